@@ -1,0 +1,51 @@
+// Win32 functions for the stand-in build (never included on Windows; see platform/windows.h).
+// Each has the real name and signature; standin/windows implements it. Add a declaration here when code
+// starts to call a function, and its implementation to the stand-in in the same change.
+#pragma once
+
+#define KIV_WIN32_API extern "C" __attribute__((visibility("default")))
+
+// Modules (kernel32)
+KIV_WIN32_API HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+KIV_WIN32_API HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
+KIV_WIN32_API FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+KIV_WIN32_API DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+KIV_WIN32_API HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
+KIV_WIN32_API BOOL FreeLibrary(HMODULE hLibModule);
+
+// Errors and time (kernel32)
+KIV_WIN32_API DWORD GetLastError(void);
+KIV_WIN32_API void SetLastError(DWORD dwErrCode);
+KIV_WIN32_API DWORD GetTickCount(void);
+KIV_WIN32_API void Sleep(DWORD dwMilliseconds);
+
+// Code pages (kernel32)
+KIV_WIN32_API UINT GetACP(void);
+KIV_WIN32_API int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                                      LPWSTR lpWideCharStr, int cchWideChar);
+KIV_WIN32_API int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                                      LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                                      LPBOOL lpUsedDefaultChar);
+
+// Resources (user32)
+KIV_WIN32_API int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
+
+// Timers, messages and the message queue (user32)
+KIV_WIN32_API UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
+KIV_WIN32_API BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+KIV_WIN32_API UINT RegisterWindowMessageA(LPCSTR lpString);
+KIV_WIN32_API BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                                UINT wRemoveMsg);
+KIV_WIN32_API BOOL TranslateMessage(const MSG* lpMsg);
+KIV_WIN32_API LRESULT DispatchMessageW(const MSG* lpMsg);
+KIV_WIN32_API BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+
+// Keyboard (user32)
+KIV_WIN32_API SHORT GetKeyState(int nVirtKey);
+
+// Windows (user32)
+KIV_WIN32_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle,
+                                   int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                                   HINSTANCE hInstance, LPVOID lpParam);
+KIV_WIN32_API BOOL DestroyWindow(HWND hWnd);
+KIV_WIN32_API BOOL IsWindow(HWND hWnd);

@@ -1,0 +1,117 @@
+// Win32 types for the stand-in build (never included on Windows; see platform/windows.h).
+// Sizes follow 64-bit Windows (LLP64): LONG and DWORD are 32 bits, pointers and *_PTR types 64 bits.
+#pragma once
+
+#include <cstdint>
+
+typedef int BOOL;
+typedef int INT;
+typedef unsigned int UINT;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef uint32_t ULONG;
+typedef int16_t SHORT;
+typedef uint16_t USHORT;
+typedef char CHAR;
+typedef char16_t WCHAR;
+typedef uint16_t LANGID;
+typedef uint32_t LCID;
+typedef uint16_t ATOM;
+typedef int32_t HRESULT;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+
+typedef intptr_t INT_PTR;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef LONG_PTR LRESULT;
+
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef void* PVOID;
+typedef void* HANDLE;
+typedef BOOL* LPBOOL;
+typedef BYTE* LPBYTE;
+typedef DWORD* LPDWORD;
+typedef LONG* PLONG;
+typedef CHAR* LPSTR;
+typedef const CHAR* LPCSTR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+
+#define KIV_DECLARE_HANDLE(name) \
+  struct name##__;               \
+  typedef struct name##__* name
+
+KIV_DECLARE_HANDLE(HWND);
+KIV_DECLARE_HANDLE(HINSTANCE);
+KIV_DECLARE_HANDLE(HMENU);
+KIV_DECLARE_HANDLE(HKEY);
+KIV_DECLARE_HANDLE(HDC);
+KIV_DECLARE_HANDLE(HGDIOBJ);
+KIV_DECLARE_HANDLE(HFONT);
+KIV_DECLARE_HANDLE(HBRUSH);
+KIV_DECLARE_HANDLE(HRSRC);
+KIV_DECLARE_HANDLE(HMONITOR);
+#undef KIV_DECLARE_HANDLE
+typedef HINSTANCE HMODULE;
+typedef HANDLE HGLOBAL;
+typedef HKEY* PHKEY;
+typedef ULONG REGSAM;
+typedef LONG LSTATUS;
+
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+
+typedef INT_PTR (*FARPROC)(void);
+typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagRECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECT, *LPRECT;
+typedef const RECT* LPCRECT;
+
+typedef struct tagPOINT {
+  LONG x;
+  LONG y;
+} POINT, *LPPOINT;
+
+typedef struct tagSIZE {
+  LONG cx;
+  LONG cy;
+} SIZE, *LPSIZE;
+
+typedef struct tagMSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+} MSG, *LPMSG;
+
+typedef struct _SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+typedef struct _FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+} FILETIME, *PFILETIME;
+
+static_assert(sizeof(LONG) == 4 && sizeof(DWORD) == 4 && sizeof(WPARAM) == 8 && sizeof(WCHAR) == 2,
+              "Win32 types must have their 64-bit Windows sizes");

@@ -1,0 +1,9 @@
+/* What a resource script needs of the platform: the resource compiler's constants. Resource scripts
+   include this instead of the Windows header, so that the same .rc builds with windres on Windows and
+   with the stand-in's resource reader elsewhere. */
+#pragma once
+#if defined(_WIN32)
+#include <winresrc.h>
+#else
+#include "platform/win32_constants.h"
+#endif

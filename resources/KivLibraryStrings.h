@@ -1,0 +1,36 @@
+/* String ids of the library's string table (resources/kivlib.rc). Plain #defines: read by the resource
+   compilers and by C++. */
+#ifndef KIV_LIBRARY_STRINGS_H
+#define KIV_LIBRARY_STRINGS_H
+
+/* Lyric kinds */
+#define IDS_KIV_LYRIC_VERSE 20
+#define IDS_KIV_LYRIC_CHORUS 21
+#define IDS_KIV_LYRIC_SECTION 22
+
+/* Alert buttons and the library's questions and messages */
+#define IDS_KIV_YES 20001
+#define IDS_KIV_NO 20002
+#define IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART 20003
+#define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
+
+/* Error messages (the KivException classes) */
+#define IDS_KIV_ERR_UNDERLYING_SHAPE 29983
+#define IDS_KIV_ERR_STAFF_MAPPING 29984
+#define IDS_KIV_ERR_ENTRY_NOT_VISIBLE 29985
+#define IDS_KIV_ERR_NOT_PAGE_VIEW_VISIBLE 29986
+#define IDS_KIV_ERR_NO_OPEN_DOCUMENT 29987
+#define IDS_KIV_ERR_SERIAL_VERSION_FINALE 29988
+#define IDS_KIV_ERR_SERIAL_VERSION 29989
+#define IDS_KIV_ERR_CONFIG_WRITE 29990
+#define IDS_KIV_ERR_OUT_OF_MEMORY 29991
+#define IDS_KIV_ERR_NO_ENTRY_METRICS 29992
+#define IDS_KIV_ERR_NO_MEASURE_METRICS 29993
+#define IDS_KIV_ERR_FRAME_EXPECTED 29994
+#define IDS_KIV_ERR_DELETE_EDATA 29995
+#define IDS_KIV_ERR_SAVE_EDATA 29996
+#define IDS_KIV_ERR_CREATE_EDATA 29997
+#define IDS_KIV_ERR_LOAD_EDATA 29998
+#define IDS_KIV_ERR_APPLICATION 29999
+
+#endif

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, writes the installable Windows plug-ins to dist/windows/,
+# then loads the built Linux modules in the stand-in host to show that they load.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset linux >/dev/null
+cmake --build --preset linux
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+rm -rf dist/windows
+mkdir -p dist/windows
+shopt -s nullglob
+plugins=()
+for dir in plugins/*/; do
+  name=$(basename "$dir")
+  cp "build/windows/plugins/$name/$name.fxt" dist/windows/
+  plugins+=("build/linux/plugins/$name/$name.fxt")
+done
+echo "dist/windows: $(ls dist/windows | wc -l) plug-in(s)"
+ls -l dist/windows
+
+# With no plug-in built yet, the test plug-in shows that a module loads.
+[ ${#plugins[@]} -gt 0 ] || plugins=(build/linux/tests/testplugin/kivtest.fxt)
+build/linux/standin/app/kivhost list "${plugins[@]}"

@@ -1,0 +1,28 @@
+// The host's FX_ functions as the stand-in implements them: each has exactly the type that the library
+// binds (see KivFxTypes.h), C linkage, and is found through the host program's exports.
+#pragma once
+
+#include "library/host/KivFxTypes.h"
+#include "standin/host/Host.h"
+
+#define STANDIN_FX extern "C"
+
+#define STANDIN_FX_DECLARE(name, ret, params) STANDIN_FX name##_t name;
+KIV_FX_FUNCTIONS(STANDIN_FX_DECLARE)
+#undef STANDIN_FX_DECLARE
+
+// Every FX_ function starts with this: the call is logged and its version word checked (the record calls
+// pass the record's own version word), and a test's hook (Host::Intercept) answers instead of the host when
+// there is one. `version` is the function's last parameter.
+#define STANDIN_FX_ENTER(name, ...)                   \
+  ::standin::Host& host = ::standin::Host::Current(); \
+  host.Entered(#name, version);                       \
+  if (auto* hook = host.HookFor<name##_t>(#name)) return (*hook)(__VA_ARGS__ __VA_OPT__(, ) version)
+
+namespace standin {
+// The host program's export of that name: an implemented function, or a trampoline when the function has a
+// hook (or every function is exposed), or none.
+FARPROC FxExport(const char* name, bool hooked, bool exposeAll);
+// Whether a function is one of the record calls, which pass the record's version word.
+bool IsRecordCall(const char* name);
+}  // namespace standin

@@ -1,0 +1,93 @@
+// The host program's exports. The FX_ functions that the stand-in implements are exported as themselves.
+// Any other function of the interface is missing, like on an older host, unless a test gives it an answer
+// (Host::Intercept, or Host::ExposeAll for every function): then a trampoline of the function's exact type
+// logs the call and answers through the hook (or with zero).
+#include <cstring>
+#include <tuple>
+
+#include "standin/host/FxFunctions.h"
+
+namespace standin {
+namespace {
+
+#define STANDIN_NAME(name, ret, params) constexpr char kName_##name[] = #name;
+KIV_FX_FUNCTIONS(STANDIN_NAME)
+#undef STANDIN_NAME
+
+template <const char* Name, typename F>
+struct Trampoline;
+
+template <const char* Name, typename R, typename... A>
+struct Trampoline<Name, R(A...)> {
+  static R Call(A... arguments) {
+    Host& host = Host::Current();
+    const uint32_t version = std::get<sizeof...(A) - 1>(std::tie(arguments...));
+    host.Entered(Name, version);
+    if (auto* hook = host.HookFor<R(A...)>(Name)) return (*hook)(arguments...);
+    if constexpr (!std::is_void_v<R>) return R{};
+  }
+};
+
+template <typename F>
+FARPROC AsExport(F* function) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+struct Export {
+  const char* name;
+  FARPROC implemented;
+  FARPROC trampoline;
+};
+
+#define STANDIN_TRAMPOLINE(name, ret, params) \
+  {#name, nullptr, AsExport(&Trampoline<kName_##name, name##_t>::Call)},
+Export exports[] = {KIV_FX_FUNCTIONS(STANDIN_TRAMPOLINE)};
+#undef STANDIN_TRAMPOLINE
+
+// The functions the stand-in host implements.
+#define STANDIN_IMPLEMENTED(name) \
+  { #name, AsExport(&name) }
+const struct {
+  const char* name;
+  FARPROC address;
+} kImplemented[] = {
+    STANDIN_IMPLEMENTED(FX_AlertMessage_UTF16),
+    STANDIN_IMPLEMENTED(FX_StartFinaleEdit_UTF16),
+    STANDIN_IMPLEMENTED(FX_EndFinaleEdit),
+    STANDIN_IMPLEMENTED(FX_CancelFinaleEdit),
+    STANDIN_IMPLEMENTED(FX_GetCurrentEnigmaDocument),
+    STANDIN_IMPLEMENTED(FX_GetNextEnigmaDocument),
+    STANDIN_IMPLEMENTED(FX_SetCurrentEnigmaDocument),
+    STANDIN_IMPLEMENTED(FX_GetDocumentPath),
+    STANDIN_IMPLEMENTED(FX_GetMaxLayers),
+    STANDIN_IMPLEMENTED(FX_GetShowLayer),
+};
+#undef STANDIN_IMPLEMENTED
+
+Export* Find(const char* name) {
+  for (Export& e : exports)
+    if (std::strcmp(e.name, name) == 0) return &e;
+  return nullptr;
+}
+
+const bool kTableBuilt = [] {
+  for (const auto& implemented : kImplemented) Find(implemented.name)->implemented = implemented.address;
+  return true;
+}();
+
+}  // namespace
+
+FARPROC FxExport(const char* name, bool hooked, bool exposeAll) {
+  (void)kTableBuilt;
+  const Export* e = Find(name);
+  if (!e) return nullptr;
+  if (e->implemented) return e->implemented;
+  return hooked || exposeAll ? e->trampoline : nullptr;
+}
+
+bool IsRecordCall(const char* name) {
+  const std::size_t length = std::strlen(name);
+  return length > 5 && std::strcmp(name + length - 5, "EData") == 0;
+}
+
+}  // namespace standin

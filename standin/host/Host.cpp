@@ -1,0 +1,201 @@
+#include "standin/host/Host.h"
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "standin/host/FxFunctions.h"
+#include "standin/host/HostPlatform.h"
+
+namespace standin {
+namespace {
+
+Host* current = nullptr;
+
+// A message loop that keeps finding work stops here rather than spin forever.
+constexpr int kMostMessagesPerPump = 100000;
+// Long enough for a plug-in's start-up job (a 10 ms timer).
+constexpr uint32_t kStartupWait = 20;
+
+std::u16string ToText(const std::filesystem::path& path) {
+  try {
+    return path.u16string();
+  } catch (...) {
+    return {};
+  }
+}
+
+std::u16string ToText(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
+void DrainMessages() {
+  MSG message{};
+  for (int i = 0; i < kMostMessagesPerPump && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+Host::Host() {
+  if (current) std::fprintf(stderr, "standin::Host: a second host while one lives\n");
+  current = this;
+  platform::ResetSystem();
+  program_ = platform::RegisterHostProgram([this](const char* name) { return Export(name); });
+  window_ = CreateWindowExW(0, KivWide(u"FinaleMainWindow"), KivWide(u"Finale"), WS_OVERLAPPEDWINDOW, 0, 0,
+                            1280, 800, nullptr, nullptr, nullptr, nullptr);
+}
+
+Host::~Host() {
+  while (!modules_.empty()) modules_.pop_back();  // terminate and unload, newest first
+  if (window_) DestroyWindow(window_);
+  if (program_) platform::UnregisterHostProgram(program_);
+  platform::ResetSystem();
+  for (const auto& folder : folders_) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+  current = nullptr;
+}
+
+Host& Host::Current() {
+  return *current;
+}
+bool Host::Exists() {
+  return current != nullptr;
+}
+
+FARPROC Host::Export(const char* name) const {
+  if (hidden_.count(name)) return nullptr;
+  return FxExport(name, hooks_.count(name) != 0, exposeAll_);
+}
+
+void Host::HideModule() {
+  if (program_) platform::UnregisterHostProgram(program_);
+  program_ = nullptr;
+}
+
+std::filesystem::path Host::NewFolder() {
+  // Unique across processes too: tests run in parallel.
+  static std::atomic<unsigned> counter{0};
+  static const uint64_t process = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  std::error_code error;
+  auto folder = std::filesystem::temp_directory_path(error) /
+                ("kivhost-" + std::to_string(process) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(folder, error);
+  folders_.push_back(folder);
+  return folder;
+}
+
+PluginModule* Host::Load(const std::filesystem::path& module, const LoadOptions& options) {
+  std::filesystem::path path = module;
+  if (options.copy) {
+    std::filesystem::path folder = options.folder.empty() ? NewFolder() : options.folder;
+    path = folder / module.filename();
+    std::error_code error;
+    std::filesystem::copy_file(module, path, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return nullptr;
+  }
+  std::u16string wide = ToText(std::filesystem::absolute(path));
+  HMODULE handle = LoadLibraryW(KivWide(wide.c_str()));
+  if (!handle) return nullptr;
+  modules_.push_back(std::make_unique<PluginModule>(handle, path));
+  return modules_.back().get();
+}
+
+PluginModule* Host::Start(const std::filesystem::path& module, const LoadOptions& options) {
+  PluginModule* plugin = Load(module, options);
+  if (!plugin) return nullptr;
+  plugin->Version(version_);
+  uint32_t flags = 0;
+  if (plugin->Init(window_, &flags)) plugin->ListItems(window_);
+  Pump(kStartupWait);
+  return plugin;
+}
+
+void Host::Pump(uint32_t milliseconds) {
+  const uint32_t end = platform::Now() + milliseconds;
+  DrainMessages();
+  for (uint32_t due = 0; platform::NextTimerDue(&due) && due <= end;) {
+    platform::MoveClockTo(due);
+    DrainMessages();
+    if (due > platform::Now()) break;  // a clock that doesn't move (a timer procedure that re-arms at once)
+  }
+  platform::MoveClockTo(end);
+  DrainMessages();
+}
+
+Document& Host::NewDocument(const std::u16string& path) {
+  const uint16_t id = nextDocumentId_++;
+  std::u16string documentPath =
+      path.empty() ? u"C:\\Scores\\Document " + ToText(std::to_string(id)) + u".musx" : path;
+  documents_.push_back(std::make_unique<Document>(id, documentPath));
+  current_ = id;
+  return *documents_.back();
+}
+
+void Host::CloseDocument(uint16_t id) {
+  std::erase_if(documents_, [id](const auto& document) { return document->Id() == id; });
+  if (current_ == id) current_ = documents_.empty() ? 0 : documents_.front()->Id();
+}
+
+Document* Host::FindDocument(uint16_t id) {
+  for (auto& document : documents_)
+    if (document->Id() == id) return document.get();
+  return nullptr;
+}
+
+void Host::SetCurrentDocument(uint16_t id) {
+  if (FindDocument(id)) current_ = id;
+}
+
+void Host::ShowLayer(uint16_t layer, bool shown) {
+  if (shown)
+    hiddenLayers_.erase(layer);
+  else
+    hiddenLayers_.insert(layer);
+}
+
+std::vector<std::u16string> Host::KeptEdits() const {
+  std::vector<std::u16string> kept;
+  std::vector<std::u16string> open;
+  for (const EditEvent& event : edits_) {
+    if (event.kind == EditEvent::kStart) {
+      open.push_back(event.name);
+    } else if (!open.empty()) {
+      if (event.kind == EditEvent::kEnd) kept.push_back(open.back());
+      open.pop_back();
+    }
+  }
+  return kept;
+}
+
+void Host::RecordEdit(EditEvent event) {
+  if (event.kind == EditEvent::kStart)
+    ++openEdits_;
+  else
+    --openEdits_;
+  edits_.push_back(std::move(event));
+}
+
+std::vector<FxCall> Host::CallsOf(const std::string& function) const {
+  std::vector<FxCall> found;
+  for (const FxCall& call : calls_)
+    if (call.name == function) found.push_back(call);
+  return found;
+}
+
+void Host::Entered(const char* function, uint32_t version) {
+  calls_.push_back({function, version});
+  if (!IsRecordCall(function) && version != kKivInterfaceVersion) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s called with version word 0x%08X", function, version);
+    Violation(text);
+  }
+}
+
+}  // namespace standin

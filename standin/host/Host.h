@@ -1,0 +1,159 @@
+// The stand-in host program: it loads plug-in modules and calls their entry points as the host does, holds
+// the open documents, answers the FX_ functions, and plays the user from a script. Tests (and kivhost)
+// arrange and inspect the world through it; plug-ins reach it only through the FX_ functions.
+//
+// One Host exists at a time; while it lives, GetModuleHandleA("FINALE.EXE") finds it.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/host/KivFxTypes.h"
+#include "standin/host/Document.h"
+#include "standin/host/PluginModule.h"
+#include "standin/host/User.h"
+
+namespace standin {
+
+// One call of an FX_ function, as the host saw it.
+struct FxCall {
+  std::string name;
+  uint32_t version;  // the version word passed last
+};
+
+// An alert the host showed.
+struct Alert {
+  HWND owner;
+  uint16_t kind;      // 0 OK, 1 OK and Cancel, 4 Yes and No
+  uint32_t stringId;  // the id handed over (0 when the plug-in gave the text)
+  std::u16string text;
+  uint16_t answer;  // the button the user chose
+};
+
+// An undoable-edit call.
+struct EditEvent {
+  enum Kind { kStart, kEnd, kCancel } kind;
+  std::u16string name;  // for kStart: the undo text
+};
+
+struct LoadOptions {
+  // Copy the module into this folder before loading it (empty: a fresh folder of its own). Each copy is a
+  // separate instance with its own globals, as in a freshly started host.
+  std::filesystem::path folder;
+  bool copy = true;
+};
+
+class Host {
+ public:
+  static constexpr uint32_t kDefaultVersion = 0x1B400000;
+
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  static Host& Current();
+  static bool Exists();
+
+  HWND Window() const { return window_; }
+  uint32_t Version() const { return version_; }
+  void SetVersion(uint32_t version) { version_ = version; }
+
+  // Modules. Load only opens the module; Start also negotiates, initialises, lists the items and runs the
+  // message loop long enough for the start-up job. Both answer none when the module can't be loaded.
+  PluginModule* Load(const std::filesystem::path& module, const LoadOptions& options = {});
+  PluginModule* Start(const std::filesystem::path& module, const LoadOptions& options = {});
+  std::filesystem::path NewFolder();
+  const std::vector<std::unique_ptr<PluginModule>>& Modules() const { return modules_; }
+
+  // Runs the message loop while the clock moves `milliseconds` forward, firing every timer as it falls due.
+  void Pump(uint32_t milliseconds = 0);
+
+  // Documents.
+  Document& NewDocument(const std::u16string& path = {});
+  void CloseDocument(uint16_t id);
+  Document* FindDocument(uint16_t id);
+  Document* CurrentDocument() { return FindDocument(current_); }
+  uint16_t CurrentDocumentId() const { return current_; }
+  void SetCurrentDocument(uint16_t id);
+  const std::vector<std::unique_ptr<Document>>& Documents() const { return documents_; }
+
+  // The user.
+  User& TheUser() { return user_; }
+  const std::vector<Alert>& Alerts() const { return alerts_; }
+  void ClearAlerts() { alerts_.clear(); }
+
+  // Undoable edits as the plug-ins called them.
+  const std::vector<EditEvent>& Edits() const { return edits_; }
+  // The names of the edits that were ended (kept), oldest first.
+  std::vector<std::u16string> KeptEdits() const;
+  int32_t OpenEdits() const { return openEdits_; }
+
+  // Layers: how many there are, and which are shown.
+  void SetMaxLayers(int16_t layers) { maxLayers_ = layers; }
+  int16_t MaxLayers() const { return maxLayers_; }
+  void ShowLayer(uint16_t layer, bool shown);
+  bool LayerShown(uint16_t layer) const { return !hiddenLayers_.count(layer); }
+
+  // Faults and inspection. A hidden function is missing from the host; with the module hidden, the host
+  // program is not found at all. An intercepted function answers through the hook instead of the host.
+  void Hide(const std::string& function) { hidden_.insert(function); }
+  void HideModule();
+  // Every function of the interface answers: those the stand-in doesn't implement answer zero (or through
+  // their hook), so that a test can watch every binding reach the host.
+  void ExposeAll() { exposeAll_ = true; }
+  template <typename Fn>
+  void Intercept(const std::string& function, std::function<Fn> hook) {
+    hooks_[function] = std::move(hook);
+  }
+  template <typename Fn>
+  std::function<Fn>* HookFor(const std::string& function) {
+    auto it = hooks_.find(function);
+    return it == hooks_.end() ? nullptr : std::any_cast<std::function<Fn>>(&it->second);
+  }
+  const std::vector<FxCall>& Calls() const { return calls_; }
+  std::vector<FxCall> CallsOf(const std::string& function) const;
+  void ClearCalls() { calls_.clear(); }
+  // Protocol faults the host noticed (a wrong version word, an unmatched edit end ...); empty when all is
+  // well.
+  const std::vector<std::string>& Violations() const { return violations_; }
+  void Violation(std::string what) { violations_.push_back(std::move(what)); }
+
+  // Called by every FX_ function on entry.
+  void Entered(const char* function, uint32_t version);
+  // Called by the FX_ functions that change what the host shows.
+  void RecordAlert(Alert alert) { alerts_.push_back(std::move(alert)); }
+  void RecordEdit(EditEvent event);
+
+ private:
+  FARPROC Export(const char* name) const;
+
+  HMODULE program_ = nullptr;
+  HWND window_ = nullptr;
+  uint32_t version_ = kDefaultVersion;
+  std::vector<std::unique_ptr<PluginModule>> modules_;
+  std::vector<std::filesystem::path> folders_;
+  std::vector<std::unique_ptr<Document>> documents_;
+  uint16_t current_ = 0;
+  uint16_t nextDocumentId_ = 1;
+  User user_;
+  std::vector<Alert> alerts_;
+  std::vector<EditEvent> edits_;
+  int32_t openEdits_ = 0;
+  int16_t maxLayers_ = 4;
+  std::set<uint16_t> hiddenLayers_;
+  std::set<std::string> hidden_;
+  bool exposeAll_ = false;
+  std::map<std::string, std::any> hooks_;
+  std::vector<FxCall> calls_;
+  std::vector<std::string> violations_;
+};
+
+}  // namespace standin

@@ -1,0 +1,37 @@
+// What the stand-in host needs of the system it runs on, beyond Win32: registering itself as the host
+// program "FINALE.EXE", the clock that timers run on, and the module that called a host function. The Linux
+// build answers these with the stand-in's Win32; the Windows build (FINALE.EXE) with the real system.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/windows.h"
+
+namespace standin::platform {
+
+using ExportLookup = std::function<FARPROC(const char* name)>;
+
+// Makes the host program's exports available under the module name "FINALE.EXE". Answers its handle.
+HMODULE RegisterHostProgram(ExportLookup lookup);
+void UnregisterHostProgram(HMODULE module);
+
+// Milliseconds on the clock that timers run on.
+uint32_t Now();
+// Moves the clock forward to `time` (the stand-in's virtual clock), or waits for it (a real clock).
+void MoveClockTo(uint32_t time);
+// The earliest time at which a timer falls due, when known.
+bool NextTimerDue(uint32_t* due);
+
+// The module whose code holds the address, or none.
+HMODULE ModuleOf(const void* address);
+
+// Puts the system back into its initial state between hosts (timers, windows, keys, language).
+void ResetSystem();
+
+// The user's keyboard and language.
+void HoldKey(int virtualKey, bool down);
+void SetLanguage(uint16_t language);
+
+}  // namespace standin::platform

@@ -1,0 +1,36 @@
+// The stand-in host on the stand-in's Win32 (Linux).
+#include "standin/host/HostPlatform.h"
+#include "standin/windows/StandinWin.h"
+
+namespace standin::platform {
+
+HMODULE RegisterHostProgram(ExportLookup lookup) {
+  return win::RegisterProgramModule("FINALE.EXE", u"C:\\Program Files\\Finale\\FINALE.EXE",
+                                    std::move(lookup));
+}
+void UnregisterHostProgram(HMODULE module) {
+  win::UnregisterModule(module);
+}
+uint32_t Now() {
+  return win::Now();
+}
+void MoveClockTo(uint32_t time) {
+  if (time > win::Now()) win::SetClock(time);
+}
+bool NextTimerDue(uint32_t* due) {
+  return win::NextTimerDue(due);
+}
+HMODULE ModuleOf(const void* address) {
+  return win::ModuleContaining(address);
+}
+void ResetSystem() {
+  win::Reset();
+}
+void HoldKey(int virtualKey, bool down) {
+  win::SetKeyDown(virtualKey, down);
+}
+void SetLanguage(uint16_t language) {
+  win::SetLanguage(language);
+}
+
+}  // namespace standin::platform

@@ -1,0 +1,9 @@
+/* Test strings of the library test program (tests/library/library_tests.rc), ids 100-199. */
+#ifndef KIV_FRAMEWORK_TEST_STRINGS_H
+#define KIV_FRAMEWORK_TEST_STRINGS_H
+
+#define IDS_TEST_GREETING 100     /* a format with %s and %d */
+#define IDS_TEST_LONG_ACCENTS 101 /* "ééééé": five 2-byte UTF-8 characters */
+#define IDS_TEST_MISSING 199      /* never defined */
+
+#endif

@@ -1,0 +1,19 @@
+// The library's tests run in one process with the stand-in host. The test program is itself a module, as a
+// plug-in is: it has the library's entry points and resources, and the stand-in's Win32 knows it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/standin_module.h"
+#include "standin/windows/StandinWin.h"
+
+extern "C" const KivStandinModuleInfo KivStandinModule;
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (!standin::win::AttachProgramModule(KivStandinModule, u"/opt/kiv/library_tests.fxt")) {
+    std::fprintf(stderr, "library_tests: the test program's resources could not be read\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

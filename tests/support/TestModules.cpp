@@ -1,0 +1,21 @@
+#include "tests/support/TestModules.h"
+
+#include "standin/rc/RcEncoding.h"
+
+namespace kivtest {
+
+std::filesystem::path BuiltModule(const std::string& name) {
+  const std::filesystem::path build = KIV_BUILD_DIR;
+  if (name == "kivtest") return build / "tests" / "testplugin" / "kivtest.fxt";
+  return build / "plugins" / name / (name + ".fxt");
+}
+
+std::filesystem::path Fixture(const std::string& relative) {
+  return std::filesystem::path(KIV_SOURCE_DIR) / "tests" / "fixtures" / relative;
+}
+
+std::string Utf8(const std::u16string& text) {
+  return standin::rc::ToUtf8(text);
+}
+
+}  // namespace kivtest

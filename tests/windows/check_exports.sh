@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Checks the Windows build: every plug-in (and the test plug-in) is there as a 64-bit Windows DLL that
+# exports exactly the six entry points and imports only DLLs that every Windows machine has.
+set -uo pipefail
+build=${1:?usage: check_exports.sh <windows build dir>}
+source=$(cd "$(dirname "$0")/../.." && pwd)
+objdump=x86_64-w64-mingw32-objdump
+
+expected="FinaleExtensionEnumerate_UTF16 FinaleExtensionGetMenuStatus FinaleExtensionInit FinaleExtensionInvoke FinaleExtensionTerminate FinaleExtensionVersion"
+system_dll='^(kernel32|user32|gdi32|advapi32|msvcrt|shell32|ole32|comctl32|comdlg32|ucrtbase|api-ms-win-.*)\.dll$'
+
+modules=("$build/tests/testplugin/kivtest.fxt")
+for dir in "$source"/plugins/*/; do
+  [ -f "$dir/CMakeLists.txt" ] || continue
+  name=$(basename "$dir")
+  modules+=("$build/plugins/$name/$name.fxt")
+done
+
+failed=0
+for module in "${modules[@]}"; do
+  if [ ! -f "$module" ]; then
+    echo "MISSING $module (build the windows preset first)"
+    failed=1
+    continue
+  fi
+  dump=$($objdump -p "$module")
+  if ! grep -q 'pei-x86-64' <<<"$($objdump -f "$module")"; then
+    echo "FAIL $module: not a 64-bit Windows module"
+    failed=1
+  fi
+  exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {table = 1; next}
+                 table && /^[[:space:]]*\[/ {print $NF; next}
+                 table {table = 0}' <<<"$dump" | sort | tr '\n' ' ' | sed 's/ $//')
+  if [ "$exports" != "$expected" ]; then
+    echo "FAIL $module exports: $exports"
+    failed=1
+  fi
+  while read -r dll; do
+    if ! grep -Eqi "$system_dll" <<<"$dll"; then
+      echo "FAIL $module imports $dll, which Windows does not have"
+      failed=1
+    fi
+  done < <(awk '/DLL Name:/ {print tolower($3)}' <<<"$dump")
+  [ $failed -eq 0 ] && echo "ok $(basename "$module"): $(awk '/DLL Name:/ {printf "%s ", $3}' <<<"$dump")"
+done
+exit $failed
