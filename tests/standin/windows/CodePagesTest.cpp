@@ -18,6 +18,11 @@ struct ToWideCase {
   std::u16string expected;
 };
 
+// Cases print as their names in test listings.
+void PrintTo(const ToWideCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class MultiByteToWideCharTest : public testing::TestWithParam<ToWideCase> {};
 
 TEST_P(MultiByteToWideCharTest, MeasuresAndConverts) {
@@ -48,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                    std::u16string(u"\u00E9") + u'\0'}),
     [](const testing::TestParamInfo<ToWideCase>& info) { return info.param.name; });
 
+struct ToNarrowCase;
+void PrintTo(const ToNarrowCase& c, std::ostream* out);
+
 struct ToNarrowCase {
   const char* name;
   UINT codePage;
@@ -57,6 +65,10 @@ struct ToNarrowCase {
   std::string expected;
   BOOL usedDefault;  // for 1252
 };
+
+void PrintTo(const ToNarrowCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WideCharToMultiByteTest : public testing::TestWithParam<ToNarrowCase> {};
 
@@ -115,6 +127,10 @@ struct FailureCase {
   int (*call)();
   DWORD error;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CodePageFailureTest : public testing::TestWithParam<FailureCase> {};
 
