@@ -9,7 +9,10 @@ objdump=x86_64-w64-mingw32-objdump
 expected="FinaleExtensionEnumerate_UTF16 FinaleExtensionGetMenuStatus FinaleExtensionInit FinaleExtensionInvoke FinaleExtensionTerminate FinaleExtensionVersion"
 system_dll='^(kernel32|user32|gdi32|advapi32|msvcrt|shell32|ole32|comctl32|comdlg32|ucrtbase|api-ms-win-.*)\.dll$'
 
-modules=("$build/tests/testplugin/kivtest.fxt")
+modules=()
+for module in "$source"/tests/testplugin/*.def; do
+  modules+=("$build/tests/testplugin/$(basename "$module" .def).fxt")
+done
 for dir in "$source"/plugins/*/; do
   [ -f "$dir/CMakeLists.txt" ] || continue
   name=$(basename "$dir")
