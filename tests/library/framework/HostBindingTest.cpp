@@ -180,20 +180,32 @@ TEST_F(HostBinding, EndEditWithoutTheHostAnswersOneOnlyWhenNoEditIsOpen) {
 }
 
 TEST_F(HostBinding, EmulatedPreferenceTagsNeverReachTheHost) {
-  host.ExposeAll();
-  for (uint32_t tag : {0x70663035u, 0x70664450u, 0x70664D53u, 0x70665349u}) {
+  std::set<uint32_t> tagsSeen;
+  host.Intercept<FX_LoadEData_t>("FX_LoadEData", [&](uint32_t tag, void*, void*, uint32_t*, uint32_t) {
+    tagsSeen.insert(tag);
+    return uint16_t{1};
+  });
+  host.Intercept<FX_SaveEData_t>("FX_SaveEData", [&](uint32_t tag, void*, void*, uint32_t, uint32_t) {
+    tagsSeen.insert(tag);
+    return uint16_t{1};
+  });
+  KivHostBinding::Forget();
+  const uint32_t emulated[] = {0x70663035u, 0x70664450u, 0x70664D53u, 0x70665349u};
+  for (uint32_t tag : emulated) {
     uint8_t key[2] = {};
-    uint8_t data[108] = {};
+    uint8_t data[108] = {1};
     uint32_t size = sizeof data;
     FX_LoadEData(tag, key, data, &size, 0x1B400000);
+    data[0] ^= 1;
     FX_SaveEData(tag, key, data, size, 0x1B400000);
   }
-  EXPECT_TRUE(host.Calls().empty());
+  for (uint32_t tag : emulated) EXPECT_EQ(tagsSeen.count(tag), 0u) << std::hex << tag;
+  EXPECT_FALSE(tagsSeen.empty()) << "their source records were read";
   // An old version word sends the save on to the host.
   uint8_t key[2] = {};
   uint8_t data[72] = {};
   FX_SaveEData(0x70664450, key, data, sizeof data, 0x07000000);
-  EXPECT_EQ(host.CallsOf("FX_SaveEData").size(), 1u);
+  EXPECT_EQ(tagsSeen.count(0x70664450), 1u);
 }
 
 TEST_F(HostBinding, FretInstrumentLoads) {
