@@ -49,3 +49,24 @@ KIV_WIN32_API HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR
                                    HINSTANCE hInstance, LPVOID lpParam);
 KIV_WIN32_API BOOL DestroyWindow(HWND hWnd);
 KIV_WIN32_API BOOL IsWindow(HWND hWnd);
+
+// Menus (user32)
+KIV_WIN32_API HMENU GetMenu(HWND hWnd);
+KIV_WIN32_API BOOL SetMenu(HWND hWnd, HMENU hMenu);
+KIV_WIN32_API HMENU CreateMenu(void);
+KIV_WIN32_API HMENU CreatePopupMenu(void);
+KIV_WIN32_API BOOL DestroyMenu(HMENU hMenu);
+KIV_WIN32_API HMENU GetSubMenu(HMENU hMenu, int nPos);
+KIV_WIN32_API int GetMenuItemCount(HMENU hMenu);
+KIV_WIN32_API UINT GetMenuItemID(HMENU hMenu, int nPos);
+KIV_WIN32_API int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags);
+KIV_WIN32_API BOOL GetMenuItemInfoA(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFOA lpmii);
+KIV_WIN32_API BOOL GetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFOW lpmii);
+KIV_WIN32_API BOOL SetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPositon, LPCMENUITEMINFOW lpmii);
+KIV_WIN32_API BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+KIV_WIN32_API BOOL InsertMenuItemW(HMENU hmenu, UINT item, BOOL fByPosition, LPCMENUITEMINFOW lpmi);
+KIV_WIN32_API BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+KIV_WIN32_API BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+KIV_WIN32_API BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+KIV_WIN32_API BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+KIV_WIN32_API BOOL DrawMenuBar(HWND hWnd);

@@ -59,6 +59,7 @@ KIV_DECLARE_HANDLE(HFONT);
 KIV_DECLARE_HANDLE(HBRUSH);
 KIV_DECLARE_HANDLE(HRSRC);
 KIV_DECLARE_HANDLE(HMONITOR);
+KIV_DECLARE_HANDLE(HBITMAP);
 #undef KIV_DECLARE_HANDLE
 typedef HINSTANCE HMODULE;
 typedef HANDLE HGLOBAL;
@@ -112,6 +113,40 @@ typedef struct _FILETIME {
   DWORD dwLowDateTime;
   DWORD dwHighDateTime;
 } FILETIME, *PFILETIME;
+
+typedef struct tagMENUITEMINFOA {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+} MENUITEMINFOA, *LPMENUITEMINFOA;
+typedef const MENUITEMINFOA* LPCMENUITEMINFOA;
+
+typedef struct tagMENUITEMINFOW {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPWSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+} MENUITEMINFOW, *LPMENUITEMINFOW;
+typedef const MENUITEMINFOW* LPCMENUITEMINFOW;
+
+static_assert(sizeof(MENUITEMINFOW) == 80, "MENUITEMINFOW has its 64-bit Windows size");
 
 static_assert(sizeof(LONG) == 4 && sizeof(DWORD) == 4 && sizeof(WPARAM) == 8 && sizeof(WCHAR) == 2,
               "Win32 types must have their 64-bit Windows sizes");

@@ -3,6 +3,7 @@
 #include "library/framework/KivEntryPoints.h"
 
 #include "library/framework/KivHostBinding.h"
+#include "library/framework/KivHostMenu.h"
 #include "library/framework/KivStartup.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
@@ -44,4 +45,5 @@ KIV_EXPORT void FinaleExtensionTerminate(void) {
   KivModule::SetStartupTimer(0);
   KivModule::SetPendingStartupJob(nullptr);
   KivHostBinding::Forget();
+  KivForgetHostMenu();
 }

@@ -1,7 +1,8 @@
 // kivhost: the stand-in host as a command.
 //
 //   kivhost list <module.fxt>...   load each module as the host does at start-up (version, init, the
-//                                  start-up job) and print its menu items
+//                                  start-up job) and print its menu items and then the plug-in menu as a
+//                                  tree, as the start-up jobs left it
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,6 +47,7 @@ int List(const std::vector<std::string>& paths) {
       if (!item.description.empty()) std::printf("      %s\n", Utf8(item.description).c_str());
     }
   }
+  std::printf("\nThe plug-in menu:\n%s", host.PlugInMenuTree().c_str());
   for (const auto& alert : host.Alerts()) std::printf("alert: %s\n", Utf8(alert.text).c_str());
   return failures ? 1 : 0;
 }

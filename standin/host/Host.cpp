@@ -8,6 +8,7 @@
 
 #include "standin/host/FxFunctions.h"
 #include "standin/host/HostPlatform.h"
+#include "standin/rc/RcEncoding.h"
 
 namespace standin {
 namespace {
@@ -48,6 +49,7 @@ Host::Host() {
   program_ = platform::RegisterHostProgram([this](const char* name) { return Export(name); });
   window_ = CreateWindowExW(0, KivWide(u"FinaleMainWindow"), KivWide(u"Finale"), WS_OVERLAPPEDWINDOW, 0, 0,
                             1280, 800, nullptr, nullptr, nullptr, nullptr);
+  BuildMenuBar();
 }
 
 Host::~Host() {
@@ -112,7 +114,10 @@ PluginModule* Host::Start(const std::filesystem::path& module, const LoadOptions
   if (!plugin) return nullptr;
   plugin->Version(version_);
   uint32_t flags = 0;
-  if (plugin->Init(window_, &flags)) plugin->ListItems(window_);
+  if (plugin->Init(window_, &flags)) {
+    plugin->ListItems(window_);
+    AddMenuItems(*plugin);
+  }
   Pump(kStartupWait);
   return plugin;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ struct LoadOptions {
 class Host {
  public:
   static constexpr uint32_t kDefaultVersion = 0x1B400000;
+  static constexpr uint32_t kFirstPlugInCommand = 40000;
 
   Host();
   ~Host();
@@ -72,6 +74,16 @@ class Host {
   PluginModule* Start(const std::filesystem::path& module, const LoadOptions& options = {});
   std::filesystem::path NewFolder();
   const std::vector<std::unique_ptr<PluginModule>>& Modules() const { return modules_; }
+
+  // The host's menus. The menu bar has the host's own menus and, at position 5, the plug-in menu, where the
+  // host puts each started module's items under their menu texts with command ids of its own.
+  HMENU PlugInMenu() const { return plugInMenu_; }
+  // Chooses a menu item by its path of menu texts below the plug-in menu ('&' ignored), as a user would:
+  // the module whose item it is is invoked with the item's index. Answers the invocation's answer, or none
+  // when the path names no plug-in item.
+  std::optional<uint16_t> Choose(const std::vector<std::u16string>& path);
+  // The plug-in menu as an indented tree, one item a line (UTF-8).
+  std::string PlugInMenuTree() const;
 
   // Runs the message loop while the clock moves `milliseconds` forward, firing every timer as it falls due.
   void Pump(uint32_t milliseconds = 0);
@@ -135,8 +147,18 @@ class Host {
  private:
   FARPROC Export(const char* name) const;
 
+  struct MenuCommand {
+    PluginModule* module;
+    uint16_t index;
+  };
+  void BuildMenuBar();
+  void AddMenuItems(PluginModule& module);
+
   HMODULE program_ = nullptr;
   HWND window_ = nullptr;
+  HMENU plugInMenu_ = nullptr;
+  uint32_t nextCommand_ = kFirstPlugInCommand;
+  std::map<uint32_t, MenuCommand> commands_;
   uint32_t version_ = kDefaultVersion;
   std::vector<std::unique_ptr<PluginModule>> modules_;
   std::vector<std::filesystem::path> folders_;

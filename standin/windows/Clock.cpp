@@ -19,6 +19,7 @@ void Reset() {
   ResetMessages();
   ResetWindows();
   ResetKeyboard();
+  ResetMenus();
   SetLanguage(kEnglish);
 }
 

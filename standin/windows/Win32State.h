@@ -40,6 +40,7 @@ Window* FindWindowObject(HWND window);
 void ResetWindows();
 void ResetMessages();
 void ResetKeyboard();
+void ResetMenus();
 
 // Case-insensitive comparison of ASCII names, as module and message names compare on Windows.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);

@@ -151,7 +151,25 @@ TEST_F(EntryPoints, StringsFollowTheUsersLanguage) {
   host.TheUser().UseLanguage(standin::win::kSpanish);
   EXPECT_EQ(Report(*module, 2), u"Sí");
   module->ListItems(host.Window());
-  EXPECT_EQ(module->Items()[3].text, u"Kiv Prueba: elemento 3");
+  EXPECT_EQ(module->Items()[3].text, u"Kiv Prueba: Elemento 3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlugInMenu, TheStartupJobMovesTheItemsIntoASubmenuThatStillInvokesThem) {
+  standin::Host host;
+  standin::PluginModule* module = host.Start(kivtest::BuiltModule("kivtest"));
+  ASSERT_NE(module, nullptr);
+  const std::string tree = host.PlugInMenuTree();
+  EXPECT_NE(tree.find("Kiv Test\n  Item 0\n  ----\n  Item 1\n"), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("Kiv Test: Item"), std::string::npos) << "no item stays in the plug-in menu";
+  ASSERT_EQ(host.Choose({u"Kiv Test", u"Item 0"}), std::optional<uint16_t>(1));
+  EXPECT_EQ(host.Alerts().back().text, u"22 menu items");
+  ASSERT_TRUE(host.Choose({u"Kiv Test", u"Item 1"}).has_value());
+  EXPECT_EQ(host.Alerts().back().text, u"The start-up job ran 1 times.");
+  EXPECT_FALSE(host.Choose({u"Kiv Test", u"Item 22"}).has_value());
 }
 
 }  // namespace

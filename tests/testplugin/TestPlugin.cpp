@@ -1,13 +1,16 @@
 // A plug-in with twenty-two menu items that reports what the framework did, through alerts. The host drives
-// it like any plug-in; the items are:
+// it like any plug-in. Its items ("Kiv Test: Item 0" ...) move into a "Kiv Test" submenu of the host's
+// plug-in menu when its start-up job runs. The items are:
 //   0  shows the number of menu items that Init counted
 //   1  shows how many times the start-up job ran
 //   2  shows the alert string id 20001 ("Yes") of the library's table in the current language
 // Items 3 to 21 do nothing. Item 2 is the only one that needs a selection.
 #include <cstring>
+#include <string>
 
 #include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivHostMenu.h"
 #include "library/framework/KivModule.h"
 #include "library/framework/KivVarStringUtf16.h"
 #include "tests/testplugin/kivtest_ids.h"
@@ -17,12 +20,32 @@ namespace {
 constexpr int16_t kItemCount = 22;
 int startupRuns = 0;
 
-void CountStartup() {
-  ++startupRuns;
+std::u16string Text(const KivVarStringUtf16& text) {
+  return text.Text();
 }
 
-void Fill(char16_t* field, const KivVarStringUtf16& text) {
-  const char16_t* source = text.Text();
+// The menu text of an item: the group name, ": " and the item's name.
+std::u16string ItemName(int index) {
+  return Text(KivVarStringUtf16(KIVTEST_STR_ITEM, index));
+}
+std::u16string Prefix() {
+  return Text(KivVarStringUtf16(KIVTEST_STR_GROUP)) + u": ";
+}
+
+// Counts its runs and moves the items into a submenu of their own.
+void BuildSubmenu() {
+  ++startupRuns;
+  const std::u16string group = Text(KivVarStringUtf16(KIVTEST_STR_GROUP));
+  HMENU popup = CreatePlugInSubmenu(KivModule::HostWindow(), group.c_str(), ItemName(0).c_str(),
+                                    (Prefix() + ItemName(0)).c_str());
+  if (!popup) return;
+  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+  for (int index = 1; index < kItemCount; ++index)
+    MovePlugInMenuItem(popup, ItemName(index).c_str(), Prefix().c_str());
+}
+
+void Fill(char16_t* field, const std::u16string& text) {
+  const char16_t* source = text.c_str();
   std::size_t length = 0;
   while (source[length] && length < 127) ++length;
   std::memcpy(field, source, length * sizeof(char16_t));
@@ -31,13 +54,13 @@ void Fill(char16_t* field, const KivVarStringUtf16& text) {
 
 }  // namespace
 
-extern const KivStartupJob KivPlugInStartupJob = CountStartup;
+extern const KivStartupJob KivPlugInStartupJob = BuildSubmenu;
 
 KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
   if (index < 0 || index >= kItemCount) return 0;
-  KivVarStringUtf16 text(KIVTEST_STR_ITEM, static_cast<int>(index));
+  const std::u16string text = Prefix() + ItemName(index);
   Fill(item->menuText, text);
-  Fill(item->description, KivVarStringUtf16(KIVTEST_STR_DESCRIPTION));
+  Fill(item->description, Text(KivVarStringUtf16(KIVTEST_STR_DESCRIPTION)));
   Fill(item->menuTextAgain, text);
   item->needsSelection = index == 2 ? 1 : 0;
   item->always1 = 1;

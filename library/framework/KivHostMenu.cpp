@@ -1,0 +1,173 @@
+#include "library/framework/KivHostMenu.h"
+
+#include <string>
+
+#include "library/framework/KivModule.h"
+
+namespace {
+
+constexpr int kMenuTextUnits = 1024;
+// The host's own menus come first on the bar; plug-in items are in a menu from this position on.
+constexpr int kFirstPlugInBarPosition = 5;
+
+uint32_t cachedTopLevelId = 0;
+
+std::u16string ItemText(HMENU menu, int position) {
+  char16_t text[kMenuTextUnits] = {};
+  GetMenuStringW(menu, static_cast<UINT>(position), KivWide(text), kMenuTextUnits - 1, MF_BYPOSITION);
+  return text;
+}
+
+// Whether `text`, with each '&' skipped (the character after it compared instead), begins with `prefix`.
+bool BeginsWithIgnoringAmpersands(const std::u16string& text, const char16_t* prefix) {
+  std::size_t i = 0;
+  for (const char16_t* p = prefix; *p; ++p) {
+    if (i < text.size() && text[i] == u'&') ++i;
+    if (i >= text.size() || text[i] != *p) return false;
+    ++i;
+  }
+  return true;
+}
+
+std::u16string Text(const char16_t* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
+
+}  // namespace
+
+KivMenuPosition FindMenuItemByText(HMENU menu, const char16_t* text) {
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    if (HMENU submenu = GetSubMenu(menu, position)) {
+      KivMenuPosition found = FindMenuItemByText(submenu, text);
+      if (found.Found()) return found;
+      continue;
+    }
+    if (BeginsWithIgnoringAmpersands(ItemText(menu, position), text ? text : u""))
+      return {menu, static_cast<uint32_t>(position)};
+  }
+  return {};
+}
+
+KivMenuPosition FindMenuItemById(HMENU menu, uint32_t id) {
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    if (HMENU submenu = GetSubMenu(menu, position)) {
+      KivMenuPosition found = FindMenuItemById(submenu, id);
+      if (found.Found()) return found;
+      continue;
+    }
+    if (GetMenuItemID(menu, position) == id) return {menu, static_cast<uint32_t>(position)};
+  }
+  return {};
+}
+
+HMENU GetCachedHostSubmenu(HMENU menuBar) {
+  if (!cachedTopLevelId) return nullptr;
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_SUBMENU;
+  if (!GetMenuItemInfoW(menuBar, cachedTopLevelId, FALSE, &info)) return nullptr;
+  return info.hSubMenu;
+}
+
+KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text) {
+  HMENU bar = GetMenu(hostWindow);
+  if (!bar) return {};
+  if (cachedTopLevelId) {
+    HMENU cached = GetCachedHostSubmenu(bar);
+    return cached ? FindMenuItemByText(cached, text) : KivMenuPosition{};
+  }
+  const int count = GetMenuItemCount(bar);
+  if (count <= kFirstPlugInBarPosition) return {};
+  for (int position = kFirstPlugInBarPosition; position < count; ++position) {
+    HMENU submenu = GetSubMenu(bar, position);
+    if (!submenu) continue;
+    KivMenuPosition found = FindMenuItemByText(submenu, text);
+    if (!found.Found()) continue;
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID;
+    if (!GetMenuItemInfoA(bar, static_cast<UINT>(position), TRUE, &info)) continue;
+    cachedTopLevelId = info.wID;
+    return found;
+  }
+  return {};
+}
+
+HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* firstText,
+                          const char16_t* anchorText) {
+  KivMenuPosition anchor = FindHostMenuItem(hostWindow, anchorText);
+  if (!anchor.Found()) return nullptr;
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU;
+  if (!GetMenuItemInfoW(anchor.menu, anchor.position, TRUE, &info) || info.hSubMenu) return nullptr;
+  HMENU popup = CreatePopupMenu();
+  if (!popup) return nullptr;
+  DeleteMenu(anchor.menu, anchor.position, MF_BYPOSITION);
+
+  // The popup goes where the anchor's group ends: at the next separator, or at the end of the menu.
+  const int count = GetMenuItemCount(anchor.menu);
+  int at = static_cast<int>(anchor.position);
+  for (; at < count; ++at) {
+    MENUITEMINFOW type{};
+    type.cbSize = sizeof type;
+    type.fMask = MIIM_FTYPE;
+    if (GetMenuItemInfoW(anchor.menu, static_cast<UINT>(at), TRUE, &type) && (type.fType & MFT_SEPARATOR))
+      break;
+  }
+  InsertMenuW(anchor.menu, static_cast<UINT>(at), MF_BYPOSITION | MF_SEPARATOR | MF_GRAYED | MF_DISABLED, 0,
+              nullptr);
+  InsertMenuW(anchor.menu, static_cast<UINT>(at + 1), MF_BYPOSITION | MF_POPUP | MF_STRING,
+              reinterpret_cast<UINT_PTR>(popup), KivWide(title ? title : u""));
+  const bool disabled = (info.fState & (MF_GRAYED | MF_DISABLED)) != 0;
+  AppendMenuW(popup, MF_STRING | (disabled ? MF_GRAYED : MF_ENABLED), info.wID,
+              KivWide(firstText ? firstText : u""));
+  return popup;
+}
+
+bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,
+                           const char16_t* shortName) {
+  if (!position.Found()) return false;
+  char16_t ownText[kMenuTextUnits] = {};
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_ID | MIIM_STRING;
+  info.dwTypeData = KivWide(ownText);
+  info.cch = kMenuTextUnits - 1;
+  if (!GetMenuItemInfoW(position.menu, position.position, TRUE, &info)) return false;
+
+  std::u16string text;
+  if (shortName && !prefix) {
+    text = shortName;
+  } else {
+    text = ownText;
+    if (prefix) {
+      const std::size_t skip = Text(prefix).size();
+      text = text.size() > skip ? text.substr(skip) : std::u16string();
+    }
+  }
+  DeleteMenu(position.menu, position.position, MF_BYPOSITION);
+  AppendMenuW(popup, MF_STRING | MF_ENABLED, info.wID, KivWide(text.c_str()));
+  return true;
+}
+
+bool MovePlugInMenuItem(HMENU popup, const char16_t* shortName, const char16_t* prefix) {
+  std::u16string hostText;
+  for (char16_t c : Text(prefix) + Text(shortName))
+    if (c != u'&') hostText += c;
+  KivMenuPosition position = FindHostMenuItem(KivModule::HostWindow(), hostText.c_str());
+  return MoveMenuItemToSubmenu(position, popup, prefix, shortName);
+}
+
+uint32_t ToolMenuCommand(uint32_t tool) {
+  static constexpr uint32_t kCommands[] = {
+      10601, 10632, 10637, 10620, 10621, 10622, 10623, 10611, 10612, 11701, 11702, 11703, 11704, 11705, 11728,
+      35622, 0,     35766, 35765, 35764, 9470,  10602, 12106, 35407, 10505, 10506, 16048, 10633, 33017};
+  return tool < sizeof kCommands / sizeof kCommands[0] ? kCommands[tool] : 0;
+}
+
+void KivForgetHostMenu() {
+  cachedTopLevelId = 0;
+}

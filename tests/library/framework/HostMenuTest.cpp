@@ -1,0 +1,96 @@
+// The host-menu operations on the stand-in host's menu bar.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/framework/KivHostMenu.h"
+#include "library/framework/KivModule.h"
+#include "standin/host/Host.h"
+#include "tests/support/TestModules.h"
+
+namespace {
+
+class HostMenu : public testing::Test {
+ protected:
+  void SetUp() override {
+    KivForgetHostMenu();
+    KivModule::SetHostWindow(host.Window());
+  }
+  void TearDown() override { KivForgetHostMenu(); }
+
+  static std::u16string Text(HMENU menu, uint32_t position) {
+    WCHAR text[256] = {};
+    GetMenuStringW(menu, position, text, 255, MF_BYPOSITION);
+    return KivU16(text);
+  }
+  UINT Add(const char16_t* text) {
+    AppendMenuW(host.PlugInMenu(), MF_STRING, nextId, KivWide(text));
+    return nextId++;
+  }
+
+  standin::Host host;
+  UINT nextId = 500;
+};
+
+TEST_F(HostMenu, FindsItemsByTextSkippingAmpersands) {
+  Add(u"&Tie Tools");
+  const struct {
+    const char16_t* search;
+    bool found;
+  } cases[] = {
+      {u"Tie Tools", true}, {u"Tie", true}, {u"&Tie", false}, {u"Tools", false}, {u"Tie Tools!", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FindMenuItemByText(host.PlugInMenu(), c.search).Found(), c.found) << kivtest::Utf8(c.search);
+  KivMenuPosition first = FindMenuItemByText(GetMenu(host.Window()), u"");
+  ASSERT_TRUE(first.Found()) << "an empty text matches the first item without a submenu";
+  EXPECT_EQ(Text(first.menu, first.position), u"Manage Plug-ins...");
+  EXPECT_TRUE(FindMenuItemById(GetMenu(host.Window()), 500).Found());
+  EXPECT_FALSE(FindMenuItemById(GetMenu(host.Window()), 501).Found());
+}
+
+TEST_F(HostMenu, AShortMenuBarHasNoPlugInMenu) {
+  Add(u"Kiv: Bookmarks");
+  HMENU bar = GetMenu(host.Window());
+  while (GetMenuItemCount(bar) > 5) DeleteMenu(bar, 0, MF_BYPOSITION);
+  EXPECT_FALSE(FindHostMenuItem(host.Window(), u"Kiv: Bookmarks").Found());
+}
+
+TEST_F(HostMenu, BuildsAPlugInSubmenuAndMovesItemsKeepingTheirIds) {
+  const UINT anchor = Add(u"Omni 6.10 Bookmarks Anchor");
+  const UINT bookmarks = Add(u"Omni 6.10 Bookmarks");
+  const UINT bare = Add(u"Omni 6.10 ");
+  AppendMenuW(host.PlugInMenu(), MF_SEPARATOR, 0, nullptr);
+  Add(u"Another plug-in");
+  EnableMenuItem(host.PlugInMenu(), anchor, MF_GRAYED);
+
+  HMENU popup = CreatePlugInSubmenu(host.Window(), u"Omni", u"Open", u"Omni 6.10 Bookmarks Anchor");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(MovePlugInMenuItem(popup, u"Bookmarks", u"Omni 6.10 "));
+  EXPECT_TRUE(
+      MoveMenuItemToSubmenu(FindHostMenuItem(host.Window(), u"Omni 6.10 "), popup, u"Omni 6.10 ", nullptr));
+
+  ASSERT_EQ(GetMenuItemCount(popup), 3);
+  EXPECT_EQ(Text(popup, 0), u"Open");
+  EXPECT_EQ(GetMenuItemID(popup, 0), anchor) << "the first item takes the anchor's id";
+  MENUITEMINFOW state{};
+  state.cbSize = sizeof state;
+  state.fMask = MIIM_STATE;
+  GetMenuItemInfoW(popup, 0, TRUE, &state);
+  EXPECT_TRUE(state.fState & MF_GRAYED) << "and its disabled state";
+  EXPECT_EQ(Text(popup, 1), u"Bookmarks");
+  EXPECT_EQ(GetMenuItemID(popup, 1), bookmarks);
+  EXPECT_EQ(Text(popup, 2), u"") << "an item whose text is the prefix has an empty name";
+  EXPECT_EQ(GetMenuItemID(popup, 2), bare);
+  EXPECT_EQ(
+      host.PlugInMenuTree(),
+      "Manage Plug-ins...\n----\n----\nOmni\n  Open  (disabled)\n  Bookmarks\n  \n----\nAnother plug-in\n");
+}
+
+TEST_F(HostMenu, ToolCommands) {
+  const struct {
+    uint32_t tool, command;
+  } cases[] = {{0, 10601}, {15, 35622}, {16, 0}, {20, 9470}, {28, 33017}, {29, 0}, {1000, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ToolMenuCommand(c.tool), c.command) << c.tool;
+}
+
+}  // namespace
