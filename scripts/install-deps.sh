@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++                       # the Linux build
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   g++-mingw-w64-x86-64 mingw-w64-tools        # the Windows build
+  wine64 xvfb xauth                           # running the Windows build (FINALE.EXE) under Wine
 )
 
 missing=()

@@ -5,6 +5,7 @@
 //                                  tree, as the start-up jobs left it
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ int List(const std::vector<std::string>& paths) {
       ++failures;
       continue;
     }
-    std::printf("%s\n", path.c_str());
+    std::printf("%s\n", std::filesystem::path(path).filename().string().c_str());
     for (const auto& item : module->Items()) {
       std::printf("  %2d  %s%s\n", item.index, Utf8(item.text).c_str(),
                   item.needsSelection ? "  [needs a selection]" : "");

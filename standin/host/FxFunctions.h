@@ -5,7 +5,12 @@
 #include "library/host/KivFxTypes.h"
 #include "standin/host/Host.h"
 
+// The host program exports them: on Windows from FINALE.EXE, elsewhere through the stand-in's module table.
+#if defined(_WIN32)
+#define STANDIN_FX extern "C" __declspec(dllexport)
+#else
 #define STANDIN_FX extern "C"
+#endif
 
 #define STANDIN_FX_DECLARE(name, ret, params) STANDIN_FX name##_t name;
 KIV_FX_FUNCTIONS(STANDIN_FX_DECLARE)

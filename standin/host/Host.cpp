@@ -47,8 +47,7 @@ Host::Host() {
   current = this;
   platform::ResetSystem();
   program_ = platform::RegisterHostProgram([this](const char* name) { return Export(name); });
-  window_ = CreateWindowExW(0, KivWide(u"FinaleMainWindow"), KivWide(u"Finale"), WS_OVERLAPPEDWINDOW, 0, 0,
-                            1280, 800, nullptr, nullptr, nullptr, nullptr);
+  window_ = platform::CreateHostWindow();
   BuildMenuBar();
 }
 

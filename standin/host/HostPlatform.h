@@ -13,6 +13,9 @@ namespace standin::platform {
 
 using ExportLookup = std::function<FARPROC(const char* name)>;
 
+// The host's main window (a top-level window of a class of its own).
+HWND CreateHostWindow();
+
 // Makes the host program's exports available under the module name "FINALE.EXE". Answers its handle.
 HMODULE RegisterHostProgram(ExportLookup lookup);
 void UnregisterHostProgram(HMODULE module);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the same stand-in host command on both builds and compares what they print: the Linux kivhost with
+# the Linux modules, and the Windows FINALE.EXE with the Windows modules under Wine (with a virtual display,
+# since the host creates a real window with its menu bar).
+#
+#   wine_compare.sh <linux build> <windows build> <command> <module name>...
+# Module names are looked up in each build (the test plug-ins in tests/testplugin, the plug-ins in plugins/).
+set -uo pipefail
+linux=${1:?linux build}
+windows=${2:?windows build}
+command=${3:?command}
+shift 3
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || { echo "wine64 is not installed"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
+
+module_path() {  # <build> <name>
+  if [ -f "$1/tests/testplugin/$2.fxt" ]; then echo "$1/tests/testplugin/$2.fxt"; else echo "$1/plugins/$2/$2.fxt"; fi
+}
+
+linux_modules=()
+windows_modules=()
+for name in "$@"; do
+  linux_modules+=("$(module_path "$linux" "$name")")
+  windows_modules+=("$(module_path "$windows" "$name")")
+done
+
+expected=$("$linux/standin/app/kivhost" "$command" "${linux_modules[@]}") || { echo "kivhost failed"; exit 1; }
+
+export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+actual=$(xvfb-run -a "$wine" "$windows/standin/app/FINALE.EXE" "$command" "${windows_modules[@]}" 2>/dev/null | tr -d '\r')
+status=$?
+if [ $status -ne 0 ] || [ "$actual" != "$expected" ]; then
+  echo "FINALE.EXE under Wine (exit $status) printed something else than kivhost:"
+  diff <(echo "$expected") <(echo "$actual")
+  exit 1
+fi
+echo "$actual"
+echo "same output on both builds"
