@@ -19,6 +19,13 @@ using standin::Filled;
 using standin::Tag;
 
 constexpr uint32_t kV = 0x1B400000;
+
+// The record as the view sees it; no bytes when there is none.
+Bytes Stored(const standin::Document& document, uint32_t tag, std::initializer_list<int32_t> key,
+             int16_t part = 0) {
+  const Bytes* record = standin::RecordOf(document, tag, key, part);
+  return record ? *record : Bytes();
+}
 constexpr uint32_t kMeasure = Tag("SMOS");       // 30 bytes, key cmper1, inci
 constexpr uint32_t kStaffGroup = Tag("GNDS");    // 36 bytes, key cmper1, cmper2, inci
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");  // 76 bytes, key cmper1
@@ -134,8 +141,8 @@ TEST_F(RecordStore, TheHostNumbersNewRecords) {
     EXPECT_EQ(FX_CreateEData(c.tag, c.key.data(), data.data(), size, kV), c.expected) << c.what;
     for (std::size_t i = 0; i < c.assigned.size(); ++i) EXPECT_EQ(Word(c.key, i), c.assigned[i]) << c.what;
   }
-  EXPECT_EQ(*standin::RecordOf(doc, kMeasure, {5, 0}), Filled(30, 0x5A));
-  EXPECT_EQ(*standin::RecordOf(doc, kMeasure, {4, 0}), Filled(30, 1)) << "a refused create changes nothing";
+  EXPECT_EQ(Stored(doc, kMeasure, {5, 0}), Filled(30, 0x5A));
+  EXPECT_EQ(Stored(doc, kMeasure, {4, 0}), Filled(30, 1)) << "a refused create changes nothing";
 }
 
 TEST_F(RecordStore, SaveWritesOrAddsAndDeleteRemoves) {
@@ -150,7 +157,7 @@ TEST_F(RecordStore, SaveWritesOrAddsAndDeleteRemoves) {
   key = Key({0xFFFF, 0});
   EXPECT_EQ(FX_SaveEData(kMeasure, key.data(), data.data(), 30, kV), 0) << "cmper1 -1 names no record";
   EXPECT_EQ(doc.Records().Keys(kMeasure).size(), 2u);
-  EXPECT_EQ(*standin::RecordOf(doc, kMeasure, {1, 0}), Filled(30, 7));
+  EXPECT_EQ(Stored(doc, kMeasure, {1, 0}), Filled(30, 7));
 
   key = Key({1, 0});
   EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 1);
@@ -164,7 +171,8 @@ TEST_F(RecordStore, AnOlderLayoutReadsAndWritesTheFirstBytes) {
   std::vector<uint8_t> key = Key({1, 0});
   Bytes old = Filled(358, 0x22);
   ASSERT_EQ(FX_SaveEData(kFileHeader, key.data(), old.data(), 358, 0x19200000), 1);
-  const Bytes& stored = *standin::RecordOf(doc, kFileHeader, {1, 0});
+  const Bytes stored = Stored(doc, kFileHeader, {1, 0});
+  ASSERT_EQ(stored.size(), 457u);
   EXPECT_EQ(stored[357], 0x22);
   EXPECT_EQ(stored[358], 0x11) << "the bytes after the old layout are kept";
   uint32_t size = 358;
@@ -197,7 +205,7 @@ TEST_F(RecordStore, CallsTheHostDoesNotExpectAreRefusedAsViolations) {
     EXPECT_EQ(cases[i].answer, 0) << cases[i].what;
     EXPECT_NE(host.Violations()[i].find(cases[i].violation), std::string::npos) << host.Violations()[i];
   }
-  EXPECT_EQ(*standin::RecordOf(doc, kMeasure, {1, 0}), Filled(30, 1));
+  EXPECT_EQ(Stored(doc, kMeasure, {1, 0}), Filled(30, 1));
   host.TakeViolations();  // expected: not a failure of this test
 }
 
@@ -231,14 +239,14 @@ TEST_F(RecordStore, LinkedPartsHoldTheirOwnVersions) {
   Bytes measure = Filled(30, 0x22);
   FX_SaveEData(kExpression, key.data(), expression.data(), 44, kV);
   FX_SaveEData(kMeasure, key.data(), measure.data(), 30, kV);
-  EXPECT_EQ(*standin::RecordOf(doc, kExpression, {1, 0}, 2), Filled(44, 0x22));
-  EXPECT_EQ(*standin::RecordOf(doc, kExpression, {1, 0}, 1), Filled(44, 0x10)) << "part 1 sees the score's";
-  EXPECT_EQ(*standin::RecordOf(doc, kExpression, {1, 0}), Filled(44, 0x10));
-  EXPECT_EQ(*standin::RecordOf(doc, kMeasure, {1, 0}), Filled(30, 0x22)) << "a shared record has one version";
+  EXPECT_EQ(Stored(doc, kExpression, {1, 0}, 2), Filled(44, 0x22));
+  EXPECT_EQ(Stored(doc, kExpression, {1, 0}, 1), Filled(44, 0x10)) << "part 1 sees the score's";
+  EXPECT_EQ(Stored(doc, kExpression, {1, 0}), Filled(44, 0x10));
+  EXPECT_EQ(Stored(doc, kMeasure, {1, 0}), Filled(30, 0x22)) << "a shared record has one version";
 
   key = Key({1, 0xFFFF});
   EXPECT_EQ(FX_CreateEData(kExpression, key.data(), expression.data(), 44, kV), 1);
-  EXPECT_EQ(*standin::RecordOf(doc, kExpression, {1, 1}), Filled(44, 0x22)) << "created in the score";
+  EXPECT_EQ(Stored(doc, kExpression, {1, 1}), Filled(44, 0x22)) << "created in the score";
   key = Key({1, 0});
   EXPECT_EQ(FX_DeleteEData(kExpression, key.data(), kV), 1);
   EXPECT_EQ(standin::RecordOf(doc, kExpression, {1, 0}, 2), nullptr) << "gone with every part's version";
