@@ -176,6 +176,70 @@ TEST_F(CopyBetweenDocuments, SharedDefinitionsAreCopiedOnceAndEqualOnesReused) {
   EXPECT_EQ(CallCount("FX_CreateEData"), 0u) << "a second copy with the same cache creates nothing";
   EXPECT_EQ(standin::DiffStores(after, target.Records()), "");
   EXPECT_EQ(copied, (std::vector<Pair>{{1, 2}, {2, 2}, {3, 1}}));
+
+  ExpressionDef reused(3, 0);  // a wrapper that holds another record already
+  ASSERT_EQ(reused.Load(), 1);
+  ExpressionDef from(1, 0);
+  ASSERT_EQ(reused.CopyWithDependents(from, cache, 0, 1, 1), 1);
+  EXPECT_EQ(reused.Cmper1(), 1);
+  EXPECT_EQ(BytesOf(reused), kivtest::Stored(target, kExpressionDefTag, {1, 0}))
+      << "the recorded copy, read afresh";
+}
+
+TEST_F(CopyBetweenDocuments, TargetsStandForTheirSources) {
+  KivEnigmaCache cache(source.Id(), 0, 0);
+  Copy(cache);
+  ExpressionDef copyOfOne(1, 0), copyOfFour(3, 0), fromOne(1, 0), fromFour(4, 0);
+  EXPECT_EQ(copyOfOne.IsSameAsSource(fromOne, cache), 1) << "by the target recorded in the cache";
+  EXPECT_EQ(copyOfFour.IsSameAsSource(fromOne, cache), 0);
+  EXPECT_EQ(copyOfFour.IsSameReference(fromFour, cache), 1);
+
+  Category targetsOwn(1, 0), sourceFive(5, 0);
+  EXPECT_EQ(targetsOwn.IsSameAsSource(sourceFive, cache), 1) << "the equal category it was matched with";
+
+  KivEnigmaCache another(source.Id(), 0, 0);  // category 3 cached, its copy not recorded
+  host.SetCurrentDocument(source.Id());
+  Category three(3, 0);
+  ASSERT_EQ(three.Load(), 1);
+  ASSERT_EQ(three.CacheThis(another, 0, 0), 1);
+  Category four(4, 0);
+  EXPECT_EQ(three.IsSameReference(four, another), 0) << "in the source view: by number";
+  host.SetCurrentDocument(target.Id());
+  Category copyOfThree(2, 0), sourceThree(3, 0), sourceNine(9, 0);
+  EXPECT_EQ(copyOfThree.IsSameAsSource(sourceNine, another), 0) << "not cached";
+  EXPECT_EQ(copyOfThree.IsSameAsSource(sourceThree, another), 1) << "equal";
+  const KivEnigmaCacheItem* item =
+      another.Find(kCategoryTag, KivEnigmaKey{{3, 0}}, KivEnigmaCache::Pack(3, -1), 4);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->targetDocument, target.Id()) << "and now recorded";
+  EXPECT_EQ(item->targetKey.Word(0), 2);
+}
+
+TEST_F(CopyBetweenDocuments, ImagesPutIntoTheCache) {
+  KivEnigmaCache images(KivEnigmaCache::kImagesDocument, 0, 0);
+  host.SetCurrentDocument(source.Id());
+  Category category(3, 0);
+  ASSERT_EQ(category.Load(), 1);
+  Bytes image(SerializedSize(category));
+  ASSERT_EQ(GetSerialized(category, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+  image[image.size() - 1] = 0x1A;  // a version word 0x1A400000
+
+  host.SetCurrentDocument(target.Id());
+  Category rebuilt(3, 0);
+  ASSERT_EQ(PutSerializedToCache(rebuilt, image.data(), static_cast<uint32_t>(image.size()), images), 1);
+  const KivEnigmaCacheItem* item =
+      images.Find(kCategoryTag, KivEnigmaKey{{3, 0}}, KivEnigmaCache::Pack(3, -1), 4);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->data, Filled(296, 0xA3));
+  EXPECT_EQ(item->version, 0x1A400000u) << "the stored version word";
+
+  Category dependent(7, 0);
+  const Bytes data = Filled(296, 0x77);
+  EXPECT_EQ(dependent.PutDependentToCache(data.data(), 296, images, 0), 1);
+  EXPECT_NE(images.Find(kCategoryTag, KivEnigmaKey{{7, 0}}, KivEnigmaCache::Pack(7, -1), 4), nullptr);
+  Category unnumbered(0, 0);
+  EXPECT_EQ(unnumbered.PutDependentToCache(data.data(), 296, images, 0), 1);
+  EXPECT_EQ(images.ItemCount(), 2u) << "a record without a number is not cached";
 }
 
 TEST_F(CopyBetweenDocuments, ASourceMissingFromTheCache) {

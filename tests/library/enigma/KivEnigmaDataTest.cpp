@@ -236,6 +236,11 @@ TEST_F(KivEnigmaDataTest, FindMatchingRecordPrefersAnExactMatch) {
   EXPECT_EQ(BytesOf(found), Filled(30, 1));
   EXPECT_EQ(found.FindMatchingRecord(source, cache, 1), 0) << "exact only: loose matches don't count";
   EXPECT_EQ(found.FindMatchingRecordInDocument(source, 1), 0);
+
+  standin::Records(doc).Put(kMeasureTag, {0, 0}, Filled(30, 1));
+  EXPECT_EQ(found.FindMatchingRecord(source, cache, 1), 0) << "not even at key 0";
+  ASSERT_EQ(found.FindMatchingRecord(source, cache, 0), 1);
+  EXPECT_EQ(found.Cmper1(), 0) << "a loose match at key 0 is taken at once";
 }
 
 TEST_F(KivEnigmaDataTest, StoredItemsOfPlainRecords) {
@@ -258,6 +263,28 @@ TEST_F(KivEnigmaDataTest, StoredItemsOfPlainRecords) {
   EXPECT_EQ(target.ResolveTargetRecord(other.data(), 30, scratch, 0, 1), 0) << "no fallback";
   EXPECT_EQ(target.ResolveTargetRecord(other.data(), 30, scratch, 0, 0), 5) << "else a new record";
   EXPECT_EQ(kivtest::Stored(doc, kMeasureTag, {5, 0}), other);
+}
+
+// A measure stored as a serialized image.
+class ImagedMeasure : public Measure {
+ public:
+  using Measure::Measure;
+  uint16_t UsesSerializedImage() const override { return 1; }
+};
+
+TEST_F(KivEnigmaDataTest, StoredItemsOfSerializedRecords) {
+  standin::Records(doc).Put(kMeasureTag, {3, 0}, Filled(30, 3));
+  ImagedMeasure measure(3, 0);
+  EXPECT_EQ(measure.GetSerializedItem(nullptr, 0), 58u);
+  standin::Bytes image(58, 0);
+  ASSERT_EQ(measure.GetSerializedItem(image.data(), 58), 58u);
+
+  ImagedMeasure target(0, 0), scratch(0, 0);
+  EXPECT_EQ(target.ResolveTargetRecord(image.data(), 11, scratch, 0, 0), 0) << "shorter than an image";
+  EXPECT_EQ(target.ResolveTargetRecord(image.data(), 58, scratch, 0, 0), 3);
+  image[14] = 31;  // a field that runs past the image: damaged, resolved to nothing
+  EXPECT_EQ(target.ResolveTargetRecord(image.data(), 58, scratch, 1, 0), 0);
+  EXPECT_EQ(doc.Records().Keys(kMeasureTag).size(), 1u);
 }
 
 // A measure whose visibility tells which view was asked.
