@@ -148,12 +148,11 @@ uint16_t KivEnigmaData::LoadNext() {
   return loaded_;
 }
 
-uint16_t KivEnigmaData::LoadLastInci() {
+uint16_t KivEnigmaData::LoadPrevious(const char* context) {
   if (GetDataBuffer() == nullptr) {
-    KivException::Raise(KivAppError("KivEnigmaData::LoadLastInci", kNoDataBuffer));
+    KivException::Raise(KivAppError(context, kNoDataBuffer));
     return 0;
   }
-  NextCmper1();
   Reset(0);
   KivEnigmaKey key;
   FillKey(key);
@@ -167,23 +166,14 @@ uint16_t KivEnigmaData::LoadLastInci() {
   return loaded_;
 }
 
+uint16_t KivEnigmaData::LoadLastInci() {
+  if (GetDataBuffer() != nullptr) NextCmper1();
+  return LoadPrevious("KivEnigmaData::LoadLastInci");
+}
+
 uint16_t KivEnigmaData::LoadLastCmper1(uint16_t value) {
-  if (GetDataBuffer() == nullptr) {
-    KivException::Raise(KivAppError("KivEnigmaData::LoadLastCmper1", kNoDataBuffer));
-    return 0;
-  }
-  cmper1_ = static_cast<int16_t>(value);
-  Reset(0);
-  KivEnigmaKey key;
-  FillKey(key);
-  loaded_ = FX_PreviousEData(tag_, key.bytes, GetDataBuffer(), DataSizeRaw(), version_) ? 1 : 0;
-  if (loaded_) {
-    TakeKey(key);
-    SetDocumentId(FX_GetCurrentEnigmaDocument());
-  } else {
-    Reset(-1);
-  }
-  return loaded_;
+  if (GetDataBuffer() != nullptr) cmper1_ = static_cast<int16_t>(value);
+  return LoadPrevious("KivEnigmaData::LoadLastCmper1");
 }
 
 uint16_t KivEnigmaData::Save() {

@@ -202,6 +202,8 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   uint16_t DetailKeyEquals(const KivEnigmaKey& key) const;
 
  private:
+  // The last record before the key (cmper1, inci 0), as LoadLastInci and LoadLastCmper1 set it up.
+  uint16_t LoadPrevious(const char* context);
   // The dependent-structure id of a serialized field under a stored version.
   static int16_t DependentId(int16_t field, uint16_t version);
   // Fills the record from a stored item as GetSerializedItem wrote it.

@@ -55,7 +55,6 @@ uint16_t KivEnigmaData::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targe
   if (hasTarget != nullptr) *hasTarget = 0;
   void* block = GetDataBuffer();
   if (!loaded_ && block != nullptr) {
-    loaded_ = 0;
     if (cache.HasItems()) {
       KivEnigmaKey key;
       const uint16_t length = FillKey(key);
