@@ -1,5 +1,5 @@
-// Undoable edits. The host keeps the edits' names; what an edit changed (and restoring it on cancel) comes
-// with the record store.
+// Undoable edits: the host keeps the edits' names, and the outermost edit's cancel puts every document's
+// records back as they were at its start (Host::RecordEdit).
 #include "standin/host/FxFunctions.h"
 
 STANDIN_FX void FX_StartFinaleEdit_UTF16(const char16_t* undoText, uint32_t version) {

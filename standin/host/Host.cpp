@@ -179,11 +179,30 @@ std::vector<std::u16string> Host::KeptEdits() const {
 }
 
 void Host::RecordEdit(EditEvent event) {
-  if (event.kind == EditEvent::kStart)
+  if (event.kind == EditEvent::kStart) {
+    if (openEdits_ == 0) {
+      editStart_.clear();
+      for (const auto& document : documents_) editStart_[document->Id()] = document->Records();
+    }
     ++openEdits_;
-  else
+  } else {
+    if (openEdits_ == 1) {
+      if (event.kind == EditEvent::kCancel) {
+        for (auto& [id, records] : editStart_)
+          if (Document* document = FindDocument(id)) document->Records() = std::move(records);
+      }
+      editStart_.clear();
+    }
     --openEdits_;
+  }
   edits_.push_back(std::move(event));
+}
+
+bool Host::TakeRefusal(const std::string& function) {
+  auto it = refusals_.find(function);
+  if (it == refusals_.end() || it->second < 1) return false;
+  --it->second;
+  return true;
 }
 
 std::vector<FxCall> Host::CallsOf(const std::string& function) const {

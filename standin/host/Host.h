@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivFxTypes.h"
@@ -107,6 +108,8 @@ class Host {
   // The names of the edits that were ended (kept), oldest first.
   std::vector<std::u16string> KeptEdits() const;
   int32_t OpenEdits() const { return openEdits_; }
+  // Edits are real: the outermost start remembers every document's records, its end keeps the changes, and
+  // its cancel puts the records back exactly as they were (an inner end or cancel changes nothing).
 
   // Layers: how many there are, and which are shown.
   void SetMaxLayers(int16_t layers) { maxLayers_ = layers; }
@@ -130,12 +133,18 @@ class Host {
     auto it = hooks_.find(function);
     return it == hooks_.end() ? nullptr : std::any_cast<std::function<Fn>>(&it->second);
   }
+  // Record-call faults: the next `times` calls of a record function ("FX_SaveEData" ...) are refused (they
+  // answer 0 and change nothing). TakeRefusal is asked by the record calls.
+  void RefuseNext(const std::string& function, int times = 1) { refusals_[function] += times; }
+  bool TakeRefusal(const std::string& function);
   const std::vector<FxCall>& Calls() const { return calls_; }
   std::vector<FxCall> CallsOf(const std::string& function) const;
   void ClearCalls() { calls_.clear(); }
   // Protocol faults the host noticed (a wrong version word, an unmatched edit end ...); empty when all is
   // well.
   const std::vector<std::string>& Violations() const { return violations_; }
+  // The violations noted so far, which the host then forgets (for a test that provokes them).
+  std::vector<std::string> TakeViolations() { return std::exchange(violations_, {}); }
   void Violation(std::string what) { violations_.push_back(std::move(what)); }
 
   // Called by every FX_ function on entry.
@@ -169,6 +178,8 @@ class Host {
   std::vector<Alert> alerts_;
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;
+  std::map<uint16_t, RecordStore> editStart_;  // each document's records at the outermost edit's start
+  std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
   std::set<std::string> hidden_;

@@ -1,0 +1,69 @@
+// The record operations that visit other views of the document: relink and the commits into the score and
+// the linked parts. Each remembers the view current at its start and makes it current again on every path.
+#include "library/enigma/KivEnigmaData.h"
+#include "library/framework/KivFx.h"
+#include "library/layout/KivStaffView.h"
+
+uint16_t KivEnigmaData::IsVisibleInCurrentView() {
+  return FX_GetCurrentPartID() < 1 ? IsVisibleInScore() : IsVisibleInParts();
+}
+
+uint16_t KivEnigmaData::Relink() {
+  KivRememberedView remembered;
+  KivSwitchToScore();
+  KivEnigmaKey key;
+  FillKey(key);
+  if (!FX_DeleteEData(tag_, key.bytes, version_)) return 0;
+  const KivEnigmaKey original = key;
+  if (!KeepsInciOnRelink()) inci_ = -1;  // the host assigns a new one
+  if (CreateInHost()) return 1;
+  // The record is gone from the document: put it back where it was, with the wrapper's data, so that the
+  // failed relink loses nothing.
+  TakeKey(original);
+  KivEnigmaKey again = original;
+  FX_CreateEData(tag_, again.bytes, GetDataBuffer(), DataSizeRaw(), version_);
+  return 0;
+}
+
+uint16_t KivEnigmaData::CommitInScore() {
+  KivRememberedView remembered;
+  uint16_t result = 1;
+  if (HasNoInci() && !remembered.IsScore()) {
+    Hide();
+    KivSwitchToScore();
+    result = Commit();
+    remembered.Restore();
+  }
+  Unhide();
+  return result;
+}
+
+uint16_t KivEnigmaData::CommitInPartAndScore() {
+  if (IsVisible() && !CommitInScore()) return 0;
+  return Commit();
+}
+
+uint16_t KivEnigmaData::CommitInScoreAndParts() {
+  if (!Commit()) return 0;
+  if (FX_GetCurrentPartID() < 1 && IsVisible()) CommitInAllParts();
+  return 1;
+}
+
+uint16_t KivEnigmaData::CommitInAllParts() {
+  KivRememberedView remembered;
+  if (IsVisibleInParts()) {
+    // The walk starts at the score and visits the parts after it.
+    KivStaffView part = remembered.View();
+    part.SetCmper1(0);
+    part.Reset(0);
+    while (part.MoveToNextPart()) {
+      if (!part.IsLoaded()) continue;
+      part.MakeCurrent();
+      Hide();
+      Commit();
+    }
+  }
+  remembered.Restore();
+  if (remembered.IsScore() && IsVisibleInScore()) Unhide();
+  return 1;
+}

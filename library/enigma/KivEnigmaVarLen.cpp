@@ -1,0 +1,61 @@
+#include "library/enigma/KivEnigmaVarLen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/framework/KivErrors.h"
+#include "library/host/KivHostRecords.h"
+
+KivEnigmaVarLen::KivEnigmaVarLen(uint32_t tag, int16_t cmper1, int16_t cmper2)
+    : KivEnigmaData(tag, cmper1, cmper2, 0, kKivInterfaceVersion, 1) {}
+
+uint32_t KivEnigmaVarLen::DataSizeRaw() const {
+  return static_cast<uint32_t>(std::min<uint64_t>(Size(), UINT32_MAX));
+}
+
+uint16_t KivEnigmaVarLen::FillKey(KivEnigmaKey& key) const {
+  return IsDetailTag() ? FillDetailKey(key) : FillOtherKey(key);
+}
+void KivEnigmaVarLen::TakeKey(const KivEnigmaKey& key) {
+  if (IsDetailTag())
+    TakeDetailKey(key);
+  else
+    TakeOtherKey(key);
+}
+uint16_t KivEnigmaVarLen::KeyEquals(const KivEnigmaKey& key) const {
+  return IsDetailTag() ? DetailKeyEquals(key) : OtherKeyEquals(key);
+}
+
+uint16_t KivEnigmaVarLen::SetSize(uint64_t bytes) {
+  return KivVarLenStruct<void>::SetSize(std::max<uint64_t>(bytes, MinimumSize()));
+}
+
+void KivEnigmaVarLen::SetData(const void* source, uint32_t size) {
+  if (!SetSize(size)) return;
+  KivEnigmaData::SetData(source, size);
+}
+
+void KivEnigmaVarLen::Reset(int16_t inci) {
+  SetSize(MinimumSize());
+  KivEnigmaData::Reset(inci);
+}
+
+void KivEnigmaVarLen::ClearData(int16_t) {
+  SetCmper1(-1);
+  SetCmper2(-1);
+  Reset(0);
+}
+
+uint16_t KivEnigmaVarLen::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const {
+  const auto* varLen = dynamic_cast<const KivEnigmaVarLen*>(&other);
+  if (varLen == nullptr) {
+    KivException::Raise(KivAppError(
+        "short __cdecl KivEnigmaVarLen::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const",
+        "dynamic_cast failed."));
+    return 0;
+  }
+  const bool mineEmpty = KivVarLenStruct<void>::IsEmpty();
+  const bool theirsEmpty = varLen->KivVarLenStruct<void>::IsEmpty();
+  if (mineEmpty || theirsEmpty) return mineEmpty && theirsEmpty;
+  return KivEnigmaData::IsSame(other, cache);
+}

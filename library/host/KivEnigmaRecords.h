@@ -1,0 +1,142 @@
+// The host's document records that the record wrappers carry (library/enigma/KivRecordWrappers.h), as the
+// library and the stand-in host see them: packed, little-endian, of the host's exact sizes. A record whose
+// fields no library class reads yet is opaque bytes of its size; a class that reads fields names them here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+
+#define KIV_OPAQUE_HOST_RECORD(Name, Size) \
+  struct Name {                            \
+    uint8_t bytes[Size];                   \
+  };                                       \
+  static_assert(sizeof(Name) == (Size))
+
+// Records keyed by cmper1 and inci.
+KIV_OPAQUE_HOST_RECORD(CurrEDTNamePos, 12);
+KIV_OPAQUE_HOST_RECORD(CurrentEDTShapeExpression, 36);
+KIV_OPAQUE_HOST_RECORD(EDTStaffRaw, 72);
+KIV_OPAQUE_HOST_RECORD(EDTFretInstrumentInci, 12);
+KIV_OPAQUE_HOST_RECORD(CurrEDTMiscPrefs, 36);
+KIV_OPAQUE_HOST_RECORD(EDTArticulationDefinition25_6, 60);
+KIV_OPAQUE_HOST_RECORD(EDTBackwardRepeat2005, 16);
+KIV_OPAQUE_HOST_RECORD(EDTBookmark2012, 24);
+KIV_OPAQUE_HOST_RECORD(EDTCustomLineDefinition2012, 72);
+KIV_OPAQUE_HOST_RECORD(EDTDrumStaff2010, 12);
+KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
+KIV_OPAQUE_HOST_RECORD(EDTEndingRepeat2005, 24);
+KIV_OPAQUE_HOST_RECORD(EDTFileHeader2014, 358);
+KIV_OPAQUE_HOST_RECORD(EDTFileHeader25_3, 457);
+KIV_OPAQUE_HOST_RECORD(EDTFreezeMeasures, 12);
+KIV_OPAQUE_HOST_RECORD(EDTFretInstrument25_3, 252);
+KIV_OPAQUE_HOST_RECORD(EDTInstrumentUsed, 24);
+KIV_OPAQUE_HOST_RECORD(EDTKeyAttributes, 12);
+KIV_OPAQUE_HOST_RECORD(EDTKeyFormat, 12);
+KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
+KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
+KIV_OPAQUE_HOST_RECORD(EDTMeasNumberRegion25_4, 398);
+KIV_OPAQUE_HOST_RECORD(EDTMeasureSpec2014, 30);
+KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
+KIV_OPAQUE_HOST_RECORD(EDTMultiStaffInstGroup, 12);
+KIV_OPAQUE_HOST_RECORD(EDTPageSpec, 22);
+KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
+KIV_OPAQUE_HOST_RECORD(EDTPartPrefs, 12);
+KIV_OPAQUE_HOST_RECORD(EDTPercussionNoteDef2012, 20);
+KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
+KIV_OPAQUE_HOST_RECORD(EDTSmartShape, 92);
+KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
+KIV_OPAQUE_HOST_RECORD(EDTStaffSpec2014, 136);
+KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
+KIV_OPAQUE_HOST_RECORD(EDTStaffSystemSpec2005, 28);
+KIV_OPAQUE_HOST_RECORD(EDTTextBlock25_4, 30);
+KIV_OPAQUE_HOST_RECORD(EDTTextExpression2012, 38);
+KIV_OPAQUE_HOST_RECORD(EDTTextRepeat2005, 14);
+KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
+KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
+KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
+KIV_OPAQUE_HOST_RECORD(XEDTVoicingDef, 12);  // the host's __XEDTVoicingDef (a name C++ reserves)
+
+// The definition of the score (part 0) or of a linked part, keyed by the part id.
+struct EDTPartDefinition {
+  uint16_t nameTextBlock;  // text block of the part's name (read only on hosts older than 0x12050000)
+  int16_t order;           // place of the part in lists of parts
+  uint8_t reserved[8];     // carried unchanged
+};
+static_assert(sizeof(EDTPartDefinition) == 12);
+static_assert(offsetof(EDTPartDefinition, order) == 2);
+static_assert(offsetof(EDTPartDefinition, reserved) == 4);
+
+// Records keyed by cmper1, cmper2 and inci.
+KIV_OPAQUE_HOST_RECORD(EDTGfhold2004, 14);
+KIV_OPAQUE_HOST_RECORD(EDTCenterShape, 30);
+KIV_OPAQUE_HOST_RECORD(EDTGroupSpec, 36);
+KIV_OPAQUE_HOST_RECORD(EDTMeasNumberSeparate25_4, 40);
+KIV_OPAQUE_HOST_RECORD(EDTMeasureFloat2014, 20);
+KIV_OPAQUE_HOST_RECORD(EDTShapeNoteAttributes, 12);
+KIV_OPAQUE_HOST_RECORD(EDTShapeNotes2012, 410);
+KIV_OPAQUE_HOST_RECORD(EDTStaffEnduction, 10);
+KIV_OPAQUE_HOST_RECORD(EDTBaseline, 10);
+KIV_OPAQUE_HOST_RECORD(EDTLyric2011, 20);
+
+// Preferences, keyed by cmper1 alone.
+KIV_OPAQUE_HOST_RECORD(EEnigmaFont, 6);
+KIV_OPAQUE_HOST_RECORD(EDTAccidentalPrefs26_2, 12);
+KIV_OPAQUE_HOST_RECORD(EDTAugmentationDotPrefs26_2, 10);
+KIV_OPAQUE_HOST_RECORD(EDTBarlinePrefs26_2, 32);
+KIV_OPAQUE_HOST_RECORD(EDTBeamPrefs26_2, 16);
+KIV_OPAQUE_HOST_RECORD(EDTChordPrefs26_2, 34);
+KIV_OPAQUE_HOST_RECORD(EDTClefDef2012, 20);
+KIV_OPAQUE_HOST_RECORD(EDTClefPrefs26_2, 18);
+KIV_OPAQUE_HOST_RECORD(EDTDistancePrefs, 72);
+KIV_OPAQUE_HOST_RECORD(EDTGeneralPrefs27_3, 76);
+KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
+KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
+KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
+KIV_OPAQUE_HOST_RECORD(EDTLayerPrefs, 4);
+KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
+KIV_OPAQUE_HOST_RECORD(EDTMiscDocPrefs, 106);
+KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
+KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
+KIV_OPAQUE_HOST_RECORD(EDTMusicSpacingPrefs26_2, 38);
+KIV_OPAQUE_HOST_RECORD(EDTNoteRestPrefs26_2, 90);
+KIV_OPAQUE_HOST_RECORD(EDTPageFormatPrefs26_2, 112);
+KIV_OPAQUE_HOST_RECORD(EDTSmartShapePrefs26_2, 458);
+KIV_OPAQUE_HOST_RECORD(EDTStaffPrefs26_2, 34);
+KIV_OPAQUE_HOST_RECORD(EDTStemPrefs26_2, 1810);
+KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);
+KIV_OPAQUE_HOST_RECORD(EDTTiePrefs26_2, 158);
+KIV_OPAQUE_HOST_RECORD(EDTTimeSignaturePrefs26_2, 28);
+KIV_OPAQUE_HOST_RECORD(EDTTupletPrefs26_2, 38);
+
+// Records attached to a measure (or a staff and a measure, or a staff).
+KIV_OPAQUE_HOST_RECORD(EDTClefExtra, 12);
+KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRest, 24);
+KIV_OPAQUE_HOST_RECORD(MyEDTBeatChartElement, 20);
+KIV_OPAQUE_HOST_RECORD(MyExpressionAssign, 44);
+KIV_OPAQUE_HOST_RECORD(EDTChord2010, 30);
+KIV_OPAQUE_HOST_RECORD(EDTMeasureText, 10);
+KIV_OPAQUE_HOST_RECORD(EDTStaffStyleAssign, 24);
+
+// Records attached to an entry or to one note of it, keyed by entry number and inci.
+KIV_OPAQUE_HOST_RECORD(BEAMSTUB, 10);
+KIV_OPAQUE_HOST_RECORD(EDTBeamExtension, 10);
+KIV_OPAQUE_HOST_RECORD(EDTAlter, 10);
+KIV_OPAQUE_HOST_RECORD(EDTArticulation25_6, 14);
+KIV_OPAQUE_HOST_RECORD(EDTCustomStemMods, 10);
+KIV_OPAQUE_HOST_RECORD(EDTEntryPartFieldDetail, 10);
+KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
+KIV_OPAQUE_HOST_RECORD(EDTSecondaryBeamBreak, 10);
+KIV_OPAQUE_HOST_RECORD(EDTSmartShapeEntMark, 10);
+KIV_OPAQUE_HOST_RECORD(EDTTuplet2005, 30);
+KIV_OPAQUE_HOST_RECORD(EDTAccidentalMods2012, 20);
+KIV_OPAQUE_HOST_RECORD(EDTCrossStaff, 10);
+KIV_OPAQUE_HOST_RECORD(EDTDotMods, 10);
+KIV_OPAQUE_HOST_RECORD(EDTNoteheadMods2012, 20);
+KIV_OPAQUE_HOST_RECORD(EDTPercNoteCode, 10);
+KIV_OPAQUE_HOST_RECORD(EDTTieMods, 30);
+
+#undef KIV_OPAQUE_HOST_RECORD
+
+#pragma pack(pop)

@@ -1,0 +1,224 @@
+// The record calls, over the current document's records (RecordStore) as its current part sees them.
+//
+// Each call carries the record's tag, its key block (as the tag's family lays it out, RecordTags.h), and
+// the record's own version word; the calls with data carry the record's size. A tag the host doesn't know,
+// a version word it has no layout for, or a size other than that layout's is refused (the call answers 0)
+// and noted as a violation. With no document open every call answers 0.
+//
+// Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "standin/host/FxFunctions.h"
+
+namespace {
+
+using standin::Bytes;
+using standin::Document;
+using standin::Host;
+using standin::KeyFamily;
+using standin::RecordKey;
+using standin::RecordLayout;
+using standin::RecordTag;
+
+uint16_t Word(const uint8_t* key, int index) {
+  return static_cast<uint16_t>(key[2 * index] | key[2 * index + 1] << 8);
+}
+void SetWord(uint8_t* key, int index, uint16_t value) {
+  key[2 * index] = static_cast<uint8_t>(value);
+  key[2 * index + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+RecordKey ReadKey(KeyFamily family, const void* block) {
+  const auto* key = static_cast<const uint8_t*>(block);
+  switch (family) {
+    case KeyFamily::kOther:
+      return {static_cast<int16_t>(Word(key, 0)), -1, static_cast<int16_t>(Word(key, 1))};
+    case KeyFamily::kDetail:
+      return {static_cast<int16_t>(Word(key, 0)), static_cast<int16_t>(Word(key, 1)),
+              static_cast<int16_t>(Word(key, 2))};
+    case KeyFamily::kPref:
+      return {static_cast<int16_t>(Word(key, 0)), -1, 0};
+    case KeyFamily::kEntry:
+      return {static_cast<int32_t>(Word(key, 0) | static_cast<uint32_t>(Word(key, 1)) << 16), -1,
+              static_cast<int16_t>(Word(key, 2))};
+  }
+  return {};
+}
+
+void WriteKey(KeyFamily family, const RecordKey& key, void* block) {
+  auto* out = static_cast<uint8_t*>(block);
+  switch (family) {
+    case KeyFamily::kOther:
+      SetWord(out, 0, static_cast<uint16_t>(key.cmper1));
+      SetWord(out, 1, static_cast<uint16_t>(key.inci));
+      break;
+    case KeyFamily::kDetail:
+      SetWord(out, 0, static_cast<uint16_t>(key.cmper1));
+      SetWord(out, 1, static_cast<uint16_t>(key.cmper2));
+      SetWord(out, 2, static_cast<uint16_t>(key.inci));
+      break;
+    case KeyFamily::kPref:
+      SetWord(out, 0, static_cast<uint16_t>(key.cmper1));
+      break;
+    case KeyFamily::kEntry:
+      SetWord(out, 0, static_cast<uint16_t>(key.cmper1));
+      SetWord(out, 1, static_cast<uint16_t>(static_cast<uint32_t>(key.cmper1) >> 16));
+      SetWord(out, 2, static_cast<uint16_t>(key.inci));
+      break;
+  }
+}
+
+// One record call: its document, tag entry and layout, once the call passed the host's checks.
+struct RecordCall {
+  Document* document = nullptr;
+  const RecordTag* tag = nullptr;
+  const RecordLayout* layout = nullptr;
+  int16_t part = 0;
+
+  explicit operator bool() const { return document != nullptr; }
+};
+
+// Checks a call: a document is open, the tag is known, the version word has a layout, a key block is
+// given, and (with data) the size is the layout's. `size` none: the call has no size to check.
+RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t version, const void* key,
+                 const void* data, const uint32_t* size) {
+  RecordCall call;
+  if (host.TakeRefusal(function)) return call;
+  Document* document = host.CurrentDocument();
+  if (document == nullptr) return call;
+  char text[160];
+  const RecordTag* known = standin::FindRecordTag(tag);
+  if (known == nullptr) {
+    std::snprintf(text, sizeof text, "%s: the host has no record %s", function,
+                  standin::TagText(tag).c_str());
+    host.Violation(text);
+    return call;
+  }
+  const RecordLayout* layout = known->LayoutFor(version);
+  if (layout == nullptr) {
+    std::snprintf(text, sizeof text, "%s: record %s (%s) called with version word 0x%08X", function,
+                  standin::TagText(tag).c_str(), known->name, version);
+    host.Violation(text);
+    return call;
+  }
+  if (key == nullptr) {
+    std::snprintf(text, sizeof text, "%s: record %s without a key", function, standin::TagText(tag).c_str());
+    host.Violation(text);
+    return call;
+  }
+  if (data != nullptr && size != nullptr && layout->size != 0 && *size != layout->size) {
+    std::snprintf(text, sizeof text, "%s: record %s (%s) of %u bytes, the host's has %u", function,
+                  standin::TagText(tag).c_str(), known->name, *size, layout->size);
+    host.Violation(text);
+    return call;
+  }
+  call.document = document;
+  call.tag = known;
+  call.layout = layout;
+  call.part = document->CurrentPart();
+  return call;
+}
+
+// Copies a stored record into the caller's buffer (the layout's size, or for a record of variable length as
+// much as fits).
+void CopyOut(const Bytes& record, const RecordLayout& layout, void* data, uint32_t size) {
+  const std::size_t n = std::min<std::size_t>(record.size(), layout.size != 0 ? layout.size : size);
+  std::memcpy(data, record.data(), n);
+}
+
+// The record as the caller wrote it, within the stored record (an older, smaller layout writes its first
+// bytes and keeps the rest).
+Bytes Merge(const Bytes* stored, const RecordTag& tag, const RecordLayout& layout, const void* data,
+            uint32_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (layout.size == 0) return Bytes(bytes, bytes + size);
+  Bytes record = stored ? *stored : Bytes(tag.StoredSize(), 0);
+  record.resize(std::max<std::size_t>(record.size(), tag.StoredSize()), 0);
+  std::memcpy(record.data(), bytes, layout.size);
+  return record;
+}
+
+// A walk (Next, Previous): the record found, copied out, and its key written back.
+uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, void* data, uint32_t size) {
+  RecordKey at = ReadKey(call.tag->family, key);
+  const standin::RecordStore& records = call.document->Records();
+  if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) return 0;
+  const Bytes* record = records.Find(tag, at, call.part);
+  if (data != nullptr) CopyOut(*record, *call.layout, data, size);
+  WriteKey(call.tag->family, at, key);
+  return 1;
+}
+
+// A key that names no record: -1 as cmper1 is "none" to the host, and nothing is stored under it.
+bool NamesNothing(const RecordKey& key) {
+  return key.cmper1 == -1;
+}
+
+}  // namespace
+
+STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
+  STANDIN_FX_ENTER(FX_LoadEData, tag, key, data, size);
+  RecordCall call = Check(host, "FX_LoadEData", tag, version, key, data, size);
+  if (!call || size == nullptr) return 0;
+  const Bytes* record = call.document->Records().Find(tag, ReadKey(call.tag->family, key), call.part);
+  if (record == nullptr) return 0;
+  if (data == nullptr) {
+    *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
+    return 1;
+  }
+  CopyOut(*record, *call.layout, data, *size);
+  if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
+  return 1;
+}
+
+STANDIN_FX uint16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  STANDIN_FX_ENTER(FX_NextEData, tag, key, data, size);
+  RecordCall call = Check(host, "FX_NextEData", tag, version, key, data, &size);
+  return call ? Walk(call, true, tag, key, data, size) : 0;
+}
+
+STANDIN_FX uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  STANDIN_FX_ENTER(FX_PreviousEData, tag, key, data, size);
+  RecordCall call = Check(host, "FX_PreviousEData", tag, version, key, data, &size);
+  return call ? Walk(call, false, tag, key, data, size) : 0;
+}
+
+// Writes the record; one that doesn't exist yet is added (with inci -1, at the next inci, written back).
+STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  STANDIN_FX_ENTER(FX_SaveEData, tag, key, data, size);
+  RecordCall call = Check(host, "FX_SaveEData", tag, version, key, data, &size);
+  if (!call || data == nullptr) return 0;
+  standin::RecordStore& records = call.document->Records();
+  RecordKey at = ReadKey(call.tag->family, key);
+  if (NamesNothing(at)) return 0;
+  const Bytes* stored = at.inci == -1 ? nullptr : records.Find(tag, at, call.part);
+  if (stored == nullptr) {
+    if (!records.Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
+    WriteKey(call.tag->family, at, key);
+    return 1;
+  }
+  records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
+  return 1;
+}
+
+// Adds a new record at the key, numbered by the host where the key leaves a number out, and writes the key
+// back; 0 when the record exists already.
+STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  STANDIN_FX_ENTER(FX_CreateEData, tag, key, data, size);
+  RecordCall call = Check(host, "FX_CreateEData", tag, version, key, data, &size);
+  if (!call || data == nullptr) return 0;
+  RecordKey at = ReadKey(call.tag->family, key);
+  if (!call.document->Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size)))
+    return 0;
+  WriteKey(call.tag->family, at, key);
+  return 1;
+}
+
+STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
+  STANDIN_FX_ENTER(FX_DeleteEData, tag, key);
+  RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
+  if (!call) return 0;
+  return call.document->Records().Remove(tag, ReadKey(call.tag->family, key)) ? 1 : 0;
+}

@@ -1,0 +1,181 @@
+#include "standin/host/RecordStore.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace standin {
+namespace {
+
+using Records = RecordStore::Records;
+
+Records::const_iterator FirstOf(const Records& records, uint32_t tag) {
+  return records.lower_bound({tag, RecordKey{INT32_MIN, INT16_MIN, INT16_MIN}});
+}
+Records::const_iterator EndOf(const Records& records, uint32_t tag) {
+  return records.upper_bound({tag, RecordKey{INT32_MAX, INT16_MAX, INT16_MAX}});
+}
+
+std::string BytesText(const Bytes& bytes) {
+  std::string text;
+  char hex[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", bytes[i]);
+    text += hex;
+  }
+  return text;
+}
+
+void DiffRecords(const Records& before, const Records& after, const std::string& view, std::string& out) {
+  auto line = [&](char mark, const Records::value_type& record, const Bytes* old) {
+    out += mark;
+    out += ' ' + TagText(record.first.first) + ' ' + KeyText(record.first.first, record.first.second) + ' ' +
+           view + ": ";
+    if (old) out += BytesText(*old) + " -> ";
+    out += BytesText(record.second) + '\n';
+  };
+  for (const auto& record : before) {
+    auto found = after.find(record.first);
+    if (found == after.end())
+      line('-', record, nullptr);
+    else if (found->second != record.second)
+      line('~', *found, &record.second);
+  }
+  for (const auto& record : after)
+    if (!before.count(record.first)) line('+', record, nullptr);
+}
+
+}  // namespace
+
+std::string KeyText(uint32_t tag, const RecordKey& key) {
+  const RecordTag* known = FindRecordTag(tag);
+  const KeyFamily family = known ? known->family : KeyFamily::kDetail;
+  char text[64];
+  switch (family) {
+    case KeyFamily::kOther:
+      std::snprintf(text, sizeof text, "(%d, %d)", key.cmper1, key.inci);
+      break;
+    case KeyFamily::kPref:
+      std::snprintf(text, sizeof text, "(%d)", key.cmper1);
+      break;
+    case KeyFamily::kEntry:
+      std::snprintf(text, sizeof text, "(#%d, %d)", key.cmper1, key.inci);
+      break;
+    case KeyFamily::kDetail:
+      std::snprintf(text, sizeof text, "(%d, %d, %d)", key.cmper1, key.cmper2, key.inci);
+      break;
+  }
+  return text;
+}
+
+bool RecordStore::IsLinked(uint32_t tag) {
+  const RecordTag* known = FindRecordTag(tag);
+  return known && known->parts == PartBehaviour::kLinked;
+}
+
+const Bytes* RecordStore::Find(uint32_t tag, const RecordKey& key, int16_t part) const {
+  if (part > 0 && IsLinked(tag)) {
+    auto overlay = parts_.find(part);
+    if (overlay != parts_.end()) {
+      auto own = overlay->second.find({tag, key});
+      if (own != overlay->second.end()) return &own->second;
+    }
+  }
+  auto found = score_.find({tag, key});
+  return found == score_.end() ? nullptr : &found->second;
+}
+
+bool RecordStore::Next(uint32_t tag, RecordKey& key) const {
+  auto it = key.cmper1 == -1 ? FirstOf(score_, tag) : score_.upper_bound({tag, key});
+  if (it == score_.end() || it->first.first != tag) return false;
+  key = it->first.second;
+  return true;
+}
+
+bool RecordStore::Previous(uint32_t tag, RecordKey& key) const {
+  auto it = key.cmper1 == -1 ? EndOf(score_, tag) : score_.lower_bound({tag, key});
+  if (it == score_.begin()) return false;
+  --it;
+  if (it->first.first != tag) return false;
+  key = it->first.second;
+  return true;
+}
+
+void RecordStore::Put(uint32_t tag, const RecordKey& key, Bytes bytes, int16_t part) {
+  if (part > 0 && IsLinked(tag) && score_.count({tag, key})) {
+    parts_[part][{tag, key}] = std::move(bytes);
+    return;
+  }
+  score_[{tag, key}] = std::move(bytes);
+}
+
+bool RecordStore::Remove(uint32_t tag, const RecordKey& key) {
+  const bool removed = score_.erase({tag, key}) > 0;
+  for (auto it = parts_.begin(); it != parts_.end();) {
+    it->second.erase({tag, key});
+    it = it->second.empty() ? parts_.erase(it) : std::next(it);
+  }
+  return removed;
+}
+
+bool RecordStore::Create(uint32_t tag, RecordKey& key, Bytes bytes) {
+  const RecordTag* known = FindRecordTag(tag);
+  const KeyFamily family = known ? known->family : KeyFamily::kOther;
+  if (key.cmper1 == -1 && family != KeyFamily::kEntry) {
+    key.cmper1 = std::max(LargestCmper1(tag) + 1, 1);
+    if (family == KeyFamily::kDetail && key.cmper2 == -1) key.cmper2 = 0;
+    key.inci = 0;
+  } else if (family == KeyFamily::kDetail && key.cmper2 == -1) {
+    key.cmper2 = static_cast<int16_t>(std::max<int>(LargestCmper2(tag, key.cmper1) + 1, 1));
+    key.inci = 0;
+  } else if (key.inci == -1) {
+    key.inci = static_cast<int16_t>(LargestInci(tag, key.cmper1, key.cmper2) + 1);
+  }
+  if (score_.count({tag, key})) return false;
+  score_[{tag, key}] = std::move(bytes);
+  return true;
+}
+
+std::vector<RecordKey> RecordStore::Keys(uint32_t tag) const {
+  std::vector<RecordKey> keys;
+  for (auto it = FirstOf(score_, tag); it != score_.end() && it->first.first == tag; ++it)
+    keys.push_back(it->first.second);
+  return keys;
+}
+
+int32_t RecordStore::LargestCmper1(uint32_t tag) const {
+  int32_t largest = 0;
+  for (const RecordKey& key : Keys(tag)) largest = std::max(largest, key.cmper1);
+  return largest;
+}
+
+int16_t RecordStore::LargestCmper2(uint32_t tag, int32_t cmper1) const {
+  int16_t largest = -1;
+  for (const RecordKey& key : Keys(tag))
+    if (key.cmper1 == cmper1) largest = std::max(largest, key.cmper2);
+  return largest;
+}
+
+int16_t RecordStore::LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const {
+  int16_t largest = -1;
+  for (const RecordKey& key : Keys(tag))
+    if (key.cmper1 == cmper1 && key.cmper2 == cmper2) largest = std::max(largest, key.inci);
+  return largest;
+}
+
+std::string DiffStores(const RecordStore& before, const RecordStore& after) {
+  std::string out;
+  DiffRecords(before.Score(), after.Score(), "score", out);
+  std::map<int16_t, bool> parts;
+  for (const auto& [part, records] : before.Parts()) parts[part] = true;
+  for (const auto& [part, records] : after.Parts()) parts[part] = true;
+  const Records none;
+  for (const auto& [part, unused] : parts) {
+    auto was = before.Parts().find(part);
+    auto is = after.Parts().find(part);
+    DiffRecords(was == before.Parts().end() ? none : was->second,
+                is == after.Parts().end() ? none : is->second, "part " + std::to_string(part), out);
+  }
+  return out;
+}
+
+}  // namespace standin

@@ -1,0 +1,175 @@
+#include "standin/host/RecordTags.h"
+
+#include <cstdio>
+
+namespace standin {
+namespace {
+
+constexpr uint32_t kV = 0x1B400000;  // the interface version word
+constexpr KeyFamily kOther = KeyFamily::kOther;
+constexpr KeyFamily kDetail = KeyFamily::kDetail;
+constexpr KeyFamily kPref = KeyFamily::kPref;
+constexpr KeyFamily kEntry = KeyFamily::kEntry;
+constexpr PartBehaviour kShared = PartBehaviour::kShared;
+// Records that a linked part may hold in a version of its own: the items a part can hide, place or
+// number apart from the score (expression assignments, page texts, smart shapes and their centre shapes,
+// separately placed measure numbers).
+constexpr PartBehaviour kLinked = PartBehaviour::kLinked;
+
+// The emulated preferences ("50fp", "PDfp", "SMfp", "ISfp") are not here: the host keeps no records of their
+// own (the plug-ins build them from small source records).
+const RecordTag kTags[] = {
+    // Records keyed by cmper1 and inci.
+    {0x4F03444F, "shape expression definition", kOther, {{kV, 36}}, kShared},
+    {Tag("Dpto"), "part definition", kOther, {{kV, 12}}, kShared},
+    {0x4F064953, "staff (raw)", kOther, {{kV, 72}}, kShared},
+    {Tag("Ifto"), "fret instrument incidence", kOther, {{kV, 12}}, kShared},
+    {0x4F034F4D, "miscellaneous preferences", kOther, {{kV, 36}}, kShared},
+    {0x4F044958, "articulation definition", kOther, {{kV, 60}}, kShared},
+    {0x4F024252, "backward repeat", kOther, {{kV, 16}}, kShared},
+    {Tag("KBOS"), "bookmark", kOther, {{kV, 24}}, kShared},
+    {Tag("slOS"), "custom line definition", kOther, {{kV, 72}}, kShared},
+    {Tag("SEOS"), "ending repeat", kOther, {{kV, 24}}, kShared},
+    {Tag("EHOS"), "file header", kOther, {{0x19200000, 358}, {kV, 457}}, kShared},
+    {Tag("MFto"), "frozen measures", kOther, {{kV, 12}}, kShared},
+    {0x4F156649, "fret instrument", kOther, {{kV, 252}}, kShared},
+    {Tag("uIOS"), "instrument used", kOther, {{kV, 24}}, kShared},
+    {Tag("AKto"), "key attributes", kOther, {{kV, 12}}, kShared},
+    {Tag("FKto"), "key format", kOther, {{kV, 12}}, kShared},
+    {Tag("CMOS"), "marking category", kOther, {{kV, 296}}, kShared},
+    {0x4F034D43, "marking category (raw)", kOther, {{kV, 36}}, kShared},
+    {Tag("NMOS"), "measure-number region", kOther, {{kV, 398}}, kShared},
+    {Tag("SMOS"), "measure", kOther, {{kV, 30}}, kShared},
+    {Tag("a&to"), "articulation metatool", kOther, {{kV, 12}}, kShared},
+    {Tag("d&to"), "expression metatool", kOther, {{kV, 12}}, kShared},
+    {Tag("f&to"), "clef metatool", kOther, {{kV, 12}}, kShared},
+    {Tag("h&to"), "smart-shape metatool", kOther, {{kV, 12}}, kShared},
+    {Tag("k&to"), "key-signature metatool", kOther, {{kV, 12}}, kShared},
+    {Tag("s&to"), "staff-style metatool", kOther, {{kV, 12}}, kShared},
+    {Tag("GMto"), "multi-staff instrument group", kOther, {{kV, 12}}, kShared},
+    {Tag("SPOS"), "page", kOther, {{kV, 22}}, kShared},
+    {0x4F027054, "page text", kOther, {{kV, 24}}, kLinked},
+    {Tag("GPfp"), "part preferences", kOther, {{kV, 12}}, kShared},
+    {Tag("iDOS"), "percussion note definition", kOther, {{kV, 20}}, kShared},
+    {Tag("DSto"), "raw shape", kOther, {{kV, 12}}, kShared},
+    {0x4F085378, "smart shape", kOther, {{kV, 92}}, kLinked},
+    {Tag("xMto"), "smart-shape measure link", kOther, {{0x09000000, 12}, {kV, 12}}, kShared},
+    {Tag("SIOS"), "staff", kOther, {{0x12000000, 136}}, kShared},
+    {Tag("YSOS"), "staff style", kOther, {{kV, 296}}, kShared},
+    {Tag("SSOS"), "staff system", kOther, {{kV, 28}}, kShared},
+    {0x4F035458, "text block", kOther, {{kV, 30}}, kShared},
+    {Tag("XTOS"), "text block", kOther, {{kV, 30}}, kShared},
+    {0x4F034454, "text expression definition", kOther, {{kV, 38}}, kShared},
+    {Tag("UROS"), "text repeat", kOther, {{kV, 14}}, kShared},
+    {Tag("SROS"), "text repeat style", kOther, {{kV, 16}}, kShared},
+    {Tag("t&to"), "time-signature metatool", kOther, {{kV, 12}}, kShared},
+    {0x4F032675, "tuplet metatool", kOther, {{kV, 36}}, kShared},
+    {Tag("DVto"), "part voicing", kOther, {{kV, 12}}, kShared},
+    {Tag("ECto"), "clef change", kOther, {{kV, 12}}, kShared},
+    {0x4F025849, "multimeasure rest", kOther, {{kV, 24}}, kShared},
+    {Tag("CBto"), "beat-chart element", kOther, {{kV, 20}}, kShared},
+    {Tag("YDOS"), "expression assignment", kOther, {{kV, 44}}, kLinked},
+    {0x4F025379, "staff style assignment", kOther, {{kV, 24}}, kShared},
+    // Records keyed by cmper1, cmper2 and inci.
+    {Tag("FGDS"), "frame holder", kDetail, {{kV, 14}}, kShared},
+    {0x44034378, "centre shape", kDetail, {{kV, 30}}, kLinked},
+    {Tag("GNDS"), "staff group", kDetail, {{kV, 36}}, kShared},
+    {0x44044D49, "separate measure number", kDetail, {{kV, 40}}, kLinked},
+    {Tag("LFDS"), "measure float", kDetail, {{kV, 20}}, kShared},
+    {Tag("PLtd"), "staff enduction", kDetail, {{kV, 10}}, kShared},
+    {Tag("hCDS"), "chord", kDetail, {{kV, 30}}, kShared},
+    {Tag("tmtd"), "measure text", kDetail, {{kV, 10}}, kShared},
+    // Preferences, keyed by cmper1.
+    {Tag("fdfp"), "font", kPref, {{kV, 6}}, kShared},
+    {Tag("AOfp"), "accidental preferences", kPref, {{kV, 12}}, kShared},
+    {Tag("DOfp"), "augmentation-dot preferences", kPref, {{kV, 10}}, kShared},
+    {Tag("BOfp"), "barline preferences", kPref, {{kV, 32}}, kShared},
+    {Tag("bOfp"), "beam preferences", kPref, {{kV, 16}}, kShared},
+    {Tag("pcfp"), "chord preferences", kPref, {{kV, 34}}, kShared},
+    {Tag("fcbg"), "clef definition", kPref, {{kV, 20}}, kShared},
+    {Tag("ZOfp"), "clef preferences", kPref, {{kV, 18}}, kShared},
+    {Tag("pgfp"), "general preferences", kPref, {{kV, 76}}, kShared},
+    {Tag("GOfp"), "grace-note preferences", kPref, {{kV, 12}}, kShared},
+    {Tag("gOfp"), "grid and guide preferences", kPref, {{kV, 50}}, kShared},
+    {Tag("KOfp"), "key-signature preferences", kPref, {{kV, 24}}, kShared},
+    {Tag("ALfp"), "layer preferences", kPref, {{kV, 4}}, kShared},
+    {Tag("lOfp"), "line and curve preferences", kPref, {{kV, 34}}, kShared},
+    {Tag("eOfp"), "multimeasure-rest preferences", kPref, {{kV, 22}}, kShared},
+    {Tag("cmfp"), "music-character preferences", kPref, {{kV, 322}}, kShared},
+    {Tag("QOfp"), "music-spacing preferences", kPref, {{kV, 38}}, kShared},
+    {Tag("rOfp"), "note and rest preferences", kPref, {{kV, 90}}, kShared},
+    {Tag("aOfp"), "page-format preferences", kPref, {{kV, 112}}, kShared},
+    {Tag("hOfp"), "smart-shape preferences", kPref, {{kV, 458}}, kShared},
+    {Tag("SOfp"), "staff preferences", kPref, {{kV, 34}}, kShared},
+    {Tag("sOfp"), "stem preferences", kPref, {{kV, 1810}}, kShared},
+    {Tag("TOfp"), "text preferences", kPref, {{kV, 138}}, kShared},
+    {Tag("tOfp"), "tie preferences", kPref, {{kV, 158}}, kShared},
+    {Tag("uOfp"), "time-signature preferences", kPref, {{kV, 28}}, kShared},
+    {Tag("PTfp"), "tuplet preferences", kPref, {{kV, 38}}, kShared},
+    // Entry and note details, keyed by entry number and inci.
+    {Tag("bude"), "beam stub direction", kEntry, {{kV, 10}}, kShared},
+    {Tag("EUde"), "beam extension (up stem)", kEntry, {{kV, 10}}, kShared},
+    {Tag("EDde"), "beam extension (down stem)", kEntry, {{kV, 10}}, kShared},
+    {Tag("SAde"), "note alterations", kEntry, {{kV, 10}}, kShared},
+    {Tag("MIde"), "articulation", kEntry, {{kV, 14}}, kShared},
+    {Tag("USde"), "custom stem (up)", kEntry, {{kV, 10}}, kShared},
+    {Tag("lsde"), "custom stem (down)", kEntry, {{kV, 10}}, kShared},
+    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kShared},
+    {Tag("ELde"), "lyric entry information", kEntry, {{kV, 10}}, kShared},
+    {Tag("Bsde"), "secondary beam break", kEntry, {{kV, 10}}, kShared},
+    {Tag("xEde"), "smart-shape entry mark", kEntry, {{kV, 10}}, kShared},
+    {0x45035450, "tuplet", kEntry, {{kV, 30}}, kShared},
+    {0x45024168, "accidental alteration", kEntry, {{kV, 20}}, kShared},
+    {Tag("DCde"), "cross staff", kEntry, {{kV, 10}}, kShared},
+    {Tag("odde"), "dot alteration", kEntry, {{kV, 10}}, kShared},
+    {0x4502636E, "notehead alteration", kEntry, {{kV, 20}}, kShared},
+    {Tag("Cnde"), "percussion note code", kEntry, {{kV, 10}}, kShared},
+    {0x45035473, "tie alteration", kEntry, {{kV, 30}}, kShared},
+};
+
+}  // namespace
+
+const RecordLayout* RecordTag::LayoutFor(uint32_t version) const {
+  for (const RecordLayout& layout : layouts)
+    if (layout.version != 0 && layout.version == version) return &layout;
+  return nullptr;
+}
+
+uint32_t RecordTag::StoredSize() const {
+  return layouts[0].size > layouts[1].size ? layouts[0].size : layouts[1].size;
+}
+
+const RecordTag* FindRecordTag(uint32_t tag) {
+  for (const RecordTag& entry : kTags)
+    if (entry.tag == tag) return &entry;
+  return nullptr;
+}
+
+uint16_t KeyBytes(KeyFamily family) {
+  switch (family) {
+    case KeyFamily::kOther:
+      return 4;
+    case KeyFamily::kDetail:
+    case KeyFamily::kEntry:
+      return 6;
+    case KeyFamily::kPref:
+      return 2;
+  }
+  return 0;
+}
+
+std::string TagText(uint32_t tag) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>((tag >> (8 * i)) & 0xFF);
+    if (c < 0x20 || c > 0x7E) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08X", tag);
+      return hex;
+    }
+    text += c;
+  }
+  return "'" + text + "'";
+}
+
+}  // namespace standin

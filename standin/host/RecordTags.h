@@ -1,0 +1,60 @@
+// The record tags the stand-in host knows: for each tag its key family (the key block the record calls
+// carry), the layouts it accepts (a version word and the record's size under it) and whether the record is
+// kept per linked part. A record call with a tag, a version word or a size that this table doesn't give is a
+// protocol fault: the host refuses it and notes a violation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace standin {
+
+enum class KeyFamily : uint8_t {
+  kOther,   // cmper1, inci (4 bytes)
+  kDetail,  // cmper1, cmper2, inci (6 bytes)
+  kPref,    // cmper1 (2 bytes)
+  kEntry,   // entry number (u32), inci (6 bytes)
+};
+
+// How a tag's records relate to the linked parts of a document.
+enum class PartBehaviour : uint8_t {
+  kShared,  // one record for the score and every part
+  kLinked,  // a part may hold its own version of a score record (see RecordStore)
+};
+
+struct RecordLayout {
+  uint32_t version;
+  uint32_t size;  // 0: any size (a record of variable length)
+};
+
+struct RecordTag {
+  uint32_t tag;
+  const char* name;  // what the record is, for messages
+  KeyFamily family;
+  RecordLayout layouts[2];  // the second is {0, 0} when there is one layout
+  PartBehaviour parts;
+
+  // The layout of a version word; none when the tag has no layout under it.
+  const RecordLayout* LayoutFor(uint32_t version) const;
+  // The size the store keeps (the largest layout's).
+  uint32_t StoredSize() const;
+};
+
+// The tag's entry; none for a tag the host doesn't know.
+const RecordTag* FindRecordTag(uint32_t tag);
+
+// The length of a family's key block.
+uint16_t KeyBytes(KeyFamily family);
+
+// A tag from its four bytes in memory order ("SMOS" is 0x534F4D53).
+constexpr uint32_t Tag(const char (&bytes)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24;
+}
+
+// A tag as text: its four bytes in memory order when printable ("SMOS"), else its hexadecimal value.
+std::string TagText(uint32_t tag);
+
+}  // namespace standin
