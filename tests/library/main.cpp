@@ -4,10 +4,21 @@
 
 #include <cstdio>
 
+#include "library/framework/KivHostBinding.h"
 #include "platform/standin_module.h"
 #include "standin/windows/StandinWin.h"
 
 extern "C" const KivStandinModuleInfo KivStandinModule;
+
+namespace {
+
+// The library's bindings remember their lookups for the life of the module, as in a plug-in; every test
+// starts as a freshly loaded module would, so that it sees its own host.
+class FreshBindings : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { KivHostBinding::Forget(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -15,5 +26,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "library_tests: the test program's resources could not be read\n");
     return 1;
   }
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshBindings);
   return RUN_ALL_TESTS();
 }
