@@ -41,6 +41,10 @@ bool NextTimerDue(uint32_t* due) {
   return any;
 }
 
+void KillWindowTimers(HWND window) {
+  std::erase_if(timers, [window](const Timer& timer) { return timer.window == window; });
+}
+
 void ResetMessages() {
   timers.clear();
   posted.clear();
