@@ -184,3 +184,59 @@ TEST_F(OptionsDialog, RewrittenSavedSettingsWaitForARestart) {
 
 }  // namespace
 }  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+// The saved settings of the former section "Einstellungen speichern" move to "Save Settings" when a module
+// first reads a saved setting; nothing of them may be lost.
+TEST_F(OptionsDialog, SavedSettingsOfTheFormerSectionMoveWithoutLoss) {
+  const std::string former = "Einstellungen speichern";
+  const Bytes ours = SavedSetting("Quick", kOptions, 1, {1, 2, 288, 2});
+  const Bytes theirs = SavedSetting("Theirs", 0, 0, {5, 5, 5, 5});
+  const Bytes other = SavedSetting("Other", 0, 0, {6, 6, 6, 6});
+  const std::vector<std::pair<std::string, Bytes>> formerValues = {
+      {"VLSC301", ours}, {"VLSC2101", theirs}, {"VLSC303", other}, {"Notes", {1, 2}}};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Bytes>> alreadyThere;
+    bool refuseWrites;
+    bool formerGoes;
+    const char16_t* report;
+  };
+  const std::u16string ran = u"command 4 box 1 radio 2 distance 288 choice 2";
+  const Case cases[] = {
+      {"every value moves", {}, false, true, ran.c_str()},
+      {"the same record already there", {{"VLSC2101", theirs}}, false, true, ran.c_str()},
+      {"another record of that name already there", {{"VLSC2101", other}}, false, false, ran.c_str()},
+      {"Save Settings refuses writes",
+       {},
+       true,
+       false,
+       u"Internal Application Error at Kiv::Invoke->Saved settings for menu item not found."},
+  };
+  for (const Case& c : cases) {
+    standin::win::RegistryDeleteKey(kRoot);
+    for (const auto& [name, data] : formerValues) standin::win::RegistrySetValue(Section(former), name, data);
+    for (const auto& [name, data] : c.alreadyThere)
+      standin::win::RegistrySetValue(Section(kSavedSettings), name, data);
+    if (c.refuseWrites) standin::win::RegistryRefuseWrites(Section(kSavedSettings));
+    EXPECT_EQ(Report(kFirstSavedSetting, Load()), c.report) << c.what;
+    EXPECT_EQ(standin::win::RegistryKeyExists(Section(former)), !c.formerGoes) << c.what;
+    for (const auto& [name, data] : formerValues) {
+      const bool kept = Stored(former, name) == data;
+      const bool moved = Stored(kSavedSettings, name) == data;
+      const bool replacedThere = !c.alreadyThere.empty() && name == c.alreadyThere[0].first;
+      EXPECT_TRUE(kept || moved) << c.what << ": " << name << " is lost";
+      if (!c.refuseWrites && !replacedThere) {
+        EXPECT_TRUE(moved) << c.what << ": " << name;
+      }
+    }
+    for (const auto& [name, data] : c.alreadyThere)
+      EXPECT_EQ(Stored(kSavedSettings, name), data) << c.what << ": the current record stays";
+    standin::win::RegistryRefuseWrites(Section(kSavedSettings), false);
+  }
+}
+
+}  // namespace
+}  // namespace kivtest
