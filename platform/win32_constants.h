@@ -370,6 +370,12 @@
 /* GDI */
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
 #define SYSTEM_FONT 13
 #define DEFAULT_GUI_FONT 17
 #define FW_NORMAL 400

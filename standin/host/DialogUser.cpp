@@ -1,6 +1,7 @@
 #include "standin/host/DialogUser.h"
 
 #include "standin/host/Host.h"
+#include "standin/host/HostPlatform.h"
 #include "standin/host/MessageLoop.h"
 
 namespace standin {
@@ -316,6 +317,11 @@ bool DialogUser::IsEnabled(int32_t control) const {
 bool DialogUser::IsVisible(int32_t control) const {
   HWND item = Item(control);
   return item && IsWindowVisible(item);
+}
+
+LRESULT DialogUser::Background(int32_t control) const {
+  HWND item = Item(control);
+  return item ? platform::ControlBackground(item) : 0;
 }
 
 bool DialogUser::HasControl(int32_t control) const {

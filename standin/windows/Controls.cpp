@@ -15,6 +15,11 @@
 //   LBS_EXTENDEDSEL); with LBS_NOTIFY the focus sends LBN_SETFOCUS and LBN_KILLFOCUS.
 // Selecting an item by message sends no notification, as on Windows: a user's choice does (see the host's
 // DialogUser).
+// Painting (WM_PAINT) asks the parent for the control's colours as Windows' controls do: a push button with
+// WM_CTLCOLORBTN, an enabled edit or combo box with WM_CTLCOLOREDIT, a list box with WM_CTLCOLORLISTBOX, any
+// other control (static texts, check boxes, radio buttons, disabled or read-only edits) with
+// WM_CTLCOLORSTATIC; the brush the parent answers is kept (ControlBackground). A change of a control's text,
+// check, selection or state has it painted again.
 #include <algorithm>
 
 #include "standin/windows/Win32State.h"
@@ -58,6 +63,27 @@ DWORD TypeOf(const Window& window) {
   return window.style & BS_TYPEMASK;
 }
 
+LRESULT Paint(HWND handle, UINT colorMessage) {
+  Window* window = FindWindowObject(handle);
+  HWND parent = window->parent;
+  HDC dc = GetDC(handle);
+  const LRESULT brush = parent ? SendMessageW(parent, colorMessage, reinterpret_cast<WPARAM>(dc),
+                                              reinterpret_cast<LPARAM>(handle))
+                               : 0;
+  ReleaseDC(handle, dc);
+  if (Window* painted = FindWindowObject(handle)) painted->control.background = brush;
+  return 0;
+}
+
+bool Disabled(const Window& window) {
+  return (window.style & WS_DISABLED) != 0;
+}
+
+LRESULT CALLBACK StaticProc(HWND handle, UINT message, WPARAM first, LPARAM second) {
+  if (message == WM_PAINT) return Paint(handle, WM_CTLCOLORSTATIC);
+  return DefWindowProcW(handle, message, first, second);
+}
+
 // ---- Buttons ----
 
 bool IsAutoRadio(const Window& window) {
@@ -86,7 +112,11 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM first, LPARAM seco
   switch (message) {
     case BM_GETCHECK:
       return checkable ? window->control.check : BST_UNCHECKED;
+    case WM_PAINT:
+      return Paint(handle,
+                   type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
     case BM_SETCHECK:
+      window->needsPaint = true;
       if (checkable) {
         const bool threeState = type == BS_3STATE || type == BS_AUTO3STATE;
         window->control.check = first == BST_INDETERMINATE && threeState ? BST_INDETERMINATE
@@ -98,6 +128,7 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM first, LPARAM seco
       if (window->style & WS_DISABLED || type == BS_GROUPBOX) return 0;
       SetFocus(handle);
       if (!FindWindowObject(handle)) return 0;
+      window->needsPaint = true;
       if (type == BS_AUTOCHECKBOX) {
         window->control.check = window->control.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
       } else if (type == BS_AUTO3STATE) {
@@ -126,6 +157,7 @@ void ReplaceSelection(HWND handle, Window* window, const std::u16string& text) {
   const DWORD start = std::min<DWORD>(state.selectionStart, window->text.size());
   const DWORD end = std::min<DWORD>(std::max(state.selectionEnd, start), window->text.size());
   window->text.replace(start, end - start, text);
+  window->needsPaint = true;
   state.selectionStart = state.selectionEnd = start + static_cast<DWORD>(text.size());
   NotifyEdit(handle, *window, EN_UPDATE, EN_CHANGE);
 }
@@ -175,8 +207,12 @@ LRESULT GetSelection(const Window& window, WPARAM first, LPARAM second) {
 LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM first, LPARAM second) {
   Window* window = FindWindowObject(handle);
   switch (message) {
+    case WM_PAINT:
+      return Paint(handle,
+                   Disabled(*window) || (window->style & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     case WM_SETTEXT:
       window->text = TextOf(second);
+      window->needsPaint = true;
       window->control.selectionStart = window->control.selectionEnd = 0;
       if (!(window->style & ES_MULTILINE)) NotifyEdit(handle, *window, EN_UPDATE, EN_CHANGE);
       return TRUE;
@@ -271,6 +307,7 @@ bool ValidIndex(const Window& window, WPARAM index) {
 // Selects an item of a combo box; a drop-down list (and a combo box with an edit) shows its text.
 LRESULT SelectComboItem(Window* window, int index) {
   ControlState& state = window->control;
+  window->needsPaint = true;
   if (index < 0 || index >= static_cast<int>(state.items.size())) {
     state.selection = -1;
     if (!HasEdit(*window)) window->text.clear();
@@ -287,6 +324,8 @@ LRESULT CALLBACK ComboProc(HWND handle, UINT message, WPARAM first, LPARAM secon
   Window* window = FindWindowObject(handle);
   ControlState& state = window->control;
   switch (message) {
+    case WM_PAINT:
+      return Paint(handle, Disabled(*window) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     case CB_ADDSTRING:
       return AddItem(window, -1, TextOf(second), (window->style & CBS_SORT) != 0);
     case CB_INSERTSTRING:
@@ -361,6 +400,8 @@ LRESULT CALLBACK ListProc(HWND handle, UINT message, WPARAM first, LPARAM second
   Window* window = FindWindowObject(handle);
   ControlState& state = window->control;
   switch (message) {
+    case WM_PAINT:
+      return Paint(handle, WM_CTLCOLORLISTBOX);
     case LB_ADDSTRING:
       return AddItem(window, -1, TextOf(second), (window->style & LBS_SORT) != 0);
     case LB_INSERTSTRING:
@@ -432,6 +473,11 @@ LRESULT CALLBACK ListProc(HWND handle, UINT message, WPARAM first, LPARAM second
 
 }  // namespace
 
+LRESULT ControlBackground(HWND control) {
+  const Window* window = FindWindowObject(control);
+  return window ? window->control.background : 0;
+}
+
 bool SameClass(const std::u16string& className, const char16_t* name) {
   return SameText(className, std::u16string(name));
 }
@@ -441,8 +487,9 @@ WNDPROC ClassProcedure(const std::u16string& className) {
   if (SameClass(className, u"Edit")) return EditProc;
   if (SameClass(className, u"ComboBox")) return ComboProc;
   if (SameClass(className, u"ListBox")) return ListProc;
+  if (SameClass(className, u"Static")) return StaticProc;
   if (SameClass(className, u"#32770")) return DialogWindowProc;
-  return nullptr;  // Static and the rest: DefWindowProcW
+  return nullptr;  // the rest: DefWindowProcW
 }
 
 }  // namespace standin::win

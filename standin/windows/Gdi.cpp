@@ -18,6 +18,7 @@ constexpr int kDpi = 96;
 struct GdiObject {
   LOGFONTW font{};
   int stock = -1;  // the stock object's index, -1 for an object that a program created
+  bool brush = false;
   bool alive = true;
 };
 
@@ -66,6 +67,16 @@ HGDIOBJ StockFont(int which) {
   GdiObject& object = Objects().emplace_back();
   object.font = which == SYSTEM_FONT ? MakeFont(16, u"System") : MakeFont(-11, u"MS Shell Dlg");
   object.stock = which;
+  return &object;
+}
+
+// The stock brushes (WHITE_BRUSH ... NULL_BRUSH): objects without a font; selecting one changes no text.
+HGDIOBJ StockBrush(int which) {
+  for (GdiObject& object : Objects())
+    if (object.stock == which && object.alive) return &object;
+  GdiObject& object = Objects().emplace_back();
+  object.stock = which;
+  object.brush = true;
   return &object;
 }
 
@@ -120,12 +131,15 @@ extern "C" int ReleaseDC(HWND, HDC handle) {
 }
 
 extern "C" HGDIOBJ GetStockObject(int which) {
-  return which == SYSTEM_FONT || which == DEFAULT_GUI_FONT ? StockFont(which) : nullptr;
+  if (which == SYSTEM_FONT || which == DEFAULT_GUI_FONT) return StockFont(which);
+  return which >= WHITE_BRUSH && which <= NULL_BRUSH ? StockBrush(which) : nullptr;
 }
 
 extern "C" HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   DeviceContext* context = FindContext(handle);
-  if (!context || !FindObject(object)) return nullptr;
+  const GdiObject* selected = FindObject(object);
+  if (!context || !selected) return nullptr;
+  if (selected->brush) return StockBrush(WHITE_BRUSH);
   HGDIOBJ previous = context->font;
   context->font = object;
   return previous;

@@ -35,6 +35,7 @@ struct ControlState {
   DWORD selectionEnd = 0;
   DWORD limit = 0x7FFFFFFE;  // edits: how many units the user may type
   bool dropped = false;      // combo boxes: the list is shown
+  LRESULT background = 0;    // the brush its parent gave when it was last painted
 };
 
 struct Window {
@@ -51,6 +52,7 @@ struct Window {
   bool alive = true;
   DLGPROC dialogProcedure = nullptr;  // a dialog's procedure (DialogWindowProc calls it)
   HFONT font = nullptr;               // WM_SETFONT / WM_GETFONT
+  bool needsPaint = false;            // shown, or changed since it was last painted
   ControlState control;
 };
 
@@ -65,6 +67,11 @@ void NotifyParent(HWND control, WORD code);
 WNDPROC ClassProcedure(const std::u16string& className);
 bool SameClass(const std::u16string& className, const char16_t* name);
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM first, LPARAM second);
+// Marks a window for painting (the message queue then sends it WM_PAINT); `children` marks its child windows
+// too.
+void Invalidate(HWND window, bool children = false);
+// The visible window that waits for WM_PAINT (a parent before its children), or none.
+HWND NextWindowToPaint(HWND filter);
 // Kills the timers of a window that is being destroyed.
 void KillWindowTimers(HWND window);
 // Non-client widths of a window of this style (see Windows.cpp).

@@ -111,6 +111,23 @@ RECT FrameOf(DWORD style, DWORD) {
   return RECT{side, top, side, side};
 }
 
+void Invalidate(HWND handle, bool children) {
+  Window* window = FindWindowObject(handle);
+  if (!window) return;
+  window->needsPaint = true;
+  if (children)
+    for (HWND child : ChildrenOf(handle)) Invalidate(child, true);
+}
+
+HWND NextWindowToPaint(HWND filter) {
+  for (Window& window : Windows()) {
+    const HWND handle = HandleOf(&window);
+    if (window.alive && window.needsPaint && (!filter || filter == handle) && IsWindowVisible(handle))
+      return handle;
+  }
+  return nullptr;
+}
+
 void ResetWindows() {
   Windows().clear();
   focus = nullptr;
@@ -136,6 +153,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   window.rect = RECT{x, y, x + width, y + height};
   window.frame = FrameOf(style, exStyle);
   window.procedure = ClassProcedure(window.className);
+  window.needsPaint = true;
   return HandleOf(&window);
 }
 
@@ -176,6 +194,7 @@ extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM first, LPARA
   switch (message) {
     case WM_SETTEXT:
       window->text = second ? reinterpret_cast<LPCWSTR>(second) : u"";
+      window->needsPaint = true;
       return TRUE;
     case WM_GETTEXT: {
       if (first == 0 || !second) return 0;
@@ -374,6 +393,7 @@ extern "C" BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int hei
   const bool moved = window->rect.left != before.left || window->rect.top != before.top;
   const bool sized = Width(window->rect) != Width(before) || Height(window->rect) != Height(before);
   const bool shown = (window->style & WS_VISIBLE) != (styleBefore & WS_VISIBLE);
+  if (sized || (shown && (window->style & WS_VISIBLE))) Invalidate(handle, true);
   if (!moved && !sized && !shown && (flags & SWP_NOZORDER)) return TRUE;
   SendPositionChanged(handle, *window, flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE));
   return TRUE;
@@ -428,6 +448,7 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
   const bool nowVisible = (window->style & WS_VISIBLE) != 0;
   const bool moved = before.left != window->rect.left || before.top != window->rect.top ||
                      Width(before) != Width(window->rect) || Height(before) != Height(window->rect);
+  if (nowVisible && (!wasVisible || moved)) Invalidate(handle, true);
   if (nowVisible != (wasVisible != 0)) SendMessageW(handle, WM_SHOWWINDOW, nowVisible ? TRUE : FALSE, 0);
   if (nowVisible != (wasVisible != 0) || moved) {
     if (!FindWindowObject(handle)) return wasVisible;
@@ -462,6 +483,7 @@ extern "C" BOOL EnableWindow(HWND handle, BOOL enable) {
       window->style &= ~WS_DISABLED;
     else
       window->style |= WS_DISABLED;
+    window->needsPaint = true;
     SendMessageW(handle, WM_ENABLE, enable ? TRUE : FALSE, 0);
     if (!enable && focus == handle) SetFocus(nullptr);
   }

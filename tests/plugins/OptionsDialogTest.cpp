@@ -240,3 +240,21 @@ TEST_F(OptionsDialog, SavedSettingsOfTheFormerSectionMoveWithoutLoss) {
 
 }  // namespace
 }  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+TEST_F(OptionsDialog, TheDialogChoosesAControlsColoursWhenItIsPainted) {
+  host_.TheUser().OnDialog(KIVDLG_OPTIONS, [](DialogUser& d) {
+    d.Type(KIVDLG_OPTIONS_DISTANCE, "far");
+    EXPECT_EQ(d.Background(KIVDLG_OPTIONS_DISTANCE), reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH)))
+        << "the brush reaches the control whole";
+    d.Type(KIVDLG_OPTIONS_DISTANCE, "2");
+    EXPECT_EQ(d.Background(KIVDLG_OPTIONS_DISTANCE), 0);
+    d.Press(IDCANCEL);
+  });
+  Invoke(kOptions);
+}
+
+}  // namespace
+}  // namespace kivtest

@@ -101,6 +101,14 @@ class OptionsDialog : public KivDialog {
     return 1;
   }
 
+  // The distance box turns grey while it holds no number.
+  INT_PTR ControlColor(HWND window, uint16_t control, HDC, uint32_t kind) override {
+    double value = 0;
+    if (control != KIVDLG_OPTIONS_DISTANCE || kind != 1 || FX_GetDlgItemUser(window, control, 1, &value))
+      return 0;
+    return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+  }
+
   uint16_t CopyDialogToConfigData(HWND window) override {
     config_->box = static_cast<uint16_t>(FX_GetDlgItemVal(window, KIVDLG_OPTIONS_BOX, 1));
     for (uint16_t i = 0; i < 3; ++i)

@@ -143,6 +143,36 @@ TEST_F(DialogWindows, CentredDialogAndMinimisedWindows) {
   EXPECT_FALSE(IsIconic(window));
 }
 
+TEST_F(DialogWindows, ControlsAskTheDialogForTheirColoursWhenTheyArePainted) {
+  HWND dialog = Create();
+  ShowWindow(dialog, SW_SHOW);
+  received.clear();
+  Drain();
+  std::vector<std::pair<UINT, int>> colours;  // message, control id
+  auto collect = [&] {
+    colours.clear();
+    for (const Message& m : received)
+      if (m.message >= WM_CTLCOLOREDIT && m.message <= WM_CTLCOLORSTATIC)
+        colours.emplace_back(m.message, GetDlgCtrlID(reinterpret_cast<HWND>(m.second)));
+    received.clear();
+  };
+  collect();
+  ASSERT_EQ(colours.size(), 13u) << "every visible control once (the hidden text is not painted)";
+  EXPECT_EQ(colours[0], std::make_pair(static_cast<UINT>(WM_CTLCOLORBTN), IDOK));
+  EXPECT_EQ(colours[2], std::make_pair(static_cast<UINT>(WM_CTLCOLORSTATIC), 10)) << "a check box";
+  EXPECT_EQ(colours[8], std::make_pair(static_cast<UINT>(WM_CTLCOLOREDIT), 30));
+  EXPECT_EQ(colours[10], std::make_pair(static_cast<UINT>(WM_CTLCOLOREDIT), 40)) << "a combo box";
+  EXPECT_EQ(colours[11], std::make_pair(static_cast<UINT>(WM_CTLCOLORLISTBOX), 50));
+  EXPECT_EQ(colours[12], std::make_pair(static_cast<UINT>(WM_CTLCOLORSTATIC), 61)) << "a disabled text";
+
+  SendMessageW(GetDlgItem(dialog, 10), BM_SETCHECK, BST_CHECKED, 0);
+  EnableWindow(GetDlgItem(dialog, 30), FALSE);
+  Drain();
+  collect();
+  EXPECT_EQ(colours, (std::vector<std::pair<UINT, int>>{{WM_CTLCOLORSTATIC, 10}, {WM_CTLCOLORSTATIC, 30}}))
+      << "changed controls are painted again; a disabled edit is painted as a static";
+}
+
 TEST_F(DialogWindows, ClosingPostsCancelUnlessTheCancelButtonIsDisabled) {
   HWND dialog = Create();
   SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
