@@ -7,6 +7,7 @@
 #include "library/framework/KivModule.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/framework/KivUniStringUtil.h"
+#include "library/framework/KivRegistryKey.h"
 #include "library/framework/KivVarLenStruct.h"
 #include "library/framework/KivVarString.h"
 
@@ -15,27 +16,9 @@ namespace {
 constexpr char kFormerSection[] = "Einstellungen speichern";
 constexpr char kRecordPrefix[] = "VLSC";
 constexpr char kGetFromFileContext[] = "long __cdecl SavedSettingPtr::GetFromFile(const short)";
-constexpr DWORD kLongestValueName = 16384;
 
 uint16_t migrationDone = 0;
 uint16_t restartNeeded = 0;
-
-class OpenKey {
- public:
-  OpenKey() = default;
-  ~OpenKey() { Close(); }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  PHKEY Out() { return &key_; }
-  HKEY Get() const { return key_; }
-  void Close() {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 // Whether the key holds a value of that name, type and content.
 bool Holds(HKEY key, const char* name, DWORD type, const uint8_t* data, DWORD size) {
@@ -62,10 +45,10 @@ bool CopyFormerSection(HKEY former, HKEY target) {
     return false;
   KivVarLenStruct<char> name;
   KivVarLenStruct<uint8_t> data;
-  if (!name.SetSize(kLongestValueName) || !data.SetSize(longestData + 1)) return false;
+  if (!name.SetSize(KivRegistryKey::kLongestValueName) || !data.SetSize(longestData + 1)) return false;
   bool complete = true;
   for (DWORD position = 0;; ++position) {
-    DWORD units = kLongestValueName;
+    DWORD units = KivRegistryKey::kLongestValueName;
     DWORD type = 0;
     DWORD size = longestData + 1;
     const LSTATUS status =
@@ -85,10 +68,10 @@ bool CopyFormerSection(HKEY former, HKEY target) {
 void MigrateFormerSection() {
   if (migrationDone) return;
   migrationDone = 1;
-  OpenKey former;
+  KivRegistryKey former;
   const KivVarString formerPath = KivVarString::Format("%s\\%s", kKivSettingsRoot, kFormerSection);
   if (RegOpenKeyExA(HKEY_CURRENT_USER, formerPath.Text(), 0, KEY_READ, former.Out()) != ERROR_SUCCESS) return;
-  OpenKey target;
+  KivRegistryKey target;
   const KivVarString targetPath = KivVarString::Format("%s\\%s", kKivSettingsRoot, kKivSavedSettingsSection);
   if (RegCreateKeyExA(HKEY_CURRENT_USER, targetPath.Text(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_ALL_ACCESS, nullptr, target.Out(), nullptr) != ERROR_SUCCESS)
@@ -97,7 +80,7 @@ void MigrateFormerSection() {
   former.Close();
   target.Close();
   if (!complete) return;  // kept, so that nothing is lost; a later start tries again
-  OpenKey root;
+  KivRegistryKey root;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kKivSettingsRoot, 0, KEY_ALL_ACCESS, root.Out()) == ERROR_SUCCESS)
     RegDeleteKeyA(root.Get(), kFormerSection);
 }

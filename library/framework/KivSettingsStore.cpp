@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "library/framework/KivRegistryKey.h"
 #include "library/framework/KivVarLenStruct.h"
 #include "library/framework/KivVarString.h"
 
@@ -9,25 +10,6 @@ namespace {
 
 constexpr int16_t kRetiredIndex = 21600;
 constexpr int16_t kReplacementIndex = 20700;
-constexpr DWORD kLongestValueName = 16384;  // the registry's limit, terminator included
-
-// An open registry key, closed when it goes.
-class OpenKey {
- public:
-  OpenKey() = default;
-  ~OpenKey() { Close(); }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  PHKEY Out() { return &key_; }
-  HKEY Get() const { return key_; }
-  void Close() {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 KivVarString SectionPath(const char* section) {
   return KivVarString::Format("%s\\%s", kKivSettingsRoot, section);
@@ -62,7 +44,7 @@ bool Query(HKEY key, const char* name, void* buffer, uint32_t size, uint32_t* co
 }
 
 bool QueryIn(const char* path, const char* name, void* buffer, uint32_t size, uint32_t* count) {
-  OpenKey key;
+  KivRegistryKey key;
   return RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Out()) == ERROR_SUCCESS &&
          Query(key.Get(), name, buffer, size, count);
 }
@@ -77,9 +59,9 @@ bool StartsWith(const char* name, const char* prefix) {
 // Deletes every value of the key whose name begins with the prefix.
 LSTATUS DeleteMatching(HKEY key, const char* prefix) {
   KivVarLenStruct<char> name;
-  if (!name.SetSize(kLongestValueName)) return ERROR_NOT_ENOUGH_MEMORY;
+  if (!name.SetSize(KivRegistryKey::kLongestValueName)) return ERROR_NOT_ENOUGH_MEMORY;
   for (DWORD position = 0;;) {
-    DWORD units = kLongestValueName;
+    DWORD units = KivRegistryKey::kLongestValueName;
     const LSTATUS status =
         RegEnumValueA(key, position, name.Data(), &units, nullptr, nullptr, nullptr, nullptr);
     if (status == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
@@ -96,7 +78,7 @@ LSTATUS DeleteMatching(HKEY key, const char* prefix) {
 // and the older key when nothing is left in it.
 LSTATUS DeleteOlderCopy(const char* prefix, const char* name, const char* section) {
   const KivVarString path = OlderSectionPath(section);
-  OpenKey older;
+  KivRegistryKey older;
   LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, path.Text(), 0, KEY_ALL_ACCESS, older.Out());
   if (status == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (status != ERROR_SUCCESS) return status;
@@ -109,7 +91,7 @@ LSTATUS DeleteOlderCopy(const char* prefix, const char* name, const char* sectio
                      subKeys == 0 && values == 0;
   older.Close();
   if (empty) {
-    OpenKey root;
+    KivRegistryKey root;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kKivSettingsRoot, 0, KEY_ALL_ACCESS, root.Out()) == ERROR_SUCCESS) {
       const KivVarString olderName = KivVarString::Format("VLM %s", section);
       RegDeleteKeyA(root.Get(), olderName.Text());
@@ -129,7 +111,7 @@ uint32_t VLFX_GetSettings(const char* prefix, int16_t index, void* buffer, uint3
   bool found = QueryIn(SectionPath(section).Text(), name.Text(), buffer, size, &count);
   if (!found) {
     const KivVarString olderPath = OlderSectionPath(section);
-    OpenKey older;
+    KivRegistryKey older;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, olderPath.Text(), 0, KEY_READ, older.Out()) == ERROR_SUCCESS) {
       if (std::strcmp(section, kKivDontShowAgainSection) == 0) {
         // Answers kept in the older layout are dropped, not read.
@@ -152,7 +134,7 @@ uint16_t VLFX_SaveSettings(const char* prefix, int16_t index, const void* data, 
                            const char* section) {
   const KivVarString name = KivVarString::Format("%s%d", prefix, static_cast<int>(index));
   {
-    OpenKey key;
+    KivRegistryKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SectionPath(section).Text(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, key.Out(), nullptr) != ERROR_SUCCESS ||
         RegSetValueExA(key.Get(), name.Text(), 0, REG_BINARY, static_cast<const BYTE*>(data), size) !=
@@ -160,7 +142,7 @@ uint16_t VLFX_SaveSettings(const char* prefix, int16_t index, const void* data, 
       return 0;  // the older copies stay: they are all that is stored
   }
   DeleteOlderCopy(prefix, name.Text(), section);
-  OpenKey root;
+  KivRegistryKey root;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kKivSettingsRoot, 0, KEY_ALL_ACCESS, root.Out()) == ERROR_SUCCESS)
     RegDeleteValueA(root.Get(), section);
   return 1;
@@ -170,7 +152,7 @@ LSTATUS VLFX_DeleteSettings(const char* prefix, int16_t index, const char* secti
   const KivVarString name = KivVarString::Format("%s%d", prefix, static_cast<int>(index));
   LSTATUS result = ERROR_SUCCESS;
   {
-    OpenKey key;
+    KivRegistryKey key;
     result = RegCreateKeyExA(HKEY_CURRENT_USER, SectionPath(section).Text(), 0, nullptr,
                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Out(), nullptr);
     if (result == ERROR_SUCCESS) {

@@ -1,5 +1,5 @@
 // A dialog window's remembered screen position: the 28-byte "WPOS" record in the section named by the
-// dialog's name (converted to UTF-8), indexed by the dialog's position key (Part of KivDialog).
+// dialog's name (converted to UTF-8), indexed by the dialog's position key (KivDialog::PositionKey).
 #pragma once
 
 #include <cstdint>

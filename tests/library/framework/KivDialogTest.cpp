@@ -2,6 +2,7 @@
 // operations around it. (Dialogs as a user meets them are tested through the dialog test plug-in.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "library/framework/Kiv.h"
 #include "library/framework/KivDialog.h"
+#include "library/framework/KivDialogItems.h"
 #include "library/framework/KivFx.h"
 #include "library/framework/KivHostBinding.h"
 #include "library/framework/KivHostSelectionDialog.h"
@@ -217,6 +219,27 @@ TEST_F(Dialog, TheTimerTicksOutsideCommandsAndReportsDocumentChangesOfModelessDi
   EXPECT_TRUE(modeless.log.empty()) << "no tick inside a command";
 }
 
+// A window that closes itself when its document changes: nothing may touch it afterwards.
+class SelfClosing : public Recording {
+ public:
+  void OnDocumentChanged(HWND window) override {
+    DestroyWindow(window);
+    delete this;
+  }
+};
+
+TEST_F(Dialog, AWindowThatClosesWhenItsDocumentChangesGetsNoTickAfterwards) {
+  host.Intercept<FX_LoadEData_t>("FX_LoadEData",
+                                 [](uint32_t, void*, void* data, uint32_t*, uint32_t) -> uint16_t {
+                                   static_cast<uint8_t*>(data)[30] = 5;
+                                   return 1;
+                                 });
+  auto* dialog = new SelfClosing();
+  Send(*dialog, WM_INITDIALOG);
+  EXPECT_EQ(KivDialog::DialogProc(window, WM_TIMER, 1, 0, dialog), 1) << "the sanitizer sees any later use";
+  EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(Dialog, EditNumbersRoundHalfAwayFromZero) {
   double shown = 0;
   host.Intercept<FX_GetDlgItemUser_t>(
@@ -262,6 +285,13 @@ TEST_F(Dialog, AModalRunRaisesItsOwnersModalCounter) {
   EXPECT_EQ(owner.ModalCounter(), 0);
   EXPECT_EQ(dialog.log.back(), "command 1 0");
   EXPECT_EQ(dialog.CurrentRunFlags(), 1);
+
+  host.TheUser().OnDialog(20001, [](standin::DialogUser& d) { d.Press(IDOK); });
+  dialog.log.clear();
+  dialog.Run(host.Window(), 1);
+  EXPECT_NE(std::find(dialog.log.begin(), dialog.log.end(), "init"), dialog.log.end())
+      << "the same object runs again in a new window";
+  EXPECT_EQ(dialog.log.back(), "command 1 0");
 }
 
 TEST_F(Dialog, TheHostsSelectionDialogEditIsCancelledWhenAnErrorIsPending) {
@@ -278,6 +308,46 @@ TEST_F(Dialog, TheHostsSelectionDialogEditIsCancelledWhenAnErrorIsPending) {
   EXPECT_EQ(host.Edits()[0].name, u"Yes") << "named by the prompt";
   EXPECT_EQ(host.Edits()[1].kind, standin::EditEvent::kCancel);
   KivException::DiscardPending();
+}
+
+TEST_F(Dialog, TextWidthsInTheItemsFontOrTheMessageFont) {
+  EXPECT_EQ(GetDlgItemTextWidth(window, 7, u"Yes"), 3 * 7) << "an item without a font: the system font";
+  LOGFONTW shellDlg{};
+  shellDlg.lfHeight = -11;
+  HFONT font = CreateFontIndirectW(&shellDlg);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  EXPECT_EQ(GetDlgItemTextWidth(window, 7, u"Yes"), 3 * 6);
+  EXPECT_EQ(GetDlgItemTextWidth(window, 99, u"Yes"), 3 * 6)
+      << "no such item: the message font (Segoe UI, -12)";
+  DeleteObject(font);
+}
+
+TEST_F(Dialog, TheRegionAndItsFlags) {
+  struct Case {
+    const char* what;
+    bool selected;
+    EREGION selection;
+    uint16_t wholeMeasures, allStaves, noSelection;
+  };
+  const EREGION whole{0, 1, 1, 0, 0, 4, 12, 0x7FFFFFFF};
+  const Case cases[] = {
+      {"no selection", false, {}, 1, 1, 1},
+      {"every measure of two staves", true, {0, 2, 1, 0, 0, 3, 12, 100}, 1, 0, 0},
+      {"some measures of every staff", true, {0, 1, 3, 0, 0, 4, 5, 100}, 0, 1, 0},
+      {"every staff of another staff list", true, {2, 1, 1, 0, 2, 4, 12, 100}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Plugin plugin;
+    EREGION selection = c.selection;
+    EREGION wholeRegion = whole;
+    plugin.SetRegion(c.selected ? &selection : nullptr, &wholeRegion);
+    EXPECT_EQ(plugin.WholeMeasureRange(), c.wholeMeasures) << c.what;
+    EXPECT_EQ(plugin.AllStaves(), c.allStaves) << c.what;
+    EXPECT_EQ(plugin.NoSelection(), c.noSelection) << c.what;
+    const uint16_t start = plugin.Region().startMeas;  // packed fields are read, not bound
+    const uint16_t expected = c.selected ? c.selection.startMeas : whole.startMeas;
+    EXPECT_EQ(start, expected) << c.what;
+  }
 }
 
 TEST_F(Dialog, PlugInStrings) {
