@@ -70,3 +70,69 @@ KIV_WIN32_API BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
 KIV_WIN32_API BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
 KIV_WIN32_API BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 KIV_WIN32_API BOOL DrawMenuBar(HWND hWnd);
+KIV_WIN32_API LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+KIV_WIN32_API LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+KIV_WIN32_API HWND GetParent(HWND hWnd);
+KIV_WIN32_API HWND GetWindow(HWND hWnd, UINT uCmd);
+KIV_WIN32_API LONG GetWindowLongW(HWND hWnd, int nIndex);
+KIV_WIN32_API int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
+KIV_WIN32_API int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
+KIV_WIN32_API int GetWindowTextLengthW(HWND hWnd);
+KIV_WIN32_API BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
+KIV_WIN32_API BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
+KIV_WIN32_API BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+KIV_WIN32_API int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
+KIV_WIN32_API BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+KIV_WIN32_API BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+KIV_WIN32_API BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+KIV_WIN32_API BOOL ShowWindow(HWND hWnd, int nCmdShow);
+KIV_WIN32_API BOOL IsWindowVisible(HWND hWnd);
+KIV_WIN32_API BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+KIV_WIN32_API BOOL IsWindowEnabled(HWND hWnd);
+KIV_WIN32_API BOOL IsIconic(HWND hWnd);
+KIV_WIN32_API BOOL IsZoomed(HWND hWnd);
+KIV_WIN32_API HWND SetFocus(HWND hWnd);
+KIV_WIN32_API HWND GetFocus(void);
+
+// Dialogs (user32)
+KIV_WIN32_API HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
+                                      DLGPROC lpDialogFunc, LPARAM dwInitParam);
+KIV_WIN32_API HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
+KIV_WIN32_API int GetDlgCtrlID(HWND hWnd);
+
+// The screen (user32)
+KIV_WIN32_API int GetSystemMetrics(int nIndex);
+KIV_WIN32_API BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+
+// Device contexts, fonts and text (user32, gdi32, kernel32)
+KIV_WIN32_API HDC GetDC(HWND hWnd);
+KIV_WIN32_API int ReleaseDC(HWND hWnd, HDC hDC);
+KIV_WIN32_API HGDIOBJ GetStockObject(int i);
+KIV_WIN32_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
+KIV_WIN32_API BOOL DeleteObject(HGDIOBJ ho);
+KIV_WIN32_API HFONT CreateFontIndirectW(const LOGFONTW* lplf);
+KIV_WIN32_API BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+KIV_WIN32_API int GetDeviceCaps(HDC hdc, int index);
+KIV_WIN32_API int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+// Registry (advapi32)
+KIV_WIN32_API LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                    PHKEY phkResult);
+KIV_WIN32_API LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
+                                      DWORD dwOptions, REGSAM samDesired,
+                                      const LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+                                      LPDWORD lpdwDisposition);
+KIV_WIN32_API LSTATUS RegCloseKey(HKEY hKey);
+KIV_WIN32_API LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                       LPBYTE lpData, LPDWORD lpcbData);
+KIV_WIN32_API LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                     const BYTE* lpData, DWORD cbData);
+KIV_WIN32_API LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+KIV_WIN32_API LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
+KIV_WIN32_API LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                                    LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+KIV_WIN32_API LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+                                       LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                                       LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
+                                       LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+                                       PFILETIME lpftLastWriteTime);

@@ -54,7 +54,6 @@ KIV_DECLARE_HANDLE(HINSTANCE);
 KIV_DECLARE_HANDLE(HMENU);
 KIV_DECLARE_HANDLE(HKEY);
 KIV_DECLARE_HANDLE(HDC);
-KIV_DECLARE_HANDLE(HGDIOBJ);
 KIV_DECLARE_HANDLE(HFONT);
 KIV_DECLARE_HANDLE(HBRUSH);
 KIV_DECLARE_HANDLE(HRSRC);
@@ -62,6 +61,7 @@ KIV_DECLARE_HANDLE(HMONITOR);
 KIV_DECLARE_HANDLE(HBITMAP);
 #undef KIV_DECLARE_HANDLE
 typedef HINSTANCE HMODULE;
+typedef HANDLE HGDIOBJ;  // as on Windows, any GDI handle converts to it
 typedef HANDLE HGLOBAL;
 typedef HKEY* PHKEY;
 typedef ULONG REGSAM;
@@ -148,5 +148,69 @@ typedef const MENUITEMINFOW* LPCMENUITEMINFOW;
 
 static_assert(sizeof(MENUITEMINFOW) == 80, "MENUITEMINFOW has its 64-bit Windows size");
 
+typedef struct tagWINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+} WINDOWPOS, *LPWINDOWPOS;
+
+typedef struct tagNMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+} NMHDR, *LPNMHDR;
+
+#define LF_FACESIZE 32
+typedef struct tagLOGFONTW {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW, *LPLOGFONTW;
+
+typedef struct tagNONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+} NONCLIENTMETRICSW, *LPNONCLIENTMETRICSW;
+
+#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
+#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
+#define MAKELONG(a, b) \
+  ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
+
+static_assert(sizeof(LOGFONTW) == 92 && sizeof(NONCLIENTMETRICSW) == 504,
+              "GDI records have their Windows sizes");
 static_assert(sizeof(LONG) == 4 && sizeof(DWORD) == 4 && sizeof(WPARAM) == 8 && sizeof(WCHAR) == 2,
               "Win32 types must have their 64-bit Windows sizes");

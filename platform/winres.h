@@ -4,6 +4,9 @@
 #pragma once
 #if defined(_WIN32)
 #include <winresrc.h>
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
 #else
 #include "platform/win32_constants.h"
 #endif

@@ -1,5 +1,5 @@
-/* String ids of the library's string table (resources/kivlib.rc). Plain #defines: read by the resource
-   compilers and by C++. */
+/* String and dialog ids of the library's resources (resources/kivlib.rc). Plain #defines: read by the
+   resource compilers and by C++. */
 #ifndef KIV_LIBRARY_STRINGS_H
 #define KIV_LIBRARY_STRINGS_H
 
@@ -13,6 +13,11 @@
 #define IDS_KIV_NO 20002
 #define IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART 20003
 #define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
+
+/* The library's question dialog (KivAlert): its id and its items besides IDOK and IDCANCEL */
+#define IDD_KIV_ALERT 20001
+#define IDC_KIV_ALERT_MESSAGE 3
+#define IDC_KIV_ALERT_DONT_SHOW_AGAIN 4
 
 /* Error messages (the KivException classes) */
 #define IDS_KIV_ERR_UNDERLYING_SHAPE 29983

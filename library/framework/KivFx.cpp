@@ -161,6 +161,9 @@ void FX_GetDlgString_UTF16(HWND dialog, uint32_t control, char16_t* text, uint16
 uint16_t FX_SetDlgString_UTF16(HWND dialog, uint32_t control, const char16_t* text) {
   return KivCallHost(KIV_HOST(FX_SetDlgString_UTF16), uint16_t{0}, dialog, control, text);
 }
+void FX_ShowHideDlgItem(HWND dialog, uint32_t control, uint16_t show) {
+  KivCallHostVoid(KIV_HOST(FX_ShowHideDlgItem), dialog, control, show);
+}
 void FX_SetTimer(HWND dialog, uint16_t timer, uint32_t milliseconds) {
   KivCallHostVoid(KIV_HOST(FX_SetTimer), dialog, timer, milliseconds);
 }

@@ -89,6 +89,8 @@ uint16_t FX_GetDlgItemUser(HWND dialog, uint32_t control, uint16_t flag, double*
 void FX_SetDlgItemUser(HWND dialog, uint32_t control, uint16_t flag, double value);
 void FX_GetDlgString_UTF16(HWND dialog, uint32_t control, char16_t* text, uint16_t capacity);
 uint16_t FX_SetDlgString_UTF16(HWND dialog, uint32_t control, const char16_t* text);
+// Shows (show 1) or hides (show 0) a dialog item. Missing: no call.
+void FX_ShowHideDlgItem(HWND dialog, uint32_t control, uint16_t show);
 void FX_SetTimer(HWND dialog, uint16_t timer, uint32_t milliseconds);
 void FX_KillTimer(HWND dialog, uint16_t timer);
 

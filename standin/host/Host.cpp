@@ -52,6 +52,7 @@ Host::Host() {
 }
 
 Host::~Host() {
+  dialogs_.CloseAll();                            // open windows close before their modules go
   while (!modules_.empty()) modules_.pop_back();  // terminate and unload, newest first
   if (window_) DestroyWindow(window_);
   if (program_) platform::UnregisterHostProgram(program_);
@@ -124,6 +125,7 @@ PluginModule* Host::Start(const std::filesystem::path& module, const LoadOptions
 void Host::Pump(uint32_t milliseconds) {
   const uint32_t end = platform::Now() + milliseconds;
   DrainMessages();
+  dialogs_.PlayPendingScripts();
   for (uint32_t due = 0; platform::NextTimerDue(&due) && due <= end;) {
     platform::MoveClockTo(due);
     DrainMessages();

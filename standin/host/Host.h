@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "library/host/KivFxTypes.h"
+#include "standin/host/DialogUser.h"
 #include "standin/host/Document.h"
+#include "standin/host/HostDialogs.h"
 #include "standin/host/PluginModule.h"
 #include "standin/host/User.h"
 
@@ -103,6 +105,9 @@ class Host {
   const std::vector<Alert>& Alerts() const { return alerts_; }
   void ClearAlerts() { alerts_.clear(); }
 
+  // The dialogs that plug-ins run, what the user saw of them, and the open ones to act on.
+  HostDialogs& Dialogs() { return dialogs_; }
+
   // Undoable edits as the plug-ins called them.
   const std::vector<EditEvent>& Edits() const { return edits_; }
   // The names of the edits that were ended (kept), oldest first.
@@ -175,6 +180,7 @@ class Host {
   uint16_t current_ = 0;
   uint16_t nextDocumentId_ = 1;
   User user_;
+  HostDialogs dialogs_{*this};
   std::vector<Alert> alerts_;
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;

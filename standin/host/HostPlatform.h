@@ -30,6 +30,10 @@ bool NextTimerDue(uint32_t* due);
 // The module whose code holds the address, or none.
 HMODULE ModuleOf(const void* address);
 
+// The brush a control's dialog gave for it when it was last painted (WM_CTLCOLOR...), 0 for the default; what
+// the user sees of its colours.
+LRESULT ControlBackground(HWND control);
+
 // Puts the system back into its initial state between hosts (timers, windows, keys, language).
 void ResetSystem();
 

@@ -28,6 +28,9 @@ bool NextTimerDue(uint32_t* due) {
 HMODULE ModuleOf(const void* address) {
   return win::ModuleContaining(address);
 }
+LRESULT ControlBackground(HWND control) {
+  return win::ControlBackground(control);
+}
 void ResetSystem() {
   win::Reset();
 }

@@ -41,6 +41,9 @@ HMODULE ModuleOf(const void* address) {
   return module;
 }
 
+// What a control's dialog answered for its colours is not kept by Windows; the default is reported.
+LRESULT ControlBackground(HWND) { return 0; }
+
 void ResetSystem() {}
 void HoldKey(int, bool) {}
 void SetLanguage(uint16_t) {}

@@ -14,6 +14,33 @@ uint16_t User::NextAnswer(uint16_t kind) {
   return kind == 4 ? IDYES : IDOK;
 }
 
+void User::OnDialog(uint16_t resourceId, std::function<void(DialogUser&)> script) {
+  dialogScripts_.emplace_back(resourceId, std::move(script));
+}
+
+std::function<void(DialogUser&)> User::TakeDialogScript(uint16_t resourceId) {
+  for (auto it = dialogScripts_.begin(); it != dialogScripts_.end(); ++it) {
+    if (it->first == resourceId) {
+      std::function<void(DialogUser&)> script = std::move(it->second);
+      dialogScripts_.erase(it);
+      return script;
+    }
+  }
+  return nullptr;
+}
+
+void User::OnSelectionDialog(std::function<uint16_t(SelectionRequest&)> script) {
+  selectionScripts_.push_back(std::move(script));
+}
+
+uint16_t User::AnswerSelection(SelectionRequest& request) {
+  selectionsSeen_.push_back(request.kind);
+  if (selectionScripts_.empty()) return 0;
+  std::function<uint16_t(SelectionRequest&)> script = std::move(selectionScripts_.front());
+  selectionScripts_.pop_front();
+  return script(request);
+}
+
 void User::HoldShift(bool down) {
   platform::HoldKey(VK_SHIFT, down);
 }

@@ -3,8 +3,26 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/windows.h"
 
 namespace standin {
+
+class DialogUser;
+
+// A selection dialog of the host (FX_SelectionDialog, or FX_SelectExpressionDialog for kind 5) as the user
+// meets it: the plug-in's item record (in and out) and, for expressions, its further record.
+struct SelectionRequest {
+  HWND owner;
+  uint16_t kind;
+  bool expression;
+  void* item;
+  uint16_t* out;
+  void* further;
+};
 
 class User {
  public:
@@ -14,6 +32,20 @@ class User {
   uint16_t NextAnswer(uint16_t kind);
   bool HasAnswers() const { return !answers_.empty(); }
 
+  // What the user will do in the next dialog of that resource id that a plug-in runs (FX_Dialog): scripts
+  // are played in the order they were given, one per showing of the dialog.
+  void OnDialog(uint16_t resourceId, std::function<void(DialogUser&)> script);
+  std::function<void(DialogUser&)> TakeDialogScript(uint16_t resourceId);
+  // The scripts given for dialogs that have not been shown yet.
+  std::size_t UnplayedDialogScripts() const { return dialogScripts_.size(); }
+
+  // What the user does in the next selection dialog of the host: fills the request's records and answers
+  // the dialog's result (0: cancelled). Without a script the user cancels.
+  void OnSelectionDialog(std::function<uint16_t(SelectionRequest&)> script);
+  uint16_t AnswerSelection(SelectionRequest& request);
+  // The kinds of the selection dialogs the user saw, oldest first.
+  const std::vector<uint16_t>& SelectionDialogsSeen() const { return selectionsSeen_; }
+
   // Holds the Shift key down (or lets it go).
   void HoldShift(bool down);
 
@@ -22,6 +54,9 @@ class User {
 
  private:
   std::deque<uint16_t> answers_;
+  std::deque<std::pair<uint16_t, std::function<void(DialogUser&)>>> dialogScripts_;
+  std::deque<std::function<uint16_t(SelectionRequest&)>> selectionScripts_;
+  std::vector<uint16_t> selectionsSeen_;
 };
 
 }  // namespace standin

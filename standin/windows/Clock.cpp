@@ -18,6 +18,9 @@ void SetClock(uint32_t time) {
 void Reset() {
   ResetMessages();
   ResetWindows();
+  ResetGdi();
+  ResetScreen();
+  ResetRegistry();
   ResetKeyboard();
   ResetMenus();
   SetLanguage(kEnglish);

@@ -41,6 +41,10 @@ bool NextTimerDue(uint32_t* due) {
   return any;
 }
 
+void KillWindowTimers(HWND window) {
+  std::erase_if(timers, [window](const Timer& timer) { return timer.window == window; });
+}
+
 void ResetMessages() {
   timers.clear();
   posted.clear();
@@ -103,6 +107,11 @@ extern "C" BOOL PeekMessageW(LPMSG message, HWND window, UINT, UINT, UINT remove
     if (remove & PM_REMOVE) posted.erase(it);
     return TRUE;
   }
+  // As on Windows: a window waiting to be painted comes after the posted messages, before the timers.
+  if (HWND painted = NextWindowToPaint(window)) {
+    *message = MSG{painted, WM_PAINT, 0, 0, Now(), {}};
+    return TRUE;
+  }
   for (Timer& timer : timers) {
     if (timer.due > Now() || !Matches(window, timer.window)) continue;
     *message = MSG{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure), Now(), {}};
@@ -130,6 +139,8 @@ extern "C" LRESULT DispatchMessageW(const MSG* message) {
     return 0;
   }
   Window* window = FindWindowObject(message->hwnd);
+  // Painting validates the window, whatever its procedure does.
+  if (window && message->message == WM_PAINT) window->needsPaint = false;
   if (window && window->procedure)
     return window->procedure(message->hwnd, message->message, message->wParam, message->lParam);
   return 0;

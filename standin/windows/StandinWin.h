@@ -1,11 +1,13 @@
 // What the stand-in's Win32 offers beyond Win32 itself: the hooks through which the stand-in host and the
 // tests arrange and inspect the "operating system" (modules of the host program, the user's language, the
-// clock, the keyboard).
+// clock, the keyboard, the screen, the registry).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/windows.h"
 
@@ -48,7 +50,31 @@ bool NextTimerDue(uint32_t* due);
 // The keyboard: whether a virtual key is held down.
 void SetKeyDown(int virtualKey, bool down);
 
-// Forgets timers, queued messages, windows and keys, and returns to English. Loaded modules stay.
+// The screen: the primary monitor's size, and the number of monitors with the virtual screen that holds
+// them (one monitor of 1920 x 1080 at start).
+void SetScreen(int width, int height);
+void SetMonitors(int count, const RECT& virtualScreen);
+
+// The brush a control's parent gave for it (WM_CTLCOLOR...) when it was last painted; 0 for the default.
+LRESULT ControlBackground(HWND control);
+
+// The registry under HKEY_CURRENT_USER, for tests to arrange and inspect it directly. A key is a path of
+// names separated by '\'; names are UTF-8 and compare without regard to case. Setting a value creates its
+// key; the value keeps the key's order of values (a new name goes last).
+void RegistrySetValue(const std::string& key, const std::string& name, const std::vector<uint8_t>& data,
+                      DWORD type = REG_BINARY);
+std::optional<std::vector<uint8_t>> RegistryValue(const std::string& key, const std::string& name);
+bool RegistryKeyExists(const std::string& key);
+std::vector<std::string> RegistryValueNames(const std::string& key);
+std::vector<std::string> RegistrySubKeys(const std::string& key);
+// Deletes the key with everything below it.
+void RegistryDeleteKey(const std::string& key);
+// Makes every write to the key (setting or deleting a value, creating a subkey, deleting the key) fail with
+// ERROR_ACCESS_DENIED, or lets writes succeed again; creates the key when needed.
+void RegistryRefuseWrites(const std::string& key, bool refuse = true);
+
+// Forgets timers, queued messages, windows, fonts and keys, empties the registry, returns to one screen of
+// 1920 x 1080 and to English. Loaded modules stay.
 void Reset();
 
 }  // namespace standin::win

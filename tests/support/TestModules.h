@@ -6,7 +6,7 @@
 
 namespace kivtest {
 
-// The Linux build of a module: "kivtest" (the test plug-in) or a plug-in's name.
+// The Linux build of a module: a test plug-in ("kivtest", "kivtest_<topic>") or a plug-in's name.
 std::filesystem::path BuiltModule(const std::string& name);
 
 // A file under tests/fixtures/.

@@ -98,6 +98,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
   FX_SetDlgItemUser(none, 1, 1, 1.0);
   FX_SetDlgItemVal(none, 1, 1, 1);
   FX_SetTimer(none, 1, 100);
+  FX_ShowHideDlgItem(none, 1, 1);
   FX_UpdateLayout(1, 0);
   FX_StartFinaleEdit_UTF16(u"edit");
   answers.push_back({"FX_EndFinaleEdit", FX_EndFinaleEdit()});

@@ -1,0 +1,302 @@
+#include "library/framework/Kiv.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/framework/KivAlert.h"
+#include "library/framework/KivErrors.h"
+#include "library/framework/KivFx.h"
+#include "library/framework/KivModule.h"
+#include "library/framework/KivSavedSettings.h"
+#include "library/framework/KivSettingsStore.h"
+#include "library/framework/KivStringResources.h"
+#include "library/framework/KivVarLenStruct.h"
+#include "library/framework/KivVarStringUtf16.h"
+
+namespace {
+
+constexpr char kConfigPrefix[] = "VLCF";
+constexpr char kAlertPrefix[] = "CKAT";
+
+// The display name in the ANSI code page, a character that it lacks becoming the default character.
+KivVarLenStruct<char> AnsiName(const char16_t* name) {
+  uint64_t units = 0;
+  while (name && name[units]) ++units;
+  KivVarLenStruct<char> ansi;
+  if (!ansi.SetSize(units * 4 + 1)) return ansi;
+  if (units > 0 && WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, KivWide(name), static_cast<int>(units),
+                                       ansi.Data(), static_cast<int>(units * 4), nullptr, nullptr) <= 0)
+    ansi.Data()[0] = '\0';
+  return ansi;
+}
+
+// Whether at least two documents are open.
+bool SeveralDocumentsOpen() {
+  const uint16_t first = FX_GetNextEnigmaDocument(0);
+  return first != 0 && FX_GetNextEnigmaDocument(first) != 0;
+}
+
+}  // namespace
+
+Kiv::Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex)
+    : hostWindow_(hostWindow),
+      menuIndex_(menuIndex),
+      nameStringId_(nameStringId),
+      commandIndex_(static_cast<int16_t>(menuIndex)) {}
+
+Kiv::~Kiv() {
+  KivException::DiscardPending();
+}
+
+uint16_t Kiv::IsQuickRun() {
+  return quickRun_;
+}
+
+uint16_t Kiv::Run(EREGION* selection, EREGION* wholeDocument) {
+  cancelled_ = 0;
+  if (!Invoke(selection, wholeDocument)) return 0;
+  if (!ConfirmScope()) return 0;
+  LoadConfig();
+  if (!PrepareRun(selection, wholeDocument)) return 0;
+  if (!IsQuickRun()) SaveConfig();
+  return DoPlugIn(selection, wholeDocument);
+}
+
+uint16_t Kiv::NameStringId() {
+  return nameStringId_;
+}
+
+void Kiv::ResetDontShowAgain() {
+  VLFX_DeleteSettings(kAlertPrefix, IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART, kKivDontShowAgainSection);
+  for (uint16_t prompt : {WholeDocumentPromptId(), AllDocumentsPromptId(), SelectionAllDocumentsPromptId()})
+    if (prompt) VLFX_DeleteSettings(kAlertPrefix, static_cast<int16_t>(prompt), kKivDontShowAgainSection);
+}
+
+void Kiv::DeleteWindowPosition(uint16_t) {}
+void Kiv::OnCopyToSavedSetting() {}
+void Kiv::LoadConfig() {}
+void Kiv::SaveConfig() {}
+
+char16_t* Kiv::SettingsDescription(char16_t* buffer, uint32_t capacity, const EREGION&, uint32_t id) {
+  // The region's measure numbers as the host shows them follow the name once the measure records are here.
+  return GetString(buffer, capacity, id);
+}
+
+char16_t* Kiv::GetString(char16_t* buffer, uint32_t capacity, uint32_t id) {
+  if (!buffer || capacity == 0) return buffer;
+  if (id != 0) {
+    LoadStringUtf16(buffer, static_cast<int32_t>(std::min<uint32_t>(capacity, INT32_MAX)), id);
+    return buffer;
+  }
+  const char16_t* source = savedSettingNumber_ >= 1 ? savedSettingName_ : Name();
+  const uint32_t limit = savedSettingNumber_ >= 1 ? kSavedSettingNameUnits : UINT32_MAX;
+  uint32_t length = 0;
+  while (source && length + 1 < capacity && length < limit && source[length]) {
+    buffer[length] = source[length];
+    ++length;
+  }
+  std::fill(buffer + length, buffer + capacity, u'\0');
+  return buffer;
+}
+
+int16_t Kiv::LastCommandIndex() {
+  return 0;
+}
+uint16_t Kiv::ShowProgress(uint64_t, int16_t) {
+  return 1;
+}
+uint16_t Kiv::KeepEdit() {
+  return 1;
+}
+uint16_t Kiv::SuspendsAutoUpdateLayout() {
+  return 0;
+}
+
+uint16_t Kiv::ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
+                              int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
+                              uint16_t skipMultimeasureRests, uint16_t* continueFlag) {
+  return DoProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
+                           skipMultimeasureRests, continueFlag);
+}
+
+uint16_t Kiv::StartProcessDocument() {
+  return 1;
+}
+uint16_t Kiv::ProcessMeasStack(uint16_t, uint16_t) {
+  return 1;
+}
+uint16_t Kiv::ProcessMeas(uint16_t, uint16_t, uint16_t, uint16_t) {
+  return 1;
+}
+uint16_t Kiv::ProcessFrame(EREGION*, EXTGF2005a*, uint16_t*, uint16_t) {
+  return 1;
+}
+uint16_t Kiv::ProcessEntry(EXTGF2005a*, EXENTRY*, uint16_t*, int16_t*, uint16_t) {
+  return 1;
+}
+uint16_t Kiv::ProcessNote(EXTGF2005a*, EXENTRY*, void*, uint16_t*, uint16_t) {
+  return 1;
+}
+uint16_t Kiv::PrepareRun(EREGION*, EREGION*) {
+  return 1;
+}
+uint16_t Kiv::DoPlugIn(EREGION*, EREGION*) {
+  return 0;
+}
+uint16_t Kiv::WholeDocumentPromptId() {
+  return 0;
+}
+uint16_t Kiv::AllDocumentsPromptId() {
+  return 0;
+}
+uint16_t Kiv::SelectionAllDocumentsPromptId() {
+  return 0;
+}
+
+uint16_t Kiv::Invoke(EREGION* selection, EREGION* wholeDocument) {
+  if (commandIndex_ > LastCommandIndex()) {
+    if (KivSavedSettingsRestartNeeded()) {
+      KivVarStringUtf16 text;
+      text.AppendResourceString(IDS_KIV_RESTART_FOR_SAVED_SETTINGS);
+      FX_AlertMessage_UTF16(hostWindow_, 0, 0, text.Text());
+      return 0;
+    }
+    savedSettingNumber_ = static_cast<int16_t>(commandIndex_ - LastCommandIndex());
+    uint16_t command = 0;
+    uint16_t quick = 0;
+    uint16_t flags = 0;
+    if (!GetSavedSettingHeader(NameStringId(), static_cast<uint16_t>(savedSettingNumber_), savedSettingName_,
+                               &command, &quick, &flags)) {
+      KivException::RaiseAndReport(KivAppError("Kiv::Invoke", "Saved settings for menu item not found."));
+      return 0;
+    }
+    commandIndex_ = static_cast<int16_t>(command);
+    quickRun_ = quick;
+    savedSettingFlags_ = flags;
+  }
+  if (GetKeyState(VK_SHIFT) < 0) quickRun_ = quickRun_ ? 0 : 1;
+  SetRegion(selection, wholeDocument);
+  // The measure and entry metrics caches are emptied here once they exist.
+  return 1;
+}
+
+void Kiv::SetRegion(EREGION* selection, EREGION* wholeDocument) {
+  if (!wholeDocument) return;
+  if (!selection) {
+    region_ = *wholeDocument;
+    wholeMeasureRange_ = allStaves_ = noSelection_ = 1;
+    return;
+  }
+  region_ = *selection;
+  // A selection over two staff lists is re-expressed in one list once the region classes are here.
+  wholeMeasureRange_ =
+      region_.startMeas == wholeDocument->startMeas && region_.endMeas == wholeDocument->endMeas ? 1 : 0;
+  allStaves_ = region_.startSlot == wholeDocument->startSlot && region_.endSlot == wholeDocument->endSlot &&
+                       region_.startList == 0 && region_.endList == 0
+                   ? 1
+                   : 0;
+  noSelection_ = 0;
+}
+
+uint16_t Kiv::ScopePromptId() {
+  if (AllDocumentsPromptId() && SeveralDocumentsOpen()) return AllDocumentsPromptId();
+  return WholeDocumentPromptId();
+}
+
+uint16_t Kiv::ConfirmScope() {
+  if (!noSelection_) {
+    const uint16_t prompt = SelectionAllDocumentsPromptId();
+    if (prompt && SeveralDocumentsOpen() && ShowDontShowAgainAlert(this, hostWindow_, 4, prompt) == IDYES)
+      allOpenDocuments_ = 1;
+    return 1;
+  }
+  allOpenDocuments_ = AllDocumentsPromptId() && SeveralDocumentsOpen() ? 1 : 0;
+  const uint16_t prompt = ScopePromptId();
+  if (!prompt || !wholeMeasureRange_) return 1;
+  if (ShowDontShowAgainAlert(this, hostWindow_, 4, prompt) != IDNO) return 1;
+  const uint16_t wholeDocument = WholeDocumentPromptId();
+  if (prompt == wholeDocument) return 0;
+  allOpenDocuments_ = 0;
+  if (!wholeDocument) return 1;
+  return ShowDontShowAgainAlert(this, hostWindow_, 4, wholeDocument) == IDNO ? 0 : 1;
+}
+
+uint16_t Kiv::ProcessAllOpenDocuments(uint32_t, int16_t) {
+  // The walk over the open documents comes with the document and layout classes.
+  return 0;
+}
+
+uint16_t Kiv::DoProcessDocument(EREGION*, uint32_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t, uint16_t,
+                                uint16_t*) {
+  // The walk over measures, frames, entries and notes comes with the frame classes.
+  return 0;
+}
+
+void Kiv::CollectMeasureExpressions(uint16_t, uint32_t) {
+  // The expressions' marker words come with the expression classes.
+  measureMarkers_.clear();
+}
+
+uint16_t Kiv::RunOnCurrentSelection() {
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  const bool selected = FX_GetCurERegions(&unused, &selection, &whole) != 0;
+  return Run(selected ? &selection : nullptr, &whole);
+}
+
+uint32_t Kiv::ReadStoredSettings(const char16_t* name, void* buffer, uint32_t size) {
+  if (savedSettingNumber_ < 1) {
+    const KivVarLenStruct<char> section = AnsiName(name);
+    if (section.IsEmpty() || section.Data()[0] == '\0') return 0;
+    return VLFX_GetSettings(kConfigPrefix, static_cast<int16_t>(NameStringId()), buffer, size,
+                            section.Data());
+  }
+  if (size > static_cast<uint32_t>(INT16_MAX) - kKivSavedSettingHeaderSize) return 0;
+  SavedSettingPtr record;
+  if (!record.Allocate(static_cast<int32_t>(kKivSavedSettingHeaderSize + size))) return 0;
+  KivSavedSettingHeader prepared{};
+  prepared.totalLength = static_cast<uint16_t>(kKivSavedSettingHeaderSize + size);
+  prepared.headerLength = kKivSavedSettingHeaderSize;
+  prepared.hostVersion = KivModule::HostVersion();
+  record.SetHeader(prepared);
+  const int32_t read = record.GetFromFile(static_cast<int16_t>(NameStringId() + savedSettingNumber_));
+  if (read <= kKivSavedSettingHeaderSize) return 0;
+  if (buffer) std::memcpy(buffer, record.Data() + kKivSavedSettingHeaderSize, size);
+  const KivSavedSettingHeader header = record.Header();
+  return std::min<uint32_t>(static_cast<uint32_t>(read) - kKivSavedSettingHeaderSize,
+                            static_cast<uint32_t>(header.totalLength - header.headerLength));
+}
+
+uint16_t Kiv::WriteStoredSettings() {
+  const uint32_t size = ConfigSize();
+  if (savedSettingNumber_ < 1) {
+    const KivVarLenStruct<char> section = AnsiName(Name());
+    if (section.IsEmpty() || section.Data()[0] == '\0') return 0;
+    return VLFX_SaveSettings(kConfigPrefix, static_cast<int16_t>(NameStringId()), ConfigData(), size,
+                             section.Data());
+  }
+  // The payload of the active saved setting is rewritten; its name and switches stay.
+  const auto index = static_cast<int16_t>(NameStringId() + savedSettingNumber_);
+  SavedSettingPtr record;
+  if (size > static_cast<uint32_t>(INT16_MAX) - kKivSavedSettingHeaderSize ||
+      !record.Allocate(static_cast<int32_t>(kKivSavedSettingHeaderSize + size)))
+    return 0;
+  if (!record.GetFromFile(index)) {
+    KivException::RaiseAndReport(
+        KivAppError("KivSaveSettingsDlg::PutSavedSettings", "Can't find specified saved setting."));
+    return 0;
+  }
+  KivSavedSettingHeader header = record.Header();
+  header.totalLength = static_cast<uint16_t>(kKivSavedSettingHeaderSize + size);
+  header.headerLength = kKivSavedSettingHeaderSize;
+  header.hostVersion = KivModule::HostVersion();
+  record.SetHeader(header);
+  std::memset(record.Data() + kKivSavedSettingHeaderSize, 0, size);
+  if (ConfigData() && size) std::memcpy(record.Data() + kKivSavedSettingHeaderSize, ConfigData(), size);
+  if (!record.PutToFile(index)) {
+    KivException::Raise(KivConfigWriteError("SavedSettingPtr::PutToFile"));
+    return 0;
+  }
+  return 1;
+}

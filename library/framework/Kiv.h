@@ -1,0 +1,151 @@
+// Kiv: the base class of every plug-in command object. A plug-in's FinaleExtensionInvoke constructs one
+// object of its plug-in class for the chosen menu item and calls Kiv::Run, which turns the call into a fixed
+// sequence of virtual operations: resolve the menu item (one of the plug-in's own commands or a saved
+// setting), take the region, ask the scope questions the user has not switched off, load the configuration,
+// let the plug-in show its dialog or check its preconditions, save the configuration, run the command.
+// Plug-in classes override only what they need; the defaults answer 0, answer 1 or do nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "library/host/KivHostRecords.h"
+#include "platform/windows.h"
+
+// The host's frame of entries and entry record (their layouts come with the frame classes).
+struct EXTGF2005a;
+struct EXENTRY;
+
+class Kiv {
+ public:
+  static constexpr uint32_t kSavedSettingNameUnits = 256;
+
+  Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex);
+  Kiv(const Kiv&) = delete;
+  Kiv& operator=(const Kiv&) = delete;
+
+  // 1. Deletes, without reporting, any error left pending.
+  virtual ~Kiv();
+  // 2. The quick-run field.
+  virtual uint16_t IsQuickRun();
+  // 3. The run sequence (Invoke, ConfirmScope, LoadConfig, PrepareRun, SaveConfig unless quick, DoPlugIn).
+  virtual uint16_t Run(EREGION* selection, EREGION* wholeDocument);
+  // 4. The string-table id of the plug-in's name, also its base id for saved settings.
+  virtual uint16_t NameStringId();
+  // 5, 6. The plug-in's configuration record.
+  virtual uint32_t ConfigSize() = 0;
+  virtual void* ConfigData() = 0;
+  // 7. Deletes the remembered answers of the questions the plug-in asks (20003 and its scope prompts).
+  virtual void ResetDontShowAgain();
+  // 8. Deletes the window position of a saved setting's window (a modeless plug-in's; nothing here).
+  virtual void DeleteWindowPosition(uint16_t keyOffset);
+  // 9. Called when the settings are stored as a saved setting.
+  virtual void OnCopyToSavedSetting();
+  // 10. The plug-in's display name.
+  virtual const char16_t* Name() = 0;
+  // 11, 12. Reading and writing the configuration (nothing here; see ReadStoredSettings and
+  // WriteStoredSettings).
+  virtual void LoadConfig();
+  virtual void SaveConfig();
+  // 13. The undo text of a run: the name (GetString with id 0) and the region's measure numbers.
+  virtual char16_t* SettingsDescription(char16_t* buffer, uint32_t capacity, const EREGION& region,
+                                        uint32_t id);
+  // 14. Id 0: the active saved setting's name, else Name(); another id: that string of the string table. At
+  // most capacity - 1 units, terminated.
+  virtual char16_t* GetString(char16_t* buffer, uint32_t capacity, uint32_t id);
+  // 15. The highest menu index that is one of the plug-in's own commands.
+  virtual int16_t LastCommandIndex();
+  // 16. 0 hides the host's progress display.
+  virtual uint16_t ShowProgress(uint64_t workUnits, int16_t layers);
+  // 17. After a document's run: 1 ends its undoable edit, 0 cancels it.
+  virtual uint16_t KeepEdit();
+  // 18. 1 switches the host's automatic layout update off around each document's run.
+  virtual uint16_t SuspendsAutoUpdateLayout();
+  // 19. One document's walk (DoProcessDocument).
+  virtual uint16_t ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
+                                   int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
+                                   uint16_t skipMultimeasureRests, uint16_t* continueFlag);
+  // 20. Called once per document before the walk; 0 ends it.
+  virtual uint16_t StartProcessDocument();
+  // 21-25. The per-item operations of the walk; 0 stops it.
+  virtual uint16_t ProcessMeasStack(uint16_t measure, uint16_t staffSystem);
+  virtual uint16_t ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t staffSystem);
+  virtual uint16_t ProcessFrame(EREGION* region, EXTGF2005a* frame, uint16_t* modified, uint16_t staffSystem);
+  virtual uint16_t ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified, int16_t* resumeIndex,
+                                uint16_t staffSystem);
+  virtual uint16_t ProcessNote(EXTGF2005a* frame, EXENTRY* entry, void* note, uint16_t* modified,
+                               uint16_t staffSystem);
+  // 26. The plug-in's dialog or precondition check; 0 stops the run.
+  virtual uint16_t PrepareRun(EREGION* selection, EREGION* wholeDocument);
+  // 27. The command itself.
+  virtual uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument);
+  // 28-30. The string ids of the scope questions (0: no question).
+  virtual uint16_t WholeDocumentPromptId();
+  virtual uint16_t AllDocumentsPromptId();
+  virtual uint16_t SelectionAllDocumentsPromptId();
+
+  // The run sequence's steps.
+  uint16_t Invoke(EREGION* selection, EREGION* wholeDocument);
+  void SetRegion(EREGION* selection, EREGION* wholeDocument);
+  uint16_t ScopePromptId();
+  uint16_t ConfirmScope();
+  uint16_t ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag);
+  uint16_t DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
+                             int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
+                             uint16_t skipMultimeasureRests, uint16_t* continueFlag);
+  void CollectMeasureExpressions(uint16_t measure, uint32_t markerMask);
+  // Runs on the host's current selection (or the whole document when there is none).
+  uint16_t RunOnCurrentSelection();
+
+  // The stored configuration: the plug-in's "VLCF" record in the section named by its display name (in the
+  // ANSI code page), or the payload of the active saved setting. ReadStoredSettings reads at most `size`
+  // bytes into the buffer and answers the number of bytes stored (0: nothing). WriteStoredSettings writes
+  // ConfigData/ConfigSize and answers 1 when written.
+  uint32_t ReadStoredSettings(const char16_t* name, void* buffer, uint32_t size);
+  uint16_t WriteStoredSettings();
+
+  // The modal counter: raised while a modal dialog of this object is open.
+  uint16_t ModalCounter() const { return modalCounter_; }
+  void EnterModal() { ++modalCounter_; }
+  void LeaveModal() {
+    if (modalCounter_ > 0) --modalCounter_;
+  }
+
+  HWND HostWindow() const { return hostWindow_; }
+  uint16_t MenuIndex() const { return menuIndex_; }
+  int16_t CommandIndex() const { return commandIndex_; }
+  int16_t SavedSettingNumber() const { return savedSettingNumber_; }
+  uint16_t SavedSettingFlags() const { return savedSettingFlags_; }
+  const char16_t* SavedSettingName() const { return savedSettingName_; }
+  uint16_t Cancelled() const { return cancelled_; }
+  void SetCancelled(uint16_t cancelled) { cancelled_ = cancelled; }
+  uint16_t WholeMeasureRange() const { return wholeMeasureRange_; }
+  uint16_t AllStaves() const { return allStaves_; }
+  uint16_t NoSelection() const { return noSelection_; }
+  uint16_t AllOpenDocuments() const { return allOpenDocuments_; }
+  void SetAllOpenDocuments(uint16_t all) { allOpenDocuments_ = all; }
+  const EREGION& Region() const { return region_; }
+  uint16_t UndoableEdit() const { return undoableEdit_; }
+  void SetUndoableEdit(uint16_t undoable) { undoableEdit_ = undoable; }
+  uint16_t CurrentMeasure() const { return currentMeasure_; }
+
+ protected:
+  HWND hostWindow_;
+  int16_t savedSettingNumber_ = 0;
+  uint16_t savedSettingFlags_ = 0;
+  char16_t savedSettingName_[kSavedSettingNameUnits] = {};
+  uint16_t menuIndex_;
+  uint16_t modalCounter_ = 0;
+  uint16_t cancelled_ = 0;
+  uint16_t nameStringId_;
+  uint16_t quickRun_ = 0;
+  int16_t commandIndex_;
+  uint16_t wholeMeasureRange_ = 0;
+  uint16_t allStaves_ = 0;
+  uint16_t noSelection_ = 0;
+  uint16_t allOpenDocuments_ = 0;
+  EREGION region_{};
+  uint16_t undoableEdit_ = 1;
+  std::map<int16_t, uint32_t> measureMarkers_;
+  uint16_t currentMeasure_ = 0;
+};

@@ -1,0 +1,93 @@
+#include "tests/support/DialogFit.h"
+
+#include "platform/win32_constants.h"
+#include "standin/rc/RcEncoding.h"
+#include "standin/rc/Translations.h"
+
+namespace kivtest {
+namespace {
+
+constexpr int kButtonPadding = 5;
+constexpr int kBoxWidth = 16;
+
+int Scale(int value, int numerator, int denominator) {
+  const long long product = static_cast<long long>(value) * numerator;
+  return static_cast<int>((product + denominator / 2) / denominator);
+}
+
+std::u16string Shown(const std::u16string& text) {
+  std::u16string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown.push_back(text[i]);
+  }
+  return shown;
+}
+
+bool IsClass(const std::u16string& name, const char16_t* wanted) {
+  return standin::rc::ToUtf8(name) == standin::rc::ToUtf8(wanted);
+}
+
+// The lines a text takes when its words wrap at `width` pixels.
+int WrappedLines(const std::u16string& text, int width, int charWidth) {
+  int lines = 1;
+  int used = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(u' ', at);
+    if (end == std::u16string::npos) end = text.size();
+    const int word = static_cast<int>(end - at) * charWidth;
+    const int needed = used == 0 ? word : used + charWidth + word;
+    if (used > 0 && needed > width) {
+      ++lines;
+      used = word;
+    } else {
+      used = needed;
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResourceScript& script) {
+  std::vector<std::string> problems;
+  for (const standin::rc::Dialog& dialog : script.Dialogs()) {
+    const int height = Scale(dialog.fontSize ? dialog.fontSize : 8, 96, 72);
+    const int charWidth = (height + 1) / 2;
+    const int lineHeight = height + 2;
+    const std::string where = "dialog " + std::to_string(dialog.id) + " (" +
+                              standin::rc::LanguageName(dialog.language) + "): control ";
+    for (const standin::rc::Control& control : dialog.controls) {
+      const std::u16string text = Shown(control.text);
+      if (text.empty()) continue;
+      const int width = Scale(control.cx, charWidth, 4);
+      const int controlHeight = Scale(control.cy, lineHeight, 8);
+      const int textWidth = static_cast<int>(text.size()) * charWidth;
+      int needed = 0;
+      if (IsClass(control.windowClass, u"Button")) {
+        const uint32_t type = control.style & BS_TYPEMASK;
+        const bool pushButton = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+        needed = textWidth + (pushButton ? 2 * kButtonPadding : kBoxWidth);
+      } else if (IsClass(control.windowClass, u"Static") && (control.style & 0x1F) <= SS_RIGHT) {
+        const int lines = WrappedLines(text, width, charWidth);
+        if (lines * lineHeight > controlHeight) {
+          problems.push_back(where + std::to_string(control.id) + " \"" + standin::rc::ToUtf8(text) +
+                             "\" needs " + std::to_string(lines) + " lines, has room for " +
+                             std::to_string(controlHeight / lineHeight));
+        }
+        continue;
+      } else {
+        continue;
+      }
+      if (needed > width) {
+        problems.push_back(where + std::to_string(control.id) + " \"" + standin::rc::ToUtf8(text) +
+                           "\" needs " + std::to_string(needed) + " pixels, has " + std::to_string(width));
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace kivtest
