@@ -20,6 +20,11 @@ Document::Document(uint16_t id, std::u16string path) : id_(id), path_(std::move(
   records_.Put(kPartDefinition, RecordKey{0, -1, 0}, PartDefinition(0));
 }
 
+void Document::Restore(Snapshot snapshot) {
+  records_ = std::move(snapshot.records);
+  frames_ = std::move(snapshot.frames);
+}
+
 void Document::AddPart(int16_t part) {
   if (part < 1 || HasPart(part)) return;
   records_.Put(kPartDefinition, RecordKey{part, -1, 0}, PartDefinition(part));

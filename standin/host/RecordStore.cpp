@@ -63,6 +63,9 @@ std::string KeyText(uint32_t tag, const RecordKey& key) {
     case KeyFamily::kDetail:
       std::snprintf(text, sizeof text, "(%d, %d, %d)", key.cmper1, key.cmper2, key.inci);
       break;
+    case KeyFamily::kStaffPosition:
+      std::snprintf(text, sizeof text, "(%d, %d)", key.cmper1, key.cmper2);
+      break;
   }
   return text;
 }
@@ -108,10 +111,30 @@ void RecordStore::Put(uint32_t tag, const RecordKey& key, Bytes bytes, int16_t p
   score_[{tag, key}] = std::move(bytes);
 }
 
+namespace {
+
+// Moves the records after `key` with the same cmper1 and cmper2 one inci down (the gap closes).
+void CloseUp(Records& records, uint32_t tag, const RecordKey& key) {
+  auto it = records.upper_bound({tag, key});
+  std::vector<std::pair<RecordKey, Bytes>> later;
+  while (it != records.end() && it->first.first == tag && it->first.second.cmper1 == key.cmper1 &&
+         it->first.second.cmper2 == key.cmper2) {
+    later.emplace_back(it->first.second, std::move(it->second));
+    it = records.erase(it);
+  }
+  for (auto& [at, bytes] : later) {
+    at.inci = static_cast<int16_t>(at.inci - 1);
+    records[{tag, at}] = std::move(bytes);
+  }
+}
+
+}  // namespace
+
 bool RecordStore::Remove(uint32_t tag, const RecordKey& key) {
   const bool removed = score_.erase({tag, key}) > 0;
+  if (removed) CloseUp(score_, tag, key);
   for (auto it = parts_.begin(); it != parts_.end();) {
-    it->second.erase({tag, key});
+    if (it->second.erase({tag, key}) > 0 || removed) CloseUp(it->second, tag, key);
     it = it->second.empty() ? parts_.erase(it) : std::next(it);
   }
   return removed;
@@ -140,6 +163,14 @@ std::vector<RecordKey> RecordStore::Keys(uint32_t tag) const {
   for (auto it = FirstOf(score_, tag); it != score_.end() && it->first.first == tag; ++it)
     keys.push_back(it->first.second);
   return keys;
+}
+
+std::vector<std::pair<RecordKey, const Bytes*>> RecordStore::Under(uint32_t tag, int32_t cmper1) const {
+  std::vector<std::pair<RecordKey, const Bytes*>> found;
+  for (auto it = score_.lower_bound({tag, RecordKey{cmper1, INT16_MIN, INT16_MIN}});
+       it != score_.end() && it->first.first == tag && it->first.second.cmper1 == cmper1; ++it)
+    found.emplace_back(it->first.second, &it->second);
+  return found;
 }
 
 int32_t RecordStore::LargestCmper1(uint32_t tag) const {

@@ -161,6 +161,8 @@ TEST_F(RecordStore, SaveWritesOrAddsAndDeleteRemoves) {
 
   key = Key({1, 0});
   EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 1);
+  EXPECT_EQ(doc.Records().Keys(kMeasure).size(), 1u) << "inci 1 moved down to 0";
+  EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 1);
   EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 0);
   EXPECT_EQ(standin::RecordOf(doc, kMeasure, {1, 0}), nullptr);
 }
@@ -249,7 +251,8 @@ TEST_F(RecordStore, LinkedPartsHoldTheirOwnVersions) {
   EXPECT_EQ(Stored(doc, kExpression, {1, 1}), Filled(44, 0x22)) << "created in the score";
   key = Key({1, 0});
   EXPECT_EQ(FX_DeleteEData(kExpression, key.data(), kV), 1);
-  EXPECT_EQ(standin::RecordOf(doc, kExpression, {1, 0}, 2), nullptr) << "gone with every part's version";
+  EXPECT_EQ(Stored(doc, kExpression, {1, 0}, 2), Filled(44, 0x22))
+      << "gone with every part's version; the score's inci 1 moved down";
   EXPECT_TRUE(doc.Records().Parts().empty());
 }
 
