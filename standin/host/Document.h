@@ -15,7 +15,8 @@ namespace standin {
 
 class Document {
  public:
-  // A new document holds the score's part definition (part 0) and no linked part.
+  // A new document holds the score's part definition (part 0), no linked part, and the source records of
+  // the emulated preferences (DocumentSeed.h).
   Document(uint16_t id, std::u16string path);
 
   uint16_t Id() const { return id_; }

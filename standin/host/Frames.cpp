@@ -57,7 +57,7 @@ void FrameStore::Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t
   }
   for (EXENTRY& entry : entries) {
     if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
-    largestEntry_ = std::max(largestEntry_, entry.entryNumber);
+    largestEntry_ = std::max(largestEntry_, static_cast<uint32_t>(entry.entryNumber));
   }
   auto it = frames_.find(key);
   if (it == frames_.end()) {

@@ -140,6 +140,15 @@ bool RecordStore::Remove(uint32_t tag, const RecordKey& key) {
   return removed;
 }
 
+bool RecordStore::Drop(uint32_t tag, const RecordKey& key) {
+  const bool removed = score_.erase({tag, key}) > 0;
+  for (auto it = parts_.begin(); it != parts_.end();) {
+    it->second.erase({tag, key});
+    it = it->second.empty() ? parts_.erase(it) : std::next(it);
+  }
+  return removed;
+}
+
 bool RecordStore::Create(uint32_t tag, RecordKey& key, Bytes bytes) {
   const RecordTag* known = FindRecordTag(tag);
   const KeyFamily family = known ? known->family : KeyFamily::kOther;

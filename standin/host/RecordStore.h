@@ -52,6 +52,8 @@ class RecordStore {
   // the same cmper1 and cmper2 move one inci down, so that the incis of a key stay 0, 1, 2 ... (the later
   // records of a chain, or of a list, take the place of the one removed).
   bool Remove(uint32_t tag, const RecordKey& key);
+  // Removes exactly this record (and every part's version of it), moving no other record.
+  bool Drop(uint32_t tag, const RecordKey& key);
   // Adds a new record to the score, at a key the host numbers where the caller left a number out (-1):
   // a cmper1 of -1 takes the tag's next cmper1 (the largest + 1, at least 1) with inci 0 (and cmper2 0 for
   // detail records); else a detail record's cmper2 of -1 takes the next cmper2 under its cmper1 (at least
