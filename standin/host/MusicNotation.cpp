@@ -139,7 +139,13 @@ class Parser {
       note->noteId = static_cast<uint16_t>(id);
     }
     uint32_t more = 0;
-    if (Take('{') && !Hex(&more)) return false;
+    if (Take('!')) {
+      const char* start = text_.c_str() + at_;
+      char* end = nullptr;
+      more = static_cast<uint32_t>(std::strtoul(start, &end, 16));
+      if (end == start) return Fail("note flags in hexadecimal after '!'");
+      at_ += static_cast<std::size_t>(end - start);
+    }
     note->flags |= more | (static_cast<uint32_t>(note->noteId & 0x1F) << 16);
     return true;
   }
@@ -235,7 +241,11 @@ std::string NoteText(const EXNOTE& note, uint16_t defaultId) {
   if (note.noteId != defaultId) text += "=" + std::to_string(note.noteId);
   const uint32_t more =
       note.flags & ~(kNoteTieEnd | kNoteTieStart | (static_cast<uint32_t>(note.noteId & 0x1F) << 16));
-  if (more) text += HexWord(more);
+  if (more) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "!%X", more);
+    text += hex;
+  }
   return text;
 }
 

@@ -5,7 +5,7 @@
 //
 //   value   1 2 4 8 16 32 64 128 (whole to 128th) with "." per dot, or "d" and the duration in EDU
 //   notes   note ("+" note)*, in ascending pitch; no notes and no "r": one note on the middle line (b4)
-//   note    ["~"] letter accidentals octave ["~"] ["=" note id] ["{" note flags "}"]
+//   note    ["~"] letter accidentals octave ["~"] ["=" note id] ["!" note flags]
 //           letter a-g, accidentals "#" or "b" (each one step of alteration), octave from -9 to 9; the
 //           letter names the displacement as in C major (c4 = 0, d4 = 1, c5 = 7), accidentals its
 //           alteration; "~" after the note: a tie starts on it, "~" before: a tie ends on it; note ids are

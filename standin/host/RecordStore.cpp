@@ -183,23 +183,25 @@ std::vector<std::pair<RecordKey, const Bytes*>> RecordStore::Under(uint32_t tag,
 }
 
 int32_t RecordStore::LargestCmper1(uint32_t tag) const {
-  int32_t largest = 0;
-  for (const RecordKey& key : Keys(tag)) largest = std::max(largest, key.cmper1);
-  return largest;
+  auto end = EndOf(score_, tag);
+  if (end == score_.begin()) return 0;
+  --end;
+  return end->first.first == tag ? std::max(end->first.second.cmper1, 0) : 0;
 }
 
 int16_t RecordStore::LargestCmper2(uint32_t tag, int32_t cmper1) const {
-  int16_t largest = -1;
-  for (const RecordKey& key : Keys(tag))
-    if (key.cmper1 == cmper1) largest = std::max(largest, key.cmper2);
-  return largest;
+  auto it = score_.upper_bound({tag, RecordKey{cmper1, INT16_MAX, INT16_MAX}});
+  if (it == score_.begin()) return -1;
+  --it;
+  return it->first.first == tag && it->first.second.cmper1 == cmper1 ? it->first.second.cmper2 : int16_t{-1};
 }
 
 int16_t RecordStore::LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const {
-  int16_t largest = -1;
-  for (const RecordKey& key : Keys(tag))
-    if (key.cmper1 == cmper1 && key.cmper2 == cmper2) largest = std::max(largest, key.inci);
-  return largest;
+  auto it = score_.upper_bound({tag, RecordKey{cmper1, cmper2, INT16_MAX}});
+  if (it == score_.begin()) return -1;
+  --it;
+  const RecordKey& key = it->first.second;
+  return it->first.first == tag && key.cmper1 == cmper1 && key.cmper2 == cmper2 ? key.inci : int16_t{-1};
 }
 
 std::string DiffStores(const RecordStore& before, const RecordStore& after) {

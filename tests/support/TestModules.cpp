@@ -6,7 +6,7 @@ namespace kivtest {
 
 std::filesystem::path BuiltModule(const std::string& name) {
   const std::filesystem::path build = KIV_BUILD_DIR;
-  if (name == "kivtest") return build / "tests" / "testplugin" / "kivtest.fxt";
+  if (name.rfind("kivtest", 0) == 0) return build / "tests" / "testplugin" / (name + ".fxt");
   return build / "plugins" / name / (name + ".fxt");
 }
 
