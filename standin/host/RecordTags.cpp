@@ -157,6 +157,8 @@ const RecordTag kTags[] = {
     {Tag("Cnde"), "percussion note code", kEntry, {{kV, 10}}, kShared},
     {0x45035473, "tie alteration", kEntry, {{kV, 30}}, kShared},
     {0x45035465, "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
+    {0x45024248, "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
+    {0x4502424C, "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
 };
 
 }  // namespace
