@@ -1,5 +1,7 @@
 #include "standin/host/DocumentSeed.h"
 
+#include "standin/host/RecordTags.h"
+
 namespace standin {
 namespace {
 
@@ -27,9 +29,33 @@ const Source kSources[] = {
     {'O', 'Z', 0, 1, {}}, {'P', 'G', -2, 0, {}},
 };
 
+// The document preferences, one record each (cmper1 0), of the host's sizes. Their fields are 0 but for
+// automatic update layout, which is on ("pgfp" offset 54), and the size of clef changes, 75 % ("ZOfp"
+// offset 10). The layer preferences exist for the four layers.
+const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
+                                    "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
+                                    "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
+constexpr int kLayers = 4;
+
+void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
+  const RecordTag* known = FindRecordTag(tag);
+  if (!known) return;
+  Bytes bytes(known->StoredSize(), 0);
+  auto word = [&](std::size_t offset, uint16_t value) {
+    if (offset + 2 > bytes.size()) return;
+    bytes[offset] = static_cast<uint8_t>(value);
+    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+  };
+  if (tag == Tag("pgfp")) word(54, 1);
+  if (tag == Tag("ZOfp")) word(10, 75);
+  records.Put(tag, RecordKey{cmper1, -1, 0}, bytes);
+}
+
 }  // namespace
 
 void SeedNewDocument(RecordStore& records) {
+  for (const char* name : kPreferences) PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
+  for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
   for (const Source& source : kSources) {
     const uint32_t tag = 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(source.c1)) << 8 |
                          static_cast<uint8_t>(source.c2);

@@ -217,6 +217,11 @@ TEST_F(RecordStore, ANewDocumentHoldsThePreferenceSources) {
     EXPECT_NE(standin::FindRecordTag(tag), nullptr) << source;
   }
   EXPECT_NE(standin::RecordOf(doc, 0x6F745047, {-2, 0}), nullptr) << "PG at cmper1 65534";
+  // And its preferences: automatic update layout on, a layer preference per layer.
+  const Bytes general = Stored(doc, kGeneralPrefs, {0});
+  ASSERT_EQ(general.size(), 76u);
+  EXPECT_EQ(general[54], 1);
+  EXPECT_EQ(Stored(doc, Tag("ALfp"), {3}), Filled(4, 0));
 }
 
 TEST_F(RecordStore, AnOlderLayoutReadsAndWritesTheFirstBytes) {
