@@ -54,7 +54,8 @@ void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
 }  // namespace
 
 void SeedNewDocument(RecordStore& records) {
-  for (const char* name : kPreferences) PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
+  for (const char* name : kPreferences)
+    PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
   for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
   for (const Source& source : kSources) {
     const uint32_t tag = 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(source.c1)) << 8 |

@@ -246,6 +246,8 @@ void ApplySections(Document& document, const Json& file) {
           (cell.contains("layer") ? Bounded<uint16_t>(cell.at("layer"), 1, 64, "a layer") : uint16_t{1}) - 1);
       const uint16_t number =
           cell.contains("frame") ? Bounded<uint16_t>(cell.at("frame"), 1, 65535, "a frame") : 0;
+      if (!records.Find(tags::kStaff, RecordKey{key.staff, -1, 0}) || key.measure > measure)
+        throw FileError("music of a staff or measure that the document doesn't have");
       try {
         PutMusic(document, key, cell.at("entries").get<std::string>(), number);
       } catch (const std::invalid_argument& e) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "standin/host/MusicTags.h"
+#include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
 namespace {
@@ -55,6 +56,17 @@ TEST_F(Frames, ALoadedFrameIsAFreshCopyOfTheHostsEntries) {
   EXTGF2005a* fourth = Load(2, 1, 2);
   ASSERT_NE(fourth, nullptr);
   FX_FreeTGF(fourth, kV);
+}
+
+TEST_F(Frames, AFrameLoadsThroughTheListOfItsSystem) {
+  standin::Document& doc = standin::Score().Staves(3).Measures(8).Music(3, 5, "1").Build(host);
+  standin::SetStaffList(doc, 2, {3});  // system 2 (measures 5-8) shows staff 3 alone
+  EXTGF2005a* frame = Load(1, 5, 0, 2);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(+frame->list, 2) << "the first load key";
+  EXPECT_EQ(+frame->slot, 1);
+  EXPECT_EQ(+frame->staff, 3);
+  FX_FreeTGF(frame, kV);
 }
 
 TEST_F(Frames, SavingWritesTheEntriesAndTheHostsNumbersAndTimes) {

@@ -93,6 +93,8 @@ TEST_F(JsonDocument, FilesThatAreRefused) {
       "{\"kiv-document\": 1, \"measures\": [{\"count\": 40000}]}",
       "{\"kiv-document\": 1, \"staves\": [1], \"measures\": [{}], \"music\": [{\"staff\": 1, \"measure\": 1, "
       "\"entries\": \"4:h4\"}]}",
+      "{\"kiv-document\": 1, \"staves\": [1], \"measures\": [{}], \"music\": [{\"staff\": 2, \"measure\": 1, "
+      "\"entries\": \"4\"}]}",
       "{\"kiv-document\": 1, \"layout\": \"sometimes\"}",
       "{\"kiv-document\": 1, \"records\": [{\"tag\": \"QQQQ\", \"key\": [1, 0], \"bytes\": \"\"}]}",
       "{\"kiv-document\": 1, \"records\": [{\"tag\": \"SMOS\", \"key\": [1, 0], \"bytes\": \"00 01\"}]}",

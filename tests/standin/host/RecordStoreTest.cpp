@@ -207,7 +207,7 @@ TEST_F(RecordStore, AStaffAtAPositionIsTheStaffAndReadOnly) {
   host.TakeViolations();
 }
 
-TEST_F(RecordStore, ANewDocumentHoldsThePreferenceSources) {
+TEST_F(RecordStore, ANewDocumentHoldsItsPreferencesAndTheirSources) {
   standin::Document& doc = host.NewDocument();
   const char* sources[] = {"OA", "OB", "Ob", "OD", "OG", "OK", "Ol", "OM", "ON", "OQ", "Oq",
                            "OR", "Or", "Os", "OT", "Ot", "OU", "Ou", "OY", "OZ", "PG"};
