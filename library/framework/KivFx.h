@@ -41,6 +41,7 @@ uint16_t FX_ExecuteMenuItem(uint32_t command);
 // Regions, staves, measures and layers. Missing: 0 (FX_GetMaxLayers: 4).
 uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeDocument);
 void FX_ScrollTo(uint16_t measure, uint16_t staff);
+uint16_t FX_SetCurERegion(EREGION* region);
 uint16_t FX_SlotToInst(uint16_t slot, uint16_t list);
 uint16_t FX_InstToSlot(uint16_t staff, uint16_t list);
 int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff);
@@ -49,6 +50,9 @@ int16_t FX_GetMaxLayers();
 uint16_t FX_GetShowLayer(uint16_t layer);
 void FX_UpdateLayout(uint16_t arg, uint32_t zero);
 void FX_RedrawMusic(EREGION* area);
+// The host's display text of a measure number. Missing: 0.
+uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, uint16_t length, uint16_t one,
+                                   uint32_t zero);
 
 // Records. These pass the record's own version word. Loads and saves of the emulated preference tags
 // never reach the host: the library serves them from their source records.
@@ -70,7 +74,12 @@ uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, vo
 uint16_t FX_GetEntryMetrics2014(uint16_t key1, uint16_t key2, uint32_t entry, void* object, void* result,
                                 int16_t flag);
 void FX_FreeMeasureMetrics(void* metrics);
+uint16_t FX_GetMeasureMetrics(uint16_t staff, uint16_t measure, void* metrics, uint16_t mode);
+uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* measure, uint32_t zero);
+void FX_FreeEntryMetrics(void* metrics);
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity);
+// Missing: 0xFFFF.
+uint16_t FX_FontNameToNum_UTF16(const char16_t* name);
 // Missing: the 80 bytes of the metrics record are set to zero.
 void FX_GetTextMetrics_UTF16(const char16_t* text, void* font, uint32_t length, double size, void* metrics);
 // Missing: none.
