@@ -1,49 +1,122 @@
 // KivEntryDetail: the root of the wrappers of records attached to one entry, keyed by the entry number and
-// an inci (key block: entry number u32, inci u16; 6 bytes). The entry's flag words carry a bit per kind of
-// detail; a kind that exists for up- and down-stem entries carries a second tag and a second mask.
+// an inci (key block: entry number u32, inci u16; 6 bytes). A detail holds a copy of its entry's pointer
+// (sharing the entry's frame unless that pointer owned its frame). The entry's flag words carry a bit per
+// kind of detail, and the detail keeps them in step with its records: Commit sets them, Delete clears them
+// when no record of the kind is left. A kind that exists for up- and down-stem entries carries a second tag
+// and a second mask, chosen when the entry's beam stem direction is not up. Changed flag bits live in the
+// frame's memory and reach the document when the frame is saved.
 //
 //   KivEntDetTemplate<record, tag, second tag, entry mask, word select, version>
 //   KivNullEntryDetail<mask, second mask, test mask, word select, version>     (no record: flag bits only)
 //
-// What binds a detail to its entry (the entry pointer) and the detail's own protocol come with the entries.
+// Failures leave an error pending (the first one wins) and answer 0.
 #pragma once
 
 #include <cstdint>
 
 #include "library/enigma/KivEnigmaKey.h"
+#include "library/entries/KivEntryPtr.h"
 #include "library/host/KivHostRecords.h"
+
+class KivEnigmaCache;
+class KivStaffView;
 
 class KivEntryDetail {
  public:
   static constexpr uint16_t kKeyBytes = 6;
+  // The stem direction before it is known (and when it can't be).
+  static constexpr int32_t kDirectionUnknown = 99;
 
-  KivEntryDetail(uint32_t tag, uint32_t secondTag, uint32_t mask, uint32_t secondMask, uint32_t testMask,
-                 uint16_t wordSelect, uint32_t version, int16_t inci = -1)
-      : version_(version),
-        tag_(tag),
-        secondTag_(secondTag),
-        mask_(mask),
-        secondMask_(secondMask),
-        testMask_(testMask),
-        wordSelect_(wordSelect),
-        inci_(inci) {}
+  KivEntryDetail(const KivEntryPtr& entry, uint32_t tag, uint32_t secondTag, uint32_t mask,
+                 uint32_t secondMask, uint32_t testMask, uint16_t wordSelect, uint32_t version,
+                 int16_t inci = -1);
   KivEntryDetail(const KivEntryDetail&) = default;
   KivEntryDetail& operator=(const KivEntryDetail&) = default;
   virtual ~KivEntryDetail() = default;
 
+  // Reads the record at the detail's inci unless loaded already; a detail without a record counts as
+  // loaded at inci 0 when its flag bits are set, and a detail of an entry without a frame always does.
+  virtual uint16_t Load();
+  // Writes the detail: saves a loaded one, creates another; an all-zero detail is deleted instead (or,
+  // never loaded, nothing happens), unless it is kept when empty or a part is the current view. Then the
+  // records under the other tag are removed and the entry's presence bits set.
+  virtual uint16_t Commit(KivEntryPtr& entry);
+  // Deletes the record (and those under the other tag); on success clears the entry's presence bits unless
+  // records of the kind remain, and the detail goes back to inci -1, not loaded.
+  virtual uint16_t Delete(KivEntryPtr& entry);
+  // Deletes and creates the record again in the score, so that every linked part shows it as stored.
+  virtual uint16_t Relink();
+  virtual uint16_t IsSame(const KivEntryDetail& other) const;
+  // The other detail's data (as far as both have data); 1.
+  virtual uint16_t CopyAttributes(const KivEntryDetail& other, uint16_t keep);
+  virtual uint16_t IsDataZero() const;
+  // Whether the entry's flag word (the selected one) has the presence bits: (word AND test) equals the mask
+  // in use, test being the argument, or the class's test mask when the argument is 0, or the mask in use.
+  virtual uint16_t EntryHasDetailFlag(uint32_t testMask = 0);
+  // The definition a detail refers to (0: none).
+  virtual uint32_t ReferencedNumber() const { return 0; }
+  // Zeroes the data and takes the inci; not loaded.
+  virtual void Clear(int16_t inci);
+  virtual uint16_t Save();
+  virtual uint16_t Create();
+  // Whether any record of the detail's kind exists for the entry: here, a record at inci 0 under the tag in
+  // use (a detail without a record: none).
+  virtual uint16_t HasAnyRecord();
+  virtual uint16_t SetFlagsAfterDelete() const { return 0; }
+  // Whether Commit sets the presence bits.
+  virtual uint16_t SetsEntryFlags() const { return 1; }
+  virtual uint16_t TakesSourceNoteValue() const { return 0; }
+  virtual uint16_t CopyEntryFlags() const { return 0; }
   // The record's data block (none for the details that are flag bits only).
   virtual void* GetDataBuffer() = 0;
   virtual uint32_t DataSize() const = 0;
+  // Adds the detail to the cache under the entry's document, the tag in use and its key.
+  virtual uint16_t CacheDetail(KivEnigmaCache& cache);
+  virtual uint16_t CopyDependentStructs(const KivEntryDetail& /*source*/, KivEnigmaCache& /*cache*/,
+                                        uint16_t /*forceNew*/) {
+    return 1;
+  }
+  // How the copy engine treats a kind of detail.
+  virtual uint16_t SkipAsSource() const { return 0; }
+  virtual uint16_t SkipAsTarget() const { return 0; }
+  virtual uint16_t KeepOnClear() const { return 0; }
+  virtual uint16_t KeepOnRelink() const { return 0; }
+  virtual uint16_t AppliesHere() const { return 0; }
+  virtual uint16_t DeleteWhenSourceMissing() const { return 0; }
+  virtual uint16_t IsEntryAttribute() const { return 0; }
+  virtual uint16_t CacheDependentStructs(KivEnigmaCache& /*cache*/) { return 1; }
+  virtual uint16_t ClearStaleNoteFlags(KivEntryPtr& /*entry*/) { return 0; }
+  // Whether the detail is always stored at inci 0 (else the host numbers new records).
+  virtual uint16_t UsesInciZero() const { return 0; }
+  // Whether a committed detail may differ in this part from the score (1: it may).
+  virtual uint16_t AllowedInPart(const KivStaffView& /*part*/) { return 1; }
+
+  // The companions of the protocol.
+  void ClearEntryFlags(KivEntryPtr& entry);
+  void SetEntryFlags(KivEntryPtr& entry);
+  // Removes every record under the other tag (a class with two tags only); 0 when a delete fails.
+  uint16_t DeleteRecordsOfOtherTag();
+  uint16_t DeleteRecord();
+  // Creates the record (the host numbers it unless the class uses inci 0) and takes its inci.
+  uint16_t CreateRecord();
+  // Whether the all-zero rule of Commit applies: on old hosts always; never while a part is current; else
+  // when every linked part allows it.
+  uint16_t CommitAllowedInParts();
+
+  // The tag and mask that the entry's stem direction chooses, and the other ones.
+  uint32_t TagInUse();
+  uint32_t MaskInUse();
+  uint32_t OtherTag();
+  uint32_t OtherMask();
+  // The entry's beam stem direction (1 up, 2 down, 99 unknown), computed on first use.
+  int32_t StemDirection();
+  void SetStemDirection(int32_t direction) { stemDirection_ = direction; }
 
   // The host key block of the detail of an entry.
-  uint16_t FillKey(uint32_t entryNumber, KivEnigmaKey& key) const {
-    key = KivEnigmaKey{};
-    key.SetWord(0, static_cast<uint16_t>(entryNumber));
-    key.SetWord(1, static_cast<uint16_t>(entryNumber >> 16));
-    key.SetWord(2, static_cast<uint16_t>(inci_));
-    return kKeyBytes;
-  }
+  uint16_t FillKey(uint32_t entryNumber, KivEnigmaKey& key) const;
 
+  const KivEntryPtr& EntryPointer() const { return entry_; }
+  KivEntryPtr& EntryPointer() { return entry_; }
   uint32_t Version() const { return version_; }
   uint32_t Tag() const { return tag_; }
   void SetTag(uint32_t tag) { tag_ = tag; }
@@ -55,8 +128,20 @@ class KivEntryDetail {
   uint16_t WordSelect() const { return wordSelect_; }
   int16_t Inci() const { return inci_; }
   void SetInci(int16_t inci) { inci_ = inci; }
+  uint16_t IsLoaded() const { return loaded_; }
+  uint16_t KeepWhenEmpty() const { return keepWhenEmpty_; }
+  void SetKeepWhenEmpty(uint16_t keep) { keepWhenEmpty_ = keep; }
+
+ protected:
+  void SetLoaded(uint16_t loaded) { loaded_ = loaded; }
+  // Whether the entry pointer holds an entry (frame data).
+  bool HasFrameData() const { return entry_.Entry() != nullptr; }
+  // The selected flag word of an entry, as bits; set back with SetFlagWord.
+  uint32_t FlagWord(const EXENTRY& entry) const;
+  void SetFlagWord(EXENTRY& entry, uint32_t word) const;
 
  private:
+  KivEntryPtr entry_;
   uint32_t version_;
   uint32_t tag_;
   uint32_t secondTag_;
@@ -65,6 +150,9 @@ class KivEntryDetail {
   uint32_t testMask_;
   uint16_t wordSelect_;
   int16_t inci_;
+  uint16_t loaded_ = 0;
+  uint16_t keepWhenEmpty_ = 0;
+  int32_t stemDirection_ = kDirectionUnknown;
 };
 
 template <typename R, uint32_t ExTag, uint32_t SecondExTag, uint32_t Mask, uint16_t Word,
@@ -75,8 +163,8 @@ class KivEntDetTemplate : public KivEntryDetail {
   static constexpr uint32_t kTag = ExTag;
   static constexpr uint32_t kVersion = VersionWord;
 
-  explicit KivEntDetTemplate(int16_t inci = -1)
-      : KivEntryDetail(ExTag, SecondExTag, Mask, 0, 0, Word, VersionWord, inci) {}
+  explicit KivEntDetTemplate(const KivEntryPtr& entry = KivEntryPtr(), int16_t inci = -1)
+      : KivEntryDetail(entry, ExTag, SecondExTag, Mask, 0, 0, Word, VersionWord, inci) {}
 
   void* GetDataBuffer() override { return &record_; }
   uint32_t DataSize() const override { return sizeof(R); }
@@ -94,8 +182,8 @@ class KivNullEntryDetail : public KivEntryDetail {
   static constexpr uint32_t kTag = 0;
   static constexpr uint32_t kVersion = VersionWord;
 
-  explicit KivNullEntryDetail(uint32_t tag = 0, int16_t inci = -1)
-      : KivEntryDetail(tag, 0, FlagMask, SecondFlagMask, FlagTestMask, Word, VersionWord, inci) {}
+  explicit KivNullEntryDetail(const KivEntryPtr& entry = KivEntryPtr(), uint32_t tag = 0, int16_t inci = -1)
+      : KivEntryDetail(entry, tag, 0, FlagMask, SecondFlagMask, FlagTestMask, Word, VersionWord, inci) {}
 
   void* GetDataBuffer() override { return nullptr; }
   uint32_t DataSize() const override { return 0; }

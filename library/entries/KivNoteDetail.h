@@ -12,9 +12,10 @@
 
 class KivNoteDetail : public KivEntryDetail {
  public:
-  KivNoteDetail(uint32_t tag, uint32_t secondTag, uint32_t mask, uint16_t wordSelect, uint32_t noteMask,
-                uint16_t noteFlagsUnmanaged, uint32_t version, int16_t inci = -1)
-      : KivEntryDetail(tag, secondTag, mask, 0, 0, wordSelect, version, inci),
+  KivNoteDetail(const KivEntryPtr& entry, uint32_t tag, uint32_t secondTag, uint32_t mask,
+                uint16_t wordSelect, uint32_t noteMask, uint16_t noteFlagsUnmanaged, uint32_t version,
+                int16_t inci = -1)
+      : KivEntryDetail(entry, tag, secondTag, mask, 0, 0, wordSelect, version, inci),
         noteMask_(noteMask),
         noteFlagsUnmanaged_(noteFlagsUnmanaged) {}
   KivNoteDetail(const KivNoteDetail&) = default;
@@ -41,8 +42,8 @@ class KivNoteDetTemplate : public KivNoteDetail {
   static constexpr uint32_t kTag = ExTag;
   static constexpr uint32_t kVersion = VersionWord;
 
-  explicit KivNoteDetTemplate(int16_t inci = -1)
-      : KivNoteDetail(ExTag, SecondExTag, Mask, Word, NoteMask, Unmanaged, VersionWord, inci) {}
+  explicit KivNoteDetTemplate(const KivEntryPtr& entry = KivEntryPtr(), int16_t inci = -1)
+      : KivNoteDetail(entry, ExTag, SecondExTag, Mask, Word, NoteMask, Unmanaged, VersionWord, inci) {}
 
   void* GetDataBuffer() override { return &record_; }
   uint32_t DataSize() const override { return sizeof(R); }

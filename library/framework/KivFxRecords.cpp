@@ -6,6 +6,7 @@
 #include "library/enigma/KivEmulatedPrefs.h"
 #include "library/framework/KivFx.h"
 #include "library/framework/KivHostBinding.h"
+#include "library/host/KivFrameRecords.h"
 
 namespace {
 
@@ -17,6 +18,51 @@ constexpr uint32_t kEmulatedSaveVersion = 0x08000000;
 uint16_t HostLoad(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
   auto* load = KIV_HOST_FUNCTION(FX_LoadEData);
   return load ? load(tag, key, data, size, version) : 0;
+}
+
+constexpr int16_t kNoteSlots = 12;
+constexpr uint32_t kNoteIdShift = 16;
+
+// Gives every note of an entry an id of its own: a note whose id is 0, or shared with another note of the
+// entry, takes the next id above the largest; the first of two notes sharing an id is renumbered and the
+// second keeps it.
+void RenumberNotes(EXENTRY& entry, int16_t count) {
+  int16_t largest = 0;
+  for (int16_t k = 0; k < count; ++k)
+    largest = std::max(largest, static_cast<int16_t>(entry.notes[k].noteId));
+  for (int16_t k = 0; k < count; ++k) {
+    const uint16_t id = entry.notes[k].noteId;
+    bool shared = false;
+    for (int16_t other = 0; other < count && !shared; ++other)
+      shared = other != k && entry.notes[other].noteId == id;
+    if (id == 0 || shared) {
+      largest = static_cast<int16_t>(largest + 1);
+      entry.notes[k].noteId = static_cast<uint16_t>(largest);
+    }
+  }
+}
+
+// The frame as the host must receive it: unique note ids mirrored in each note's flag bits 16-20, unused
+// note slots zeroed, and an entry without notes given one placeholder note.
+void NormalizeFrame(EXTGF2005a* frame) {
+  if (frame == nullptr || frame->entries == nullptr || frame->entryCount <= 0) return;
+  EXENTRY* entries = frame->entries;
+  for (int16_t e = 0; e < frame->entryCount; ++e) {
+    EXENTRY& entry = entries[e];
+    const int16_t count = std::clamp<int16_t>(entry.noteCount, 0, kNoteSlots);
+    RenumberNotes(entry, count);
+    for (int16_t k = 0; k < count; ++k) {
+      EXNOTE& note = entry.notes[k];
+      note.flags =
+          (note.flags & ~kNoteIdMirror) | (static_cast<uint32_t>(note.noteId & 0x1F) << kNoteIdShift);
+    }
+    for (int16_t k = count; k < kNoteSlots; ++k) std::memset(&entry.notes[k], 0, sizeof(EXNOTE));
+    if (count == 0) {
+      entry.flags |= kEntryPlaceholder;
+      entry.noteCount = 1;
+      entry.notes[0].flags = kNotePlaceholder;
+    }
+  }
 }
 
 }  // namespace
@@ -63,6 +109,8 @@ uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, ui
 }
 
 uint16_t FX_SaveTGF(void* frame) {
-  // The frame is normalised before the host sees it (frames and entries).
-  return KivCallHost(KIV_HOST_FUNCTION(FX_SaveTGF), uint16_t{0}, frame);
+  auto* save = KIV_HOST_FUNCTION(FX_SaveTGF);
+  if (save == nullptr) return 0;
+  NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  return save(frame, kKivInterfaceVersion);
 }

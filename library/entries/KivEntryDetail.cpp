@@ -1,0 +1,248 @@
+#include "library/entries/KivEntryDetail.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/framework/KivErrors.h"
+#include "library/framework/KivFx.h"
+#include "library/framework/KivModule.h"
+#include "library/layout/KivStaffView.h"
+
+namespace {
+
+// Hosts before this version keep no part-specific entry details.
+constexpr uint32_t kPartDetailsVersion = 0x12000000;
+// The most records one entry can hold under one tag (incis are 16-bit).
+constexpr int32_t kMostIncis = 0x7FFF;
+constexpr uint16_t kNewInci = 0xFFFF;
+
+}  // namespace
+
+KivEntryDetail::KivEntryDetail(const KivEntryPtr& entry, uint32_t tag, uint32_t secondTag, uint32_t mask,
+                               uint32_t secondMask, uint32_t testMask, uint16_t wordSelect, uint32_t version,
+                               int16_t inci)
+    : entry_(entry),
+      version_(version),
+      tag_(tag),
+      secondTag_(secondTag),
+      mask_(mask),
+      secondMask_(secondMask),
+      testMask_(testMask),
+      wordSelect_(wordSelect),
+      inci_(inci) {}
+
+uint16_t KivEntryDetail::FillKey(uint32_t entryNumber, KivEnigmaKey& key) const {
+  key = KivEnigmaKey{};
+  key.SetWord(0, static_cast<uint16_t>(entryNumber));
+  key.SetWord(1, static_cast<uint16_t>(entryNumber >> 16));
+  key.SetWord(2, static_cast<uint16_t>(inci_));
+  return kKeyBytes;
+}
+
+int32_t KivEntryDetail::StemDirection() {
+  if (stemDirection_ == kDirectionUnknown) stemDirection_ = entry_.BeamStemDirection();
+  return stemDirection_;
+}
+
+uint32_t KivEntryDetail::TagInUse() {
+  return secondTag_ != 0 && StemDirection() != 1 ? secondTag_ : tag_;
+}
+uint32_t KivEntryDetail::MaskInUse() {
+  return secondMask_ != 0 && StemDirection() != 1 ? secondMask_ : mask_;
+}
+uint32_t KivEntryDetail::OtherTag() {
+  return TagInUse() == secondTag_ ? tag_ : secondTag_;
+}
+uint32_t KivEntryDetail::OtherMask() {
+  if (secondMask_ == 0) return 0;
+  return MaskInUse() == secondMask_ ? mask_ : secondMask_;
+}
+
+uint32_t KivEntryDetail::FlagWord(const EXENTRY& entry) const {
+  return wordSelect_ ? entry.flags2 : entry.flags;
+}
+
+void KivEntryDetail::SetFlagWord(EXENTRY& entry, uint32_t word) const {
+  if (wordSelect_)
+    entry.flags2 = static_cast<uint16_t>(word);
+  else
+    entry.flags = word;
+}
+
+uint16_t KivEntryDetail::EntryHasDetailFlag(uint32_t testMask) {
+  const EXENTRY* entry = entry_.Entry();
+  if (!entry) return 0;
+  const uint32_t mask = MaskInUse();
+  const uint32_t test = testMask ? testMask : (testMask_ ? testMask_ : mask);
+  return (FlagWord(*entry) & test) == mask ? 1 : 0;
+}
+
+uint16_t KivEntryDetail::Load() {
+  if (loaded_) return 1;
+  void* data = GetDataBuffer();
+  if (!data) {
+    loaded_ = inci_ == 0 && EntryHasDetailFlag(0) ? 1 : 0;
+    return loaded_;
+  }
+  if (!HasFrameData()) {
+    loaded_ = 1;
+    return 1;
+  }
+  loaded_ = entry_.LoadEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), data,
+                                   static_cast<int32_t>(DataSize()), version_);
+  return loaded_;
+}
+
+uint16_t KivEntryDetail::Save() {
+  if (!loaded_) {
+    KivException::Raise(KivAppError("KivEntryDetail::Save", "Attempted to Save but never Loaded."));
+    return 0;
+  }
+  void* data = GetDataBuffer();
+  if (!data || !HasFrameData()) return 1;
+  return entry_.SaveEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), data,
+                                static_cast<int32_t>(DataSize()), version_);
+}
+
+uint16_t KivEntryDetail::CreateRecord() {
+  const int16_t inci = UsesInciZero() ? int16_t{0} : static_cast<int16_t>(kNewInci);
+  if (!entry_.CreateEntryDetail(TagInUse(), GetDataBuffer(), static_cast<int32_t>(DataSize()), inci,
+                                version_))
+    return 0;
+  inci_ = static_cast<int16_t>(entry_.LastInci());
+  return 1;
+}
+
+uint16_t KivEntryDetail::Create() {
+  if (loaded_) {
+    KivException::Raise(KivAppError("KivEntryDetail::Create", "Attempted to Create but already Loaded."));
+    return 0;
+  }
+  if (!GetDataBuffer()) {
+    inci_ = 0;
+    loaded_ = 1;
+    return 1;
+  }
+  if (!HasFrameData()) return loaded_;
+  CreateRecord();
+  Load();
+  return loaded_;
+}
+
+uint16_t KivEntryDetail::CommitAllowedInParts() {
+  if (KivModule::HostVersion() < kPartDetailsVersion) return 1;
+  if (FX_GetCurrentPartID() > 0) return 0;
+  KivStaffView part;
+  part.SetCmper1(-1);
+  while (part.MoveToNextPart())
+    if (part.PartId() > 0 && !AllowedInPart(part)) return 0;
+  return 1;
+}
+
+uint16_t KivEntryDetail::Commit(KivEntryPtr& entry) {
+  const bool zeroRule = !keepWhenEmpty_ && CommitAllowedInParts();
+  if (zeroRule && IsDataZero()) return loaded_ ? Delete(entry) : 1;
+  const uint16_t result = loaded_ ? Save() : Create();
+  if (!result) return 0;
+  if (entry.Entry()) {
+    if (zeroRule) DeleteRecordsOfOtherTag();
+    if (SetsEntryFlags()) SetEntryFlags(entry);
+  }
+  return result;
+}
+
+uint16_t KivEntryDetail::DeleteRecordsOfOtherTag() {
+  if (secondTag_ == 0 || !GetDataBuffer() || !HasFrameData()) return 1;
+  const uint32_t other = OtherTag();
+  for (int32_t i = 0; i <= kMostIncis; ++i) {
+    if (!entry_.LoadEntryDetail(other, 0, nullptr, 0, version_)) return 1;
+    if (!entry_.DeleteEntryDetail(other, 0, version_)) return 0;
+  }
+  return 0;
+}
+
+uint16_t KivEntryDetail::DeleteRecord() {
+  if (!GetDataBuffer()) return 1;
+  return entry_.DeleteEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), version_);
+}
+
+uint16_t KivEntryDetail::Delete(KivEntryPtr& entry) {
+  if (!HasFrameData()) return 1;
+  const uint16_t result = DeleteRecord();
+  DeleteRecordsOfOtherTag();
+  if (result) {
+    ClearEntryFlags(entry);
+    Clear(-1);
+  }
+  return result;
+}
+
+uint16_t KivEntryDetail::HasAnyRecord() {
+  if (!GetDataBuffer() || !HasFrameData()) return 0;
+  return entry_.LoadEntryDetail(TagInUse(), 0, nullptr, 0, version_);
+}
+
+void KivEntryDetail::ClearEntryFlags(KivEntryPtr& entry) {
+  EXENTRY* record = entry.Entry();
+  if (!record || HasAnyRecord()) return;
+  SetFlagWord(*record, FlagWord(*record) & ~(testMask_ | mask_ | secondMask_));
+}
+
+void KivEntryDetail::SetEntryFlags(KivEntryPtr& entry) {
+  EXENTRY* record = entry.Entry();
+  if (!record) return;
+  uint32_t word = FlagWord(*record) & ~testMask_;
+  if (secondMask_ != 0) word &= ~OtherMask();
+  SetFlagWord(*record, word | MaskInUse());
+}
+
+uint16_t KivEntryDetail::Relink() {
+  if (!HasFrameData() || !GetDataBuffer()) return 1;
+  KivRememberedView remembered;
+  if (FX_GetCurrentPartID() != 0) FX_SetCurrentPartID(0);
+  uint16_t result = 0;
+  if (DeleteRecord()) {
+    if (!UsesInciZero()) inci_ = static_cast<int16_t>(kNewInci);
+    result = CreateRecord();
+  }
+  return result;
+}
+
+uint16_t KivEntryDetail::IsSame(const KivEntryDetail& other) const {
+  const uint32_t size = DataSize();
+  if (size != other.DataSize()) return 0;
+  if (size == 0) return 1;
+  const void* mine = const_cast<KivEntryDetail*>(this)->GetDataBuffer();
+  const void* theirs = const_cast<KivEntryDetail&>(other).GetDataBuffer();
+  if (!mine || !theirs) return mine == theirs;
+  return std::memcmp(mine, theirs, size) == 0 ? 1 : 0;
+}
+
+uint16_t KivEntryDetail::CopyAttributes(const KivEntryDetail& other, uint16_t) {
+  void* mine = GetDataBuffer();
+  const void* theirs = const_cast<KivEntryDetail&>(other).GetDataBuffer();
+  if (mine && theirs) std::memcpy(mine, theirs, std::min(DataSize(), other.DataSize()));
+  return 1;
+}
+
+uint16_t KivEntryDetail::IsDataZero() const {
+  const auto* data = static_cast<const uint8_t*>(const_cast<KivEntryDetail*>(this)->GetDataBuffer());
+  if (!data) return 1;
+  return std::all_of(data, data + DataSize(), [](uint8_t b) { return b == 0; }) ? 1 : 0;
+}
+
+void KivEntryDetail::Clear(int16_t inci) {
+  if (void* data = GetDataBuffer()) std::memset(data, 0, DataSize());
+  inci_ = inci;
+  loaded_ = 0;
+}
+
+uint16_t KivEntryDetail::CacheDetail(KivEnigmaCache& cache) {
+  const EXENTRY* entry = entry_.Entry();
+  if (!entry) return 0;
+  KivEnigmaKey key;
+  FillKey(entry->entryNumber, key);
+  return cache.Add(entry_.DocumentId(), TagInUse(), key, entry->entryNumber, kKeyBytes, version_,
+                   GetDataBuffer(), DataSize(), 0);
+}

@@ -1,0 +1,92 @@
+// KivEntryPtr: a frame of entries (KivTGFPtr) and the index of one entry in it, with the entry's times put on
+// the score's time line (its elapsed time and the entry's second time value, rescaled from the staff's time
+// to the measure's as the score counts it). An empty pointer has no frame and index -1.
+//
+// Entry details (the records keyed by the entry number and an inci) are read and written through the
+// pointer; writes are refused when the pointer's document is not the current one. With a cache
+// (KivEnigmaCache, not owned) the pointer serves entry details from the cache instead of the host.
+#pragma once
+
+#include <cstdint>
+
+#include "library/entries/KivTGFPtr.h"
+
+class KivEnigmaCache;
+
+class KivEntryPtr : public KivTGFPtr {
+ public:
+  // An empty pointer of the current document.
+  KivEntryPtr();
+  // The entry at an index of a frame, copied as a frame pointer is copied (an owned frame is loaded again);
+  // the frame is taken over when given as a temporary. A negative index (or one past the entries) gives an
+  // empty pointer.
+  KivEntryPtr(int16_t index, const KivTGFPtr& frame);
+  KivEntryPtr(int16_t index, KivTGFPtr&& frame);
+  // The entry of a frame (of the current document, not owned) with the entry number of the given entry
+  // record, as the host hands both to a per-entry callback; index -1 when the frame has no such entry.
+  KivEntryPtr(const EXENTRY* entry, EXTGF2005a* frame);
+  // The entry with this number in a staff's measure of the current document: the first layer that holds it
+  // wins (its frame is owned); an empty pointer when none does.
+  KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure);
+  KivEntryPtr(const KivEntryPtr&) = default;
+  KivEntryPtr(KivEntryPtr&&) noexcept = default;
+  KivEntryPtr& operator=(const KivEntryPtr&) = default;
+  KivEntryPtr& operator=(KivEntryPtr&&) noexcept = default;
+  ~KivEntryPtr() = default;
+
+  int16_t Index() const { return index_; }
+  // The entry record; none for an empty pointer.
+  EXENTRY* Entry() const { return EntryRecord(index_); }
+  bool IsEmpty() const { return Entry() == nullptr; }
+  uint32_t EntryNumber() const;
+  uint32_t Flags() const;
+  int32_t GlobalElapsed() const { return globalElapsed_; }
+  int32_t GlobalSecondTime() const { return globalSecond_; }
+  uint16_t LastInci() const { return lastInci_; }
+  KivEnigmaCache* Cache() const { return cache_; }
+  void SetCache(KivEnigmaCache* cache) { cache_ = cache; }
+
+  // The next (previous) entry of the frame; at the frame's end (start), unless told to stay in the measure,
+  // the first (last) entry of the next (previous) measure's frame; otherwise an empty pointer.
+  KivEntryPtr Next(uint16_t stayInMeasure) const;
+  KivEntryPtr Previous(uint16_t stayInMeasure) const;
+  // The same within one voice of a two-voice layer: from the first voice the entries of the second voice
+  // that an entry launches are passed over; from the second voice the walk ends where that voice ends.
+  KivEntryPtr NextSkippingBit28(uint16_t stayInMeasure) const;
+  KivEntryPtr PreviousSkippingBit28(uint16_t stayInMeasure) const;
+
+  // Entry flag bit 23.
+  uint16_t IsGrace() const;
+  // The grace offset (minus the durations of this grace note and the grace notes after it in the frame; 0
+  // for another entry) and the grace note's position in its group, from 1 (0 for another entry).
+  int32_t Bit23RunValue() const { return GraceOffset(index_); }
+  int16_t Bit23RunPosition() const;
+
+  // The stem direction of the entry's beam group (1 up, 2 down): 99 without an entry and for a rest, and
+  // (as long as beam groups are not analysed) for a note.
+  int32_t BeamStemDirection() const;
+
+  // The entry details of this entry (key: entry number, inci). Load answers 1 when the record exists and,
+  // with a buffer, copies it there; Create, Save and Delete are refused in a document that is not current.
+  // All four answer 0 without an entry.
+  uint16_t LoadEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size, uint32_t version) const;
+  uint16_t CreateEntryDetail(uint32_t tag, void* buffer, int32_t size, int16_t inci, uint32_t version) const;
+  uint16_t SaveEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size, uint32_t version) const;
+  uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;
+
+ protected:
+  // Moves this pointer one entry on (back) in place; false, leaving it empty, at the end.
+  bool Advance(uint16_t stayInMeasure);
+  bool Retreat(uint16_t stayInMeasure);
+  void MakeEmpty();
+
+ private:
+  void SetIndex(int16_t index);
+
+  int16_t index_ = -1;
+  int32_t globalElapsed_ = 0;
+  int32_t globalSecond_ = 0;
+  mutable uint16_t lastInci_ = 0;
+  KivEnigmaCache* cache_ = nullptr;
+  uint64_t reserved_ = 0;
+};

@@ -1,0 +1,118 @@
+// KivTGFPtr: one frame of entries (the entries of one staff, measure and layer) as the host hands it out,
+// with the document it belongs to and the two durations that put its entries on the score's time line: the
+// measure's duration as the score counts it (staff 0) and as the frame's own staff counts it (they differ
+// under a staff's own time signature).
+//
+// An owning pointer loaded the frame and frees it (FX_FreeTGF) when it goes; copying an owning pointer loads
+// a second copy of the frame from the host, so that each copy frees its own. A non-owning pointer only looks
+// at a frame that somebody else owns. Moving hands the frame over without asking the host.
+//
+// Entry pointers (KivEntryPtr) and note pointers (KivNotePtr) are frame pointers with an index; changes made
+// through any of them change the frame's memory and reach the document only through SaveTGF.
+#pragma once
+
+#include <cstdint>
+
+#include "library/host/KivFrameRecords.h"
+
+class KivEntryPtr;
+
+class KivTGFPtr {
+ public:
+  // The entry's grace offset that matches any grace offset in the searches.
+  static constexpr int32_t kAnyGraceOffset = 0x7FFFFFFF;
+
+  // An empty pointer of the current document.
+  KivTGFPtr();
+  // The frame of a staff's measure in a layer (0-based) of a document (0: the current one), loaded through
+  // the staff's slot in the document's staff order; empty when the staff has no slot or the host has no
+  // frame.
+  KivTGFPtr(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t document = 0);
+  // A frame loaded already, in the current document; owned (freed by this pointer) when owns is set.
+  KivTGFPtr(EXTGF2005a* frame, uint16_t owns);
+  KivTGFPtr(const KivTGFPtr& other);
+  KivTGFPtr(KivTGFPtr&& other) noexcept;
+  KivTGFPtr& operator=(const KivTGFPtr& other);
+  KivTGFPtr& operator=(KivTGFPtr&& other) noexcept;
+  ~KivTGFPtr();
+
+  uint16_t DocumentId() const { return document_; }
+  EXTGF2005a* Frame() const { return frame_; }
+  uint16_t Owns() const { return owns_; }
+  int32_t GlobalMeasureDuration() const { return globalDuration_; }
+  int32_t StaffMeasureDuration() const { return staffDuration_; }
+
+  // The frame's keys (0 without a frame).
+  uint16_t FirstLoadKey() const { return frame_ ? frame_->list : 0; }
+  uint16_t SlotNumber() const { return frame_ ? frame_->slot : 0; }
+  uint16_t StaffId() const { return frame_ ? frame_->staff : 0; }
+  uint16_t MeasureNumber() const { return frame_ ? frame_->measure : 0; }
+  uint16_t LayerIndex() const { return frame_ ? frame_->layer : 0; }
+  // The frame's entries: none without a frame or an entry array; the count 0 then.
+  EXENTRY* Entries() const { return frame_ ? frame_->entries : nullptr; }
+  int16_t EntryCount() const;
+  // The entry at an index; none out of range.
+  EXENTRY* EntryRecord(int16_t index) const;
+
+  // An elapsed time of this frame's staff on the score's time line: (D0 x e + Ds / 2) / Ds with D0 the global
+  // and Ds the staff's measure duration (see KivScaleElapsed); 0 without a frame.
+  int32_t GlobalTime(uint32_t elapsed) const;
+
+  // Loads a frame of the pointer's document by the host's keys (first load key, slot, measure, layer) in
+  // place of the one held; 1 when one came back.
+  uint16_t LoadTGF(uint16_t firstLoadKey, uint16_t slot, uint16_t measure, uint16_t layer);
+  // The frame of the same staff and layer in the next (previous) measure, owned; an empty pointer when there
+  // is none (or, backwards, from measure 1).
+  KivTGFPtr NextMeasureFrame() const;
+  KivTGFPtr PreviousMeasureFrame() const;
+  // A pointer on one entry that shares this frame (never owning); an empty entry pointer out of range.
+  KivEntryPtr EntryAt(int16_t index) const;
+  // Whether more than one layer of the frame's staff and measure holds a frame (the frame holder says);
+  // false without a frame or while an error is pending.
+  bool MeasureUsesSeveralLayers() const;
+  // Saves the frame (normalised by the FX_SaveTGF binding) and answers the host's answer; refused with an
+  // error when the frame's document is not current.
+  uint16_t SaveTGF() const;
+
+  // The searches by time (global elapsed times): an entry index, or -1.
+  // The first entry at the time whose grace offset matches (kAnyGraceOffset: any) and that is in the voice
+  // (voice 0: without entry flag bit 28); failing that FindEntry without the voice check.
+  int16_t FindCorrespondingEntry(int32_t time, int32_t graceOffset, int16_t voice, uint16_t notesOnly) const;
+  // The entry at the time (with nearest, the last one before it, or the first at it of a grace offset at
+  // least the one wanted); with the voice check, one of the wanted voice is preferred, and the walk is made
+  // again without the check when none is found.
+  int16_t FindEntry(int32_t time, int32_t graceOffset, uint16_t voiceCheck, uint16_t voice, uint16_t nearest,
+                    uint16_t notesOnly) const;
+  // The grace offset of the entry at an index: 0 for an entry that is not a grace note, else minus the
+  // durations of it and the grace notes that follow it in the frame (the distance to the main note).
+  int32_t GraceOffset(int16_t index) const;
+
+ protected:
+  // A pointer that shares a frame of a document whose durations are known (never owning).
+  KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuration, int32_t staffDuration);
+  // This pointer's frame, shared.
+  KivTGFPtr Shared() const { return KivTGFPtr(document_, frame_, globalDuration_, staffDuration_); }
+  // Frees an owned frame and empties the pointer (the document stays).
+  void Release();
+  // Takes a frame and its ownership and computes its durations in the current document.
+  void Adopt(EXTGF2005a* frame, uint16_t owns);
+
+ private:
+  // Loads the same frame again from the host (an owning copy of another pointer's frame).
+  void Reload(const KivTGFPtr& other);
+  // The frame of a neighbouring measure, owned, or an empty pointer.
+  KivTGFPtr NeighbourFrame(int32_t measure) const;
+  int16_t FindEntryOnce(int32_t time, int32_t graceOffset, uint16_t voiceCheck, uint16_t voice,
+                        uint16_t nearest, uint16_t notesOnly) const;
+
+  uint16_t document_;
+  EXTGF2005a* frame_ = nullptr;
+  uint16_t owns_ = 0;
+  int32_t globalDuration_ = 0;
+  int32_t staffDuration_ = 0;
+};
+
+// An elapsed time of a staff whose measure lasts `staffDuration` put on the time line of a measure that
+// lasts `globalDuration`: (global x elapsed + staff / 2) / staff, truncated toward zero, computed in 64 bits;
+// the elapsed time itself when the staff's duration is 0 (no such measure) or the result doesn't fit.
+int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration);

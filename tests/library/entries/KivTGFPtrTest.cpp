@@ -1,0 +1,160 @@
+// Frames of entries: loading, owning copies, neighbouring measures, the normalisation every save makes, the
+// score-time rescale and the searches by time.
+#include "library/entries/KivTGFPtr.h"
+
+#include <cstring>
+#include <limits>
+
+#include "library/framework/KivFx.h"
+#include "tests/library/entries/EntryTestSupport.h"
+
+namespace {
+
+using kivtest::EntryTest;
+
+class KivTGFPtrTest : public EntryTest {};
+
+TEST_F(KivTGFPtrTest, LoadsAStaffsFrameWithBothDurations) {
+  Build(standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 1, 3, 4).Music(2, 1, "4 4 4"));
+  KivTGFPtr frame(2, 1, 0);
+  ASSERT_NE(frame.Frame(), nullptr);
+  EXPECT_EQ(frame.Owns(), 1);
+  EXPECT_EQ(frame.StaffId(), 2);
+  EXPECT_EQ(frame.EntryCount(), 3);
+  EXPECT_EQ(frame.GlobalMeasureDuration(), 4096);
+  EXPECT_EQ(frame.StaffMeasureDuration(), 3072);
+  EXPECT_EQ(frame.GlobalTime(1536), 2048);
+  EXPECT_EQ(KivTGFPtr(1, 1, 0).Frame(), nullptr) << "no music";
+  EXPECT_EQ(KivTGFPtr(7, 1, 0).Frame(), nullptr) << "no such staff";
+  KivTGFPtr empty;
+  EXPECT_EQ(empty.GlobalMeasureDuration(), 0);
+  EXPECT_EQ(empty.EntryRecord(0), nullptr);
+}
+
+TEST_F(KivTGFPtrTest, ScalesElapsedTimesIn64BitsAndNeverDividesByZero) {
+  const struct {
+    int32_t elapsed, global, staff, expected;
+  } cases[] = {
+      {1536, 4096, 3072, 2048},
+      {1, 3072, 4096, 1},
+      {1024, 3072, 4096, 768},
+      {40000, 65536, 32768, 80000},  // 65536 x 40000 does not fit 32 bits
+      {500, 4096, 0, 500},           // a measure without duration: the time stays
+      {std::numeric_limits<int32_t>::max(), 8192, 1024, std::numeric_limits<int32_t>::max()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KivScaleElapsed(c.elapsed, c.global, c.staff), c.expected)
+        << c.elapsed << " " << c.global << "/" << c.staff;
+}
+
+TEST_F(KivTGFPtrTest, CopiesOfAnOwnedFrameOwnTheirOwn) {
+  Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "2 2"));
+  auto first = std::make_unique<KivTGFPtr>(1, 1, 0);
+  const std::size_t loads = CallCount("FX_LoadTGF");
+  KivTGFPtr copy(*first);
+  EXPECT_EQ(CallCount("FX_LoadTGF"), loads + 1) << "an owned frame is loaded again";
+  EXPECT_NE(copy.Frame(), first->Frame());
+  first.reset();
+  ASSERT_EQ(copy.EntryCount(), 2);
+  EXPECT_EQ(+copy.EntryRecord(1)->elapsed, 2048u);
+
+  KivTGFPtr shared(copy.Frame(), 0);
+  KivTGFPtr sharedCopy(shared);
+  EXPECT_EQ(sharedCopy.Frame(), copy.Frame()) << "a frame nobody here owns is shared";
+  EXPECT_EQ(sharedCopy.Owns(), 0);
+  KivTGFPtr moved(std::move(copy));
+  EXPECT_EQ(moved.Owns(), 1);
+  EXPECT_EQ(copy.Frame(), nullptr);
+}
+
+TEST_F(KivTGFPtrTest, NeighbourMeasuresOfTheSameStaffAndLayer) {
+  Build(standin::Score().Staves(1).Measures(3).Music(1, 1, 2, "1").Music(1, 2, 2, "2 2").Music(1, 3, "1"));
+  KivTGFPtr second(1, 2, 1);
+  KivTGFPtr first = second.PreviousMeasureFrame();
+  EXPECT_EQ(first.MeasureNumber(), 1);
+  EXPECT_EQ(first.LayerIndex(), 1);
+  EXPECT_EQ(first.Owns(), 1);
+  EXPECT_EQ(first.PreviousMeasureFrame().Frame(), nullptr) << "nothing before measure 1";
+  EXPECT_EQ(second.NextMeasureFrame().Frame(), nullptr) << "measure 3 has no music in layer 2";
+  EXPECT_EQ(KivTGFPtr(1, 3, 0).NextMeasureFrame().Frame(), nullptr) << "past the last measure";
+}
+
+TEST_F(KivTGFPtrTest, EverySaveNormalisesNoteIdsSlotsAndEmptyEntries) {
+  standin::Document& doc = Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "4:c4+e4+g4 4 2"));
+  KivTGFPtr frame(1, 1, 0);
+  EXENTRY* chord = frame.EntryRecord(0);
+  chord->notes[0].noteId = 0;
+  chord->notes[1].noteId = 5;
+  chord->notes[2].noteId = 5;
+  chord->notes[3].noteId = 9;  // beyond the note count
+  EXENTRY* empty = frame.EntryRecord(1);
+  empty->noteCount = 0;
+  ASSERT_EQ(frame.SaveTGF(), 1);
+
+  const EXENTRY& saved = (*StoredEntries(doc, 1, 1))[0];
+  const uint16_t ids[] = {6, 7, 5};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(+saved.notes[k].noteId, ids[k]) << k;
+    EXPECT_EQ((saved.notes[k].flags >> 16) & 0x1F, ids[k]) << k;
+  }
+  const EXNOTE zero{};
+  EXPECT_EQ(std::memcmp(&saved.notes[3], &zero, sizeof zero), 0) << "unused slots are zero";
+  const EXENTRY& placeholder = (*StoredEntries(doc, 1, 1))[1];
+  EXPECT_EQ(+placeholder.noteCount, 1);
+  EXPECT_TRUE(placeholder.flags & kEntryPlaceholder);
+  EXPECT_EQ(+placeholder.notes[0].flags, kNotePlaceholder);
+}
+
+TEST_F(KivTGFPtrTest, SavingIntoADocumentThatIsNotCurrentIsRefused) {
+  standin::Document& first = Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1"));
+  KivTGFPtr frame(1, 1, 0);
+  frame.EntryRecord(0)->duration = 2048;
+  Build(standin::Score().Staves(1).Measures(1));
+  const standin::FrameStore before = first.Frames();
+  EXPECT_EQ(frame.SaveTGF(), 0);
+  EXPECT_EQ(
+      PendingText(),
+      "Internal Application Error at short __cdecl KivTGFPtr::SaveTGF(void) const->Attempted to update a "
+      "non-current document");
+  EXPECT_EQ(standin::DiffFrames(before, first.Frames()), "");
+  EXPECT_EQ(CallCount("FX_SaveTGF"), 0u);
+}
+
+TEST_F(KivTGFPtrTest, FindsEntriesByTimeVoiceAndGraceOffset) {
+  // Layer 1: a quarter launching a second voice of two eighths, two grace notes before a quarter, a half.
+  Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "^4 _8 _8 g16 g16 4 2"));
+  KivTGFPtr frame(1, 1, 0);
+  constexpr int32_t kAny = KivTGFPtr::kAnyGraceOffset;
+  const struct {
+    int32_t time, grace;
+    uint16_t voiceCheck, voice, nearest, notesOnly;
+    int16_t expected;
+  } cases[] = {
+      {0, kAny, 0, 0, 0, 0, 0},     // the first entry at 0
+      {0, kAny, 1, 1, 0, 0, 1},     // the second voice at 0
+      {512, kAny, 1, 0, 0, 0, 2},   // no first-voice entry at 512: the second voice's, on the second walk
+      {1024, kAny, 0, 0, 0, 0, 3},  // the first grace note
+      {1024, -256, 0, 0, 0, 0, 4},  // the grace note next to the main note
+      {1024, 0, 0, 0, 0, 0, 5},     // the main note
+      {1500, kAny, 0, 0, 1, 0, 5},  // nearest: the last entry before
+      {1500, kAny, 0, 0, 0, 0, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(frame.FindEntry(c.time, c.grace, c.voiceCheck, c.voice, c.nearest, c.notesOnly), c.expected)
+        << c.time << " " << c.grace;
+  EXPECT_EQ(frame.FindCorrespondingEntry(0, kAny, 1, 0), 1);
+  EXPECT_EQ(frame.FindCorrespondingEntry(512, kAny, 0, 0), 2) << "falls back to any voice";
+  EXPECT_EQ(frame.GraceOffset(3), -512);
+  EXPECT_EQ(frame.GraceOffset(4), -256);
+  EXPECT_EQ(frame.GraceOffset(5), 0);
+  EXPECT_EQ(KivTGFPtr().FindCorrespondingEntry(0, kAny, 0, 0), -1);
+}
+
+TEST_F(KivTGFPtrTest, SeveralLayersAreSeenThroughTheFrameHolder) {
+  Build(standin::Score().Staves(1).Measures(2).Music(1, 1, "1").Music(1, 1, 3, "1").Music(1, 2, "1"));
+  EXPECT_TRUE(KivTGFPtr(1, 1, 0).MeasureUsesSeveralLayers());
+  EXPECT_FALSE(KivTGFPtr(1, 2, 0).MeasureUsesSeveralLayers());
+  EXPECT_FALSE(KivTGFPtr().MeasureUsesSeveralLayers());
+}
+
+}  // namespace
