@@ -10,6 +10,7 @@
 
 #include "library/framework/KivFx.h"
 #include "library/framework/KivHostBinding.h"
+#include "library/host/KivFrameRecords.h"
 #include "standin/host/Host.h"
 
 namespace {
@@ -41,6 +42,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
   uint8_t key[8] = {};
   uint8_t data[16] = {};
   uint32_t size = sizeof data;
+  EXTGF2005a frame{};  // the save normalises the frame it is given
   std::vector<std::pair<std::string, int64_t>> answers = {
       {"FX_AlertMessage_UTF16", FX_AlertMessage_UTF16(none, 0, 0, u"x")},
       {"FX_CreateEData", FX_CreateEData(0x534F4D53, key, data, size, 0x1B400000)},
@@ -77,7 +79,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_NextEData", FX_NextEData(0x534F4D53, key, data, size, 0x1B400000)},
       {"FX_PreviousEData", FX_PreviousEData(0x534F4D53, key, data, size, 0x1B400000)},
       {"FX_SaveEData", FX_SaveEData(0x534F4D53, key, data, size, 0x1B400000)},
-      {"FX_SaveTGF", FX_SaveTGF(data)},
+      {"FX_SaveTGF", FX_SaveTGF(&frame)},
       {"FX_SelectExpressionDialog", FX_SelectExpressionDialog(none, data, &out, data)},
       {"FX_SelectionDialog", FX_SelectionDialog(none, 1, data, &out)},
       {"FX_SetCurERegion", FX_SetCurERegion(&region)},
