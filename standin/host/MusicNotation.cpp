@@ -171,7 +171,7 @@ class Parser {
       if (Take('r')) {
         entry.flags |= kEntryPlaceholder;
         entry.noteCount = 1;
-        entry.notes[0].flags = kNotePlaceholder;
+        entry.notes[0] = {0, 0, 1, kNotePlaceholder | 1u << 16};
       } else {
         entry.flags |= kEntryNote;
         if (Take(':')) {

@@ -10,7 +10,8 @@
 //           letter names the displacement as in C major (c4 = 0, d4 = 1, c5 = 7), accidentals its
 //           alteration; "~" after the note: a tie starts on it, "~" before: a tie ends on it; note ids are
 //           1, 2, ... unless given; note flags are further bits in hexadecimal
-//   r       a rest (one placeholder note, entry flag 0x1000000)
+//   r       a rest (entry flag 0x1000000 and one placeholder note: id 1, note flags 0x80000000 and the
+//           id's mirror, as a save leaves it)
 //   marks   "g" grace note, "x" ignored (invisible), "^" launches the second voice, "_" second voice
 //   flags   further entry flag bits in hexadecimal
 //   "(" n ":" m entries ")"   a tuplet: n entries of the first entry's value in the time of m (the first

@@ -42,7 +42,7 @@ TEST_F(Frames, ALoadedFrameIsAFreshCopyOfTheHostsEntries) {
   EXPECT_EQ(+frame->entries[0].noteCount, 2);
   EXPECT_EQ(+frame->entries[0].flags, kEntryNote);
   EXPECT_EQ(+frame->entries[1].flags, kEntryPlaceholder);
-  EXPECT_EQ(+frame->entries[1].notes[0].flags, kNotePlaceholder);
+  EXPECT_EQ(+frame->entries[1].notes[0].flags, kNotePlaceholder | 0x10000);
   EXPECT_EQ(+frame->entries[2].elapsed, 2048u);
   EXPECT_EQ(+frame->entries[2].entryNumber, 3u);
   EXTGF2005a* again = Load(2, 1);

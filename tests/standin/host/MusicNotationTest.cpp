@@ -33,10 +33,10 @@ TEST(MusicNotation, EntriesFromText) {
       {"16:bb3", 256, kEntryNote, 1, -1, -1, 0x10000, 0},
       {"1:f##5~=9", 4096, kEntryNote, 1, 10, 2, kNoteTieStart | 0x90000, 0},
       {"4:~c-1!10000000", 1024, kEntryNote, 1, -35, 0, kNoteTieEnd | kNoteCrossStaff | 0x10000, 0},
-      {"4r", 1024, kEntryPlaceholder, 1, 0, 0, kNotePlaceholder, 0},
+      {"4r", 1024, kEntryPlaceholder, 1, 0, 0, kNotePlaceholder | 0x10000, 0},
       {"gx^_d100r{800}@70000", 100,
        kEntryGrace | kEntryIgnored | kEntryVoice2Launch | kEntryVoice2 | kEntryPlaceholder | kEntryBeamBreak,
-       1, 0, 0, kNotePlaceholder, 70000},
+       1, 0, 0, kNotePlaceholder | 0x10000, 70000},
   };
   for (const auto& c : cases) {
     NotatedFrame frame = Parse(c.text);
