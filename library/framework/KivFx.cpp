@@ -65,6 +65,9 @@ uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeD
 void FX_ScrollTo(uint16_t measure, uint16_t staff) {
   KivCallHostVoid(KIV_HOST(FX_ScrollTo), measure, staff);
 }
+uint16_t FX_SetCurERegion(EREGION* region) {
+  return KivCallHost(KIV_HOST(FX_SetCurERegion), uint16_t{0}, region);
+}
 uint16_t FX_SlotToInst(uint16_t slot, uint16_t list) {
   return KivCallHost(KIV_HOST(FX_SlotToInst), uint16_t{0}, slot, list);
 }
@@ -88,6 +91,10 @@ void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
 }
 void FX_RedrawMusic(EREGION* area) {
   KivCallHostVoid(KIV_HOST(FX_RedrawMusic), area);
+}
+uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, uint16_t length, uint16_t one,
+                                   uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_GetMeasureNumberString), uint16_t{0}, measure, text, length, one, zero);
 }
 
 void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint16_t layer, uint16_t one) {

@@ -41,6 +41,7 @@ uint16_t FX_ExecuteMenuItem(uint32_t command);
 // Regions, staves, measures and layers. Missing: 0 (FX_GetMaxLayers: 4).
 uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeDocument);
 void FX_ScrollTo(uint16_t measure, uint16_t staff);
+uint16_t FX_SetCurERegion(EREGION* region);
 uint16_t FX_SlotToInst(uint16_t slot, uint16_t list);
 uint16_t FX_InstToSlot(uint16_t staff, uint16_t list);
 int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff);
@@ -49,6 +50,9 @@ int16_t FX_GetMaxLayers();
 uint16_t FX_GetShowLayer(uint16_t layer);
 void FX_UpdateLayout(uint16_t arg, uint32_t zero);
 void FX_RedrawMusic(EREGION* area);
+// The host's display text of a measure number. Missing: 0.
+uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, uint16_t length, uint16_t one,
+                                   uint32_t zero);
 
 // Records. These pass the record's own version word. Loads and saves of the emulated preference tags
 // never reach the host: the library serves them from their source records.

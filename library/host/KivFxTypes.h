@@ -49,6 +49,8 @@ typedef uint32_t FXMassEditHandle;
   X(FX_GetKeySig, uint16_t, (uint16_t measure, uint16_t staff, uint16_t flag, uint32_t zero))                \
   X(FX_GetMaxLayers, int16_t, ())                                                                            \
   X(FX_GetMeasureDuration, int32_t, (uint16_t measure, uint16_t staff))                                      \
+  X(FX_GetMeasureNumberString, uint16_t,                                                                     \
+    (uint16_t measure, char16_t* text, uint16_t length, uint16_t one, uint32_t zero))                        \
   X(FX_GetNextEnigmaDocument, uint16_t, (uint16_t document))                                                 \
   X(FX_GetNextPartID, int16_t, (uint16_t part))                                                              \
   X(FX_GetShowLayer, uint16_t, (uint16_t layer))                                                             \
@@ -69,6 +71,7 @@ typedef uint32_t FXMassEditHandle;
   X(FX_ScrollTo, void, (uint16_t measure, uint16_t staff))                                                   \
   X(FX_SelectExpressionDialog, uint16_t, (HWND owner, void* item, uint16_t* out, void* further))             \
   X(FX_SelectionDialog, uint16_t, (HWND owner, uint16_t kind, void* item, uint16_t* out))                    \
+  X(FX_SetCurERegion, uint16_t, (EREGION * region))                                                          \
   X(FX_SetCurrentEnigmaDocument, uint16_t, (uint16_t document))                                              \
   X(FX_SetCurrentPartID, void, (int16_t part))                                                               \
   X(FX_SetCurrentPartInView, void, (int16_t part))                                                           \
@@ -78,7 +81,7 @@ typedef uint32_t FXMassEditHandle;
   X(FX_SetDlgItemVal, void, (HWND dialog, uint32_t control, uint16_t flag, uint32_t value))                  \
   X(FX_SetDlgString_UTF16, uint16_t, (HWND dialog, uint32_t control, const char16_t* text))                  \
   X(FX_SetTimer, void, (HWND dialog, uint16_t timer, uint32_t milliseconds))                                 \
-  X(FX_ShowHideDlgItem, void, (HWND dialog, uint32_t control, uint16_t show))                               \
+  X(FX_ShowHideDlgItem, void, (HWND dialog, uint32_t control, uint16_t show))                                \
   X(FX_SlotToInst, uint16_t, (uint16_t slot, uint16_t list))                                                 \
   X(FX_StartFinaleEdit_UTF16, void, (const char16_t* undoText))                                              \
   X(FX_StartMassEdit, FXMassEditHandle, (EREGION * region, uint32_t zero))                                   \
