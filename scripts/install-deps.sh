@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   g++-mingw-w64-x86-64 mingw-w64-tools        # the Windows build
   wine64 xvfb xauth                           # running the Windows build (FINALE.EXE) under Wine
+  nlohmann-json3-dev                          # the stand-in host's document files (JSON)
 )
 
 missing=()

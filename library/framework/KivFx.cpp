@@ -115,8 +115,20 @@ uint16_t FX_GetEntryMetrics2014(uint16_t key1, uint16_t key2, uint32_t entry, vo
 void FX_FreeMeasureMetrics(void* metrics) {
   KivCallHostVoid(KIV_HOST(FX_FreeMeasureMetrics), metrics);
 }
+uint16_t FX_GetMeasureMetrics(uint16_t staff, uint16_t measure, void* metrics, uint16_t mode) {
+  return KivCallHost(KIV_HOST(FX_GetMeasureMetrics), uint16_t{0}, staff, measure, metrics, mode);
+}
+uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* measure, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_GetTGFEntryMetrics), uint16_t{0}, frame, entries, measure, zero);
+}
+void FX_FreeEntryMetrics(void* metrics) {
+  KivCallHostVoid(KIV_HOST(FX_FreeEntryMetrics), metrics);
+}
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity) {
   return KivCallHost(KIV_HOST(FX_FontNumToName_UTF16), int16_t{0}, font, name, capacity);
+}
+uint16_t FX_FontNameToNum_UTF16(const char16_t* name) {
+  return KivCallHost(KIV_HOST(FX_FontNameToNum_UTF16), uint16_t{0xFFFF}, name);
 }
 void FX_GetTextMetrics_UTF16(const char16_t* text, void* font, uint32_t length, double size, void* metrics) {
   constexpr std::size_t kTextMetricsSize = 80;

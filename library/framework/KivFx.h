@@ -74,7 +74,12 @@ uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, vo
 uint16_t FX_GetEntryMetrics2014(uint16_t key1, uint16_t key2, uint32_t entry, void* object, void* result,
                                 int16_t flag);
 void FX_FreeMeasureMetrics(void* metrics);
+uint16_t FX_GetMeasureMetrics(uint16_t staff, uint16_t measure, void* metrics, uint16_t mode);
+uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* measure, uint32_t zero);
+void FX_FreeEntryMetrics(void* metrics);
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity);
+// Missing: 0xFFFF.
+uint16_t FX_FontNameToNum_UTF16(const char16_t* name);
 // Missing: the 80 bytes of the metrics record are set to zero.
 void FX_GetTextMetrics_UTF16(const char16_t* text, void* font, uint32_t length, double size, void* metrics);
 // Missing: none.

@@ -30,7 +30,9 @@ typedef uint32_t FXMassEditHandle;
   X(FX_EndFinaleEdit, uint16_t, ())                                                                          \
   X(FX_EndMassEdit, void, (FXMassEditHandle handle, uint16_t cancelled))                                     \
   X(FX_ExecuteMenuItem, uint16_t, (uint32_t command))                                                        \
+  X(FX_FontNameToNum_UTF16, uint16_t, (const char16_t* name))                                                \
   X(FX_FontNumToName_UTF16, int16_t, (uint16_t font, char16_t* name, uint32_t capacity))                     \
+  X(FX_FreeEntryMetrics, void, (void* metrics))                                                              \
   X(FX_FreeMeasureMetrics, void, (void* metrics))                                                            \
   X(FX_FreeTGF, void, (void* frame))                                                                         \
   X(FX_GetCurERegions, uint16_t, (uint64_t * unused, EREGION * selection, EREGION * wholeDocument))          \
@@ -49,12 +51,14 @@ typedef uint32_t FXMassEditHandle;
   X(FX_GetKeySig, uint16_t, (uint16_t measure, uint16_t staff, uint16_t flag, uint32_t zero))                \
   X(FX_GetMaxLayers, int16_t, ())                                                                            \
   X(FX_GetMeasureDuration, int32_t, (uint16_t measure, uint16_t staff))                                      \
+  X(FX_GetMeasureMetrics, uint16_t, (uint16_t staff, uint16_t measure, void* metrics, uint16_t mode))        \
   X(FX_GetMeasureNumberString, uint16_t,                                                                     \
     (uint16_t measure, char16_t* text, uint16_t length, uint16_t one, uint32_t zero))                        \
   X(FX_GetNextEnigmaDocument, uint16_t, (uint16_t document))                                                 \
   X(FX_GetNextPartID, int16_t, (uint16_t part))                                                              \
   X(FX_GetShowLayer, uint16_t, (uint16_t layer))                                                             \
   X(FX_GetSyllable_UTF16, const char16_t*, (void* lyric, uint32_t kind, uint32_t syllable, char16_t* text))  \
+  X(FX_GetTGFEntryMetrics, uint16_t, (void* frame, void* entries, void* measure, uint32_t zero))             \
   X(FX_GetTextMetrics_UTF16, void,                                                                           \
     (const char16_t* text, void* font, uint32_t length, double size, void* metrics))                         \
   X(FX_InstToSlot, uint16_t, (uint16_t staff, uint16_t list))                                                \

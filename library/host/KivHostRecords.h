@@ -36,7 +36,9 @@ struct EREGION {
 
 // The host's information about its current window. Only the fields that the library reads are named.
 struct FXWindowInfo {
-  uint8_t reserved0[532];
+  uint8_t reserved0[528];
+  uint16_t document;  // the document the window shows
+  uint8_t reserved530[2];
   uint16_t pageView;  // nonzero while the window shows page view
   uint8_t reserved534[2];
   uint16_t page;             // current page in page view
@@ -60,5 +62,6 @@ static_assert(offsetof(EREGION, startPos) == 6);
 static_assert(offsetof(EREGION, endList) == 10);
 static_assert(offsetof(EREGION, endPos) == 16);
 static_assert(sizeof(FXWindowInfo) == 540);
+static_assert(offsetof(FXWindowInfo, document) == 528);
 static_assert(offsetof(FXWindowInfo, pageView) == 532);
 static_assert(offsetof(FXWindowInfo, page) == 536);

@@ -3,6 +3,12 @@
 //   kivhost list <module.fxt>...   load each module as the host does at start-up (version, init, the
 //                                  start-up job) and print its menu items and then the plug-in menu as a
 //                                  tree, as the start-up jobs left it
+//   kivhost run <module.fxt> --doc <in.json> [--select <region>] [--item <n>] [--shift]
+//               [--answer yes|no|ok]... [--page-view] --out <out.json>
+//                                  open the document, select the region, start the module, choose item n
+//                                  (0 when not given) as the user would (its invocation gets the selection
+//                                  and the whole-document region), print the alerts shown and the undoable
+//                                  edits, and write the document as it is afterwards
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +16,8 @@
 #include <vector>
 
 #include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/Selection.h"
 #include "standin/rc/RcEncoding.h"
 
 namespace {
@@ -21,7 +29,11 @@ std::string Utf8(const std::u16string& text) {
 int Usage() {
   std::fputs(
       "usage: kivhost list <module.fxt>...\n"
-      "  list  load each plug-in module as the host does at start-up and print its menu items\n",
+      "       kivhost run <module.fxt> --doc <in.json> [--select "
+      "<staff:measure.position-staff:measure.position>]\n"
+      "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view] --out <out.json>\n"
+      "  list  load each plug-in module as the host does at start-up and print its menu items\n"
+      "  run   run a menu item of a module on a document file and write the document afterwards\n",
       stderr);
   return 2;
 }
@@ -53,6 +65,106 @@ int List(const std::vector<std::string>& paths) {
   return failures ? 1 : 0;
 }
 
+struct RunOptions {
+  std::string module, document, selection, out;
+  int item = 0;
+  bool shift = false;
+  bool pageView = false;
+  std::vector<uint16_t> answers;
+};
+
+bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
+  if (arguments.empty()) return false;
+  options->module = arguments[0];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (a == "--shift") {
+      options->shift = true;
+    } else if (a == "--page-view") {
+      options->pageView = true;
+    } else if (!hasValue) {
+      return false;
+    } else if (a == "--doc") {
+      options->document = arguments[++i];
+    } else if (a == "--select") {
+      options->selection = arguments[++i];
+    } else if (a == "--out") {
+      options->out = arguments[++i];
+    } else if (a == "--item") {
+      const std::string& n = arguments[++i];
+      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4) return false;
+      options->item = std::stoi(n);
+    } else if (a == "--answer") {
+      const std::string& answer = arguments[++i];
+      if (answer == "yes")
+        options->answers.push_back(IDYES);
+      else if (answer == "no")
+        options->answers.push_back(IDNO);
+      else if (answer == "ok")
+        options->answers.push_back(IDOK);
+      else
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return !options->document.empty() && !options->out.empty();
+}
+
+int Run(const RunOptions& options) {
+  standin::Host host;
+  std::string error;
+  standin::Document* document = standin::OpenDocumentFile(host, options.document, &error);
+  if (!document) {
+    std::printf("%s: %s\n", options.document.c_str(), error.c_str());
+    return 1;
+  }
+  if (!options.selection.empty()) {
+    auto region = standin::ParseSelection(*document, options.selection);
+    if (!region) {
+      std::printf("the selection %s names no region of the document\n", options.selection.c_str());
+      return 1;
+    }
+    document->Select(region);
+  }
+  host.SetPageView(options.pageView);
+  standin::PluginModule* module = host.Start(options.module, {.folder = {}, .copy = false});
+  if (!module || !module->Initialised()) {
+    std::printf("%s: cannot be loaded\n", options.module.c_str());
+    return 1;
+  }
+  if (options.item < 0 || static_cast<std::size_t>(options.item) >= module->Items().size()) {
+    std::printf("%s has no item %d\n", options.module.c_str(), options.item);
+    return 1;
+  }
+  for (uint16_t answer : options.answers) host.TheUser().Answer(answer);
+  host.TheUser().HoldShift(options.shift);
+  const uint16_t answer = host.InvokeItem(*module, static_cast<uint16_t>(options.item));
+  host.TheUser().HoldShift(false);
+  std::printf("%s item %d: %s (answer %u)\n",
+              std::filesystem::path(options.module).filename().string().c_str(), options.item,
+              Utf8(module->Items()[static_cast<std::size_t>(options.item)].text).c_str(), answer);
+  for (const auto& alert : host.Alerts()) std::printf("alert: %s\n", Utf8(alert.text).c_str());
+  std::vector<std::u16string> open;
+  for (const standin::EditEvent& event : host.Edits()) {
+    if (event.kind == standin::EditEvent::kStart) {
+      open.push_back(event.name);
+    } else if (!open.empty()) {
+      std::printf("%s: %s\n", event.kind == standin::EditEvent::kEnd ? "undo" : "cancelled",
+                  Utf8(open.back()).c_str());
+      open.pop_back();
+    }
+  }
+  for (const std::string& violation : host.Violations()) std::printf("violation: %s\n", violation.c_str());
+  standin::Document* current = host.FindDocument(document->Id());
+  if (!current || !standin::SaveDocumentFile(*current, options.out, &error)) {
+    std::printf("%s\n", error.c_str());
+    return 1;
+  }
+  return host.Violations().empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,5 +172,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   std::vector<std::string> arguments(argv + 2, argv + argc);
   if (command == "list" && !arguments.empty()) return List(arguments);
+  RunOptions options;
+  if (command == "run" && ParseRun(arguments, &options)) return Run(options);
   return Usage();
 }

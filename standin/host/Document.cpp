@@ -1,5 +1,7 @@
 #include "standin/host/Document.h"
 
+#include "standin/host/DocumentSeed.h"
+
 namespace standin {
 namespace {
 
@@ -18,6 +20,12 @@ Bytes PartDefinition(int16_t part) {
 
 Document::Document(uint16_t id, std::u16string path) : id_(id), path_(std::move(path)) {
   records_.Put(kPartDefinition, RecordKey{0, -1, 0}, PartDefinition(0));
+  SeedNewDocument(records_);
+}
+
+void Document::Restore(Snapshot snapshot) {
+  records_ = std::move(snapshot.records);
+  frames_ = std::move(snapshot.frames);
 }
 
 void Document::AddPart(int16_t part) {

@@ -2,16 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivHostRecords.h"
+#include "standin/host/Frames.h"
 #include "standin/host/RecordStore.h"
 
 namespace standin {
 
 class Document {
  public:
-  // A new document holds the score's part definition (part 0) and no linked part.
+  // A new document holds the score's part definition (part 0), no linked part, and the source records of
+  // the emulated preferences (DocumentSeed.h).
   Document(uint16_t id, std::u16string path);
 
   uint16_t Id() const { return id_; }
@@ -21,6 +26,25 @@ class Document {
   // The document's records (see RecordStore).
   RecordStore& Records() { return records_; }
   const RecordStore& Records() const { return records_; }
+  // The document's frames of entries (see FrameStore).
+  FrameStore& Frames() { return frames_; }
+  const FrameStore& Frames() const { return frames_; }
+  // What an undoable edit puts back when it is cancelled: the records and the frames.
+  struct Snapshot {
+    RecordStore records;
+    FrameStore frames;
+  };
+  Snapshot TakeSnapshot() const { return {records_, frames_}; }
+  void Restore(Snapshot snapshot);
+
+  // The document's fonts, numbered from 1 in this order (a new document has "Maestro", "Times New Roman"
+  // and "Arial").
+  std::vector<std::u16string>& Fonts() { return fonts_; }
+  const std::vector<std::u16string>& Fonts() const { return fonts_; }
+
+  // The selected region (none: nothing is selected).
+  const std::optional<EREGION>& Selection() const { return selection_; }
+  void Select(std::optional<EREGION> region) { selection_ = region; }
 
   // Linked parts: each is a part-definition record ("Dpto", cmper1 = its id above 0). AddPart adds the
   // record (zero-filled, its order field the id) when it is missing.
@@ -38,6 +62,9 @@ class Document {
   uint16_t id_;
   std::u16string path_;
   RecordStore records_;
+  FrameStore frames_;
+  std::vector<std::u16string> fonts_{u"Maestro", u"Times New Roman", u"Arial"};
+  std::optional<EREGION> selection_;
   int16_t currentPart_ = 0;
   int16_t partInView_ = 0;
 };

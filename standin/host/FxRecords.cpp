@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
+#include "standin/host/MusicTags.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ RecordKey ReadKey(KeyFamily family, const void* block) {
     case KeyFamily::kEntry:
       return {static_cast<int32_t>(Word(key, 0) | static_cast<uint32_t>(Word(key, 1)) << 16), -1,
               static_cast<int16_t>(Word(key, 2))};
+    case KeyFamily::kStaffPosition:  // the staff and the measure; the position doesn't change the staff
+      return {static_cast<int16_t>(Word(key, 0)), static_cast<int16_t>(Word(key, 1)), 0};
   }
   return {};
 }
@@ -66,6 +70,8 @@ void WriteKey(KeyFamily family, const RecordKey& key, void* block) {
       SetWord(out, 0, static_cast<uint16_t>(key.cmper1));
       SetWord(out, 1, static_cast<uint16_t>(static_cast<uint32_t>(key.cmper1) >> 16));
       SetWord(out, 2, static_cast<uint16_t>(key.inci));
+      break;
+    case KeyFamily::kStaffPosition:
       break;
   }
 }
@@ -114,6 +120,12 @@ RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t versio
     host.Violation(text);
     return call;
   }
+  if (known->family == KeyFamily::kStaffPosition && std::strcmp(function, "FX_LoadEData") != 0) {
+    std::snprintf(text, sizeof text, "%s: record %s (%s) is read only", function,
+                  standin::TagText(tag).c_str(), known->name);
+    host.Violation(text);
+    return call;
+  }
   call.document = document;
   call.tag = known;
   call.layout = layout;
@@ -122,9 +134,15 @@ RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t versio
 }
 
 // Copies a stored record into the caller's buffer (the layout's size, or for a record of variable length as
-// much as fits).
-void CopyOut(const Bytes& record, const RecordLayout& layout, void* data, uint32_t size) {
-  const std::size_t n = std::min<std::size_t>(record.size(), layout.size != 0 ? layout.size : size);
+// much as fits). A frame holder's layer array is filled through the caller's pointer.
+void CopyOut(const RecordCall& call, uint32_t tag, const RecordKey& key, const Bytes& record, void* data,
+             uint32_t size) {
+  if (tag == standin::tags::kFrameHolder) {
+    standin::CopyOutFrameHolder(*call.document, key, record, data, Host::Current().MaxLayers());
+    return;
+  }
+  const std::size_t n =
+      std::min<std::size_t>(record.size(), call.layout->size != 0 ? call.layout->size : size);
   std::memcpy(data, record.data(), n);
 }
 
@@ -137,7 +155,7 @@ Bytes Merge(const Bytes* stored, const RecordTag& tag, const RecordLayout& layou
   Bytes record = stored ? *stored : Bytes(tag.StoredSize(), 0);
   record.resize(std::max<std::size_t>(record.size(), tag.StoredSize()), 0);
   std::memcpy(record.data(), bytes, layout.size);
-  return record;
+  return tag.tag == standin::tags::kFrameHolder ? standin::StoredFrameHolder(record) : record;
 }
 
 // A walk (Next, Previous): the record found, copied out, and its key written back.
@@ -146,7 +164,7 @@ uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, voi
   const standin::RecordStore& records = call.document->Records();
   if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) return 0;
   const Bytes* record = records.Find(tag, at, call.part);
-  if (data != nullptr) CopyOut(*record, *call.layout, data, size);
+  if (data != nullptr) CopyOut(call, tag, at, *record, data, size);
   WriteKey(call.tag->family, at, key);
   return 1;
 }
@@ -162,13 +180,19 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   STANDIN_FX_ENTER(FX_LoadEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_LoadEData", tag, version, key, data, size);
   if (!call || size == nullptr) return 0;
-  const Bytes* record = call.document->Records().Find(tag, ReadKey(call.tag->family, key), call.part);
+  RecordKey at = ReadKey(call.tag->family, key);
+  if (call.tag->family == KeyFamily::kStaffPosition) {
+    // A staff at a position is the staff's record: the stand-in has no staff styles that change it.
+    tag = standin::Tag("SIOS");
+    at = RecordKey{at.cmper1, -1, 0};
+  }
+  const Bytes* record = call.document->Records().Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
     return 1;
   }
-  CopyOut(*record, *call.layout, data, *size);
+  CopyOut(call, tag, at, *record, data, *size);
   if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
   return 1;
 }

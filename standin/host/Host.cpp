@@ -184,14 +184,14 @@ void Host::RecordEdit(EditEvent event) {
   if (event.kind == EditEvent::kStart) {
     if (openEdits_ == 0) {
       editStart_.clear();
-      for (const auto& document : documents_) editStart_[document->Id()] = document->Records();
+      for (const auto& document : documents_) editStart_[document->Id()] = document->TakeSnapshot();
     }
     ++openEdits_;
   } else {
     if (openEdits_ == 1) {
       if (event.kind == EditEvent::kCancel) {
-        for (auto& [id, records] : editStart_)
-          if (Document* document = FindDocument(id)) document->Records() = std::move(records);
+        for (auto& [id, snapshot] : editStart_)
+          if (Document* document = FindDocument(id)) document->Restore(std::move(snapshot));
       }
       editStart_.clear();
     }

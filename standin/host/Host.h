@@ -21,6 +21,8 @@
 #include "standin/host/DialogUser.h"
 #include "standin/host/Document.h"
 #include "standin/host/HostDialogs.h"
+#include "standin/host/LoadedFrames.h"
+#include "standin/host/MassEdit.h"
 #include "standin/host/PluginModule.h"
 #include "standin/host/User.h"
 
@@ -113,14 +115,32 @@ class Host {
   // The names of the edits that were ended (kept), oldest first.
   std::vector<std::u16string> KeptEdits() const;
   int32_t OpenEdits() const { return openEdits_; }
-  // Edits are real: the outermost start remembers every document's records, its end keeps the changes, and
-  // its cancel puts the records back exactly as they were (an inner end or cancel changes nothing).
+  // Edits are real: the outermost start remembers every document's records and frames, its end keeps the
+  // changes, and its cancel puts them back exactly as they were (an inner end or cancel changes nothing).
 
   // Layers: how many there are, and which are shown.
   void SetMaxLayers(int16_t layers) { maxLayers_ = layers; }
   int16_t MaxLayers() const { return maxLayers_; }
   void ShowLayer(uint16_t layer, bool shown);
   bool LayerShown(uint16_t layer) const { return !hiddenLayers_.count(layer); }
+
+  // The document window: page view or scroll view (FX_GetCurrentWindowInfo), and what the plug-ins asked of
+  // it (redraws with their area, layout updates with their argument, scrolls to a measure and staff).
+  void SetPageView(bool pageView) { pageView_ = pageView; }
+  bool PageView() const { return pageView_; }
+  struct Scroll {
+    uint16_t measure;
+    uint16_t staff;
+  };
+  std::vector<std::optional<EREGION>>& Redraws() { return redraws_; }
+  std::vector<uint16_t>& LayoutUpdates() { return layoutUpdates_; }
+  std::vector<Scroll>& Scrolls() { return scrolls_; }
+  // Mass edits and their progress calls; the frames handed out and not yet freed.
+  MassEdits& MassEditLog() { return massEdits_; }
+  LoadedFrames& Loaded() { return loadedFrames_; }
+  // Invokes a module's item as the host does when the user chooses it: with the current document's selection
+  // (none when nothing is selected) and its whole-document region.
+  uint16_t InvokeItem(PluginModule& module, uint16_t index);
 
   // Faults and inspection. A hidden function is missing from the host; with the module hidden, the host
   // program is not found at all. An intercepted function answers through the hook instead of the host.
@@ -184,7 +204,7 @@ class Host {
   std::vector<Alert> alerts_;
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;
-  std::map<uint16_t, RecordStore> editStart_;  // each document's records at the outermost edit's start
+  std::map<uint16_t, Document::Snapshot> editStart_;  // each document at the outermost edit's start
   std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
@@ -193,6 +213,12 @@ class Host {
   std::map<std::string, std::any> hooks_;
   std::vector<FxCall> calls_;
   std::vector<std::string> violations_;
+  bool pageView_ = false;
+  std::vector<std::optional<EREGION>> redraws_;
+  std::vector<uint16_t> layoutUpdates_;
+  std::vector<Scroll> scrolls_;
+  MassEdits massEdits_;
+  LoadedFrames loadedFrames_;
 };
 
 }  // namespace standin

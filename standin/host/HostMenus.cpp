@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "standin/host/Host.h"
+#include "standin/host/Selection.h"
 #include "standin/rc/RcEncoding.h"
 
 namespace standin {
@@ -80,6 +81,13 @@ std::string Host::PlugInMenuTree() const {
   return tree;
 }
 
+uint16_t Host::InvokeItem(PluginModule& module, uint16_t index) {
+  Document* document = CurrentDocument();
+  std::optional<EREGION> selection = document ? document->Selection() : std::nullopt;
+  EREGION whole = document ? WholeDocumentRegion(*document) : EREGION{};
+  return module.Invoke(window_, index, selection ? &*selection : nullptr, document ? &whole : nullptr);
+}
+
 std::optional<uint16_t> Host::Choose(const std::vector<std::u16string>& path) {
   HMENU menu = plugInMenu_;
   for (std::size_t step = 0; step < path.size(); ++step) {
@@ -102,7 +110,7 @@ std::optional<uint16_t> Host::Choose(const std::vector<std::u16string>& path) {
     if (command == commands_.end()) return std::nullopt;
     PluginModule& module = *command->second.module;
     if (!module.MenuStatus(command->second.index)) return std::nullopt;
-    return module.Invoke(window_, command->second.index, nullptr, nullptr);
+    return InvokeItem(module, command->second.index);
   }
   return std::nullopt;
 }

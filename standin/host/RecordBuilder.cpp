@@ -35,6 +35,8 @@ RecordKey KeyOf(uint32_t tag, std::initializer_list<int32_t> key) {
     case KeyFamily::kEntry:
       expect(2);
       return {k[0], -1, static_cast<int16_t>(k[1])};
+    case KeyFamily::kStaffPosition:
+      throw std::invalid_argument("record " + TagText(tag) + " is read only");
   }
   return {};
 }

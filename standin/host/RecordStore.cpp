@@ -63,6 +63,9 @@ std::string KeyText(uint32_t tag, const RecordKey& key) {
     case KeyFamily::kDetail:
       std::snprintf(text, sizeof text, "(%d, %d, %d)", key.cmper1, key.cmper2, key.inci);
       break;
+    case KeyFamily::kStaffPosition:
+      std::snprintf(text, sizeof text, "(%d, %d)", key.cmper1, key.cmper2);
+      break;
   }
   return text;
 }
@@ -108,7 +111,36 @@ void RecordStore::Put(uint32_t tag, const RecordKey& key, Bytes bytes, int16_t p
   score_[{tag, key}] = std::move(bytes);
 }
 
+namespace {
+
+// Moves the records after `key` with the same cmper1 and cmper2 one inci down (the gap closes).
+void CloseUp(Records& records, uint32_t tag, const RecordKey& key) {
+  auto it = records.upper_bound({tag, key});
+  std::vector<std::pair<RecordKey, Bytes>> later;
+  while (it != records.end() && it->first.first == tag && it->first.second.cmper1 == key.cmper1 &&
+         it->first.second.cmper2 == key.cmper2) {
+    later.emplace_back(it->first.second, std::move(it->second));
+    it = records.erase(it);
+  }
+  for (auto& [at, bytes] : later) {
+    at.inci = static_cast<int16_t>(at.inci - 1);
+    records[{tag, at}] = std::move(bytes);
+  }
+}
+
+}  // namespace
+
 bool RecordStore::Remove(uint32_t tag, const RecordKey& key) {
+  const bool removed = score_.erase({tag, key}) > 0;
+  if (removed) CloseUp(score_, tag, key);
+  for (auto it = parts_.begin(); it != parts_.end();) {
+    if (it->second.erase({tag, key}) > 0 || removed) CloseUp(it->second, tag, key);
+    it = it->second.empty() ? parts_.erase(it) : std::next(it);
+  }
+  return removed;
+}
+
+bool RecordStore::Drop(uint32_t tag, const RecordKey& key) {
   const bool removed = score_.erase({tag, key}) > 0;
   for (auto it = parts_.begin(); it != parts_.end();) {
     it->second.erase({tag, key});
@@ -142,24 +174,34 @@ std::vector<RecordKey> RecordStore::Keys(uint32_t tag) const {
   return keys;
 }
 
+std::vector<std::pair<RecordKey, const Bytes*>> RecordStore::Under(uint32_t tag, int32_t cmper1) const {
+  std::vector<std::pair<RecordKey, const Bytes*>> found;
+  for (auto it = score_.lower_bound({tag, RecordKey{cmper1, INT16_MIN, INT16_MIN}});
+       it != score_.end() && it->first.first == tag && it->first.second.cmper1 == cmper1; ++it)
+    found.emplace_back(it->first.second, &it->second);
+  return found;
+}
+
 int32_t RecordStore::LargestCmper1(uint32_t tag) const {
-  int32_t largest = 0;
-  for (const RecordKey& key : Keys(tag)) largest = std::max(largest, key.cmper1);
-  return largest;
+  auto end = EndOf(score_, tag);
+  if (end == score_.begin()) return 0;
+  --end;
+  return end->first.first == tag ? std::max(end->first.second.cmper1, 0) : 0;
 }
 
 int16_t RecordStore::LargestCmper2(uint32_t tag, int32_t cmper1) const {
-  int16_t largest = -1;
-  for (const RecordKey& key : Keys(tag))
-    if (key.cmper1 == cmper1) largest = std::max(largest, key.cmper2);
-  return largest;
+  auto it = score_.upper_bound({tag, RecordKey{cmper1, INT16_MAX, INT16_MAX}});
+  if (it == score_.begin()) return -1;
+  --it;
+  return it->first.first == tag && it->first.second.cmper1 == cmper1 ? it->first.second.cmper2 : int16_t{-1};
 }
 
 int16_t RecordStore::LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const {
-  int16_t largest = -1;
-  for (const RecordKey& key : Keys(tag))
-    if (key.cmper1 == cmper1 && key.cmper2 == cmper2) largest = std::max(largest, key.inci);
-  return largest;
+  auto it = score_.upper_bound({tag, RecordKey{cmper1, cmper2, INT16_MAX}});
+  if (it == score_.begin()) return -1;
+  --it;
+  const RecordKey& key = it->first.second;
+  return it->first.first == tag && key.cmper1 == cmper1 && key.cmper2 == cmper2 ? key.inci : int16_t{-1};
 }
 
 std::string DiffStores(const RecordStore& before, const RecordStore& after) {

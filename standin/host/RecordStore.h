@@ -48,8 +48,12 @@ class RecordStore {
   // Writes the record as the view sees it: an existing record of a linked tag in a part becomes the part's
   // version; anything else writes the score's record (adding it when it is new).
   void Put(uint32_t tag, const RecordKey& key, Bytes bytes, int16_t part = 0);
-  // Removes the record and every part's version of it; false when there was none.
+  // Removes the record and every part's version of it; false when there was none. The records after it with
+  // the same cmper1 and cmper2 move one inci down, so that the incis of a key stay 0, 1, 2 ... (the later
+  // records of a chain, or of a list, take the place of the one removed).
   bool Remove(uint32_t tag, const RecordKey& key);
+  // Removes exactly this record (and every part's version of it), moving no other record.
+  bool Drop(uint32_t tag, const RecordKey& key);
   // Adds a new record to the score, at a key the host numbers where the caller left a number out (-1):
   // a cmper1 of -1 takes the tag's next cmper1 (the largest + 1, at least 1) with inci 0 (and cmper2 0 for
   // detail records); else a detail record's cmper2 of -1 takes the next cmper2 under its cmper1 (at least
@@ -61,6 +65,8 @@ class RecordStore {
   const std::map<int16_t, Records>& Parts() const { return parts_; }
   // The keys of a tag's records, in order.
   std::vector<RecordKey> Keys(uint32_t tag) const;
+  // The score's records of a tag under one cmper1, in key order (linear in those records).
+  std::vector<std::pair<RecordKey, const Bytes*>> Under(uint32_t tag, int32_t cmper1) const;
   // The largest cmper1 of the tag's records (0 when none), and the largest cmper2 and inci under a key's
   // leading numbers (-1 when none): what the host counts from when it assigns a new number.
   int32_t LargestCmper1(uint32_t tag) const;

@@ -16,6 +16,13 @@ constexpr PartBehaviour kShared = PartBehaviour::kShared;
 // separately placed measure numbers).
 constexpr PartBehaviour kLinked = PartBehaviour::kLinked;
 
+// The small source records of the emulated preferences: six u16 words, tag 0x6F74 above two characters.
+constexpr uint32_t Source(char c1, char c2) {
+  return 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(c1)) << 8 | static_cast<uint8_t>(c2);
+}
+#define KIV_PREF_SOURCE(c1, c2) \
+  { Source(c1, c2), "preference source " #c1 #c2, kOther, {{kV, 12}}, kShared }
+
 // The emulated preferences ("50fp", "PDfp", "SMfp", "ISfp") are not here: the host keeps no records of their
 // own (the plug-ins build them from small source records).
 const RecordTag kTags[] = {
@@ -55,6 +62,7 @@ const RecordTag kTags[] = {
     {0x4F085378, "smart shape", kOther, {{kV, 92}}, kLinked},
     {Tag("xMto"), "smart-shape measure link", kOther, {{0x09000000, 12}, {kV, 12}}, kShared},
     {Tag("SIOS"), "staff", kOther, {{0x12000000, 136}}, kShared},
+    {Tag("CSOS"), "staff at a position (read only)", KeyFamily::kStaffPosition, {{0x12000000, 136}}, kShared},
     {Tag("YSOS"), "staff style", kOther, {{kV, 296}}, kShared},
     {Tag("SSOS"), "staff system", kOther, {{kV, 28}}, kShared},
     {0x4F035458, "text block", kOther, {{kV, 30}}, kShared},
@@ -70,6 +78,29 @@ const RecordTag kTags[] = {
     {Tag("CBto"), "beat-chart element", kOther, {{kV, 20}}, kShared},
     {Tag("YDOS"), "expression assignment", kOther, {{kV, 44}}, kLinked},
     {0x4F025379, "staff style assignment", kOther, {{kV, 24}}, kShared},
+    {Tag("UTto"), "composite time numerator (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("LTto"), "composite time denominator (chained)", kOther, {{kV, 12}}, kShared},
+    KIV_PREF_SOURCE('O', 'A'),
+    KIV_PREF_SOURCE('O', 'B'),
+    KIV_PREF_SOURCE('O', 'b'),
+    KIV_PREF_SOURCE('O', 'D'),
+    KIV_PREF_SOURCE('O', 'G'),
+    KIV_PREF_SOURCE('O', 'K'),
+    KIV_PREF_SOURCE('O', 'l'),
+    KIV_PREF_SOURCE('O', 'M'),
+    KIV_PREF_SOURCE('O', 'N'),
+    KIV_PREF_SOURCE('O', 'Q'),
+    KIV_PREF_SOURCE('O', 'q'),
+    KIV_PREF_SOURCE('O', 'R'),
+    KIV_PREF_SOURCE('O', 'r'),
+    KIV_PREF_SOURCE('O', 's'),
+    KIV_PREF_SOURCE('O', 'T'),
+    KIV_PREF_SOURCE('O', 't'),
+    KIV_PREF_SOURCE('O', 'U'),
+    KIV_PREF_SOURCE('O', 'u'),
+    KIV_PREF_SOURCE('O', 'Y'),
+    KIV_PREF_SOURCE('O', 'Z'),
+    KIV_PREF_SOURCE('P', 'G'),
     // Records keyed by cmper1, cmper2 and inci.
     {Tag("FGDS"), "frame holder", kDetail, {{kV, 14}}, kShared},
     {0x44034378, "centre shape", kDetail, {{kV, 30}}, kLinked},
@@ -125,9 +156,14 @@ const RecordTag kTags[] = {
     {0x4502636E, "notehead alteration", kEntry, {{kV, 20}}, kShared},
     {Tag("Cnde"), "percussion note code", kEntry, {{kV, 10}}, kShared},
     {0x45035473, "tie alteration", kEntry, {{kV, 30}}, kShared},
+    {0x45035465, "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
+    {0x45024248, "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
+    {0x4502424C, "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
 };
 
 }  // namespace
+
+#undef KIV_PREF_SOURCE
 
 const RecordLayout* RecordTag::LayoutFor(uint32_t version) const {
   for (const RecordLayout& layout : layouts)
@@ -152,6 +188,8 @@ uint16_t KeyBytes(KeyFamily family) {
     case KeyFamily::kDetail:
     case KeyFamily::kEntry:
       return 6;
+    case KeyFamily::kStaffPosition:
+      return 8;
     case KeyFamily::kPref:
       return 2;
   }

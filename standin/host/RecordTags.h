@@ -10,10 +10,11 @@
 namespace standin {
 
 enum class KeyFamily : uint8_t {
-  kOther,   // cmper1, inci (4 bytes)
-  kDetail,  // cmper1, cmper2, inci (6 bytes)
-  kPref,    // cmper1 (2 bytes)
-  kEntry,   // entry number (u32), inci (6 bytes)
+  kOther,          // cmper1, inci (4 bytes)
+  kDetail,         // cmper1, cmper2, inci (6 bytes)
+  kPref,           // cmper1 (2 bytes)
+  kEntry,          // entry number (u32), inci (6 bytes)
+  kStaffPosition,  // staff, measure, position (u32) (8 bytes): a staff as it is at a place, read only
 };
 
 // How a tag's records relate to the linked parts of a document.

@@ -38,10 +38,10 @@ TEST_F(KivEnigmaDataViews, RelinkMakesEveryPartShowTheRecord) {
   ASSERT_EQ(expression.Load(), 1);
   EXPECT_EQ(BytesOf(expression), Filled(44, 0x22)) << "part 2's own version";
   ASSERT_EQ(expression.Relink(), 1);
-  EXPECT_EQ(expression.Inci(), 2) << "the host gave it a new inci";
-  EXPECT_EQ(standin::RecordOf(doc, kExpressionTag, {1, 0}), nullptr);
-  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 2}, 1), Filled(44, 0x22));
-  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 2}, 2), Filled(44, 0x22));
+  EXPECT_EQ(expression.Inci(), 1) << "the host gave it a new inci (inci 1 moved down to 0)";
+  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 0}), Filled(44, 0x11));
+  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 1}, 1), Filled(44, 0x22));
+  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 1}, 2), Filled(44, 0x22));
   EXPECT_TRUE(doc.Records().Parts().empty()) << "no part keeps a version of its own";
   EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{2}));
 }

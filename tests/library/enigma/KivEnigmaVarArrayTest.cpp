@@ -11,6 +11,7 @@
 #include "library/enigma/KivEnigmaVarArray.h"
 #include "library/framework/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/TestModules.h"
 
 namespace {
 

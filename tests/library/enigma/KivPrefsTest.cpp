@@ -97,6 +97,7 @@ TEST_F(KivPrefsTest, AutoUpdateLayoutIsSwitchedOnlyWhenItChanges) {
 }
 
 TEST_F(KivPrefsTest, WithoutGeneralPreferencesTheSwitchAndTheStampAreZero) {
+  doc.Records().Remove(kGeneralPrefs, standin::KeyOf(kGeneralPrefs, {0}));
   KivGeneralPrefs prefs;
   EXPECT_EQ(prefs.SetAutoUpdateLayout(0), 0);
   EXPECT_EQ(GeneralPrefsDocumentStamp(), 0);
@@ -124,6 +125,7 @@ TEST_F(KivPrefsTest, PseudoPreferencesTakeAndWriteTheirMappedWords) {
 }
 
 TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
+  doc.Records().Remove(Tag("bOfp"), standin::KeyOf(Tag("bOfp"), {0}));
   KivBeamPrefs prefs;
   prefs.Fields().words[0] = 5;
   EXPECT_EQ(prefs.Load(), 0);

@@ -48,6 +48,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_EnableDlgItem", FX_EnableDlgItem(none, 1, 1)},
       {"FX_EndDialog", FX_EndDialog(none)},
       {"FX_ExecuteMenuItem", FX_ExecuteMenuItem(1)},
+      {"FX_FontNameToNum_UTF16", FX_FontNameToNum_UTF16(u"x")},
       {"FX_FontNumToName_UTF16", FX_FontNumToName_UTF16(0, text, 512)},
       {"FX_GetCurERegions", FX_GetCurERegions(&unused, &region, &region)},
       {"FX_GetCurrentEnigmaDocument", FX_GetCurrentEnigmaDocument()},
@@ -62,9 +63,12 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_GetKeySig", FX_GetKeySig(1, 1, 0, 0)},
       {"FX_GetMaxLayers", FX_GetMaxLayers()},
       {"FX_GetMeasureDuration", FX_GetMeasureDuration(1, 1)},
+      {"FX_GetMeasureMetrics", FX_GetMeasureMetrics(1, 1, data, 0)},
+      {"FX_GetMeasureNumberString", FX_GetMeasureNumberString(1, text, 24, 1, 0)},
       {"FX_GetNextEnigmaDocument", FX_GetNextEnigmaDocument(0)},
       {"FX_GetNextPartID", FX_GetNextPartID(0)},
       {"FX_GetShowLayer", FX_GetShowLayer(9)},
+      {"FX_GetTGFEntryMetrics", FX_GetTGFEntryMetrics(nullptr, data, data, 0)},
       {"FX_GetSyllable_UTF16", FX_GetSyllable_UTF16(nullptr, 0, 1, text) != nullptr},
       {"FX_InstToSlot", FX_InstToSlot(1, 0)},
       {"FX_LoadEData", FX_LoadEData(0x534F4D53, key, data, &size, 0x1B400000)},
@@ -76,6 +80,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_SaveTGF", FX_SaveTGF(data)},
       {"FX_SelectExpressionDialog", FX_SelectExpressionDialog(none, data, &out, data)},
       {"FX_SelectionDialog", FX_SelectionDialog(none, 1, data, &out)},
+      {"FX_SetCurERegion", FX_SetCurERegion(&region)},
       {"FX_SetCurrentEnigmaDocument", FX_SetCurrentEnigmaDocument(99)},
       {"FX_SetDlgString_UTF16", FX_SetDlgString_UTF16(none, 1, u"x")},
       {"FX_SlotToInst", FX_SlotToInst(1, 0)},
@@ -84,6 +89,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
   // The bindings that answer nothing.
   FX_Dialog(1, nullptr, none, 0, nullptr);
   FX_EndMassEdit(0, 0);
+  FX_FreeEntryMetrics(data);
   FX_FreeMeasureMetrics(data);
   FX_FreeTGF(nullptr);
   FX_GetDlgString_UTF16(none, 1, text, 10);
@@ -115,6 +121,7 @@ TEST_F(HostBinding, WithoutTheHostModuleEveryBindingAnswersItsFallback) {
     if (name == "FX_GetMaxLayers") fallback = 4;
     if (name == "FX_GetCurrentPartID" || name == "FX_GetNextPartID") fallback = -1;
     if (name == "FX_TextMetricsZeroed") fallback = 1;
+    if (name == "FX_FontNameToNum_UTF16") fallback = 0xFFFF;
     EXPECT_EQ(answer, fallback) << name;
   }
   EXPECT_TRUE(host.Calls().empty());

@@ -161,8 +161,67 @@ TEST_F(RecordStore, SaveWritesOrAddsAndDeleteRemoves) {
 
   key = Key({1, 0});
   EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 1);
+  EXPECT_EQ(doc.Records().Keys(kMeasure).size(), 1u) << "inci 1 moved down to 0";
+  EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 1);
   EXPECT_EQ(FX_DeleteEData(kMeasure, key.data(), kV), 0);
   EXPECT_EQ(standin::RecordOf(doc, kMeasure, {1, 0}), nullptr);
+}
+
+TEST_F(RecordStore, ADeleteLetsTheLaterIncisMoveDown) {
+  standin::Document& doc = host.NewDocument();
+  standin::Records(doc)
+      .Parts({1})
+      .Put(kExpression, {2, 0}, Filled(44, 0))
+      .Put(kExpression, {2, 1}, Filled(44, 1))
+      .Put(kExpression, {2, 2}, Filled(44, 2))
+      .Put(kExpression, {3, 0}, Filled(44, 3))
+      .InPart(1)
+      .Put(kExpression, {2, 2}, Filled(44, 0x12));
+  std::vector<uint8_t> key = Key({2, 1});
+  ASSERT_EQ(FX_DeleteEData(kExpression, key.data(), kV), 1);
+  EXPECT_EQ(Stored(doc, kExpression, {2, 1}), Filled(44, 2));
+  EXPECT_EQ(Stored(doc, kExpression, {2, 1}, 1), Filled(44, 0x12)) << "the part's version moves with it";
+  EXPECT_EQ(standin::RecordOf(doc, kExpression, {2, 2}), nullptr);
+  EXPECT_EQ(Stored(doc, kExpression, {3, 0}), Filled(44, 3)) << "another cmper1 stays";
+  // A chain deleted at one inci until nothing is left there, as the chained records of the plug-ins do.
+  key = Key({2, 0});
+  int deletes = 0;
+  while (FX_DeleteEData(kExpression, key.data(), kV)) ++deletes;
+  EXPECT_EQ(deletes, 2);
+  EXPECT_EQ(doc.Records().Keys(kExpression).size(), 1u);
+}
+
+TEST_F(RecordStore, AStaffAtAPositionIsTheStaffAndReadOnly) {
+  standin::Document& doc = host.NewDocument();
+  standin::Records(doc).Put(Tag("SIOS"), {4, 0}, Filled(136, 0x44));
+  uint8_t key[8] = {4, 0, 2, 0, 0, 4, 0, 0};  // staff 4, measure 2, position 1024
+  Bytes data(136, 0);
+  uint32_t size = 136;
+  EXPECT_EQ(FX_LoadEData(Tag("CSOS"), key, data.data(), &size, 0x12000000), 1);
+  EXPECT_EQ(data, Filled(136, 0x44));
+  key[0] = 5;
+  EXPECT_EQ(FX_LoadEData(Tag("CSOS"), key, data.data(), &size, 0x12000000), 0) << "no staff 5";
+  EXPECT_EQ(FX_SaveEData(Tag("CSOS"), key, data.data(), 136, 0x12000000), 0);
+  ASSERT_EQ(host.Violations().size(), 1u);
+  EXPECT_NE(host.Violations()[0].find("read only"), std::string::npos);
+  host.TakeViolations();
+}
+
+TEST_F(RecordStore, ANewDocumentHoldsItsPreferencesAndTheirSources) {
+  standin::Document& doc = host.NewDocument();
+  const char* sources[] = {"OA", "OB", "Ob", "OD", "OG", "OK", "Ol", "OM", "ON", "OQ", "Oq",
+                           "OR", "Or", "Os", "OT", "Ot", "OU", "Ou", "OY", "OZ", "PG"};
+  for (const char* source : sources) {
+    const uint32_t tag = 0x6F740000u | uint32_t(uint8_t(source[0])) << 8 | uint8_t(source[1]);
+    EXPECT_FALSE(doc.Records().Keys(tag).empty()) << source;
+    EXPECT_NE(standin::FindRecordTag(tag), nullptr) << source;
+  }
+  EXPECT_NE(standin::RecordOf(doc, 0x6F745047, {-2, 0}), nullptr) << "PG at cmper1 65534";
+  // And its preferences: automatic update layout on, a layer preference per layer.
+  const Bytes general = Stored(doc, kGeneralPrefs, {0});
+  ASSERT_EQ(general.size(), 76u);
+  EXPECT_EQ(general[54], 1);
+  EXPECT_EQ(Stored(doc, Tag("ALfp"), {3}), Filled(4, 0));
 }
 
 TEST_F(RecordStore, AnOlderLayoutReadsAndWritesTheFirstBytes) {
@@ -249,7 +308,8 @@ TEST_F(RecordStore, LinkedPartsHoldTheirOwnVersions) {
   EXPECT_EQ(Stored(doc, kExpression, {1, 1}), Filled(44, 0x22)) << "created in the score";
   key = Key({1, 0});
   EXPECT_EQ(FX_DeleteEData(kExpression, key.data(), kV), 1);
-  EXPECT_EQ(standin::RecordOf(doc, kExpression, {1, 0}, 2), nullptr) << "gone with every part's version";
+  EXPECT_EQ(Stored(doc, kExpression, {1, 0}, 2), Filled(44, 0x22))
+      << "gone with every part's version; the score's inci 1 moved down";
   EXPECT_TRUE(doc.Records().Parts().empty());
 }
 

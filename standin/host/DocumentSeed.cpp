@@ -1,0 +1,72 @@
+#include "standin/host/DocumentSeed.h"
+
+#include "standin/host/RecordTags.h"
+
+namespace standin {
+namespace {
+
+struct Source {
+  char c1, c2;
+  int16_t cmper1;
+  int16_t cmper2;
+  uint16_t words[6];
+};
+
+// Every source record that the emulated preferences read. The words that the plug-ins give a meaning to
+// have the host's usual values: common and cut time are not abbreviated ("Ou" (1) words 2 and 3), and the
+// special-part-extraction staff list is 0, the document's own staff order ("PG" (65534, 0) word 3), so that
+// every staff counts as extracted. The others are 0.
+const Source kSources[] = {
+    {'O', 'A', 0, 0, {}}, {'O', 'B', 0, 0, {}},  {'O', 'B', 0, 1, {}},  {'O', 'B', 0, 2, {}},
+    {'O', 'b', 0, 0, {}}, {'O', 'b', 0, 1, {}},  {'O', 'D', 0, 0, {}},  {'O', 'G', 0, 0, {}},
+    {'O', 'K', 0, 0, {}}, {'O', 'K', 0, 1, {}},  {'O', 'l', 0, 0, {}},  {'O', 'l', 0, 1, {}},
+    {'O', 'l', 0, 2, {}}, {'O', 'M', 0, 0, {}},  {'O', 'N', 0, 0, {}},  {'O', 'Q', 0, 2, {}},
+    {'O', 'Q', 0, 3, {}}, {'O', 'q', 0, 15, {}}, {'O', 'q', 0, 16, {}}, {'O', 'R', 0, 0, {}},
+    {'O', 'r', 0, 0, {}}, {'O', 's', 0, 0, {}},  {'O', 's', 0, 1, {}},  {'O', 'T', 0, 0, {}},
+    {'O', 't', 0, 0, {}}, {'O', 't', 0, 4, {}},  {'O', 'U', 0, 0, {}},  {'O', 'U', 0, 2, {}},
+    {'O', 'U', 0, 3, {}}, {'O', 'u', 0, 0, {}},  {'O', 'u', 0, 1, {}},  {'O', 'u', 0, 2, {}},
+    {'O', 'Y', 0, 0, {}}, {'O', 'Y', 0, 1, {}},  {'O', 'Y', 0, 2, {}},  {'O', 'Z', 0, 0, {}},
+    {'O', 'Z', 0, 1, {}}, {'P', 'G', -2, 0, {}},
+};
+
+// The document preferences, one record each (cmper1 0), of the host's sizes. Their fields are 0 but for
+// automatic update layout, which is on ("pgfp" offset 54), and the size of clef changes, 75 % ("ZOfp"
+// offset 10). The layer preferences exist for the four layers.
+const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
+                                    "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
+                                    "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
+constexpr int kLayers = 4;
+
+void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
+  const RecordTag* known = FindRecordTag(tag);
+  if (!known) return;
+  Bytes bytes(known->StoredSize(), 0);
+  auto word = [&](std::size_t offset, uint16_t value) {
+    if (offset + 2 > bytes.size()) return;
+    bytes[offset] = static_cast<uint8_t>(value);
+    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+  };
+  if (tag == Tag("pgfp")) word(54, 1);
+  if (tag == Tag("ZOfp")) word(10, 75);
+  records.Put(tag, RecordKey{cmper1, -1, 0}, bytes);
+}
+
+}  // namespace
+
+void SeedNewDocument(RecordStore& records) {
+  for (const char* name : kPreferences)
+    PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
+  for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
+  for (const Source& source : kSources) {
+    const uint32_t tag = 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(source.c1)) << 8 |
+                         static_cast<uint8_t>(source.c2);
+    Bytes bytes(12, 0);
+    for (int i = 0; i < 6; ++i) {
+      bytes[2 * i] = static_cast<uint8_t>(source.words[i]);
+      bytes[2 * i + 1] = static_cast<uint8_t>(source.words[i] >> 8);
+    }
+    records.Put(tag, RecordKey{source.cmper1, -1, source.cmper2}, bytes);
+  }
+}
+
+}  // namespace standin

@@ -1,0 +1,51 @@
+// The selection and whole-document regions, staff lists and slots, and the window.
+#include "standin/host/FxFunctions.h"
+#include "standin/host/Selection.h"
+#include "standin/host/Staves.h"
+
+STANDIN_FX uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeDocument,
+                                      uint32_t version) {
+  STANDIN_FX_ENTER(FX_GetCurERegions, unused, selection, wholeDocument);
+  standin::Document* document = host.CurrentDocument();
+  if (!document) return 0;
+  if (wholeDocument) *wholeDocument = standin::WholeDocumentRegion(*document);
+  if (!document->Selection()) return 0;
+  if (selection) *selection = *document->Selection();
+  return 1;
+}
+
+STANDIN_FX uint16_t FX_SetCurERegion(EREGION* region, uint32_t version) {
+  STANDIN_FX_ENTER(FX_SetCurERegion, region);
+  standin::Document* document = host.CurrentDocument();
+  if (!document || !region) return 0;
+  document->Select(*region);
+  return 1;
+}
+
+STANDIN_FX void FX_ScrollTo(uint16_t measure, uint16_t staff, uint32_t version) {
+  STANDIN_FX_ENTER(FX_ScrollTo, measure, staff);
+  host.Scrolls().push_back({measure, staff});
+}
+
+STANDIN_FX uint16_t FX_SlotToInst(uint16_t slot, uint16_t list, uint32_t version) {
+  STANDIN_FX_ENTER(FX_SlotToInst, slot, list);
+  standin::Document* document = host.CurrentDocument();
+  return document ? standin::SlotToInst(*document, slot, list) : 0;
+}
+
+STANDIN_FX uint16_t FX_InstToSlot(uint16_t staff, uint16_t list, uint32_t version) {
+  STANDIN_FX_ENTER(FX_InstToSlot, staff, list);
+  standin::Document* document = host.CurrentDocument();
+  return document ? standin::InstToSlot(*document, staff, list) : 0;
+}
+
+// The window shows the current document, in page view or scroll view, from its first page and measure.
+STANDIN_FX uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info, uint32_t version) {
+  STANDIN_FX_ENTER(FX_GetCurrentWindowInfo, info);
+  if (!info || !host.CurrentDocument()) return 0;
+  info->document = host.CurrentDocumentId();
+  info->pageView = host.PageView() ? 1 : 0;
+  info->page = 1;
+  info->firstScrollMeas = 1;
+  return 1;
+}

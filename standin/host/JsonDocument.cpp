@@ -1,0 +1,447 @@
+#include "standin/host/JsonDocument.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/host/FrameHolders.h"
+#include "standin/host/Layout.h"
+#include "standin/host/Measures.h"
+#include "standin/host/MusicNotation.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/Staves.h"
+#include "standin/rc/RcEncoding.h"
+
+namespace standin {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kFormat = 1;
+constexpr std::size_t kMostRecordBytes = 1 << 20;
+
+// A mistake in the file.
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Utf8(const std::u16string& text) {
+  return rc::ToUtf8(text);
+}
+std::u16string Utf16(const std::string& text) {
+  std::u16string out;
+  if (!rc::DecodeCodePage(text, rc::kCodePageUtf8, &out)) throw FileError("text that isn't UTF-8");
+  return out;
+}
+
+// --- tags, keys and bytes ---
+
+std::string TagName(uint32_t tag) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>((tag >> (8 * i)) & 0xFF);
+    if (c < 0x21 || c > 0x7E || c == '"' || c == '\\') {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08X", tag);
+      return hex;
+    }
+    text += c;
+  }
+  return text;
+}
+
+uint32_t ParseTag(const std::string& text) {
+  if (text.size() == 4) return Tag({text[0], text[1], text[2], text[3], 0});
+  if (text.size() == 10 && text.rfind("0x", 0) == 0) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str() + 2, &end, 16);
+    if (*end == 0) return static_cast<uint32_t>(value);
+  }
+  throw FileError("a record tag is four characters or 0x and eight hex digits: \"" + text + "\"");
+}
+
+Json KeyJson(uint32_t tag, const RecordKey& key) {
+  switch (FindRecordTag(tag)->family) {
+    case KeyFamily::kOther:
+    case KeyFamily::kEntry:
+      return Json::array({key.cmper1, key.inci});
+    case KeyFamily::kDetail:
+      return Json::array({key.cmper1, key.cmper2, key.inci});
+    case KeyFamily::kPref:
+    case KeyFamily::kStaffPosition:
+      return Json::array({key.cmper1});
+  }
+  return Json::array();
+}
+
+std::string HexText(const Bytes& bytes) {
+  std::string text;
+  char hex[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", bytes[i]);
+    text += hex;
+  }
+  return text;
+}
+
+Bytes ParseHex(const std::string& text) {
+  Bytes bytes;
+  int high = -1;
+  for (char c : text) {
+    if (c == ' ') continue;
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                  : -1;
+    if (digit < 0) throw FileError("record bytes are hex digits");
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
+      high = -1;
+    }
+    if (bytes.size() > kMostRecordBytes) throw FileError("a record is too long");
+  }
+  if (high >= 0) throw FileError("record bytes are whole bytes");
+  return bytes;
+}
+
+Json RecordJson(uint32_t tag, const RecordKey& key, const Bytes* bytes) {
+  Json record = {{"tag", TagName(tag)}, {"key", KeyJson(tag, key)}};
+  if (bytes) record["bytes"] = HexText(*bytes);
+  return record;
+}
+
+// A record of the file: its tag, key and (when wanted) bytes, checked against the host's tag table.
+struct FileRecord {
+  uint32_t tag;
+  RecordKey key;
+  Bytes bytes;
+};
+
+FileRecord ReadRecordJson(const Json& item, bool withBytes) {
+  FileRecord record;
+  record.tag = ParseTag(item.at("tag").get<std::string>());
+  const RecordTag* known = FindRecordTag(record.tag);
+  if (!known || known->family == KeyFamily::kStaffPosition)
+    throw FileError("the host keeps no record " + TagText(record.tag));
+  const std::vector<int32_t> numbers = item.at("key").get<std::vector<int32_t>>();
+  for (int32_t n : numbers)
+    if (n < -32768 || (n > 65535 && known->family != KeyFamily::kEntry))
+      throw FileError("a key number out of range in record " + TagText(record.tag));
+  try {
+    switch (numbers.size()) {
+      case 1:
+        record.key = KeyOf(record.tag, {numbers[0]});
+        break;
+      case 2:
+        record.key = KeyOf(record.tag, {numbers[0], numbers[1]});
+        break;
+      case 3:
+        record.key = KeyOf(record.tag, {numbers[0], numbers[1], numbers[2]});
+        break;
+      default:
+        throw std::invalid_argument("a key has 1 to 3 numbers");
+    }
+  } catch (const std::invalid_argument& e) {
+    throw FileError(e.what());
+  }
+  if (known->family != KeyFamily::kEntry) {
+    record.key.cmper1 = static_cast<int16_t>(record.key.cmper1);
+    record.key.cmper2 = static_cast<int16_t>(record.key.cmper2);
+  }
+  if (withBytes) {
+    record.bytes = ParseHex(item.at("bytes").get<std::string>());
+    if (known->StoredSize() != 0 && record.bytes.size() != known->StoredSize())
+      throw FileError("record " + TagText(record.tag) + " has " + std::to_string(known->StoredSize()) +
+                      " bytes");
+  }
+  return record;
+}
+
+// --- the compact sections ---
+
+uint16_t KeyValueOf(int sharps) {
+  if (sharps < -7 || sharps > 7) throw FileError("a key has -7 to 7 sharps");
+  return static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
+}
+
+void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
+  if (time.is_array()) {
+    const auto pair = time.get<std::vector<int32_t>>();
+    if (pair.size() != 2 || pair[0] < 1 || pair[0] > 32767 || pair[1] < 1 || pair[1] > 32767)
+      throw FileError("a time signature [beats, beat duration]");
+    *beats = static_cast<uint16_t>(pair[0]);
+    *beatDuration = static_cast<uint16_t>(pair[1]);
+    return;
+  }
+  const std::string text = time.get<std::string>();
+  int count = 0, value = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 || count > 32767 ||
+      value < 1 || value > 64 || (value & (value - 1)) != 0)
+    throw FileError("a time signature \"beats/value\": \"" + text + "\"");
+  *beats = static_cast<uint16_t>(count);
+  *beatDuration = static_cast<uint16_t>(4096 / value);
+}
+
+Json TimeJson(uint16_t beats, uint16_t beatDuration) {
+  for (int value = 1; value <= 64; value *= 2)
+    if (4096 / value == beatDuration) return std::to_string(beats) + "/" + std::to_string(value);
+  return Json::array({beats, beatDuration});
+}
+
+template <typename T>
+T Bounded(const Json& value, int64_t low, int64_t high, const char* what) {
+  const int64_t n = value.get<int64_t>();
+  if (n < low || n > high) throw FileError(std::string(what) + " out of range");
+  return static_cast<T>(n);
+}
+
+// Makes what the compact sections say (everything but "records", "absent" and "partRecords").
+void ApplySections(Document& document, const Json& file) {
+  RecordStore& records = document.Records();
+  if (file.contains("fonts")) {
+    document.Fonts().clear();
+    for (const Json& font : file.at("fonts")) document.Fonts().push_back(Utf16(font.get<std::string>()));
+  }
+  if (file.contains("parts"))
+    for (const Json& part : file.at("parts")) document.AddPart(Bounded<int16_t>(part, 1, 32767, "a part id"));
+  std::vector<uint16_t> order;
+  if (file.contains("staves"))
+    for (const Json& staff : file.at("staves")) {
+      order.push_back(Bounded<uint16_t>(staff, 1, 32767, "a staff id"));
+      WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, DefaultStaff());
+    }
+  SetStaffList(document, 0, order);
+  int measure = 0;
+  if (file.contains("measures"))
+    for (const Json& run : file.at("measures")) {
+      const int count =
+          run.contains("count") ? Bounded<int>(run.at("count"), 1, 32767, "a measure count") : 1;
+      uint16_t beats = 4, beatDuration = 1024;
+      if (run.contains("time")) ReadTime(run.at("time"), &beats, &beatDuration);
+      EDTMeasureSpec2014 spec = DefaultMeasure(beats, beatDuration);
+      spec.key = KeyValueOf(run.contains("key") ? run.at("key").get<int>() : 0);
+      for (int i = 0; i < count; ++i) {
+        if (++measure > 32767) throw FileError("more than 32767 measures");
+        WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, spec);
+      }
+    }
+  EnsureFrameHolders(document);
+  if (file.contains("music"))
+    for (const Json& cell : file.at("music")) {
+      FrameKey key;
+      key.staff = Bounded<uint16_t>(cell.at("staff"), 1, 32767, "a staff");
+      key.measure = Bounded<uint16_t>(cell.at("measure"), 1, 32767, "a measure");
+      key.layer = static_cast<uint16_t>(
+          (cell.contains("layer") ? Bounded<uint16_t>(cell.at("layer"), 1, 64, "a layer") : uint16_t{1}) - 1);
+      const uint16_t number =
+          cell.contains("frame") ? Bounded<uint16_t>(cell.at("frame"), 1, 65535, "a frame") : 0;
+      if (!records.Find(tags::kStaff, RecordKey{key.staff, -1, 0}) || key.measure > measure)
+        throw FileError("music of a staff or measure that the document doesn't have");
+      try {
+        PutMusic(document, key, cell.at("entries").get<std::string>(), number);
+      } catch (const std::invalid_argument& e) {
+        throw FileError(e.what());
+      }
+    }
+  const std::string layout = file.contains("layout") ? file.at("layout").get<std::string>() : "update";
+  if (layout == "update")
+    UpdateLayout(document);
+  else if (layout != "none")
+    throw FileError("layout is \"update\" or \"none\"");
+}
+
+// Makes everything the file says.
+void ApplyFile(Document& document, const Json& file) {
+  if (!file.is_object() || !file.contains("kiv-document") || file.at("kiv-document").get<int>() != kFormat)
+    throw FileError("not a document file of format 1 (\"kiv-document\": 1)");
+  ApplySections(document, file);
+  RecordStore& records = document.Records();
+  if (file.contains("absent"))
+    for (const Json& item : file.at("absent")) {
+      const FileRecord record = ReadRecordJson(item, false);
+      records.Drop(record.tag, record.key);
+    }
+  if (file.contains("records"))
+    for (const Json& item : file.at("records")) {
+      FileRecord record = ReadRecordJson(item, true);
+      records.Put(record.tag, record.key, std::move(record.bytes));
+    }
+  if (file.contains("partRecords"))
+    for (const Json& item : file.at("partRecords")) {
+      FileRecord record = ReadRecordJson(item, true);
+      const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
+      if (!records.Find(record.tag, record.key))
+        throw FileError("a part's version of a record the score lacks");
+      records.Put(record.tag, record.key, std::move(record.bytes), part);
+    }
+  // The times of the entries follow the records read last (tuplets).
+  const FrameStore::Frames frames = document.Frames().All();
+  for (const auto& [key, frame] : frames) {
+    std::vector<EXENTRY> entries = frame.entries;
+    Retime(records, entries);
+    document.Frames().Put(key, std::move(entries), frame.number);
+  }
+  if (file.contains("selection")) {
+    auto region = ParseSelection(document, file.at("selection").get<std::string>());
+    if (!region) throw FileError("a selection \"staff:measure.position-staff:measure.position\"");
+    document.Select(region);
+  }
+}
+
+std::string SelectionText(const Document& document, const EREGION& region) {
+  auto point = [&](uint16_t list, uint16_t slot, uint16_t measure, int32_t position) {
+    return std::to_string(SlotToInst(document, slot, list)) + ":" + std::to_string(measure) + "." +
+           (position == 0x7FFFFFFF ? std::string("end") : std::to_string(position));
+  };
+  return point(region.startList, region.startSlot, region.startMeas, region.startPos) + "-" +
+         point(region.endList, region.endSlot, region.endMeas, region.endPos);
+}
+
+Json Sections(const Document& document) {
+  const RecordStore& records = document.Records();
+  Json file;
+  file["kiv-document"] = kFormat;
+  file["path"] = Utf8(document.Path());
+  const Document fresh(0, u"");
+  if (document.Fonts() != fresh.Fonts()) {
+    file["fonts"] = Json::array();
+    for (const auto& font : document.Fonts()) file["fonts"].push_back(Utf8(font));
+  }
+  if (!document.Parts().empty()) file["parts"] = document.Parts();
+  file["staves"] = StaffList(document, 0);
+  Json runs = Json::array();
+  for (uint16_t m = 1; m <= MeasureCount(document); ++m) {
+    auto spec = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
+    const EDTMeasureSpec2014 s = spec ? *spec : DefaultMeasure(4, 1024);
+    Json run = {{"count", 1}, {"time", TimeJson(s.beats, s.beatDuration)}};
+    const int sharps = static_cast<int8_t>(s.key & 0xFF);
+    if (sharps != 0 && sharps >= -7 && sharps <= 7) run["key"] = sharps;
+    if (!runs.empty() && runs.back()["time"] == run["time"] &&
+        runs.back().value("key", 0) == run.value("key", 0))
+      runs.back()["count"] = runs.back()["count"].get<int>() + 1;
+    else
+      runs.push_back(run);
+  }
+  for (Json& run : runs)
+    if (run["count"] == 1) run.erase("count");
+  file["measures"] = runs;
+  Json music = Json::array();
+  for (const auto& [key, frame] : document.Frames().All()) {
+    Json cell = {{"staff", key.staff}, {"measure", key.measure}};
+    if (key.layer != 0) cell["layer"] = key.layer + 1;
+    cell["frame"] = frame.number;
+    cell["entries"] = FormatMusic(frame.entries);
+    music.push_back(cell);
+  }
+  file["music"] = music;
+  file["layout"] = records.Keys(tags::kSystem).empty() ? "none" : "update";
+  if (document.Selection()) file["selection"] = SelectionText(document, *document.Selection());
+  return file;
+}
+
+// The file's text: one member a line, and one line for each frame and record.
+std::string Layout(const Json& file) {
+  std::string text = "{\n";
+  std::size_t i = 0;
+  for (const auto& [name, value] : file.items()) {
+    text += "  " + Json(name).dump() + ": ";
+    if (value.is_array() && !value.empty() && value.front().is_object()) {
+      text += "[\n";
+      for (std::size_t k = 0; k < value.size(); ++k)
+        text += "    " + value[k].dump() + (k + 1 < value.size() ? ",\n" : "\n");
+      text += "  ]";
+    } else {
+      text += value.dump();
+    }
+    text += ++i < file.size() ? ",\n" : "\n";
+  }
+  return text + "}\n";
+}
+
+}  // namespace
+
+Document* OpenDocumentText(Host& host, const std::string& text, std::string* error) {
+  const Json file = Json::parse(text, nullptr, false);
+  if (file.is_discarded()) {
+    if (error) *error = "not JSON";
+    return nullptr;
+  }
+  std::u16string path;
+  try {
+    if (file.is_object() && file.contains("path")) path = Utf16(file.at("path").get<std::string>());
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  const uint16_t previous = host.CurrentDocumentId();
+  Document& document = host.NewDocument(path);
+  try {
+    ApplyFile(document, file);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    host.CloseDocument(document.Id());
+    host.SetCurrentDocument(previous);
+    return nullptr;
+  }
+  return &document;
+}
+
+Document* OpenDocumentFile(Host& host, const std::filesystem::path& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + file.string();
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return OpenDocumentText(host, text.str(), error);
+}
+
+std::string DocumentText(const Document& document) {
+  Json file = Sections(document);
+  // What the sections make, against what the document holds: the rest goes into the file as it is.
+  Document made(0, document.Path());
+  ApplyFile(made, file);
+  const RecordStore& records = document.Records();
+  Json absent = Json::array(), written = Json::array(), parts = Json::array();
+  for (const auto& [at, bytes] : made.Records().Score())
+    if (!records.Score().count(at)) absent.push_back(RecordJson(at.first, at.second, nullptr));
+  for (const auto& [at, bytes] : records.Score()) {
+    auto it = made.Records().Score().find(at);
+    if (it == made.Records().Score().end() || it->second != bytes)
+      written.push_back(RecordJson(at.first, at.second, &bytes));
+  }
+  for (const auto& [part, own] : records.Parts())
+    for (const auto& [at, bytes] : own) {
+      Json record = RecordJson(at.first, at.second, &bytes);
+      record["part"] = part;
+      parts.push_back(record);
+    }
+  if (!absent.empty()) file["absent"] = absent;
+  if (!written.empty()) file["records"] = written;
+  if (!parts.empty()) file["partRecords"] = parts;
+  return Layout(file);
+}
+
+bool SaveDocumentFile(const Document& document, const std::filesystem::path& file, std::string* error) {
+  std::ofstream out(file, std::ios::binary);
+  out << DocumentText(document);
+  if (!out) {
+    if (error) *error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace standin

@@ -1,0 +1,55 @@
+// Documents as files: JSON that a person can read and write. Example:
+//
+//   {
+//     "kiv-document": 1,
+//     "path": "C:\\Scores\\Example.musx",
+//     "staves": [1, 2],
+//     "measures": [{"count": 2, "time": "4/4"}, {"count": 1, "time": "3/4", "key": -1}],
+//     "music": [
+//       {"staff": 1, "measure": 1, "entries": "8 8 8 8 8 8 8 8"},
+//       {"staff": 2, "measure": 1, "layer": 2, "entries": "4:c4+e4@12 4r@13 2:g4@14"}
+//     ],
+//     "layout": "update",
+//     "selection": "1:1.0-2:1.end",
+//     "records": [{"tag": "MIde", "key": [12, 0], "bytes": "01 00 00 00 00 00 00 00 00 00 00 00 00 00"}]
+//   }
+//
+// Members (all but "kiv-document" may be left out):
+//   path        the document's path as the host reports it
+//   fonts       the font names, numbered from 1 (default "Maestro", "Times New Roman", "Arial")
+//   parts       the linked parts' ids
+//   staves      the staff order (list 0); each staff gets a staff record with the host's defaults
+//   measures    runs of measures: count (1 when left out), time ("4/4", or [beats, beat duration in EDU])
+//               and key (sharps above 0, flats below; 0 when left out)
+//   music       frames: staff, measure, layer (1-based, 1 when left out), frame (the host's frame number)
+//               and entries in the compact notation of MusicNotation.h
+//   layout      "update": the host lays the document out after reading the sections above (Layout.h);
+//               "none": no layout but what "records" holds
+//   selection   the selected region ("staff:measure.position-staff:measure.position", Selection.h)
+//   records     records as they are, written after everything above: tag (four characters in memory order,
+//               or "0x" and eight hex digits), key (numbers as the tag's family has them, see
+//               RecordBuilder.h), bytes (hex, blanks allowed)
+//   absent      records (tag, key) that the sections above make but the document doesn't have
+//   partRecords the linked parts' own versions of records: part, tag, key, bytes
+// Every frame holder, the staff records and lists, and the source records of the emulated preferences that
+// the sections above imply are made by the host itself; "records" and "absent" carry only what differs.
+// Saving a document and reading the file back gives the same records and frames.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "standin/host/Host.h"
+
+namespace standin {
+
+// Reads a document file into a new document of the host (made current). None, with the reason in `error`,
+// when the file can't be read or isn't a document.
+Document* OpenDocumentFile(Host& host, const std::filesystem::path& file, std::string* error);
+Document* OpenDocumentText(Host& host, const std::string& text, std::string* error);
+
+// The document as a file's text, and written to a file (false with the reason when it can't be written).
+std::string DocumentText(const Document& document);
+bool SaveDocumentFile(const Document& document, const std::filesystem::path& file, std::string* error);
+
+}  // namespace standin

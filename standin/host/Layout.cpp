@@ -1,0 +1,131 @@
+#include "standin/host/Layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "standin/host/Measures.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
+
+namespace standin {
+namespace {
+
+RecordKey Key(int32_t number) {
+  return RecordKey{number, -1, 0};
+}
+
+struct Range {
+  int16_t first;
+  int16_t end;
+};
+
+// The measure ranges of the systems, by the rule.
+std::vector<Range> SystemRanges(const Document& document, int16_t last) {
+  const RecordStore& records = document.Records();
+  auto frozenEnd = [&](int16_t measure) -> int16_t {
+    auto frozen = ReadRecord<EDTFreezeMeasures>(records, tags::kFrozenSystem, Key(measure));
+    return frozen ? frozen->endMeasure : 0;
+  };
+  auto beginsSystem = [&](int16_t measure) {
+    auto spec = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, Key(measure));
+    return (spec && (spec->flags20 & kMeasureBeginsSystem)) || frozenEnd(measure) != 0;
+  };
+  std::vector<Range> ranges;
+  for (int16_t first = 1; first <= last;) {
+    int16_t end = static_cast<int16_t>(std::min<int>(first + LayoutRule::kMeasuresPerSystem, last + 1));
+    const int16_t frozen = frozenEnd(first);
+    if (frozen > first) {
+      end = static_cast<int16_t>(std::min<int>(frozen, last + 1));
+    } else {
+      for (int16_t m = static_cast<int16_t>(first + 1); m < end; ++m)
+        if (beginsSystem(m)) {
+          end = m;
+          break;
+        }
+    }
+    ranges.push_back({first, end});
+    first = end;
+  }
+  return ranges;
+}
+
+void RemoveSystem(RecordStore& records, int16_t system) {
+  records.Remove(tags::kSystem, Key(system));
+  const auto list = records.Under(tags::kStaffList, system);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) records.Remove(tags::kStaffList, it->first);
+  for (const auto& [key, bytes] : records.Under(tags::kStaffEnduction, system))
+    records.Remove(tags::kStaffEnduction, key);
+}
+
+}  // namespace
+
+void UpdateLayout(Document& document) {
+  RecordStore& records = document.Records();
+  const int16_t last = static_cast<int16_t>(MeasureCount(document));
+  const std::vector<Range> ranges = SystemRanges(document, last);
+  const std::vector<uint16_t> order = StaffList(document, 0);
+  const int32_t systemHeight =
+      std::max<int32_t>(1, static_cast<int32_t>(order.size())) * LayoutRule::kStaffSpace;
+  const int perPage =
+      std::max<int32_t>(1, LayoutRule::kMusicHeight / (systemHeight + LayoutRule::kSystemGap));
+
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const int16_t number = static_cast<int16_t>(i + 1);
+    EDTStaffSystemSpec2005 system{};
+    system.percent = 100;
+    system.staffHeight = 6144;
+    if (auto old = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, Key(number))) system = *old;
+    const int indexOnPage = static_cast<int>(i) % perPage;
+    system.firstMeasure = ranges[i].first;
+    system.endMeasure = ranges[i].end;
+    system.top = static_cast<int16_t>(-indexOnPage * (systemHeight + LayoutRule::kSystemGap));
+    system.bottom =
+        static_cast<int16_t>(-(systemHeight - LayoutRule::kStaffSpace + LayoutRule::kStaffHeight));
+    WriteRecord(records, tags::kSystem, Key(number), system);
+    if (records.Under(tags::kStaffList, number).empty())
+      SetStaffList(document, static_cast<uint16_t>(number), order);
+  }
+  const int32_t systems = static_cast<int32_t>(ranges.size());
+  for (int32_t s = records.LargestCmper1(tags::kSystem); s > systems; --s)
+    RemoveSystem(records, static_cast<int16_t>(s));
+
+  const int32_t pages = (systems + perPage - 1) / perPage;
+  for (int32_t p = 1; p <= pages; ++p) {
+    EDTPageSpec page{};
+    page.heightAgain = page.height = LayoutRule::kPageHeight;
+    page.topMargin = LayoutRule::kMargin;
+    page.bottomMargin = static_cast<int16_t>(-LayoutRule::kMargin);
+    page.percent = 100;
+    if (auto old = ReadRecord<EDTPageSpec>(records, tags::kPage, Key(p))) page = *old;
+    page.firstSystem = static_cast<uint16_t>((p - 1) * perPage + 1);
+    WriteRecord(records, tags::kPage, Key(p), page);
+  }
+  for (int32_t p = records.LargestCmper1(tags::kPage); p > pages; --p) {
+    auto page = ReadRecord<EDTPageSpec>(records, tags::kPage, Key(p));
+    if (page && page->firstSystem != kPageNoSystem) records.Remove(tags::kPage, Key(p));
+  }
+}
+
+uint16_t SystemOfMeasure(const Document& document, uint16_t measure) {
+  for (const RecordKey& key : document.Records().Keys(tags::kSystem)) {
+    auto system = ReadRecord<EDTStaffSystemSpec2005>(document.Records(), tags::kSystem, key);
+    if (system && key.cmper1 > 0 && system->firstMeasure <= static_cast<int16_t>(measure) &&
+        static_cast<int16_t>(measure) < system->endMeasure)
+      return static_cast<uint16_t>(key.cmper1);
+  }
+  return 0;
+}
+
+uint16_t PageOfSystem(const Document& document, uint16_t system) {
+  uint16_t found = 0;
+  for (const RecordKey& key : document.Records().Keys(tags::kPage)) {
+    auto page = ReadRecord<EDTPageSpec>(document.Records(), tags::kPage, key);
+    if (!page || page->firstSystem == kPageNoSystem) continue;
+    if (page->firstSystem > system) break;
+    found = static_cast<uint16_t>(key.cmper1);
+  }
+  return found;
+}
+
+}  // namespace standin

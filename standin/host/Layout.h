@@ -1,0 +1,40 @@
+// The host's layout: measures into staff systems ("SSOS", with their staff lists "uIOS" under the system
+// number), systems into pages ("SPOS"). UpdateLayout rebuilds it from the measures; a document may have no
+// layout at all until then. The rule:
+//   - A system holds kMeasuresPerSystem measures, but a frozen system ("MFto" record at its first measure)
+//     holds exactly the measures up to its end measure, and a measure that begins a system (measure flag
+//     0x0800 in flags20) or starts a frozen system starts a new system.
+//   - A page holds as many systems as fit its music area (kMusicHeight) with a system kStaffSpace per staff
+//     plus kSystemGap, at least one; systems fill pages in order.
+//   - Systems and pages that exist already keep their other fields (margins, percentages, their staff lists
+//     and enductions); new systems take the document's staff order (list 0) as their staff list. Systems
+//     past the last are removed with their lists and enductions; pages past the last page with systems are
+//     removed, except pages that hold no system (blank pages stay at the end).
+// All geometry is in EVPU, y growing upwards; the page is US Letter.
+#pragma once
+
+#include <cstdint>
+
+#include "standin/host/Document.h"
+
+namespace standin {
+
+struct LayoutRule {
+  static constexpr int kMeasuresPerSystem = 4;
+  static constexpr int32_t kPageWidth = 2448;
+  static constexpr int32_t kPageHeight = 3168;
+  static constexpr int16_t kMargin = 144;  // on every side of the page
+  static constexpr int32_t kMusicHeight = kPageHeight - 2 * kMargin;
+  static constexpr int32_t kStaffSpace = 288;  // from one staff's top line to the next staff's
+  static constexpr int32_t kStaffHeight = 96;  // top line to bottom line
+  static constexpr int32_t kSystemGap = 96;
+};
+
+// Rebuilds the systems and pages of the document by the rule above.
+void UpdateLayout(Document& document);
+
+// The system that holds a measure (0: none), and the page that holds a system (0: none).
+uint16_t SystemOfMeasure(const Document& document, uint16_t measure);
+uint16_t PageOfSystem(const Document& document, uint16_t system);
+
+}  // namespace standin

@@ -1,0 +1,31 @@
+// The frames the host has handed out (FX_LoadTGF) and not yet taken back (FX_FreeTGF). Each is a fresh copy
+// that the plug-in may change; the host frees what it allocated, whatever the plug-in did to the frame.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "library/host/KivFrameRecords.h"
+
+namespace standin {
+
+class LoadedFrames {
+ public:
+  LoadedFrames() = default;
+  ~LoadedFrames();
+  LoadedFrames(const LoadedFrames&) = delete;
+  LoadedFrames& operator=(const LoadedFrames&) = delete;
+
+  // A new frame holding a copy of the entries.
+  EXTGF2005a* Hand(const EXTGF2005a& header, const std::vector<EXENTRY>& entries);
+  bool Holds(const EXTGF2005a* frame) const { return frames_.count(const_cast<EXTGF2005a*>(frame)) != 0; }
+  // False for a frame the host didn't hand out (or took back already).
+  bool Free(EXTGF2005a* frame);
+  std::size_t Count() const { return frames_.size(); }
+
+ private:
+  std::map<EXTGF2005a*, EXENTRY*> frames_;  // each frame and the entry array allocated with it
+};
+
+}  // namespace standin

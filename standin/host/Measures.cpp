@@ -1,0 +1,126 @@
+#include "standin/host/Measures.h"
+
+#include <vector>
+
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+
+namespace standin {
+namespace {
+
+// The 16-bit words of a chained array (12-byte records at inci 0, 1, ...), joined.
+std::vector<uint16_t> ChainWords(const Document& document, uint32_t tag, uint16_t id) {
+  std::vector<uint16_t> words;
+  for (const auto& [key, bytes] : document.Records().Under(tag, static_cast<int16_t>(id)))
+    for (std::size_t i = 0; i + 1 < bytes->size(); i += 2)
+      words.push_back(static_cast<uint16_t>((*bytes)[i] | (*bytes)[i + 1] << 8));
+  return words;
+}
+
+struct Element {
+  uint16_t value;  // count, or duration
+  bool startsGroup;
+};
+
+// The valid leading elements of a composite array: `stride` words each, value first, group start last.
+std::vector<Element> CompositeElements(const Document& document, uint32_t tag, uint16_t id,
+                                       std::size_t stride) {
+  std::vector<Element> elements;
+  const std::vector<uint16_t> words = ChainWords(document, tag, id);
+  for (std::size_t i = 0; i + stride <= words.size() && words[i] != 0; i += stride)
+    elements.push_back({words[i], words[i + stride - 1] != 0});
+  return elements;
+}
+
+int32_t SignatureDuration(const Document& document, uint16_t beats, uint16_t beatDuration,
+                          bool compositeBeats, bool compositeDuration) {
+  if (!compositeBeats && !compositeDuration) return int32_t{beats} * beatDuration;
+  std::vector<int32_t> groups;  // each group's total duration
+  if (compositeDuration)
+    for (const Element& e : CompositeElements(document, tags::kCompositeDurations, beatDuration, 2)) {
+      if (e.startsGroup || groups.empty()) groups.push_back(0);
+      groups.back() += e.value;
+    }
+  if (!compositeBeats) {
+    int32_t sum = 0;
+    for (int32_t g : groups) sum += g;
+    return int32_t{beats} * sum;
+  }
+  int32_t total = 0;
+  int group = -1;
+  for (const Element& e : CompositeElements(document, tags::kCompositeBeats, beats, 3)) {
+    if (e.startsGroup || group < 0) ++group;
+    const int32_t unit = !compositeDuration                        ? int32_t{beatDuration}
+                         : group < static_cast<int>(groups.size()) ? groups[static_cast<std::size_t>(group)]
+                                                                   : 0;
+    total += int32_t{e.value} * unit;
+  }
+  return total;
+}
+
+std::optional<EDTMeasureFloat2014> StaffFloat(const Document& document, uint16_t measure, uint16_t staff,
+                                              uint16_t staffFlag) {
+  if (staff == 0) return std::nullopt;
+  auto spec = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{staff, -1, 0});
+  if (!spec || !(spec->flags22 & staffFlag)) return std::nullopt;
+  return ReadRecord<EDTMeasureFloat2014>(document.Records(), tags::kMeasureFloat,
+                                         RecordKey{staff, static_cast<int16_t>(measure), 0});
+}
+
+std::u16string Number(int32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string Field(const char16_t* text, std::size_t units) {
+  std::size_t length = 0;
+  while (length < units && text[length]) ++length;
+  return std::u16string(text, length);
+}
+
+}  // namespace
+
+uint16_t MeasureCount(const Document& document) {
+  const int32_t last = document.Records().LargestCmper1(tags::kMeasure);
+  return static_cast<uint16_t>(last > 0 && last < 32768 ? last : 0);
+}
+
+int32_t MeasureDuration(const Document& document, uint16_t measure, uint16_t staff) {
+  auto spec = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
+                                             RecordKey{static_cast<int16_t>(measure), -1, 0});
+  if (!spec || measure < 1) return 0;
+  auto own = StaffFloat(document, measure, staff, kStaffIndependentTime);
+  if (own && (own->flags & kFloatIndependentTime))
+    return SignatureDuration(document, own->beats, own->beatDuration, own->flags & kMeasureCompositeBeats,
+                             own->flags & kMeasureCompositeDuration);
+  return SignatureDuration(document, spec->beats, spec->beatDuration, spec->flags12 & kMeasureCompositeBeats,
+                           spec->flags12 & kMeasureCompositeDuration);
+}
+
+uint16_t KeyValue(const Document& document, uint16_t measure, uint16_t staff) {
+  auto spec = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
+                                             RecordKey{static_cast<int16_t>(measure), -1, 0});
+  if (!spec) return 0;
+  if (auto own = StaffFloat(document, measure, staff, kStaffIndependentKey)) return own->key;
+  return spec->key;
+}
+
+std::u16string MeasureNumberText(const Document& document, uint16_t measure) {
+  if (measure < 1 || measure > MeasureCount(document)) return {};
+  for (const RecordKey& key : document.Records().Keys(tags::kNumberRegion)) {
+    auto region = ReadRecord<EDTMeasNumberRegion25_4>(document.Records(), tags::kNumberRegion, key);
+    if (!region || measure < region->firstMeasure || measure >= region->endMeasure) continue;
+    return Field(region->prefix, 48) + Number(int32_t{measure} + region->offset) + Field(region->suffix, 48);
+  }
+  return Number(measure);
+}
+
+EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration) {
+  EDTMeasureSpec2014 spec{};
+  spec.beats = beats;
+  spec.beatDuration = beatDuration;
+  spec.flags12 = kMeasureNoBeatChart;
+  return spec;
+}
+
+}  // namespace standin

@@ -1,0 +1,35 @@
+// The measures of a document: measure records ("SMOS", measure 1 to the last), their time and key
+// signatures, a staff's own time and key ("LFDS" with the staff's independent flags), and the display text
+// of measure numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "standin/host/Document.h"
+
+namespace standin {
+
+// The last measure (the largest measure record's number); 0 without measures.
+uint16_t MeasureCount(const Document& document);
+
+// The duration of a measure in EDU on a staff: staff 0 (or a staff without its own time signature) takes the
+// measure's time signature, a staff with one (staff flag 0x4000 and a measure-float record with 0x0400) its
+// own. beats x beat duration; a composite numerator sums its counts ("UTto" elements), a composite
+// denominator its durations ("LTto" elements; with a composite numerator, each count takes the durations of
+// its group). 0 for a measure the document doesn't have.
+int32_t MeasureDuration(const Document& document, uint16_t measure, uint16_t staff);
+
+// The key value in force on a staff: the measure's, or the staff's own with an independent key (staff flag
+// 0x8000 and a measure-float record). The stand-in has no transposed keys: written and concert are the same.
+uint16_t KeyValue(const Document& document, uint16_t measure, uint16_t staff);
+
+// The display text of a measure number: the number plus the offset of the measure-number region ("NMOS")
+// that holds the measure, between its prefix and suffix; the plain number outside regions. Empty for a
+// measure the document doesn't have.
+std::u16string MeasureNumberText(const Document& document, uint16_t measure);
+
+// A measure record with the host's defaults (no beat chart) and a time signature.
+EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration);
+
+}  // namespace standin

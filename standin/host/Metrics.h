@@ -1,0 +1,55 @@
+// Metrics: where the host draws a staff's measure and its entries, from its own layout (Layout.h). The host
+// draws a staff's measure only when the measure lies in a staff system, the staff is in that system's staff
+// list and, when the special-part-extraction list (the "PG" source record (65534, 0), word 3) is not 0, in
+// that list too; it draws the entries of shown layers (FX_GetShowLayer) that are not ignored (entry flag
+// 0x8000). Nothing drawn: no metrics.
+//
+// Geometry (EVPU, y up): the page's music area starts kMargin below the page top; a system's top is its
+// field 2 below that, a staff's top its list distance below the system's top, and the staff is kStaffHeight
+// high. The measures of a system share its width equally; an entry stands kEntryIndent into its measure
+// plus its elapsed share of the rest. A note at displacement d is at the staff's bottom - 24 + 12 d (middle
+// C one ledger line below the staff); a rest on the middle line. Noteheads are kHeadWidth wide and 24 high;
+// a note shorter than a whole note has a stem of kStemLength, down when its notes lie on or above the
+// middle line on average (or as a frozen or two-voice stem says).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "standin/host/Document.h"
+
+namespace standin {
+
+struct MeasurePlace {
+  uint16_t staff;
+  uint16_t measure;
+  uint16_t system;
+  int32_t left;   // the measure's left edge
+  int32_t width;  // the measure's width
+  int32_t staffTop;
+  int32_t percent;  // the system's percentage
+};
+
+struct MetricsRule {
+  static constexpr int32_t kEntryIndent = 48;
+  static constexpr int32_t kHeadWidth = 24;
+  static constexpr int32_t kStemLength = 84;
+};
+
+// Where the host draws the staff's measure (staff 0: the first staff of the measure's system); none when it
+// draws nothing there.
+std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, uint16_t measure);
+
+EMeasureMetrics2014 MeasureMetricsOf(const MeasurePlace& place);
+
+// The metrics of an entry drawn at the place (its header, and its notes in the two forms).
+struct EntryDrawing {
+  EEntryMetricsHeader header;
+  ENoteMetrics2014 notes[12];
+};
+EntryDrawing DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
+                       const EXENTRY& entry);
+EEntryMetrics OlderForm(const EntryDrawing& drawing);
+EEntryMetrics2014 NewerForm(const EntryDrawing& drawing);
+
+}  // namespace standin

@@ -1,0 +1,27 @@
+// The record tags that the host's music model keeps and reads itself.
+#pragma once
+
+#include <cstdint>
+
+#include "standin/host/RecordTags.h"
+
+namespace standin::tags {
+
+constexpr uint32_t kMeasure = Tag("SMOS");             // EDTMeasureSpec2014, key (measure, 0)
+constexpr uint32_t kMeasureFloat = Tag("LFDS");        // EDTMeasureFloat2014, key (staff, measure, 0)
+constexpr uint32_t kStaff = Tag("SIOS");               // EDTStaffSpec2014, key (staff, 0)
+constexpr uint32_t kStaffList = Tag("uIOS");           // EDTInstrumentUsed, key (list, position - 1)
+constexpr uint32_t kStaffEnduction = Tag("PLtd");      // key (system, staff, 0)
+constexpr uint32_t kFrameHolder = Tag("FGDS");         // EDTGfhold2004, key (staff, measure, 0)
+constexpr uint32_t kSystem = Tag("SSOS");              // EDTStaffSystemSpec2005, key (system, 0)
+constexpr uint32_t kPage = Tag("SPOS");                // EDTPageSpec, key (page, 0)
+constexpr uint32_t kFrozenSystem = Tag("MFto");        // EDTFreezeMeasures, key (first measure, 0)
+constexpr uint32_t kNumberRegion = Tag("NMOS");        // EDTMeasNumberRegion25_4, key (region, 0)
+constexpr uint32_t kCompositeBeats = Tag("UTto");      // chained 6-byte elements, key (id, inci)
+constexpr uint32_t kCompositeDurations = Tag("LTto");  // chained 4-byte elements, key (id, inci)
+constexpr uint32_t kTuplet = 0x45035450;               // EDTTuplet2005, key (entry number, inci)
+constexpr uint32_t kGeneralPrefs = Tag("pgfp");
+// The source record of the special-part-extraction staff list ("PG", key (65534, 0), word 3).
+constexpr uint32_t kPartExtractionSource = 0x6F745047;
+
+}  // namespace standin::tags

@@ -1,0 +1,143 @@
+#include "standin/host/ScoreBuilder.h"
+
+#include <stdexcept>
+
+#include "standin/host/FrameHolders.h"
+#include "standin/host/Layout.h"
+#include "standin/host/Measures.h"
+#include "standin/host/MusicNotation.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
+
+namespace standin {
+namespace {
+
+uint16_t BeatDuration(int beatValue) {
+  if (beatValue < 1 || beatValue > 64 || (beatValue & (beatValue - 1)) != 0)
+    throw std::invalid_argument("a beat value is 1, 2, 4 ... 64");
+  return static_cast<uint16_t>(4096 / beatValue);
+}
+
+// A key value: signed sharps in the low byte, major.
+uint16_t KeyOf(int sharps) {
+  if (sharps < -7 || sharps > 7) throw std::invalid_argument("a key has -7 to 7 sharps");
+  return static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
+}
+
+}  // namespace
+
+Score& Score::Staves(int count) {
+  staves_ = count;
+  return *this;
+}
+Score& Score::Measures(int count) {
+  measures_ = count;
+  return *this;
+}
+Score& Score::Time(int beats, int beatValue) {
+  times_.push_back({0, beats, beatValue});
+  return *this;
+}
+Score& Score::Time(int measure, int beats, int beatValue) {
+  times_.push_back({measure, beats, beatValue});
+  return *this;
+}
+Score& Score::StaffTime(int staff, int measure, int beats, int beatValue) {
+  staffTimes_.push_back({staff, measure, beats, beatValue});
+  return *this;
+}
+Score& Score::Key(int sharps) {
+  keys_.push_back({1, sharps});
+  return *this;
+}
+Score& Score::Key(int fromMeasure, int sharps) {
+  keys_.push_back({fromMeasure, sharps});
+  return *this;
+}
+Score& Score::Music(int staff, int measure, const std::string& entries) {
+  return Music(staff, measure, 1, entries);
+}
+Score& Score::Music(int staff, int measure, int layer, const std::string& entries) {
+  music_.push_back({staff, measure, layer, entries});
+  return *this;
+}
+Score& Score::Parts(std::vector<int16_t> parts) {
+  parts_ = std::move(parts);
+  return *this;
+}
+Score& Score::NoLayout() {
+  layout_ = false;
+  return *this;
+}
+Score& Score::Path(std::u16string path) {
+  path_ = std::move(path);
+  return *this;
+}
+
+Document& Score::Build(Host& host) const {
+  if (staves_ < 1 || staves_ > 999 || measures_ < 1 || measures_ > 9999)
+    throw std::invalid_argument("a score has 1 to 999 staves and 1 to 9999 measures");
+  Document& document = host.NewDocument(path_);
+  RecordStore& records = document.Records();
+  for (int16_t part : parts_) document.AddPart(part);
+  std::vector<uint16_t> order;
+  for (int s = 1; s <= staves_; ++s) {
+    WriteRecord(records, tags::kStaff, RecordKey{s, -1, 0}, DefaultStaff());
+    order.push_back(static_cast<uint16_t>(s));
+  }
+  SetStaffList(document, 0, order);
+  for (int m = 1; m <= measures_; ++m) {
+    EDTMeasureSpec2014 spec = DefaultMeasure(4, 1024);
+    for (const Signature& time : times_)
+      if (time.measure == 0 || time.measure == m) {
+        spec.beats = static_cast<uint16_t>(time.beats);
+        spec.beatDuration = BeatDuration(time.beatValue);
+      }
+    for (const Keyed& key : keys_)
+      if (m >= key.fromMeasure) spec.key = KeyOf(key.sharps);
+    WriteRecord(records, tags::kMeasure, RecordKey{m, -1, 0}, spec);
+  }
+  for (const StaffSignature& time : staffTimes_) {
+    if (time.staff < 1 || time.staff > staves_ || time.measure < 1 || time.measure > measures_)
+      throw std::invalid_argument("a staff's own time signature outside the score");
+    auto staff = *ReadRecord<EDTStaffSpec2014>(records, tags::kStaff, RecordKey{time.staff, -1, 0});
+    staff.flags22 |= kStaffIndependentTime;
+    WriteRecord(records, tags::kStaff, RecordKey{time.staff, -1, 0}, staff);
+    EDTMeasureFloat2014 own{};
+    own.beats = static_cast<uint16_t>(time.beats);
+    own.beatDuration = BeatDuration(time.beatValue);
+    own.flags = kFloatIndependentTime;
+    WriteRecord(records, tags::kMeasureFloat, RecordKey{time.staff, static_cast<int16_t>(time.measure), 0},
+                own);
+  }
+  EnsureFrameHolders(document);
+  for (const Cell& cell : music_) {
+    if (cell.staff < 1 || cell.staff > staves_ || cell.measure < 1 || cell.measure > measures_ ||
+        cell.layer < 1 || cell.layer > host.MaxLayers())
+      throw std::invalid_argument("music outside the score");
+    PutMusic(document,
+             {static_cast<uint16_t>(cell.staff), static_cast<uint16_t>(cell.measure),
+              static_cast<uint16_t>(cell.layer - 1)},
+             cell.entries);
+  }
+  if (layout_) UpdateLayout(document);
+  return document;
+}
+
+void PutMusic(Document& document, FrameKey key, const std::string& entries, uint16_t frameNumber) {
+  NotatedFrame frame;
+  std::string error;
+  if (!ParseMusic(entries, &frame, &error))
+    throw std::invalid_argument("music \"" + entries + "\": " + error);
+  for (EXENTRY& entry : frame.entries)
+    if (entry.entryNumber == 0) entry.entryNumber = document.Frames().NewEntryNumber();
+  for (const NotatedTuplet& tuplet : frame.tuplets)
+    document.Records().Put(tags::kTuplet,
+                           RecordKey{static_cast<int32_t>(frame.entries[tuplet.first].entryNumber), -1, 0},
+                           TupletRecord(tuplet));
+  Retime(document.Records(), frame.entries);
+  document.Frames().Put(key, std::move(frame.entries), frameNumber);
+}
+
+}  // namespace standin

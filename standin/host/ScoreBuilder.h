@@ -1,0 +1,81 @@
+// Documents with music, in a few lines:
+//
+//   standin::Document& doc = standin::Score()
+//       .Staves(3).Measures(16).Time(4, 4)            // three staves, sixteen measures of 4/4
+//       .Key(2)                                       // D major throughout (measure 5 on: .Key(5, -1))
+//       .StaffTime(2, 1, 3, 4)                        // staff 2 has its own 3/4 in measure 1
+//       .Music(1, 1, "8 8 8 8 8 8 8 8")               // staff 1, measure 1, layer 1: eight eighths
+//       .Music(2, 1, 2, "2:c4 2r")                    // staff 2, measure 1, layer 2
+//       .Build(host);                                 // a new document of the host, made current
+//
+// The music is written in the compact notation of MusicNotation.h. A built document has a staff record and a
+// staff-order entry per staff, a measure record per measure, frame holders for every staff and measure,
+// frames for the music and, unless NoLayout, the host's layout (Layout.h). Mistakes of the test (music that
+// doesn't parse, a staff or measure the score doesn't have) throw std::invalid_argument.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standin/host/Host.h"
+
+namespace standin {
+
+class Score {
+ public:
+  Score& Staves(int count);
+  Score& Measures(int count);
+  // The time signature of every measure (beat value 4: quarter notes), or of one measure.
+  Score& Time(int beats, int beatValue);
+  Score& Time(int measure, int beats, int beatValue);
+  // A staff's own time signature in one measure (the staff gets the independent-time flag).
+  Score& StaffTime(int staff, int measure, int beats, int beatValue);
+  // The key (sharps above 0, flags below) of every measure, or from a measure on.
+  Score& Key(int sharps);
+  Score& Key(int fromMeasure, int sharps);
+  // The entries of a staff's measure in a layer (1-based; layer 1 when not given).
+  Score& Music(int staff, int measure, const std::string& entries);
+  Score& Music(int staff, int measure, int layer, const std::string& entries);
+  Score& Parts(std::vector<int16_t> parts);
+  // Leaves the document without systems and pages (until a layout update).
+  Score& NoLayout();
+  Score& Path(std::u16string path);
+
+  Document& Build(Host& host) const;
+
+ private:
+  struct Signature {
+    int measure;  // 0: every measure
+    int beats;
+    int beatValue;
+  };
+  struct StaffSignature {
+    int staff, measure, beats, beatValue;
+  };
+  struct Keyed {
+    int fromMeasure;
+    int sharps;
+  };
+  struct Cell {
+    int staff, measure, layer;
+    std::string entries;
+  };
+
+  int staves_ = 1;
+  int measures_ = 1;
+  std::vector<Signature> times_;
+  std::vector<StaffSignature> staffTimes_;
+  std::vector<Keyed> keys_;
+  std::vector<Cell> music_;
+  std::vector<int16_t> parts_;
+  bool layout_ = true;
+  std::u16string path_;
+};
+
+// Puts the frame's entries, written in the compact notation, into a document: entries without numbers get
+// new ones, tuplets their records, and every entry the host's times. Throws std::invalid_argument for text
+// that doesn't parse.
+void PutMusic(Document& document, FrameKey key, const std::string& entries, uint16_t frameNumber = 0);
+
+}  // namespace standin

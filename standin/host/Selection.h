@@ -1,0 +1,20 @@
+// Regions of a document as the host hands them to plug-ins (EREGION): the whole document, and the user's
+// selection written as text ("1:1.0-3:2.2047": staff 1, measure 1, position 0 to staff 3, measure 2,
+// position 2047; "end" stands for 0x7FFFFFFF, the end of the measure).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "standin/host/Document.h"
+
+namespace standin {
+
+// Staff list 0 from slot 1 to the last slot, measure 1 position 0 to the last measure's end (0x7FFFFFFF).
+EREGION WholeDocumentRegion(const Document& document);
+
+// The region that a selection text names in the document's staff order; none when the text doesn't parse or
+// names a staff that isn't in it.
+std::optional<EREGION> ParseSelection(const Document& document, const std::string& text);
+
+}  // namespace standin

@@ -1,0 +1,117 @@
+// Document files: what a file makes, saving and reading back gives the same document, and files that are
+// refused.
+#include "standin/host/JsonDocument.h"
+
+#include "standin/host/Layout.h"
+#include "standin/host/Measures.h"
+#include "standin/host/Selection.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/Staves.h"
+#include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/TestModules.h"
+
+namespace {
+
+using standin::RecordKey;
+namespace tags = standin::tags;
+
+class JsonDocument : public kivtest::MusicTest {
+ protected:
+  standin::Document& Open(const std::string& text) {
+    std::string error;
+    standin::Document* doc = standin::OpenDocumentText(host, text, &error);
+    EXPECT_NE(doc, nullptr) << error;
+    return *doc;
+  }
+  // Writes the document, reads it back as a new document, and compares the two.
+  void ExpectRoundTrip(const standin::Document& doc) {
+    const std::string text = standin::DocumentText(doc);
+    standin::Document& again = Open(text);
+    EXPECT_EQ(standin::DiffStores(doc.Records(), again.Records()), "") << text;
+    EXPECT_EQ(standin::DiffFrames(doc.Frames(), again.Frames()), "") << text;
+    EXPECT_EQ(doc.Path(), again.Path());
+    EXPECT_EQ(doc.Fonts(), again.Fonts());
+    EXPECT_EQ(standin::DocumentText(again), text) << "written again the same";
+  }
+};
+
+TEST_F(JsonDocument, AFixtureMakesItsDocument) {
+  std::string error;
+  standin::Document* doc =
+      standin::OpenDocumentFile(host, kivtest::Fixture("documents/two-staves.json"), &error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(doc->Path(), u"C:\\Scores\\Two staves.musx");
+  EXPECT_EQ(standin::StaffList(*doc, 0), (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(standin::MeasureCount(*doc), 3);
+  EXPECT_EQ(standin::MeasureDuration(*doc, 3, 0), 3072);
+  EXPECT_EQ(standin::KeyValue(*doc, 3, 1), 0xFF);
+  EXPECT_EQ(Music(*doc, 1, 2), "4:c4+e4+g4 4r 2.:f#4~");
+  EXPECT_EQ(+doc->Frames().Find({2, 1, 1})->entries[1].elapsed, 341u) << "the tuplet's record is made";
+  EXPECT_EQ(standin::SystemOfMeasure(*doc, 3), 1);
+  ASSERT_TRUE(doc->Selection());
+  EXPECT_EQ(+doc->Selection()->endSlot, 2);
+}
+
+TEST_F(JsonDocument, SavingAndReadingBackGivesTheSameDocument) {
+  standin::Document& doc = standin::Score()
+                               .Staves(3)
+                               .Measures(9)
+                               .Time(5, 6, 8)
+                               .Key(3)
+                               .StaffTime(2, 2, 3, 4)
+                               .Music(1, 1, "(3:2 8 8 8) 4:c4+e4~ 2r")
+                               .Music(2, 2, 3, "^4:e5 _8:c4 _8 2")
+                               .Parts({1, 2})
+                               .Build(host);
+  ExpectRoundTrip(doc);
+  // Records of every kind, changed defaults, a removed record, part versions, fonts, a selection, a
+  // changed layout.
+  standin::Records(doc)
+      .Put(standin::Tag("MIde"), {3, 0}, standin::Filled(14, 7))
+      .Put(tags::kFrameHolder, {1, 4, 0}, standin::WithWord(standin::Filled(14, 0), 2, kGfholdSkip))
+      .Put(standin::Tag("YDOS"), {1, 0}, standin::Filled(44, 1))
+      .InPart(2)
+      .Put(standin::Tag("YDOS"), {1, 0}, standin::Filled(44, 2));
+  doc.Records().Remove(tags::kFrameHolder, RecordKey{2, 9, 0});
+  standin::SetStaffList(doc, 3, {3});
+  doc.Fonts().push_back(u"Petaluma");
+  doc.Select(standin::ParseSelection(doc, "1:2.0-3:3.end"));
+  doc.Frames().Put({3, 9, 0}, {EXENTRY{}});  // an entry that only the byte form can say
+  ExpectRoundTrip(doc);
+  standin::Document& bare = standin::Score().Measures(2).NoLayout().Build(host);
+  ExpectRoundTrip(bare);
+}
+
+TEST_F(JsonDocument, FilesThatAreRefused) {
+  const char* files[] = {
+      "",
+      "[]",
+      "{\"kiv-document\": 2}",
+      "{\"kiv-document\": 1, \"staves\": [0]}",
+      "{\"kiv-document\": 1, \"staves\": [\"one\"]}",
+      "{\"kiv-document\": 1, \"measures\": [{\"time\": \"4/3\"}]}",
+      "{\"kiv-document\": 1, \"measures\": [{\"count\": 40000}]}",
+      "{\"kiv-document\": 1, \"staves\": [1], \"measures\": [{}], \"music\": [{\"staff\": 1, \"measure\": 1, "
+      "\"entries\": \"4:h4\"}]}",
+      "{\"kiv-document\": 1, \"staves\": [1], \"measures\": [{}], \"music\": [{\"staff\": 2, \"measure\": 1, "
+      "\"entries\": \"4\"}]}",
+      "{\"kiv-document\": 1, \"layout\": \"sometimes\"}",
+      "{\"kiv-document\": 1, \"records\": [{\"tag\": \"QQQQ\", \"key\": [1, 0], \"bytes\": \"\"}]}",
+      "{\"kiv-document\": 1, \"records\": [{\"tag\": \"SMOS\", \"key\": [1, 0], \"bytes\": \"00 01\"}]}",
+      "{\"kiv-document\": 1, \"records\": [{\"tag\": \"SMOS\", \"key\": [1, 2, 0], \"bytes\": \"00\"}]}",
+      "{\"kiv-document\": 1, \"records\": [{\"tag\": \"CSOS\", \"key\": [1], \"bytes\": \"00\"}]}",
+      "{\"kiv-document\": 1, \"records\": [{\"tag\": \"SMOS\", \"key\": [1, 0], \"bytes\": \"0x\"}]}",
+      "{\"kiv-document\": 1, \"partRecords\": [{\"part\": 1, \"tag\": \"DSto\", \"key\": [1, 0], "
+      "\"bytes\": \"00 00 00 00 00 00 00 00 00 00 00 00\"}]}",
+      "{\"kiv-document\": 1, \"selection\": \"1:1.0-1:1.end\"}",
+      "{\"kiv-document\": 1, \"path\": \"\\udc00\"}",
+  };
+  for (const char* file : files) {
+    std::string error;
+    EXPECT_EQ(standin::OpenDocumentText(host, file, &error), nullptr) << file;
+    EXPECT_FALSE(error.empty()) << file;
+  }
+  EXPECT_TRUE(host.Documents().empty()) << "a refused file leaves no document";
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// What the tests of the host's music model share: a host that must notice no protocol fault, and the
+// document's frames and records in a form that assertions read well.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "standin/host/FxFunctions.h"
+#include "standin/host/Host.h"
+#include "standin/host/MusicNotation.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+
+namespace kivtest {
+
+constexpr uint32_t kV = 0x1B400000;
+
+class MusicTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::string& violation : host.Violations()) ADD_FAILURE() << violation;
+    EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
+  }
+
+  // The entries of a frame in the compact notation, without entry numbers; "" without a frame.
+  static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure,
+                           uint16_t layer = 0) {
+    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
+    if (!frame) return "";
+    std::string text = standin::FormatMusic(frame->entries);
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '@') {
+        plain += text[i];
+        continue;
+      }
+      while (i + 1 < text.size() && text[i + 1] != ' ') ++i;
+    }
+    return plain;
+  }
+
+  standin::Host host;
+};
+
+}  // namespace kivtest

@@ -1,0 +1,70 @@
+// Staff lists and slots (the document's order and the per-system lists of page view), the selection and
+// whole-document regions, and the window information.
+#include "standin/host/Selection.h"
+#include "standin/host/Staves.h"
+#include "tests/standin/host/MusicTestSupport.h"
+
+namespace {
+
+using kivtest::kV;
+
+class SlotsAndRegions : public kivtest::MusicTest {};
+
+TEST_F(SlotsAndRegions, SlotsOfTheStaffOrderAndOfEachSystem) {
+  standin::Document& doc = standin::Score().Staves(4).Measures(8).Build(host);
+  standin::SetStaffList(doc, 0, {3, 1, 4, 2});  // the score shows staff 3 first
+  standin::SetStaffList(doc, 2, {3, 4});        // system 2 leaves staves 1 and 2 out
+  const struct {
+    uint16_t list, slot, staff;
+  } slots[] = {{0, 1, 3}, {0, 4, 2}, {0, 5, 0}, {1, 1, 1}, {2, 1, 3},
+               {2, 2, 4}, {2, 3, 0}, {9, 1, 0}, {0, 0, 0}};
+  for (const auto& s : slots)
+    EXPECT_EQ(FX_SlotToInst(s.slot, s.list, kV), s.staff) << s.list << "/" << s.slot;
+  const struct {
+    uint16_t list, staff, slot;
+  } staves[] = {{0, 3, 1}, {0, 2, 4}, {2, 4, 2}, {2, 1, 0}, {0, 9, 0}};
+  for (const auto& s : staves)
+    EXPECT_EQ(FX_InstToSlot(s.staff, s.list, kV), s.slot) << s.list << "/" << s.staff;
+}
+
+TEST_F(SlotsAndRegions, TheWholeDocumentAndTheSelection) {
+  standin::Document& doc = standin::Score().Staves(3).Measures(6).Build(host);
+  uint64_t unused = 0;
+  EREGION selection{}, whole{};
+  EXPECT_EQ(FX_GetCurERegions(&unused, &selection, &whole, kV), 0) << "nothing selected";
+  EXPECT_EQ(+whole.startSlot, 1);
+  EXPECT_EQ(+whole.endSlot, 3);
+  EXPECT_EQ(+whole.startMeas, 1);
+  EXPECT_EQ(+whole.endMeas, 6);
+  EXPECT_EQ(+whole.endPos, 0x7FFFFFFF);
+
+  EREGION chosen = *standin::ParseSelection(doc, "2:2.512-3:4.end");
+  EXPECT_EQ(FX_SetCurERegion(&chosen, kV), 1);
+  EXPECT_EQ(FX_GetCurERegions(&unused, &selection, &whole, kV), 1);
+  EXPECT_EQ(+selection.startSlot, 2);
+  EXPECT_EQ(+selection.startMeas, 2);
+  EXPECT_EQ(+selection.startPos, 512);
+  EXPECT_EQ(+selection.endSlot, 3);
+  EXPECT_EQ(+selection.endPos, 0x7FFFFFFF);
+  for (const char* bad : {"", "1:1.0", "4:1.0-1:1.0", "1:1-1:1.0", "1:1.x-1:1.0", "1:1.-5-1:1.0"})
+    EXPECT_FALSE(standin::ParseSelection(doc, bad)) << bad;
+  FX_ScrollTo(4, 2, kV);
+  ASSERT_EQ(host.Scrolls().size(), 1u);
+  EXPECT_EQ(host.Scrolls()[0].measure, 4);
+}
+
+TEST_F(SlotsAndRegions, TheWindowShowsTheCurrentDocumentInItsView) {
+  FXWindowInfo info{};
+  EXPECT_EQ(FX_GetCurrentWindowInfo(&info, kV), 0) << "no document";
+  standin::Score().Build(host);
+  standin::Document& second = standin::Score().Build(host);
+  for (bool pageView : {false, true}) {
+    host.SetPageView(pageView);
+    info = {};
+    ASSERT_EQ(FX_GetCurrentWindowInfo(&info, kV), 1);
+    EXPECT_EQ(info.pageView != 0, pageView);
+    EXPECT_EQ(+info.document, second.Id());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// A plug-in that works on the music of the current document through the host's frames, as a music command
+// does, without the library's music classes. Its items:
+//   0  "Regions": shows the selection and the whole-document region that the host handed over
+//   1  "Raise": raises every note of the selected region (the whole document without one) by one step, in
+//      one undoable edit "Raise" with a mass edit whose progress is asked once per frame; when the user
+//      cancels the progress display the edit is cancelled
+#include <cstdio>
+#include <string>
+
+#include "library/framework/KivAlertMessage.h"
+#include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivFx.h"
+#include "library/framework/KivVarStringUtf16.h"
+#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivFrameRecords.h"
+#include "tests/testplugin/kivtest_music_ids.h"
+
+namespace {
+
+void Fill(char16_t* field, const std::u16string& text) {
+  std::size_t length = 0;
+  for (; length < text.size() && length < 127; ++length) field[length] = text[length];
+  field[length] = 0;
+}
+
+uint16_t ShowRegion(HWND window, const char* name, const EREGION* region) {
+  if (!region) return ShowAlertMessageId(window, 0, KIVMUSIC_STR_NONE, name);
+  return ShowAlertMessageId(window, 0, KIVMUSIC_STR_REGION, name, unsigned{region->startList},
+                            unsigned{region->startSlot}, unsigned{region->endSlot},
+                            unsigned{region->startMeas}, static_cast<int>(region->startPos),
+                            unsigned{region->endMeas}, static_cast<int>(region->endPos));
+}
+
+// Raises the notes of every frame of the region; false when the user cancelled.
+bool RaiseNotes(const EREGION& region) {
+  EREGION area = region;
+  const FXMassEditHandle edit = FX_StartMassEdit(&area, 0);
+  bool go = true;
+  for (uint16_t measure = region.startMeas; go && measure <= region.endMeas; ++measure)
+    for (uint16_t slot = region.startSlot; go && slot <= region.endSlot; ++slot)
+      for (int16_t layer = 0; go && layer < FX_GetMaxLayers(); ++layer) {
+        auto* frame = static_cast<EXTGF2005a*>(FX_LoadTGF(region.startList, slot, measure, layer, 1));
+        if (!frame) continue;
+        for (int16_t i = 0; i < frame->entryCount; ++i) {
+          EXENTRY& entry = frame->entries[i];
+          const int32_t at = static_cast<int32_t>(entry.elapsed);
+          if ((measure == region.startMeas && at < region.startPos) ||
+              (measure == region.endMeas && at > region.endPos))
+            continue;
+          if (entry.flags & kEntryNote)
+            for (int16_t n = 0; n < entry.noteCount && n < 12; ++n) ++entry.notes[n].displacement;
+        }
+        go = FX_MassEditProgress(edit, 1, FX_SlotToInst(slot, region.startList), measure, layer) != 0;
+        if (go) FX_SaveTGF(frame);
+        FX_FreeTGF(frame);
+      }
+  FX_EndMassEdit(edit, go ? 0 : 1);
+  return go;
+}
+
+}  // namespace
+
+extern const KivStartupJob KivPlugInStartupJob = nullptr;
+
+KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
+  if (index < 0 || index > 1) return 0;
+  const std::u16string text =
+      KivVarStringUtf16(index == 0 ? KIVMUSIC_STR_REGIONS : KIVMUSIC_STR_RAISE).Text();
+  Fill(item->menuText, text);
+  Fill(item->description, KivVarStringUtf16(KIVMUSIC_STR_DESCRIPTION).Text());
+  Fill(item->menuTextAgain, text);
+  item->always1 = 1;
+  return 1;
+}
+
+KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
+  return 1;
+}
+
+KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND hostWindow, uint16_t index, EREGION* selection,
+                                          EREGION* wholeDocument) {
+  if (index == 0) {
+    ShowRegion(hostWindow, "selection", selection);
+    return ShowRegion(hostWindow, "whole", wholeDocument);
+  }
+  if (index != 1 || !wholeDocument) return 0;
+  FX_StartFinaleEdit_UTF16(u"Raise");
+  if (RaiseNotes(selection ? *selection : *wholeDocument)) {
+    FX_EndFinaleEdit();
+    FX_RedrawMusic(wholeDocument);
+    return 1;
+  }
+  FX_CancelFinaleEdit();
+  return 0;
+}
