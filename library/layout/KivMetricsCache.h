@@ -3,19 +3,20 @@
 // staff after another. Module-wide; emptied at the start of every run (results never cross runs).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <tuple>
+
+#include "library/host/KivFrameRecords.h"
 
 class KivMetricsCache {
  public:
   // The measure metrics of a frame, by (document, staff, measure).
   using FrameKey = std::tuple<int16_t, int16_t, int16_t>;
-  using MeasureMetrics = std::array<uint8_t, 68>;
+  using MeasureMetrics = EMeasureMetrics;
   // An entry's metrics, by (document, staff, measure, entry number).
   using EntryKey = std::tuple<int16_t, int16_t, int16_t, int32_t>;
-  using EntryMetrics = std::array<uint8_t, 200>;
+  using EntryMetrics = EEntryMetrics;
 
   // Empties both maps and forgets the remembered answers.
   static void Clear();

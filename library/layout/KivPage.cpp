@@ -1,10 +1,7 @@
 #include "library/layout/KivPage.h"
 
-#include "library/enigma/KivRecordWords.h"
-
 uint16_t KivPage::FirstSystem() const {
-  constexpr std::size_t kFirstSystem = 8;
-  return KivDataWord(*this, kFirstSystem);
+  return Record().firstSystem;
 }
 
 bool KivPage::LoadLastPage(uint16_t limit) {

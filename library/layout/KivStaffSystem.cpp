@@ -1,13 +1,7 @@
 #include "library/layout/KivStaffSystem.h"
 
-#include "library/enigma/KivRecordWords.h"
 #include "library/framework/KivErrors.h"
 #include "library/framework/KivFx.h"
-
-namespace {
-constexpr std::size_t kFirstMeasure = 8;
-constexpr std::size_t kEndMeasure = 12;
-}  // namespace
 
 KivStaffSystem::KivStaffSystem(uint16_t number) : KivStaffSystemBase(static_cast<int16_t>(number), 0) {
   if (number != kNone) LoadOrRaise();
@@ -23,11 +17,11 @@ void KivStaffSystem::LoadOrRaise() {
 }
 
 int16_t KivStaffSystem::FirstMeasure() const {
-  return static_cast<int16_t>(KivDataWord(*this, kFirstMeasure));
+  return Record().firstMeasure;
 }
 
 int16_t KivStaffSystem::EndMeasure() const {
-  return static_cast<int16_t>(KivDataWord(*this, kEndMeasure));
+  return Record().endMeasure;
 }
 
 uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, uint16_t first) {
@@ -35,15 +29,15 @@ uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, u
   KivStaffSystemBase system(static_cast<int16_t>(first), 0);
   if (!system.Load()) return first;
   for (uint16_t number = first;;) {
-    auto firstMeasure = static_cast<int16_t>(KivDataWord(system, kFirstMeasure));
-    auto endMeasure = static_cast<int16_t>(KivDataWord(system, kEndMeasure));
+    int16_t firstMeasure = system.Record().firstMeasure;
+    int16_t endMeasure = system.Record().endMeasure;
     if (firstMeasure == 0 || endMeasure == 0) {
       // A system without a measure range: the host lays it out, and the system is read again.
       FX_UpdateLayout(static_cast<uint16_t>(firstMeasure < 1 ? 1 : firstMeasure), 0);
       system.Reset(0);
       if (!system.Load()) return number;
-      firstMeasure = static_cast<int16_t>(KivDataWord(system, kFirstMeasure));
-      endMeasure = static_cast<int16_t>(KivDataWord(system, kEndMeasure));
+      firstMeasure = system.Record().firstMeasure;
+      endMeasure = system.Record().endMeasure;
     }
     if (firstMeasure <= measure && measure < endMeasure) return number;
     ++number;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWords.h"
 #include "library/enigma/KivRecordWrappers.h"
 
 class KivMultimeasureRest : public KivMultimeasureRestBase {
@@ -13,8 +12,5 @@ class KivMultimeasureRest : public KivMultimeasureRestBase {
 
   int16_t FirstMeasure() const { return static_cast<int16_t>(Cmper1()); }
   // The first measure after the rest.
-  uint16_t EndMeasure() const { return KivDataWord(*this, kEndMeasure); }
-
- private:
-  static constexpr std::size_t kEndMeasure = 2;
+  uint16_t EndMeasure() const { return Record().endMeasure; }
 };

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-#include "library/enigma/KivRecordWords.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
@@ -129,7 +128,7 @@ class RunTest : public Kiv {
     if (config_.stopMeasure == measure) return 0;
     KivMeas record(static_cast<int16_t>(measure));
     if (!record.IsLoaded()) return 0;
-    KivSetDataWord(record, 0, static_cast<uint16_t>(KivDataWord(record, 0) + 1));
+    ++record.Record().width;
     return record.Commit();
   }
 
