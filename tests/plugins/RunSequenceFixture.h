@@ -23,7 +23,8 @@ enum RunItem : uint16_t {
   kWithoutLayoutUpdates = 2,
   kEverywhere = 3,
   kUndone = 4,
-  kFirstRunSavedSetting = 5,
+  kRewriteSavedSettings = 5,
+  kFirstRunSavedSetting = 6,
 };
 
 // The plug-in's configuration record.

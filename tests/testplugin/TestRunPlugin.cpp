@@ -1,7 +1,8 @@
 // A plug-in whose commands run through the library's run sequence (Kiv::Run) and walk the open documents,
 // for the tests to drive through the entry points. Every command ends with an alert that reports its walk:
 //   "[doc 1: 3-5] 3.1 3.2 4.1 ... | answer 1 cancelled 0"
-// one bracket per document visited (its id and the region's measures), then each visit: "measure.staff" in
+// one bracket per document visited (its id and the region's measures; for item 2 also the state of the
+// host's automatic layout update during the run, "auto 0"), then each visit: "measure.staff" in
 // the staff walk (with "x" when the staff is absent from the measure's system in page view),
 // "measure@system" in the walk over measure stacks. Each visit adds 1 to the visited measure's width, so
 // that a kept or cancelled edit shows in the document.
@@ -12,28 +13,38 @@
 //   3  Everywhere: Staves after the scope questions (whole document, every document, the selection in every
 //      document)
 //   4  Undone: Staves whose edit is not kept
-//   5 and beyond: the saved settings
+//   5  Rewrite Saved Settings: as the Save Settings dialog does, so that saved-setting items need a restart
+//   6 and beyond: the saved settings
 // Its configuration ("VLCF400" in section "Kiv Test Run"): u16 measure at which the walk stops (0: none),
 // u16 hide the progress display, u16 refuse to run (PrepareRun), u16 number of runs prepared.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "library/enigma/KivGeneralPrefs.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
 #include "library/framework/KivException.h"
 #include "library/framework/KivFx.h"
+#include "library/framework/KivSavedSettings.h"
 #include "library/framework/KivVarStringUtf16.h"
 #include "library/measures/KivMeas.h"
 #include "tests/testplugin/kivtest_run_ids.h"
 
 namespace {
 
-constexpr int16_t kItemCount = 5;
+constexpr int16_t kItemCount = 6;
 constexpr int16_t kLastCommand = kItemCount - 1;
 
-enum Command : int16_t { kStaves = 0, kStacks = 1, kWithoutLayoutUpdates = 2, kEverywhere = 3, kUndone = 4 };
+enum Command : int16_t {
+  kStaves = 0,
+  kStacks = 1,
+  kWithoutLayoutUpdates = 2,
+  kEverywhere = 3,
+  kUndone = 4,
+  kRewriteSavedSettings = 5
+};
 
 struct RunConfig {
   uint16_t stopMeasure;
@@ -93,6 +104,10 @@ class RunTest : public Kiv {
                   FX_GetCurrentEnigmaDocument(), region ? region->startMeas : 0,
                   region ? region->endMeas : 0);
     log_ += text;
+    if (SuspendsAutoUpdateLayout()) {
+      std::snprintf(text, sizeof text, " auto %u", KivGeneralPrefs().SetAutoUpdateLayout(-1));
+      log_ += text;
+    }
     return Kiv::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
                                 skipMultimeasureRests, continueFlag);
   }
@@ -160,6 +175,10 @@ KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
 }
 
 KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND host, uint16_t index, EREGION* selection, EREGION* whole) {
+  if (index == kRewriteSavedSettings) {
+    KivSetSavedSettingsRestartNeeded();
+    return 1;
+  }
   RunTest command(host, index);
   const uint16_t result = command.Run(selection, whole);
   KivException::ReportPending();

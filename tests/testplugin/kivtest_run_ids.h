@@ -2,7 +2,7 @@
 #pragma once
 
 /* Strings */
-#define KIVRUN_STR_ITEM_FIRST 100 /* 100-104: the menu items */
+#define KIVRUN_STR_ITEM_FIRST 100 /* 100-105: the menu items */
 #define KIVRUN_STR_DESCRIPTION 120
 #define KIVRUN_STR_WHOLE_DOCUMENT 121
 #define KIVRUN_STR_ALL_DOCUMENTS 122
