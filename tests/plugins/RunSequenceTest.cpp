@@ -170,3 +170,110 @@ TEST_F(RunSequence, InPageViewStavesMissingFromAMeasuresSystemArePassedOverWhenT
 
 }  // namespace
 }  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+constexpr char kSavedSettingsSection[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+
+// A "VLSC" record of the run-sequence plug-in: the 160-byte header (name, command, quick run) and its
+// configuration.
+standin::Bytes SavedSetting(const std::string& name, uint16_t command, uint16_t quick,
+                            const RunConfig& config) {
+  standin::Bytes record(160, 0);
+  record = standin::WithWord(record, 0, 160 + sizeof(RunConfig));
+  record = standin::WithWord(record, 2, 160);
+  record = standin::WithWord(record, 6, 0x1B40);
+  std::memcpy(record.data() + 8, name.data(), name.size());
+  record = standin::WithWord(record, 136, command);
+  record = standin::WithWord(record, 138, quick);
+  const standin::Bytes payload = standin::ToBytes(config);
+  record.insert(record.end(), payload.begin(), payload.end());
+  return record;
+}
+
+TEST_F(RunSequence, TheConfigurationIsReadPreparedAndKeptUnlessTheRunIsQuick) {
+  struct Case {
+    const char* what;
+    uint16_t item;
+    bool shift;
+    RunConfig config;
+    std::string report;
+    uint16_t storedRuns;
+  };
+  const Case cases[] = {
+      {"a run", kStacks, false, {0, 0, 0, 5}, "[doc 1: 1-2] 1@1 2@1 | answer 1 cancelled 0", 6},
+      {"a quick run (Shift) keeps nothing",
+       kStacks,
+       true,
+       {0, 0, 0, 5},
+       "[doc 1: 1-2] 1@1 2@1 | answer 1 cancelled 0",
+       5},
+      {"a refused run does nothing", kStacks, false, {0, 0, 1, 5}, "(nothing)", 5},
+  };
+  standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
+  for (const Case& c : cases) {
+    SetConfig(c.config);
+    host.TheUser().HoldShift(c.shift);
+    const std::size_t edits = host.Edits().size();
+    EXPECT_EQ(Run(c.item), c.report) << c.what;
+    ASSERT_TRUE(StoredConfig()) << c.what;
+    EXPECT_EQ(StoredConfig()->runs, c.storedRuns) << c.what;
+    if (c.report == "(nothing)") {
+      EXPECT_EQ(host.Edits().size(), edits) << c.what << ": no edit";
+    }
+  }
+  (void)doc;
+}
+
+TEST_F(RunSequence, ASavedSettingRunsItsCommandUnderItsName) {
+  standin::Score().Staves(1).Measures(4).Build(host);
+  const standin::Bytes quick = SavedSetting("Quick", kStacks, 1, {0, 0, 0, 9});
+  standin::win::RegistrySetValue(kSavedSettingsSection, "VLSC401", quick);
+  EXPECT_EQ(Run(kFirstRunSavedSetting), "[doc 1: 1-4] 1@1 2@1 3@1 4@1 | answer 1 cancelled 0");
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Quick 1-4"}) << "the undo text names the saved setting";
+  EXPECT_EQ(standin::win::RegistryValue(kSavedSettingsSection, "VLSC401"), quick)
+      << "a quick run keeps nothing";
+
+  host.TheUser().HoldShift(true);
+  Run(kFirstRunSavedSetting);
+  EXPECT_EQ(standin::win::RegistryValue(kSavedSettingsSection, "VLSC401"),
+            SavedSetting("Quick", kStacks, 1, {0, 0, 0, 10}))
+      << "Shift turns the quick run off: the saved setting keeps its prepared configuration";
+  host.TheUser().HoldShift(false);
+
+  Run(kRewriteSavedSettings);
+  EXPECT_EQ(
+      Run(kFirstRunSavedSetting),
+      "You must restart Finale before your Saved Settings menu items will work. This is because you changed "
+      "them since you last started Finale.");
+  EXPECT_EQ(lastAnswer, 0);
+}
+
+TEST_F(RunSequence, ASelectionOverTwoStaffListsIsWalkedInOne) {
+  struct Case {
+    const char* what;
+    uint16_t startList, startSlot, endList, endSlot;
+    std::string walk;
+  };
+  // List 7 holds staff 3, then staff 1.
+  const Case cases[] = {
+      {"the last staff is in the start list", 7, 1, 0, 1, "2.3 2.1"},
+      {"the last staff is not: the document's list", 7, 2, 0, 2, "2.1 2.2"},
+      {"ending in another list", 0, 1, 7, 1, "2.1 2.2 2.3"},
+  };
+  standin::Document& doc = standin::Score().Staves(3).Measures(3).Build(host);
+  standin::SetStaffList(doc, 7, {3, 1});
+  EREGION whole = standin::WholeDocumentRegion(doc);
+  for (const Case& c : cases) {
+    EREGION selection{c.startList, c.startSlot, 2, 0, c.endList, c.endSlot, 2, 0x7FFFFFFF};
+    host.ClearAlerts();
+    Module().Invoke(host.Window(), kStaves, &selection, &whole);
+    ASSERT_FALSE(host.Alerts().empty()) << c.what;
+    EXPECT_EQ(Utf8(host.Alerts().back().text), "[doc 1: 2-2] " + c.walk + " | answer 1 cancelled 0")
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kivtest
