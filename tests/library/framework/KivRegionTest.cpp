@@ -84,6 +84,30 @@ TEST_F(KivRegionTest, SlotsAndStavesComeFromTheStaffListOrItsCache) {
   }
 }
 
+TEST_F(KivRegionTest, ACopyTakesTheRegionWithoutItsCachesAndAssignStartsAfresh) {
+  standin::Score().Staves(3).Measures(2).Build(host);
+  KivRegion region(2, 1);
+  region.CacheStaffList();
+  region.RestrictToLayer(2);
+  KivRegion copy;
+  copy = region;
+  EXPECT_EQ(Text(copy), Text(region));
+  EXPECT_EQ(copy.CursorValid(), 1);
+  EXPECT_EQ(copy.LayerRestricted(), 1);
+  EXPECT_EQ(copy.Layer(), 2);
+  host.ClearCalls();
+  EXPECT_EQ(copy.SlotToInst(3), 3);
+  EXPECT_EQ(host.CallsOf("FX_SlotToInst").size(), 1u) << "the staff list is not copied";
+
+  const EREGION record{0, 1, 2, 10, 0, 3, 2, 20};
+  copy.Assign(&record);
+  EXPECT_EQ(Text(copy), "list 0 slots 1-3 measures 2.10-2.20");
+  EXPECT_EQ(copy.CursorValid(), 0);
+  EXPECT_EQ(copy.LayerRestricted(), 0);
+  copy.Assign(nullptr);
+  EXPECT_EQ(Text(copy), "list 0 slots 0-0 measures 0.0-0.0");
+}
+
 class KivRegionDurations : public KivRegionTest {
  protected:
   // Measures of 4096, 3072, 2048 and 4096 EDU.
