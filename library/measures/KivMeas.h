@@ -1,4 +1,4 @@
-// KivMeas: a measure's specification record ("SMOS", cmper1 the measure number from 1), and the host's
+// KivMeas: the record of a measure ("SMOS", cmper1 the measure number from 1), and the host's
 // display text of a measure number.
 #pragma once
 
