@@ -165,6 +165,22 @@ TEST_F(KivEnigmaVarArrayTest, ANewChainIsCreatedWhereTheHostNumbersIt) {
   EXPECT_EQ(Joined(9), Padded(Utf16(u"thirteen unit")));
 }
 
+TEST_F(KivEnigmaVarArrayTest, AChainWrittenOnlyInPartIsAFailedSaveThatDeletesNothing) {
+  standin::Records(doc)
+      .Put(kChain, {3, 0}, Filled(12, 1))
+      .Put(kChain, {3, 1}, Filled(12, 2))
+      .Put(kChain, {3, 2}, Filled(12, 3));
+  KivOtherStringUtf16 string(kChain, 3);
+  ASSERT_EQ(string.Load(), 1);
+  string.SetString(u"a string of 13");  // two records
+  int saves = 0;
+  host.Intercept<FX_SaveEData_t>(
+      "FX_SaveEData", [&](uint32_t, void*, void*, uint32_t, uint32_t) -> uint16_t { return ++saves == 1; });
+  KivHostBinding::Forget();
+  EXPECT_EQ(string.Save(), 0) << "the host took the first record only";
+  EXPECT_TRUE(host.CallsOf("FX_DeleteEData").empty()) << "the old records after it stay";
+}
+
 // A record of variable length: the host is asked for its size first.
 TEST_F(KivEnigmaVarArrayTest, AVariableLengthRecordIsSizedByTheHost) {
   standin::Records(doc).Put(Tag("SMOS"), {2, 0}, Filled(30, 2)).Put(Tag("SMOS"), {5, 0}, Filled(30, 5));

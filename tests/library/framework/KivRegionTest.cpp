@@ -204,6 +204,7 @@ TEST_F(KivRegionDurations, ARegionMovesOntoATargetKeepingItsSlotsAndItsTime) {
   host.SetCurrentDocument(doc.Id());
   KivRegion region;
   region.SetToStaffRange(0, 0, {1, 0, 3, kEnd});  // slots 1-2, 9216 EDU
+  region.CacheMeasureDurations();                 // the source's: not the target's
   EXPECT_EQ(region.MoveToTarget({target.Id(), 9, 5, 2}, 1024, 0), 1);
   EXPECT_EQ(Text(region), "list 9 slots 5-6 measures 2.1024-4.2047") << "9216 EDU from measure 2, 1024";
   EXPECT_EQ(region.DocumentId(), target.Id());
