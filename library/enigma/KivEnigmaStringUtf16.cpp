@@ -11,6 +11,16 @@ char16_t KivEnigmaStringUtf16::Unit(uint64_t index) const {
   return unit;
 }
 
+std::u16string KivEnigmaStringUtf16::String() const {
+  std::u16string text;
+  for (uint64_t i = 0; i < Size() / 2; ++i) {
+    const char16_t unit = Unit(i);
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
 uint16_t KivEnigmaStringUtf16::IsSame(const KivEnigmaData& other, KivEnigmaCache&) const {
   const auto* string = dynamic_cast<const KivEnigmaStringUtf16*>(&other);
   if (string == nullptr) {
@@ -25,4 +35,19 @@ uint16_t KivEnigmaStringUtf16::IsSame(const KivEnigmaData& other, KivEnigmaCache
     if (mine != string->Unit(i)) return 0;
     if (mine == 0) return 1;
   }
+}
+
+KivOtherStringUtf16::KivOtherStringUtf16(uint32_t tag, uint16_t cmper1)
+    : KivEnigmaStringUtf16(tag, static_cast<int16_t>(cmper1), -1) {
+  Reset(0);
+}
+
+const char16_t* KivOtherStringUtf16::SetString(const char16_t* text) {
+  uint64_t units = 0;
+  while (text != nullptr && text[units] != 0) ++units;
+  if (units == 0) SetSize(0);
+  if (units == 0 || !SetSize(2 * units + 2)) return Data() ? static_cast<const char16_t*>(Data()) : u"";
+  std::memcpy(Data(), text, 2 * units);
+  std::memset(static_cast<uint8_t*>(Data()) + 2 * units, 0, 2);
+  return static_cast<const char16_t*>(Data());
 }

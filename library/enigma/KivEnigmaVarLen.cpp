@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/enigma/KivEnigmaCache.h"
 #include "library/framework/KivErrors.h"
+#include "library/framework/KivFx.h"
 #include "library/host/KivHostRecords.h"
 
 KivEnigmaVarLen::KivEnigmaVarLen(uint32_t tag, int16_t cmper1, int16_t cmper2)
@@ -28,6 +30,54 @@ uint16_t KivEnigmaVarLen::KeyEquals(const KivEnigmaKey& key) const {
 
 uint16_t KivEnigmaVarLen::SetSize(uint64_t bytes) {
   return KivVarLenStruct<void>::SetSize(std::max<uint64_t>(bytes, MinimumSize()));
+}
+
+uint16_t KivEnigmaVarLen::Load() {
+  if (!IsLoaded()) {
+    KivEnigmaKey key;
+    FillKey(key);
+    uint32_t size = 0;
+    if (!FX_LoadEData(Tag(), key.bytes, nullptr, &size, Version()) || size < 1) return IsLoaded();
+    if (!SetSize(std::max(size, MinimumSize()))) return 0;
+  }
+  return KivEnigmaData::Load();
+}
+
+uint16_t KivEnigmaVarLen::LoadNext() {
+  KivEnigmaKey key;
+  FillKey(key);
+  if (!FX_NextEData(Tag(), key.bytes, nullptr, 0, Version())) {
+    ClearData(0);
+    return 0;
+  }
+  TakeKey(key);
+  Reset(Inci());
+  return Load();
+}
+
+uint16_t KivEnigmaVarLen::LoadLast() {
+  SetCmper1(-1);
+  KivEnigmaKey key;
+  FillKey(key);
+  if (!FX_PreviousEData(Tag(), key.bytes, nullptr, 0, Version())) {
+    ClearData(0);
+    return 0;
+  }
+  TakeKey(key);
+  Reset(Inci());
+  return Load();
+}
+
+uint16_t KivEnigmaVarLen::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) {
+  if (hasTarget != nullptr) *hasTarget = 0;
+  if (!IsLoaded()) {
+    KivEnigmaKey key;
+    const uint16_t length = FillKey(key);
+    const KivEnigmaCacheItem* item =
+        cache.HasItems() ? cache.Find(Tag(), key, PackedCmpers(), length) : nullptr;
+    if (item == nullptr || item->Size() < 1 || !SetSize(item->Size())) return 0;
+  }
+  return KivEnigmaData::LoadFromCache(cache, targetKey, hasTarget);
 }
 
 void KivEnigmaVarLen::SetData(const void* source, uint32_t size) {

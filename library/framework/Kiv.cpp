@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/enigma/KivGeneralPrefs.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivErrors.h"
 #include "library/framework/KivFx.h"
+#include "library/framework/KivMassEdit.h"
 #include "library/framework/KivModule.h"
+#include "library/framework/KivRegion.h"
 #include "library/framework/KivSavedSettings.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/framework/KivStringResources.h"
 #include "library/framework/KivVarLenStruct.h"
 #include "library/framework/KivVarStringUtf16.h"
+#include "library/layout/KivMetricsCache.h"
+#include "library/layout/KivPage.h"
+#include "library/layout/KivStaffSystem.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivMultimeasureRest.h"
 
 namespace {
 
@@ -28,6 +36,41 @@ KivVarLenStruct<char> AnsiName(const char16_t* name) {
                                        ansi.Data(), static_cast<int>(units * 4), nullptr, nullptr) <= 0)
     ansi.Data()[0] = '\0';
   return ansi;
+}
+
+// The whole-document region of the current document.
+EREGION WholeDocumentRegion() {
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  FX_GetCurERegions(&unused, &selection, &whole);
+  return whole;
+}
+
+// Whether the host's window shows page view.
+bool InPageView() {
+  FXWindowInfo info{};
+  return FX_GetCurrentWindowInfo(&info) && info.pageView != 0;
+}
+
+uint32_t Length(const char16_t* text, uint32_t capacity) {
+  uint32_t length = 0;
+  while (length < capacity && text[length] != 0) ++length;
+  return length;
+}
+
+// Appends a separator and the host's display text of a measure, when it fits and the measure is there.
+void AppendMeasureNumber(char16_t* buffer, uint32_t capacity, char16_t separator, uint16_t measure) {
+  constexpr uint16_t kNumberUnits = 24;
+  uint32_t length = Length(buffer, capacity);
+  if (capacity < 1 || capacity - 1 - length < 3) return;
+  KivMeas record(static_cast<int16_t>(measure), false);
+  if (!record.Load()) return;
+  char16_t number[kNumberUnits + 1] = {};
+  MeasureNumberString(static_cast<int16_t>(measure), number, kNumberUnits + 1);
+  buffer[length++] = separator;
+  for (uint32_t i = 0; number[i] != 0 && length + 1 < capacity; ++i) buffer[length++] = number[i];
+  buffer[length] = 0;
 }
 
 // Whether at least two documents are open.
@@ -77,9 +120,12 @@ void Kiv::OnCopyToSavedSetting() {}
 void Kiv::LoadConfig() {}
 void Kiv::SaveConfig() {}
 
-char16_t* Kiv::SettingsDescription(char16_t* buffer, uint32_t capacity, const EREGION&, uint32_t id) {
-  // The region's measure numbers as the host shows them follow the name once the measure records are here.
-  return GetString(buffer, capacity, id);
+char16_t* Kiv::SettingsDescription(char16_t* buffer, uint32_t capacity, const EREGION& region, uint32_t id) {
+  GetString(buffer, capacity, id);
+  if (!buffer || capacity == 0) return buffer;
+  AppendMeasureNumber(buffer, capacity, u' ', region.startMeas);
+  if (region.endMeas != region.startMeas) AppendMeasureNumber(buffer, capacity, u'-', region.endMeas);
+  return buffer;
 }
 
 char16_t* Kiv::GetString(char16_t* buffer, uint32_t capacity, uint32_t id) {
@@ -176,7 +222,7 @@ uint16_t Kiv::Invoke(EREGION* selection, EREGION* wholeDocument) {
   }
   if (GetKeyState(VK_SHIFT) < 0) quickRun_ = quickRun_ ? 0 : 1;
   SetRegion(selection, wholeDocument);
-  // The measure and entry metrics caches are emptied here once they exist.
+  KivMetricsCache::Clear();
   return 1;
 }
 
@@ -188,7 +234,16 @@ void Kiv::SetRegion(EREGION* selection, EREGION* wholeDocument) {
     return;
   }
   region_ = *selection;
-  // A selection over two staff lists is re-expressed in one list once the region classes are here.
+  if (region_.startList != region_.endList) {
+    // A selection over two staff lists is re-expressed in one: the start list when it holds the last staff,
+    // else the document's own list.
+    const uint16_t lastStaff = FX_SlotToInst(region_.endSlot, region_.endList);
+    const uint16_t list = FX_InstToSlot(lastStaff, region_.startList) != 0 ? region_.startList : 0;
+    KivRegion region;
+    region.Assign(&region_);
+    region.ChangeToIUList(list);
+    region_ = region.Record();
+  }
   wholeMeasureRange_ =
       region_.startMeas == wholeDocument->startMeas && region_.endMeas == wholeDocument->endMeas ? 1 : 0;
   allStaves_ = region_.startSlot == wholeDocument->startSlot && region_.endSlot == wholeDocument->endSlot &&
@@ -221,19 +276,149 @@ uint16_t Kiv::ConfirmScope() {
   return ShowDontShowAgainAlert(this, hostWindow_, 4, wholeDocument) == IDNO ? 0 : 1;
 }
 
-uint16_t Kiv::ProcessAllOpenDocuments(uint32_t, int16_t) {
-  // The walk over the open documents comes with the document and layout classes.
-  return 0;
+uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
+  const uint16_t remembered = FX_GetCurrentEnigmaDocument();
+  const bool everyDocument = undoableEdit_ && allOpenDocuments_;
+  uint16_t document = everyDocument ? FX_GetNextEnigmaDocument(0) : remembered;
+  uint16_t answer = 0;
+  uint16_t continueFlag = 1;
+  while (document != 0 && continueFlag) {
+    if (everyDocument) FX_SetCurrentEnigmaDocument(document);
+    EREGION region = noSelection_ && document != remembered ? WholeDocumentRegion() : region_;
+    KivMetricsCache::Clear();
+    if (undoableEdit_) {
+      char16_t description[kSavedSettingNameUnits] = {};
+      FX_StartFinaleEdit_UTF16(SettingsDescription(description, kSavedSettingNameUnits, region, 0));
+    }
+    // The layout is updated once before the run and not after every change; the switch is put back after.
+    const bool suspended = SuspendsAutoUpdateLayout() && KivGeneralPrefs().SetAutoUpdateLayout(0) != 0;
+    const uint16_t visited = ProcessDocument(&region, mode, 1, 1, layerFlag, -1, 0, 0, &continueFlag);
+    if (suspended) KivGeneralPrefs().SetAutoUpdateLayout(1);
+    if (document == remembered) answer = visited;
+    if (undoableEdit_) {
+      if (continueFlag && KeepEdit())
+        FX_EndFinaleEdit();
+      else
+        FX_CancelFinaleEdit();
+      if (visited && document != remembered) FX_RedrawMusic(&region);
+    }
+    document = everyDocument ? FX_GetNextEnigmaDocument(document) : 0;
+  }
+  if (everyDocument && FX_GetCurrentEnigmaDocument() != remembered) FX_SetCurrentEnigmaDocument(remembered);
+  KivMetricsCache::Clear();
+  return answer;
 }
 
-uint16_t Kiv::DoProcessDocument(EREGION*, uint32_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t, uint16_t,
-                                uint16_t*) {
-  // The walk over measures, frames, entries and notes comes with the frame classes.
+uint16_t Kiv::StaffSkippedInPageView(uint16_t staff, uint16_t staffSystem) {
+  if (!allStaves_ || !InPageView()) return 0;
+  return FX_InstToSlot(staff, staffSystem) == 0 ? 1 : 0;
+}
+
+uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
+                                int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
+                                uint16_t skipMultimeasureRests, uint16_t* continueFlag) {
+  uint16_t localContinue = 1;
+  uint16_t& going = continueFlag != nullptr ? *continueFlag : localContinue;
+  measureMarkers_.clear();
+  if (region == nullptr) return 0;
+  const uint16_t lastMeasure = WholeDocumentRegion().endMeas;
+
+  KivMassEdit massEdit(region);
+  const int16_t layers = FX_GetMaxLayers();
+  const int64_t slots = std::max<int64_t>(static_cast<int64_t>(region->endSlot) - region->startSlot + 1, 0);
+  const int64_t measures =
+      std::max<int64_t>(static_cast<int64_t>(region->endMeas) - region->startMeas + 1, 0);
+  const uint64_t work = static_cast<uint64_t>(slots * measures * std::max<int16_t>(layers, 0));
+  massEdit.SetWork(work);
+  massEdit.SetShowProgress(ShowProgress(work / 600, layers));
+
+  if (!StartProcessDocument()) going = 0;
+  // Staves absent from a measure's system are passed over in page view when the run covers every staff.
+  const bool pageViewRule = allStaves_ && mode >= 1 && mode <= 3 && InPageView();
+  uint16_t system = 1;
+  uint16_t framesLoaded = 0;
+  int32_t restFirst = 0;
+  int32_t restEnd = 0;
+  const auto stepsOf = [](int64_t steps) {
+    return static_cast<uint16_t>(std::clamp<int64_t>(steps, 0, UINT16_MAX));
+  };
+  for (int32_t measure = std::max<int32_t>(firstMeasure, region->startMeas);
+       going && measure <= region->endMeas && measure <= lastMeasure; ++measure) {
+    const auto measureNumber = static_cast<uint16_t>(measure);
+    if (skipMultimeasureRests) {
+      if (restFirst < measure && measure < restEnd) continue;
+      KivMultimeasureRest rest(static_cast<int16_t>(measure));
+      if (rest.Load()) {
+        restFirst = measure;
+        restEnd = rest.EndMeasure();
+      }
+    }
+
+    // The system that holds the measure; a layout not made yet is made once and the system looked for again.
+    KivStaffSystem found(static_cast<int16_t>(measure), 0, system);
+    if (!found.IsLoaded()) {
+      const KivException* pending = KivException::Pending();
+      if (pending != nullptr && pending->StringId() == IDS_KIV_ERR_LOAD_EDATA) {
+        KivException::DiscardPending();
+        FX_UpdateLayout(CurrentDocPageCount(), 0);
+        found = KivStaffSystem(static_cast<int16_t>(measure), 0, system);
+      }
+      if (KivException::IsPending()) {
+        going = 0;
+        break;
+      }
+    }
+    system = found.Number();
+
+    if (markerMask != 0) CollectMeasureExpressions(measureNumber, markerMask);
+
+    if (mode == 4) {
+      if (!ProcessMeasStack(measureNumber, system)) {
+        going = 0;
+      } else if (!massEdit.Progress(stepsOf(static_cast<int64_t>(layers) * slots), 0, measureNumber, -1)) {
+        cancelled_ = 1;
+        going = 0;
+      }
+    } else if (mode <= 3) {
+      for (uint32_t slot = region->startSlot; going && slot <= region->endSlot; ++slot) {
+        const uint16_t staff = FX_SlotToInst(static_cast<uint16_t>(slot), region->startList);
+        if (mode == 0) {
+          if (!ProcessMeas(static_cast<uint16_t>(slot), staff, measureNumber, system)) {
+            going = 0;
+          } else if (!massEdit.Progress(stepsOf(layers), 0, measureNumber, -1)) {
+            cancelled_ = 1;
+            going = 0;
+          }
+          continue;
+        }
+        const bool skipped = pageViewRule && FX_InstToSlot(staff, system) == 0;
+        for (int16_t layer = 0; going && layer < layers; ++layer) {
+          if (!skipped)
+            framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), staff,
+                                              measureNumber, layer, system, going);
+          if (going && !massEdit.Progress(1, staffFlag ? staff : 0, measureFlag ? measureNumber : 0,
+                                          layerFlag ? layer : int16_t{-1})) {
+            cancelled_ = 1;
+            going = 0;
+          }
+        }
+      }
+    }
+    currentMeasure_ = measureNumber;
+  }
+  massEdit.End(going ? 0 : 1);
+  return going || framesLoaded ? 1 : 0;
+}
+
+uint16_t Kiv::ProcessLayerFrame(EREGION&, uint32_t, uint16_t, uint16_t, uint16_t, int16_t, uint16_t,
+                                uint16_t&) {
+  // The frames of entries are not walked yet: a layer has no frame to visit.
   return 0;
 }
 
 void Kiv::CollectMeasureExpressions(uint16_t, uint32_t) {
-  // The expressions' marker words come with the expression classes.
+  // The measure's score expressions whose descriptions carry marker words of the mask fill the map once the
+  // expression classes are here; until then no measure has markers.
   measureMarkers_.clear();
 }
 

@@ -93,7 +93,13 @@ class Kiv {
   uint16_t DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                              int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                              uint16_t skipMultimeasureRests, uint16_t* continueFlag);
+  // Fills the measure-marker map with the measure's expressions whose descriptions carry marker words of the
+  // mask (expression incidence -> the marker bits it shares with the mask).
   void CollectMeasureExpressions(uint16_t measure, uint32_t markerMask);
+  const std::map<int16_t, uint32_t>& MeasureMarkers() const { return measureMarkers_; }
+  // Whether the walk passes over a staff's layers in a measure of the system: when the run covers every
+  // staff, the window shows page view and the staff has no slot in the system.
+  uint16_t StaffSkippedInPageView(uint16_t staff, uint16_t staffSystem);
   // Runs on the host's current selection (or the whole document when there is none).
   uint16_t RunOnCurrentSelection();
 
@@ -148,4 +154,10 @@ class Kiv {
   uint16_t undoableEdit_ = 1;
   std::map<int16_t, uint32_t> measureMarkers_;
   uint16_t currentMeasure_ = 0;
+
+ private:
+  // One layer of one staff measure in modes 1 to 3: loads its frame and hands it, its entries or their notes
+  // to the per-item operations. Answers 1 when a frame was loaded.
+  uint16_t ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t staff, uint16_t measure,
+                             int16_t layer, uint16_t staffSystem, uint16_t& continueFlag);
 };

@@ -37,7 +37,6 @@ KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
 KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
 KIV_OPAQUE_HOST_RECORD(EDTMultiStaffInstGroup, 12);
 KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
-KIV_OPAQUE_HOST_RECORD(EDTPartPrefs, 12);
 KIV_OPAQUE_HOST_RECORD(EDTPercussionNoteDef2012, 20);
 KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShape, 92);
@@ -265,13 +264,11 @@ KIV_OPAQUE_HOST_RECORD(EDTChordPrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTClefDef2012, 20);
 KIV_OPAQUE_HOST_RECORD(EDTClefPrefs26_2, 18);
 KIV_OPAQUE_HOST_RECORD(EDTDistancePrefs, 72);
-KIV_OPAQUE_HOST_RECORD(EDTGeneralPrefs27_3, 76);
 KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
 KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
 KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
 KIV_OPAQUE_HOST_RECORD(EDTLayerPrefs, 4);
 KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
-KIV_OPAQUE_HOST_RECORD(EDTMiscDocPrefs, 106);
 KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
 KIV_OPAQUE_HOST_RECORD(EDTMusicSpacingPrefs26_2, 38);
@@ -284,6 +281,42 @@ KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);
 KIV_OPAQUE_HOST_RECORD(EDTTiePrefs26_2, 158);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSignaturePrefs26_2, 28);
 KIV_OPAQUE_HOST_RECORD(EDTTupletPrefs26_2, 38);
+
+// The document's part options ("GPfp", other-record family; cmper1 0xFFFE for the document's own).
+struct EDTPartPrefs {
+  uint16_t concertPitch;  // nonzero: the music is shown at concert pitch
+  uint8_t reserved2[4];
+  uint16_t specialPartExtractionList;  // the staff list of special part extraction
+  uint8_t reserved8[4];
+};
+static_assert(sizeof(EDTPartPrefs) == 12);
+static_assert(offsetof(EDTPartPrefs, specialPartExtractionList) == 6);
+
+// The general preferences ("pgfp", cmper1 0).
+struct EDTGeneralPrefs27_3 {
+  uint8_t reserved0[30];
+  uint16_t documentStamp;  // changes whenever the document changes
+  uint8_t reserved32[22];
+  uint16_t autoUpdateLayout;  // nonzero: the host updates the layout after every change
+  uint8_t reserved56[20];
+};
+static_assert(sizeof(EDTGeneralPrefs27_3) == 76);
+static_assert(offsetof(EDTGeneralPrefs27_3, documentStamp) == 30);
+static_assert(offsetof(EDTGeneralPrefs27_3, autoUpdateLayout) == 54);
+
+// The document preferences ("SMfp", cmper1 0): not a record of the host's own, but assembled by the library
+// from small source records (KivEmulatedPrefs).
+struct EDTMiscDocPrefs {
+  uint8_t reserved0[46];
+  uint16_t abbreviateCommonTime;
+  uint16_t abbreviateCutTime;
+  uint8_t reserved50[24];
+  uint16_t specialPartExtractionList;  // taken from the part options (EDTPartPrefs) on load
+  uint8_t reserved76[30];
+};
+static_assert(sizeof(EDTMiscDocPrefs) == 106);
+static_assert(offsetof(EDTMiscDocPrefs, abbreviateCommonTime) == 46);
+static_assert(offsetof(EDTMiscDocPrefs, specialPartExtractionList) == 74);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
 KIV_OPAQUE_HOST_RECORD(EDTClefExtra, 12);

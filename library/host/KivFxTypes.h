@@ -85,7 +85,7 @@ typedef uint32_t FXMassEditHandle;
   X(FX_SetDlgItemVal, void, (HWND dialog, uint32_t control, uint16_t flag, uint32_t value))                  \
   X(FX_SetDlgString_UTF16, uint16_t, (HWND dialog, uint32_t control, const char16_t* text))                  \
   X(FX_SetTimer, void, (HWND dialog, uint16_t timer, uint32_t milliseconds))                                 \
-  X(FX_ShowHideDlgItem, void, (HWND dialog, uint32_t control, uint16_t show))                               \
+  X(FX_ShowHideDlgItem, void, (HWND dialog, uint32_t control, uint16_t show))                                \
   X(FX_SlotToInst, uint16_t, (uint16_t slot, uint16_t list))                                                 \
   X(FX_StartFinaleEdit_UTF16, void, (const char16_t* undoText))                                              \
   X(FX_StartMassEdit, FXMassEditHandle, (EREGION * region, uint32_t zero))                                   \

@@ -1,0 +1,227 @@
+#include "library/enigma/KivEnigmaVarArray.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/framework/KivFx.h"
+
+namespace {
+
+constexpr uint32_t kImageBytes = 12;
+constexpr int kCarriedWord = 5;  // the sixth 16-bit word of a 12-byte detail record carries its cmper2
+// A host that answers every delete with success would keep a delete loop going forever: incis are 16-bit.
+constexpr uint32_t kMaxDeletesAtKey = 0x10000;
+
+bool IsDetail(uint32_t tag) {
+  return (tag >> 16) == 0x6474;
+}
+int InciWord(uint32_t tag) {
+  return IsDetail(tag) ? 2 : 1;
+}
+
+uint16_t ImageWord(const uint8_t* image, int index) {
+  uint16_t word;
+  std::memcpy(&word, image + 2 * index, sizeof word);
+  return word;
+}
+void SetImageWord(uint8_t* image, int index, uint16_t word) {
+  std::memcpy(image + 2 * index, &word, sizeof word);
+}
+
+uint64_t RecordsFor(uint64_t bytes, uint32_t recordSize) {
+  return (bytes + recordSize - 1) / recordSize;
+}
+
+bool RecordExists(uint32_t tag, KivEnigmaKey key, uint32_t version) {
+  uint32_t size = 0;
+  return FX_LoadEData(tag, key.bytes, nullptr, &size, version) != 0;
+}
+
+}  // namespace
+
+uint64_t TransferChainedEData(KivChainMode mode, uint32_t tag, KivEnigmaKey& key, void* buffer,
+                              uint64_t bytes, uint32_t recordSize, uint32_t version) {
+  if (recordSize < 1 || recordSize > kImageBytes) return 0;
+  const bool detail = IsDetail(tag);
+  const bool small = detail && recordSize < 11;
+  const int inciWord = InciWord(tag);
+  const bool writing = mode == KivChainMode::kSave || mode == KivChainMode::kCreate;
+  auto* data = static_cast<uint8_t*>(buffer);
+  uint64_t offset = 0;
+  uint64_t remaining = bytes;
+  uint16_t firstCmper1 = 0;
+  uint16_t firstCmper2 = 0;
+  bool first = true;
+  while (remaining > 0) {
+    const auto n = static_cast<uint32_t>(std::min<uint64_t>(recordSize, remaining));
+    // Whole records always cross to the host: the part of the last one beyond the value is zeros, so that no
+    // bytes of an earlier, longer value stay behind in it.
+    uint8_t image[kImageBytes] = {};
+    const bool carry = detail && recordSize == kImageBytes && remaining >= kImageBytes;
+    if (writing) {
+      if (data != nullptr) std::memcpy(image, data + offset, n);
+      if (carry) {
+        const uint16_t carried = ImageWord(image, kCarriedWord);
+        SetImageWord(image, kCarriedWord, 0);
+        if (carried != key.Word(1)) {
+          key.SetWord(1, carried);
+          key.SetWord(inciWord, 0);
+        }
+      }
+      const bool bySave = mode == KivChainMode::kSave || (detail && !small && key.Word(0) != 0xFFFF);
+      const uint16_t written = bySave ? FX_SaveEData(tag, key.bytes, image, recordSize, version)
+                                      : FX_CreateEData(tag, key.bytes, image, recordSize, version);
+      if (!written) break;
+      key.SetWord(inciWord, static_cast<uint16_t>(key.Word(inciWord) + 1));
+    } else {
+      uint16_t found = 0;
+      if (mode == KivChainMode::kLoad && first) {
+        uint32_t size = recordSize;
+        found = FX_LoadEData(tag, key.bytes, image, &size, version);
+      } else {
+        found = FX_NextEData(tag, key.bytes, image, recordSize, version);
+      }
+      if (!found) break;
+      if (first) {
+        firstCmper1 = key.Word(0);
+        firstCmper2 = key.Word(1);
+      } else if (key.Word(0) != firstCmper1 || (small && key.Word(1) != firstCmper2)) {
+        // Not a record of this chain: step back onto the chain's last record.
+        FX_PreviousEData(tag, key.bytes, image, recordSize, version);
+        break;
+      }
+      if (data != nullptr) {
+        if (carry) SetImageWord(image, kCarriedWord, key.Word(1));
+        std::memcpy(data + offset, image, n);
+      }
+    }
+    first = false;
+    offset += n;
+    remaining -= n;
+  }
+  if (mode != KivChainMode::kSave && data != nullptr && remaining > 0)
+    std::memset(data + offset, 0, remaining);
+  return offset;
+}
+
+uint16_t DeleteChain(uint32_t tag, const KivEnigmaKey& key, uint16_t firstInci, uint16_t follow,
+                     bool* refused, uint32_t version) {
+  const bool detail = IsDetail(tag);
+  const bool following = follow && detail;
+  KivEnigmaKey at = key;
+  at.SetWord(InciWord(tag), firstInci);
+  uint16_t deleted = 0;
+  bool stuck = false;
+  for (;;) {
+    // A delete removes the record at the key; a later record of the chain may take its place.
+    for (uint32_t i = 0; i < kMaxDeletesAtKey && FX_DeleteEData(tag, at.bytes, version); ++i) deleted = 1;
+    if (refused != nullptr && RecordExists(tag, at, version)) stuck = true;
+    // Records of the chain that did not move up are deleted where they are: the host may or may not close
+    // the gap a delete leaves.
+    uint8_t scratch[kImageBytes];
+    KivEnigmaKey next = at;
+    if (!FX_NextEData(tag, next.bytes, scratch, kImageBytes, version)) break;
+    if (next.Word(0) != key.Word(0)) break;
+    if (detail && !following && next.Word(1) != key.Word(1)) break;
+    at = next;
+  }
+  if (refused != nullptr) *refused = stuck;
+  return deleted;
+}
+
+KivEnigmaVarArray::KivEnigmaVarArray(uint32_t tag, int16_t cmper1, int16_t cmper2)
+    : KivEnigmaVarLen(tag, cmper1, cmper2) {}
+
+uint16_t KivEnigmaVarArray::ResizeToRecords(uint64_t bytes) {
+  const uint32_t recordSize = std::max<uint32_t>(RecordSize(), 1);
+  return SetSize(RecordsFor(bytes, recordSize) * recordSize);
+}
+
+void KivEnigmaVarArray::Reset(int16_t inci) {
+  elementCount_ = kNotCounted;
+  KivEnigmaVarLen::Reset(inci);
+}
+
+uint16_t KivEnigmaVarArray::Load() {
+  if (IsLoaded()) return 1;
+  KivEnigmaKey key;
+  FillKey(key);
+  const uint64_t size =
+      TransferChainedEData(KivChainMode::kLoad, Tag(), key, nullptr, 0x7FFFFFFF, RecordSize(), Version());
+  if (size == 0 || !SetSize(size)) return 0;
+  FillKey(key);
+  if (!TransferChainedEData(KivChainMode::kLoad, Tag(), key, Data(), Size(), RecordSize(), Version()))
+    return 0;
+  SetLoaded(1);
+  SetDocumentId(FX_GetCurrentEnigmaDocument());
+  if (trim_) {
+    // Elements are counted in their own size: a value cut in 2-byte units would lose the tail of larger
+    // elements, and would look at elements beyond the buffer.
+    const uint32_t elementSize = std::max<uint32_t>(ElementSize(), 1);
+    const uint64_t limit = std::min<uint64_t>(Size() / elementSize, elementCount_);
+    uint64_t count = 0;
+    while (count < limit && IsElementValid(count)) ++count;
+    elementCount_ = count;
+    ResizeToRecords(count * elementSize);
+  }
+  return 1;
+}
+
+uint16_t KivEnigmaVarArray::LoadNext() {
+  const uint32_t recordSize = std::max<uint32_t>(RecordSize(), 1);
+  if (IsLoaded()) {
+    // Onto the chain's last record, so that the walk passes the whole chain.
+    const uint64_t size = Size();
+    Reset(static_cast<int16_t>(Inci() + (size == 0 ? 0 : (size - 1) / recordSize)));
+  }
+  KivEnigmaKey key;
+  FillKey(key);
+  if (!TransferChainedEData(KivChainMode::kNext, Tag(), key, nullptr, recordSize, recordSize, Version()))
+    return 0;
+  TakeKey(key);
+  return Load();
+}
+
+uint16_t KivEnigmaVarArray::Save() {
+  const uint64_t bytes = std::min<uint64_t>(Size(), byteCap_);
+  KivEnigmaKey key;
+  FillKey(key);
+  // A chain written only in part is a failed save: its old tail stays as it was.
+  if (bytes == 0 ||
+      TransferChainedEData(KivChainMode::kSave, Tag(), key, Data(), bytes, RecordSize(), Version()) != bytes)
+    return 0;
+  // The records an earlier, longer value left behind: from where the transfer stopped.
+  DeleteChain(Tag(), key, key.Word(IsDetailTag() ? 2 : 1), Follows(), nullptr, Version());
+  return 1;
+}
+
+uint16_t KivEnigmaVarArray::Create() {
+  const uint32_t recordSize = std::max<uint32_t>(RecordSize(), 1);
+  const uint64_t bytes = std::min<uint64_t>(Size(), byteCap_);
+  KivEnigmaKey key;
+  FillKey(key);
+  const uint64_t moved =
+      TransferChainedEData(KivChainMode::kCreate, Tag(), key, Data(), bytes, RecordSize(), Version());
+  if (moved == 0) return IsLoaded();
+  const int inciWord = IsDetailTag() ? 2 : 1;
+  const auto start = static_cast<uint16_t>(key.Word(inciWord) - RecordsFor(moved, recordSize));
+  if (moved != bytes) {
+    // A chain the host took only in part is removed again: the record was not created.
+    DeleteChain(Tag(), key, start, Follows(), nullptr, Version());
+    return IsLoaded();
+  }
+  TakeKey(key);
+  SetInci(static_cast<int16_t>(start));
+  Load();
+  return IsLoaded();
+}
+
+uint16_t KivEnigmaVarArray::Delete() {
+  KivEnigmaKey key;
+  FillKey(key);
+  bool refused = false;
+  DeleteChain(Tag(), key, static_cast<uint16_t>(Inci()), Follows(), &refused, Version());
+  if (refused) return 0;
+  ClearData(0);
+  return 1;
+}

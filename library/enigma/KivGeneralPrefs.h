@@ -1,0 +1,20 @@
+// The document's general preferences ("pgfp", cmper1 0): the document stamp that dialogs watch for changes
+// of the document, and the switch of the host's automatic layout update.
+#pragma once
+
+#include <cstdint>
+
+#include "library/enigma/KivRecordWrappers.h"
+
+class KivGeneralPrefs : public KivGeneralPrefsBase {
+ public:
+  KivGeneralPrefs() : KivGeneralPrefsBase(0) {}
+
+  uint16_t DocumentStamp() const { return Record().documentStamp; }
+  uint16_t AutoUpdateLayout() const { return Record().autoUpdateLayout != 0 ? 1 : 0; }
+
+  // Sets the automatic layout update on (state > 0) or off (0) and answers the state it had; a state below
+  // 0 only asks. Only a change is committed, and switching it off lets the host update the layout once
+  // (FX_UpdateLayout). 0 when the preferences can't be loaded.
+  uint16_t SetAutoUpdateLayout(int16_t state);
+};

@@ -1,0 +1,64 @@
+// The pseudo-preferences: library structures of 16-bit words, each word taken from a word of one of the
+// document's preference records (at cmper1 0), so that a plug-in can store, compare and paste just those
+// words. Load copies the mapped words out of the host records; Commit loads the records again, writes the
+// mapped words into them and commits them (each record as a preference: always saved). A word without a map
+// entry is neither loaded nor written.
+//
+// KivMusicCharsPrefs also carries the whole music-character preference record ("cmfp"); pasted into another
+// document it keeps that document's values of the fields at 204 and 264 to 272.
+#pragma once
+
+#include <cstdint>
+
+#include "library/enigma/KivPseudoPref.h"
+#include "library/enigma/KivRecordWrappers.h"
+
+class KivDotPrefs : public KivDotPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivBeamPrefs : public KivBeamPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivClefPrefs : public KivClefPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivStemsPrefs : public KivStemsPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+// Words 0 and 1 from the distance preferences, the rest from the note and rest preferences.
+class KivNotesRestsPrefs : public KivNotesRestsPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivMusicCharsPrefs : public KivMusicCharsPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+
+  // Serial version 3: field 1 the three words, field 2 the music-character record's own image.
+  uint16_t GetSerialVersion() override { return 3; }
+  int32_t GetFieldSize(int16_t field, uint16_t version) override;
+  uint16_t GetField(int16_t field, uint16_t version, void* buffer, uint32_t size) override;
+  uint16_t PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) override;
+  uint16_t PutFieldToCache(int16_t field, uint16_t storedVersion, const void* data, uint32_t size,
+                           KivEnigmaCache& cache) override;
+
+  KivMusicCharsPrefsRecord& Characters() { return characters_; }
+
+ private:
+  KivMusicCharsPrefsRecord characters_;
+};

@@ -1,0 +1,31 @@
+#include "library/measures/KivMeas.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "library/framework/KivErrors.h"
+#include "library/framework/KivFx.h"
+
+KivMeas::KivMeas(int16_t measure, bool load) : KivMeasBase(measure, 0) {
+  if (!load || measure == -1) return;
+  if (!Load()) KivException::Raise(KivLoadEDataFailed("KivMeas::KivMeas", Tag()));
+}
+
+uint16_t KivMeas::IsLastMeasure() const {
+  return static_cast<int16_t>(Cmper1()) >= static_cast<int16_t>(LastMeasure()) ? 1 : 0;
+}
+
+char16_t* MeasureNumberString(int16_t measure, char16_t* buffer, uint16_t length) {
+  if (buffer == nullptr || length == 0) return buffer;
+  buffer[0] = 0;
+  if (FX_GetMeasureNumberString(static_cast<uint16_t>(measure), buffer, length, 1, 0)) {
+    buffer[length - 1] = 0;
+    return buffer;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "#%d", measure);
+  uint16_t i = 0;
+  for (; i + 1 < length && text[i] != 0; ++i) buffer[i] = static_cast<char16_t>(text[i]);
+  std::fill(buffer + i, buffer + length, u'\0');
+  return buffer;
+}

@@ -1,0 +1,232 @@
+// The preference wrappers against the stand-in's records: the general preferences' switches, the part
+// options, and the pseudo-preferences' word maps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/enigma/KivGeneralPrefs.h"
+#include "library/enigma/KivMiscDocPrefs.h"
+#include "library/enigma/KivPseudoPrefs.h"
+#include "library/framework/KivDocumentStamp.h"
+#include "library/enigma/KivSerializableObject.h"
+#include "library/framework/KivFx.h"
+#include "tests/library/enigma/RecordTestSupport.h"
+
+namespace {
+
+using standin::Bytes;
+using standin::Filled;
+using standin::Tag;
+using standin::WithWord;
+
+constexpr uint32_t kGeneralPrefs = Tag("pgfp");
+
+class KivPrefsTest : public kivtest::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    host.Intercept<FX_UpdateLayout_t>("FX_UpdateLayout", [this](uint16_t argument, uint32_t zero, uint32_t) {
+      layoutUpdates.push_back(argument);
+      EXPECT_EQ(zero, 0u);
+    });
+  }
+
+  // A record whose every word tells its offset: 0x100 + offset.
+  static Bytes Numbered(std::size_t size) {
+    Bytes bytes(size, 0);
+    for (std::size_t offset = 0; offset + 1 < size; offset += 2)
+      bytes = WithWord(bytes, offset, 0x100 + offset);
+    return bytes;
+  }
+  static uint16_t Word(const Bytes& bytes, std::size_t offset) {
+    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  }
+
+  // A pseudo-preference class over one host record: which host word each library word stands for (-1:
+  // none). Load takes the mapped words and leaves the others; Commit writes the mapped words only.
+  template <typename Prefs>
+  void CheckWordMap(uint32_t tag, std::size_t size, const std::vector<int>& map) {
+    const std::string name = standin::TagText(tag);
+    standin::Records(doc).Put(tag, {0}, Numbered(size));
+    Prefs prefs;
+    for (auto& word : prefs.Fields().words) word = 0xEEEE;
+    ASSERT_EQ(prefs.Load(), 1) << name;
+    for (std::size_t i = 0; i < map.size(); ++i)
+      EXPECT_EQ(prefs.Fields().words[i], map[i] < 0 ? 0xEEEE : 0x100 + map[i]) << name << " word " << i;
+
+    Bytes expected = Numbered(size);
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      prefs.Fields().words[i] = static_cast<uint16_t>(0xA000 + i);
+      if (map[i] >= 0) expected = WithWord(expected, map[i], static_cast<uint16_t>(0xA000 + i));
+    }
+    ASSERT_EQ(prefs.Commit(), 1) << name;
+    EXPECT_EQ(kivtest::Stored(doc, tag, {0}), expected) << name;
+  }
+
+  standin::Document& doc = host.NewDocument();
+  std::vector<uint16_t> layoutUpdates;
+};
+
+TEST_F(KivPrefsTest, AutoUpdateLayoutIsSwitchedOnlyWhenItChanges) {
+  struct Case {
+    const char* what;
+    uint16_t stored;
+    int16_t state;
+    uint16_t answer;
+    uint16_t storedAfter;
+    std::size_t saves;
+    std::vector<uint16_t> updates;
+  };
+  const Case cases[] = {
+      {"a query", 1, -1, 1, 1, 0, {}},
+      {"on when on", 1, 1, 1, 1, 0, {}},
+      {"off when on: the host updates the layout once", 1, 0, 1, 0, 1, {1}},
+      {"on when off", 0, 1, 0, 1, 1, {}},
+      {"any nonzero state is on", 0, 7, 0, 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    standin::Records(doc).Put(kGeneralPrefs, {0}, WithWord(Filled(76, 0), 54, c.stored));
+    host.ClearCalls();
+    layoutUpdates.clear();
+    KivGeneralPrefs prefs;
+    EXPECT_EQ(prefs.SetAutoUpdateLayout(c.state), c.answer) << c.what;
+    EXPECT_EQ(Word(kivtest::Stored(doc, kGeneralPrefs, {0}), 54), c.storedAfter) << c.what;
+    EXPECT_EQ(CallCount("FX_SaveEData"), c.saves) << c.what;
+    EXPECT_EQ(layoutUpdates, c.updates) << c.what;
+  }
+}
+
+TEST_F(KivPrefsTest, WithoutGeneralPreferencesTheSwitchAndTheStampAreZero) {
+  doc.Records().Remove(kGeneralPrefs, standin::KeyOf(kGeneralPrefs, {0}));
+  KivGeneralPrefs prefs;
+  EXPECT_EQ(prefs.SetAutoUpdateLayout(0), 0);
+  EXPECT_EQ(GeneralPrefsDocumentStamp(), 0);
+  EXPECT_TRUE(layoutUpdates.empty());
+  standin::Records(doc).Put(kGeneralPrefs, {0}, WithWord(Filled(76, 0), 30, 4321));
+  EXPECT_EQ(GeneralPrefsDocumentStamp(), 4321);
+}
+
+TEST_F(KivPrefsTest, PartOptionsThatCannotBeLoadedReadAsZeros) {
+  KivPartPrefs missing;
+  EXPECT_EQ(missing.Load(), 1);
+  EXPECT_EQ(missing.IsLoaded(), 0);
+  EXPECT_EQ(kivtest::BytesOf(missing), Filled(12, 0));
+  standin::Records(doc).Put(Tag("GPfp"), {-2, 0}, WithWord(Filled(12, 0), 6, 3));
+  KivPartPrefs stored;
+  EXPECT_EQ(stored.Load(), 1);
+  EXPECT_EQ(stored.Record().specialPartExtractionList, 3);
+}
+
+TEST_F(KivPrefsTest, PseudoPreferencesTakeAndWriteTheirMappedWords) {
+  CheckWordMap<KivDotPrefs>(Tag("DOfp"), 10, {6, 2, 8, 0, 4});
+  CheckWordMap<KivBeamPrefs>(Tag("bOfp"), 16, {4, 6, 12, -1, 0, 8, 10, 2});
+  CheckWordMap<KivClefPrefs>(Tag("ZOfp"), 18, {4, 6, 8, 10, 0, 2, 16, 12, 14});
+  CheckWordMap<KivStemsPrefs>(Tag("sOfp"), 1810, {12, -1, 2, 4, 0, 6, 10, 8, 16});
+}
+
+TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
+  doc.Records().Remove(Tag("bOfp"), standin::KeyOf(Tag("bOfp"), {0}));
+  KivBeamPrefs prefs;
+  prefs.Fields().words[0] = 5;
+  EXPECT_EQ(prefs.Load(), 0);
+  EXPECT_EQ(prefs.Fields().words[0], 5) << "nothing changes";
+  EXPECT_EQ(prefs.Commit(), 0);
+  EXPECT_EQ(standin::RecordOf(doc, Tag("bOfp"), {0}), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The small source record of an emulated preference: tag 0x6F74 above its two characters, keyed (cmper1,
+// cmper2) like (cmper1, inci).
+uint32_t Source(const char (&c1c2)[3]) {
+  return 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(c1c2[0])) << 8 |
+         static_cast<uint8_t>(c1c2[1]);
+}
+
+class EmulatedPrefsThroughWrappers : public KivPrefsTest {
+ protected:
+  void PutWords(const char (&c1c2)[3], int16_t cmper1, int16_t cmper2, std::vector<uint16_t> words) {
+    Bytes bytes(12, 0);
+    for (std::size_t i = 0; i < words.size(); ++i) bytes = WithWord(bytes, 2 * i, words[i]);
+    standin::Records(doc).Put(Source(c1c2), {cmper1, cmper2}, bytes);
+  }
+  uint16_t SourceWord(const char (&c1c2)[3], int16_t cmper1, int16_t cmper2, std::size_t word) const {
+    return Word(kivtest::Stored(doc, Source(c1c2), {cmper1, cmper2}), 2 * word);
+  }
+};
+
+TEST_F(EmulatedPrefsThroughWrappers,
+       TheSpecialPartExtractionListComesFromThePartOptionsAndGoesOnlyToItsSource) {
+  PutWords("OM", 0, 0, {0x1111, 0x2222, 0x3333});
+  PutWords("PG", -2, 0, {0, 0, 0, 7});
+  standin::Records(doc).Put(Tag("GPfp"), {-2, 0}, WithWord(Filled(12, 0), 6, 5));
+  KivMiscDocPrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1);
+  EXPECT_EQ(prefs.Record().specialPartExtractionList, 5) << "the part options' list";
+  ASSERT_EQ(prefs.Commit(), 1);
+  EXPECT_EQ(SourceWord("PG", -2, 0, 3), 5);
+  EXPECT_EQ(SourceWord("OM", 0, 0, 0), 0x1111);
+  EXPECT_EQ(SourceWord("OM", 0, 0, 1), 0x2222)
+      << "the overlapping bytes are not written into the other record";
+}
+
+TEST_F(EmulatedPrefsThroughWrappers, ASourceThatCannotBeLoadedIsNotWritten) {
+  doc.Records().Drop(Source("OB"), standin::KeyOf(Source("OB"), {0, 1}));
+  KivMiscDocPrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1) << "its fields read as zeros";
+  Bytes fields = kivtest::BytesOf(prefs);
+  fields = WithWord(fields, 0, 9);   // OB(1) word 0: the missing record
+  fields = WithWord(fields, 2, 11);  // OB(0) word 0
+  kivtest::Fill(prefs, fields);
+  EXPECT_EQ(prefs.Commit(), 0) << "not every source was written";
+  EXPECT_EQ(standin::RecordOf(doc, Source("OB"), {0, 1}), nullptr) << "not made up from nothing";
+  EXPECT_EQ(SourceWord("OB", 0, 0, 0), 11) << "the other sources are written";
+  EXPECT_EQ(PendingText(), "KivEnigmaData::Save->Unable to save Enigma Data. EXTAG is 'pfMS'.");
+}
+
+TEST_F(EmulatedPrefsThroughWrappers, NotesAndRestsTakeTwoWordsOfTheDistances) {
+  PutWords("OQ", 0, 2, {0, 0, 0, 0, 0, 0x5050});
+  PutWords("OQ", 0, 3, {0x5252});
+  standin::Records(doc).Put(Tag("rOfp"), {0}, Numbered(90));
+  KivNotesRestsPrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1);
+  EXPECT_EQ(prefs.Fields().words[0], 0x5050);
+  EXPECT_EQ(prefs.Fields().words[1], 0x5252);
+  EXPECT_EQ(prefs.Fields().words[2], 0x100 + 4);
+  EXPECT_EQ(prefs.Fields().words[4], 0x100 + 0);
+  EXPECT_EQ(prefs.Fields().words[46], 0x100 + 88);
+  prefs.Fields().words[1] = 0x6161;
+  prefs.Fields().words[5] = 0x6262;
+  ASSERT_EQ(prefs.Commit(), 1);
+  EXPECT_EQ(SourceWord("OQ", 0, 3, 0), 0x6161);
+  EXPECT_EQ(Word(kivtest::Stored(doc, Tag("rOfp"), {0}), 6), 0x6262);
+}
+
+TEST_F(EmulatedPrefsThroughWrappers, MusicCharactersPastedIntoAnotherDocumentKeepItsOwnFontFields) {
+  constexpr uint32_t kChars = Tag("cmfp");
+  standin::Records(doc).Put(kChars, {0}, Filled(322, 0xAA));
+  PutWords("ON", 0, 0, {0, 8, 10, 12});
+  KivMusicCharsPrefs copied;
+  ASSERT_EQ(copied.Load(), 1);
+  std::vector<uint8_t> image(SerializedSize(copied));
+  ASSERT_EQ(GetSerialized(copied, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+  EXPECT_EQ(image[0], 3) << "serial version 3";
+
+  standin::Document& other = host.NewDocument();
+  standin::Records(other).Put(kChars, {0}, Filled(322, 0xBB));
+  KivMusicCharsPrefs pasted;
+  ASSERT_EQ(PutSerialized(pasted, image.data(), static_cast<uint32_t>(image.size())), 1);
+  ASSERT_EQ(pasted.Commit(), 1);
+  Bytes expected = Filled(322, 0xAA);
+  for (std::size_t offset : {204, 264, 266, 268, 270, 272}) expected = WithWord(expected, offset, 0xBBBB);
+  EXPECT_EQ(kivtest::Stored(other, kChars, {0}), expected);
+  KivMusicCharsPrefs reread;
+  ASSERT_EQ(reread.Load(), 1);
+  EXPECT_EQ(std::vector<uint16_t>(reread.Fields().words, reread.Fields().words + 3),
+            (std::vector<uint16_t>{8, 10, 12}));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The document walk of a plug-in object over measure stacks (in process, over a stand-in music document).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/framework/Kiv.h"
+#include "library/framework/KivErrors.h"
+#include "library/host/KivEnigmaRecords.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+
+namespace {
+
+// Notes the measures the walk visits: "1@1 2@1 ...".
+class Walker : public Kiv {
+ public:
+  Walker() : Kiv(nullptr, 400, 0) {}
+  uint32_t ConfigSize() override { return 0; }
+  void* ConfigData() override { return nullptr; }
+  const char16_t* Name() override { return u"Walker"; }
+  uint16_t StartProcessDocument() override { return start; }
+  uint16_t ProcessMeasStack(uint16_t measure, uint16_t system) override {
+    visits += (visits.empty() ? "" : " ") + std::to_string(measure) + "@" + std::to_string(system);
+    return 1;
+  }
+
+  uint16_t start = 1;
+  std::string visits;
+};
+
+class KivWalkTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    KivException::DiscardPending();
+    for (const std::string& violation : host.Violations()) ADD_FAILURE() << violation;
+  }
+  standin::Host host;
+  standin::Document& doc = standin::Score().Staves(2).Measures(6).Build(host);
+  Walker walker;
+};
+
+TEST_F(KivWalkTest, TheWalkRunsFromTheFirstMeasureAskedForToTheDocumentsLastMeasure) {
+  struct Case {
+    uint16_t endMeasure;
+    int16_t firstMeasure;
+    std::string visits;
+  };
+  const Case cases[] = {{20, -1, "1@1 2@1 3@1 4@1 5@2 6@2"}, {4, 3, "3@1 4@1"}};
+  for (const Case& c : cases) {
+    Walker walker;
+    EREGION region{0, 1, 1, 0, 0, 2, c.endMeasure, 0x7FFFFFFF};
+    uint16_t going = 1;
+    EXPECT_EQ(walker.DoProcessDocument(&region, 4, 1, 1, 0, c.firstMeasure, 0, 0, &going), 1);
+    EXPECT_EQ(walker.visits, c.visits);
+    EXPECT_EQ(walker.CurrentMeasure(), c.endMeasure == 4 ? 4 : 6) << "the last measure walked";
+  }
+}
+
+TEST_F(KivWalkTest, MeasuresInsideAMultimeasureRestArePassedOverWhenAsked) {
+  EDTMultimeasureRest rest{};
+  rest.endMeasure = 5;  // measures 2 to 4
+  standin::Records(doc).Put(0x4F025849, {2, 0}, standin::ToBytes(rest));
+  EREGION region = standin::WholeDocumentRegion(doc);
+  uint16_t going = 1;
+  walker.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 1, &going);
+  EXPECT_EQ(walker.visits, "1@1 2@1 5@2 6@2") << "the rest's first measure is visited";
+  Walker all;
+  all.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 0, &going);
+  EXPECT_EQ(all.visits, "1@1 2@1 3@1 4@1 5@2 6@2");
+}
+
+TEST_F(KivWalkTest, AWalkThatDoesNotStartVisitsNothing) {
+  walker.start = 0;
+  EREGION region = standin::WholeDocumentRegion(doc);
+  uint16_t going = 1;
+  EXPECT_EQ(walker.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 0, &going), 0);
+  EXPECT_EQ(going, 0);
+  EXPECT_EQ(walker.visits, "");
+  ASSERT_EQ(host.MassEditLog().Edits().size(), 1u);
+  EXPECT_EQ(host.MassEditLog().Edits()[0].stopped, 1) << "the mass edit ends stopped";
+}
+
+}  // namespace
