@@ -6,7 +6,7 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaKey.h"
-#include "library/entries/KivDocumentSwitch.h"
+#include "library/framework/KivDoc.h"
 #include "library/framework/KivErrors.h"
 #include "library/framework/KivFx.h"
 
@@ -212,7 +212,7 @@ uint16_t KivEntryPtr::LoadEntryDetail(uint32_t tag, uint16_t inci, void* buffer,
     if (buffer && n > 0) std::memcpy(buffer, item->data.data(), n);
     return 1;
   }
-  KivDocumentSwitch current(DocumentId());
+  KivCurrentDocument current(DocumentId());
   uint32_t bytes = SizeOf(size);
   if (!FX_LoadEData(tag, key.bytes, buffer, &bytes, version)) return 0;
   lastInci_ = key.Word(2);

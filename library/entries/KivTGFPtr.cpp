@@ -3,25 +3,18 @@
 #include <limits>
 #include <utility>
 
-#include "library/entries/KivDocumentSwitch.h"
+#include "library/framework/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
 #include "library/framework/KivErrors.h"
 #include "library/framework/KivFx.h"
+#include "library/framework/KivRegion.h"
 #include "library/measures/KivGfhold.h"
-
-int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration) {
-  if (staffDuration == 0) return elapsed;
-  const int64_t scaled = (int64_t{globalDuration} * elapsed + staffDuration / 2) / staffDuration;
-  if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max())
-    return elapsed;
-  return static_cast<int32_t>(scaled);
-}
 
 KivTGFPtr::KivTGFPtr() : document_(FX_GetCurrentEnigmaDocument()) {}
 
 KivTGFPtr::KivTGFPtr(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t document)
     : document_(document != 0 ? document : FX_GetCurrentEnigmaDocument()) {
-  KivDocumentSwitch current(document_);
+  KivCurrentDocument current(document_);
   const uint16_t slot = FX_InstToSlot(staff, 0);
   if (slot > 0) Adopt(static_cast<EXTGF2005a*>(FX_LoadTGF(0, slot, measure, layer, 1)), 1);
 }
@@ -86,7 +79,7 @@ KivTGFPtr::~KivTGFPtr() {
 
 void KivTGFPtr::Release() {
   if (owns_ && frame_) {
-    KivDocumentSwitch current(document_);
+    KivCurrentDocument current(document_);
     FX_FreeTGF(frame_);
   }
   frame_ = nullptr;
@@ -108,7 +101,7 @@ void KivTGFPtr::Adopt(EXTGF2005a* frame, uint16_t owns) {
 
 void KivTGFPtr::Reload(const KivTGFPtr& other) {
   const EXTGF2005a* source = other.frame_;
-  KivDocumentSwitch current(document_);
+  KivCurrentDocument current(document_);
   auto* frame =
       static_cast<EXTGF2005a*>(FX_LoadTGF(source->list, source->slot, source->measure, source->layer, 1));
   frame_ = frame;
@@ -134,7 +127,7 @@ uint16_t KivTGFPtr::LoadTGF(uint16_t firstLoadKey, uint16_t slot, uint16_t measu
   const uint16_t document = document_;
   Release();
   document_ = document;
-  KivDocumentSwitch current(document_);
+  KivCurrentDocument current(document_);
   Adopt(static_cast<EXTGF2005a*>(FX_LoadTGF(firstLoadKey, slot, measure, layer, 1)), 1);
   return frame_ ? 1 : 0;
 }
@@ -164,7 +157,7 @@ KivEntryPtr KivTGFPtr::EntryAt(int16_t index) const {
 
 bool KivTGFPtr::MeasureUsesSeveralLayers() const {
   if (!frame_ || KivException::IsPending()) return false;
-  KivDocumentSwitch current(document_);
+  KivCurrentDocument current(document_);
   KivGfhold holder(static_cast<int16_t>(frame_->staff), static_cast<int16_t>(frame_->measure), 1);
   if (!holder.IsLoaded()) return false;
   int used = 0;

@@ -111,8 +111,3 @@ class KivTGFPtr {
   int32_t globalDuration_ = 0;
   int32_t staffDuration_ = 0;
 };
-
-// An elapsed time of a staff whose measure lasts `staffDuration` put on the time line of a measure that
-// lasts `globalDuration`: (global x elapsed + staff / 2) / staff, truncated toward zero, computed in 64 bits;
-// the elapsed time itself when the staff's duration is 0 (no such measure) or the result doesn't fit.
-int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration);

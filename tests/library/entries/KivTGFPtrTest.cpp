@@ -3,7 +3,6 @@
 #include "library/entries/KivTGFPtr.h"
 
 #include <cstring>
-#include <limits>
 
 #include "library/framework/KivFx.h"
 #include "tests/library/entries/EntryTestSupport.h"
@@ -29,22 +28,6 @@ TEST_F(KivTGFPtrTest, LoadsAStaffsFrameWithBothDurations) {
   KivTGFPtr empty;
   EXPECT_EQ(empty.GlobalMeasureDuration(), 0);
   EXPECT_EQ(empty.EntryRecord(0), nullptr);
-}
-
-TEST_F(KivTGFPtrTest, ScalesElapsedTimesIn64BitsAndNeverDividesByZero) {
-  const struct {
-    int32_t elapsed, global, staff, expected;
-  } cases[] = {
-      {1536, 4096, 3072, 2048},
-      {1, 3072, 4096, 1},
-      {1024, 3072, 4096, 768},
-      {40000, 65536, 32768, 80000},  // 65536 x 40000 does not fit 32 bits
-      {500, 4096, 0, 500},           // a measure without duration: the time stays
-      {std::numeric_limits<int32_t>::max(), 8192, 1024, std::numeric_limits<int32_t>::max()},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(KivScaleElapsed(c.elapsed, c.global, c.staff), c.expected)
-        << c.elapsed << " " << c.global << "/" << c.staff;
 }
 
 TEST_F(KivTGFPtrTest, CopiesOfAnOwnedFrameOwnTheirOwn) {
