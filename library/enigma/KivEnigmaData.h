@@ -21,6 +21,7 @@
 #include "library/framework/KivDoc.h"
 
 class KivEnigmaCache;
+class KivRegion;
 class KivStaffView;
 
 class KivEnigmaData : public KivSerializableObject, public KivDoc {
@@ -170,6 +171,10 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // The usual body of CacheSerializedDependentStruct: puts the data into the record (its serialized image,
   // or the data block) and caches it when it has a number.
   uint16_t PutDependentToCache(const void* data, uint32_t size, KivEnigmaCache& cache, uint16_t serialized);
+
+  // The whole measure cmper1 on one staff, as a region of the record's document: in the staff list of the
+  // measure's staff system in page view, else in the whole document's.
+  void MeasureRegion(KivRegion& region, uint16_t staff) const;
 
   // The record's state and key.
   uint32_t Tag() const { return tag_; }

@@ -66,6 +66,19 @@ class KivEntryPtr : public KivTGFPtr {
   // (as long as beam groups are not analysed) for a note.
   int32_t BeamStemDirection() const;
 
+  // The notes the entry has, as stored.
+  uint16_t NoteCount() const;
+  // Whether the entry is visible for processing: not ignored (flag bit 15), and in its layer as the
+  // staff's notation at the entry shows it.
+  uint16_t PassesStaffLayerSetting() const;
+  // The entry's metrics (and, when asked for, its measure's), from the run's cache or from the host: 1, or
+  // 0 with error 29985 (an invisible entry) or 29986 (a measure not drawn in the current view) pending, or 0
+  // when the host has none.
+  uint16_t GetEntryMetrics(EEntryMetrics& metrics, void* unused, EMeasureMetrics* measure) const;
+  // The rectangle of the entry's noteheads and stem at the staff's scale; the metrics when asked for. 0 with
+  // error 29992 pending when there are none.
+  uint16_t AbsExtentRect(EMetricsRect& rect, EEntryMetrics* metrics, EMeasureMetrics* measure) const;
+
   // The entry details of this entry (key: entry number, inci). Load answers 1 when the record exists and,
   // with a buffer, copies it there; Create, Save and Delete are refused in a document that is not current.
   // All four answer 0 without an entry.

@@ -83,6 +83,18 @@ class KivTGFPtr {
   // again without the check when none is found.
   int16_t FindEntry(int32_t time, int32_t graceOffset, uint16_t voiceCheck, uint16_t voice, uint16_t nearest,
                     uint16_t notesOnly) const;
+  // Metrics (where the host drew the frame). The frame's measure metrics with the per-entry metrics the
+  // host gives for the frame (not kept); the host's answer.
+  uint16_t GetTGFMetricsBlock(EMeasureMetrics& measure) const;
+  // Whether the host draws the frame's staff in its measure in the current view (the staff is in the
+  // special part extraction's list and in the staff system that holds the measure): 1 or 0. The last
+  // answer is remembered.
+  int32_t IsVisibleInCurrentPartView() const;
+  // The frame's measure metrics (none given: only whether there are any), from the run's cache or from the
+  // host, taking them from another layer of the staff's measure when the frame's own layer has none; 1, or
+  // 0 when there are none. A frame not drawn in the current view leaves error 29986 pending.
+  int32_t GetEntryMetrics(EMeasureMetrics* measure) const;
+
   // The grace offset of the entry at an index: 0 for an entry that is not a grace note, else minus the
   // durations of it and the grace notes that follow it in the frame (the distance to the main note).
   int32_t GraceOffset(int16_t index) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/enigma/KivGeneralPrefs.h"
+#include "library/entries/KivTGFPtr.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivErrors.h"
 #include "library/framework/KivFx.h"
@@ -18,12 +19,15 @@
 #include "library/layout/KivMetricsCache.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"
 
 namespace {
 
 constexpr char kConfigPrefix[] = "VLCF";
+// The tag a failed frame save names: the bytes "FGTa".
+constexpr uint32_t kFrameSaveTag = 0x61544746;
 constexpr char kAlertPrefix[] = "CKAT";
 
 // The display name in the ANSI code page, a character that it lacks becoming the default character.
@@ -337,6 +341,7 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   const bool pageViewRule = allStaves_ && mode >= 1 && mode <= 3 && InPageView();
   uint16_t system = 1;
   uint16_t framesLoaded = 0;
+  uint16_t savedOnce = 0;
   int32_t restFirst = 0;
   int32_t restEnd = 0;
   const auto stepsOf = [](int64_t steps) {
@@ -392,10 +397,14 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
           continue;
         }
         const bool skipped = pageViewRule && FX_InstToSlot(staff, system) == 0;
+        // The staff's frame holder tells which layers hold a frame; one that is not there (or walks skip)
+        // holds none.
+        KivGfhold holder(static_cast<int16_t>(staff), static_cast<int16_t>(measure), 0);
+        const bool held = !skipped && holder.Load() && !(holder.Flags() & kGfholdSkip);
         for (int16_t layer = 0; going && layer < layers; ++layer) {
-          if (!skipped)
-            framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), staff,
-                                              measureNumber, layer, system, going);
+          if (held && holder.LayerFrame(layer) != 0 && FX_GetShowLayer(static_cast<uint16_t>(layer)))
+            framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), measureNumber, layer,
+                                              system, going, savedOnce);
           if (going && !massEdit.Progress(1, staffFlag ? staff : 0, measureFlag ? measureNumber : 0,
                                           layerFlag ? layer : int16_t{-1})) {
             cancelled_ = 1;
@@ -410,10 +419,47 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   return going || framesLoaded ? 1 : 0;
 }
 
-uint16_t Kiv::ProcessLayerFrame(EREGION&, uint32_t, uint16_t, uint16_t, uint16_t, int16_t, uint16_t,
-                                uint16_t&) {
-  // The frames of entries are not walked yet: a layer has no frame to visit.
-  return 0;
+uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t measure, int16_t layer,
+                                uint16_t staffSystem, uint16_t& continueFlag, uint16_t& savedOnce) {
+  KivTGFPtr frame(static_cast<EXTGF2005a*>(
+                      FX_LoadTGF(region.startList, slot, measure, static_cast<uint16_t>(layer), 1)),
+                  1);
+  EXTGF2005a* tgf = frame.Frame();
+  if (!tgf) return 0;
+  uint16_t modified = 0;
+  if (mode == 1) {
+    if (!ProcessFrame(&region, tgf, &modified, staffSystem)) continueFlag = 0;
+  } else {
+    for (int16_t index = 0; continueFlag && index < frame.EntryCount(); ++index) {
+      EXENTRY* entry = frame.EntryRecord(index);
+      const int32_t position = frame.GlobalTime(entry->elapsed);
+      if ((measure == region.startMeas && position < region.startPos) ||
+          (measure == region.endMeas && position > region.endPos))
+        continue;
+      if (mode == 2) {
+        int16_t resume = -1;
+        if (!ProcessEntry(tgf, entry, &modified, &resume, staffSystem))
+          continueFlag = 0;
+        else if (resume > index)
+          index = resume;
+        continue;
+      }
+      const int16_t notes = std::clamp<int16_t>(entry->noteCount, 0, 12);
+      for (int16_t note = 0; continueFlag && note < notes; ++note)
+        if (!ProcessNote(tgf, entry, &entry->notes[note], &modified, staffSystem)) continueFlag = 0;
+    }
+  }
+  // A frame is saved when it was changed, and the first frame with entries once in every walk; never after
+  // the walk was stopped while it was in hand.
+  if (continueFlag && (modified || (!savedOnce && frame.EntryCount() > 0))) {
+    if (!FX_SaveTGF(tgf)) {
+      KivException::RaiseAndReport(KivSaveEDataFailed("Kiv::ProcessEvery", kFrameSaveTag));
+      continueFlag = 0;
+    } else {
+      savedOnce = 1;
+    }
+  }
+  return 1;
 }
 
 void Kiv::CollectMeasureExpressions(uint16_t, uint32_t) {

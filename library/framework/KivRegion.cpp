@@ -62,8 +62,13 @@ KivRegion& KivRegion::operator=(const KivRegion& other) {
   return *this;
 }
 
+KivRegion::~KivRegion() {
+  FreeCachedFrames();
+}
+
 void KivRegion::CopyFrom(const KivRegion& other) {
   scratch_.SetSize(0);
+  FreeCachedFrames();
   staffCache_.clear();
   durationCache_.clear();
   static_cast<EREGION&>(*this) = other.Record();
@@ -86,6 +91,7 @@ void KivRegion::Assign(const EREGION* region) {
     partId_ = 0;
     pageView_ = 0;
   }
+  if (layerRestricted_) FreeCachedFrames();
   layerRestricted_ = 0;
   cursorSlot_ = 0;
   cursorPosition_ = 0;
@@ -289,6 +295,7 @@ uint16_t KivRegion::MoveToTarget(const Target& target, int32_t startPosition, ui
     SetDocumentId(rememberedDocument);
     return 0;
   }
+  FreeCachedFrames();
   return 1;
 }
 

@@ -6,11 +6,19 @@
 //
 // Every operation that asks the host about slots, staves or durations makes the region's document current
 // for the call and the earlier document current again before it returns.
+//
+// Walks: ForEachEntry hands every entry inside the region's bounds (on the score's time line) to a callback
+// and saves each frame the callback changed; ForEachEntryWithBounds gathers the rectangle of the entries a
+// filter selects. The region can also keep the frames of its cells (CacheFrames) for a cursor that moves
+// over them (GetCursorFrame, FindEntryAtOffset).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "library/entries/KivEntryPtr.h"
 #include "library/framework/KivDoc.h"
 #include "library/framework/KivVarLenStruct.h"
 #include "library/host/KivHostRecords.h"
@@ -54,7 +62,7 @@ class KivRegion : public EREGION, public KivDoc {
   // Copies and assignment take the region without its caches.
   KivRegion(const KivRegion& other);
   KivRegion& operator=(const KivRegion& other);
-  virtual ~KivRegion() = default;
+  virtual ~KivRegion();
 
   // Re-initialises the region from a host region record (none: every field 0), for the current part and
   // the window's view when the region's document is current.
@@ -106,6 +114,54 @@ class KivRegion : public EREGION, public KivDoc {
   // threshold, and deletes a loaded one whose span doesn't. Answers 1, or the commit's answer.
   virtual uint16_t CommitMeasureItem(KivMeasOther& item);
 
+  // The frames of the region's cells, one per (measure, slot, layer; the restricted layer only when the
+  // region is restricted to one), loaded from the host where the staff's frame holder names a frame. 0 (and
+  // no cache) when a frame the holder names does not load.
+  uint16_t CacheFrames();
+  void FreeCachedFrames();
+  bool HasCachedFrames() const { return !frameCache_.empty(); }
+  // The frame under the cursor in a layer (the restricted layer when the region is restricted): a copy of
+  // the cached cell (an owned frame is loaded again for the caller), or without a cache the frame loaded
+  // from the host; an empty frame when the cursor is not valid.
+  KivTGFPtr GetCursorFrame(int16_t layer);
+  // The entry at a position measured from the region's start, in the cursor's slot (the start slot when
+  // none) and the start measure, of a voice (0: the first; else the second voice, entry flag bit 28) and a
+  // grace offset (kAnyGraceOffset: any). When the start position is 0 and the position negative, the entry
+  // is looked for at the end of the measure before. An empty pointer when there is none; a cursor slot
+  // outside the region, or a measure without a frame, clears the cursor.
+  KivEntryPtr FindEntryAtOffset(int32_t position, uint16_t layer, uint16_t voice,
+                                int32_t graceOffset = KivTGFPtr::kAnyGraceOffset);
+
+  // The walk over the region's entries, measure by measure, slot by slot and layer by layer. The callback,
+  // (KivEntryPtr& entry, int16_t& modified, const KivRegion& region) -> int16_t, sees each entry of the
+  // region's document that lies inside the region's bounds; it sets modified to non-zero when it changed
+  // the entry's frame, which is then saved (only while the frame's document is current; otherwise an error
+  // is left pending); answering 0 ends the walk once its frame has been saved and released.
+  template <typename Callback>
+  void ForEachEntry(Callback callback) const;
+  // The rectangle of the entries that a filter, (const KivEntryPtr& entry) -> int16_t, selects (answering
+  // 0), from their metrics: the smallest left, largest top, largest right and smallest bottom. found is 0
+  // (and the rectangle keeps its start values) when no selected entry had metrics.
+  struct Bounds {
+    uint16_t found = 0;
+    int32_t left = INT32_MAX;
+    int32_t top = INT32_MIN;
+    int32_t right = INT32_MIN;
+    int32_t bottom = INT32_MAX;
+  };
+  template <typename Filter>
+  Bounds ForEachEntryWithBounds(Bounds& result, Filter filter) const;
+
+  // What the walk calls for each entry.
+  class EntryVisitor {
+   public:
+    virtual ~EntryVisitor() = default;
+    virtual int16_t Visit(KivEntryPtr& entry, int16_t& modified, const KivRegion& region) = 0;
+  };
+  void WalkEntries(EntryVisitor& visitor) const;
+  // Adds an entry's metrics to the rectangle; false when the host has none for it.
+  static bool AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds);
+
   // The cursor of a walk over the region's cells.
   uint16_t CursorSlot() const { return cursorSlot_; }
   uint16_t CursorMeasure() const { return cursorMeasure_; }
@@ -116,6 +172,12 @@ class KivRegion : public EREGION, public KivDoc {
     cursorMeasure_ = measure;
     cursorPosition_ = position;
     cursorValid_ = 1;
+  }
+  void ClearCursor() {
+    cursorSlot_ = 0;
+    cursorMeasure_ = 0;
+    cursorPosition_ = 0;
+    cursorValid_ = 0;
   }
   uint16_t LayerRestricted() const { return layerRestricted_; }
   uint16_t Layer() const { return layer_; }
@@ -132,6 +194,10 @@ class KivRegion : public EREGION, public KivDoc {
   int32_t MeasureDuration(int32_t measure) const;
   Endpoint StartPoint() const { return Endpoint{startList, startSlot, startMeas, startPos}; }
   Endpoint EndPoint() const { return Endpoint{endList, endSlot, endMeas, endPos}; }
+  // The frame cache's layers per cell (1 when restricted), and the cell of a measure, slot and layer; none
+  // outside the cache.
+  int32_t CachedLayers() const;
+  const KivTGFPtr* CachedFrame(uint16_t measure, uint16_t slot, int16_t layer) const;
 
   int16_t partId_ = 0;
   uint16_t pageView_ = 0;
@@ -142,10 +208,35 @@ class KivRegion : public EREGION, public KivDoc {
   uint16_t layerRestricted_ = 0;
   uint16_t layer_ = 0;
   KivVarLenStruct<void> scratch_;
+  std::vector<std::unique_ptr<KivTGFPtr>> frameCache_;  // a cell without a frame is empty
   std::vector<uint16_t> staffCache_;
   std::vector<int32_t> durationCache_;
   uint16_t durationCacheStart_ = 0;
 };
+
+template <typename Callback>
+void KivRegion::ForEachEntry(Callback callback) const {
+  struct Adapter : EntryVisitor {
+    explicit Adapter(Callback& f) : f_(f) {}
+    int16_t Visit(KivEntryPtr& entry, int16_t& modified, const KivRegion& region) override {
+      return static_cast<int16_t>(f_(entry, modified, region));
+    }
+    Callback& f_;
+  } adapter(callback);
+  WalkEntries(adapter);
+}
+
+template <typename Filter>
+KivRegion::Bounds KivRegion::ForEachEntryWithBounds(Bounds& result, Filter filter) const {
+  result = Bounds{};
+  ForEachEntry([&result, &filter](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+    modified = 0;
+    if (filter(static_cast<const KivEntryPtr&>(entry)) == 0 && AddEntryBounds(entry, result))
+      result.found = 1;
+    return 1;
+  });
+  return result;
+}
 
 // An entry's elapsed time in a staff whose measure lasts `staffDuration` put on the time line of a measure
 // that lasts `globalDuration`: (global × elapsed + staff / 2) / staff, truncated toward zero, computed

@@ -1,0 +1,57 @@
+// The walk over a region's entries (ForEachEntry) and the entries' rectangle (ForEachEntryWithBounds).
+#include <algorithm>
+
+#include "library/framework/KivErrors.h"
+#include "library/framework/KivFx.h"
+#include "library/framework/KivRegion.h"
+#include "library/layout/KivEntryMetrics.h"
+
+void KivRegion::WalkEntries(EntryVisitor& visitor) const {
+  bool go = true;
+  const int16_t maxLayers = FX_GetMaxLayers();
+  const int32_t firstLayer = LayerRestricted() ? Layer() : 0;
+  const int32_t lastLayer = LayerRestricted() ? Layer() : maxLayers - 1;
+  // Measures compare as signed 16-bit numbers, positions as signed 32-bit ones.
+  const auto lastMeasure = static_cast<int16_t>(endMeas);
+  for (int32_t m = static_cast<int16_t>(startMeas); go && m <= lastMeasure; ++m) {
+    const auto measure = static_cast<uint16_t>(m);
+    for (uint32_t slot = startSlot; go && slot <= endSlot; ++slot) {
+      const uint16_t staff = SlotToInst(static_cast<uint16_t>(slot));
+      if (staff == 0) continue;
+      for (int32_t layer = firstLayer; go && layer <= lastLayer; ++layer) {
+        KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
+        bool changed = false;
+        for (int16_t index = 0; go && index < frame.EntryCount(); ++index) {
+          KivEntryPtr entry = frame.EntryAt(index);
+          const int32_t position = entry.GlobalElapsed();
+          const bool afterStart = m > static_cast<int16_t>(startMeas) ||
+                                  (m == static_cast<int16_t>(startMeas) && startPos <= position);
+          const bool beforeEnd = lastMeasure > m || (lastMeasure == m && position <= endPos);
+          if (entry.DocumentId() != DocumentId() || !afterStart || !beforeEnd) continue;
+          int16_t modified = 0;
+          if (!visitor.Visit(entry, modified, *this)) go = false;
+          if (modified) changed = true;
+        }
+        if (changed && frame.Frame()) {
+          if (FX_GetCurrentEnigmaDocument() != frame.DocumentId())
+            KivException::Raise(KivAppError("short __cdecl KivTGFPtr::SaveTGF(void) const",
+                                            "Attempted to update a non-current document"));
+          else
+            FX_SaveTGF(frame.Frame());
+        }
+      }
+    }
+  }
+}
+
+bool KivRegion::AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds) {
+  KivEntryMetrics metrics(entry);
+  if (!metrics.IsLoaded()) return false;
+  const EEntryMetricsHeader& header = metrics.Record().header;
+  const std::array<int32_t, 4> rect = metrics.BoundingRect();
+  bounds.left = std::min<int32_t>(bounds.left, header.left);
+  bounds.top = std::max(bounds.top, rect[1]);
+  bounds.right = std::max<int32_t>(bounds.right, header.right);
+  bounds.bottom = std::min(bounds.bottom, rect[3]);
+  return true;
+}
