@@ -403,8 +403,8 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
         const bool held = !skipped && holder.Load() && !(holder.Flags() & kGfholdSkip);
         for (int16_t layer = 0; going && layer < layers; ++layer) {
           if (held && holder.LayerFrame(layer) != 0 && FX_GetShowLayer(static_cast<uint16_t>(layer)))
-            framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), measureNumber, layer,
-                                              system, going, savedOnce);
+            framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), measureNumber,
+                                              layer, system, going, savedOnce);
           if (going && !massEdit.Progress(1, staffFlag ? staff : 0, measureFlag ? measureNumber : 0,
                                           layerFlag ? layer : int16_t{-1})) {
             cancelled_ = 1;
@@ -419,11 +419,12 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   return going || framesLoaded ? 1 : 0;
 }
 
-uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t measure, int16_t layer,
-                                uint16_t staffSystem, uint16_t& continueFlag, uint16_t& savedOnce) {
-  KivTGFPtr frame(static_cast<EXTGF2005a*>(
-                      FX_LoadTGF(region.startList, slot, measure, static_cast<uint16_t>(layer), 1)),
-                  1);
+uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t measure,
+                                int16_t layer, uint16_t staffSystem, uint16_t& continueFlag,
+                                uint16_t& savedOnce) {
+  KivTGFPtr frame(
+      static_cast<EXTGF2005a*>(FX_LoadTGF(region.startList, slot, measure, static_cast<uint16_t>(layer), 1)),
+      1);
   EXTGF2005a* tgf = frame.Frame();
   if (!tgf) return 0;
   uint16_t modified = 0;
@@ -444,7 +445,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
           index = resume;
         continue;
       }
-      const int16_t notes = std::clamp<int16_t>(entry->noteCount, 0, 12);
+      const int16_t notes = std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12);
       for (int16_t note = 0; continueFlag && note < notes; ++note)
         if (!ProcessNote(tgf, entry, &entry->notes[note], &modified, staffSystem)) continueFlag = 0;
     }

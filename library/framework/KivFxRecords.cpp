@@ -49,7 +49,7 @@ void NormalizeFrame(EXTGF2005a* frame) {
   EXENTRY* entries = frame->entries;
   for (int16_t e = 0; e < frame->entryCount; ++e) {
     EXENTRY& entry = entries[e];
-    const int16_t count = std::clamp<int16_t>(entry.noteCount, 0, kNoteSlots);
+    const int16_t count = std::clamp<int16_t>(int16_t{entry.noteCount}, 0, kNoteSlots);
     RenumberNotes(entry, count);
     for (int16_t k = 0; k < count; ++k) {
       EXNOTE& note = entry.notes[k];

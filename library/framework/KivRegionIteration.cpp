@@ -47,11 +47,12 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
 bool KivRegion::AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds) {
   KivEntryMetrics metrics(entry);
   if (!metrics.IsLoaded()) return false;
-  const EEntryMetricsHeader& header = metrics.Record().header;
+  const int32_t left = metrics.Record().header.left;
+  const int32_t right = metrics.Record().header.right;
   const std::array<int32_t, 4> rect = metrics.BoundingRect();
-  bounds.left = std::min<int32_t>(bounds.left, header.left);
+  bounds.left = std::min(bounds.left, left);
   bounds.top = std::max(bounds.top, rect[1]);
-  bounds.right = std::max<int32_t>(bounds.right, header.right);
+  bounds.right = std::max(bounds.right, right);
   bounds.bottom = std::min(bounds.bottom, rect[3]);
   return true;
 }

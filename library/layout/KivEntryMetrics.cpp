@@ -60,7 +60,7 @@ bool KivEntryMetrics::StemAbove() const {
 
 std::array<int32_t, 4> KivEntryMetrics::BoundingRect() const {
   const EEntryMetricsHeader& h = record_.header;
-  const int16_t n = std::min<int16_t>(h.noteCount, kNoteRecords);
+  const int16_t n = std::min<int16_t>(int16_t{h.noteCount}, kNoteRecords);
   const int64_t b = h.heads.top;
   const int64_t d = h.heads.bottom;
   int64_t spread = 0;
@@ -78,7 +78,7 @@ std::array<int32_t, 4> KivEntryMetrics::BoundingRect() const {
 
 int32_t KivEntryMetrics::DoubledNoteOffset() const {
   const EEntryMetricsHeader& h = record_.header;
-  const int16_t n = std::min<int16_t>(h.noteCount, kNoteRecords);
+  const int16_t n = std::min<int16_t>(int16_t{h.noteCount}, kNoteRecords);
   if (n < 1) return 0;
   const int64_t offset =
       StemAbove() ? 2 * std::llabs(int64_t{h.heads.bottom} - ScaledOffset(0))

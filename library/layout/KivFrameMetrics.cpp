@@ -125,7 +125,7 @@ int32_t KivTGFPtr::GetEntryMetrics(EMeasureMetrics* measure) const {
 uint16_t KivEntryPtr::NoteCount() const {
   const EXENTRY* entry = Entry();
   if (!entry) return 0;
-  return static_cast<uint16_t>(std::clamp<int16_t>(entry->noteCount, 0, 12));
+  return static_cast<uint16_t>(std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12));
 }
 
 uint16_t KivEntryPtr::PassesStaffLayerSetting() const {
@@ -202,18 +202,16 @@ uint16_t KivEntryPtr::AbsExtentRect(EMetricsRect& rect, EEntryMetrics* metrics,
         static_cast<int16_t>(MeasureNumber()), static_cast<int16_t>(LayerIndex())));
     return 0;
   }
-  const EEntryMetricsHeader& h = found.header;
-  rect.left = std::min(h.heads.left, h.stem.left);
-  rect.top = std::max(h.heads.top, h.stem.top);
-  rect.right = std::max(h.heads.right, h.stem.right);
-  rect.bottom = std::min(h.heads.bottom, h.stem.bottom);
+  const EMetricsRect heads = found.header.heads;
+  const EMetricsRect stem = found.header.stem;
+  int32_t left = std::min<int32_t>(heads.left, stem.left);
+  int32_t top = std::max<int32_t>(heads.top, stem.top);
+  int32_t right = std::max<int32_t>(heads.right, stem.right);
+  int32_t bottom = std::min<int32_t>(heads.bottom, stem.bottom);
   // A staff scale of 0 (metrics that came without their measure) leaves the rectangle unscaled.
   const int32_t scale = ScaleOf(drawn);
-  if (scale != 0) {
-    int32_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
-    ScaleRectangle(left, top, right, bottom, scale / 10000.0);
-    rect = {left, top, right, bottom};
-  }
+  if (scale != 0) ScaleRectangle(left, top, right, bottom, scale / 10000.0);
+  rect = {left, top, right, bottom};
   if (metrics) *metrics = found;
   if (measure) *measure = drawn;
   return 1;
