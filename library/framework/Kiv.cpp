@@ -26,8 +26,6 @@
 namespace {
 
 constexpr char kConfigPrefix[] = "VLCF";
-// The tag a failed frame save names: the bytes "FGTa".
-constexpr uint32_t kFrameSaveTag = 0x61544746;
 constexpr char kAlertPrefix[] = "CKAT";
 
 // The display name in the ANSI code page, a character that it lacks becoming the default character.
@@ -454,7 +452,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
   // the walk was stopped while it was in hand.
   if (continueFlag && (modified || (!savedOnce && frame.EntryCount() > 0))) {
     if (!FX_SaveTGF(tgf)) {
-      KivException::RaiseAndReport(KivSaveEDataFailed("Kiv::ProcessEvery", kFrameSaveTag));
+      KivException::RaiseAndReport(KivSaveEDataFailed("Kiv::ProcessEvery", KivTGFPtr::kSaveFailureTag));
       continueFlag = 0;
     } else {
       savedOnce = 1;

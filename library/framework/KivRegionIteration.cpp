@@ -36,8 +36,12 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
           if (FX_GetCurrentEnigmaDocument() != frame.DocumentId())
             KivException::Raise(KivAppError("short __cdecl KivTGFPtr::SaveTGF(void) const",
                                             "Attempted to update a non-current document"));
-          else
-            FX_SaveTGF(frame.Frame());
+          else if (!FX_SaveTGF(frame.Frame())) {
+            // The changes of a frame the host refused are lost: the walk ends, and the error is left for the
+            // command to report (it then cancels its edit).
+            KivException::Raise(KivSaveEDataFailed("KivRegion::ForEachEntry", KivTGFPtr::kSaveFailureTag));
+            go = false;
+          }
         }
       }
     }

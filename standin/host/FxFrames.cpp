@@ -40,6 +40,7 @@ STANDIN_FX void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint
 
 STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
   STANDIN_FX_ENTER(FX_SaveTGF, frame);
+  if (host.TakeRefusal("FX_SaveTGF")) return 0;
   standin::Document* document = host.CurrentDocument();
   auto* tgf = static_cast<EXTGF2005a*>(frame);
   if (!document || !tgf) return 0;

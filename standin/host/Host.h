@@ -158,8 +158,8 @@ class Host {
     auto it = hooks_.find(function);
     return it == hooks_.end() ? nullptr : std::any_cast<std::function<Fn>>(&it->second);
   }
-  // Record-call faults: the next `times` calls of a record function ("FX_SaveEData" ...) are refused (they
-  // answer 0 and change nothing). TakeRefusal is asked by the record calls.
+  // Record-call faults: the next `times` calls of a record function ("FX_SaveEData" ...) or of the frame
+  // save ("FX_SaveTGF") are refused (they answer 0 and change nothing). TakeRefusal is asked by those calls.
   void RefuseNext(const std::string& function, int times = 1) { refusals_[function] += times; }
   bool TakeRefusal(const std::string& function);
   const std::vector<FxCall>& Calls() const { return calls_; }

@@ -89,6 +89,18 @@ TEST_F(Frames, SavingWritesTheEntriesAndTheHostsNumbersAndTimes) {
   EXPECT_EQ(Music(doc, 1, 1), "4 4 2");
 }
 
+TEST_F(Frames, ARefusedSaveChangesNothing) {
+  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "2 2").Build(host);
+  EXTGF2005a* frame = Load(1, 1);
+  frame->entries[0].duration = 1024;
+  host.RefuseNext("FX_SaveTGF");
+  EXPECT_EQ(FX_SaveTGF(frame, kV), 0);
+  EXPECT_EQ(Music(doc, 1, 1), "2 2");
+  EXPECT_EQ(FX_SaveTGF(frame, kV), 1) << "only the next save was refused";
+  FX_FreeTGF(frame, kV);
+  EXPECT_EQ(Music(doc, 1, 1), "4 2");
+}
+
 TEST_F(Frames, TheHostsTimesFollowGraceNotesVoicesAndTuplets) {
   standin::Document& doc =
       standin::Score().Measures(1).Music(1, 1, "g16:d5 g16:c5 4:b4 (3:2 ^8 8 8) _2 _4 8 8 4").Build(host);

@@ -1,0 +1,234 @@
+// A plug-in whose commands walk the music of the selection (the whole document without one) through the
+// library: the document walk over frames, entries and notes (Kiv::ProcessAllOpenDocuments in modes 1 to 3)
+// and the walk over a region's entries (KivRegion::ForEachEntry). Every note it meets goes one step up, so
+// that saved frames show in the document. Every command ends with an alert that reports what it saw:
+//   "[doc 1: 1-2] 1.1/0:4 1.2/0:3 | answer 1 cancelled 0"
+// one bracket per document (its id and the region's measures), then each visit: "measure.staff/layer:entries"
+// for a frame, "entry@position" for an entry (its position on the score's time line), "entry.note" for a
+// note. Its items:
+//   0  Frames: mode 1
+//   1  Entries: mode 2
+//   2  Notes: mode 3
+//   3  Each Entry: the region walk, in one undoable edit ("Kiv Test Walk")
+//   4  Bounds: the rectangle of the region's entries ("found left top right bottom"); nothing changes
+// Its configuration ("VLCF500" in section "Kiv Test Walk"): u16 entry at which the walk stops (0: none; for
+// frames, the frame that begins with it), u16 change frames without marking them modified, u16 entry after
+// which the entry walk resumes one entry later, u16 each visit also adds 1 to its measure's width.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "library/framework/Kiv.h"
+#include "library/framework/KivAlertMessage.h"
+#include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivException.h"
+#include "library/framework/KivFx.h"
+#include "library/framework/KivRegion.h"
+#include "library/framework/KivVarStringUtf16.h"
+#include "library/measures/KivMeas.h"
+#include "tests/testplugin/kivtest_walk_ids.h"
+
+namespace {
+
+constexpr int16_t kItemCount = 5;
+enum Command : int16_t { kFrames = 0, kEntries = 1, kNotes = 2, kEachEntry = 3, kBounds = 4 };
+
+struct WalkConfig {
+  uint16_t stopEntry;
+  uint16_t unmarked;
+  uint16_t skipAfterEntry;
+  uint16_t touchMeasure;
+};
+
+void Fill(char16_t* field, const KivVarStringUtf16& text) {
+  const char16_t* source = text.Text();
+  std::size_t length = 0;
+  while (source[length] && length < 127) ++length;
+  std::memcpy(field, source, length * sizeof(char16_t));
+  field[length] = 0;
+}
+
+// Raises every note of a note entry one step.
+void Raise(EXENTRY& entry) {
+  if (!(entry.flags & kEntryNote)) return;
+  for (int16_t n = 0; n < entry.noteCount && n < 12; ++n) ++entry.notes[n].displacement;
+}
+
+class WalkTest : public Kiv {
+ public:
+  WalkTest(HWND host, uint16_t index) : Kiv(host, KIVWALK_STR_NAME, index) {}
+
+  uint32_t ConfigSize() override { return sizeof config_; }
+  void* ConfigData() override { return &config_; }
+  const char16_t* Name() override {
+    name_.SetSize(0);
+    name_.AppendResourceString(KIVWALK_STR_NAME);
+    return name_.Text();
+  }
+  int16_t LastCommandIndex() override { return kItemCount - 1; }
+  void LoadConfig() override {
+    if (!ReadStoredSettings(Name(), &config_, sizeof config_)) config_ = WalkConfig{};
+  }
+
+  uint16_t ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
+                           int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
+                           uint16_t skipMultimeasureRests, uint16_t* continueFlag) override {
+    Document(region ? region->startMeas : 0, region ? region->endMeas : 0);
+    return Kiv::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
+                                skipMultimeasureRests, continueFlag);
+  }
+
+  uint16_t ProcessFrame(EREGION*, EXTGF2005a* frame, uint16_t* modified, uint16_t) override {
+    char text[48];
+    std::snprintf(text, sizeof text, " %u.%u/%u:%d", frame->measure, frame->staff, frame->layer,
+                  frame->entryCount);
+    log_ += text;
+    if (frame->entryCount > 0 && frame->entries[0].entryNumber == config_.stopEntry) return 0;
+    for (int16_t i = 0; i < frame->entryCount; ++i) Raise(frame->entries[i]);
+    Mark(modified, frame->measure);
+    return 1;
+  }
+
+  uint16_t ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified, int16_t* resume,
+                        uint16_t) override {
+    const KivEntryPtr pointer(entry, frame);
+    LogEntry(pointer);
+    if (entry->entryNumber == config_.stopEntry) return 0;
+    Raise(*entry);
+    Mark(modified, frame->measure);
+    if (entry->entryNumber == config_.skipAfterEntry) *resume = static_cast<int16_t>(pointer.Index() + 1);
+    return 1;
+  }
+
+  uint16_t ProcessNote(EXTGF2005a* frame, EXENTRY* entry, void* note, uint16_t* modified, uint16_t) override {
+    auto* record = static_cast<EXNOTE*>(note);
+    char text[32];
+    std::snprintf(text, sizeof text, " %u.%u", entry->entryNumber, record->noteId);
+    log_ += text;
+    if (entry->entryNumber == config_.stopEntry) return 0;
+    if (entry->flags & kEntryNote) ++record->displacement;
+    Mark(modified, frame->measure);
+    return 1;
+  }
+
+  uint16_t DoPlugIn(EREGION*, EREGION*) override {
+    uint16_t answer = 0;
+    switch (CommandIndex()) {
+      case kFrames:
+      case kEntries:
+      case kNotes:
+        answer = ProcessAllOpenDocuments(static_cast<uint32_t>(CommandIndex() + 1), 1);
+        break;
+      case kEachEntry:
+        answer = EachEntry();
+        break;
+      case kBounds:
+        answer = Bounds();
+        break;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, " | answer %u cancelled %u", answer, Cancelled());
+    log_ += text;
+    ShowAlertMessage("%s", log_.c_str());
+    return answer;
+  }
+
+ private:
+  void Document(uint16_t first, uint16_t last) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s[doc %u: %u-%u]", log_.empty() ? "" : " ",
+                  FX_GetCurrentEnigmaDocument(), first, last);
+    log_ += text;
+  }
+
+  void LogEntry(const KivEntryPtr& entry) {
+    char text[32];
+    std::snprintf(text, sizeof text, " %u@%d", entry.EntryNumber(), entry.GlobalElapsed());
+    log_ += text;
+  }
+
+  void Mark(uint16_t* modified, uint16_t measure) {
+    if (!config_.unmarked) *modified = 1;
+    if (!config_.touchMeasure) return;
+    KivMeas record(static_cast<int16_t>(measure));
+    ++record.Record().width;
+    record.Commit();
+  }
+
+  uint16_t EachEntry() {
+    KivRegion region;
+    region.Assign(&Region());
+    Document(region.startMeas, region.endMeas);
+    FX_StartFinaleEdit_UTF16(Name());
+    const EXTGF2005a* last = nullptr;
+    uint16_t going = 1;
+    region.ForEachEntry([&](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+      if (entry.Frame() != last) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %u.%u/%u:", entry.MeasureNumber(), entry.StaffId(),
+                      entry.LayerIndex());
+        log_ += text;
+        last = entry.Frame();
+      }
+      LogEntry(entry);
+      if (entry.EntryNumber() == config_.stopEntry) return going = 0;
+      Raise(*entry.Entry());
+      uint16_t marked = 0;
+      Mark(&marked, entry.MeasureNumber());
+      modified = static_cast<int16_t>(marked);
+      return 1;
+    });
+    if (KivException::IsPending() || !going) {
+      FX_CancelFinaleEdit();
+      return 0;
+    }
+    FX_EndFinaleEdit();
+    return 1;
+  }
+
+  uint16_t Bounds() {
+    KivRegion region;
+    region.Assign(&Region());
+    Document(region.startMeas, region.endMeas);
+    KivRegion::Bounds bounds;
+    region.ForEachEntryWithBounds(bounds, [](const KivEntryPtr&) -> int16_t { return 0; });
+    char text[96];
+    std::snprintf(text, sizeof text, " found %u %d %d %d %d", bounds.found, bounds.left, bounds.top,
+                  bounds.right, bounds.bottom);
+    log_ += text;
+    return bounds.found;
+  }
+
+  WalkConfig config_{};
+  KivVarStringUtf16 name_;
+  std::string log_;
+};
+
+}  // namespace
+
+extern const KivStartupJob KivPlugInStartupJob = nullptr;
+
+KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
+  if (index < 0 || index >= kItemCount) return 0;
+  KivVarStringUtf16 text;
+  text.AppendResourceString(KIVWALK_STR_ITEM_FIRST + static_cast<uint32_t>(index));
+  Fill(item->menuText, text);
+  KivVarStringUtf16 description;
+  description.AppendResourceString(KIVWALK_STR_DESCRIPTION);
+  Fill(item->description, description);
+  Fill(item->menuTextAgain, text);
+  item->needsSelection = 0;
+  item->always1 = 1;
+  return 1;
+}
+
+KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
+  return 1;
+}
+
+KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND host, uint16_t index, EREGION* selection, EREGION* whole) {
+  WalkTest command(host, index);
+  const uint16_t result = command.Run(selection, whole);
+  KivException::ReportPending();
+  return result;
+}
