@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "library/entries/KivFrameSearch.h"
 #include "library/framework/KivFx.h"
+#include "library/measures/KivMeas.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {
@@ -138,6 +140,45 @@ TEST_F(KivTGFPtrTest, SeveralLayersAreSeenThroughTheFrameHolder) {
   EXPECT_TRUE(KivTGFPtr(1, 1, 0).MeasureUsesSeveralLayers());
   EXPECT_FALSE(KivTGFPtr(1, 2, 0).MeasureUsesSeveralLayers());
   EXPECT_FALSE(KivTGFPtr().MeasureUsesSeveralLayers());
+}
+
+TEST_F(KivTGFPtrTest, FindsTheLastNoteBeforeATime) {
+  Build(standin::Score()
+            .Staves(1)
+            .Measures(3)
+            .Music(1, 1, "4:c4 4:d4 2r")
+            .Music(1, 1, 2, "2r 2:e4")
+            .Music(1, 2, "1r")
+            .Music(1, 3, "2:c4 2:d4"));
+  const struct {
+    int16_t measure;
+    uint32_t time;
+    int16_t layer, lowest;
+    uint16_t found;
+    int16_t foundMeasure;
+    int32_t foundTime;
+  } cases[] = {
+      {3, 2048, -1, 1, 1, 3, 0},  // before the second half of measure 3
+      {3, 0, -1, 1, 1, 1, 2048},  // measure 2 has only a rest; measure 1's latest note is layer 2's
+      {3, 0, 0, 1, 1, 1, 1024},   // layer 1 only
+      {3, 0, -1, 2, 0, 0, -1},    // not below measure 2
+      {1, 1024, 0, 0, 1, 1, 0},   // the lowest measure 0 stops at measure 1
+  };
+  for (const auto& c : cases) {
+    KivMeas measure(c.measure);
+    int16_t foundMeasure = 99;
+    int32_t foundTime = 99;
+    EXPECT_EQ(FindLastEntryBefore(measure, 1, c.time, c.layer, c.lowest, &foundMeasure, &foundTime), c.found)
+        << c.measure << "/" << c.time;
+    EXPECT_EQ(foundMeasure, c.foundMeasure) << c.measure << "/" << c.time;
+    EXPECT_EQ(foundTime, c.foundTime) << c.measure << "/" << c.time;
+  }
+  host.ShowLayer(1, false);
+  KivMeas third(3);
+  int16_t foundMeasure = 0;
+  int32_t foundTime = 0;
+  EXPECT_EQ(FindLastEntryBefore(third, 1, 0, -1, 1, &foundMeasure, &foundTime), 1);
+  EXPECT_EQ(foundTime, 1024) << "a hidden layer is passed over";
 }
 
 }  // namespace
