@@ -14,6 +14,11 @@
 #define IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART 20003
 #define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
 
+/* The words of a position in the music (MeasurePositionText) */
+#define IDS_KIV_POSITION_END 20096
+#define IDS_KIV_POSITION_BEAT 20097
+#define IDS_KIV_POSITION_BAR 20098
+
 /* The library's question dialog (KivAlert): its id and its items besides IDOK and IDCANCEL */
 #define IDD_KIV_ALERT 20001
 #define IDC_KIV_ALERT_MESSAGE 3

@@ -1,10 +1,13 @@
-// KivMeas: the record of a measure ("SMOS", cmper1 the measure number from 1), and the host's
-// display text of a measure number.
+// KivMeas: the record of a measure ("SMOS", cmper1 the measure number from 1), the host's display text of a
+// measure number and of a position, and what a measure says about time and key signatures and music. A
+// staff's own time and key in a measure are its KivMeasFloat ("LFDS", cmper1 the staff, cmper2 the measure).
 #pragma once
 
 #include <cstdint>
 
 #include "library/enigma/KivRecordWrappers.h"
+#include "library/host/KivHostRecords.h"
+#include "library/measures/KivTimeSig.h"
 
 class KivMeas : public KivMeasBase {
  public:
@@ -14,7 +17,44 @@ class KivMeas : public KivMeasBase {
 
   // Whether the measure is at or after the document's last measure (the end of the whole-document region).
   uint16_t IsLastMeasure() const;
+  // The host's key signature of the measure on a staff (the flag asks for the concert key; the host is asked
+  // with it inverted).
+  uint16_t GetKeySig(int16_t staff, uint16_t concert) const;
+
+  // The measure's own time signature (abbreviated when it is 4/4 or 2/2 and the document abbreviates common
+  // or cut time).
+  void MeasureTimeSig(KivTimeSig& out) const;
+  // The time signature in force on a staff: the staff's own (its KivMeasFloat) when the staff has an
+  // independent time signature, else the measure's. A staff record that says so while its measure record
+  // holds none is an error (out unchanged); a measure record that doesn't load is a load error.
+  void TimeSig(int16_t staff, KivTimeSig& out) const;
+  // The time signature shown on a staff: the staff's own displayed or actual one, the measure's displayed
+  // one, or the measure's own.
+  void VisibleTimeSig(int16_t staff, KivTimeSig& out) const;
+  // The beat (from 1, with a fraction) at a position in EDU on a staff; 0 for a composite signature, whose
+  // beats are not known here.
+  double BeatFromPosition(int32_t position, int16_t staff) const;
+  // Whether the staff shows no key in the measure (its own keyless attributes with an independent key, else
+  // the measure's); false on hosts before 0x12000000.
+  bool GetKeylessAttributes(int16_t staff) const;
+  // Whether the staff holds music in the measure: its frame holder names a frame in some layer.
+  bool StaffHasMusic(int16_t staff) const;
 };
+
+// A staff's own time and key in a measure ("LFDS").
+class KivMeasFloat : public KivMeasFloatBase {
+ public:
+  static constexpr uint16_t kIndependentTime = 0x0400;
+  static constexpr uint16_t kIndependentDisplay = 0x0200;
+
+  // The record of the current document, not loaded.
+  KivMeasFloat(int16_t staff, int16_t measure) : KivMeasFloatBase(staff, measure, 0) {}
+};
+
+// The text of a position in a measure (the start point of the region record: its measure and position) into
+// a buffer of 1024 units: "Bar" and the measure's display text, then "End" at the measure's end or "Beat" and
+// the beat at another position above 0. The last two arguments are not used.
+char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t, int32_t);
 
 // The host's display text of a measure number into a buffer of `length` units, terminated; when the host
 // gives none, "#" and the number. Answers the buffer.

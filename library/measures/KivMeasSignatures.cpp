@@ -1,0 +1,175 @@
+// What a measure says about time and key signatures and music on a staff, and the text of a position.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "library/enigma/KivMiscDocPrefs.h"
+#include "library/framework/KivErrors.h"
+#include "library/framework/KivFx.h"
+#include "library/framework/KivModule.h"
+#include "library/framework/KivVarStringUtf16.h"
+#include "library/measures/KivGfhold.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivStaffAt.h"
+#include "resources/KivLibraryStrings.h"
+
+namespace {
+
+constexpr const char* kTimeSigContext = "void __cdecl KivMeas::TimeSig(const short,class KivTimeSig &) const";
+constexpr const char* kVisibleTimeSigContext =
+    "void __cdecl KivMeas::VisibleTimeSig(const short,class KivTimeSig &) const";
+constexpr uint16_t kComposite = KivTimeSig::kCompositeBeats | KivTimeSig::kCompositeDuration;
+// Hosts before this version have no keyless measures.
+constexpr uint32_t kKeylessVersion = 0x12000000;
+constexpr uint32_t kPositionTextUnits = 1024;
+constexpr uint32_t kNumberUnits = 512;
+
+// Flag 0x0002 for 4/4 and 2/2 when the document abbreviates common and cut time.
+void Abbreviate(KivTimeSig& sig) {
+  if (sig.IsComposite()) return;
+  const bool common = sig.beats == 4 && sig.beatDuration == 1024;
+  const bool cut = sig.beats == 2 && sig.beatDuration == 2048;
+  if (!common && !cut) return;
+  KivMiscDocPrefs prefs;
+  if (!prefs.Load()) return;
+  if ((common && prefs.Record().abbreviateCommonTime) || (cut && prefs.Record().abbreviateCutTime))
+    sig.flags |= KivTimeSig::kAbbreviated;
+}
+
+// The staff's flag word 22 at the measure's start (0 for staff 0 and a staff the host doesn't have).
+uint16_t StaffFlags(int16_t staff, int16_t measure) {
+  if (staff <= 0) return 0;
+  EDTStaffSpec2014 spec{};
+  KivStaffRecordAt(static_cast<uint16_t>(staff), measure, 0, spec);
+  return spec.flags22;
+}
+
+}  // namespace
+
+uint16_t KivMeas::GetKeySig(int16_t staff, uint16_t concert) const {
+  return FX_GetKeySig(Cmper1(), static_cast<uint16_t>(staff), concert ? 0 : 1, 0);
+}
+
+void KivMeas::MeasureTimeSig(KivTimeSig& out) const {
+  out.beats = Record().beats;
+  out.beatDuration = Record().beatDuration;
+  out.flags = Record().flags12 & kComposite;
+  Abbreviate(out);
+}
+
+void KivMeas::TimeSig(int16_t staff, KivTimeSig& out) const {
+  const auto measure = static_cast<int16_t>(Cmper1());
+  if (!(StaffFlags(staff, measure) & kStaffIndependentTime)) {
+    MeasureTimeSig(out);
+    return;
+  }
+  KivMeasFloat own(staff, measure);
+  if (!own.Load()) {
+    KivException::Raise(KivLoadEDataFailed(kTimeSigContext, own.Tag()));
+    return;
+  }
+  if (!(own.Record().flags & KivMeasFloat::kIndependentTime)) {
+    KivException::Raise(KivAppError(kTimeSigContext, "Staff has Float Time but MeasFloat does not."));
+    return;
+  }
+  out.beats = own.Record().beats;
+  out.beatDuration = own.Record().beatDuration;
+  out.flags = own.Record().flags & kComposite;
+  Abbreviate(out);
+}
+
+void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
+  const auto measure = static_cast<int16_t>(Cmper1());
+  if (StaffFlags(staff, measure) & kStaffIndependentTime) {
+    KivMeasFloat own(staff, measure);
+    if (!own.Load()) {
+      KivException::Raise(KivLoadEDataFailed(kVisibleTimeSigContext, own.Tag()));
+      return;
+    }
+    const uint16_t flags = own.Record().flags;
+    if ((flags & KivMeasFloat::kIndependentTime) && (flags & KivMeasFloat::kIndependentDisplay)) {
+      out.beats = own.Record().displayedBeats;
+      out.beatDuration = own.Record().displayedBeatDuration;
+      out.flags = static_cast<uint16_t>(((flags & 0x0001) ? KivTimeSig::kCompositeBeats : 0) |
+                                        ((flags & 0x0002) ? KivTimeSig::kCompositeDuration : 0) |
+                                        ((flags & 0x0004) ? KivTimeSig::kAbbreviated : 0));
+      return;
+    }
+    if (flags & KivMeasFloat::kIndependentTime) {
+      out.beats = own.Record().beats;
+      out.beatDuration = own.Record().beatDuration;
+      out.flags = flags & kComposite;
+      Abbreviate(out);
+      return;
+    }
+  }
+  const uint16_t flags20 = Record().flags20;
+  if (flags20 & 0x0004) {
+    out.beats = Record().displayedBeats;
+    out.beatDuration = Record().displayedBeatDuration;
+    out.flags = static_cast<uint16_t>(((flags20 & 0x0100) ? KivTimeSig::kCompositeBeats : 0) |
+                                      ((flags20 & 0x0200) ? KivTimeSig::kCompositeDuration : 0) |
+                                      ((flags20 & 0x0002) ? KivTimeSig::kAbbreviated : 0));
+    return;
+  }
+  MeasureTimeSig(out);
+}
+
+double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
+  KivTimeSig sig;
+  TimeSig(staff, sig);
+  // A composite signature's beats are not known here; a signature without a beat duration has none.
+  if (sig.IsComposite() || sig.beatDuration == 0) return 0.0;
+  return static_cast<double>(position) / sig.beatDuration + 1.0;
+}
+
+bool KivMeas::GetKeylessAttributes(int16_t staff) const {
+  if ((KivModule::HostVersion() & 0xFF000000u) < kKeylessVersion) return false;
+  const auto measure = static_cast<int16_t>(Cmper1());
+  if (StaffFlags(staff, measure) & kStaffIndependentKey) {
+    KivMeasFloat own(staff, measure);
+    if (!own.Load()) {
+      KivException::Raise(KivLoadEDataFailed("KivMeas::GetKeylessAttributes", own.Tag()));
+      return false;
+    }
+    return own.Record().keyless[0] != 0 || own.Record().keyless[1] != 0;
+  }
+  return Record().keyless[0] != 0 || Record().keyless[1] != 0;
+}
+
+bool KivMeas::StaffHasMusic(int16_t staff) const {
+  KivGfhold holder(staff, static_cast<int16_t>(Cmper1()), 0);
+  return holder.Load() && holder.HasAnyFrame();
+}
+
+char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t, int32_t) {
+  if (!buffer) return buffer;
+  const uint16_t number = position.startMeas;
+  const int32_t at = position.startPos;
+  KivMeas measure(static_cast<int16_t>(number));
+  KivVarStringUtf16 text;
+  text.AppendResourceString(IDS_KIV_POSITION_BAR);
+  text.Append(u" ");
+  char16_t display[kNumberUnits] = {};
+  text.Append(MeasureNumberString(static_cast<int16_t>(number), display, kNumberUnits));
+  if (at == 0x7FFFFFFF) {
+    text.Append(u" ");
+    text.AppendResourceString(IDS_KIV_POSITION_END);
+  } else if (at >= 1) {
+    char beat[64];
+    std::snprintf(beat, sizeof beat, "%0.4f", measure.BeatFromPosition(at, 0));
+    std::size_t length = std::strlen(beat);
+    while (length > 0 && beat[length - 1] == '0') --length;
+    if (length > 0 && beat[length - 1] == '.') --length;
+    beat[length] = '\0';
+    text.Append(u" ");
+    text.AppendResourceString(IDS_KIV_POSITION_BEAT);
+    text.Append(u" ");
+    text.AppendNarrow(beat);
+  }
+  const char16_t* source = text.Text();
+  uint32_t n = 0;
+  for (; n + 1 < kPositionTextUnits && source[n]; ++n) buffer[n] = source[n];
+  std::fill(buffer + n, buffer + kPositionTextUnits, u'\0');
+  return buffer;
+}

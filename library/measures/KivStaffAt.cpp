@@ -1,0 +1,24 @@
+#include "library/measures/KivStaffAt.h"
+
+#include <cstring>
+
+#include "library/framework/KivFx.h"
+
+namespace {
+constexpr uint32_t kStaffTag = 0x534F4953;            // "SIOS"
+constexpr uint32_t kStaffAtPositionTag = 0x534F5343;  // "CSOS"
+constexpr uint32_t kStaffVersion = 0x12000000;
+}  // namespace
+
+bool KivStaffRecordAt(uint16_t staff, int16_t measure, uint32_t position, EDTStaffSpec2014& spec) {
+  spec = EDTStaffSpec2014{};
+  uint8_t key[8] = {};
+  std::memcpy(key, &staff, 2);
+  uint32_t size = sizeof spec;
+  if (measure < 1) return FX_LoadEData(kStaffTag, key, &spec, &size, kStaffVersion) != 0;
+  std::memcpy(key + 2, &measure, 2);
+  std::memcpy(key + 4, &position, 4);
+  if (FX_LoadEData(kStaffAtPositionTag, key, &spec, &size, kStaffVersion)) return true;
+  spec = EDTStaffSpec2014{};
+  return false;
+}

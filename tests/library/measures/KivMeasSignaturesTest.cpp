@@ -1,0 +1,119 @@
+// What a measure says about positions, time signatures (the measure's, a staff's own, the displayed one),
+// keyless staves and music on a staff.
+#include <string>
+
+#include "library/framework/KivFx.h"
+#include "library/measures/KivMeas.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/rc/RcEncoding.h"
+#include "tests/library/enigma/RecordTestSupport.h"
+
+namespace {
+
+class KivMeasSignatures : public kivtest::RecordTest {
+ protected:
+  static std::string Sig(const KivTimeSig& sig) {
+    return std::to_string(sig.beats) + "/" + std::to_string(sig.beatDuration) + " " +
+           std::to_string(sig.flags);
+  }
+};
+
+TEST_F(KivMeasSignatures, PositionTextsNameTheBarAndTheBeat) {
+  standin::Score().Staves(1).Measures(2).Time(4, 4).Time(2, 6, 8).Build(host);
+  const struct {
+    uint16_t measure;
+    int32_t position;
+    const char* text;
+  } cases[] = {
+      {1, 0, "Bar 1"},           {1, 0x7FFFFFFF, "Bar 1 End"}, {1, 512, "Bar 1 Beat 1.5"},
+      {1, 1024, "Bar 1 Beat 2"}, {2, 256, "Bar 2 Beat 1.5"},   {1, 1, "Bar 1 Beat 1.001"},
+  };
+  for (const auto& c : cases) {
+    char16_t buffer[1024];
+    EREGION region{0, 1, c.measure, c.position, 0, 1, c.measure, c.position};
+    EXPECT_EQ(standin::rc::ToUtf8(MeasurePositionText(buffer, region, 0, 0)), c.text) << c.position;
+  }
+}
+
+TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
+  standin::Document& doc =
+      standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 1, 3, 4).Build(host);
+  KivTimeSig sig;
+  KivMeas(1).TimeSig(0, sig);
+  EXPECT_EQ(Sig(sig), "4/1024 0");
+  KivMeas(1).TimeSig(1, sig);
+  EXPECT_EQ(Sig(sig), "4/1024 0");
+  KivMeas(1).TimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "3/1024 0") << "the staff's own";
+  EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(2560, 2), 3.5);
+  sig = KivTimeSig{7, 7, 7};
+  KivMeas(2).TimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "7/7 7") << "no record of its own in measure 2: left as it was";
+  EXPECT_EQ(PendingText(),
+            "void __cdecl KivMeas::TimeSig(const short,class KivTimeSig &) const->Unable to load Enigma Data. "
+            "EXTAG is 'SDFL'.");
+  KivException::DiscardPending();
+
+  // The staff's record says it has its own time but the measure's record of it doesn't.
+  standin::Records(doc).Put(standin::Tag("LFDS"), {2, 1, 0}, standin::Filled(20, 0));
+  sig = KivTimeSig{7, 7, 7};
+  KivMeas(1).TimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "7/7 7") << "left as it was";
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at void __cdecl KivMeas::TimeSig(const short,class KivTimeSig &) "
+            "const->Staff has Float Time but MeasFloat does not.");
+}
+
+TEST_F(KivMeasSignatures, TheDisplayedTimeSignature) {
+  standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 2, 3, 4).Build(host);
+  KivMeas first(1);
+  first.Record().flags20 |= 0x0004 | 0x0002;
+  first.Record().displayedBeats = 2;
+  first.Record().displayedBeatDuration = 2048;
+  ASSERT_EQ(first.Commit(), 1);
+  KivTimeSig sig;
+  KivMeas(1).VisibleTimeSig(1, sig);
+  EXPECT_EQ(Sig(sig), "2/2048 2") << "the measure shows 2/2 as a symbol";
+
+  KivMeasFloat own(2, 2);
+  ASSERT_EQ(own.Load(), 1);
+  KivMeas(2).VisibleTimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "3/1024 0") << "the staff's own actual signature";
+  own.Record().flags |= KivMeasFloat::kIndependentDisplay | 0x0001;
+  own.Record().displayedBeats = 5;
+  own.Record().displayedBeatDuration = 512;
+  ASSERT_EQ(own.Commit(), 1);
+  KivMeas(2).VisibleTimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "5/512 128") << "the staff's own displayed one";
+
+  KivMeas composite(2);
+  composite.Record().flags12 |= KivTimeSig::kCompositeBeats;
+  EXPECT_DOUBLE_EQ(composite.BeatFromPosition(1024, 1), 0.0) << "a composite signature's beats are not known";
+}
+
+TEST_F(KivMeasSignatures, KeylessStavesAndStavesWithMusic) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(2).Music(1, 2, 3, "1").Build(host);
+  KivMeas second(2);
+  EXPECT_FALSE(second.GetKeylessAttributes(1));
+  EXPECT_TRUE(second.StaffHasMusic(1));
+  EXPECT_FALSE(second.StaffHasMusic(2));
+  EXPECT_FALSE(KivMeas(1).StaffHasMusic(1));
+  second.Record().keyless[1] = 1;
+  EXPECT_TRUE(second.GetKeylessAttributes(1));
+
+  // Staff 2 keeps a key of its own: its own keyless attributes count, and they must be there.
+  auto staff = standin::ReadRecord<EDTStaffSpec2014>(doc.Records(), standin::Tag("SIOS"), {2, -1, 0});
+  staff->flags22 |= kStaffIndependentKey;
+  standin::Records(doc).Put(standin::Tag("SIOS"), {2, 0}, standin::ToBytes(*staff));
+  EXPECT_FALSE(second.GetKeylessAttributes(2));
+  EXPECT_EQ(PendingText(), "KivMeas::GetKeylessAttributes->Unable to load Enigma Data. EXTAG is 'SDFL'.");
+  KivException::DiscardPending();
+  EDTMeasureFloat2014 own{};
+  own.keyless[0] = 1;
+  standin::Records(doc).Put(standin::Tag("LFDS"), {2, 2, 0}, standin::ToBytes(own));
+  EXPECT_TRUE(second.GetKeylessAttributes(2));
+}
+
+}  // namespace
