@@ -17,9 +17,32 @@ class KivDoc {
   // The document's last measure: the end measure of its whole-document region.
   uint16_t LastMeasure() const;
 
+  // Fonts across documents: a font number means something only in its own document, so fonts travel by
+  // name. The number in this document of the font that has number `font` in the other document (0 for font
+  // 0 and for a font without a name there).
+  uint16_t MapFontFromDoc(uint16_t font, uint16_t otherDocument) const;
+  // Whether font a of document A and font b of document B are the same font (by name; within one document,
+  // or with a document 0xFFFF, by number).
+  static uint16_t SameFontAcrossDocuments(uint16_t documentA, uint16_t a, uint16_t b, uint16_t documentB);
+  // A font's name as a serialized dependent structure: the UTF-16 name with its terminator, or one zero
+  // byte for a font without a name. Without a buffer the size; with one the bytes copied (at most `size`).
+  int32_t GetSerializedFontName(uint16_t font, void* buffer, int32_t size) const;
+  // The font number in this document of a serialized name (UTF-8 text from hosts before 0x19000000); 0 for
+  // an empty name or one the document doesn't know.
+  uint16_t PutSerializedFontName(const void* data, int32_t size, uint32_t version) const;
+  // The size of clef changes in percent (clef preferences); 0 with a load error pending when they can't
+  // be read.
+  uint16_t ClefChangePercent() const;
+  // The beam preferences' flag that lets rests join beams; 0 with a load error when they can't be read.
+  uint16_t BeamPrefsFlag() const;
+
  private:
   uint16_t document_;
 };
+
+// Whether the current document shows its music at concert pitch (the part options' first word is 0;
+// options that can't be read count as not).
+uint16_t DocumentShowsConcertPitch();
 
 // Makes a document current for the life of this object (nothing for document 0 or the current one); the
 // document current before is made current again when another one is current at the end.

@@ -80,6 +80,9 @@ void FX_FreeEntryMetrics(void* metrics);
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity);
 // Missing: 0xFFFF.
 uint16_t FX_FontNameToNum_UTF16(const char16_t* name);
+// The number of a font name in a document (made current for the call): the host's answer, or when the host
+// answers 0 the first font whose name is the same, unit for unit; 0xFFFF when the host lacks the function.
+uint16_t FX_FontNameToNum_UTF16(uint16_t document, const char16_t* name);
 // Missing: the 80 bytes of the metrics record are set to zero.
 void FX_GetTextMetrics_UTF16(const char16_t* text, void* font, uint32_t length, double size, void* metrics);
 // Missing: none.

@@ -11,11 +11,10 @@
 #include "library/host/KivEnigmaRecords.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/measures/KivStaffAt.h"
 
 namespace {
 
-constexpr uint32_t kVirtualStaffTag = 0x534F5343;  // "CSOS": a staff as it is at a measure and position
-constexpr uint32_t kStaffVersion = 0x12000000;
 constexpr uint16_t kOtherLayersShown = 0x2000;
 constexpr const char* kExtentContext =
     "short __cdecl KivEntryPtr::AbsExtentRect(class ERECT &,class EEntryMetrics *,class EMeasureMetrics *) "
@@ -33,20 +32,6 @@ int32_t ScaleOf(const EMeasureMetrics& metrics) {
   int32_t scale = 0;
   std::memcpy(&scale, metrics.bytes + 18, sizeof scale);
   return scale;
-}
-
-// The notation word of a staff as it is at a measure and position (its staff styles applied); false when the
-// host has none.
-bool NotationAt(uint16_t staff, uint16_t measure, uint32_t position, uint16_t* notation) {
-  uint8_t key[8];
-  std::memcpy(key, &staff, 2);
-  std::memcpy(key + 2, &measure, 2);
-  std::memcpy(key + 4, &position, 4);
-  EDTStaffSpec2014 spec{};
-  uint32_t size = sizeof spec;
-  if (!FX_LoadEData(kVirtualStaffTag, key, &spec, &size, kStaffVersion)) return false;
-  *notation = spec.notation;
-  return true;
 }
 
 }  // namespace
@@ -132,8 +117,11 @@ uint16_t KivEntryPtr::PassesStaffLayerSetting() const {
   const EXENTRY* entry = Entry();
   if (!entry || (entry->flags & kEntryIgnored)) return 0;
   KivCurrentDocument current(DocumentId());
-  uint16_t notation = 0;
-  if (!NotationAt(StaffId(), MeasureNumber(), static_cast<uint32_t>(GlobalElapsed()), &notation)) return 0;
+  EDTStaffSpec2014 staff{};
+  if (!KivStaffRecordAt(StaffId(), static_cast<int16_t>(MeasureNumber()),
+                        static_cast<uint32_t>(GlobalElapsed()), staff))
+    return 0;
+  const uint16_t notation = staff.notation;
   if (LayerIndex() == ((notation >> 4) & 0xF)) {
     const uint16_t style = notation & 0xF;
     return style == 1 || (style >= 3 && style <= 6) ? 0 : 1;
