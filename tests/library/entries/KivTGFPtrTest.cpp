@@ -181,4 +181,26 @@ TEST_F(KivTGFPtrTest, FindsTheLastNoteBeforeATime) {
   EXPECT_EQ(foundTime, 1024) << "a hidden layer is passed over";
 }
 
+TEST_F(KivTGFPtrTest, TimesOfLongMeasuresAndMeasuresWithoutDuration) {
+  // The score counts 128 quarters where staff 2 counts 64: 131072 x 36864 does not fit 32 bits.
+  Build(standin::Score()
+            .Staves(2)
+            .Measures(2)
+            .Time(128, 4)
+            .StaffTime(2, 1, 64, 4)
+            .Music(2, 1, "1 1 1 1 1 1 1 1 1 1"));
+  KivTGFPtr frame(2, 1, 0);
+  EXPECT_EQ(frame.EntryAt(9).GlobalElapsed(), 73728) << "(131072 x 36864 + 32768) / 65536";
+
+  KivMeas second(2);
+  second.Record().beats = 0;
+  second.Record().beatDuration = 0;
+  ASSERT_EQ(second.Commit(), 1);
+  standin::PutMusic(*host.CurrentDocument(), {1, 2, 0}, "2 2");
+  KivTGFPtr empty(1, 2, 0);
+  EXPECT_EQ(empty.GlobalMeasureDuration(), 0);
+  EXPECT_EQ(empty.EntryAt(1).GlobalElapsed(), 2048) << "a measure without duration keeps the staff's times";
+  EXPECT_DOUBLE_EQ(KivMeas(2).BeatFromPosition(512, 0), 0.0) << "no beat without a beat duration";
+}
+
 }  // namespace

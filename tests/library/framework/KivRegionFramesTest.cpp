@@ -35,6 +35,15 @@ TEST_F(KivRegionFrames, CachedFramesServeTheCursorWithoutReadingTheDocumentAgain
   EXPECT_EQ(region.GetCursorFrame(0).EntryCount(), 1) << "without a cache: from the host";
 }
 
+TEST_F(KivRegionFrames, ARegionEndingBeforeItsStartHasNoCells) {
+  Build(standin::Score().Staves(2).Measures(2).Music(1, 1, "1"));
+  EREGION record{0, 2, 1, 0, 0, 1, 1, KivRegion::kToMeasureEnd};
+  KivRegion region;
+  region.Assign(&record);
+  EXPECT_EQ(region.CacheFrames(), 1);
+  EXPECT_FALSE(region.HasCachedFrames());
+}
+
 TEST_F(KivRegionFrames, AFrameThatDoesNotLoadLeavesNoCache) {
   Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1"));
   host.Intercept<FX_LoadTGF_t>("FX_LoadTGF", [](uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint32_t) {

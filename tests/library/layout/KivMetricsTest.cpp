@@ -164,4 +164,27 @@ TEST_F(KivMetricsTest, TheBoundingRectangleReachesOverTheOuterNotesOnTheStemSide
   }
 }
 
+TEST_F(KivMetricsTest, MetricsThatCameWithoutAScaleAreNotScaled) {
+  Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1:c5@1"));
+  // The host gives the entry's metrics without measure metrics; the frame's metrics can't complete them.
+  host.Intercept<FX_GetEntryMetrics_t>(
+      "FX_GetEntryMetrics",
+      [](uint16_t, uint16_t, uint32_t entry, void* out, void* second, uint16_t, uint32_t) -> uint16_t {
+        EEntryMetrics metrics{};
+        metrics.header.entryNumber = entry;
+        metrics.header.heads = {100, 40, 124, 10};
+        metrics.header.stem = metrics.header.heads;
+        std::memcpy(out, &metrics, sizeof metrics);
+        if (second) std::memset(second, 0, sizeof(EMeasureMetrics));
+        return 1;
+      });
+  KivTGFPtr frame(1, 1, 0);
+  EEntryMetrics metrics{};
+  ASSERT_EQ(frame.EntryAt(0).GetEntryMetrics(metrics, nullptr, nullptr), 1);
+  EMetricsRect rect{};
+  ASSERT_EQ(frame.EntryAt(0).AbsExtentRect(rect, nullptr, nullptr), 1);
+  EXPECT_EQ(+rect.left, 100);
+  EXPECT_EQ(+rect.top, 40) << "a staff scale of 0 divides nothing";
+}
+
 }  // namespace

@@ -51,9 +51,10 @@ TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
   sig = KivTimeSig{7, 7, 7};
   KivMeas(2).TimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "7/7 7") << "no record of its own in measure 2: left as it was";
-  EXPECT_EQ(PendingText(),
-            "void __cdecl KivMeas::TimeSig(const short,class KivTimeSig &) const->Unable to load Enigma Data. "
-            "EXTAG is 'SDFL'.");
+  EXPECT_EQ(
+      PendingText(),
+      "void __cdecl KivMeas::TimeSig(const short,class KivTimeSig &) const->Unable to load Enigma Data. "
+      "EXTAG is 'SDFL'.");
   KivException::DiscardPending();
 
   // The staff's record says it has its own time but the measure's record of it doesn't.
