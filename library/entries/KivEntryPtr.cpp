@@ -37,7 +37,8 @@ bool RefusedUnlessCurrent(uint16_t document, const char* context) {
 
 KivEntryPtr::KivEntryPtr() = default;
 
-KivEntryPtr::KivEntryPtr(int16_t index, const KivTGFPtr& frame) : KivTGFPtr(frame) {
+KivEntryPtr::KivEntryPtr(int16_t index, const KivTGFPtr& frame)
+    : KivTGFPtr(index >= 0 && index < frame.EntryCount() ? KivTGFPtr(frame) : KivTGFPtr()) {
   SetIndex(index);
 }
 
