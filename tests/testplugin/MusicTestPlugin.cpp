@@ -9,6 +9,7 @@
 
 #include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivMenuItem.h"
 #include "library/framework/KivFx.h"
 #include "library/framework/KivVarStringUtf16.h"
 #include "library/host/KivEnigmaRecords.h"
@@ -16,12 +17,6 @@
 #include "tests/testplugin/kivtest_music_ids.h"
 
 namespace {
-
-void Fill(char16_t* field, const std::u16string& text) {
-  std::size_t length = 0;
-  for (; length < text.size() && length < 127; ++length) field[length] = text[length];
-  field[length] = 0;
-}
 
 uint16_t ShowRegion(HWND window, const char* name, const EREGION* region) {
   if (!region) return ShowAlertMessageId(window, 0, KIVMUSIC_STR_NONE, name);
@@ -66,10 +61,7 @@ KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItem
   if (index < 0 || index > 1) return 0;
   const std::u16string text =
       KivVarStringUtf16(index == 0 ? KIVMUSIC_STR_REGIONS : KIVMUSIC_STR_RAISE).Text();
-  Fill(item->menuText, text);
-  Fill(item->description, KivVarStringUtf16(KIVMUSIC_STR_DESCRIPTION).Text());
-  Fill(item->menuTextAgain, text);
-  item->always1 = 1;
+  KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(KIVMUSIC_STR_DESCRIPTION).Text(), 0);
   return 1;
 }
 

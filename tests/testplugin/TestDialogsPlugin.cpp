@@ -21,6 +21,7 @@
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
 #include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivMenuItem.h"
 #include "library/framework/KivException.h"
 #include "library/framework/KivFx.h"
 #include "library/framework/KivHostSelectionDialog.h"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr int16_t kItemCount = 11;
 constexpr int16_t kLastCommand = kItemCount - 1;
-
-void Fill(char16_t* field, const KivVarStringUtf16& text) {
-  const char16_t* source = text.Text();
-  std::size_t length = 0;
-  while (source[length] && length < 127) ++length;
-  std::memcpy(field, source, length * sizeof(char16_t));
-  field[length] = 0;
-}
 
 // ---- The options plug-in and its dialog ----
 
@@ -227,15 +220,8 @@ extern const KivStartupJob KivPlugInStartupJob = nullptr;
 
 KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
   if (index < 0 || index >= kItemCount) return 0;
-  KivVarStringUtf16 text;
-  text.AppendResourceString(KIVDLG_STR_ITEM_FIRST + static_cast<uint32_t>(index));
-  Fill(item->menuText, text);
-  KivVarStringUtf16 description;
-  description.AppendResourceString(KIVDLG_STR_DESCRIPTION);
-  Fill(item->description, description);
-  Fill(item->menuTextAgain, text);
-  item->needsSelection = 0;
-  item->always1 = 1;
+  KivFillMenuItem(item, KivVarStringUtf16(KIVDLG_STR_ITEM_FIRST + static_cast<uint32_t>(index)).Text(),
+                  KivVarStringUtf16(KIVDLG_STR_DESCRIPTION).Text(), 0);
   return 1;
 }
 

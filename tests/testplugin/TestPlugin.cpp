@@ -10,6 +10,7 @@
 
 #include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivMenuItem.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/framework/KivModule.h"
 #include "library/framework/KivVarStringUtf16.h"
@@ -44,14 +45,6 @@ void BuildSubmenu() {
     MovePlugInMenuItem(popup, ItemName(index).c_str(), Prefix().c_str());
 }
 
-void Fill(char16_t* field, const std::u16string& text) {
-  const char16_t* source = text.c_str();
-  std::size_t length = 0;
-  while (source[length] && length < 127) ++length;
-  std::memcpy(field, source, length * sizeof(char16_t));
-  field[length] = 0;
-}
-
 }  // namespace
 
 extern const KivStartupJob KivPlugInStartupJob = BuildSubmenu;
@@ -59,11 +52,7 @@ extern const KivStartupJob KivPlugInStartupJob = BuildSubmenu;
 KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
   if (index < 0 || index >= kItemCount) return 0;
   const std::u16string text = Prefix() + ItemName(index);
-  Fill(item->menuText, text);
-  Fill(item->description, Text(KivVarStringUtf16(KIVTEST_STR_DESCRIPTION)));
-  Fill(item->menuTextAgain, text);
-  item->needsSelection = index == 2 ? 1 : 0;
-  item->always1 = 1;
+  KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(KIVTEST_STR_DESCRIPTION).Text(), index == 2 ? 1 : 0);
   return 1;
 }
 

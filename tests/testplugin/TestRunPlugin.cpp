@@ -25,6 +25,7 @@
 #include "library/framework/Kiv.h"
 #include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
+#include "library/framework/KivMenuItem.h"
 #include "library/framework/KivException.h"
 #include "library/framework/KivFx.h"
 #include "library/framework/KivSavedSettings.h"
@@ -52,14 +53,6 @@ struct RunConfig {
   uint16_t refusePrepare;
   uint16_t runs;
 };
-
-void Fill(char16_t* field, const KivVarStringUtf16& text) {
-  const char16_t* source = text.Text();
-  std::size_t length = 0;
-  while (source[length] && length < 127) ++length;
-  std::memcpy(field, source, length * sizeof(char16_t));
-  field[length] = 0;
-}
 
 class RunTest : public Kiv {
  public:
@@ -158,15 +151,8 @@ extern const KivStartupJob KivPlugInStartupJob = nullptr;
 
 KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
   if (index < 0 || index >= kItemCount) return 0;
-  KivVarStringUtf16 text;
-  text.AppendResourceString(KIVRUN_STR_ITEM_FIRST + static_cast<uint32_t>(index));
-  Fill(item->menuText, text);
-  KivVarStringUtf16 description;
-  description.AppendResourceString(KIVRUN_STR_DESCRIPTION);
-  Fill(item->description, description);
-  Fill(item->menuTextAgain, text);
-  item->needsSelection = 0;
-  item->always1 = 1;
+  KivFillMenuItem(item, KivVarStringUtf16(KIVRUN_STR_ITEM_FIRST + static_cast<uint32_t>(index)).Text(),
+                  KivVarStringUtf16(KIVRUN_STR_DESCRIPTION).Text(), 0);
   return 1;
 }
 

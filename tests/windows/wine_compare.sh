@@ -11,13 +11,7 @@ windows=${2:?windows build}
 command=${3:?command}
 shift 3
 
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-[ -x "$wine" ] || { echo "wine64 is not installed"; exit 1; }
-command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
-
-module_path() {  # <build> <name>
-  if [ -f "$1/tests/testplugin/$2.fxt" ]; then echo "$1/tests/testplugin/$2.fxt"; else echo "$1/plugins/$2/$2.fxt"; fi
-}
+source "$(dirname "$0")/wine_common.sh"
 
 linux_modules=()
 windows_modules=()
@@ -28,9 +22,7 @@ done
 
 expected=$("$linux/standin/app/kivhost" "$command" "${linux_modules[@]}") || { echo "kivhost failed"; exit 1; }
 
-export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
-actual=$(xvfb-run -a "$wine" "$windows/standin/app/FINALE.EXE" "$command" "${windows_modules[@]}" 2>/dev/null | tr -d '\r')
+actual=$(finale "$windows" "$command" "${windows_modules[@]}")
 status=$?
 if [ $status -ne 0 ] || [ "$actual" != "$expected" ]; then
   echo "FINALE.EXE under Wine (exit $status) printed something else than kivhost:"

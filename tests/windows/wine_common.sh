@@ -1,0 +1,18 @@
+# What the Wine comparisons share (sourced): Wine and a virtual display, where each build keeps its modules,
+# and running FINALE.EXE. WINEPREFIX lives in the Windows build tree.
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || { echo "wine64 is not installed"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
+
+module_path() {  # <build> <name>: a test plug-in or a plug-in of that name
+  if [ -f "$1/tests/testplugin/$2.fxt" ]; then echo "$1/tests/testplugin/$2.fxt"; else echo "$1/plugins/$2/$2.fxt"; fi
+}
+
+finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
+  local build=$1
+  shift
+  mkdir -p "$build/wineprefix"
+  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all xvfb-run -a "$wine" "$build/standin/app/FINALE.EXE" "$@" \
+    2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
