@@ -39,9 +39,9 @@ void Abbreviate(KivTimeSig& sig) {
 // The staff's flag word 22 at the measure's start (0 for staff 0 and a staff the host doesn't have).
 uint16_t StaffFlags(int16_t staff, int16_t measure) {
   if (staff <= 0) return 0;
-  EDTStaffSpec2014 spec{};
-  KivStaffRecordAt(static_cast<uint16_t>(staff), measure, 0, spec);
-  return spec.flags22;
+  EDTStaffSpec2014 record{};
+  KivStaffRecordAt(static_cast<uint16_t>(staff), measure, 0, record);
+  return record.flags22;
 }
 
 }  // namespace

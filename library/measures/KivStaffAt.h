@@ -8,4 +8,4 @@
 #include "library/host/KivEnigmaRecords.h"
 
 // False (the record zeroed) when the host has no such staff.
-bool KivStaffRecordAt(uint16_t staff, int16_t measure, uint32_t position, EDTStaffSpec2014& spec);
+bool KivStaffRecordAt(uint16_t staff, int16_t measure, uint32_t position, EDTStaffSpec2014& record);

@@ -17,8 +17,8 @@ constexpr std::size_t kClefWords = offsetof(EDTGfhold2004, frames);
 
 EDTGfhold2004 DefaultFrameHolder(const Document& document, uint16_t staff) {
   EDTGfhold2004 holder{};
-  if (auto spec = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{staff, -1, 0}))
-    holder.clef = spec->firstClef;
+  if (auto record = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{staff, -1, 0}))
+    holder.clef = record->firstClef;
   return holder;
 }
 

@@ -229,11 +229,11 @@ void ApplySections(Document& document, const Json& file) {
           run.contains("count") ? Bounded<int>(run.at("count"), 1, 32767, "a measure count") : 1;
       uint16_t beats = 4, beatDuration = 1024;
       if (run.contains("time")) ReadTime(run.at("time"), &beats, &beatDuration);
-      EDTMeasureSpec2014 spec = DefaultMeasure(beats, beatDuration);
-      spec.key = KeyValueOf(run.contains("key") ? run.at("key").get<int>() : 0);
+      EDTMeasureSpec2014 record = DefaultMeasure(beats, beatDuration);
+      record.key = KeyValueOf(run.contains("key") ? run.at("key").get<int>() : 0);
       for (int i = 0; i < count; ++i) {
         if (++measure > 32767) throw FileError("more than 32767 measures");
-        WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, spec);
+        WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, record);
       }
     }
   EnsureFrameHolders(document);
@@ -322,8 +322,8 @@ Json Sections(const Document& document) {
   file["staves"] = StaffList(document, 0);
   Json runs = Json::array();
   for (uint16_t m = 1; m <= MeasureCount(document); ++m) {
-    auto spec = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
-    const EDTMeasureSpec2014 s = spec ? *spec : DefaultMeasure(4, 1024);
+    auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
+    const EDTMeasureSpec2014 s = record ? *record : DefaultMeasure(4, 1024);
     Json run = {{"count", 1}, {"time", TimeJson(s.beats, s.beatDuration)}};
     const int sharps = static_cast<int8_t>(s.key & 0xFF);
     if (sharps != 0 && sharps >= -7 && sharps <= 7) run["key"] = sharps;

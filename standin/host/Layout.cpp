@@ -28,8 +28,8 @@ std::vector<Range> SystemRanges(const Document& document, int16_t last) {
     return frozen ? frozen->endMeasure : 0;
   };
   auto beginsSystem = [&](int16_t measure) {
-    auto spec = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, Key(measure));
-    return (spec && (spec->flags20 & kMeasureBeginsSystem)) || frozenEnd(measure) != 0;
+    auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, Key(measure));
+    return (record && (record->flags20 & kMeasureBeginsSystem)) || frozenEnd(measure) != 0;
   };
   std::vector<Range> ranges;
   for (int16_t first = 1; first <= last;) {

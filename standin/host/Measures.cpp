@@ -61,8 +61,8 @@ int32_t SignatureDuration(const Document& document, uint16_t beats, uint16_t bea
 std::optional<EDTMeasureFloat2014> StaffFloat(const Document& document, uint16_t measure, uint16_t staff,
                                               uint16_t staffFlag) {
   if (staff == 0) return std::nullopt;
-  auto spec = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{staff, -1, 0});
-  if (!spec || !(spec->flags22 & staffFlag)) return std::nullopt;
+  auto record = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{staff, -1, 0});
+  if (!record || !(record->flags22 & staffFlag)) return std::nullopt;
   return ReadRecord<EDTMeasureFloat2014>(document.Records(), tags::kMeasureFloat,
                                          RecordKey{staff, static_cast<int16_t>(measure), 0});
 }
@@ -86,23 +86,24 @@ uint16_t MeasureCount(const Document& document) {
 }
 
 int32_t MeasureDuration(const Document& document, uint16_t measure, uint16_t staff) {
-  auto spec = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
-                                             RecordKey{static_cast<int16_t>(measure), -1, 0});
-  if (!spec || measure < 1) return 0;
+  auto record = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
+                                               RecordKey{static_cast<int16_t>(measure), -1, 0});
+  if (!record || measure < 1) return 0;
   auto own = StaffFloat(document, measure, staff, kStaffIndependentTime);
   if (own && (own->flags & kFloatIndependentTime))
     return SignatureDuration(document, own->beats, own->beatDuration, own->flags & kMeasureCompositeBeats,
                              own->flags & kMeasureCompositeDuration);
-  return SignatureDuration(document, spec->beats, spec->beatDuration, spec->flags12 & kMeasureCompositeBeats,
-                           spec->flags12 & kMeasureCompositeDuration);
+  return SignatureDuration(document, record->beats, record->beatDuration,
+                           record->flags12 & kMeasureCompositeBeats,
+                           record->flags12 & kMeasureCompositeDuration);
 }
 
 uint16_t KeyValue(const Document& document, uint16_t measure, uint16_t staff) {
-  auto spec = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
-                                             RecordKey{static_cast<int16_t>(measure), -1, 0});
-  if (!spec) return 0;
+  auto record = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
+                                               RecordKey{static_cast<int16_t>(measure), -1, 0});
+  if (!record) return 0;
   if (auto own = StaffFloat(document, measure, staff, kStaffIndependentKey)) return own->key;
-  return spec->key;
+  return record->key;
 }
 
 std::u16string MeasureNumberText(const Document& document, uint16_t measure) {
@@ -116,11 +117,11 @@ std::u16string MeasureNumberText(const Document& document, uint16_t measure) {
 }
 
 EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration) {
-  EDTMeasureSpec2014 spec{};
-  spec.beats = beats;
-  spec.beatDuration = beatDuration;
-  spec.flags12 = kMeasureNoBeatChart;
-  return spec;
+  EDTMeasureSpec2014 record{};
+  record.beats = beats;
+  record.beatDuration = beatDuration;
+  record.flags12 = kMeasureNoBeatChart;
+  return record;
 }
 
 }  // namespace standin

@@ -88,15 +88,15 @@ Document& Score::Build(Host& host) const {
   }
   SetStaffList(document, 0, order);
   for (int m = 1; m <= measures_; ++m) {
-    EDTMeasureSpec2014 spec = DefaultMeasure(4, 1024);
+    EDTMeasureSpec2014 record = DefaultMeasure(4, 1024);
     for (const Signature& time : times_)
       if (time.measure == 0 || time.measure == m) {
-        spec.beats = static_cast<uint16_t>(time.beats);
-        spec.beatDuration = BeatDuration(time.beatValue);
+        record.beats = static_cast<uint16_t>(time.beats);
+        record.beatDuration = BeatDuration(time.beatValue);
       }
     for (const Keyed& key : keys_)
-      if (m >= key.fromMeasure) spec.key = KeyOf(key.sharps);
-    WriteRecord(records, tags::kMeasure, RecordKey{m, -1, 0}, spec);
+      if (m >= key.fromMeasure) record.key = KeyOf(key.sharps);
+    WriteRecord(records, tags::kMeasure, RecordKey{m, -1, 0}, record);
   }
   for (const StaffSignature& time : staffTimes_) {
     if (time.staff < 1 || time.staff > staves_ || time.measure < 1 || time.measure > measures_)

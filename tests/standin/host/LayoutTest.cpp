@@ -55,9 +55,9 @@ TEST_F(Layout, MeasuresFillSystemsAndSystemsFillPages) {
 
 TEST_F(Layout, FrozenSystemsAndSystemBreaksAreKept) {
   standin::Document& doc = standin::Score().Measures(12).Build(host);
-  auto spec = *ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{3, -1, 0});
-  spec.flags20 |= kMeasureBeginsSystem;
-  standin::WriteRecord(doc.Records(), tags::kMeasure, RecordKey{3, -1, 0}, spec);
+  auto record = *ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{3, -1, 0});
+  record.flags20 |= kMeasureBeginsSystem;
+  standin::WriteRecord(doc.Records(), tags::kMeasure, RecordKey{3, -1, 0}, record);
   EDTFreezeMeasures frozen{};
   frozen.endMeasure = 11;  // 6 to 10 stay together
   standin::WriteRecord(doc.Records(), tags::kFrozenSystem, RecordKey{6, -1, 0}, frozen);

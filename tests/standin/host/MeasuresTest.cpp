@@ -37,11 +37,11 @@ TEST_F(Measures, DurationsFollowTheTimeSignatureInForce) {
                                .Build(host);
   // Measure 4: a composite numerator 3+2 over eighths (id 7); measure 4 on staff 2 with a composite
   // denominator too: 2 x (3/8 + 1/4) in groups.
-  auto spec = *standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{4, -1, 0});
-  spec.beats = 7;
-  spec.beatDuration = 512;
-  spec.flags12 |= kMeasureCompositeBeats;
-  standin::WriteRecord(doc.Records(), tags::kMeasure, RecordKey{4, -1, 0}, spec);
+  auto record = *standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{4, -1, 0});
+  record.beats = 7;
+  record.beatDuration = 512;
+  record.flags12 |= kMeasureCompositeBeats;
+  standin::WriteRecord(doc.Records(), tags::kMeasure, RecordKey{4, -1, 0}, record);
   PutChain(doc, tags::kCompositeBeats, 7, {3, 0, 1, 2, 0, 0});
   const struct {
     uint16_t measure, staff;
