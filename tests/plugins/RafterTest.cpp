@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +145,14 @@ TEST_F(RafterTest, BeamsTheSelectionGroupByGroupWithinEachFrameAndVoice) {
   }
 }
 
+TEST_F(RafterTest, RefusesToLoadBesideAnotherInstallation) {
+  const std::filesystem::path folder = host.NewFolder();
+  std::filesystem::create_directory(folder / "Hiatus");
+  standin::PluginModule* module = host.Start(BuiltModule("rafter"), {.folder = folder});
+  ASSERT_NE(module, nullptr);
+  EXPECT_FALSE(module->Initialised());
+}
+
 TEST_F(RafterTest, TheUndoTextNamesTheSelectedMeasures) {
   standin::Document& doc = standin::Score().Measures(16).Music(1, 12, "8 8 8 8 2").Build(host);
   doc.Select(standin::ParseSelection(doc, "1:12.0-1:15.end"));
@@ -161,6 +170,18 @@ TEST_F(RafterTest, WithoutASelectionTheCommandIsDisabledAndChangesNothing) {
   EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
   EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "");
   EXPECT_TRUE(host.Edits().empty());
+}
+
+TEST(RafterMenu, AHostWithoutTheSelectionCallHasTheCommandDisabled) {
+  for (const bool hidden : {false, true}) {
+    standin::Host host;
+    std::string error;
+    ASSERT_NE(standin::OpenDocumentFile(host, Fixture("documents/rafter.json"), &error), nullptr) << error;
+    if (hidden) host.Hide("FX_GetCurERegions");
+    standin::PluginModule* module = host.Start(BuiltModule("rafter"));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->MenuStatus(0), hidden ? 0 : 1) << "hidden " << hidden;
+  }
 }
 
 TEST_F(RafterTest, AFailedFrameSaveCancelsTheEditAndLeavesTheDocumentAsItWas) {
