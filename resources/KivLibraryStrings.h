@@ -13,6 +13,7 @@
 #define IDS_KIV_NO 20002
 #define IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART 20003
 #define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
+#define IDS_KIV_APPLIES_SAVED_SETTINGS 20005 /* the description of a saved setting's menu item */
 
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096

@@ -68,8 +68,8 @@ void AppendMeasureNumber(char16_t* buffer, uint32_t capacity, char16_t separator
   if (capacity < 1 || capacity - 1 - length < 3) return;
   KivMeas record(static_cast<int16_t>(measure), false);
   if (!record.Load()) return;
-  char16_t number[kNumberUnits + 1] = {};
-  MeasureNumberString(static_cast<int16_t>(measure), number, kNumberUnits + 1);
+  char16_t number[kNumberUnits] = {};
+  MeasureNumberString(static_cast<int16_t>(measure), number, kNumberUnits);
   buffer[length++] = separator;
   for (uint32_t i = 0; number[i] != 0 && length + 1 < capacity; ++i) buffer[length++] = number[i];
   buffer[length] = 0;
@@ -498,10 +498,10 @@ uint32_t Kiv::ReadStoredSettings(const char16_t* name, void* buffer, uint32_t si
                             static_cast<uint32_t>(header.totalLength - header.headerLength));
 }
 
-uint16_t Kiv::WriteStoredSettings() {
+uint16_t Kiv::WriteStoredSettings(const char16_t* sectionName) {
   const uint32_t size = ConfigSize();
   if (savedSettingNumber_ < 1) {
-    const KivVarLenStruct<char> section = AnsiName(Name());
+    const KivVarLenStruct<char> section = AnsiName(sectionName ? sectionName : Name());
     if (section.IsEmpty() || section.Data()[0] == '\0') return 0;
     return VLFX_SaveSettings(kConfigPrefix, static_cast<int16_t>(NameStringId()), ConfigData(), size,
                              section.Data());

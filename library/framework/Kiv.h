@@ -106,9 +106,10 @@ class Kiv {
   // The stored configuration: the plug-in's "VLCF" record in the section named by its display name (in the
   // ANSI code page), or the payload of the active saved setting. ReadStoredSettings reads at most `size`
   // bytes into the buffer and answers the number of bytes stored (0: nothing). WriteStoredSettings writes
-  // ConfigData/ConfigSize and answers 1 when written.
+  // ConfigData/ConfigSize (into the section of that name; none: the display name) and answers 1 when
+  // written; a name that is empty in the ANSI code page writes nothing.
   uint32_t ReadStoredSettings(const char16_t* name, void* buffer, uint32_t size);
-  uint16_t WriteStoredSettings();
+  uint16_t WriteStoredSettings(const char16_t* sectionName = nullptr);
 
   // The modal counter: raised while a modal dialog of this object is open.
   uint16_t ModalCounter() const { return modalCounter_; }

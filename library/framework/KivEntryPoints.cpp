@@ -4,6 +4,7 @@
 
 #include "library/framework/KivHostBinding.h"
 #include "library/framework/KivHostMenu.h"
+#include "library/framework/KivPlugInMenu.h"
 #include "library/framework/KivStartup.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
@@ -46,4 +47,5 @@ KIV_EXPORT void FinaleExtensionTerminate(void) {
   KivModule::SetPendingStartupJob(nullptr);
   KivHostBinding::Forget();
   KivForgetHostMenu();
+  KivPlugInMenu::Forget();
 }

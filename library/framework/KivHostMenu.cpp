@@ -18,15 +18,17 @@ std::u16string ItemText(HMENU menu, int position) {
   return text;
 }
 
-// Whether `text`, with each '&' skipped (the character after it compared instead), begins with `prefix`.
-bool BeginsWithIgnoringAmpersands(const std::u16string& text, const char16_t* prefix) {
+// Whether `text`, with each '&' skipped (the character after it compared instead), begins with `prefix`, or
+// with kEquals is exactly it.
+bool MatchesIgnoringAmpersands(const std::u16string& text, const char16_t* prefix, KivMenuTextMatch match) {
   std::size_t i = 0;
   for (const char16_t* p = prefix; *p; ++p) {
     if (i < text.size() && text[i] == u'&') ++i;
     if (i >= text.size() || text[i] != *p) return false;
     ++i;
   }
-  return true;
+  if (match == KivMenuTextMatch::kEquals && i < text.size() && text[i] == u'&') ++i;
+  return match == KivMenuTextMatch::kBeginsWith || i == text.size();
 }
 
 std::u16string Text(const char16_t* text) {
@@ -35,15 +37,15 @@ std::u16string Text(const char16_t* text) {
 
 }  // namespace
 
-KivMenuPosition FindMenuItemByText(HMENU menu, const char16_t* text) {
+KivMenuPosition FindMenuItemByText(HMENU menu, const char16_t* text, KivMenuTextMatch match) {
   const int count = GetMenuItemCount(menu);
   for (int position = 0; position < count; ++position) {
     if (HMENU submenu = GetSubMenu(menu, position)) {
-      KivMenuPosition found = FindMenuItemByText(submenu, text);
+      KivMenuPosition found = FindMenuItemByText(submenu, text, match);
       if (found.Found()) return found;
       continue;
     }
-    if (BeginsWithIgnoringAmpersands(ItemText(menu, position), text ? text : u""))
+    if (MatchesIgnoringAmpersands(ItemText(menu, position), text ? text : u"", match))
       return {menu, static_cast<uint32_t>(position)};
   }
   return {};
@@ -71,19 +73,19 @@ HMENU GetCachedHostSubmenu(HMENU menuBar) {
   return info.hSubMenu;
 }
 
-KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text) {
+KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text, KivMenuTextMatch match) {
   HMENU bar = GetMenu(hostWindow);
   if (!bar) return {};
   if (cachedTopLevelId) {
     HMENU cached = GetCachedHostSubmenu(bar);
-    return cached ? FindMenuItemByText(cached, text) : KivMenuPosition{};
+    return cached ? FindMenuItemByText(cached, text, match) : KivMenuPosition{};
   }
   const int count = GetMenuItemCount(bar);
   if (count <= kFirstPlugInBarPosition) return {};
   for (int position = kFirstPlugInBarPosition; position < count; ++position) {
     HMENU submenu = GetSubMenu(bar, position);
     if (!submenu) continue;
-    KivMenuPosition found = FindMenuItemByText(submenu, text);
+    KivMenuPosition found = FindMenuItemByText(submenu, text, match);
     if (!found.Found()) continue;
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
@@ -96,8 +98,10 @@ KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text) {
 }
 
 HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* firstText,
-                          const char16_t* anchorText) {
-  KivMenuPosition anchor = FindHostMenuItem(hostWindow, anchorText);
+                          const char16_t* anchorText, KivSubmenuForm form) {
+  const bool inPlace = form == KivSubmenuForm::kInPlace;
+  KivMenuPosition anchor = FindHostMenuItem(
+      hostWindow, anchorText, inPlace ? KivMenuTextMatch::kEquals : KivMenuTextMatch::kBeginsWith);
   if (!anchor.Found()) return nullptr;
   MENUITEMINFOW info{};
   info.cbSize = sizeof info;
@@ -107,19 +111,22 @@ HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t
   if (!popup) return nullptr;
   DeleteMenu(anchor.menu, anchor.position, MF_BYPOSITION);
 
-  // The popup goes where the anchor's group ends: at the next separator, or at the end of the menu.
-  const int count = GetMenuItemCount(anchor.menu);
   int at = static_cast<int>(anchor.position);
-  for (; at < count; ++at) {
-    MENUITEMINFOW type{};
-    type.cbSize = sizeof type;
-    type.fMask = MIIM_FTYPE;
-    if (GetMenuItemInfoW(anchor.menu, static_cast<UINT>(at), TRUE, &type) && (type.fType & MFT_SEPARATOR))
-      break;
+  if (!inPlace) {
+    // The popup goes where the anchor's group ends, after a separator: at the next separator, or at the end
+    // of the menu.
+    const int count = GetMenuItemCount(anchor.menu);
+    for (; at < count; ++at) {
+      MENUITEMINFOW type{};
+      type.cbSize = sizeof type;
+      type.fMask = MIIM_FTYPE;
+      if (GetMenuItemInfoW(anchor.menu, static_cast<UINT>(at), TRUE, &type) && (type.fType & MFT_SEPARATOR))
+        break;
+    }
+    InsertMenuW(anchor.menu, static_cast<UINT>(at++), MF_BYPOSITION | MF_SEPARATOR | MF_GRAYED | MF_DISABLED,
+                0, nullptr);
   }
-  InsertMenuW(anchor.menu, static_cast<UINT>(at), MF_BYPOSITION | MF_SEPARATOR | MF_GRAYED | MF_DISABLED, 0,
-              nullptr);
-  InsertMenuW(anchor.menu, static_cast<UINT>(at + 1), MF_BYPOSITION | MF_POPUP | MF_STRING,
+  InsertMenuW(anchor.menu, static_cast<UINT>(at), MF_BYPOSITION | MF_POPUP | MF_STRING,
               reinterpret_cast<UINT_PTR>(popup), KivWide(title ? title : u""));
   const bool disabled = (info.fState & (MF_GRAYED | MF_DISABLED)) != 0;
   AppendMenuW(popup, MF_STRING | (disabled ? MF_GRAYED : MF_ENABLED), info.wID,

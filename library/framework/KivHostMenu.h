@@ -14,20 +14,37 @@ struct KivMenuPosition {
   bool Found() const { return menu != nullptr; }
 };
 
-// Depth-first, in position order: the first item without a submenu whose text, with each '&' skipped, begins
-// with `text` (an empty text matches the first such item).
-KivMenuPosition FindMenuItemByText(HMENU menu, const char16_t* text);
+// How an item's text, with each '&' skipped, is compared with a text looked for.
+enum class KivMenuTextMatch {
+  kBeginsWith,  // the item's text begins with it (an empty text matches any item)
+  kEquals,      // the item's text is exactly it
+};
+
+// Depth-first, in position order: the first item without a submenu whose text matches `text`.
+KivMenuPosition FindMenuItemByText(HMENU menu, const char16_t* text,
+                                   KivMenuTextMatch match = KivMenuTextMatch::kBeginsWith);
 // Depth-first: the first item without a submenu with that command id.
 KivMenuPosition FindMenuItemById(HMENU menu, uint32_t id);
 // The submenu of the host's top-level menu in which a plug-in item was last found, or none.
 HMENU GetCachedHostSubmenu(HMENU menuBar);
 // Finds an item of the host window's menus: in the cached top-level menu once one is known, else in the
 // menus of the bar from position 5 on (and caches the menu where it was found).
-KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text);
-// Replaces the anchor item by a separator and a popup with the title, whose first item takes the anchor's
-// command id (and its disabled state) under `firstText`. Answers the popup, or none.
+KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text,
+                                 KivMenuTextMatch match = KivMenuTextMatch::kBeginsWith);
+
+// Where a plug-in's submenu replaces its anchor item.
+enum class KivSubmenuForm {
+  // The anchor is the first item whose text begins with the anchor text; a separator and the popup go where
+  // the anchor's group ends (at the next separator, or the end of the menu).
+  kAtGroupEnd,
+  // The anchor is the item whose text is exactly the anchor text; the popup takes its place.
+  kInPlace,
+};
+// Replaces the anchor item by a popup with the title, whose one item takes the anchor's command id (and its
+// disabled state) under `firstText`. Answers the popup, or none (nothing changed) when the anchor is not
+// found or carries a submenu.
 HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* firstText,
-                          const char16_t* anchorText);
+                          const char16_t* anchorText, KivSubmenuForm form = KivSubmenuForm::kAtGroupEnd);
 // Moves an item into the popup, under the short name, or its own text less the prefix.
 bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,
                            const char16_t* shortName);

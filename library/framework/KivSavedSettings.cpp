@@ -136,7 +136,7 @@ uint16_t SavedSettingPtr::PutToFile(int16_t index) {
 }
 
 uint16_t GetSavedSettingHeader(uint16_t base, uint16_t n, char16_t* name, uint16_t* commandIndex,
-                               uint16_t* quickRun, uint16_t* positionKeyOffset) {
+                               uint16_t* quickRun, uint16_t* positionKeyOffset, uint16_t* submenu) {
   MigrateFormerSection();
   SavedSettingPtr record;
   if (!record.Allocate(kKivSavedSettingHeaderSize)) return 0;
@@ -156,6 +156,7 @@ uint16_t GetSavedSettingHeader(uint16_t base, uint16_t n, char16_t* name, uint16
   if (commandIndex) *commandIndex = header.commandIndex;
   if (quickRun) *quickRun = header.quickRun;
   if (positionKeyOffset) *positionKeyOffset = header.positionKeyOffset;
+  if (submenu) *submenu = (header.flags & kKivSavedSettingsInSubmenu) ? 1 : 0;
   return 1;
 }
 

@@ -15,7 +15,8 @@ struct KivSavedSettingHeader {
   uint16_t commandIndex;       // which of the plug-in's commands the saved setting runs
   uint16_t quickRun;           // 1 runs it without the dialog
   uint16_t positionKeyOffset;  // the key offset of its window positions ("WPOS")
-  uint8_t reserved[18];
+  uint16_t flags;              // kKivSavedSettingsInSubmenu (only the first saved setting's counts)
+  uint8_t reserved[16];
 };
 #pragma pack(pop)
 
@@ -23,8 +24,11 @@ static_assert(sizeof(KivSavedSettingHeader) == 160);
 static_assert(offsetof(KivSavedSettingHeader, name) == 8);
 static_assert(offsetof(KivSavedSettingHeader, commandIndex) == 136);
 static_assert(offsetof(KivSavedSettingHeader, positionKeyOffset) == 140);
+static_assert(offsetof(KivSavedSettingHeader, flags) == 142);
 
 constexpr uint16_t kKivSavedSettingHeaderSize = 160;
+// KivSavedSettingHeader::flags: the plug-in's items (its command and its saved settings) go into a submenu.
+constexpr uint16_t kKivSavedSettingsInSubmenu = 0x1;
 
 // An owned record buffer (zero-filled when allocated).
 class SavedSettingPtr {
@@ -58,14 +62,15 @@ class SavedSettingPtr {
 };
 
 // Reads the header of saved setting n of the plug-in whose base string id is `base`: its name (UTF-16, at
-// most 127 units, zero-filled to 128 and terminated), command index, quick-run flag and window-position key
-// offset, into the fields that are given. Answers 1, or 0 when there is no such saved setting.
+// most 127 units, zero-filled to 128 and terminated), command index, quick-run flag, window-position key
+// offset and submenu flag (bit kKivSavedSettingsInSubmenu of its flags, 0 or 1), into the fields that are
+// given. Answers 1, or 0 when there is no such saved setting.
 //
 // Once per module it first moves the saved settings of the former section "Einstellungen speichern" into
 // "Save Settings": every value of it, keeping a value of the same name that "Save Settings" already holds;
 // the former section is deleted only when all of its values are there.
 uint16_t GetSavedSettingHeader(uint16_t base, uint16_t n, char16_t* name, uint16_t* commandIndex,
-                               uint16_t* quickRun, uint16_t* positionKeyOffset);
+                               uint16_t* quickRun, uint16_t* positionKeyOffset, uint16_t* submenu = nullptr);
 
 // Set when the saved settings were rewritten since the host started (by the Save Settings dialog): saved-
 // setting menu items do not run until the host restarts.

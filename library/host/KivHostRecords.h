@@ -18,8 +18,12 @@ struct MenuItemRecord {
   char16_t menuTextAgain[128];
   uint16_t needsSelection;  // 1 when the item is only usable with a selected region
   uint16_t always1;         // always 1
-  uint8_t hostFields[10];   // the host's; a plug-in never writes them
+  uint8_t hostFields[6];    // three words of the host's; a plug-in never writes them
+  uint32_t flags;           // kMenuItemOpensDialog for such an item (the record comes cleared)
 };
+
+// MenuItemRecord::flags: the item's command opens a dialog first (its menu text ends in "...").
+constexpr uint32_t kMenuItemOpensDialog = 0x1;
 
 // A region of a document: staff list, slot, measure and position of its two ends (positions in EDU; the
 // end position is inclusive, 0x7FFFFFFF reaches the end of the measure).
@@ -57,6 +61,7 @@ static_assert(offsetof(MenuItemRecord, menuTextAgain) == 512);
 static_assert(offsetof(MenuItemRecord, needsSelection) == 768);
 static_assert(offsetof(MenuItemRecord, always1) == 770);
 static_assert(offsetof(MenuItemRecord, hostFields) == 772);
+static_assert(offsetof(MenuItemRecord, flags) == 778);
 static_assert(sizeof(EREGION) == 20);
 static_assert(offsetof(EREGION, startPos) == 6);
 static_assert(offsetof(EREGION, endList) == 10);

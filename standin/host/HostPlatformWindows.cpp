@@ -45,7 +45,14 @@ HMODULE ModuleOf(const void* address) {
 LRESULT ControlBackground(HWND) { return 0; }
 
 void ResetSystem() {}
-void HoldKey(int, bool) {}
+
+// The key's state in this thread's keyboard state, which GetKeyState reads.
+void HoldKey(int virtualKey, bool down) {
+  BYTE keys[256] = {};
+  if (virtualKey < 0 || virtualKey > 255 || !GetKeyboardState(keys)) return;
+  keys[virtualKey] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
 void SetLanguage(uint16_t) {}
 
 }  // namespace standin::platform

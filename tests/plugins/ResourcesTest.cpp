@@ -25,5 +25,6 @@ TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestModules, Resources, testing::Values("kivtest", "kivtest_dialogs"));
+INSTANTIATE_TEST_SUITE_P(PlugIns, Resources, testing::Values("rafter"));
 
 }  // namespace

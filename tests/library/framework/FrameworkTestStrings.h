@@ -4,6 +4,8 @@
 
 #define IDS_TEST_GREETING 100     /* a format with %s and %d */
 #define IDS_TEST_LONG_ACCENTS 101 /* "ééééé": five 2-byte UTF-8 characters */
-#define IDS_TEST_MISSING 199      /* never defined */
+#define IDS_TEST_PLUGIN_NAME 102  /* a plug-in's name: "Kiv Menu"; also the base id of its saved settings */
+#define IDS_TEST_PLUGIN_DESCRIPTION 103
+#define IDS_TEST_MISSING 199 /* never defined */
 
 #endif

@@ -86,6 +86,26 @@ TEST_F(HostMenu, BuildsAPlugInSubmenuAndMovesItemsKeepingTheirIds) {
       "Manage Plug-ins...\n----\n----\nOmni\n  Open  (disabled)\n  Bookmarks\n  \n----\nAnother plug-in\n");
 }
 
+TEST_F(HostMenu, AnInPlaceSubmenuReplacesTheItemOfExactlyThatText) {
+  Add(u"Rafter 6.10 Quick");
+  const UINT anchor = Add(u"&Rafter 6.10");
+  Add(u"Another plug-in");
+  EnableMenuItem(host.PlugInMenu(), anchor, MF_GRAYED);
+  const std::string before = host.PlugInMenuTree();
+  EXPECT_EQ(CreatePlugInSubmenu(host.Window(), u"Rafter", u"Rafter", u"Rafter 6.1", KivSubmenuForm::kInPlace),
+            nullptr)
+      << "no item has exactly that text";
+  EXPECT_EQ(host.PlugInMenuTree(), before) << "and nothing changed";
+
+  HMENU popup =
+      CreatePlugInSubmenu(host.Window(), u"Rafter", u"Rafter", u"Rafter 6.10", KivSubmenuForm::kInPlace);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(GetMenuItemID(popup, 0), anchor) << "the command takes the anchor's id";
+  EXPECT_EQ(host.PlugInMenuTree(),
+            "Manage Plug-ins...\n----\nRafter 6.10 Quick\nRafter\n  Rafter  (disabled)\nAnother plug-in\n")
+      << "in the anchor's place, without a separator; '&' ignored";
+}
+
 TEST_F(HostMenu, ToolCommands) {
   const struct {
     uint32_t tool, command;

@@ -166,6 +166,9 @@ TEST_F(SettingsStore, TheConfigurationRecordIsNamedByThePlugInInTheAnsiCodePage)
     EXPECT_EQ(plugin.ReadStoredSettings(c.name, read, 8), 6u);
     EXPECT_EQ(Bytes(read, read + 8), Bytes({1, 2, 3, 4, 5, 6, 0, 0}));
   }
+  Configured named(u"Tether");
+  EXPECT_EQ(named.WriteStoredSettings(u"Tether Options"), 1);
+  EXPECT_EQ(Value(kRoot + "\\Tether Options", "VLCF21600"), Bytes({1, 2, 3, 4, 5, 6})) << "a section named";
   Seed(kRoot + "\\Renamed", "VLCF20700", {4, 4});
   Configured renamed(u"Renamed");
   uint8_t read[2] = {};
