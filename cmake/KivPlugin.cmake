@@ -21,11 +21,10 @@ function(kiv_embed_resources rc out_cpp)
   get_filename_component(rc_abs ${rc} ABSOLUTE)
   get_filename_component(rc_name ${rc} NAME_WE)
   set(pre ${CMAKE_CURRENT_BINARY_DIR}/${rc_name}.rc.i)
-  file(RELATIVE_PATH pre_rel ${CMAKE_BINARY_DIR} ${pre})
   add_custom_command(
     OUTPUT ${pre}
     COMMAND ${CMAKE_C_COMPILER} -E -xc -DRC_INVOKED -I${CMAKE_SOURCE_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}
-            -MD -MF ${pre}.d -MT ${pre_rel} ${rc_abs} -o ${pre}
+            -MD -MF ${pre}.d -MT ${pre} ${rc_abs} -o ${pre}
     DEPENDS ${rc_abs}
     DEPFILE ${pre}.d
     COMMENT "Preprocessing ${rc_name}.rc"

@@ -1,14 +1,17 @@
 // kivhost: the stand-in host as a command.
 //
-//   kivhost list <module.fxt>...   load each module as the host does at start-up (version, init, the
+//   kivhost list [--registry <values.json>] <module.fxt>...
+//                                  load each module as the host does at start-up (version, init, the
 //                                  start-up job) and print its menu items and then the plug-in menu as a
 //                                  tree, as the start-up jobs left it
 //   kivhost run <module.fxt> --doc <in.json> [--select <region>] [--item <n>] [--shift]
-//               [--answer yes|no|ok]... [--page-view] --out <out.json>
+//               [--answer yes|no|ok]... [--page-view] [--registry <values.json>] --out <out.json>
 //                                  open the document, select the region, start the module, choose item n
 //                                  (0 when not given) as the user would (its invocation gets the selection
 //                                  and the whole-document region), print the alerts shown and the undoable
 //                                  edits, and write the document as it is afterwards
+// --registry writes the values of a registry file (see RegistryFile.h) into the user's registry first, for
+// example a plug-in's saved settings.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
 #include "standin/rc/RcEncoding.h"
 
@@ -28,18 +32,34 @@ std::string Utf8(const std::u16string& text) {
 
 int Usage() {
   std::fputs(
-      "usage: kivhost list <module.fxt>...\n"
+      "usage: kivhost list [--registry <values.json>] <module.fxt>...\n"
       "       kivhost run <module.fxt> --doc <in.json> [--select "
       "<staff:measure.position-staff:measure.position>]\n"
-      "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view] --out <out.json>\n"
+      "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
+      "                   [--registry <values.json>] --out <out.json>\n"
       "  list  load each plug-in module as the host does at start-up and print its menu items\n"
       "  run   run a menu item of a module on a document file and write the document afterwards\n",
       stderr);
   return 2;
 }
 
-int List(const std::vector<std::string>& paths) {
+// Seeds the registry from a file, when one is given.
+bool SeedRegistry(const std::string& file) {
+  std::string error;
+  if (file.empty() || standin::LoadRegistryFile(file, &error)) return true;
+  std::printf("%s\n", error.c_str());
+  return false;
+}
+
+int List(std::vector<std::string> paths) {
+  std::string registry;
+  if (paths.size() >= 2 && paths[0] == "--registry") {
+    registry = paths[1];
+    paths.erase(paths.begin(), paths.begin() + 2);
+  }
+  if (paths.empty()) return Usage();
   standin::Host host;
+  if (!SeedRegistry(registry)) return 1;
   int failures = 0;
   for (const std::string& path : paths) {
     standin::PluginModule* module = host.Start(path, {.folder = {}, .copy = false});
@@ -66,7 +86,7 @@ int List(const std::vector<std::string>& paths) {
 }
 
 struct RunOptions {
-  std::string module, document, selection, out;
+  std::string module, document, selection, out, registry;
   int item = 0;
   bool shift = false;
   bool pageView = false;
@@ -91,6 +111,8 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
       options->selection = arguments[++i];
     } else if (a == "--out") {
       options->out = arguments[++i];
+    } else if (a == "--registry") {
+      options->registry = arguments[++i];
     } else if (a == "--item") {
       const std::string& n = arguments[++i];
       if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4) return false;
@@ -114,6 +136,7 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
 
 int Run(const RunOptions& options) {
   standin::Host host;
+  if (!SeedRegistry(options.registry)) return 1;
   std::string error;
   standin::Document* document = standin::OpenDocumentFile(host, options.document, &error);
   if (!document) {

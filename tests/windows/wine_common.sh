@@ -9,7 +9,8 @@ module_path() {  # <build> <name>: a test plug-in or a plug-in of that name
 }
 
 finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
-  local build=$1
+  local build
+  build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
   shift
   mkdir -p "$build/wineprefix"
   WINEPREFIX="$build/wineprefix" WINEDEBUG=-all xvfb-run -a "$wine" "$build/standin/app/FINALE.EXE" "$@" \
