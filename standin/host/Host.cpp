@@ -166,18 +166,18 @@ void Host::ShowLayer(uint16_t layer, bool shown) {
     hiddenLayers_.insert(layer);
 }
 
-std::vector<std::u16string> Host::KeptEdits() const {
-  std::vector<std::u16string> kept;
+std::vector<std::u16string> Host::EditsEndedBy(EditEvent::Kind kind) const {
+  std::vector<std::u16string> ended;
   std::vector<std::u16string> open;
   for (const EditEvent& event : edits_) {
     if (event.kind == EditEvent::kStart) {
       open.push_back(event.name);
     } else if (!open.empty()) {
-      if (event.kind == EditEvent::kEnd) kept.push_back(open.back());
+      if (event.kind == kind) ended.push_back(open.back());
       open.pop_back();
     }
   }
-  return kept;
+  return ended;
 }
 
 void Host::RecordEdit(EditEvent event) {

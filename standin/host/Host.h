@@ -113,7 +113,10 @@ class Host {
   // Undoable edits as the plug-ins called them.
   const std::vector<EditEvent>& Edits() const { return edits_; }
   // The names of the edits that were ended (kept), oldest first.
-  std::vector<std::u16string> KeptEdits() const;
+  std::vector<std::u16string> KeptEdits() const { return EditsEndedBy(EditEvent::kEnd); }
+  // The names of the edits that were cancelled, oldest first.
+  std::vector<std::u16string> CancelledEdits() const { return EditsEndedBy(EditEvent::kCancel); }
+  std::vector<std::u16string> EditsEndedBy(EditEvent::Kind kind) const;
   int32_t OpenEdits() const { return openEdits_; }
   // Edits are real: the outermost start remembers every document's records and frames, its end keeps the
   // changes, and its cancel puts them back exactly as they were (an inner end or cancel changes nothing).

@@ -5,8 +5,8 @@
 namespace standin::platform {
 
 HWND CreateHostWindow() {
-  return CreateWindowExW(0, KivWide(u"FinaleMainWindow"), KivWide(u"Finale"), WS_OVERLAPPEDWINDOW, 0, 0, 1280, 800,
-                         nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExW(0, KivWide(u"FinaleMainWindow"), KivWide(u"Finale"), WS_OVERLAPPEDWINDOW, 0, 0, 1280,
+                         800, nullptr, nullptr, nullptr, nullptr);
 }
 
 HMODULE RegisterHostProgram(ExportLookup lookup) {

@@ -24,15 +24,21 @@ HWND CreateHostWindow() {
 }
 
 // FINALE.EXE exports the FX_ functions itself; the lookup is for the stand-in's Win32 only.
-HMODULE RegisterHostProgram(ExportLookup) { return GetModuleHandleW(nullptr); }
+HMODULE RegisterHostProgram(ExportLookup) {
+  return GetModuleHandleW(nullptr);
+}
 void UnregisterHostProgram(HMODULE) {}
 
-uint32_t Now() { return GetTickCount(); }
+uint32_t Now() {
+  return GetTickCount();
+}
 void MoveClockTo(uint32_t time) {
   const uint32_t now = GetTickCount();
   if (time > now) Sleep(time - now);
 }
-bool NextTimerDue(uint32_t*) { return false; }
+bool NextTimerDue(uint32_t*) {
+  return false;
+}
 
 HMODULE ModuleOf(const void* address) {
   HMODULE module = nullptr;
@@ -42,7 +48,9 @@ HMODULE ModuleOf(const void* address) {
 }
 
 // What a control's dialog answered for its colours is not kept by Windows; the default is reported.
-LRESULT ControlBackground(HWND) { return 0; }
+LRESULT ControlBackground(HWND) {
+  return 0;
+}
 
 void ResetSystem() {}
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/host/FrameHolders.h"
+#include "standin/host/HexText.h"
 #include "standin/host/Layout.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicNotation.h"
@@ -82,35 +83,11 @@ Json KeyJson(uint32_t tag, const RecordKey& key) {
   return Json::array();
 }
 
-std::string HexText(const Bytes& bytes) {
-  std::string text;
-  char hex[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", bytes[i]);
-    text += hex;
-  }
-  return text;
-}
-
 Bytes ParseHex(const std::string& text) {
   Bytes bytes;
-  int high = -1;
-  for (char c : text) {
-    if (c == ' ') continue;
-    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
-                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
-                                                                  : -1;
-    if (digit < 0) throw FileError("record bytes are hex digits");
-    if (high < 0) {
-      high = digit;
-    } else {
-      bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
-      high = -1;
-    }
-    if (bytes.size() > kMostRecordBytes) throw FileError("a record is too long");
-  }
-  if (high >= 0) throw FileError("record bytes are whole bytes");
+  if (!ParseHexText(text, &bytes, kMostRecordBytes))
+    throw FileError("record bytes are whole bytes of hex digits, " + std::to_string(kMostRecordBytes) +
+                    " at most");
   return bytes;
 }
 

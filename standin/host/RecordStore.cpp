@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "standin/host/HexText.h"
+
 namespace standin {
 namespace {
 
@@ -15,23 +17,13 @@ Records::const_iterator EndOf(const Records& records, uint32_t tag) {
   return records.upper_bound({tag, RecordKey{INT32_MAX, INT16_MAX, INT16_MAX}});
 }
 
-std::string BytesText(const Bytes& bytes) {
-  std::string text;
-  char hex[4];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", bytes[i]);
-    text += hex;
-  }
-  return text;
-}
-
 void DiffRecords(const Records& before, const Records& after, const std::string& view, std::string& out) {
   auto line = [&](char mark, const Records::value_type& record, const Bytes* old) {
     out += mark;
     out += ' ' + TagText(record.first.first) + ' ' + KeyText(record.first.first, record.first.second) + ' ' +
            view + ": ";
-    if (old) out += BytesText(*old) + " -> ";
-    out += BytesText(record.second) + '\n';
+    if (old) out += HexText(*old) + " -> ";
+    out += HexText(record.second) + '\n';
   };
   for (const auto& record : before) {
     auto found = after.find(record.first);

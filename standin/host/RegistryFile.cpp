@@ -5,33 +5,21 @@
 #include <vector>
 
 #include "platform/windows.h"
+#include "standin/host/HexText.h"
 
 namespace standin {
 namespace {
 
-bool Hex(const std::string& text, std::vector<uint8_t>* bytes) {
-  if (text.size() % 2) return false;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    unsigned value = 0;
-    for (char c : text.substr(i, 2)) {
-      value <<= 4;
-      if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-      else return false;
-    }
-    bytes->push_back(static_cast<uint8_t>(value));
-  }
-  return true;
-}
+// A registry value is at most this long (the registry's own limit is higher; settings are far smaller).
+constexpr std::size_t kMostValueBytes = 1 << 20;
 
 bool WriteValue(const std::string& key, const std::string& name, const std::vector<uint8_t>& bytes) {
   HKEY handle = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
                       &handle, nullptr) != ERROR_SUCCESS)
     return false;
-  const LSTATUS status = RegSetValueExA(handle, name.c_str(), 0, REG_BINARY, bytes.data(),
-                                        static_cast<DWORD>(bytes.size()));
+  const LSTATUS status =
+      RegSetValueExA(handle, name.c_str(), 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
   RegCloseKey(handle);
   return status == ERROR_SUCCESS;
 }
@@ -45,16 +33,17 @@ bool LoadRegistryFile(const std::filesystem::path& path, std::string* error) {
     return false;
   }
   const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
-  if (file.is_discarded() || !file.is_object() || file.value("kiv-registry", 0) != 1 || !file.contains("values") ||
-      !file.at("values").is_array()) {
+  if (file.is_discarded() || !file.is_object() || file.value("kiv-registry", 0) != 1 ||
+      !file.contains("values") || !file.at("values").is_array()) {
     *error = path.string() + ": not a registry file (kiv-registry 1 with a list of values)";
     return false;
   }
   for (const nlohmann::json& value : file.at("values")) {
     std::vector<uint8_t> bytes;
-    if (!value.is_object() || !value.contains("key") || !value.at("key").is_string() || !value.contains("name") ||
-        !value.at("name").is_string() || !value.contains("bytes") || !value.at("bytes").is_string() ||
-        !Hex(value.at("bytes").get<std::string>(), &bytes)) {
+    if (!value.is_object() || !value.contains("key") || !value.at("key").is_string() ||
+        !value.contains("name") || !value.at("name").is_string() || !value.contains("bytes") ||
+        !value.at("bytes").is_string() ||
+        !ParseHexText(value.at("bytes").get<std::string>(), &bytes, kMostValueBytes)) {
       *error = path.string() + ": a value needs a key, a name and its bytes in hex";
       return false;
     }

@@ -83,11 +83,7 @@ class RafterTest : public testing::Test {
     EXPECT_TRUE(answer.has_value()) << "the item is enabled";
     return answer.value_or(0);
   }
-  std::vector<std::string> KeptEdits() const {
-    std::vector<std::string> names;
-    for (const std::u16string& name : host.KeptEdits()) names.push_back(Utf8(name));
-    return names;
-  }
+  std::vector<std::string> KeptEdits() const { return kivtest::Utf8(host.KeptEdits()); }
 
   standin::Host host;
 

@@ -85,15 +85,7 @@ class RunSequence : public testing::Test {
 
  private:
   std::vector<std::string> EditsEndedBy(standin::EditEvent::Kind kind) const {
-    std::vector<std::string> names;
-    std::u16string open;
-    for (const standin::EditEvent& event : host.Edits()) {
-      if (event.kind == standin::EditEvent::kStart)
-        open = event.name;
-      else if (event.kind == kind)
-        names.push_back(Utf8(open));
-    }
-    return names;
+    return kivtest::Utf8(host.EditsEndedBy(kind));
   }
 
   standin::PluginModule* module_ = nullptr;

@@ -67,15 +67,7 @@ class Walk : public testing::Test {
     return plain;
   }
   std::vector<std::string> EditsEndedBy(standin::EditEvent::Kind kind) const {
-    std::vector<std::string> names;
-    std::u16string open;
-    for (const standin::EditEvent& event : host.Edits()) {
-      if (event.kind == standin::EditEvent::kStart)
-        open = event.name;
-      else if (event.kind == kind)
-        names.push_back(Utf8(open));
-    }
-    return names;
+    return kivtest::Utf8(host.EditsEndedBy(kind));
   }
 
   standin::Host host;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kivtest {
 
@@ -14,5 +15,6 @@ std::filesystem::path Fixture(const std::string& relative);
 
 // Text of a UTF-16 string as UTF-8, for readable assertion messages.
 std::string Utf8(const std::u16string& text);
+std::vector<std::string> Utf8(const std::vector<std::u16string>& texts);
 
 }  // namespace kivtest
