@@ -29,7 +29,13 @@ KivTGFPtr::KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuratio
       globalDuration_(frame ? globalDuration : 0),
       staffDuration_(frame ? staffDuration : 0) {}
 
-KivTGFPtr::KivTGFPtr(const KivTGFPtr& other) : document_(other.document_) {
+KivTGFPtr::KivTGFPtr(const KivTGFPtr& other) {
+  CopyFrom(other);
+}
+
+// An owning pointer's frame is loaded again, so that each copy owns its own; a non-owning one is shared.
+void KivTGFPtr::CopyFrom(const KivTGFPtr& other) {
+  document_ = other.document_;
   if (other.owns_)
     Reload(other);
   else
@@ -50,15 +56,7 @@ KivTGFPtr::KivTGFPtr(KivTGFPtr&& other) noexcept
 KivTGFPtr& KivTGFPtr::operator=(const KivTGFPtr& other) {
   if (this == &other) return *this;
   Release();
-  document_ = other.document_;
-  if (other.owns_)
-    Reload(other);
-  else
-    frame_ = other.frame_;
-  if (frame_) {
-    globalDuration_ = other.globalDuration_;
-    staffDuration_ = other.staffDuration_;
-  }
+  CopyFrom(other);
   return *this;
 }
 

@@ -114,6 +114,7 @@ class KivTGFPtr {
  private:
   // Loads the same frame again from the host (an owning copy of another pointer's frame).
   void Reload(const KivTGFPtr& other);
+  void CopyFrom(const KivTGFPtr& other);
   // The frame of a neighbouring measure, owned, or an empty pointer.
   KivTGFPtr NeighbourFrame(int32_t measure) const;
   int16_t FindEntryOnce(int32_t time, int32_t graceOffset, uint16_t voiceCheck, uint16_t voice,

@@ -241,12 +241,8 @@ TEST(RafterMenu, SavedSettingsSitInItsSubmenuWhenTheFirstAsksForIt) {
 TEST(RafterMenu, KivhostListShowsTheCommand) {
   const std::string command =
       std::string(KIV_BUILD_DIR) + "/standin/app/kivhost list " + BuiltModule("rafter").string();
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string printed;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe)) printed += line;
-  EXPECT_EQ(pclose(pipe), 0) << printed;
+  EXPECT_EQ(kivtest::RunCommand(command, &printed), 0) << printed;
   EXPECT_EQ(printed,
             "rafter.fxt\n"
             "   0  Rafter  [needs a selection]\n"

@@ -54,17 +54,7 @@ class Walk : public testing::Test {
   // A frame's entries in the compact notation, without entry numbers; "" without a frame.
   static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure,
                            uint16_t layer = 0) {
-    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
-    if (!frame) return "";
-    std::string text = standin::FormatMusic(frame->entries), plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '@') {
-        plain += text[i];
-        continue;
-      }
-      while (i + 1 < text.size() && text[i + 1] != ' ') ++i;
-    }
-    return plain;
+    return kivtest::FrameMusic(doc, staff, measure, layer);
   }
   std::vector<std::string> EditsEndedBy(standin::EditEvent::Kind kind) const {
     return kivtest::Utf8(host.EditsEndedBy(kind));
@@ -212,12 +202,8 @@ TEST_F(Walk, KivhostRunChangesADocumentFileAsTheWalkDoesInProcess) {
   const std::string command = std::string(KIV_BUILD_DIR) + "/standin/app/kivhost run " +
                               BuiltModule("kivtest_walk").string() + " --doc " + fixture.string() +
                               " --item 1 --out " + out.string();
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string printed;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe)) printed += line;
-  EXPECT_EQ(pclose(pipe), 0) << printed;
+  EXPECT_EQ(kivtest::RunCommand(command, &printed), 0) << printed;
   EXPECT_EQ(printed, "kivtest_walk.fxt item 1: Walk: Entries (answer 1)\nalert: " + report +
                          "\nundo: Kiv Test Walk 1-2\n");
   std::ifstream written(out);

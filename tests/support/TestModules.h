@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace standin {
+class Document;
+}
+
 namespace kivtest {
 
 // The Linux build of a module: a test plug-in ("kivtest", "kivtest_<topic>") or a plug-in's name.
@@ -16,5 +20,12 @@ std::filesystem::path Fixture(const std::string& relative);
 // Text of a UTF-16 string as UTF-8, for readable assertion messages.
 std::string Utf8(const std::u16string& text);
 std::vector<std::string> Utf8(const std::vector<std::u16string>& texts);
+
+// A frame's entries in the compact notation, without entry numbers; "" without a frame.
+std::string FrameMusic(const standin::Document& document, uint16_t staff, uint16_t measure,
+                       uint16_t layer = 0);
+
+// Runs a shell command; answers its exit status and what it printed.
+int RunCommand(const std::string& command, std::string* printed);
 
 }  // namespace kivtest

@@ -9,6 +9,7 @@
 
 #include "standin/host/FxFunctions.h"
 #include "standin/host/Host.h"
+#include "tests/support/TestModules.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
@@ -25,21 +26,10 @@ class MusicTest : public testing::Test {
     EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
   }
 
-  // The entries of a frame in the compact notation, without entry numbers; "" without a frame.
+  // A frame's entries in the compact notation, without entry numbers; "" without a frame.
   static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure,
                            uint16_t layer = 0) {
-    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
-    if (!frame) return "";
-    std::string text = standin::FormatMusic(frame->entries);
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '@') {
-        plain += text[i];
-        continue;
-      }
-      while (i + 1 < text.size() && text[i + 1] != ' ') ++i;
-    }
-    return plain;
+    return kivtest::FrameMusic(doc, staff, measure, layer);
   }
 
   standin::Host host;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32_constants.h"
+#include "tests/support/TestModules.h"
 #include "standin/rc/EmbedSource.h"
 #include "standin/rc/ResourceScript.h"
 #include "standin/rc/Translations.h"
@@ -73,12 +74,8 @@ TEST(RcBuildTool, EmbedsTheBytesExactly) {
 TEST(RcBuildTool, ReadsARealPreprocessedScript) {
   const std::string path = KIV_SOURCE_DIR "/tests/fixtures/rc/sample.rc";
   const std::string command = "gcc -E -xc -DRC_INVOKED -I" KIV_SOURCE_DIR " " + path;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0) << command;
+  ASSERT_EQ(kivtest::RunCommand(command, &text), 0) << command;
 
   ResourceScript script;
   std::string error;
