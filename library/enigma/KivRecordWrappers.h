@@ -14,6 +14,7 @@
 #include "library/entries/KivEntryDetail.h"
 #include "library/entries/KivNoteDetail.h"
 #include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivTextShapeRecords.h"
 #include "library/measures/KivMeasOther.h"
 #include "library/measures/KivStaffOther.h"
 

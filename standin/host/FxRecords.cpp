@@ -13,6 +13,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/Shapes.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void WriteKey(KeyFamily family, const RecordKey& key, void* block) {
 struct RecordCall {
   Document* document = nullptr;
   const RecordTag* tag = nullptr;
+  uint32_t stored = 0;  // the tag the store keeps the record under (StoredTag)
   const RecordLayout* layout = nullptr;
   int16_t part = 0;
 
@@ -128,6 +130,7 @@ RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t versio
   }
   call.document = document;
   call.tag = known;
+  call.stored = standin::StoredTag(tag);
   call.layout = layout;
   call.part = document->CurrentPart();
   return call;
@@ -180,6 +183,7 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   STANDIN_FX_ENTER(FX_LoadEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_LoadEData", tag, version, key, data, size);
   if (!call || size == nullptr) return 0;
+  tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   if (call.tag->family == KeyFamily::kStaffPosition) {
     // A staff at a position is the staff's record: the stand-in has no staff styles that change it.
@@ -200,13 +204,13 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
 STANDIN_FX uint16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   STANDIN_FX_ENTER(FX_NextEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_NextEData", tag, version, key, data, &size);
-  return call ? Walk(call, true, tag, key, data, size) : 0;
+  return call ? Walk(call, true, call.stored, key, data, size) : 0;
 }
 
 STANDIN_FX uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   STANDIN_FX_ENTER(FX_PreviousEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_PreviousEData", tag, version, key, data, &size);
-  return call ? Walk(call, false, tag, key, data, size) : 0;
+  return call ? Walk(call, false, call.stored, key, data, size) : 0;
 }
 
 // Writes the record; one that doesn't exist yet is added (with inci -1, at the next inci, written back).
@@ -214,6 +218,7 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   STANDIN_FX_ENTER(FX_SaveEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_SaveEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
+  tag = call.stored;
   standin::RecordStore& records = call.document->Records();
   RecordKey at = ReadKey(call.tag->family, key);
   if (NamesNothing(at)) return 0;
@@ -221,9 +226,10 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   if (stored == nullptr) {
     if (!records.Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
     WriteKey(call.tag->family, at, key);
-    return 1;
+  } else {
+    records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
   }
-  records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
+  if (tag == standin::tags::kShape) standin::MatchRawShape(records, at.cmper1);
   return 1;
 }
 
@@ -233,10 +239,12 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   STANDIN_FX_ENTER(FX_CreateEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_CreateEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
+  tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   if (!call.document->Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size)))
     return 0;
   WriteKey(call.tag->family, at, key);
+  if (tag == standin::tags::kShape) standin::MatchRawShape(call.document->Records(), at.cmper1);
   return 1;
 }
 
@@ -244,5 +252,8 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   STANDIN_FX_ENTER(FX_DeleteEData, tag, key);
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
-  return call.document->Records().Remove(tag, ReadKey(call.tag->family, key)) ? 1 : 0;
+  const RecordKey at = ReadKey(call.tag->family, key);
+  if (!call.document->Records().Remove(call.stored, at)) return 0;
+  if (call.stored == standin::tags::kShape) standin::MatchRawShape(call.document->Records(), at.cmper1);
+  return 1;
 }

@@ -44,6 +44,10 @@ struct RecordTag {
 // The tag's entry; none for a tag the host doesn't know.
 const RecordTag* FindRecordTag(uint32_t tag);
 
+// The tag under which the store keeps a tag's records: the tag itself, or for a second tag of a record the
+// record's own tag (both read and write one record).
+uint32_t StoredTag(uint32_t tag);
+
 // The length of a family's key block.
 uint16_t KeyBytes(KeyFamily family);
 

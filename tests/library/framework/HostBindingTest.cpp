@@ -43,6 +43,8 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
   uint8_t data[16] = {};
   uint32_t size = sizeof data;
   EXTGF2005a frame{};  // the save normalises the frame it is given
+  uint8_t fontState[22] = {};
+  uint16_t parseError = 0;
   std::vector<std::pair<std::string, int64_t>> answers = {
       {"FX_AlertMessage_UTF16", FX_AlertMessage_UTF16(none, 0, 0, u"x")},
       {"FX_CreateEData", FX_CreateEData(0x534F4D53, key, data, size, 0x1B400000)},
@@ -77,6 +79,8 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_LoadTGF", FX_LoadTGF(0, 1, 1, 0, 1) != nullptr},
       {"FX_MassEditProgress", FX_MassEditProgress(0, 1, 0, 0, -1)},
       {"FX_NextEData", FX_NextEData(0x534F4D53, key, data, size, 0x1B400000)},
+      {"FX_ParseCaretCommand_UTF16",
+       FX_ParseCaretCommand_UTF16(u"x", &parseError, 0x7478626C, fontState) != nullptr},
       {"FX_PreviousEData", FX_PreviousEData(0x534F4D53, key, data, size, 0x1B400000)},
       {"FX_SaveEData", FX_SaveEData(0x534F4D53, key, data, size, 0x1B400000)},
       {"FX_SaveTGF", FX_SaveTGF(&frame)},
