@@ -9,6 +9,7 @@
 #include "standin/host/CaretCommands.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Shapes.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
 namespace {
@@ -25,11 +26,6 @@ class TextsAndShapes : public kivtest::MusicTest {
   CaretParse Parse(const std::u16string& text, KivFontState& state) {
     const std::vector<std::u16string> fonts = host.CurrentDocument()->Fonts();
     return standin::ParseCaretCommand(text, fonts, state);
-  }
-  static Bytes Units(const std::u16string& text) {
-    Bytes bytes(2 * text.size() + 2, 0);
-    std::memcpy(bytes.data(), text.data(), 2 * text.size());
-    return bytes;
   }
 };
 
@@ -123,14 +119,14 @@ TEST_F(TextsAndShapes, TheHostFunctionAnswersThePositionAfterTheCommand) {
 TEST_F(TextsAndShapes, RawTextsAreRecordsOfAnyLengthNumberedByTheHost) {
   standin::Document& doc = host.NewDocument();
   uint8_t key[2] = {0xFF, 0xFF};  // no number yet
-  Bytes hello = Units(u"Hello");
+  Bytes hello = standin::TextUnits(u"Hello");
   ASSERT_EQ(FX_CreateEData(kRawText, key, hello.data(), static_cast<uint32_t>(hello.size()), kV), 1);
   EXPECT_EQ(key[0] | key[1] << 8, 1) << "the first number";
   uint32_t size = 0;
   ASSERT_EQ(FX_LoadEData(kRawText, key, nullptr, &size, kV), 1);
   EXPECT_EQ(size, 12u);
 
-  Bytes longer = Units(u"Hello, world");
+  Bytes longer = standin::TextUnits(u"Hello, world");
   ASSERT_EQ(FX_SaveEData(kRawText, key, longer.data(), static_cast<uint32_t>(longer.size()), kV), 1);
   char16_t read[16] = {};
   size = sizeof read;
