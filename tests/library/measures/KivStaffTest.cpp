@@ -26,7 +26,7 @@ TEST_F(PartsTest, AVirtualStaffLoadsAndNamesButIsNeverWritten) {
 TEST_F(PartsTest, TheAutomaticNameAndItsFallback) {
   KivStaff staff(3);
   ASSERT_EQ(staff.Load(), 1);
-  char16_t name[8];
+  char16_t name[16];
   EXPECT_EQ(std::u16string(staff.AutoNumberedName(name, 8)), u"Horn 2");
   staff.Record().fullName = 0;
   EXPECT_EQ(std::u16string(staff.AutoNumberedName(name, 8)), u"[Staff ") << "cut to the capacity";
