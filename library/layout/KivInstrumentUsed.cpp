@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/layout/KivStaffEnduction.h"
 
 namespace {

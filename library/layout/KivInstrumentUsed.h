@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "library/enigma/KivRecordWrappers.h"
-#include "library/layout/KivStaffView.h"
+#include "library/enigma/KivStaffView.h"
 
 class KivInstrumentUsed : public KivInstrumentUsedBase {
  public:

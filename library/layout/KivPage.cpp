@@ -3,9 +3,9 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivRegion.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/entries/KivRegion.h"
 #include "library/layout/KivStaffSystem.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "library/framework/KivDoc.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivModule.h"
+#include "library/enigma/KivDoc.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 

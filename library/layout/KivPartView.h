@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "library/framework/KivVarStringUtf16.h"
-#include "library/layout/KivStaffView.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/enigma/KivStaffView.h"
 
 class KivPartView : public KivStaffView {
  public:

@@ -1,7 +1,7 @@
 #include "library/layout/KivStaffSystem.h"
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivStaffEnduction.h"

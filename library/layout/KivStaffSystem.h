@@ -8,7 +8,7 @@
 
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/layout/KivStaffSystemCachedDocInfo.h"
-#include "library/layout/KivStaffView.h"
+#include "library/enigma/KivStaffView.h"
 
 class KivStaffSystem : public KivStaffSystemBase {
  public:

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivModule.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "library/enigma/KivRecordWrappers.h"
-#include "library/framework/KivVarStringUtf16.h"
+#include "library/base/KivVarStringUtf16.h"
 
 class KivStaff : public KivStaffBase {
  public:

@@ -1,6 +1,6 @@
 // Page arithmetic on the parts fixture: which systems and measures a page holds, where a system's music lies
 // across the page, and the page of a system.
-#include "library/framework/KivRegion.h"
+#include "library/entries/KivRegion.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "tests/library/layout/PartsFixture.h"
@@ -25,9 +25,9 @@ TEST_F(PartsTest, PagesHoldTheirViewsSystemsAndMeasures) {
     EXPECT_EQ(page.LastMeasure(), c.lastMeasure) << "part " << c.part << " page " << c.page;
     KivRegion region;
     page.MeasureRegion(region);
-    EXPECT_EQ(region.startMeas, c.firstMeasure);
-    EXPECT_EQ(region.endMeas, c.lastMeasure);
-    EXPECT_EQ(region.endSlot, c.part == 0 ? 3 : c.part);
+    EXPECT_EQ(int32_t{region.startMeas}, c.firstMeasure);
+    EXPECT_EQ(int32_t{region.endMeas}, c.lastMeasure);
+    EXPECT_EQ(int{region.endSlot}, c.part == 0 ? 3 : c.part);
   }
   FX_SetCurrentPartID(1);
   EXPECT_EQ(KivPage::FindPageOfSystem(7), 1);
@@ -42,7 +42,7 @@ TEST_F(PartsTest, PagesHoldTheirViewsSystemsAndMeasures) {
   const KivPage third(3);
   KivRegion region;
   third.MeasureRegion(region);
-  EXPECT_EQ(region.endMeas + 1, region.startMeas);
+  EXPECT_EQ(region.endMeas + 1, int{region.startMeas});
   EXPECT_EQ(third.LastMeasure(), 24);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "library/framework/KivRegion.h"
+#include "library/entries/KivRegion.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivPartView.h"
@@ -183,10 +183,10 @@ TEST_F(SystemLayout, RegionsWidenToWholeSystemsOfTheirView) {
     region.endPos = 0;
     EXPECT_EQ(region.StartSystem(), c.system) << "part " << c.part;
     EXPECT_EQ(region.ExtendToWholeSystems(), 1);
-    EXPECT_EQ(region.startMeas, c.first) << "part " << c.part;
-    EXPECT_EQ(region.startPos, 0);
-    EXPECT_EQ(region.endMeas, c.last) << "part " << c.part;
-    EXPECT_EQ(region.endPos, 0x7FFFFFFF);
+    EXPECT_EQ(uint16_t{region.startMeas}, c.first) << "part " << c.part;
+    EXPECT_EQ(int32_t{region.startPos}, 0);
+    EXPECT_EQ(uint16_t{region.endMeas}, c.last) << "part " << c.part;
+    EXPECT_EQ(int32_t{region.endPos}, 0x7FFFFFFF);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/RecordAccess.h"

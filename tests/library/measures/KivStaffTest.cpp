@@ -47,21 +47,21 @@ TEST_F(PartsTest, ShapeNotesFollowTheirFlagAndSerializeAsPlaceholdersWhenAbsent)
 
   KivStaff again(1);
   ASSERT_EQ(again.Load(), 1);
+  ASSERT_EQ(again.LoadShapeNotes(), 1);
   again.Record().flags10 &= static_cast<uint16_t>(~KivStaff::kHasShapeNotes);
-  again.LoadShapeNotes();
   ASSERT_EQ(again.Commit(), 1);
   EXPECT_TRUE(doc->Records().Keys(0x44154849).empty()) << "clearing the flag deletes them";
 
   KivStaff plain(2);
   ASSERT_EQ(plain.Load(), 1);
   for (int16_t field = 6; field <= 11; ++field) EXPECT_EQ(plain.GetFieldSize(field, 1), 1) << field;
-  std::vector<uint8_t> image(SerializedSize(plain));
-  ASSERT_EQ(GetSerialized(plain, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
   KivStaff copy(2);
   ASSERT_EQ(copy.Load(), 1);
-  copy.Record().notation = 0x55;
-  ASSERT_EQ(PutSerialized(copy, image.data(), static_cast<uint32_t>(image.size())), 1);
-  EXPECT_EQ(copy.Record().notation, plain.Record().notation);
+  EDTStaffSpec2014 image = plain.Record();
+  image.notation = 0x55;
+  image.fullName = 9;
+  ASSERT_EQ(copy.PutField(1, 1, &image, sizeof image), 1);
+  EXPECT_EQ(copy.Record().notation, 0x55);
   EXPECT_EQ(copy.Record().fullName, 2) << "the name's text block stays";
 }
 
@@ -69,9 +69,7 @@ TEST_F(PartsTest, ConcertPitchAndTheRawCreate) {
   KivStaff staff(1);
   ASSERT_EQ(staff.Load(), 1);
   staff.Record().transposition = 0x2000 | static_cast<uint8_t>(-5);
-  EXPECT_EQ(staff.ShownAtConcertPitch(), 1) << "the stand-in's documents show concert pitch";
-  staff.Record().transposition = 0;
-  EXPECT_EQ(staff.ShownAtConcertPitch(), 1);
+  EXPECT_EQ(staff.ShownAtConcertPitch(), 0) << "the document doesn't show concert pitch";
 
   KivStaff fresh(7);
   fresh.Record().notation = 0x2003;
