@@ -17,6 +17,7 @@ set(KIV_RC_DEPFILE_FLAGS --preprocessor-arg=-MD --preprocessor-arg=-MF --preproc
                          --preprocessor-arg=-MT --preprocessor-arg=<OBJECT>)
 if(KIV_WINDOWS)
   enable_language(RC)
+  list(JOIN KIV_RC_DEPFILE_FLAGS " " CMAKE_DEPFILE_FLAGS_RC)
 else()
   set(CMAKE_CXX_VISIBILITY_PRESET hidden)
   set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
