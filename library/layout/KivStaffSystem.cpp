@@ -1,7 +1,7 @@
 #include "library/layout/KivStaffSystem.h"
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 KivStaffSystem::KivStaffSystem(uint16_t number) : KivStaffSystemBase(static_cast<int16_t>(number), 0) {
   if (number != kNone) LoadOrRaise();
