@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "library/base/KivHostBinding.h"
+#include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivHostBinding.h"
-#include "library/framework/KivRegion.h"
 #include "platform/standin_module.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/windows/StandinWin.h"

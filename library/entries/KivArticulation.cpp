@@ -2,8 +2,8 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivArticulationDefinition.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivModule.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivModule.h"
 
 namespace {
 constexpr const char* kDynamicCast = "dynamic_cast failed.";

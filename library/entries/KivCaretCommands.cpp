@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
+#include "library/base/KivErrors.h"
 
 KivRawText::KivRawText(uint32_t tag, uint16_t number)
     : KivEnigmaVarLenTemplate<uint16_t, 2>(tag, static_cast<int16_t>(number == 0 ? kNone : number), -1) {

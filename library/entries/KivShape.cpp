@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "library/entries/KivRawShape.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 namespace {
 

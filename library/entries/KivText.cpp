@@ -5,8 +5,8 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivShape.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 namespace {
 

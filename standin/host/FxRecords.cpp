@@ -1,4 +1,5 @@
-// The record calls, over the current document's records (RecordStore) as its current part sees them.
+// The record calls, over the current document's records (RecordStore) as its current part sees them: the
+// records of a per-view tag (RecordTags.h) are the current view's own (Document::ViewRecords).
 //
 // Each call carries the record's tag, its key block (as the tag's family lays it out, RecordTags.h), and
 // the record's own version word; the calls with data carry the record's size. A tag the host doesn't know,
@@ -6,6 +7,9 @@
 // and noted as a violation. With no document open every call answers 0.
 //
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
+// A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
+// written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
+// (RecordTags.h: StoredTag).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Shapes.h"
+#include "standin/host/Staves.h"
 
 namespace {
 
@@ -86,7 +91,19 @@ struct RecordCall {
   int16_t part = 0;
 
   explicit operator bool() const { return document != nullptr; }
+  // The store that holds the call's records, as the current view sees it.
+  standin::RecordStore& Records() const { return document->RecordsFor(tag->tag, part); }
 };
+
+constexpr uint32_t kRawStaff = 0x4F064953;
+
+// After a save, create or delete: a raw staff record updates its staff, a shape's raw shape follows it.
+void AfterWrite(const RecordCall& call, uint32_t tag, const RecordKey& key) {
+  if (tag == standin::tags::kShape) standin::MatchRawShape(call.Records(), key.cmper1);
+  if (tag != kRawStaff) return;
+  if (const Bytes* raw = call.Records().Find(tag, key))
+    standin::ApplyRawStaff(*call.document, static_cast<uint16_t>(key.cmper1), *raw);
+}
 
 // Checks a call: a document is open, the tag is known, the version word has a layout, a key block is
 // given, and (with data) the size is the layout's. `size` none: the call has no size to check.
@@ -164,7 +181,7 @@ Bytes Merge(const Bytes* stored, const RecordTag& tag, const RecordLayout& layou
 // A walk (Next, Previous): the record found, copied out, and its key written back.
 uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, void* data, uint32_t size) {
   RecordKey at = ReadKey(call.tag->family, key);
-  const standin::RecordStore& records = call.document->Records();
+  const standin::RecordStore& records = call.Records();
   if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) return 0;
   const Bytes* record = records.Find(tag, at, call.part);
   if (data != nullptr) CopyOut(call, tag, at, *record, data, size);
@@ -186,11 +203,12 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   if (call.tag->family == KeyFamily::kStaffPosition) {
-    // A staff at a position is the staff's record: the stand-in has no staff styles that change it.
+    // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
+    // it.
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
-  const Bytes* record = call.document->Records().Find(tag, at, call.part);
+  const Bytes* record = call.document->RecordsFor(tag, call.part).Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -219,7 +237,7 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   RecordCall call = Check(host, "FX_SaveEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
   tag = call.stored;
-  standin::RecordStore& records = call.document->Records();
+  standin::RecordStore& records = call.Records();
   RecordKey at = ReadKey(call.tag->family, key);
   if (NamesNothing(at)) return 0;
   const Bytes* stored = at.inci == -1 ? nullptr : records.Find(tag, at, call.part);
@@ -229,7 +247,7 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   } else {
     records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
   }
-  if (tag == standin::tags::kShape) standin::MatchRawShape(records, at.cmper1);
+  AfterWrite(call, tag, at);
   return 1;
 }
 
@@ -241,10 +259,9 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   if (!call || data == nullptr) return 0;
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (!call.document->Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size)))
-    return 0;
+  if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
   WriteKey(call.tag->family, at, key);
-  if (tag == standin::tags::kShape) standin::MatchRawShape(call.document->Records(), at.cmper1);
+  AfterWrite(call, tag, at);
   return 1;
 }
 
@@ -253,7 +270,7 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
   const RecordKey at = ReadKey(call.tag->family, key);
-  if (!call.document->Records().Remove(call.stored, at)) return 0;
-  if (call.stored == standin::tags::kShape) standin::MatchRawShape(call.document->Records(), at.cmper1);
+  if (!call.Records().Remove(call.stored, at)) return 0;
+  AfterWrite(call, call.stored, at);
   return 1;
 }

@@ -6,7 +6,7 @@
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivArticulationDefinition.h"
 #include "library/entries/KivShape.h"
-#include "library/framework/KivModule.h"
+#include "library/base/KivModule.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Shapes.h"

@@ -8,7 +8,7 @@
 
 #include "library/entries/KivFont.h"
 #include "library/entries/KivText.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {

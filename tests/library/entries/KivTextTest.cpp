@@ -9,7 +9,7 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivShape.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Shapes.h"
