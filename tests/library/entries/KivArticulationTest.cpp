@@ -7,6 +7,8 @@
 #include "library/entries/KivArticulationDefinition.h"
 #include "library/entries/KivShape.h"
 #include "library/base/KivModule.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/entries/KivRegion.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Shapes.h"
@@ -125,6 +127,26 @@ TEST_F(KivArticulationTest, ADeleteTheHostRefusesIsReportedAsAFailure) {
   EXPECT_EQ(articulation.Inci(), 0) << "nothing is cleared";
   EXPECT_EQ(articulation.Delete(entry), 1);
   EXPECT_FALSE(Flags(frame, 0) & kEntryArticulations);
+}
+
+TEST_F(KivArticulationTest, WhereAnArticulationIs) {
+  Source();
+  KivTGFPtr frame(1, 1, 0);
+  KivEntryPtr entry = frame.EntryAt(1);
+  KivArticulation articulation(entry);
+  articulation.SetDefinition(1);
+  KivVarStringUtf16 text;
+  text.Set(u"old");
+  articulation.LocationText(text, nullptr);
+  EXPECT_EQ(std::u16string(text.Text()), u"") << "not loaded";
+  ASSERT_EQ(articulation.Commit(entry), 1);
+  articulation.LocationText(text, nullptr);
+  EXPECT_EQ(std::u16string(text.Text()), u"[Staff 1] - Bar 1 Beat 3");
+  KivRegion region(1, 1);
+  region.startPos = 512;
+  articulation.LocationText(text, &region);
+  EXPECT_EQ(std::u16string(text.Text()), u"[Staff 1] - Bar 1 Beat 3")
+      << "at the entry, not the region's start";
 }
 
 TEST_F(KivArticulationTest, ACopyIntoAnotherDocumentFindsOrCreatesTheDefinitionAndItsShape) {
