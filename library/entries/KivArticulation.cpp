@@ -6,17 +6,13 @@
 #include "library/base/KivModule.h"
 
 namespace {
-constexpr const char* kDynamicCast = "dynamic_cast failed.";
 constexpr uint16_t kOwnWordOnCreate = 0xFFFF;
 }  // namespace
 
 uint16_t KivArticulation::IsSame(const KivEntryDetail& other) const {
-  const auto* articulation = dynamic_cast<const KivArticulation*>(&other);
-  if (articulation == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivArticulation::IsSame(const class KivEntryDetail &) const", kDynamicCast));
-    return 0;
-  }
+  const auto* articulation = KivCastOrRaise<KivArticulation>(
+      other, "short __cdecl KivArticulation::IsSame(const class KivEntryDetail &) const");
+  if (articulation == nullptr) return 0;
   KivEnigmaCache* cache = articulation->EntryPointer().Cache();
   if (EntryPointer().DocumentId() != articulation->EntryPointer().DocumentId() && cache != nullptr) {
     KivArticulationDefinition target(static_cast<int16_t>(Definition()));
@@ -27,13 +23,9 @@ uint16_t KivArticulation::IsSame(const KivEntryDetail& other) const {
 }
 
 uint16_t KivArticulation::CopyAttributes(const KivEntryDetail& other, uint16_t keepDefinition) {
-  const auto* articulation = dynamic_cast<const KivArticulation*>(&other);
-  if (articulation == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivArticulation::CopyAttributes(const class KivEntryDetail &,const short)",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* articulation = KivCastOrRaise<KivArticulation>(
+      other, "short __cdecl KivArticulation::CopyAttributes(const class KivEntryDetail &,const short)");
+  if (articulation == nullptr) return 0;
   const uint16_t definition = Record().definition;
   const uint16_t ownWord = Record().ownWord;
   Record() = articulation->Record();
@@ -60,14 +52,11 @@ uint16_t KivArticulation::CacheDependentStructs(KivEnigmaCache& cache) {
 
 uint16_t KivArticulation::CopyDependentStructs(const KivEntryDetail& source, KivEnigmaCache& cache,
                                                uint16_t forceNew) {
-  const auto* articulation = dynamic_cast<const KivArticulation*>(&source);
-  if (articulation == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivArticulation::CopyDependentStructs(const class "
-                    "KivEntryDetail &,class KivEnigmaCache &,const short)",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* articulation =
+      KivCastOrRaise<KivArticulation>(source,
+                                      "short __cdecl KivArticulation::CopyDependentStructs(const class "
+                                      "KivEntryDetail &,class KivEnigmaCache &,const short)");
+  if (articulation == nullptr) return 0;
   if (articulation->Definition() == 0) return 1;
   KivArticulationDefinition sourceDefinition(static_cast<int16_t>(articulation->Definition()));
   KivArticulationDefinition target(-1);

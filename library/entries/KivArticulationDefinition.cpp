@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kDynamicCast = "dynamic_cast failed.";
 // The flag bits that every comparison reads.
 constexpr uint16_t kComparedFlags = 0x7;
 
@@ -32,14 +31,11 @@ uint16_t KivArticulationDefinition::FlippedShape() const {
 
 uint16_t KivArticulationDefinition::Compare(const KivEnigmaData& other, KivEnigmaCache& cache,
                                             uint16_t exact) const {
-  const auto* definition = dynamic_cast<const KivArticulationDefinition*>(&other);
-  if (definition == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivArticulationDefinition::Compare(const class "
-                    "KivEnigmaData &,class KivEnigmaCache &,const short) const",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* definition = KivCastOrRaise<KivArticulationDefinition>(
+      other,
+      "short __cdecl KivArticulationDefinition::Compare(const class "
+      "KivEnigmaData &,class KivEnigmaCache &,const short) const");
+  if (definition == nullptr) return 0;
   const EDTArticulationDefinition25_6& a = Record();
   const EDTArticulationDefinition25_6& b = definition->Record();
   if (a.word10 != b.word10 || (a.flags & kComparedFlags) != (b.flags & kComparedFlags)) return 0;
@@ -85,14 +81,11 @@ uint16_t KivArticulationDefinition::CacheDependentStructs(KivEnigmaCache& cache)
 
 uint16_t KivArticulationDefinition::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
                                                          int16_t forceNew) {
-  const auto* definition = dynamic_cast<const KivArticulationDefinition*>(&source);
-  if (definition == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivArticulationDefinition::CopyDependentStructs(const "
-                    "class KivEnigmaData &,class KivEnigmaCache &,const short)",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* definition = KivCastOrRaise<KivArticulationDefinition>(
+      source,
+      "short __cdecl KivArticulationDefinition::CopyDependentStructs(const "
+      "class KivEnigmaData &,class KivEnigmaCache &,const short)");
+  if (definition == nullptr) return 0;
   // The shape's number in this document (0 for none); false when the copy fails.
   const auto copyShape = [&](uint16_t sourceNumber, uint16_t& number) {
     number = 0;

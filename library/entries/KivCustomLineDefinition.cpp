@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kDynamicCast = "dynamic_cast failed.";
-
 uint16_t CapShape(uint16_t kind, uint32_t value) {
   return kind == kCapShape ? static_cast<uint16_t>(value & 0xFFFF) : 0;
 }
@@ -47,14 +45,11 @@ uint16_t KivCustomLineDefinition::LineFont() const {
 }
 
 uint16_t KivCustomLineDefinition::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const {
-  const auto* definition = dynamic_cast<const KivCustomLineDefinition*>(&other);
-  if (definition == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivCustomLineDefinition::IsSame(const class KivEnigmaData "
-                    "&,class KivEnigmaCache &) const",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* definition = KivCastOrRaise<KivCustomLineDefinition>(
+      other,
+      "short __cdecl KivCustomLineDefinition::IsSame(const class KivEnigmaData "
+      "&,class KivEnigmaCache &) const");
+  if (definition == nullptr) return 0;
   if (cache.IsSourceView()) return KivEnigmaData::IsSame(other, cache);
   const EDTCustomLineDefinition2012& a = Record();
   const EDTCustomLineDefinition2012& b = definition->Record();
@@ -109,14 +104,11 @@ uint16_t KivCustomLineDefinition::CacheDependentStructs(KivEnigmaCache& cache) {
 
 uint16_t KivCustomLineDefinition::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
                                                        int16_t forceNew) {
-  const auto* definition = dynamic_cast<const KivCustomLineDefinition*>(&source);
-  if (definition == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivCustomLineDefinition::CopyDependentStructs(const class "
-                    "KivEnigmaData &,class KivEnigmaCache &,const short)",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* definition = KivCastOrRaise<KivCustomLineDefinition>(
+      source,
+      "short __cdecl KivCustomLineDefinition::CopyDependentStructs(const class "
+      "KivEnigmaData &,class KivEnigmaCache &,const short)");
+  if (definition == nullptr) return 0;
   const EDTCustomLineDefinition2012& from = definition->Record();
   // A shape cap's number in this document (0 when nothing was copied); other caps keep their value.
   const auto copyCap = [&](uint16_t kind, uint32_t value, uint32_t& mine) {

@@ -52,13 +52,9 @@ void KivRawText::ClearText() {
 }
 
 uint16_t KivRawText::IsSame(const KivEnigmaData& other, KivEnigmaCache&) const {
-  const auto* text = dynamic_cast<const KivRawText*>(&other);
-  if (text == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivRawText::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const",
-        "dynamic_cast failed."));
-    return 0;
-  }
+  const auto* text = KivCastOrRaise<KivRawText>(
+      other, "short __cdecl KivRawText::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const");
+  if (text == nullptr) return 0;
   if (!HasBuffer() || !text->HasBuffer()) return !HasBuffer() && !text->HasBuffer() ? 1 : 0;
   return Text() == text->Text() ? 1 : 0;
 }

@@ -85,13 +85,9 @@ uint16_t KivShape::Load() {
 }
 
 uint16_t KivShape::IsSame(const KivEnigmaData& other, KivEnigmaCache&) const {
-  const auto* shape = dynamic_cast<const KivShape*>(&other);
-  if (shape == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivShape::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const",
-        "dynamic_cast failed."));
-    return 0;
-  }
+  const auto* shape = KivCastOrRaise<KivShape>(
+      other, "short __cdecl KivShape::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const");
+  if (shape == nullptr) return 0;
   return SameShapeData(Data(), Size(), shape->Data(), shape->Size());
 }
 

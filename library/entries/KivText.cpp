@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kDynamicCast = "dynamic_cast failed.";
-
 int16_t NumberOrNone(int16_t number) {
   return number == 0 ? static_cast<int16_t>(KivText::kNone) : number;
 }
@@ -109,12 +107,9 @@ uint16_t KivText::Delete() {
 }
 
 uint16_t KivText::CopyAttributes(const KivEnigmaData& other) {
-  const auto* text = dynamic_cast<const KivText*>(&other);
-  if (text == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivText::CopyAttributes(const class KivEnigmaData &)", kDynamicCast));
-    return 0;
-  }
+  const auto* text =
+      KivCastOrRaise<KivText>(other, "short __cdecl KivText::CopyAttributes(const class KivEnigmaData &)");
+  if (text == nullptr) return 0;
   const uint16_t rawText = Record().rawText;
   Record() = text->Record();
   Record().rawText = rawText;
@@ -123,14 +118,11 @@ uint16_t KivText::CopyAttributes(const KivEnigmaData& other) {
 }
 
 uint16_t KivText::Compare(const KivEnigmaData& other, KivEnigmaCache& cache, uint16_t exact) const {
-  const auto* text = dynamic_cast<const KivText*>(&other);
-  if (text == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivText::Compare(const class KivEnigmaData &,class KivEnigmaCache &,const "
-                    "short) const",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* text = KivCastOrRaise<KivText>(
+      other,
+      "short __cdecl KivText::Compare(const class KivEnigmaData &,class KivEnigmaCache &,const "
+      "short) const");
+  if (text == nullptr) return 0;
   const EDTTextBlock25_4& mine = Record();
   const EDTTextBlock25_4& theirs = text->Record();
   const auto same = [&](std::size_t from, std::size_t to) {
@@ -173,14 +165,11 @@ uint16_t KivText::CacheDependentStructs(KivEnigmaCache& cache) {
 }
 
 uint16_t KivText::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) {
-  const auto* text = dynamic_cast<const KivText*>(&source);
-  if (text == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivText::CopyDependentStructs(const class KivEnigmaData "
-                    "&,class KivEnigmaCache &,const short)",
-                    kDynamicCast));
-    return 0;
-  }
+  const auto* text =
+      KivCastOrRaise<KivText>(source,
+                              "short __cdecl KivText::CopyDependentStructs(const class KivEnigmaData "
+                              "&,class KivEnigmaCache &,const short)");
+  if (text == nullptr) return 0;
   if (text->Record().frameShape == 0) {
     Record().frameShape = 0;
     return 1;

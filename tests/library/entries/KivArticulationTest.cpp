@@ -46,6 +46,13 @@ class KivArticulationTest : public kivtest::EntryTest {
     doc.Fonts() = {u"Arial", u"Maestro"};
     return doc;
   }
+  // An articulation of a definition, committed on the entry.
+  static KivArticulation Committed(KivEntryPtr& entry, uint16_t definition) {
+    KivArticulation articulation(entry);
+    articulation.SetDefinition(definition);
+    EXPECT_EQ(articulation.Commit(entry), 1);
+    return articulation;
+  }
   static uint32_t Flags(const KivTGFPtr& frame, int index) { return frame.EntryRecord(index)->flags; }
   static std::size_t Count(const standin::Document& doc, uint32_t tag) {
     return doc.Records().Keys(tag).size();
@@ -86,17 +93,13 @@ TEST_F(KivArticulationTest, CreatedRecordsCarryTheirOwnWordAndEmptyOnesAreDelete
   standin::Document& doc = Source();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
-  KivArticulation articulation(entry);
-  articulation.SetDefinition(1);
-  ASSERT_EQ(articulation.Commit(entry), 1);
+  Committed(entry, 1);
   EXPECT_EQ(standin::FromBytes<EDTArticulation25_6>(kivtest::Stored(doc, kArticulationTag, {7, 0})).ownWord,
             0xFFFF);
 
   const uint32_t version = KivModule::HostVersion();
   KivModule::SetHostVersion(0x19000000);
-  KivArticulation older(entry);
-  older.SetDefinition(1);
-  ASSERT_EQ(older.Commit(entry), 1);
+  Committed(entry, 1);
   KivModule::SetHostVersion(version);
   EXPECT_EQ(standin::FromBytes<EDTArticulation25_6>(kivtest::Stored(doc, kArticulationTag, {7, 1})).ownWord,
             0)
@@ -117,9 +120,7 @@ TEST_F(KivArticulationTest, ADeleteTheHostRefusesIsReportedAsAFailure) {
   standin::Document& doc = Source();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
-  KivArticulation articulation(entry);
-  articulation.SetDefinition(1);
-  ASSERT_EQ(articulation.Commit(entry), 1);
+  KivArticulation articulation = Committed(entry, 1);
   host.RefuseNext("FX_DeleteEData");
   EXPECT_EQ(articulation.Delete(entry), 0);
   EXPECT_FALSE(kivtest::Stored(doc, kArticulationTag, {7, 0}).empty());
