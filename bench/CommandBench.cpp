@@ -51,7 +51,7 @@ standin::Document* score = nullptr;
 
 // The calls the stand-in counted so far.
 uint64_t HostCalls() {
-  return host->Calls().size();
+  return host->CallCount();
 }
 
 // The note change of a run: up one step on even runs, down on odd ones, so that repeated runs stay in range.
@@ -167,9 +167,6 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
     command.run(region);
     calls += HostCalls() - before;
     ++runs;
-    state.PauseTiming();
-    host->ClearCalls();
-    state.ResumeTiming();
   }
   const double frames = static_cast<double>(FramesIn(size, measures));
   state.counters["calls_per_frame"] = static_cast<double>(calls) / static_cast<double>(runs) / frames;
@@ -274,6 +271,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   host = std::make_unique<standin::Host>();
+  host->LogCalls(false);
   KivHostBinding::Forget();
   std::fprintf(stderr, "kiv_bench: a score of %d staves, %d measures, %d layers\n", size.staves, size.measures,
                size.layers);

@@ -1,6 +1,8 @@
 #include "standin/host/Document.h"
 
 #include "standin/host/DocumentSeed.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
 
 namespace standin {
 namespace {
@@ -26,6 +28,39 @@ Document::Document(uint16_t id, std::u16string path) : id_(id), path_(std::move(
 void Document::Restore(Snapshot snapshot) {
   records_ = std::move(snapshot.records);
   frames_ = std::move(snapshot.frames);
+}
+
+void Document::BeginEdit() {
+  records_.BeginJournal();
+  frames_.BeginJournal();
+}
+
+void Document::EndEdit() {
+  records_.EndJournal();
+  frames_.EndJournal();
+}
+
+void Document::CancelEdit() {
+  records_.RollBack();
+  frames_.RollBack();
+}
+
+uint16_t Document::SlotOfStaff(uint16_t staff, uint16_t list) const {
+  if (staff == 0) return 0;
+  const uint64_t stamp = records_.Stamp(tags::kStaffList);
+  if (staffIndex_.stamp != stamp || stamp == 0) {
+    staffIndex_.slots.clear();
+    staffIndex_.stamp = stamp;
+  }
+  auto known = staffIndex_.slots.find(list);
+  if (known == staffIndex_.slots.end()) {
+    std::map<uint16_t, uint16_t> slots;
+    for (const auto& [key, bytes] : records_.Under(tags::kStaffList, static_cast<int16_t>(list)))
+      if (key.inci >= 0) slots.emplace(FromBytes<EDTInstrumentUsed>(*bytes).staff, key.inci + 1);
+    known = staffIndex_.slots.emplace(list, std::move(slots)).first;
+  }
+  auto slot = known->second.find(staff);
+  return slot == known->second.end() ? 0 : slot->second;
 }
 
 void Document::AddPart(int16_t part) {
