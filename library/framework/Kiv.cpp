@@ -295,7 +295,12 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
     // The layout is updated once before the run and not after every change; the switch is put back after.
     const bool suspended = SuspendsAutoUpdateLayout() && KivGeneralPrefs().SetAutoUpdateLayout(0) != 0;
     const uint16_t visited = ProcessDocument(&region, mode, 1, 1, layerFlag, -1, 0, 0, &continueFlag);
-    if (suspended) KivGeneralPrefs().SetAutoUpdateLayout(1);
+    // A switch that can't be put back would leave the document changed: the edit is cancelled and the
+    // failure reported.
+    if (suspended && !KivGeneralPrefs().RestoreAutoUpdateLayout()) {
+      KivException::Raise(KivSaveEDataFailed("Kiv::ProcessAllOpenDocuments", KivGeneralPrefs::kTag));
+      continueFlag = 0;
+    }
     if (document == remembered) answer = visited;
     if (undoableEdit_) {
       if (continueFlag && KeepEdit())
