@@ -1,6 +1,6 @@
 #include "library/enigma/KivGeneralPrefs.h"
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 
 uint16_t KivGeneralPrefs::RestoreAutoUpdateLayout() {
   if (!Load()) return 0;

@@ -3,11 +3,11 @@
 #include <limits>
 #include <utility>
 
-#include "library/framework/KivDoc.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivRegion.h"
+#include "library/entries/KivRegion.h"
 #include "library/measures/KivGfhold.h"
 
 KivTGFPtr::KivTGFPtr() : document_(FX_GetCurrentEnigmaDocument()) {}

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 KivGfhold::KivGfhold(int16_t staff, int16_t measure, uint16_t load)
     : KivGfholdBase(staff, measure, 0),

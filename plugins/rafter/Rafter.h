@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
+#include "library/base/KivVarStringUtf16.h"
+#include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivRegion.h"
-#include "library/framework/KivVarStringUtf16.h"
 
 class KivEntryPtr;
 

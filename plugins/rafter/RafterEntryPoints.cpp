@@ -1,9 +1,9 @@
 // Rafter's entry points: one command (item 0) and its saved settings (items 1 and on), enabled while the
 // current document has a selection.
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
 #include "library/framework/KivEntryPoints.h"
-#include "library/framework/KivException.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivModule.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "plugins/rafter/Rafter.h"
 #include "plugins/rafter/RafterStrings.h"

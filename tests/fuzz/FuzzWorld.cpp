@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library/framework/KivException.h"
-#include "library/framework/KivHostBinding.h"
+#include "library/base/KivException.h"
+#include "library/base/KivHostBinding.h"
 #include "platform/standin_module.h"
 #include "standin/windows/StandinWin.h"
 

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "library/framework/KivAlertMessage.h"
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivEntryPoints.h"
 #include "library/framework/KivMenuItem.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "library/host/KivEnigmaRecords.h"
 #include "library/host/KivFrameRecords.h"
 #include "tests/testplugin/kivtest_music_ids.h"

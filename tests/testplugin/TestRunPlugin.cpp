@@ -21,15 +21,15 @@
 #include <cstring>
 #include <string>
 
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivEntryPoints.h"
 #include "library/framework/KivMenuItem.h"
-#include "library/framework/KivException.h"
-#include "library/framework/KivFx.h"
 #include "library/framework/KivSavedSettings.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "library/measures/KivMeas.h"
 #include "tests/testplugin/kivtest_run_ids.h"
 

@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
 #include "library/enigma/KivEnigmaVarArray.h"
-#include "library/framework/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/TestModules.h"
 

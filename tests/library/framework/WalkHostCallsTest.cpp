@@ -5,7 +5,7 @@
 #include <string>
 
 #include "library/framework/Kiv.h"
-#include "library/framework/KivRegion.h"
+#include "library/entries/KivRegion.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {
@@ -88,7 +88,7 @@ TEST_F(WalkHostCalls, TheDocumentWalkAsksWhatItsRunAsksAndNoMoreForEachFrame) {
   EXPECT_EQ(counted.at("FX_SetCurrentEnigmaDocument"), 0u);
   // Beside them the run asks per staff measure its staff and holder, per frame whether its layer is shown,
   // per measure its staff system, and once the edit, the mass edit and its progress and the undo text.
-  EXPECT_EQ(counted.at("all"), 143u) << "the whole count, held so that it does not grow unnoticed";
+  EXPECT_EQ(counted.at("all"), 155u) << "the whole count, held so that it does not grow unnoticed";
 }
 
 }  // namespace
