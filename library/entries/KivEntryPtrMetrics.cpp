@@ -7,7 +7,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/measures/KivStaffAt.h"
 

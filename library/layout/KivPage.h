@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
 
 class KivPage : public KivPageBase {
  public:

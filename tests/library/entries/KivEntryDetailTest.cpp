@@ -8,7 +8,7 @@
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
 #include "library/entries/KivNoteAlts.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
 #include "tests/library/entries/EntryTestSupport.h"

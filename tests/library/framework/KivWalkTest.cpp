@@ -5,7 +5,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/framework/Kiv.h"
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
