@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "library/host/KivFrameRecords.h"
+#include "library/host/KivTag.h"
 
 class KivEntryPtr;
 
@@ -21,8 +22,8 @@ class KivTGFPtr {
  public:
   // The entry's grace offset that matches any grace offset in the searches.
   static constexpr int32_t kAnyGraceOffset = 0x7FFFFFFF;
-  // The record tag that a failed frame save names (the bytes "FGTa").
-  static constexpr uint32_t kSaveFailureTag = 0x61544746;
+  // The record tag that a failed frame save names.
+  static constexpr uint32_t kSaveFailureTag = KivTag("FGTa");
 
   // An empty pointer of the current document.
   KivTGFPtr();

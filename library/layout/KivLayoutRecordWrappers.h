@@ -6,12 +6,13 @@
 
 #include "library/enigma/KivRecordTemplates.h"
 #include "library/host/KivLayoutRecords.h"
+#include "library/host/KivTag.h"
 
 // Records keyed by cmper1 and inci.
-using KivFreezeSystemBase = KivOtherTemplate<EDTFreezeMeasures, 0x6F74464D>;      // "MFto"
-using KivPageBase = KivOtherTemplate<EDTPageSpec, 0x534F5053>;                    // "SPOS"
-using KivStaffSystemBase = KivOtherTemplate<EDTStaffSystemSpec2005, 0x534F5353>;  // "SSOS"
+using KivFreezeSystemBase = KivOtherTemplate<EDTFreezeMeasures, KivTag("MFto")>;
+using KivPageBase = KivOtherTemplate<EDTPageSpec, KivTag("SPOS")>;
+using KivStaffSystemBase = KivOtherTemplate<EDTStaffSystemSpec2005, KivTag("SSOS")>;
 
 // Records keyed by cmper1, cmper2 and inci.
-using KivStaffEnductionBase = KivDetailTemplate<EDTStaffEnduction, 0x64744C50>;  // "PLtd"
+using KivStaffEnductionBase = KivDetailTemplate<EDTStaffEnduction, KivTag("PLtd")>;
 using KivBaselineBase = KivDetFloatExTagTemplate<EDTBaseline>;

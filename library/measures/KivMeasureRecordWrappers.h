@@ -9,54 +9,55 @@
 
 #include "library/enigma/KivRecordTemplates.h"
 #include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 #include "library/measures/KivMeasOther.h"
 #include "library/measures/KivStaffOther.h"
 
 // Records keyed by cmper1 and inci.
 using KivNamePosBase = KivOtherTemplate<CurrEDTNamePos, 0>;
-using KivShapeExpressionBase = KivOtherTemplate<CurrentEDTShapeExpression, 0x4F03444F>;
-using KivStaffRawBase = KivOtherTemplate<EDTStaffRaw, 0x4F064953>;
-using KivFretInstrumentInciRecord = KivOtherTemplate<EDTFretInstrumentInci, 0x6F746649>;  // "Ifto"
-using KivBackwardRepeatRecord = KivOtherTemplate<EDTBackwardRepeat2005, 0x4F024252>;
+using KivShapeExpressionBase = KivOtherTemplate<CurrentEDTShapeExpression, KivTag("OD\3O")>;
+using KivStaffRawBase = KivOtherTemplate<EDTStaffRaw, KivTag("SI\6O")>;
+using KivFretInstrumentInciRecord = KivOtherTemplate<EDTFretInstrumentInci, KivTag("Ifto")>;
+using KivBackwardRepeatRecord = KivOtherTemplate<EDTBackwardRepeat2005, KivTag("RB\2O")>;
 using KivDrumStaffBase = KivOtherTemplate<EDTDrumStaff2010, 0>;
 using KivEnclosureBase = KivOtherTemplate<EDTEnclosure25_4, 0>;
-using KivEndingRepeatRecord = KivOtherTemplate<EDTEndingRepeat2005, 0x534F4553>;  // "SEOS"
-using KivFretInstrumentBase = KivOtherTemplate<EDTFretInstrument25_3, 0x4F156649>;
-using KivInstrumentUsedBase = KivOtherTemplate<EDTInstrumentUsed, 0x534F4975>;        // "uIOS"
-using KivKeyAttributesBase = KivOtherTemplate<EDTKeyAttributes, 0x6F744B41>;          // "AKto"
-using KivKeyFormatBase = KivOtherTemplate<EDTKeyFormat, 0x6F744B46>;                  // "FKto"
-using KivMarkingCategoryBase = KivOtherTemplate<EDTMarkingCategory2012, 0x534F4D43>;  // "CMOS"
-using KivMarkingCategoryRawBase = KivOtherTemplate<EDTMarkingCategoryRaw, 0x4F034D43>;
-using KivMeasNumberRegionBase = KivOtherTemplate<EDTMeasNumberRegion25_4, 0x534F4D4E>;            // "NMOS"
-using KivMeasBase = KivOtherTemplate<EDTMeasureSpec2014, 0x534F4D53>;                             // "SMOS"
-using KivMultiStaffInstGroupBase = KivOtherTemplate<EDTMultiStaffInstGroup, 0x6F744D47>;          // "GMto"
-using KivRawShapeBase = KivOtherTemplate<EDTRawShape, 0x6F745344>;                                // "DSto"
-using KivSmartShapeMeasSimpleBase = KivOtherTemplate<EDTSmartShapeMeas, 0x6F744D78, 0x09000000>;  // "xMto"
-using KivStaffBase = KivOtherTemplate<EDTStaffSpec2014, 0x534F4953, 0x12000000>;                  // "SIOS"
-using KivStaffStyleBase = KivOtherTemplate<EDTStaffStyle2014, 0x534F5359>;                        // "YSOS"
-using KivTextBlockRecord = KivOtherTemplate<EDTTextBlock25_4, 0x4F035458>;
-using KivTextBase = KivOtherTemplate<EDTTextBlock25_4, 0x534F5458>;  // "XTOS"
-using KivTextExpressionRecord = KivOtherTemplate<EDTTextExpression2012, 0x4F034454>;
-using KivTextRepeatRecord = KivOtherTemplate<EDTTextRepeat2005, 0x534F5255>;        // "UROS"
-using KivTextRepeatDefBase = KivOtherTemplate<EDTTextRepeatStyle2005, 0x534F5253>;  // "SROS"
+using KivEndingRepeatRecord = KivOtherTemplate<EDTEndingRepeat2005, KivTag("SEOS")>;
+using KivFretInstrumentBase = KivOtherTemplate<EDTFretInstrument25_3, KivTag("If\25O")>;
+using KivInstrumentUsedBase = KivOtherTemplate<EDTInstrumentUsed, KivTag("uIOS")>;
+using KivKeyAttributesBase = KivOtherTemplate<EDTKeyAttributes, KivTag("AKto")>;
+using KivKeyFormatBase = KivOtherTemplate<EDTKeyFormat, KivTag("FKto")>;
+using KivMarkingCategoryBase = KivOtherTemplate<EDTMarkingCategory2012, KivTag("CMOS")>;
+using KivMarkingCategoryRawBase = KivOtherTemplate<EDTMarkingCategoryRaw, KivTag("CM\3O")>;
+using KivMeasNumberRegionBase = KivOtherTemplate<EDTMeasNumberRegion25_4, KivTag("NMOS")>;
+using KivMeasBase = KivOtherTemplate<EDTMeasureSpec2014, KivTag("SMOS")>;
+using KivMultiStaffInstGroupBase = KivOtherTemplate<EDTMultiStaffInstGroup, KivTag("GMto")>;
+using KivRawShapeBase = KivOtherTemplate<EDTRawShape, KivTag("DSto")>;
+using KivSmartShapeMeasSimpleBase = KivOtherTemplate<EDTSmartShapeMeas, KivTag("xMto"), 0x09000000>;
+using KivStaffBase = KivOtherTemplate<EDTStaffSpec2014, KivTag("SIOS"), 0x12000000>;
+using KivStaffStyleBase = KivOtherTemplate<EDTStaffStyle2014, KivTag("YSOS")>;
+using KivTextBlockRecord = KivOtherTemplate<EDTTextBlock25_4, KivTag("XT\3O")>;
+using KivTextBase = KivOtherTemplate<EDTTextBlock25_4, KivTag("XTOS")>;
+using KivTextExpressionRecord = KivOtherTemplate<EDTTextExpression2012, KivTag("TD\3O")>;
+using KivTextRepeatRecord = KivOtherTemplate<EDTTextRepeat2005, KivTag("UROS")>;
+using KivTextRepeatDefBase = KivOtherTemplate<EDTTextRepeatStyle2005, KivTag("SROS")>;
 
 // Records keyed by cmper1, cmper2 and inci. The frame holder keeps its data across Reset.
-using KivGfholdBase = KivDetailTemplate<EDTGfhold2004, 0x53444746, kKivInterfaceVersion, 0>;  // "FGDS"
-using KivStaffGroupBase = KivDetailTemplate<EDTGroupSpec, 0x53444E47>;                        // "GNDS"
-using KivMeasNumberSeparateBase = KivDetailTemplate<EDTMeasNumberSeparate25_4, 0x44044D49>;
-using KivMeasFloatBase = KivDetailTemplate<EDTMeasureFloat2014, 0x5344464C>;  // "LFDS"
+using KivGfholdBase = KivDetailTemplate<EDTGfhold2004, KivTag("FGDS"), kKivInterfaceVersion, 0>;
+using KivStaffGroupBase = KivDetailTemplate<EDTGroupSpec, KivTag("GNDS")>;
+using KivMeasNumberSeparateBase = KivDetailTemplate<EDTMeasNumberSeparate25_4, KivTag("IM\4D")>;
+using KivMeasFloatBase = KivDetailTemplate<EDTMeasureFloat2014, KivTag("LFDS")>;
 using KivShapeNoteAttributesRecord = KivDetailTemplate<EDTShapeNoteAttributes, 0>;
 using KivShapeNotes2012Base = KivDetailTemplate<EDTShapeNotes2012, 0>;
 
 // Preferences, keyed by cmper1.
-using KivClefBase = KivPrefTemplate<EDTClefDef2012, 0x67626366>;  // "fcbg"
+using KivClefBase = KivPrefTemplate<EDTClefDef2012, KivTag("fcbg")>;
 
 // Measure-attached records: <record, tag, measure-flag mask, flag word (0: word 14, 1: word 12, 2: word 20)>.
-using KivClefChangeBase = KivMeasOtherTemplate<EDTClefExtra, 0x6F744345, 0x0, 0>;  // "ECto"
-using KivMultimeasureRestBase = KivMeasOtherTemplate<EDTMultimeasureRest, 0x4F025849, 0x0, 0>;
-using KivSmartShapeMeasBase = KivMeasOtherTemplate<EDTSmartShapeMeas, 0x6F744D78, 0x2000, 1>;     // "xMto"
-using KivBeatChartElementBase = KivMeasOtherTemplate<MyEDTBeatChartElement, 0x6F744243, 0x0, 0>;  // "CBto"
-using KivScoreExprBase = KivMeasOtherTemplate<MyExpressionAssign, 0x534F4459, 0x4000, 0>;         // "YDOS"
-using KivChordBase = KivMeasDetailTemplate<EDTChord2010, 0x53444368, 0x8, 2>;                     // "hCDS"
-using KivMeasureTextBase = KivMeasDetailTemplate<EDTMeasureText, 0x64746D74, 0x100, 0>;           // "tmtd"
-using KivStaffStyleAssignBase = KivStaffOtherTemplate<EDTStaffStyleAssign, 0x4F025379, 0x1000>;
+using KivClefChangeBase = KivMeasOtherTemplate<EDTClefExtra, KivTag("ECto"), 0x0, 0>;
+using KivMultimeasureRestBase = KivMeasOtherTemplate<EDTMultimeasureRest, KivTag("IX\2O"), 0x0, 0>;
+using KivSmartShapeMeasBase = KivMeasOtherTemplate<EDTSmartShapeMeas, KivTag("xMto"), 0x2000, 1>;
+using KivBeatChartElementBase = KivMeasOtherTemplate<MyEDTBeatChartElement, KivTag("CBto"), 0x0, 0>;
+using KivScoreExprBase = KivMeasOtherTemplate<MyExpressionAssign, KivTag("YDOS"), 0x4000, 0>;
+using KivChordBase = KivMeasDetailTemplate<EDTChord2010, KivTag("hCDS"), 0x8, 2>;
+using KivMeasureTextBase = KivMeasDetailTemplate<EDTMeasureText, KivTag("tmtd"), 0x100, 0>;
+using KivStaffStyleAssignBase = KivStaffOtherTemplate<EDTStaffStyleAssign, KivTag("yS\2O"), 0x1000>;
