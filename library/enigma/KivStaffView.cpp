@@ -18,6 +18,14 @@ void KivStaffView::MakeCurrent() const {
   if (FX_GetCurrentPartID() != PartId()) FX_SetCurrentPartID(PartId());
 }
 
+int32_t KivStaffView::NextPartId() const {
+  const int16_t next = FX_GetNextPartID(Cmper1());
+  if (next < 0) return kPartWalkByRecords;
+  // Wrapped around (or no next part at all): the walk has ended.
+  if (next <= PartId()) return kPartWalkEnded;
+  return next;
+}
+
 bool KivStaffView::MoveToNextPart() {
   if (PartId() == -1) {
     SetCmper1(0);
@@ -25,18 +33,23 @@ bool KivStaffView::MoveToNextPart() {
     Load();
     return true;
   }
-  const int16_t next = FX_GetNextPartID(Cmper1());
-  if (next < 0) return KivEnigmaData::LoadNext() != 0;  // a host without parts of its own: the records' order
-  if (next <= PartId()) {
-    // Wrapped around (or no next part at all): the walk has ended.
+  const int32_t next = NextPartId();
+  if (next == kPartWalkByRecords) return KivEnigmaData::LoadNext() != 0;
+  if (next == kPartWalkEnded) {
     SetCmper1(-1);
     Reset(-1);
     return false;
   }
-  SetCmper1(next);
+  SetCmper1(static_cast<int16_t>(next));
   Reset(0);
   Load();
   return true;
+}
+
+void MakeDocumentPartCurrent(const KivDocumentPart& location) {
+  if (FX_GetCurrentEnigmaDocument() != location.document) FX_SetCurrentEnigmaDocument(location.document);
+  if (location.partGiven && FX_GetCurrentPartID() != static_cast<int16_t>(location.part))
+    FX_SetCurrentPartID(static_cast<int16_t>(location.part));
 }
 
 uint16_t KivScoreView::LoadNext() {

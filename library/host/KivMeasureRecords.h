@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "library/host/KivOpaqueRecord.h"
+#include "library/host/KivStaffRecords.h"
 
 #pragma pack(push, 1)
 
@@ -26,7 +27,6 @@ KIV_OPAQUE_HOST_RECORD(EDTKeyAttributes, 12);
 KIV_OPAQUE_HOST_RECORD(EDTKeyFormat, 12);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
-KIV_OPAQUE_HOST_RECORD(EDTMultiStaffInstGroup, 12);
 KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
@@ -171,7 +171,6 @@ static_assert(sizeof(EDTMeasureFloat2014) == 20);
 static_assert(offsetof(EDTMeasureFloat2014, flags) == 8);
 static_assert(offsetof(EDTMeasureFloat2014, keyless) == 16);
 constexpr uint16_t kFloatIndependentTime = 0x0400;
-KIV_OPAQUE_HOST_RECORD(EDTGroupSpec, 36);
 KIV_OPAQUE_HOST_RECORD(EDTMeasNumberSeparate25_4, 40);
 KIV_OPAQUE_HOST_RECORD(EDTShapeNoteAttributes, 12);
 KIV_OPAQUE_HOST_RECORD(EDTShapeNotes2012, 410);

@@ -1,6 +1,8 @@
 #include "standin/host/Document.h"
 
 #include "standin/host/DocumentSeed.h"
+#include "standin/host/Layout.h"
+#include "standin/host/Staves.h"
 
 namespace standin {
 namespace {
@@ -25,12 +27,45 @@ Document::Document(uint16_t id, std::u16string path) : id_(id), path_(std::move(
 
 void Document::Restore(Snapshot snapshot) {
   records_ = std::move(snapshot.records);
+  views_ = std::move(snapshot.views);
   frames_ = std::move(snapshot.frames);
 }
 
+RecordStore& Document::ViewRecords(int16_t part) {
+  return part > 0 ? views_[part] : records_;
+}
+
+const RecordStore& Document::ViewRecords(int16_t part) const {
+  static const RecordStore kNone;
+  if (part < 1) return records_;
+  auto found = views_.find(part);
+  return found == views_.end() ? kNone : found->second;
+}
+
 void Document::AddPart(int16_t part) {
+  AddPart(part, u"", StaffList(*this, 0));
+}
+
+void Document::AddPart(int16_t part, std::u16string name, const std::vector<uint16_t>& staves) {
   if (part < 1 || HasPart(part)) return;
   records_.Put(kPartDefinition, RecordKey{part, -1, 0}, PartDefinition(part));
+  if (!name.empty()) partNames_[part] = std::move(name);
+  SetStaffList(*this, 0, staves, part);
+}
+
+std::u16string Document::PartName(int16_t part) const {
+  auto found = partNames_.find(part);
+  return found == partNames_.end() ? std::u16string() : found->second;
+}
+
+std::u16string Document::StaffName(uint16_t staff) const {
+  auto found = staffNames_.find(staff);
+  return found == staffNames_.end() ? std::u16string() : found->second;
+}
+
+int Document::MeasuresPerSystem(int16_t part) const {
+  auto found = measuresPerSystem_.find(part);
+  return found == measuresPerSystem_.end() ? LayoutRule::kMeasuresPerSystem : found->second;
 }
 
 std::vector<int16_t> Document::Parts() const {

@@ -26,7 +26,7 @@ STANDIN_FX void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint
   STANDIN_FX_ENTER(FX_LoadTGF, list, slot, measure, layer, one);
   standin::Document* document = host.CurrentDocument();
   if (!document || layer >= host.MaxLayers()) return nullptr;
-  const uint16_t staff = standin::SlotToInst(*document, slot, list);
+  const uint16_t staff = standin::SlotToInst(*document, slot, list, document->CurrentPart());
   const standin::Frame* frame = document->Frames().Find({staff, measure, layer});
   if (staff == 0 || !frame) return nullptr;
   EXTGF2005a header{};

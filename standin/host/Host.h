@@ -131,6 +131,14 @@ class Host {
   // it (redraws with their area, layout updates with their argument, scrolls to a measure and staff).
   void SetPageView(bool pageView) { pageView_ = pageView; }
   bool PageView() const { return pageView_; }
+  // The document the window shows (0: the current document, whichever it is), the page it shows in page
+  // view and the first measure it shows in scroll view.
+  void ShowInWindow(uint16_t document) { windowDocument_ = document; }
+  uint16_t WindowDocument() const { return windowDocument_ != 0 ? windowDocument_ : current_; }
+  void SetCurrentPage(uint16_t page) { currentPage_ = page; }
+  uint16_t CurrentPage() const { return currentPage_; }
+  void SetFirstScrollMeasure(uint16_t measure) { firstScrollMeasure_ = measure; }
+  uint16_t FirstScrollMeasure() const { return firstScrollMeasure_; }
   struct Scroll {
     uint16_t measure;
     uint16_t staff;
@@ -217,6 +225,9 @@ class Host {
   std::vector<FxCall> calls_;
   std::vector<std::string> violations_;
   bool pageView_ = false;
+  uint16_t windowDocument_ = 0;
+  uint16_t currentPage_ = 1;
+  uint16_t firstScrollMeasure_ = 1;
   std::vector<std::optional<EREGION>> redraws_;
   std::vector<uint16_t> layoutUpdates_;
   std::vector<Scroll> scrolls_;
