@@ -18,7 +18,7 @@ constexpr uint32_t kAbbreviatedNamePosTag = KivTag("snto");
 constexpr uint32_t kShapeNotesTag = KivTag("IH\25D");
 constexpr uint32_t kDrumStaffTag = KivTag("SDto");
 constexpr uint32_t kFretInstrumentTag = KivTag("If\25O");
-constexpr uint32_t kRawStaffTag = KivTag("SI\6O");
+[[maybe_unused]] constexpr uint32_t kRawStaffTag = KivTag("SI\6O");
 constexpr uint32_t kRecordBytes = sizeof(EDTStaffSpec2014);
 constexpr std::size_t kNameCapacity = 256;
 // The words of the record that a data block put into it never replaces: the name text ids, the fret
