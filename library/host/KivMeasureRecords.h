@@ -1,8 +1,8 @@
 // The host's records of the measures family that its record wrappers carry
 // (library/measures/KivMeasureRecordWrappers.h): measures and their frame holders, staves and staff lists,
 // staff styles, keys, clefs, repeats, expressions and their text blocks and shapes, measure-number regions,
-// and the records attached to a measure. Packed, little-endian, of the host's exact sizes (see
-// KivEnigmaRecords.h).
+// and the records attached to a measure; staff groups and multi-staff instruments are in KivStaffRecords.h.
+// Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
 #pragma once
 
 #include <cstddef>
