@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
 
 class KivArticulation : public KivArticulationBase {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivShape.h"
+#include "library/measures/KivShape.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 

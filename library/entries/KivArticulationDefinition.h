@@ -1,4 +1,4 @@
-// KivArticulationDefinition: how an articulation looks and is placed (0x4F044958, keyed by the definition
+// KivArticulationDefinition: how an articulation looks and is placed ("XI\4O", keyed by the definition
 // number): a character of a music font, or a shape, for the main and for the flipped position. Articulations
 // on entries (KivArticulation) name one. Copying one into another document finds or creates a definition
 // there that looks the same, with its shapes (through the KivEnigmaCache) and its fonts (by name).
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
 
 class KivArticulationDefinition : public KivArticulationDefinitionBase {
  public:

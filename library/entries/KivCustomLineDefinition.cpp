@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRawText.h"
-#include "library/entries/KivShape.h"
+#include "library/measures/KivRawText.h"
+#include "library/measures/KivShape.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 

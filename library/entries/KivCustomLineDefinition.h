@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
 
 class KivCustomLineDefinition : public KivCustomLineDefinitionBase {
  public:

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/host/KivTextShapeRecords.h"
+#include "library/host/KivMeasureRecords.h"
 
 namespace standin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/host/KivTextShapeRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 

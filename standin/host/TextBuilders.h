@@ -1,14 +1,15 @@
 // Text blocks and articulation definitions for tests, in a line each.
 //
 //   standin::PutText(doc, 4, 9, u"^font(Arial)Allegro", 3);   // text block 4, raw text 9, frame shape 3
-//   standin::Records(doc).Put(0x4F044958, {2, 0},
+//   standin::Records(doc).Put(Tag("XI\4O"), {2, 0},
 //                             standin::ArticulationDefinition({.mainChar = 0xE4A0, .mainFont = 1}));
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "library/host/KivTextShapeRecords.h"
+#include "library/host/KivEntryRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/Document.h"
 
 namespace standin {

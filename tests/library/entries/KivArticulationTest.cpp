@@ -5,7 +5,7 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivArticulationDefinition.h"
-#include "library/entries/KivShape.h"
+#include "library/measures/KivShape.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/entries/KivRegion.h"
@@ -20,8 +20,8 @@ namespace {
 using standin::ArticulationDefinition;
 using standin::Bytes;
 
-constexpr uint32_t kDefinitionTag = 0x4F044958;
-constexpr uint32_t kArticulationTag = 0x6564494D;  // "MIde"
+constexpr uint32_t kDefinitionTag = KivTag("XI\4O");
+constexpr uint32_t kArticulationTag = KivTag("MIde");
 
 const Bytes kMark = standin::ShapeData({{2, 0, 1, 1}}, {{0.25, 3, 1}}, 0x40);
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRawText.h"
-#include "library/entries/KivShape.h"
+#include "library/measures/KivRawText.h"
+#include "library/measures/KivShape.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Shapes.h"

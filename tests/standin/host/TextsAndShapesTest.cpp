@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "library/host/KivTextShapeRecords.h"
+#include "library/host/KivEntryRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/CaretCommands.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Shapes.h"
@@ -174,10 +175,10 @@ TEST_F(TextsAndShapes, TheTextBlocksSecondTagReadsAndWritesTheTextBlock) {
   uint8_t key[4] = {4, 0, 0, 0};
   EDTTextBlock25_4 block{};
   uint32_t size = sizeof block;
-  ASSERT_EQ(FX_LoadEData(0x4F035458, key, &block, &size, kV), 1);
+  ASSERT_EQ(FX_LoadEData(standin::Tag("XT\3O"), key, &block, &size, kV), 1);
   EXPECT_EQ(block.flags, 0x2121);
   block.flags = 0x0004;
-  ASSERT_EQ(FX_SaveEData(0x4F035458, key, &block, sizeof block, kV), 1);
+  ASSERT_EQ(FX_SaveEData(standin::Tag("XT\3O"), key, &block, sizeof block, kV), 1);
   EXPECT_EQ(
       standin::ReadRecord<EDTTextBlock25_4>(doc.Records(), standin::tags::kTextBlock, {4, -1, 0})->flags, 4);
 }

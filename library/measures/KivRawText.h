@@ -12,11 +12,12 @@
 #include <string_view>
 
 #include "library/enigma/KivEnigmaVarLen.h"
+#include "library/host/KivTag.h"
 
 class KivRawText : public KivEnigmaVarLenTemplate<uint16_t, 2> {
  public:
-  static constexpr uint32_t kTextBlockTag = 0x7478626C;   // "lbxt"
-  static constexpr uint32_t kCustomLineTag = 0x74787373;  // "ssxt"
+  static constexpr uint32_t kTextBlockTag = KivTag("lbxt");
+  static constexpr uint32_t kCustomLineTag = KivTag("ssxt");
   static constexpr uint16_t kTagUpperHalf = 0x7478;
   static constexpr uint16_t kNone = 0xFFFF;
 

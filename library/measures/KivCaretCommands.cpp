@@ -1,4 +1,4 @@
-#include "library/entries/KivCaretCommands.h"
+#include "library/measures/KivCaretCommands.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "library/host/KivTextShapeRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 
 // The raw-text tag of the text blocks that the library creates ("lbxt").
-constexpr uint32_t kKivTextBlockRawTextTag = 0x7478626C;
+constexpr uint32_t kKivTextBlockRawTextTag = KivTag("lbxt");
 
 // The caret-command characters of every text.
 constexpr char16_t kKivCommandStart = u'^';

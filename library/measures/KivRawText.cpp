@@ -1,4 +1,4 @@
-#include "library/entries/KivRawText.h"
+#include "library/measures/KivRawText.h"
 
 #include <cstring>
 

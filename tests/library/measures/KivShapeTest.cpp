@@ -1,6 +1,6 @@
 // Shapes: loading through the raw shape (a shape without a drawing), and the comparison of their data, which
 // comes from documents: empty arrays, and offsets, counts and elements that don't fit the data.
-#include "library/entries/KivShape.h"
+#include "library/measures/KivShape.h"
 
 #include <cmath>
 #include <cstring>

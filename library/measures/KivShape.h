@@ -11,11 +11,12 @@
 #include <cstdint>
 
 #include "library/enigma/KivEnigmaVarLen.h"
-#include "library/host/KivTextShapeRecords.h"
+#include "library/host/KivTag.h"
+#include "library/host/KivMeasureRecords.h"
 
 class KivShape : public KivEnigmaVarLenTemplate<EDTShape2014b, sizeof(EDTShape2014b)> {
  public:
-  static constexpr uint32_t kTag = 0x534F5344;  // "DSOS"
+  static constexpr uint32_t kTag = KivTag("DSOS");
 
   // Number -1: a shape that Commit creates.
   explicit KivShape(int16_t number = -1);

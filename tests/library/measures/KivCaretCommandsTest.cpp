@@ -1,13 +1,13 @@
 // Caret commands in texts: which commands set fonts, the plain text of a text in both modes (commands nested
 // in one another, unknown and unclosed ones, overlong names and arguments, texts at the buffer's capacity),
 // and the leading font commands as the host parses them, also when the host misbehaves.
-#include "library/entries/KivCaretCommands.h"
+#include "library/measures/KivCaretCommands.h"
 
 #include <cstring>
 #include <string>
 
 #include "library/entries/KivFont.h"
-#include "library/entries/KivText.h"
+#include "library/measures/KivText.h"
 #include "library/base/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
@@ -204,7 +204,7 @@ TEST_F(KivCaretCommands, TheLeadingFontIsAFontRecordOfTheCurrentDocument) {
   const KivText text(u"^fontMus(Maestro)^size(24)^nfx(64)^fontTxt(Arial)x");
   KivFont font(7);
   EXPECT_EQ(text.GetLeadingFont(font), KivText::kLeadingFontTxt | KivText::kLeadingFontMus);
-  EXPECT_EQ(font.Tag(), 0x70666466u);
+  EXPECT_EQ(font.Tag(), KivTag("fdfp"));
   EXPECT_EQ(font.Cmper1(), 0xFFFF);
   EXPECT_EQ(font.Cmper2(), -1);
   EXPECT_EQ(font.IsLoaded(), 0);

@@ -1,12 +1,11 @@
-// What a text block's text says once its caret commands are read: its plain text, its leading font, and
-// the comparisons built on them.
+// What a text block's text says once its caret commands are read: its plain text and the comparisons
+// built on it (its leading font as a font record: entries/KivTextLeadingFont.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
-#include "library/entries/KivFont.h"
-#include "library/entries/KivText.h"
+#include "library/measures/KivText.h"
 
 namespace {
 
@@ -46,15 +45,4 @@ uint16_t KivText::SameFontAndText(const KivText& other) const {
       ParseLeadingFontTags(theirState, theirs.c_str(), other.rawText_.Tag(), nullptr, nullptr);
   if (std::memcmp(&myState, &theirState, sizeof myState) != 0) return 0;
   return std::u16string_view(myRest) == std::u16string_view(theirRest) ? 1 : 0;
-}
-
-uint16_t KivText::GetLeadingFont(KivFont& out) const {
-  const std::u16string text(Text());
-  KivFontState state;
-  uint16_t fontTxt = 0, fontMus = 0;
-  ParseLeadingFontTags(state, text.c_str(), rawText_.Tag(), &fontTxt, &fontMus);
-  out = KivFont(-1);
-  static_assert(sizeof(out.Record()) == offsetof(KivFontState, host));
-  std::memcpy(&out.Record(), &state, sizeof(out.Record()));
-  return static_cast<uint16_t>((fontTxt ? kLeadingFontTxt : 0) | (fontMus ? kLeadingFontMus : 0));
 }

@@ -1,9 +1,9 @@
-#include "library/entries/KivShape.h"
+#include "library/measures/KivShape.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "library/entries/KivRawShape.h"
+#include "library/measures/KivRawShape.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 

@@ -1,14 +1,14 @@
 // Text blocks with their raw texts: load, commit and delete, empty texts, the flag word the host changes,
 // the loose and the exact comparison, the copy into another document with the frame shape, and the
 // serialized image.
-#include "library/entries/KivText.h"
+#include "library/measures/KivText.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivShape.h"
+#include "library/measures/KivShape.h"
 #include "library/base/KivFx.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"

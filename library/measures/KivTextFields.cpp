@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "library/entries/KivText.h"
+#include "library/measures/KivText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // A text block's record protocol: its raw text and frame shape taken along.
-#include "library/entries/KivText.h"
+#include "library/measures/KivText.h"
 
 #include <cstring>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivShape.h"
+#include "library/measures/KivShape.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "library/enigma/KivRecordWrappers.h"
-#include "library/entries/KivCaretCommands.h"
-#include "library/entries/KivRawText.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivCaretCommands.h"
+#include "library/measures/KivRawText.h"
 
 class KivFont;
 
@@ -20,7 +20,7 @@ class KivText : public KivTextBase {
  public:
   static constexpr uint16_t kNone = 0xFFFF;
   // The second wrapper of the same record, through which Commit puts back a flag word the host changed.
-  static constexpr uint32_t kFlagsTag = 0x4F035458;
+  static constexpr uint32_t kFlagsTag = KivTag("XT\3O");
   // GetLeadingFont's bits: the leading commands hold a "^fontTxt" or a "^fontMus" command.
   static constexpr uint16_t kLeadingFontTxt = 0x1;
   static constexpr uint16_t kLeadingFontMus = 0x2;
