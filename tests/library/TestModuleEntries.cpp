@@ -1,17 +1,24 @@
-// What the library asks of a plug-in, for the test program: two menu items and no start-up job.
-#include "library/framework/KivEntryPoints.h"
+// What the library asks of a plug-in, for the test program: two menu items ("A" and "B") that run nothing.
+#include "library/framework/KivPlugInEntries.h"
 
-extern const KivStartupJob KivPlugInStartupJob = nullptr;
+namespace {
 
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index > 1) return 0;
-  item->menuText[0] = u'A' + index;
-  item->always1 = 1;
-  return 1;
-}
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND, uint16_t, EREGION*, EREGION*) {
-  return 0;
-}
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
+class TestProgram : public KivPlugInEntries {
+ public:
+  uint16_t Enumerate(int16_t index, MenuItemRecord* item) override {
+    if (index < 0 || index > 1) return 0;
+    item->menuText[0] = u'A' + index;
+    item->always1 = 1;
+    return 1;
+  }
+
+ protected:
+  uint16_t RunCommand(HWND, uint16_t, EREGION*, EREGION*) override { return 0; }
+};
+
+}  // namespace
+
+KivPlugInEntries& KivThePlugIn() {
+  static TestProgram program;
+  return program;
 }
