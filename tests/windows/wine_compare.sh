@@ -3,8 +3,7 @@
 # the Linux modules, and the Windows FINALE.EXE with the Windows modules under Wine (with a virtual display,
 # since the host creates a real window with its menu bar).
 #
-#   wine_compare.sh <linux build> <windows build> <command> <module name>...
-# Module names are looked up in each build (the test plug-ins in tests/testplugin, the plug-ins in plugins/).
+#   wine_compare.sh <linux build> <windows build> <command> <module path below the build tree>...
 set -uo pipefail
 linux=${1:?linux build}
 windows=${2:?windows build}
@@ -15,9 +14,9 @@ source "$(dirname "$0")/wine_common.sh"
 
 linux_modules=()
 windows_modules=()
-for name in "$@"; do
-  linux_modules+=("$(module_path "$linux" "$name")")
-  windows_modules+=("$(module_path "$windows" "$name")")
+for module in "$@"; do
+  linux_modules+=("$linux/$module")
+  windows_modules+=("$windows/$module")
 done
 
 expected=$("$linux/standin/app/kivhost" "$command" "${linux_modules[@]}") || { echo "kivhost failed"; exit 1; }
