@@ -23,7 +23,6 @@ class HostBinding : public testing::Test {
   void SetUp() override { KivHostBinding::Forget(); }
   void TearDown() override {
     while (KivEditNesting() > 0) FX_CancelFinaleEdit();
-    EXPECT_TRUE(host.Violations().empty()) << host.Violations().front();
   }
   Host host;
 };

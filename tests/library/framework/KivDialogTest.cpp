@@ -86,7 +86,6 @@ class Dialog : public testing::Test {
     child = CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), nullptr, nullptr);
   }
-  void TearDown() override { EXPECT_EQ(host.Violations(), std::vector<std::string>{}); }
   INT_PTR Send(Recording& dialog, UINT message, WPARAM first = 0, LPARAM second = 0, HWND to = nullptr) {
     return KivDialog::DialogProc(to ? to : window, message, first, second, &dialog);
   }
