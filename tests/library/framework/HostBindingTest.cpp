@@ -12,6 +12,7 @@
 #include "library/framework/KivHostBinding.h"
 #include "library/host/KivFrameRecords.h"
 #include "standin/host/Host.h"
+#include "standin/host/ScoreBuilder.h"
 
 namespace {
 
@@ -274,15 +275,12 @@ TEST_F(HostBinding, DocumentFileName) {
 }
 
 TEST_F(HostBinding, CurrentRegionIsTheSelectionOrTheWholeDocument) {
-  bool selected = true;
-  host.Intercept<FX_GetCurERegions_t>("FX_GetCurERegions",
-                                      [&](uint64_t*, EREGION* selection, EREGION* whole, uint32_t) {
-                                        *selection = EREGION{0, 1, 3, 0, 0, 1, 4, 100};
-                                        *whole = EREGION{0, 1, 1, 0, 0, 2, 9, 0x7FFFFFFF};
-                                        return static_cast<uint16_t>(selected);
-                                      });
+  standin::Document& doc = standin::Score().Staves(2).Measures(9).Build(host);
+  doc.Select(EREGION{0, 1, 3, 0, 0, 1, 4, 100});
   EXPECT_EQ(GetCurrentERegion().startMeas, 3);
-  selected = false;
+  EXPECT_EQ(GetCurrentERegion().endMeas, 4);
+  doc.Select(std::nullopt);
+  EXPECT_EQ(GetCurrentERegion().startMeas, 1);
   EXPECT_EQ(GetCurrentERegion().endMeas, 9);
 }
 

@@ -59,15 +59,15 @@ standin::Bytes SavedSetting(const std::string& name, uint16_t quickRun, uint16_t
 
 class RafterTest : public testing::Test {
  protected:
-
   standin::Document& OpenFixture() {
     std::string error;
     standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/rafter.json"), &error);
-    if (!doc) ADD_FAILURE() << error;
+    if (!doc) Abandon("the fixture did not open: " + error);
     return *doc;
   }
   standin::PluginModule& Module() {
     if (!module_) module_ = host.Start(BuiltModule("rafter"));
+    if (!module_) Abandon("rafter did not start");
     return *module_;
   }
   // Chooses the command as the user does, with the current document's selection (Shift held or not).
