@@ -22,6 +22,4 @@ done <build/windows/kiv-modules.txt
 echo "dist/windows: $(ls dist/windows | wc -l) plug-in(s)"
 ls -l dist/windows
 
-# With no plug-in built yet, the test plug-in shows that a module loads.
-[ ${#plugins[@]} -gt 0 ] || plugins=(build/linux/tests/testplugin/kivtest.fxt)
 build/linux/standin/app/kivhost list "${plugins[@]}"
