@@ -2,19 +2,29 @@
 #
 # Makes one plug-in module, <name>.fxt:
 # - Windows: a DLL linked statically (no runtime DLL beside it), exporting exactly the six entry points
-#   (KIV_ENTRY_POINTS, through the .def file made here), with its .rc compiled by windres.
+#   (KIV_ENTRY_POINTS, through the .def file made here), with its compiled resources in its resource
+#   section.
 # - Linux: a loadable module for the stand-in host, built with hidden visibility; it exports the six entry
-#   points and KivStandinModule (its DllMain and its resources, which are its .rc preprocessed and embedded
-#   by the stand-in's resource tool).
+#   points and KivStandinModule (its DllMain and its compiled resources, embedded as bytes).
 # Every module joins the global list KIV_PLUGIN_TARGETS, which the tests and scripts go through; TEST marks
 # a module that only the tests use (it is not delivered).
+#
+# Both builds compile a module's .rc with mingw-w64's windres, whose C preprocessor finds included files
+# from the top of the tree ("platform/winres.h", "resources/kivlib.rc") and beside the .rc, and Windows'
+# resource headers among its own. Windows: CMake's RC language (the toolchain file names windres) compiles
+# it into an object of the DLL. Linux: `windres -O res` writes the .res, which kivrc checks (it reads, and
+# every string and dialog exists in every language) and writes into a C++ source. Either step runs again
+# only when the .rc or a file it includes changes.
 
 # The six entry points that every module exports, and nothing else.
 set(KIV_ENTRY_POINTS FinaleExtensionVersion FinaleExtensionInit FinaleExtensionEnumerate_UTF16
     FinaleExtensionInvoke FinaleExtensionGetMenuStatus FinaleExtensionTerminate)
 
+set(KIV_RC_DEPFILE_FLAGS --preprocessor-arg=-MD --preprocessor-arg=-MF --preprocessor-arg=<DEP_FILE>
+                         --preprocessor-arg=-MT --preprocessor-arg=<OBJECT>)
 if(KIV_WINDOWS)
   enable_language(RC)
+  list(JOIN KIV_RC_DEPFILE_FLAGS " " CMAKE_DEPFILE_FLAGS_RC)
 else()
   # Linux: the version script that exports the entry points and the stand-in's module record only.
   list(JOIN KIV_ENTRY_POINTS ";\n    " symbols)
@@ -23,28 +33,37 @@ else()
        CONTENT "{\n  global:\n    ${symbols};\n    KivStandinModule;\n  local:\n    *;\n};\n" @ONLY)
   set(CMAKE_CXX_VISIBILITY_PRESET hidden)
   set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
-  # Keep modules unloadable: no STB_GNU_UNIQUE symbols.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  # Keep modules unloadable: no STB_GNU_UNIQUE symbols (g++ makes them; clang doesn't, and lacks the flag).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  endif()
+  find_program(KIV_WINDRES x86_64-w64-mingw32-windres REQUIRED)
 endif()
 
-# Linux: <rc> -> preprocessed text -> <out_cpp> that defines kKivModuleResources.
-function(kiv_embed_resources rc out_cpp)
+# Linux: <rc> -> <res>, compiled by windres.
+function(kiv_compile_resources rc res)
   get_filename_component(rc_abs ${rc} ABSOLUTE)
-  get_filename_component(rc_name ${rc} NAME_WE)
-  set(pre ${CMAKE_CURRENT_BINARY_DIR}/${rc_name}.rc.i)
+  string(REPLACE "<DEP_FILE>" "${res}.d" depfile_flags "${KIV_RC_DEPFILE_FLAGS}")
+  string(REPLACE "<OBJECT>" "${res}" depfile_flags "${depfile_flags}")
   add_custom_command(
-    OUTPUT ${pre}
-    COMMAND ${CMAKE_C_COMPILER} -E -xc -DRC_INVOKED -I${CMAKE_SOURCE_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}
-            -MD -MF ${pre}.d -MT ${pre} ${rc_abs} -o ${pre}
+    OUTPUT ${res}
+    COMMAND ${KIV_WINDRES} -O res -I${CMAKE_SOURCE_DIR} ${depfile_flags} ${rc_abs} ${res}
     DEPENDS ${rc_abs}
-    DEPFILE ${pre}.d
-    COMMENT "Preprocessing ${rc_name}.rc"
+    DEPFILE ${res}.d
+    COMMENT "Compiling the resources of ${rc}"
     VERBATIM)
+endfunction()
+
+# Linux: <rc> -> <name>.res -> <out_cpp> that defines kKivModuleResources.
+function(kiv_embed_resources rc out_cpp)
+  get_filename_component(rc_name ${rc} NAME_WE)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${rc_name}.res)
+  kiv_compile_resources(${rc} ${res})
   add_custom_command(
     OUTPUT ${out_cpp}
-    COMMAND kivrc embed ${pre} ${out_cpp}
-    DEPENDS ${pre} kivrc
-    COMMENT "Embedding the resources of ${rc_name}.rc"
+    COMMAND kivrc embed ${res} ${out_cpp}
+    DEPENDS ${res} kivrc
+    COMMENT "Checking and embedding the resources of ${rc_name}.rc"
     VERBATIM)
 endfunction()
 

@@ -11,8 +11,8 @@
 struct KivStandinModuleInfo {
   uint32_t abi;                             // kKivStandinModuleAbi
   BOOL (*entry)(HINSTANCE, DWORD, LPVOID);  // the module's DllMain
-  const char* resources;                    // the module's resource script, preprocessed, UTF-8
-  std::size_t resourcesSize;                // its length in bytes
+  const unsigned char* resources;           // the module's resources as windres compiled them (.res)
+  std::size_t resourcesSize;                // their length in bytes
 };
 
-constexpr uint32_t kKivStandinModuleAbi = 1;
+constexpr uint32_t kKivStandinModuleAbi = 2;

@@ -1,5 +1,5 @@
-/* Win32 constants for the stand-in build: plain #defines only, so that the resource compiler's
-   preprocessor can read this file as well as C++ (never included on Windows). */
+/* Win32 constants for the stand-in build, as plain #defines (never included on Windows; resource scripts
+   take Windows' own from windres's headers, see platform/winres.h). */
 #pragma once
 
 #define TRUE 1

@@ -5,10 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++                       # the Linux build
+  binutils-mingw-w64-x86-64                   # both builds' resource compiler (windres) ...
+  gcc-mingw-w64-x86-64                        # ... and the C preprocessor it runs, with Windows' resource headers
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   g++-mingw-w64-x86-64 mingw-w64-tools        # the Windows build
   wine64 xvfb xauth                           # running the Windows build (FINALE.EXE) under Wine
   nlohmann-json3-dev                          # the stand-in host's document files (JSON)
+  clang libclang-rt-14-dev                    # the fuzz targets (libFuzzer and the sanitizers' runtime)
 )
 
 missing=()

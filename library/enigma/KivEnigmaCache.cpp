@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 bool KivEnigmaCache::IsSourceView() const {
   if (document_ != FX_GetCurrentEnigmaDocument()) return false;

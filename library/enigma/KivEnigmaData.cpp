@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 namespace {
 constexpr const char* kNoDataBuffer = "No data buffer exists.";

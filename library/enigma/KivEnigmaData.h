@@ -16,9 +16,9 @@
 
 #include <cstdint>
 
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivEnigmaKey.h"
 #include "library/enigma/KivSerializableObject.h"
-#include "library/framework/KivDoc.h"
 
 class KivEnigmaCache;
 class KivRegion;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaData.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
 
 namespace {
 constexpr const char* kCopyContext = "KivEnigmaData::CopyWithDependents";

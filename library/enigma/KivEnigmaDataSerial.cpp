@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/base/KivErrors.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaData.h"
-#include "library/framework/KivErrors.h"
 
 namespace {
 constexpr uint32_t kVersionFieldBytes = 4;

@@ -1,8 +1,8 @@
 // The record operations that visit other views of the document: relink and the commits into the score and
 // the linked parts. Each remembers the view current at its start and makes it current again on every path.
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaData.h"
-#include "library/framework/KivFx.h"
-#include "library/layout/KivStaffView.h"
+#include "library/enigma/KivStaffView.h"
 
 uint16_t KivEnigmaData::IsVisibleInCurrentView() {
   return FX_GetCurrentPartID() < 1 ? IsVisibleInScore() : IsVisibleInParts();

@@ -1,6 +1,6 @@
 #include "library/enigma/KivEnigmaPref.h"
 
-#include "library/framework/KivErrors.h"
+#include "library/base/KivErrors.h"
 
 uint16_t KivEnigmaPref::Commit() {
   SetLoaded(1);

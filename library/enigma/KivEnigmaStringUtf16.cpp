@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
+#include "library/base/KivErrors.h"
 
 char16_t KivEnigmaStringUtf16::Unit(uint64_t index) const {
   if (Data() == nullptr || index >= Size() / 2) return 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
 #include "library/host/KivHostRecords.h"
 
 KivEnigmaVarLen::KivEnigmaVarLen(uint32_t tag, int16_t cmper1, int16_t cmper2)

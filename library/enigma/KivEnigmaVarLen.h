@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+#include "library/base/KivVarLenStruct.h"
 #include "library/enigma/KivEnigmaData.h"
-#include "library/framework/KivVarLenStruct.h"
 
 class KivEnigmaVarLen : public KivEnigmaData, public KivVarLenStruct<void> {
  public:

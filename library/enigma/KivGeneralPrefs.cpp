@@ -1,6 +1,13 @@
 #include "library/enigma/KivGeneralPrefs.h"
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
+
+uint16_t KivGeneralPrefs::RestoreAutoUpdateLayout() {
+  if (!Load()) return 0;
+  if (AutoUpdateLayout()) return 1;
+  Record().autoUpdateLayout = 1;
+  return Commit() ? 1 : 0;
+}
 
 uint16_t KivGeneralPrefs::SetAutoUpdateLayout(int16_t state) {
   if (!Load()) return 0;

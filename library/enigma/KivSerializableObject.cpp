@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
+#include "library/base/KivErrors.h"
 
 namespace {
 

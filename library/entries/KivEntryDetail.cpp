@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivModule.h"
-#include "library/layout/KivStaffView.h"
+#include "library/enigma/KivStaffView.h"
 
 namespace {
 

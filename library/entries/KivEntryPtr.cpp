@@ -4,11 +4,11 @@
 #include <cstring>
 #include <utility>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaKey.h"
-#include "library/framework/KivDoc.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
 
 namespace {
 

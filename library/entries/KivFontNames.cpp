@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivMiscDocPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/entries/KivFont.h"
-#include "library/framework/KivDoc.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivVarStringUtf16.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "library/base/KivFx.h"
 #include "library/entries/KivTGFPtr.h"
-#include "library/framework/KivFx.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 

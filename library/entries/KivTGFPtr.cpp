@@ -3,11 +3,11 @@
 #include <limits>
 #include <utility>
 
-#include "library/framework/KivDoc.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivRegion.h"
+#include "library/entries/KivRegion.h"
 #include "library/measures/KivGfhold.h"
 
 KivTGFPtr::KivTGFPtr() : document_(FX_GetCurrentEnigmaDocument()) {}
@@ -21,6 +21,20 @@ KivTGFPtr::KivTGFPtr(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t 
 
 KivTGFPtr::KivTGFPtr(EXTGF2005a* frame, uint16_t owns) : document_(FX_GetCurrentEnigmaDocument()) {
   Adopt(frame, owns);
+}
+
+KivTGFPtr KivTGFPtr::Loaded(uint16_t document, EXTGF2005a* frame, int32_t globalDuration,
+                            int32_t staffDuration) {
+  KivTGFPtr loaded(document, frame, globalDuration, staffDuration);
+  loaded.owns_ = frame ? 1 : 0;
+  return loaded;
+}
+
+void KivTGFPtr::FreeInCurrentDocument() {
+  if (owns_ && frame_) FX_FreeTGF(frame_);
+  frame_ = nullptr;
+  owns_ = 0;
+  globalDuration_ = staffDuration_ = 0;
 }
 
 KivTGFPtr::KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuration, int32_t staffDuration)

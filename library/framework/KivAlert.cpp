@@ -3,12 +3,12 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivStringResources.h"
+#include "library/base/KivVarString.h"
 #include "library/framework/KivDialogItems.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
 #include "library/framework/KivSettingsStore.h"
-#include "library/framework/KivStringResources.h"
-#include "library/framework/KivVarString.h"
 
 namespace {
 

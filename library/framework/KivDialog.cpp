@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivDocumentStamp.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "library/framework/KivWindowPos.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "library/framework/KivFx.h"
-#include "library/framework/KivStringResources.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivStringResources.h"
 
 namespace {
 

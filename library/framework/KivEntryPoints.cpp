@@ -2,7 +2,7 @@
 // library), so that they are always linked and exported.
 #include "library/framework/KivEntryPoints.h"
 
-#include "library/framework/KivHostBinding.h"
+#include "library/base/KivHostBinding.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/framework/KivPlugInEntries.h"
 #include "library/framework/KivPlugInMenu.h"

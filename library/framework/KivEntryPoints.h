@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library/framework/KivModule.h"
+#include "library/base/KivModule.h"
 #include "library/host/KivHostRecords.h"
 #include "platform/export.h"
 #include "platform/windows.h"

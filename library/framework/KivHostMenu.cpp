@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "library/framework/KivModule.h"
+#include "library/base/KivModule.h"
 
 namespace {
 

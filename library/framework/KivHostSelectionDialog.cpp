@@ -1,8 +1,8 @@
 #include "library/framework/KivHostSelectionDialog.h"
 
-#include "library/framework/KivException.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivStringResources.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivStringResources.h"
 
 namespace {
 constexpr int16_t kExpressionKind = 5;

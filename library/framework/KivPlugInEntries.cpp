@@ -1,8 +1,8 @@
 #include "library/framework/KivPlugInEntries.h"
 
-#include "library/framework/KivException.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivModule.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
 
 uint16_t KivPlugInEntries::MenuStatus(uint16_t) {
   return 1;

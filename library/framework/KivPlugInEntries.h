@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-#include "library/framework/KivException.h"
+#include "library/base/KivException.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "library/host/KivHostRecords.h"
 #include "platform/windows.h"

@@ -1,11 +1,11 @@
 #include "library/framework/KivPlugInMenu.h"
 
+#include "library/base/KivModule.h"
+#include "library/base/KivUniStringUtil.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/framework/KivMenuItem.h"
-#include "library/framework/KivModule.h"
 #include "library/framework/KivSavedSettings.h"
-#include "library/framework/KivUniStringUtil.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {

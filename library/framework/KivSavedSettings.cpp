@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivModule.h"
-#include "library/framework/KivSettingsStore.h"
-#include "library/framework/KivUniStringUtil.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivModule.h"
+#include "library/base/KivUniStringUtil.h"
+#include "library/base/KivVarLenStruct.h"
+#include "library/base/KivVarString.h"
 #include "library/framework/KivRegistryKey.h"
-#include "library/framework/KivVarLenStruct.h"
-#include "library/framework/KivVarString.h"
+#include "library/framework/KivSettingsStore.h"
 
 namespace {
 

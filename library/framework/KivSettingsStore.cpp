@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "library/base/KivVarLenStruct.h"
+#include "library/base/KivVarString.h"
 #include "library/framework/KivRegistryKey.h"
-#include "library/framework/KivVarLenStruct.h"
-#include "library/framework/KivVarString.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "library/framework/KivModule.h"
+#include "library/base/KivModule.h"
 
 void ClearMenuItemRecord(MenuItemRecord* item) {
   std::memset(item, 0, kMenuItemRecordCleared);

@@ -1,8 +1,8 @@
 #include "library/framework/KivWindowPos.h"
 
+#include "library/base/KivUniStringUtil.h"
+#include "library/base/KivVarLenStruct.h"
 #include "library/framework/KivSettingsStore.h"
-#include "library/framework/KivUniStringUtil.h"
-#include "library/framework/KivVarLenStruct.h"
 
 namespace {
 

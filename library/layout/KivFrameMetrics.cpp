@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/framework/KivDoc.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
 #include "library/host/KivEnigmaRecords.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/layout/KivStaffSystem.h"

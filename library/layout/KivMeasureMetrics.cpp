@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 
 uint16_t KivMeasureMetrics::Load(uint16_t mode) {
   Free();

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivMiscDocPrefs.h"
-#include "library/framework/KivDoc.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
 
 namespace {
 

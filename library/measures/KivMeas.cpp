@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 
 KivMeas::KivMeas(int16_t measure, bool load) : KivMeasBase(measure, 0) {
   if (!load || measure == -1) return;

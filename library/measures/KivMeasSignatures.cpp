@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivMiscDocPrefs.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivModule.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaffAt.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 
 namespace {
 constexpr uint32_t kStaffTag = 0x534F4953;            // "SIOS"

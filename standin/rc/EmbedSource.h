@@ -1,14 +1,15 @@
-// The C++ source that carries a module's preprocessed resource script into the module.
+// The C++ source that carries a module's compiled resources (.res) into the module.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
-#include <string_view>
 
 namespace standin::rc {
 
 // A translation unit defining
-//   extern const char kKivModuleResources[] = { <the bytes as numbers>, 0 };
+//   extern const unsigned char kKivModuleResources[] = { <the bytes as numbers>, 0 };
 //   extern const std::size_t kKivModuleResourcesSize = <the number of bytes, without the final 0>;
-std::string EmbedSource(std::string_view bytes);
+std::string EmbedSource(std::span<const uint8_t> bytes);
 
 }  // namespace standin::rc

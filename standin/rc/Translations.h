@@ -4,16 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "standin/rc/ResourceScript.h"
+#include "standin/rc/ResFile.h"
 
 namespace standin::rc {
 
-// "English (0x0409)", "Spanish (0x0C0A)", or "language 0x0407" for one without a name here.
-std::string LanguageName(LangId language);
-
-// One message per string id or dialog that a non-neutral language has and another non-neutral language
-// lacks: "<file>:<line>: string 22003 has no Spanish (0x0C0A) translation", the place being where the
-// resource is defined. Neutral resources serve every language and are not compared.
-std::vector<std::string> MissingTranslations(const ResourceScript& script);
+// One message per string or dialog that a language has and another lacks: "string 22003 has no Spanish
+// (0x0C0A) translation", "dialog OPTIONS has no English (0x0409) translation". Neutral resources serve
+// every language and are not compared.
+std::vector<std::string> MissingTranslations(const ResFile& file);
 
 }  // namespace standin::rc

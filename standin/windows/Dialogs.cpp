@@ -1,6 +1,11 @@
 // Dialogs built from a module's dialog templates (CreateDialogParamW), and the dialog class's window
 // procedure, which plays Windows' dialog manager around the dialog procedure.
 //
+// CreateDialogParamW finds the template among the module's compiled resources in the user-interface
+// language (as FindResource does) and reads it as the dialog manager does (standin/rc/DialogTemplate.h):
+// a control class given as a predefined ordinal is that class, and the font is the template's when its
+// style has DS_SETFONT.
+//
 // Dialog units become pixels by the dialog font's metrics (Gdi.cpp), as on Windows:
 //     x pixels = MulDiv(x units, average character width, 4),  y pixels = MulDiv(y units, line height, 8),
 // so a dialog in the usual "MS Shell Dlg" 8-point font has base units of 6 x 13 pixels. The template's
@@ -16,6 +21,7 @@
 // nonzero (selecting all text of an edit), and shows the dialog when its template has WS_VISIBLE.
 #include <algorithm>
 
+#include "standin/rc/DialogTemplate.h"
 #include "standin/windows/Win32State.h"
 
 namespace standin::win {
@@ -23,12 +29,14 @@ namespace {
 
 constexpr int kScreenDpi = 96;
 
-const rc::Dialog* FindTemplate(HINSTANCE instance, LPCWSTR name) {
-  const rc::ResourceScript* resources = ModuleResources(reinterpret_cast<HMODULE>(instance));
-  if (!resources || !name) return nullptr;
-  if (IS_INTRESOURCE(name))
-    return resources->FindDialog(static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(name)), Language());
-  return resources->FindDialog(std::u16string_view(name), Language());
+bool ReadTemplate(HINSTANCE instance, LPCWSTR name, rc::Dialog* dialog) {
+  const rc::ResFile* resources = ModuleResources(reinterpret_cast<HMODULE>(instance));
+  if (!resources || !name) return false;
+  const rc::Resource* found =
+      IS_INTRESOURCE(name)
+          ? resources->FindDialog(static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(name)), Language())
+          : resources->FindDialog(std::u16string_view(name), Language());
+  return found && rc::ReadDialogTemplate(found->data, dialog, nullptr);
 }
 
 HFONT TemplateFont(const rc::Dialog& dialog) {
@@ -37,7 +45,7 @@ HFONT TemplateFont(const rc::Dialog& dialog) {
   font.lfHeight = -MulDiv(dialog.fontSize, kScreenDpi, 72);
   font.lfWeight = dialog.fontWeight ? dialog.fontWeight : FW_NORMAL;
   font.lfItalic = dialog.fontItalic;
-  font.lfCharSet = dialog.fontCharset;
+  font.lfCharSet = dialog.extended ? dialog.fontCharset : DEFAULT_CHARSET;  // a DIALOG names no character set
   const std::size_t length = std::min<std::size_t>(dialog.fontName.size(), LF_FACESIZE - 1);
   std::copy_n(dialog.fontName.begin(), length, font.lfFaceName);
   return CreateFontIndirectW(&font);
@@ -104,8 +112,8 @@ using namespace standin::win;
 
 extern "C" HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC procedure,
                                    LPARAM parameter) {
-  const standin::rc::Dialog* dialog = FindTemplate(instance, templateName);
-  if (!dialog) {
+  standin::rc::Dialog dialog;
+  if (!ReadTemplate(instance, templateName, &dialog)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
@@ -113,15 +121,15 @@ extern "C" HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWN
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  HFONT font = TemplateFont(*dialog);
+  HFONT font = TemplateFont(dialog);
   const FontMetrics metrics = MetricsOf(font ? font : SystemFont());
   const BaseUnits units{metrics.charWidth, metrics.lineHeight};
 
-  const DWORD style = dialog->style & ~WS_VISIBLE;
-  const RECT frame = FrameOf(style, dialog->exStyle);
-  const int width = units.X(dialog->cx) + frame.left + frame.right;
-  const int height = units.Y(dialog->cy) + frame.top + frame.bottom;
-  POINT origin{units.X(dialog->x), units.Y(dialog->y)};
+  const DWORD style = dialog.style & ~WS_VISIBLE;
+  const RECT frame = FrameOf(style, dialog.exStyle);
+  const int width = units.X(dialog.cx) + frame.left + frame.right;
+  const int height = units.Y(dialog.cy) + frame.top + frame.bottom;
+  POINT origin{units.X(dialog.x), units.Y(dialog.y)};
   if (parent && !(style & DS_ABSALIGN) && !(style & WS_CHILD)) ClientToScreen(parent, &origin);
   int left = origin.x - frame.left;
   int top = origin.y - frame.top;
@@ -129,13 +137,13 @@ extern "C" HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWN
     left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  HWND handle = CreateWindowExW(dialog->exStyle, u"#32770", dialog->caption.c_str(), style, left, top, width,
+  HWND handle = CreateWindowExW(dialog.exStyle, u"#32770", dialog.caption.c_str(), style, left, top, width,
                                 height, parent, nullptr, instance, nullptr);
   if (!handle) return nullptr;
   FindWindowObject(handle)->dialogProcedure = procedure;
   if (font) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-  for (const standin::rc::Control& control : dialog->controls) {
+  for (const standin::rc::Control& control : dialog.controls) {
     const int controlHeight = IsDropDown(control) ? metrics.lineHeight + 8 : units.Y(control.cy);
     HWND child =
         CreateWindowExW(control.exStyle, control.windowClass.c_str(), control.text.c_str(), control.style,
@@ -153,6 +161,6 @@ extern "C" HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWN
     if (FindWindowObject(firstTab) && SameClass(FindWindowObject(firstTab)->className, u"Edit"))
       SendMessageW(firstTab, EM_SETSEL, 0, -1);
   }
-  if ((dialog->style & WS_VISIBLE) && FindWindowObject(handle)) ShowWindow(handle, SW_SHOWNORMAL);
+  if ((dialog.style & WS_VISIBLE) && FindWindowObject(handle)) ShowWindow(handle, SW_SHOWNORMAL);
   return FindWindowObject(handle) ? handle : nullptr;
 }

@@ -25,10 +25,9 @@ std::string FileNameOf(const std::u16string& path) {
   return ToUtf8(cut == std::u16string::npos ? path : path.substr(cut + 1));
 }
 
-bool ParseResources(Module& module, const char* text, std::size_t size) {
-  module.resources = std::make_unique<rc::ResourceScript>();
-  std::string error;
-  return module.resources->Parse(std::string_view(text, size), &error);
+bool ReadResources(Module& module, const KivStandinModuleInfo& info) {
+  if (info.resourcesSize > 0 && !info.resources) return false;
+  return module.resources.Read({info.resources, info.resourcesSize}, nullptr);
 }
 
 const void* BaseOf(const void* address) {
@@ -88,7 +87,7 @@ HMODULE AttachProgramModule(const KivStandinModuleInfo& info, const std::u16stri
   module.entry = info.entry;
   module.references = 1;
   HMODULE handle = HandleOf(&module);
-  if (!ParseResources(module, info.resources, info.resourcesSize) ||
+  if (!ReadResources(module, info) ||
       (module.entry && !module.entry(reinterpret_cast<HINSTANCE>(handle), DLL_PROCESS_ATTACH, nullptr))) {
     UnregisterModule(handle);
     return nullptr;
@@ -96,9 +95,9 @@ HMODULE AttachProgramModule(const KivStandinModuleInfo& info, const std::u16stri
   return handle;
 }
 
-const rc::ResourceScript* ModuleResources(HMODULE handle) {
+const rc::ResFile* ModuleResources(HMODULE handle) {
   Module* module = FindModule(handle);
-  return module ? module->resources.get() : nullptr;
+  return module ? &module->resources : nullptr;
 }
 
 HMODULE ModuleContaining(const void* address) {
@@ -144,7 +143,7 @@ extern "C" HMODULE LoadLibraryW(LPCWSTR fileName) {
   module.entry = info->entry;
   module.references = 1;
   HMODULE handle = HandleOf(&module);
-  if (!ParseResources(module, info->resources, info->resourcesSize) ||
+  if (!ReadResources(module, *info) ||
       !module.entry(reinterpret_cast<HINSTANCE>(handle), DLL_PROCESS_ATTACH, nullptr)) {
     UnregisterModule(handle);
     dlclose(library);

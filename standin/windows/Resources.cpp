@@ -19,7 +19,7 @@ using namespace standin::win;
 
 extern "C" int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int capacity) {
   if (!buffer) return 0;
-  const standin::rc::ResourceScript* resources = ModuleResources(reinterpret_cast<HMODULE>(instance));
+  const standin::rc::ResFile* resources = ModuleResources(reinterpret_cast<HMODULE>(instance));
   const std::u16string* text = resources ? resources->FindString(id, Language()) : nullptr;
   if (!text) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

@@ -13,7 +13,7 @@
 
 struct KivStandinModuleInfo;
 namespace standin::rc {
-class ResourceScript;
+class ResFile;
 }
 
 namespace standin::win {
@@ -35,7 +35,7 @@ void UnregisterModule(HMODULE module);
 HMODULE AttachProgramModule(const KivStandinModuleInfo& info, const std::u16string& path);
 
 // The resources of a module, or none.
-const standin::rc::ResourceScript* ModuleResources(HMODULE module);
+const standin::rc::ResFile* ModuleResources(HMODULE module);
 
 // The loaded module whose code holds an address (a function of the module), or none.
 HMODULE ModuleContaining(const void* address);

@@ -1,11 +1,10 @@
 // The stand-in Win32's own objects (modules, windows, timers), shared by its implementation files.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "standin/rc/ResourceScript.h"
+#include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
 
 namespace standin::win {
@@ -16,7 +15,7 @@ struct Module {
   void* library = nullptr;     // the dlopen handle of a loaded module
   const void* base = nullptr;  // the base address of its code, to find the module of an address
   ExportLookup lookup;         // the exports of a program module
-  std::unique_ptr<rc::ResourceScript> resources;
+  rc::ResFile resources;       // its compiled resources
   BOOL (*entry)(HINSTANCE, DWORD, LPVOID) = nullptr;
   int references = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "library/framework/KivHostBinding.h"
+#include "library/base/KivHostBinding.h"
 #include "platform/standin_module.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/StrictHost.h"

@@ -16,7 +16,7 @@ TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   standin::Host host;
   standin::PluginModule* module = host.Load(kivtest::BuiltModule(GetParam()));
   ASSERT_NE(module, nullptr);
-  const standin::rc::ResourceScript* resources = standin::win::ModuleResources(module->Handle());
+  const standin::rc::ResFile* resources = standin::win::ModuleResources(module->Handle());
   ASSERT_NE(resources, nullptr);
   EXPECT_EQ(resources->Languages(), (std::vector<standin::rc::LangId>{0x0409, 0x0C0A}));
   EXPECT_EQ(standin::rc::MissingTranslations(*resources), std::vector<std::string>{});

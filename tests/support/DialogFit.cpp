@@ -1,8 +1,8 @@
 #include "tests/support/DialogFit.h"
 
 #include "platform/win32_constants.h"
+#include "standin/rc/DialogTemplate.h"
 #include "standin/rc/RcEncoding.h"
-#include "standin/rc/Translations.h"
 
 namespace kivtest {
 namespace {
@@ -24,8 +24,16 @@ std::u16string Shown(const std::u16string& text) {
   return shown;
 }
 
+std::u16string Upper(std::u16string text) {
+  for (char16_t& c : text) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return text;
+}
+
+// Class names compare without regard to case ("BUTTON" is a button).
 bool IsClass(const std::u16string& name, const char16_t* wanted) {
-  return standin::rc::ToUtf8(name) == standin::rc::ToUtf8(wanted);
+  return Upper(name) == Upper(wanted);
 }
 
 // The lines a text takes when its words wrap at `width` pixels.
@@ -51,14 +59,18 @@ int WrappedLines(const std::u16string& text, int width, int charWidth) {
 
 }  // namespace
 
-std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResourceScript& script) {
+std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResFile& resources) {
   std::vector<std::string> problems;
-  for (const standin::rc::Dialog& dialog : script.Dialogs()) {
+  for (const standin::rc::Resource& resource : resources.Resources()) {
+    standin::rc::Dialog dialog;
+    if (!resource.type.isOrdinal || resource.type.ordinal != standin::rc::kDialogType ||
+        !standin::rc::ReadDialogTemplate(resource.data, &dialog, nullptr))
+      continue;
     const int height = Scale(dialog.fontSize ? dialog.fontSize : 8, 96, 72);
     const int charWidth = (height + 1) / 2;
     const int lineHeight = height + 2;
-    const std::string where = "dialog " + std::to_string(dialog.id) + " (" +
-                              standin::rc::LanguageName(dialog.language) + "): control ";
+    const std::string where =
+        standin::rc::Describe(resource) + " (" + standin::rc::LanguageName(resource.language) + "): control ";
     for (const standin::rc::Control& control : dialog.controls) {
       const std::u16string text = Shown(control.text);
       if (text.empty()) continue;

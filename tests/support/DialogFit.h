@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "standin/rc/ResourceScript.h"
+#include "standin/rc/ResFile.h"
 
 namespace kivtest {
 
-// One message per control whose text does not fit: "dialog 20001 (Spanish): control 4 \"...\" needs 130
-// pixels, has 120".
-std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResourceScript& script);
+// One message per control whose text does not fit: "dialog 20001 (Spanish (0x0C0A)): control 4 \"...\"
+// needs 130 pixels, has 120".
+std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResFile& resources);
 
 }  // namespace kivtest

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "standin/host/Document.h"
@@ -50,6 +51,13 @@ std::vector<std::string> BuiltModuleNames() {
 
 std::filesystem::path Fixture(const std::string& relative) {
   return std::filesystem::path(KIV_SOURCE_DIR) / "tests" / "fixtures" / relative;
+}
+
+std::vector<uint8_t> CompiledResources(const std::string& name) {
+  const std::filesystem::path path =
+      std::filesystem::path(KIV_BUILD_DIR) / "tests" / "fixtures" / "rc" / (name + ".res");
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {

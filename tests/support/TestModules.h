@@ -1,6 +1,7 @@
 // Where the tests find the built modules and the fixtures.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ std::vector<std::string> BuiltModuleNames();
 
 // A file under tests/fixtures/.
 std::filesystem::path Fixture(const std::string& relative);
+
+// The compiled resources of a resource script under tests/fixtures/rc/ ("sample" for sample.rc), which the
+// build compiles with windres as it compiles a module's; empty when the file is missing.
+std::vector<uint8_t> CompiledResources(const std::string& name);
 
 // Text of a UTF-16 string as UTF-8, for readable assertion messages.
 std::string Utf8(const std::u16string& text);

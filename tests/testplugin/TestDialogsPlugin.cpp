@@ -15,16 +15,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivAlert.h"
-#include "library/framework/KivAlertMessage.h"
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
-#include "library/framework/KivFx.h"
 #include "library/framework/KivHostSelectionDialog.h"
 #include "library/framework/KivPlugInEntries.h"
 #include "library/framework/KivSavedSettings.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "tests/testplugin/TestDialogsPlugin.h"
 #include "tests/testplugin/TestPlugInItems.h"
 #include "tests/testplugin/kivtest_dialogs_ids.h"

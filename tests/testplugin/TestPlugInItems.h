@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivMenuItem.h"
 #include "library/framework/KivPlugInEntries.h"
-#include "library/framework/KivVarStringUtf16.h"
 
 class TestPlugInItems : public KivPlugInEntries {
  public:

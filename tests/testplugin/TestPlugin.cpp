@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "library/framework/KivAlertMessage.h"
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivModule.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/framework/KivMenuItem.h"
-#include "library/framework/KivModule.h"
 #include "library/framework/KivPlugInEntries.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "tests/testplugin/TestPlugin.h"
 #include "tests/testplugin/kivtest_ids.h"
 

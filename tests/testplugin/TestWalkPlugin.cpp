@@ -16,13 +16,13 @@
 #include <cstring>
 #include <string>
 
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivAlertMessage.h"
-#include "library/framework/KivException.h"
-#include "library/framework/KivFx.h"
 #include "library/framework/KivPlugInEntries.h"
-#include "library/framework/KivRegion.h"
-#include "library/framework/KivVarStringUtf16.h"
 #include "library/measures/KivMeas.h"
 #include "tests/testplugin/TestPlugInItems.h"
 #include "tests/testplugin/TestWalkPlugin.h"

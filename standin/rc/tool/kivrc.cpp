@@ -1,17 +1,20 @@
-// kivrc: the build's resource tool for the stand-in build.
-//   kivrc embed <preprocessed.rc.i> <out.cpp>   check the script and write it into a C++ source as bytes
-//   kivrc dump <preprocessed.rc.i>              list each language's strings and dialogs
-// A script that does not read, or that lacks a translation, fails the build with the .rc file and line.
+// kivrc: the build's resource tool for the stand-in build, on the resources that windres compiled.
+//   kivrc embed <module.res> <out.cpp>   check the resources and write them into a C++ source as bytes
+//   kivrc dump <module.res>              list each language's strings and dialogs
+// Resources that do not read, or that lack a translation, fail the build.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "standin/rc/DialogTemplate.h"
 #include "standin/rc/EmbedSource.h"
 #include "standin/rc/RcEncoding.h"
-#include "standin/rc/ResourceScript.h"
+#include "standin/rc/ResFile.h"
 #include "standin/rc/Translations.h"
 
 namespace {
@@ -19,12 +22,13 @@ namespace {
 using standin::rc::Control;
 using standin::rc::Dialog;
 using standin::rc::LangId;
-using standin::rc::ResourceScript;
+using standin::rc::ResFile;
+using standin::rc::Resource;
 
-bool ReadFile(const std::string& path, std::string* text) {
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
@@ -43,33 +47,37 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-bool Load(const std::string& path, std::string* text, ResourceScript* script) {
-  if (!ReadFile(path, text)) {
+bool Load(const std::string& path, std::vector<uint8_t>* bytes, ResFile* file) {
+  if (!ReadFile(path, bytes)) {
     std::cerr << "kivrc: cannot read " << path << "\n";
     return false;
   }
   std::string error;
-  if (!script->Parse(*text, &error, path)) {
-    std::cerr << error << "\n";
+  if (!file->Read(*bytes, &error)) {
+    std::cerr << path << ": " << error << "\n";
     return false;
   }
   return true;
 }
 
+bool IsDialog(const Resource& resource) {
+  return resource.type.isOrdinal && resource.type.ordinal == standin::rc::kDialogType;
+}
+
 int Embed(const std::string& input, const std::string& output) {
-  std::string text;
-  ResourceScript script;
-  if (!Load(input, &text, &script)) return 1;
-  for (const Dialog& dialog : script.Dialogs()) {
-    if (!dialog.name.empty()) {
-      std::cerr << dialog.source << ": warning: dialog '" << standin::rc::ToUtf8(dialog.name)
-                << "' has a name, not a number (an undefined macro?)\n";
+  std::vector<uint8_t> bytes;
+  ResFile file;
+  if (!Load(input, &bytes, &file)) return 1;
+  for (const Resource& resource : file.Resources()) {
+    if (IsDialog(resource) && !resource.name.isOrdinal) {
+      std::cerr << input << ": warning: " << standin::rc::Describe(resource)
+                << " has a name, not a number (an undefined macro?)\n";
     }
   }
-  const auto missing = standin::rc::MissingTranslations(script);
-  for (const std::string& message : missing) std::cerr << message << "\n";
+  const auto missing = standin::rc::MissingTranslations(file);
+  for (const std::string& message : missing) std::cerr << input << ": " << message << "\n";
   if (!missing.empty()) return 1;
-  if (!WriteFile(output, standin::rc::EmbedSource(text))) {
+  if (!WriteFile(output, standin::rc::EmbedSource(bytes))) {
     std::cerr << "kivrc: cannot write " << output << "\n";
     return 1;
   }
@@ -109,16 +117,17 @@ std::string Rect(int x, int y, int cx, int cy) {
   return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" + std::to_string(cy);
 }
 
-void DumpDialog(const Dialog& d) {
-  std::cout << "  " << (d.extended ? "DIALOGEX " : "DIALOG ")
-            << (d.name.empty() ? std::to_string(d.id) : standin::rc::ToUtf8(d.name)) << " "
+void DumpDialog(const Resource& resource) {
+  Dialog d;
+  standin::rc::ReadDialogTemplate(resource.data, &d, nullptr);  // the file has been read: it reads
+  std::cout << "  " << standin::rc::Describe(resource) << (d.extended ? " (DIALOGEX) " : " (DIALOG) ")
             << Quoted(d.caption) << " " << Rect(d.x, d.y, d.cx, d.cy) << " style " << Hex32(d.style)
             << " exstyle " << Hex32(d.exStyle);
   if (!d.fontName.empty()) std::cout << " font " << d.fontSize << " " << Quoted(d.fontName);
-  std::cout << "  (" << d.source << ")\n";
+  std::cout << "\n";
   for (const Control& c : d.controls) {
-    std::cout << "    " << c.keyword << " " << c.id << " " << standin::rc::ToUtf8(c.windowClass) << " "
-              << Quoted(c.text) << " " << Rect(c.x, c.y, c.cx, c.cy) << " style " << Hex32(c.style);
+    std::cout << "    control " << c.id << " " << standin::rc::ToUtf8(c.windowClass) << " " << Quoted(c.text)
+              << " " << Rect(c.x, c.y, c.cx, c.cy) << " style " << Hex32(c.style);
     if (c.exStyle != 0) std::cout << " exstyle " << Hex32(c.exStyle);
     if (c.helpId != 0) std::cout << " help " << c.helpId;
     std::cout << "\n";
@@ -126,24 +135,24 @@ void DumpDialog(const Dialog& d) {
 }
 
 int Dump(const std::string& input) {
-  std::string text;
-  ResourceScript script;
-  if (!Load(input, &text, &script)) return 1;
-  for (LangId language : script.Languages()) {
+  std::vector<uint8_t> bytes;
+  ResFile file;
+  if (!Load(input, &bytes, &file)) return 1;
+  for (LangId language : file.Languages()) {
     std::cout << standin::rc::LanguageName(language) << "\n";
-    if (const auto* strings = script.Strings(language)) {
+    if (const auto* strings = file.Strings(language)) {
       for (const auto& [id, value] : *strings) std::cout << "  STRING " << id << " " << Quoted(value) << "\n";
     }
-    for (const Dialog& dialog : script.Dialogs()) {
-      if (dialog.language == language) DumpDialog(dialog);
+    for (const Resource& resource : file.Resources()) {
+      if (resource.language == language && IsDialog(resource)) DumpDialog(resource);
     }
   }
   return 0;
 }
 
 int Usage() {
-  std::cerr << "usage: kivrc embed <preprocessed.rc.i> <out.cpp>\n"
-               "       kivrc dump <preprocessed.rc.i>\n";
+  std::cerr << "usage: kivrc embed <module.res> <out.cpp>\n"
+               "       kivrc dump <module.res>\n";
   return 2;
 }
 

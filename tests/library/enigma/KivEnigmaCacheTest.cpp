@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
-#include "library/framework/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
-#include "library/framework/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // linked part may hold in a version of its own). Every operation leaves the view it started in current.
 #include <gtest/gtest.h>
 
-#include "library/framework/KivFx.h"
-#include "library/layout/KivStaffView.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivStaffView.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {

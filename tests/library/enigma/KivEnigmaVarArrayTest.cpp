@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
 #include "library/enigma/KivEnigmaVarArray.h"
-#include "library/framework/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/TestModules.h"
 
@@ -81,6 +81,15 @@ TEST_F(KivEnigmaVarArrayTest, AStringGrowsAndShrinksRecordByRecord) {
     EXPECT_EQ(reread.String(), step.text);
     EXPECT_EQ(reread.DataSizeRaw(), step.incis.size() * 12);
   }
+}
+
+TEST_F(KivEnigmaVarArrayTest, ADamagedChainWithARecordOfNoBytesReadsWithoutHarm) {
+  // Found by fuzzing: the host copied out a stored record of no bytes from no memory.
+  doc.Records().Put(kChain, standin::RecordKey{3, -1, 0}, Bytes{});
+  doc.Records().Put(kChain, standin::RecordKey{3, -1, 1}, Utf16(u"ab"));
+  KivOtherStringUtf16 string(kChain, 3);
+  ASSERT_EQ(string.Load(), 1);
+  EXPECT_LE(string.String().size(), 2u);
 }
 
 TEST_F(KivEnigmaVarArrayTest, AChainEndsWhereTheNextKeyBegins) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/enigma/KivMiscDocPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
-#include "library/framework/KivDocumentStamp.h"
 #include "library/enigma/KivSerializableObject.h"
-#include "library/framework/KivFx.h"
+#include "library/framework/KivDocumentStamp.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivHostBinding.h"
 #include "library/enigma/KivRecordWrappers.h"
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivHostBinding.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
 

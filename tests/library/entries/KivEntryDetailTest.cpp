@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/entries/KivNoteAlts.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
-#include "library/framework/KivFx.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {

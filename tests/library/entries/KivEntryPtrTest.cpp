@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivNotePtr.h"
-#include "library/framework/KivFx.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {

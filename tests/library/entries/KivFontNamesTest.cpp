@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/entries/KivFont.h"
-#include "library/framework/KivDoc.h"
-#include "library/framework/KivFx.h"
 #include "standin/host/RecordBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 

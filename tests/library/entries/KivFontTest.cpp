@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/entries/KivFont.h"
-#include "library/framework/KivFx.h"
 #include "standin/host/Host.h"
 
 namespace {

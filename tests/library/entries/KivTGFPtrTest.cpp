@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "library/base/KivFx.h"
 #include "library/entries/KivFrameSearch.h"
-#include "library/framework/KivFx.h"
 #include "library/measures/KivMeas.h"
 #include "tests/library/entries/EntryTestSupport.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "library/base/KivModule.h"
 #include "library/framework/KivHostMenu.h"
-#include "library/framework/KivModule.h"
 #include "standin/host/Host.h"
 #include "tests/support/TestModules.h"
 

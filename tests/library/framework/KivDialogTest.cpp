@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivHostBinding.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
-#include "library/framework/KivFx.h"
-#include "library/framework/KivHostBinding.h"
 #include "library/framework/KivHostSelectionDialog.h"
-#include "library/framework/KivErrors.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivModule.h"
 #include "library/framework/KivHostMenu.h"
-#include "library/framework/KivModule.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivHostBinding.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivHostBinding.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/framework/KivWindowPos.h"
 #include "standin/host/Host.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "library/base/KivErrors.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivErrors.h"
 #include "library/host/KivEnigmaRecords.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"

@@ -3,9 +3,9 @@
 // metrics.
 #include <cstring>
 
+#include "library/base/KivFx.h"
+#include "library/entries/KivEntryMetrics.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/framework/KivFx.h"
-#include "library/layout/KivEntryMetrics.h"
 #include "library/layout/KivMeasureMetrics.h"
 #include "library/layout/KivMetricsCache.h"
 #include "standin/host/MusicTags.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "library/framework/KivErrors.h"
+#include "library/base/KivErrors.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "standin/host/RecordAccess.h"

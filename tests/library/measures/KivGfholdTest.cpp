@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/framework/KivFx.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 

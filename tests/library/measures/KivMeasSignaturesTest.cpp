@@ -2,7 +2,7 @@
 // keyless staves and music on a staff.
 #include <string>
 
-#include "library/framework/KivFx.h"
+#include "library/base/KivFx.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"

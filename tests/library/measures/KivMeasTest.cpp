@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "library/framework/KivErrors.h"
-#include "library/framework/KivHostBinding.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivHostBinding.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
 

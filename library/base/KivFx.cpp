@@ -1,0 +1,227 @@
+// The plain bindings: look the host function up, call it with the version word, or answer the fallback.
+#include "library/base/KivFx.h"
+
+#include <cstring>
+
+#include "library/base/KivHostBinding.h"
+
+#define KIV_HOST(name) KIV_HOST_FUNCTION(name)
+
+uint16_t FX_AlertMessage_UTF16(HWND owner, uint16_t kind, uint32_t stringId, const char16_t* text) {
+  return KivCallHost(KIV_HOST(FX_AlertMessage_UTF16), uint16_t{0}, owner, kind, stringId, text);
+}
+uint16_t FX_SelectionDialog(HWND owner, uint16_t kind, void* item, uint16_t* out) {
+  return KivCallHost(KIV_HOST(FX_SelectionDialog), uint16_t{0}, owner, kind, item, out);
+}
+uint16_t FX_SelectExpressionDialog(HWND owner, void* item, uint16_t* out, void* further) {
+  return KivCallHost(KIV_HOST(FX_SelectExpressionDialog), uint16_t{0}, owner, item, out, further);
+}
+
+FXMassEditHandle FX_StartMassEdit(EREGION* region, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_StartMassEdit), FXMassEditHandle{0}, region, zero);
+}
+uint16_t FX_MassEditProgress(FXMassEditHandle handle, uint16_t position, uint16_t staff, uint16_t measure,
+                             int16_t layer) {
+  return KivCallHost(KIV_HOST(FX_MassEditProgress), uint16_t{0}, handle, position, staff, measure, layer);
+}
+void FX_EndMassEdit(FXMassEditHandle handle, uint16_t cancelled) {
+  KivCallHostVoid(KIV_HOST(FX_EndMassEdit), handle, cancelled);
+}
+
+uint16_t FX_GetCurrentEnigmaDocument() {
+  return KivCallHost(KIV_HOST(FX_GetCurrentEnigmaDocument), uint16_t{0});
+}
+uint16_t FX_GetNextEnigmaDocument(uint16_t document) {
+  return KivCallHost(KIV_HOST(FX_GetNextEnigmaDocument), uint16_t{0}, document);
+}
+uint16_t FX_SetCurrentEnigmaDocument(uint16_t document) {
+  return KivCallHost(KIV_HOST(FX_SetCurrentEnigmaDocument), uint16_t{0}, document);
+}
+uint16_t FX_GetDocumentPath(uint16_t document, char16_t* path) {
+  return KivCallHost(KIV_HOST(FX_GetDocumentPath), uint16_t{0}, document, path);
+}
+int16_t FX_GetCurrentPartID() {
+  return KivCallHost(KIV_HOST(FX_GetCurrentPartID), int16_t{-1});
+}
+int16_t FX_GetNextPartID(uint16_t part) {
+  return KivCallHost(KIV_HOST(FX_GetNextPartID), int16_t{-1}, part);
+}
+void FX_SetCurrentPartID(int16_t part) {
+  KivCallHostVoid(KIV_HOST(FX_SetCurrentPartID), part);
+}
+void FX_SetCurrentPartInView(int16_t part) {
+  KivCallHostVoid(KIV_HOST(FX_SetCurrentPartInView), part);
+}
+int16_t FX_CountParts() {
+  return KivCallHost(KIV_HOST(FX_CountParts), int16_t{0});
+}
+uint16_t FX_GetPartName_UTF16(int16_t part, char16_t* name, uint32_t capacity) {
+  return KivCallHost(KIV_HOST(FX_GetPartName_UTF16), uint16_t{0}, part, name, capacity);
+}
+uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info) {
+  return KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
+}
+uint16_t FX_ExecuteMenuItem(uint32_t command) {
+  return KivCallHost(KIV_HOST(FX_ExecuteMenuItem), uint16_t{0}, command);
+}
+
+uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeDocument) {
+  return KivCallHost(KIV_HOST(FX_GetCurERegions), uint16_t{0}, unused, selection, wholeDocument);
+}
+void FX_ScrollTo(uint16_t measure, uint16_t staff) {
+  KivCallHostVoid(KIV_HOST(FX_ScrollTo), measure, staff);
+}
+uint16_t FX_SetCurERegion(EREGION* region) {
+  return KivCallHost(KIV_HOST(FX_SetCurERegion), uint16_t{0}, region);
+}
+uint16_t FX_SlotToInst(uint16_t slot, uint16_t list) {
+  return KivCallHost(KIV_HOST(FX_SlotToInst), uint16_t{0}, slot, list);
+}
+uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
+  return KivCallHost(KIV_HOST(FX_InstToSlot), uint16_t{0}, staff, list);
+}
+int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff) {
+  return KivCallHost(KIV_HOST(FX_GetMeasureDuration), int32_t{0}, measure, staff);
+}
+uint16_t FX_GetKeySig(uint16_t measure, uint16_t staff, uint16_t flag, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_GetKeySig), uint16_t{0}, measure, staff, flag, zero);
+}
+int16_t FX_GetMaxLayers() {
+  return KivCallHost(KIV_HOST(FX_GetMaxLayers), int16_t{4});
+}
+uint16_t FX_GetShowLayer(uint16_t layer) {
+  return KivCallHost(KIV_HOST(FX_GetShowLayer), uint16_t{0}, layer);
+}
+void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
+  KivCallHostVoid(KIV_HOST(FX_UpdateLayout), arg, zero);
+}
+void FX_RedrawMusic(EREGION* area) {
+  KivCallHostVoid(KIV_HOST(FX_RedrawMusic), area);
+}
+uint16_t FX_AutoNumberedName_UTF16(uint16_t textId, uint16_t staff, char16_t* name, int16_t capacity,
+                                   uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_AutoNumberedName_UTF16), uint16_t{0}, textId, staff, name, capacity, zero);
+}
+uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, uint16_t length, uint16_t one,
+                                   uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_GetMeasureNumberString), uint16_t{0}, measure, text, length, one, zero);
+}
+
+void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint16_t layer, uint16_t one) {
+  return KivCallHost(KIV_HOST(FX_LoadTGF), static_cast<void*>(nullptr), list, slot, measure, layer, one);
+}
+void FX_FreeTGF(void* frame) {
+  KivCallHostVoid(KIV_HOST(FX_FreeTGF), frame);
+}
+
+uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, void* metrics, void* second,
+                            uint16_t zero) {
+  return KivCallHost(KIV_HOST(FX_GetEntryMetrics), uint16_t{0}, measure, staff, entry, metrics, second, zero);
+}
+uint16_t FX_GetEntryMetrics2014(uint16_t key1, uint16_t key2, uint32_t entry, void* object, void* result,
+                                int16_t flag) {
+  return KivCallHost(KIV_HOST(FX_GetEntryMetrics2014), uint16_t{0}, key1, key2, entry, object, result, flag);
+}
+void FX_FreeMeasureMetrics(void* metrics) {
+  KivCallHostVoid(KIV_HOST(FX_FreeMeasureMetrics), metrics);
+}
+uint16_t FX_GetMeasureMetrics(uint16_t staff, uint16_t measure, void* metrics, uint16_t mode) {
+  return KivCallHost(KIV_HOST(FX_GetMeasureMetrics), uint16_t{0}, staff, measure, metrics, mode);
+}
+uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* measure, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_GetTGFEntryMetrics), uint16_t{0}, frame, entries, measure, zero);
+}
+void FX_FreeEntryMetrics(void* metrics) {
+  KivCallHostVoid(KIV_HOST(FX_FreeEntryMetrics), metrics);
+}
+int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity) {
+  return KivCallHost(KIV_HOST(FX_FontNumToName_UTF16), int16_t{0}, font, name, capacity);
+}
+uint16_t FX_FontNameToNum_UTF16(const char16_t* name) {
+  return KivCallHost(KIV_HOST(FX_FontNameToNum_UTF16), uint16_t{0xFFFF}, name);
+}
+void FX_GetTextMetrics_UTF16(const char16_t* text, void* font, uint32_t length, double size, void* metrics) {
+  constexpr std::size_t kTextMetricsSize = 80;
+  auto* function = KIV_HOST(FX_GetTextMetrics_UTF16);
+  if (!function) {
+    if (metrics) std::memset(metrics, 0, kTextMetricsSize);
+    return;
+  }
+  function(text, font, length, size, metrics, kKivInterfaceVersion);
+}
+const char16_t* FX_GetSyllable_UTF16(void* lyric, uint32_t kind, uint32_t syllable, char16_t* text) {
+  return KivCallHost(KIV_HOST(FX_GetSyllable_UTF16), static_cast<const char16_t*>(nullptr), lyric, kind,
+                     syllable, text);
+}
+
+void FX_Dialog(uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog) {
+  KivCallHostVoid(KIV_HOST(FX_Dialog), resourceId, proc, parent, runFlags, dialog);
+}
+uint16_t FX_EndDialog(HWND dialog) {
+  return KivCallHost(KIV_HOST(FX_EndDialog), uint16_t{0}, dialog);
+}
+uint16_t FX_EnableDlgItem(HWND dialog, uint32_t control, uint16_t enable) {
+  return KivCallHost(KIV_HOST(FX_EnableDlgItem), uint16_t{0}, dialog, control, enable);
+}
+void FX_SetDlgFocus(HWND dialog, uint32_t control) {
+  KivCallHostVoid(KIV_HOST(FX_SetDlgFocus), dialog, control);
+}
+int32_t FX_GetDlgItemVal(HWND dialog, uint32_t control, uint16_t flag) {
+  return KivCallHost(KIV_HOST(FX_GetDlgItemVal), int32_t{0}, dialog, control, flag);
+}
+void FX_SetDlgItemVal(HWND dialog, uint32_t control, uint16_t flag, uint32_t value) {
+  KivCallHostVoid(KIV_HOST(FX_SetDlgItemVal), dialog, control, flag, value);
+}
+int32_t FX_GetDlgCntlVal(HWND dialog, uint32_t control, uint32_t zero1, uint32_t zero2) {
+  return KivCallHost(KIV_HOST(FX_GetDlgCntlVal), int32_t{0}, dialog, control, zero1, zero2);
+}
+void FX_SetDlgCntlVal(HWND dialog, uint32_t control, uint32_t zero, uint32_t value) {
+  KivCallHostVoid(KIV_HOST(FX_SetDlgCntlVal), dialog, control, zero, value);
+}
+uint16_t FX_GetDlgItemUser(HWND dialog, uint32_t control, uint16_t flag, double* value) {
+  return KivCallHost(KIV_HOST(FX_GetDlgItemUser), uint16_t{0}, dialog, control, flag, value);
+}
+void FX_SetDlgItemUser(HWND dialog, uint32_t control, uint16_t flag, double value) {
+  KivCallHostVoid(KIV_HOST(FX_SetDlgItemUser), dialog, control, flag, value);
+}
+void FX_GetDlgString_UTF16(HWND dialog, uint32_t control, char16_t* text, uint16_t capacity) {
+  KivCallHostVoid(KIV_HOST(FX_GetDlgString_UTF16), dialog, control, text, capacity);
+}
+uint16_t FX_SetDlgString_UTF16(HWND dialog, uint32_t control, const char16_t* text) {
+  return KivCallHost(KIV_HOST(FX_SetDlgString_UTF16), uint16_t{0}, dialog, control, text);
+}
+void FX_ShowHideDlgItem(HWND dialog, uint32_t control, uint16_t show) {
+  KivCallHostVoid(KIV_HOST(FX_ShowHideDlgItem), dialog, control, show);
+}
+void FX_SetTimer(HWND dialog, uint16_t timer, uint32_t milliseconds) {
+  KivCallHostVoid(KIV_HOST(FX_SetTimer), dialog, timer, milliseconds);
+}
+void FX_KillTimer(HWND dialog, uint16_t timer) {
+  KivCallHostVoid(KIV_HOST(FX_KillTimer), dialog, timer);
+}
+
+EREGION GetCurrentERegion() {
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  return FX_GetCurERegions(&unused, &selection, &whole) ? selection : whole;
+}
+
+uint16_t GetDocumentFileName(uint16_t document, char16_t* name) {
+  constexpr std::size_t kPathUnits = 260;
+  constexpr std::size_t kNameUnits = 1024;
+  char16_t path[kPathUnits] = {};
+  uint16_t answer = FX_GetDocumentPath(document, path);
+  if (!answer) return answer;
+  path[kPathUnits - 1] = 0;
+  const char16_t* start = path;
+  for (const char16_t* p = path; *p; ++p)
+    if (*p == u'\\') start = p + 1;
+  std::size_t length = 0;
+  while (start[length] && length < kNameUnits - 1) {
+    name[length] = start[length];
+    ++length;
+  }
+  name[length] = 0;
+  return answer;
+}

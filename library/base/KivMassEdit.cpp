@@ -1,0 +1,28 @@
+#include "library/base/KivMassEdit.h"
+
+#include <algorithm>
+
+#include "library/base/KivFx.h"
+
+KivMassEdit::KivMassEdit(EREGION* region) : handle_(FX_StartMassEdit(region, 0)) {}
+
+KivMassEdit::~KivMassEdit() {
+  if (!ended_) End(cancelled_);
+}
+
+void KivMassEdit::End(uint16_t stopped) {
+  if (ended_) return;
+  ended_ = true;
+  if (handle_ != 0) FX_EndMassEdit(handle_, stopped ? 1 : 0);
+}
+
+uint16_t KivMassEdit::Progress(uint16_t steps, uint16_t staff, uint16_t measure, int16_t layer) {
+  counter_ += steps;
+  if (counter_ >= threshold_) {
+    const auto position = static_cast<uint16_t>(std::min<uint64_t>(counter_, UINT16_MAX));
+    counter_ = 0;
+    if (showProgress_ && handle_ != 0 && !FX_MassEditProgress(handle_, position, staff, measure, layer))
+      cancelled_ = 1;
+  }
+  return cancelled_ ? 0 : 1;
+}

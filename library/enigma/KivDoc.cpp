@@ -1,0 +1,25 @@
+#include "library/enigma/KivDoc.h"
+
+#include "library/base/KivFx.h"
+
+KivCurrentDocument::KivCurrentDocument(uint16_t document) : earlier_(FX_GetCurrentEnigmaDocument()) {
+  if (document != 0 && document != earlier_) FX_SetCurrentEnigmaDocument(document);
+}
+
+KivCurrentDocument::~KivCurrentDocument() {
+  if (earlier_ != 0 && FX_GetCurrentEnigmaDocument() != earlier_) FX_SetCurrentEnigmaDocument(earlier_);
+}
+
+int32_t KivDoc::GetMeasureDuration(uint16_t measure, uint16_t staff) const {
+  KivCurrentDocument current(document_);
+  return FX_GetMeasureDuration(measure, staff);
+}
+
+uint16_t KivDoc::LastMeasure() const {
+  KivCurrentDocument current(document_);
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  FX_GetCurERegions(&unused, &selection, &whole);
+  return whole.endMeas;
+}

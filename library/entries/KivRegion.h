@@ -1,0 +1,252 @@
+// KivRegion: a region of the music that a command works on: a range of staves (slots of a staff list) and a
+// range of time from a start measure and position to an end measure and position, kept in the host's own
+// region record (EREGION) and tied to a document and part. It maps slots to staves, measures how much time
+// it covers in each measure, brings end points that lie outside their measure into the measure that holds
+// them, moves onto a target (for copies) and makes itself the host's selection.
+//
+// Every operation that asks the host about slots, staves or durations makes the region's document current
+// for the call and the earlier document current again before it returns.
+//
+// Walks: ForEachEntry hands every entry inside the region's bounds (on the score's time line) to a callback
+// and saves each frame the callback changed; ForEachEntryWithBounds gathers the rectangle of the entries a
+// filter selects. The region can also keep the frames of its cells (CacheFrames) for a cursor that moves
+// over them (GetCursorFrame, FindEntryAtOffset).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "library/base/KivVarLenStruct.h"
+#include "library/enigma/KivDoc.h"
+#include "library/entries/KivEntryPtr.h"
+#include "library/host/KivHostRecords.h"
+
+class KivMeasOther;
+
+class KivRegion : public EREGION, public KivDoc {
+ public:
+  // The end position that reaches the end of its measure.
+  static constexpr int32_t kToMeasureEnd = 0x7FFFFFFF;
+
+  // A range of time: start measure and position, end measure and position.
+  struct Range {
+    uint16_t startMeasure;
+    int32_t startPosition;
+    uint16_t endMeasure;
+    int32_t endPosition;
+  };
+  // One end of a region: the first or the last four fields of EREGION.
+  struct Endpoint {
+    uint16_t list;
+    uint16_t slot;
+    uint16_t measure;
+    int32_t position;
+  };
+  // Where MoveToTarget puts a region.
+  struct Target {
+    uint16_t document;
+    uint16_t list;
+    uint16_t firstSlot;
+    uint16_t measure;
+  };
+
+  // An empty region of the current document and part.
+  KivRegion();
+  // One whole measure on one staff; staff 0 (or a staff missing from the document's staff list): every
+  // slot. The cursor is set on the measure's first slot.
+  KivRegion(uint16_t staff, uint16_t measure);
+  // One position of one measure on one staff of a staff list.
+  KivRegion(uint16_t staff, uint16_t staffList, uint16_t measure, int32_t position);
+  // Copies and assignment take the region without its caches.
+  KivRegion(const KivRegion& other);
+  KivRegion& operator=(const KivRegion& other);
+  virtual ~KivRegion();
+
+  // The number of the staff system (of the region's document) that holds the region's start measure; 0
+  // when none.
+  uint16_t StartSystem() const;
+  // Widens the region to whole systems: from the first measure of its start system (position 0) to the
+  // last measure of the system of its end measure (to the measure's end). The systems are found in the
+  // region's document and loaded in the document current at the call. Answers 1.
+  uint16_t ExtendToWholeSystems();
+
+  // Re-initialises the region from a host region record (none: every field 0), for the current part and
+  // the window's view when the region's document is current.
+  void Assign(const EREGION* region);
+  // The staff's slots of a staff list (as the constructor finds them) over a range of time.
+  void SetToStaffRange(uint16_t staff, uint16_t staffList, const Range& range);
+
+  const EREGION& Record() const { return *this; }
+  int16_t PartId() const { return partId_; }
+  uint16_t PageView() const { return pageView_; }
+
+  // Slots and staves, in the region's start staff list (or its cached staff list). SlotToInst answers 0 out
+  // of range, InstToSlot 0 for a staff that is not there. LastSlot is the last slot that has a staff (0:
+  // none).
+  uint16_t SlotToInst(uint16_t slot) const;
+  uint16_t InstToSlot(uint16_t staff) const;
+  uint16_t LastSlot() const;
+  // Whether the staff is the first slot's (which -1) or the last slot's (which -2); 0 for any other which.
+  uint16_t IsTopOrBottomStaff(uint16_t staff, int16_t which) const;
+
+  // The time the region covers in a measure, in EDU, and in all its measures.
+  int32_t DurationInMeasure(uint16_t measure) const;
+  int64_t TotalDuration() const;
+
+  // The staff list's staves and the durations of the region's measures, kept so that the host is not asked
+  // again. Both answer 1.
+  uint16_t CacheStaffList();
+  uint16_t CacheMeasureDurations();
+
+  // Brings an end point whose position lies outside its measure into the measure that holds it (a position
+  // equal to the measure's duration counts as inside with atEndAllowed). A point beyond the document's
+  // last measure, or before its first, fails; with mayStepBack it is put on the last EDU of the measure
+  // before, or on position 0 of measure 1.
+  uint16_t NormalizeEndpoint(Endpoint& point, uint16_t atEndAllowed, uint16_t mayStepBack) const;
+  // Both ends; written back only when both succeed.
+  uint16_t NormalizeEndpoints(uint16_t startAtEndAllowed, uint16_t endAtEndAllowed, uint16_t mayStepBack);
+  // Takes the start position when it lies inside the start measure on the staff.
+  void SetStartPosition(int32_t position, uint16_t staff);
+  // Moves the region onto a target keeping its number of slots and the time it covers; 0 (region unchanged)
+  // when the target has no such slots or the end falls outside the target document.
+  uint16_t MoveToTarget(const Target& target, int32_t startPosition, uint16_t mayStepBack);
+  // Re-expresses the region's slots in another staff list; a staff missing there is an error, and slot 1
+  // (or the list's last slot) is taken instead.
+  void ChangeToIUList(int32_t staffList);
+  // Scrolls the host's window to the region, and makes it the host's selection with makeSelection.
+  void ShowInHost(uint16_t makeSelection);
+
+  // Commits a measure-attached item whose span (the measure after it minus its first measure) reaches its
+  // threshold, and deletes a loaded one whose span doesn't. Answers 1, or the commit's answer.
+  virtual uint16_t CommitMeasureItem(KivMeasOther& item);
+
+  // The frames of the region's cells, one per (measure, slot, layer; the restricted layer only when the
+  // region is restricted to one), loaded from the host where the staff's frame holder names a frame. 0 (and
+  // no cache) when a frame the holder names does not load.
+  uint16_t CacheFrames();
+  void FreeCachedFrames();
+  bool HasCachedFrames() const { return !frameCache_.empty(); }
+  // The frame under the cursor in a layer (the restricted layer when the region is restricted): a copy of
+  // the cached cell (an owned frame is loaded again for the caller), or without a cache the frame loaded
+  // from the host; an empty frame when the cursor is not valid.
+  KivTGFPtr GetCursorFrame(int16_t layer);
+  // The entry at a position measured from the region's start, in the cursor's slot (the start slot when
+  // none) and the start measure, of a voice (0: the first; else the second voice, entry flag bit 28) and a
+  // grace offset (kAnyGraceOffset: any). When the start position is 0 and the position negative, the entry
+  // is looked for at the end of the measure before. An empty pointer when there is none; a cursor slot
+  // outside the region, or a measure without a frame, clears the cursor.
+  KivEntryPtr FindEntryAtOffset(int32_t position, uint16_t layer, uint16_t voice,
+                                int32_t graceOffset = KivTGFPtr::kAnyGraceOffset);
+
+  // The walk over the region's entries, measure by measure, slot by slot and layer by layer. The callback,
+  // (KivEntryPtr& entry, int16_t& modified, const KivRegion& region) -> int16_t, sees each entry of the
+  // region's document that lies inside the region's bounds; it sets modified to non-zero when it changed
+  // the entry's frame, which is then saved (only while the frame's document is current; otherwise an error
+  // is left pending); answering 0 ends the walk once its frame has been saved and released.
+  template <typename Callback>
+  void ForEachEntry(Callback callback) const;
+  // The rectangle of the entries that a filter, (const KivEntryPtr& entry) -> int16_t, selects (answering
+  // 0), from their metrics: the smallest left, largest top, largest right and smallest bottom. found is 0
+  // (and the rectangle keeps its start values) when no selected entry had metrics.
+  struct Bounds {
+    uint16_t found = 0;
+    int32_t left = INT32_MAX;
+    int32_t top = INT32_MIN;
+    int32_t right = INT32_MIN;
+    int32_t bottom = INT32_MAX;
+  };
+  template <typename Filter>
+  Bounds ForEachEntryWithBounds(Bounds& result, Filter filter) const;
+
+  // What the walk calls for each entry.
+  class EntryVisitor {
+   public:
+    virtual ~EntryVisitor() = default;
+    virtual int16_t Visit(KivEntryPtr& entry, int16_t& modified, const KivRegion& region) = 0;
+  };
+  void WalkEntries(EntryVisitor& visitor) const;
+  // Adds an entry's metrics to the rectangle; false when the host has none for it.
+  static bool AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds);
+
+  // The cursor of a walk over the region's cells.
+  uint16_t CursorSlot() const { return cursorSlot_; }
+  uint16_t CursorMeasure() const { return cursorMeasure_; }
+  int32_t CursorPosition() const { return cursorPosition_; }
+  uint16_t CursorValid() const { return cursorValid_; }
+  void SetCursor(uint16_t slot, uint16_t measure, int32_t position) {
+    cursorSlot_ = slot;
+    cursorMeasure_ = measure;
+    cursorPosition_ = position;
+    cursorValid_ = 1;
+  }
+  void ClearCursor() {
+    cursorSlot_ = 0;
+    cursorMeasure_ = 0;
+    cursorPosition_ = 0;
+    cursorValid_ = 0;
+  }
+  uint16_t LayerRestricted() const { return layerRestricted_; }
+  uint16_t Layer() const { return layer_; }
+  void RestrictToLayer(uint16_t layer) {
+    layerRestricted_ = 1;
+    layer_ = layer;
+  }
+
+ private:
+  void CopyFrom(const KivRegion& other);
+  // Start and end slot of the staff in the start staff list (every slot when it is 0 or not there).
+  void SetSlotsOf(uint16_t staff);
+  // The duration of a measure from the cache or the host; 0 for no such measure.
+  int32_t MeasureDuration(int32_t measure) const;
+  Endpoint StartPoint() const { return Endpoint{startList, startSlot, startMeas, startPos}; }
+  Endpoint EndPoint() const { return Endpoint{endList, endSlot, endMeas, endPos}; }
+  // The frame cache's layers per cell (1 when restricted), and the cell of a measure, slot and layer; none
+  // outside the cache.
+  int32_t CachedLayers() const;
+  const KivTGFPtr* CachedFrame(uint16_t measure, uint16_t slot, int16_t layer) const;
+
+  int16_t partId_ = 0;
+  uint16_t pageView_ = 0;
+  uint16_t cursorSlot_ = 0;
+  uint16_t cursorMeasure_ = 0;
+  int32_t cursorPosition_ = 0;
+  uint16_t cursorValid_ = 0;
+  uint16_t layerRestricted_ = 0;
+  uint16_t layer_ = 0;
+  KivVarLenStruct<void> scratch_;
+  std::vector<std::unique_ptr<KivTGFPtr>> frameCache_;  // a cell without a frame is empty
+  std::vector<uint16_t> staffCache_;
+  std::vector<int32_t> durationCache_;
+  uint16_t durationCacheStart_ = 0;
+};
+
+template <typename Callback>
+void KivRegion::ForEachEntry(Callback callback) const {
+  struct Adapter : EntryVisitor {
+    explicit Adapter(Callback& f) : f_(f) {}
+    int16_t Visit(KivEntryPtr& entry, int16_t& modified, const KivRegion& region) override {
+      return static_cast<int16_t>(f_(entry, modified, region));
+    }
+    Callback& f_;
+  } adapter(callback);
+  WalkEntries(adapter);
+}
+
+template <typename Filter>
+KivRegion::Bounds KivRegion::ForEachEntryWithBounds(Bounds& result, Filter filter) const {
+  result = Bounds{};
+  ForEachEntry([&result, &filter](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+    modified = 0;
+    if (filter(static_cast<const KivEntryPtr&>(entry)) == 0 && AddEntryBounds(entry, result))
+      result.found = 1;
+    return 1;
+  });
+  return result;
+}
+
+// An entry's elapsed time in a staff whose measure lasts `staffDuration` put on the time line of a measure
+// that lasts `globalDuration`: (global × elapsed + staff / 2) / staff, truncated toward zero, computed
+// without overflow; the elapsed time itself when the staff's duration is 0 or the result doesn't fit.
+int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration);

@@ -1,0 +1,90 @@
+// The progress of a document walk: how often the host's progress display is moved on, and the user's cancel.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "library/base/KivHostBinding.h"
+#include "library/base/KivMassEdit.h"
+#include "standin/host/Host.h"
+
+namespace {
+
+class KivMassEditTest : public testing::Test {
+ protected:
+  void SetUp() override { KivHostBinding::Forget(); }
+
+  // Steps one at a time until the walk is told to stop or `steps` are done; answers the steps taken.
+  static int Walk(KivMassEdit& edit, int steps) {
+    for (int i = 1; i <= steps; ++i)
+      if (!edit.Progress(1, 0, 1, -1)) return i;
+    return steps;
+  }
+  // Where the host's progress display was moved to, over all mass edits.
+  std::vector<uint16_t> Positions() {
+    std::vector<uint16_t> positions;
+    for (const standin::ProgressCall& call : host.MassEditLog().Calls()) positions.push_back(call.position);
+    return positions;
+  }
+  // What each mass edit was ended with (its stopped flag); 99 for one that was never ended.
+  std::vector<uint16_t> Ends() {
+    std::vector<uint16_t> ends;
+    for (const standin::MassEdit& edit : host.MassEditLog().Edits()) ends.push_back(edit.ended ? edit.stopped : 99);
+    return ends;
+  }
+
+  standin::Host host;
+  standin::Document& doc = host.NewDocument();
+  EREGION region{0, 1, 1, 0, 0, 1, 1, 0x7FFFFFFF};
+};
+
+TEST_F(KivMassEditTest, TheDisplayMovesOnEveryThresholdSteps) {
+  {
+    KivMassEdit edit(&region);
+    edit.SetWork(6000);
+    EXPECT_EQ(edit.Threshold(), 31u);
+    EXPECT_EQ(Walk(edit, 55), 55);
+    EXPECT_EQ(edit.Progress(10, 0, 1, -1), 1);
+  }
+  EXPECT_EQ(Positions(), (std::vector<uint16_t>{31, 34})) << "a step of 10 passes the threshold at 34";
+  EXPECT_EQ(Ends(), std::vector<uint16_t>{0});
+}
+
+TEST_F(KivMassEditTest, AThresholdBeyondSixteenBitsIsStillReached) {
+  KivMassEdit edit(&region);
+  edit.SetWork(600 * 20000);
+  ASSERT_EQ(edit.Threshold(), 40011u);
+  Walk(edit, 40011);
+  EXPECT_EQ(Positions(), std::vector<uint16_t>{40011});
+}
+
+TEST_F(KivMassEditTest, TheUsersCancelStopsTheWalk) {
+  host.MassEditLog().CancelAt(2);
+  {
+    KivMassEdit edit(&region);
+    edit.SetWork(0);
+    EXPECT_EQ(Walk(edit, 100), 22) << "the second call of the host is cancelled";
+    EXPECT_EQ(edit.Cancelled(), 1);
+    EXPECT_EQ(edit.Progress(1, 0, 1, -1), 0);
+    edit.End(1);
+  }
+  EXPECT_EQ(Ends(), std::vector<uint16_t>{1}) << "ended once, stopped";
+}
+
+TEST_F(KivMassEditTest, AHiddenDisplayOrNoMassEditIsNeverMovedOn) {
+  {
+    KivMassEdit hidden(&region);
+    hidden.SetShowProgress(0);
+    Walk(hidden, 50);
+  }
+  host.CloseDocument(doc.Id());  // without a document the host starts no mass edit
+  {
+    KivMassEdit none(&region);
+    EXPECT_EQ(none.Handle(), 0);
+    Walk(none, 50);
+  }
+  EXPECT_TRUE(Positions().empty());
+  EXPECT_EQ(Ends(), std::vector<uint16_t>{0}) << "no mass edit, nothing to end";
+  EXPECT_TRUE(host.CallsOf("FX_MassEditProgress").empty());
+}
+
+}  // namespace
