@@ -1,5 +1,5 @@
-// What the library asks of a plug-in, for a program that is a module itself (the benchmarks, the fuzz
-// targets): one menu item ("B") that runs nothing.
+// What the library asks of a plug-in, for a program that is a module itself (the library's tests, the
+// benchmarks, the fuzz targets): one menu item ("B") that runs nothing.
 #include "library/framework/KivPlugInEntries.h"
 
 namespace {
