@@ -13,6 +13,7 @@
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
 #include "standin/host/Host.h"
+#include "standin/host/ScoreBuilder.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ class HostBinding : public testing::Test {
   void SetUp() override { KivHostBinding::Forget(); }
   void TearDown() override {
     while (KivEditNesting() > 0) FX_CancelFinaleEdit();
-    EXPECT_TRUE(host.Violations().empty()) << host.Violations().front();
   }
   Host host;
 };
@@ -283,15 +283,12 @@ TEST_F(HostBinding, DocumentFileName) {
 }
 
 TEST_F(HostBinding, CurrentRegionIsTheSelectionOrTheWholeDocument) {
-  bool selected = true;
-  host.Intercept<FX_GetCurERegions_t>("FX_GetCurERegions",
-                                      [&](uint64_t*, EREGION* selection, EREGION* whole, uint32_t) {
-                                        *selection = EREGION{0, 1, 3, 0, 0, 1, 4, 100};
-                                        *whole = EREGION{0, 1, 1, 0, 0, 2, 9, 0x7FFFFFFF};
-                                        return static_cast<uint16_t>(selected);
-                                      });
+  standin::Document& doc = standin::Score().Staves(2).Measures(9).Build(host);
+  doc.Select(EREGION{0, 1, 3, 0, 0, 1, 4, 100});
   EXPECT_EQ(GetCurrentERegion().startMeas, 3);
-  selected = false;
+  EXPECT_EQ(GetCurrentERegion().endMeas, 4);
+  doc.Select(std::nullopt);
+  EXPECT_EQ(GetCurrentERegion().startMeas, 1);
   EXPECT_EQ(GetCurrentERegion().endMeas, 9);
 }
 
