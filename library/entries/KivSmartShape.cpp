@@ -1,0 +1,208 @@
+// The smart shape's record protocol, its types and directions, and its entries.
+#include "library/entries/KivSmartShape.h"
+
+#include "library/base/KivCurrentDocument.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivStaffView.h"
+#include "library/measures/KivSmartShapeMeasSimple.h"
+
+KivSmartShape::KivSmartShape(int16_t number) : KivSmartShapeBase(number, 0), center_(number) {
+  Reset(0);
+  if (number != -1) Load();
+}
+
+void KivSmartShape::Reset(int16_t inci) {
+  KivSmartShapeBase::Reset(inci);
+  assignedStart_ = 0;
+  assignedEnd_ = 0;
+  centers_.clear();
+  cachedDirection_ = 0;
+  startYOverride_ = 0;
+  endYOverride_ = 0;
+  overrideFlag_ = 0;
+  directionChanged_ = 0;
+}
+
+uint16_t KivSmartShape::Load() {
+  if (!KivSmartShapeBase::Load()) {
+    Reset(0);
+    return 0;
+  }
+  LoadCenterShapes();
+  return 1;
+}
+
+uint16_t KivSmartShape::LoadNext() {
+  if (!KivSmartShapeBase::LoadNext()) return 0;
+  LoadCenterShapes();
+  return 1;
+}
+
+uint16_t KivSmartShape::LoadCenterShapes() {
+  cachedDirection_ = 0;
+  startYOverride_ = 0;
+  endYOverride_ = 0;
+  overrideFlag_ = 0;
+  directionChanged_ = 0;
+  assignedStart_ = Record().startMeasure;
+  assignedEnd_ = Record().endMeasure;
+  centers_.clear();
+  KivRememberedView remembered;
+  KivSwitchToScore();
+  const auto number = static_cast<uint16_t>(Cmper1());
+  for (int32_t measure = Record().startMeasure; measure <= Record().endMeasure; ++measure) {
+    KivSmartShapeMeasSimple link(static_cast<int16_t>(measure));
+    if (!link.LoadForShape(number) || link.CenterShape() == 0) continue;
+    KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(link.CenterShape()));
+    if (center.Load()) centers_.insert_or_assign(static_cast<int16_t>(measure), center);
+  }
+  return 1;
+}
+
+uint16_t KivSmartShape::Commit() {
+  if (endpointMode_ == kMiddlePiece) return center_.Commit();
+  // An emptied shape goes, with its links: there is nothing left to link.
+  if (!KeepWhenEmpty() && IsEmpty()) return IsLoaded() ? Delete() : 1;
+  const int16_t assignedStart = assignedStart_;
+  const int16_t assignedEnd = assignedEnd_;
+  const int16_t part = FX_GetCurrentPartID();
+  KivRememberedView remembered;
+  if (part < 1 && !CommitRecord()) return 0;
+  if (directionChanged_ && !CommitDirectionInViews(part)) return 0;
+  if (part >= 1 && !CommitRecord()) return 0;
+  KivSwitchToScore();
+  uint16_t linked = 1;
+  if (assignedStart == 0 || assignedEnd == 0)
+    linked = AssignToMeasures(0);
+  else if (directionChanged_ || Record().startMeasure != assignedStart || Record().endMeasure != assignedEnd)
+    linked = DeleteFromMeasures(0, 0) && AssignToMeasures(0) ? 1 : 0;
+  remembered.Restore();
+  if (linked) directionChanged_ = 0;
+  return linked;
+}
+
+uint16_t KivSmartShape::CommitDirectionInViews(int16_t currentPart) {
+  KivRememberedView remembered;
+  KivStaffView view;
+  view.SetCmper1(-1);
+  while (view.MoveToNextPart()) {
+    if (!view.IsLoaded() || view.PartId() == currentPart) continue;
+    view.MakeCurrent();
+    if (!IsVisibleInCurrentView()) continue;
+    KivSmartShape version(static_cast<int16_t>(Cmper1()));
+    if (!version.IsLoaded() || version.Type() == Type()) continue;
+    const int16_t other = version.TypeWithOtherDirection();
+    if (other != version.Type()) {
+      version.SetType(other);
+      const uint16_t bits = kShapeAdjustInUse | version.DirectionBits();
+      if (version.Record().startBreak.flags != 0) version.Record().startBreak.flags = bits;
+      if (version.Record().endBreak.flags != 0) version.Record().endBreak.flags = bits;
+      version.directionChanged_ = 1;
+    }
+    if (!version.CommitRecord()) return 0;
+  }
+  return 1;
+}
+
+uint16_t KivSmartShape::Delete() {
+  uint16_t unlinked = 0;
+  {
+    KivRememberedView remembered;
+    KivSwitchToScore();
+    unlinked = DeleteFromMeasures(1, 0);
+  }
+  if (!unlinked) return 0;
+  KivEnigmaKey key;
+  FillKey(key);
+  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
+  if (result) Reset(-1);
+  return result;
+}
+
+uint16_t KivSmartShape::Relink() {
+  KivRememberedView remembered;
+  KivSwitchToScore();
+  if (!DeleteFromMeasures(1, 1)) return 0;
+  if (!KivSmartShapeBase::Relink()) return 0;
+  if (!AssignToMeasures(1)) return 0;
+  if (IsEntryAttached() && !RelinkEntryMarks()) return 0;
+  return 1;
+}
+
+uint16_t KivSmartShape::IsVisibleInCurrentView() {
+  return FX_InstToSlot(static_cast<uint16_t>(Record().startStaff), 0) != 0 &&
+                 FX_InstToSlot(static_cast<uint16_t>(Record().endStaff), 0) != 0
+             ? 1
+             : 0;
+}
+
+bool KivSmartShape::HasEntryFlags() const {
+  return (Record().flags & (kShapeEntryAttached | kShapeEntryAttachedOther)) != 0;
+}
+
+bool KivSmartShape::IsEntryAttached() const {
+  return HasEntryFlags() || Type() == kLyricHyphen || Type() == kLyricExtension;
+}
+
+uint32_t KivSmartShape::Direction() const {
+  switch (Type()) {
+    case 0: case 4: case 6: case 8: case 12: case 19: case 20: case 23: case 30: case 32: case 40:
+      return 2;
+    case 1: case 5: case 7: case 9: case 13: case 18: case 21: case 22: case 31: case 33: case 41:
+      return 1;
+    case 15: case 16: case 42:
+      if (cachedDirection_ == 0) cachedDirection_ = DirectionFromEntries();
+      return cachedDirection_;
+    default:
+      return 0;
+  }
+}
+
+uint16_t KivSmartShape::DirectionBits() const {
+  switch (Direction()) {
+    case 1:
+      return kShapeAdjustAbove;
+    case 2:
+      return kShapeAdjustBelow;
+    default:
+      return 0;
+  }
+}
+
+int16_t KivSmartShape::TypeWithOtherDirection() const {
+  const int16_t type = Type();
+  if (IsEntryAttached()) return type;
+  switch (type) {
+    case 0: case 2: case 4: case 6: case 8: case 18: case 20: case 22: case 30: case 32: case 34: case 36:
+    case 40:
+      return static_cast<int16_t>(type + 1);
+    case 1: case 3: case 5: case 7: case 9: case 19: case 21: case 23: case 31: case 33: case 35: case 37:
+    case 41:
+      return static_cast<int16_t>(type - 1);
+    // The bracket below (12) and above (13) turn into each other.
+    case 12:
+      return 13;
+    case 13:
+      return 12;
+    default:
+      return type;
+  }
+}
+
+KivEntryPtr KivSmartShape::StartEntry() const {
+  if (!IsEntryAttached()) return KivEntryPtr();
+  KivCurrentDocument document(DocumentId());
+  return KivEntryPtr(Record().start, static_cast<uint16_t>(Record().startStaff),
+                     static_cast<uint16_t>(Record().startMeasure));
+}
+
+KivEntryPtr KivSmartShape::EndEntry() const {
+  if (!IsEntryAttached()) return KivEntryPtr();
+  KivCurrentDocument document(DocumentId());
+  return KivEntryPtr(Record().end, static_cast<uint16_t>(Record().endStaff),
+                     static_cast<uint16_t>(Record().endMeasure));
+}
+
+uint32_t KivSmartShape::DirectionFromEntries() const {
+  return 0;
+}
