@@ -6,6 +6,9 @@
 // and noted as a violation. With no document open every call answers 0.
 //
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
+//
+// A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
+// key it asks whether any record with the key's other numbers exists.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -185,6 +188,15 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     // A staff at a position is the staff's record: the stand-in has no staff styles that change it.
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
+  }
+  if (data == nullptr && at.inci == -1 && !NamesNothing(at) &&
+      (call.tag->family == KeyFamily::kOther || call.tag->family == KeyFamily::kDetail)) {
+    // A probe without an inci: whether the record's numbers have any record at all.
+    RecordKey first = at;
+    if (!call.document->Records().Next(tag, first) || first.cmper1 != at.cmper1 || first.cmper2 != at.cmper2)
+      return 0;
+    *size = call.layout->size;
+    return 1;
   }
   const Bytes* record = call.document->Records().Find(tag, at, call.part);
   if (record == nullptr) return 0;

@@ -80,6 +80,7 @@ const RecordTag kTags[] = {
     {0x4F025379, "staff style assignment", kOther, {{kV, 24}}, kShared},
     {Tag("UTto"), "composite time numerator (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("LTto"), "composite time denominator (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("pTto"), "key tonal centres (chained)", kOther, {{kV, 12}}, kShared},
     KIV_PREF_SOURCE('O', 'A'),
     KIV_PREF_SOURCE('O', 'B'),
     KIV_PREF_SOURCE('O', 'b'),
