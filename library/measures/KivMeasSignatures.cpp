@@ -57,6 +57,14 @@ void KivMeas::MeasureTimeSig(KivTimeSig& out) const {
   Abbreviate(out);
 }
 
+void KivMeas::MeasureTimeSig(int16_t& beats, int16_t& beatDuration, uint8_t& flags) const {
+  KivTimeSig sig;
+  MeasureTimeSig(sig);
+  beats = static_cast<int16_t>(sig.beats);
+  beatDuration = static_cast<int16_t>(sig.beatDuration);
+  flags = static_cast<uint8_t>(sig.flags);
+}
+
 void KivMeas::TimeSig(int16_t staff, KivTimeSig& out) const {
   const auto measure = static_cast<int16_t>(Cmper1());
   if (!(StaffFlags(staff, measure) & kStaffIndependentTime)) {
@@ -118,9 +126,22 @@ void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
 double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
   KivTimeSig sig;
   TimeSig(staff, sig);
-  // A composite signature's beats are not known here; a signature without a beat duration has none.
-  if (sig.IsComposite() || sig.beatDuration == 0) return 0.0;
-  return static_cast<double>(position) / sig.beatDuration + 1.0;
+  if (!sig.IsComposite()) {
+    if (sig.beatDuration == 0) return 0.0;
+    return static_cast<double>(position) / sig.beatDuration + 1.0;
+  }
+  const uint16_t count = sig.BeatCount();
+  if (count < 1) return 0.0;
+  int64_t start = 0;
+  uint16_t length = 0;
+  for (uint16_t beat = 1; beat <= count; ++beat) {
+    length = sig.BeatLength(static_cast<int16_t>(beat));
+    if (start + length > position) return static_cast<double>(position - start) / length + beat;
+    start += length;
+  }
+  // Beyond the last beat: on in beats of its length.
+  if (length == 0) return count + 1.0;
+  return static_cast<double>(position - start) / length + (count + 1.0);
 }
 
 bool KivMeas::GetKeylessAttributes(int16_t staff) const {

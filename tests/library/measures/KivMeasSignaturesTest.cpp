@@ -4,10 +4,13 @@
 
 #include "library/base/KivFx.h"
 #include "library/measures/KivMeas.h"
+#include "standin/host/Measures.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/rc/RcEncoding.h"
+#include "standin/windows/StandinWin.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -35,6 +38,50 @@ TEST_F(KivMeasSignatures, PositionTextsNameTheBarAndTheBeat) {
     EREGION region{0, 1, c.measure, c.position, 0, 1, c.measure, c.position};
     EXPECT_EQ(standin::rc::ToUtf8(MeasurePositionText(buffer, region, 0, 0)), c.text) << c.position;
   }
+}
+
+TEST_F(KivMeasSignatures, BeatsOfCompositeSignaturesInBothLanguages) {
+  standin::Document& doc = standin::Score()
+                               .Staves(2)
+                               .Measures(4)
+                               .CompositeTime(1, "3+2/8")
+                               .CompositeTime(2, "3+2/8+1/4")
+                               .CompositeTime(3, "3+2/8")
+                               .StaffTime(2, 1, 3, 4)
+                               .Build(host);
+  // Measure 3's numerator has no element at all: a signature without beats.
+  standin::PutChain(doc, standin::tags::kCompositeBeats, 3, {0, 0, 0});
+  const struct {
+    uint16_t measure;
+    int32_t position;
+    const char* english;
+    const char* spanish;
+  } cases[] = {
+      {1, 0, "Bar 1", "Compás 1"},
+      {1, 768, "Bar 1 Beat 1.5", "Compás 1 Tiempo 1.5"},     // half of the first beat (3 eighths)
+      {1, 1536, "Bar 1 Beat 2", "Compás 1 Tiempo 2"},        // the second beat (2 eighths) begins
+      {1, 2048, "Bar 1 Beat 2.5", "Compás 1 Tiempo 2.5"},
+      {1, 3072, "Bar 1 Beat 3.5", "Compás 1 Tiempo 3.5"},    // beyond the beats, in the last beat's length
+      {1, 0x7FFFFFFF, "Bar 1 End", "Compás 1 Fin"},
+      {2, 2048, "Bar 2 Beat 2.5", "Compás 2 Tiempo 2.5"},
+      {2, 2816, "Bar 2 Beat 3.25", "Compás 2 Tiempo 3.25"},  // a quarter of the quarter
+      {2, 3584, "Bar 2 Beat 4", "Compás 2 Tiempo 4"},
+      {3, 100, "Bar 3 Beat 0", "Compás 3 Tiempo 0"},         // no beats
+      {4, 1536, "Bar 4 Beat 2.5", "Compás 4 Tiempo 2.5"},
+  };
+  for (const auto language : {standin::win::kEnglish, standin::win::kSpanish}) {
+    standin::win::SetLanguage(language);
+    for (const auto& c : cases) {
+      char16_t buffer[1024];
+      EREGION region{0, 1, c.measure, c.position, 0, 1, c.measure, c.position};
+      EXPECT_EQ(standin::rc::ToUtf8(MeasurePositionText(buffer, region, 0, 0)),
+                language == standin::win::kEnglish ? c.english : c.spanish);
+    }
+  }
+  standin::win::SetLanguage(standin::win::kEnglish);
+  EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(1024, 2), 2.0) << "staff 2 has its own 3/4 there";
+  EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(1024, 1), 1.0 + 1024.0 / 1536);
+  EXPECT_EQ(PendingText(), "");
 }
 
 TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
@@ -88,10 +135,6 @@ TEST_F(KivMeasSignatures, TheDisplayedTimeSignature) {
   ASSERT_EQ(own.Commit(), 1);
   KivMeas(2).VisibleTimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "5/512 128") << "the staff's own displayed one";
-
-  KivMeas composite(2);
-  composite.Record().flags12 |= KivTimeSig::kCompositeBeats;
-  EXPECT_DOUBLE_EQ(composite.BeatFromPosition(1024, 1), 0.0) << "a composite signature's beats are not known";
 }
 
 TEST_F(KivMeasSignatures, KeylessStavesAndStavesWithMusic) {
