@@ -39,6 +39,10 @@ class KivMeas : public KivMeasBase {
   // the measure's beats counts on in beats of the last beat's length. 0 for a signature without beats (no
   // beat duration, or a composite one whose lists give no beat).
   double BeatFromPosition(int32_t position, int16_t staff) const;
+  // Whether the staff shows a time signature at the start of the measure: not when the measure or, in the
+  // current view (the score, or a part), the staff hides them; in measure 2 and later, unless the measure
+  // always shows its signature, only when the signature shown differs from the previous measure's.
+  bool InstHasVisibleTimeSig(int16_t staff) const;
   // Whether the staff shows no key in the measure (its own keyless attributes with an independent key, else
   // the measure's); false on hosts before 0x12000000.
   bool GetKeylessAttributes(int16_t staff) const;

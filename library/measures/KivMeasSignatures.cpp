@@ -10,6 +10,7 @@
 #include "library/enigma/KivMiscDocPrefs.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffAt.h"
 #include "resources/KivLibraryStrings.h"
 
@@ -23,6 +24,10 @@ constexpr uint16_t kComposite = KivTimeSig::kCompositeBeats | KivTimeSig::kCompo
 constexpr uint32_t kKeylessVersion = 0x12000000;
 constexpr uint32_t kPositionTextUnits = 1024;
 constexpr uint32_t kNumberUnits = 512;
+constexpr uint16_t kMeasureHidesTime = 0x0010;        // flag word 12
+constexpr uint16_t kMeasureAlwaysShowsTime = 0x0400;  // flag word 14
+constexpr uint16_t kStaffHidesTimeInScore = 0x0010;   // staff flag word 22
+constexpr uint16_t kStaffHidesTimeInParts = 0x0002;   // staff flag word 134
 
 // Flag 0x0002 for 4/4 and 2/2 when the document abbreviates common and cut time.
 void Abbreviate(KivTimeSig& sig) {
@@ -142,6 +147,23 @@ double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
   // Beyond the last beat: on in beats of its length.
   if (length == 0) return count + 1.0;
   return static_cast<double>(position - start) / length + (count + 1.0);
+}
+
+bool KivMeas::InstHasVisibleTimeSig(int16_t staff) const {
+  if (Record().flags12 & kMeasureHidesTime) return false;
+  if (staff > 0) {
+    const KivStaff record(static_cast<uint16_t>(staff), static_cast<int16_t>(Cmper1()), 0);
+    const bool hidden = FX_GetCurrentPartID() < 1 ? (record.Record().flags22 & kStaffHidesTimeInScore) != 0
+                                                  : (record.Record().flags134 & kStaffHidesTimeInParts) != 0;
+    if (hidden) return false;
+  }
+  const auto measure = static_cast<int16_t>(Cmper1());
+  if (measure < 2 || (Record().flags14 & kMeasureAlwaysShowsTime)) return true;
+  KivTimeSig shown;
+  KivTimeSig before;
+  VisibleTimeSig(staff, shown);
+  KivMeas(static_cast<int16_t>(measure - 1)).VisibleTimeSig(staff, before);
+  return !shown.IsSame(before);
 }
 
 bool KivMeas::GetKeylessAttributes(int16_t staff) const {

@@ -135,6 +135,11 @@ Document& Score::Build(Host& host) const {
       if (m >= key.fromMeasure) record.key = key.value;
     WriteRecord(records, tags::kMeasure, RecordKey{m, -1, 0}, record);
   }
+  for (const Composite& time : composites_) {
+    if (time.measure < 1 || time.measure > measures_)
+      throw std::invalid_argument("a composite time signature outside the score");
+    PutCompositeTime(document, static_cast<uint16_t>(time.measure), time.signature);
+  }
   for (const StaffSignature& time : staffTimes_) {
     if (time.staff < 1 || time.staff > staves_ || time.measure < 1 || time.measure > measures_)
       throw std::invalid_argument("a staff's own time signature outside the score");
@@ -148,11 +153,20 @@ Document& Score::Build(Host& host) const {
     WriteRecord(records, tags::kMeasureFloat, RecordKey{time.staff, static_cast<int16_t>(time.measure), 0},
                 own);
   }
-  for (const Composite& time : composites_) {
-    if (time.measure < 1 || time.measure > measures_)
-      throw std::invalid_argument("a composite time signature outside the score");
-    PutCompositeTime(document, static_cast<uint16_t>(time.measure), time.signature);
-  }
+  // A staff with a time signature of its own keeps one in every measure: the measure's where it has none
+  // given.
+  for (const StaffSignature& time : staffTimes_)
+    for (int m = 1; m <= measures_; ++m) {
+      const RecordKey key{time.staff, static_cast<int16_t>(m), 0};
+      if (records.Find(tags::kMeasureFloat, key)) continue;
+      const auto measure = *ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
+      EDTMeasureFloat2014 own{};
+      own.beats = measure.beats;
+      own.beatDuration = measure.beatDuration;
+      own.flags = static_cast<uint16_t>(kFloatIndependentTime |
+                                        (measure.flags12 & (kMeasureCompositeBeats | kMeasureCompositeDuration)));
+      WriteRecord(records, tags::kMeasureFloat, key, own);
+    }
   for (const Format& format : formats_) PutKeyFormat(document, format.id, format.scaleSteps, format.tonalCenters);
   EnsureFrameHolders(document);
   for (const Cell& cell : music_) {

@@ -32,7 +32,8 @@ class Score {
   // The time signature of every measure (beat value 4: quarter notes), or of one measure.
   Score& Time(int beats, int beatValue);
   Score& Time(int measure, int beats, int beatValue);
-  // A staff's own time signature in one measure (the staff gets the independent-time flag).
+  // A staff's own time signature in one measure (the staff gets the independent-time flag, and the
+  // measure's signature as its own in the other measures).
   Score& StaffTime(int staff, int measure, int beats, int beatValue);
   // A composite time signature of one measure ("3+2/8", "3+2/8+1/4": see PutCompositeTime in Measures.h).
   Score& CompositeTime(int measure, const std::string& signature);

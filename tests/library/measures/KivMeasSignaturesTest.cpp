@@ -95,6 +95,9 @@ TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
   KivMeas(1).TimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "3/1024 0") << "the staff's own";
   EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(2560, 2), 3.5);
+  KivMeas(2).TimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "4/1024 0") << "the staff's own in measure 2 is the measure's";
+  doc.Records().Remove(standin::Tag("LFDS"), {2, 2, 0});
   sig = KivTimeSig{7, 7, 7};
   KivMeas(2).TimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "7/7 7") << "no record of its own in measure 2: left as it was";
@@ -135,6 +138,53 @@ TEST_F(KivMeasSignatures, TheDisplayedTimeSignature) {
   ASSERT_EQ(own.Commit(), 1);
   KivMeas(2).VisibleTimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "5/512 128") << "the staff's own displayed one";
+}
+
+TEST_F(KivMeasSignatures, VisibleTimeSignatures) {
+  standin::Document& doc = standin::Score()
+                               .Staves(3)
+                               .Measures(5)
+                               .Time(4, 4)
+                               .Time(3, 3, 4)
+                               .CompositeTime(5, "2+2/4")
+                               .StaffTime(3, 2, 3, 4)
+                               .Parts({1})
+                               .Build(host);
+  auto setStaff = [&](int16_t staff, uint16_t flags22, uint16_t flags134) {
+    auto record = *standin::ReadRecord<EDTStaffSpec2014>(doc.Records(), standin::Tag("SIOS"), {staff, -1, 0});
+    record.flags22 |= flags22;
+    record.flags134 |= flags134;
+    standin::Records(doc).Put(standin::Tag("SIOS"), {staff, 0}, standin::ToBytes(record));
+  };
+  setStaff(2, 0x0010, 0);  // hides time signatures in the score
+  const struct {
+    int16_t measure, staff;
+    bool shown;
+  } cases[] = {
+      {1, 1, true},   // the first measure shows its signature
+      {2, 1, false},  // the same signature again
+      {3, 1, true},   // 3/4
+      {4, 1, true},   // 4/4 again
+      {5, 1, true},   // (2+2)/4 is not 4/4
+      {1, 2, false},  // the staff hides it
+      {2, 3, true},   // the staff's own 3/4
+      {3, 3, false},  // 3/4 on staff 3 after its own 3/4
+  };
+  for (const auto& c : cases) EXPECT_EQ(KivMeas(c.measure).InstHasVisibleTimeSig(c.staff), c.shown) << c.measure << "/" << c.staff;
+
+  KivMeas second(2);
+  second.Record().flags14 |= 0x0400;  // always shows its signature
+  EXPECT_TRUE(second.InstHasVisibleTimeSig(1));
+  KivMeas first(1);
+  first.Record().flags12 |= 0x0010;  // hides its signature
+  EXPECT_FALSE(first.InstHasVisibleTimeSig(1));
+
+  FX_SetCurrentPartID(1);
+  EXPECT_TRUE(KivMeas(1).InstHasVisibleTimeSig(2)) << "in a part the staff hides nothing";
+  setStaff(2, 0, 0x0002);
+  EXPECT_FALSE(KivMeas(1).InstHasVisibleTimeSig(2));
+  FX_SetCurrentPartID(0);
+  EXPECT_EQ(PendingText(), "");
 }
 
 TEST_F(KivMeasSignatures, KeylessStavesAndStavesWithMusic) {
