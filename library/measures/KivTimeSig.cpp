@@ -21,6 +21,20 @@ bool LoadList(List& list, uint16_t id, const char* context) {
   return false;
 }
 
+// One side of two signatures (numerator or denominator) compared: a composite side must be composite in the
+// other too, with the same list; a plain side compares its numbers alone.
+template <typename List>
+bool SameSide(uint16_t flag, const KivTimeSig& signature, uint16_t value, const KivTimeSig& other,
+              uint16_t otherValue) {
+  if (!(signature.flags & flag)) return value == otherValue;
+  if (!(other.flags & flag)) return false;
+  List mine;
+  List theirs;
+  if (!LoadList(mine, value, kIsSameContext) || !LoadList(theirs, otherValue, kIsSameContext)) return false;
+  KivEnigmaCache scratch(0, 0, 0);  // the lists compare their elements alone
+  return mine.IsSame(theirs, scratch) != 0;
+}
+
 }  // namespace
 
 bool KivTimeSig::LoadAltNumDem(KivTimeAltNumerator& numerator, KivTimeAltDenominator& denominator,
@@ -87,27 +101,9 @@ uint16_t KivTimeAltDenominator::GroupTotal(int16_t n) const {
 }
 
 bool KivTimeSig::IsSame(const KivTimeSig& other) const {
-  KivEnigmaCache scratch(0, 0, 0);  // the lists compare their elements alone
-  auto sameLists = [&](auto& mine, auto& theirs, uint16_t myId, uint16_t theirId) {
-    if (!LoadList(mine, myId, kIsSameContext) || !LoadList(theirs, theirId, kIsSameContext)) return false;
-    return mine.IsSame(theirs, scratch) != 0;
-  };
-  if (flags & kCompositeBeats) {
-    if (!(other.flags & kCompositeBeats)) return false;
-    KivTimeAltNumerator mine;
-    KivTimeAltNumerator theirs;
-    if (!sameLists(mine, theirs, beats, other.beats)) return false;
-  } else if (beats != other.beats) {
+  if (!SameSide<KivTimeAltNumerator>(kCompositeBeats, *this, beats, other, other.beats)) return false;
+  if (!SameSide<KivTimeAltDenominator>(kCompositeDuration, *this, beatDuration, other, other.beatDuration))
     return false;
-  }
-  if (flags & kCompositeDuration) {
-    if (!(other.flags & kCompositeDuration)) return false;
-    KivTimeAltDenominator mine;
-    KivTimeAltDenominator theirs;
-    if (!sameLists(mine, theirs, beatDuration, other.beatDuration)) return false;
-  } else if (beatDuration != other.beatDuration) {
-    return false;
-  }
   if (IsComposite()) return true;
   const bool common = beats == 4 && beatDuration == 1024;
   const bool cut = beats == 2 && beatDuration == 2048;

@@ -168,25 +168,20 @@ void PutCompositeTime(Document& document, uint16_t measure, const std::string& s
   auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, key);
   if (!record || measure < 1) fail();
   record->flags12 = static_cast<uint16_t>(record->flags12 & ~(kMeasureCompositeBeats | kMeasureCompositeDuration));
-  const auto newId = [&](uint32_t tag) {
-    return static_cast<int16_t>(std::max(records.LargestCmper1(tag) + 1, 1));
+  // A side of more than one element is composite: its list gets an id of its own.
+  const auto side = [&](uint32_t tag, const std::vector<uint16_t>& words, std::size_t stride, uint16_t flag,
+                        uint16_t& field) {
+    if (words.size() == stride) {
+      field = words[0];
+      return;
+    }
+    const auto id = static_cast<int16_t>(std::max(records.LargestCmper1(tag) + 1, 1));
+    PutChain(document, tag, id, words);
+    field = static_cast<uint16_t>(id);
+    record->flags12 |= flag;
   };
-  if (upper.size() > 3) {
-    const int16_t id = newId(tags::kCompositeBeats);
-    PutChain(document, tags::kCompositeBeats, id, upper);
-    record->beats = static_cast<uint16_t>(id);
-    record->flags12 |= kMeasureCompositeBeats;
-  } else {
-    record->beats = upper[0];
-  }
-  if (lower.size() > 2) {
-    const int16_t id = newId(tags::kCompositeDurations);
-    PutChain(document, tags::kCompositeDurations, id, lower);
-    record->beatDuration = static_cast<uint16_t>(id);
-    record->flags12 |= kMeasureCompositeDuration;
-  } else {
-    record->beatDuration = lower[0];
-  }
+  side(tags::kCompositeBeats, upper, 3, kMeasureCompositeBeats, record->beats);
+  side(tags::kCompositeDurations, lower, 2, kMeasureCompositeDuration, record->beatDuration);
   WriteRecord(records, tags::kMeasure, key, *record);
 }
 
