@@ -11,7 +11,8 @@
 #include <cstring>
 
 #include "library/enigma/KivEnigmaVarArray.h"
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 
 template <typename E>
 class KivAltTimeSigComponent : public KivEnigmaVarArrayTemplate<E> {
@@ -60,14 +61,14 @@ class KivAltTimeSigComponent : public KivEnigmaVarArrayTemplate<E> {
 
 class KivTimeAltNumerator : public KivAltTimeSigComponent<ECompositeTimeUpper> {
  public:
-  static constexpr uint32_t kTag = 0x6F745455;  // "UTto"
+  static constexpr uint32_t kTag = KivTag("UTto");
 
   explicit KivTimeAltNumerator(uint16_t id = 0) : KivAltTimeSigComponent(kTag, id) {}
 };
 
 class KivTimeAltDenominator : public KivAltTimeSigComponent<ECompositeTimeLower> {
  public:
-  static constexpr uint32_t kTag = 0x6F74544C;  // "LTto"
+  static constexpr uint32_t kTag = KivTag("LTto");
 
   explicit KivTimeAltDenominator(uint16_t id = 0) : KivAltTimeSigComponent(kTag, id) {}
 

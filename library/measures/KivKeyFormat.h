@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "library/enigma/KivEnigmaVarArray.h"
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivKeyFormat : public KivKeyFormatBase {
  public:
@@ -36,7 +36,7 @@ class KivKeyAttributeArray : public KivEnigmaVarArrayTemplate<uint16_t> {
   uint16_t IsEmpty() const override { return ElementCount() == 0; }
 };
 
-using KivKeyTonalCenters = KivKeyAttributeArray<0x6F745470>;  // "pTto"
+using KivKeyTonalCenters = KivKeyAttributeArray<KivTag("pTto")>;
 
 // The key format id of a key value; 0 for a standard key.
 uint16_t KeyFormatId(uint16_t key);

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "library/base/KivFx.h"
-#include "library/enigma/KivDoc.h"
+#include "library/base/KivCurrentDocument.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/measures/KivMeas.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 template <typename R, uint32_t ExTag>
 class KivRepeatTemplate : public KivOtherTemplate<R, ExTag> {

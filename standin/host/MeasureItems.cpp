@@ -17,7 +17,7 @@ const MeasureItemKind kKinds[] = {
     {Tag("xMto"), "smart-shape measure link", false, 0x2000, 12},
     {Tag("UROS"), "text repeat", false, 0x0001, 14},
     {Tag("ECto"), "clef change", false, 0, 0},
-    {0x4F025849, "multimeasure rest", false, 0, 0},
+    {Tag("IX\2O"), "multimeasure rest", false, 0, 0},
     {Tag("CBto"), "beat-chart element", false, 0, 0},
     {Tag("hCDS"), "chord", true, 0x0008, 20},
     {Tag("tmtd"), "measure text", true, 0x0100, 14},
