@@ -37,6 +37,8 @@
 //   22 PrepareCopySource   called on each source item before it is copied
 //   23 UsesMatchWindow     a copy may match the item within a window around its position (default: yes)
 // The other names are inline forwarders: a kind overrides the operation under its name in the list.
+// The operations that read the region (7, 8, 10, 21 and FindMatchingItem) are defined with the regions, in
+// entries/KivMeasOtherRegion.cpp.
 //
 // The two templates bind a host record:
 //   KivMeasOtherTemplate<record, tag, mask, flag-word selector, version>    key measure (cmper1), inci
