@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "library/host/KivMeasureRecords.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 
@@ -30,7 +31,7 @@ int16_t PutSmartShape(Document& document, const EDTSmartShape& shape,
                       const std::map<int16_t, EDTCenterShape>& centres, int16_t number) {
   RecordStore& records = document.Records();
   for (int32_t m = shape.startMeasure; m <= shape.endMeasure; ++m)
-    if (!records.Find(tags::kMeasure, {m, -1, 0}))
+    if (m < 1 || !records.Find(tags::kMeasure, {m, -1, 0}))
       throw std::invalid_argument("a smart shape in a measure the document doesn't have");
   RecordKey key{number, -1, 0};
   if (number == -1) {
@@ -48,11 +49,7 @@ int16_t PutSmartShape(Document& document, const EDTSmartShape& shape,
       records.Create(tags::kCentreShape, at, ToBytes(centre->second));
       link.centerShape = static_cast<uint16_t>(at.cmper2);
     }
-    RecordKey at{m, -1, -1};
-    records.Create(tags::kSmartShapeLink, at, ToBytes(link));
-    auto measure = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, {m, -1, 0});
-    measure->flags12 = static_cast<uint16_t>(measure->flags12 | kMeasureHasSmartShapes);
-    WriteRecord(records, tags::kMeasure, {m, -1, 0}, *measure);
+    PutMeasureItem(document, tags::kSmartShapeLink, static_cast<uint16_t>(m), ToBytes(link));
   }
   if (shape.flags & (kShapeEntryAttached | kShapeEntryAttachedOther)) {
     MarkEntry(document, shape.startStaff, shape.startMeasure, shape.start, id);
