@@ -11,6 +11,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/entries/KivRegion.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
@@ -98,6 +99,7 @@ TEST_F(KivSmartShapeTest, ANewShapeIsLinkedToItsMeasuresAndTheLinksFollowTheMeas
   ASSERT_EQ(one.Commit(), 1);
   EXPECT_EQ(LinksOf(doc, 2), (Links{{3, 0}}));
   EXPECT_EQ(doc.Records().Keys(tags::kSmartShapeLink).size(), 3u) << "measure 3 links both shapes";
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
 }
 
 TEST_F(KivSmartShapeTest, InAPartTheRecordIsThePartsAndTheLinksAreTheScores) {
@@ -207,6 +209,7 @@ TEST_F(KivSmartShapeTest, DeleteRemovesTheLinksAndTheCentreShapesWithTheRecord) 
   EXPECT_TRUE(doc.Records().Parts().empty()) << "the parts' versions go with them";
   EXPECT_TRUE(HasShapesBit(doc, 2)) << "shape 1 is still linked there";
   EXPECT_FALSE(HasShapesBit(doc, 3));
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
 
   KivSmartShape never;
   never.Record() = MeasureShape(3, 1, 1, 0, 2, 0);
