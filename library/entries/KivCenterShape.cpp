@@ -41,8 +41,7 @@ uint16_t KivCenterShape::Commit() {
 uint16_t KivCenterShape::Delete() {
   KivEnigmaKey key;
   FillKey(key);
-  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
-  if (result) Reset(-1);
+  const uint16_t result = KivCenterShapeBase::Delete();
   if (thisPartOnly_) return result;
   KivRememberedView remembered;
   KivStaffView view;

@@ -111,12 +111,7 @@ uint16_t KivSmartShape::Delete() {
     KivSwitchToScore();
     unlinked = DeleteFromMeasures(1, 0);
   }
-  if (!unlinked) return 0;
-  KivEnigmaKey key;
-  FillKey(key);
-  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
-  if (result) Reset(-1);
-  return result;
+  return unlinked ? KivSmartShapeBase::Delete() : 0;
 }
 
 uint16_t KivSmartShape::Relink() {

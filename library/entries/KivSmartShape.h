@@ -149,19 +149,19 @@ class KivSmartShape : public KivSmartShapeBase {
   KivCenterShape& CurrentCenterShape() { return center_; }
   const KivCenterShape& CurrentCenterShape() const { return center_; }
   int16_t StartYForSegment() const;
-  void SetStartXForSegment(int16_t x);
+  void SetStartXForSegment(int16_t x) { SetXForSegment(true, x); }
   void SetStartYForSegment(int16_t y);
-  void SetEndXForSegment(int16_t x);
+  void SetEndXForSegment(int16_t x) { SetXForSegment(false, x); }
   void SetEndYForSegment(int16_t y);
   // All four coordinates of the addressed piece, the y values from the staff's top line.
   void SetEndpointOffsets(int16_t startX, int16_t startY, int16_t endX, int16_t endY);
   // Whether the start (end) of the addressed piece was placed: for the ends of the whole shape, that its
   // adjustment carries the default attachment and the shape's direction; else that its record is in use.
-  uint16_t StartIsAdjusted() const;
-  uint16_t EndIsAdjusted() const;
+  uint16_t StartIsAdjusted() const { return IsAdjusted(true); }
+  uint16_t EndIsAdjusted() const { return IsAdjusted(false); }
   // The attachment code the host gives an end of a shape attached to notes by default (0 for others).
-  uint16_t StartAttachFlags() const;
-  uint16_t EndAttachFlags() const;
+  uint16_t StartAttachFlags() const { return AttachFlags(true); }
+  uint16_t EndAttachFlags() const { return AttachFlags(false); }
   // Alternative start and end y of an end not adjusted, while the override flag is set.
   void SetYOverrides(uint16_t startY, uint16_t endY, uint16_t on) {
     startYOverride_ = startY;
@@ -189,8 +189,14 @@ class KivSmartShape : public KivSmartShapeBase {
   uint32_t MeasureToStoredTime(int32_t position, int16_t measure, int16_t staff) const;
   // The y of the staff's top line relative to where the record's y values count from (custom staff lines).
   int16_t VerticalBase() const;
+  // One end of the addressed piece (the start, or the end).
+  void SetXForSegment(bool start, int16_t x);
+  uint16_t IsAdjusted(bool start) const;
+  uint16_t AttachFlags(bool start) const;
   // Takes an adjustment into use: an unused one gets the in-use bit and the shape's direction bits.
   void TakeIntoUse(EDTSmartShapeAdjust& adjust) const;
+  // A y of the middle piece; a record taken into use starts at x 0.
+  void SetCentreY(EDTSmartShapeAdjust& centre, int16_t y) const;
   int16_t EndYOfShape() const;
 
   int16_t assignedStart_ = 0;

@@ -47,60 +47,49 @@ void KivSmartShape::TakeIntoUse(EDTSmartShapeAdjust& adjust) const {
   if (adjust.flags == 0) adjust.flags = static_cast<uint16_t>(kShapeAdjustInUse | DirectionBits());
 }
 
-uint16_t KivSmartShape::StartAttachFlags() const {
-  if (!(Record().flags & kShapeEntryAttached) || endpointMode_ == kLastPiece) return 0;
-  const int16_t type = Type();
-  if (type == 25 || type == 26) return 13;
-  if (!IsSlur(type)) return 0;
-  const uint32_t direction = Direction();
-  if (direction == 0) return 0;
-  const KivEntryPtr entry = StartEntry();
-  const int32_t stem = entry.BeamStemDirection();
-  const EXENTRY* record = entry.Entry();
-  const bool shortEntry = record != nullptr && record->duration < kLongEntry;
-  if (direction == 1) return shortEntry && stem == 1 ? static_cast<uint16_t>(stem + 4) : 1;
-  return shortEntry && stem == 2 ? static_cast<uint16_t>(stem + 4) : 3;
+void KivSmartShape::SetCentreY(EDTSmartShapeAdjust& centre, int16_t y) const {
+  if (!InUse(centre)) {
+    TakeIntoUse(centre);
+    centre.x = 0;
+  }
+  centre.y = y;
 }
 
-uint16_t KivSmartShape::EndAttachFlags() const {
-  if (!(Record().flags & kShapeEntryAttached) || endpointMode_ == kFirstPiece) return 0;
+uint16_t KivSmartShape::AttachFlags(bool start) const {
+  if (!(Record().flags & kShapeEntryAttached) || endpointMode_ == (start ? kLastPiece : kFirstPiece)) return 0;
   const int16_t type = Type();
-  if (type == 25 || type == 26) return 12;
+  if (type == 25 || type == 26) return start ? 13 : 12;
   if (!IsSlur(type)) return 0;
   const uint32_t direction = Direction();
   if (direction == 0) return 0;
-  const KivEntryPtr entry = EndEntry();
+  const KivEntryPtr entry = start ? StartEntry() : EndEntry();
   const int32_t stem = entry.BeamStemDirection();
   const EXENTRY* record = entry.Entry();
   const bool shortEntry = record != nullptr && record->duration < kLongEntry;
-  if (direction == 1) return shortEntry && stem == 1 ? static_cast<uint16_t>(stem + 3) : 1;
+  if (direction == 1) return shortEntry && stem == 1 ? static_cast<uint16_t>(stem + (start ? 4 : 3)) : 1;
   if (!shortEntry || stem != 2) return 3;
+  if (start) return static_cast<uint16_t>(stem + 4);
   // A slur from a grace note to its main note, whose stems point up.
-  const KivEntryPtr start = StartEntry();
-  if (start.IsGrace() && !entry.IsGrace() && start.BeamStemDirection() == 1) return 2;
+  const KivEntryPtr first = StartEntry();
+  if (first.IsGrace() && !entry.IsGrace() && first.BeamStemDirection() == 1) return 2;
   return 7;
 }
 
-uint16_t KivSmartShape::StartIsAdjusted() const {
+uint16_t KivSmartShape::IsAdjusted(bool start) const {
   const EDTSmartShape& shape = Record();
-  if (endpointMode_ == kLastPiece) return InUse(shape.endBreak) ? 1 : 0;
-  if (endpointMode_ == kMiddlePiece) return InUse(center_.StartAdjust()) ? 1 : 0;
+  // The piece that meets a system break at this side, and the one that meets it at the other side.
+  const uint32_t brokenHere = start ? kLastPiece : kFirstPiece;
+  const uint32_t brokenThere = start ? kFirstPiece : kLastPiece;
+  if (endpointMode_ == brokenHere) return InUse(start ? shape.endBreak : shape.startBreak) ? 1 : 0;
+  if (endpointMode_ == kMiddlePiece) return InUse(start ? center_.StartAdjust() : center_.EndAdjust()) ? 1 : 0;
+  const EDTSmartShapeAdjust& own = start ? shape.startAdjust : shape.endAdjust;
   const bool noteAttached = (shape.flags & kShapeEntryAttached) != 0;
   if (!(shape.flags & kShapeEntryAttachedOther) && Type() != kLyricHyphen && Type() != kLyricExtension &&
-      !(noteAttached && (endpointMode_ == kFirstPiece || IsBend(Type()))))
-    return shape.startAdjust.flags == (StartAttachFlags() | DirectionBits() | kShapeAdjustInUse) ? 1 : 0;
-  return InUse(shape.startAdjust) ? 1 : 0;
-}
-
-uint16_t KivSmartShape::EndIsAdjusted() const {
-  const EDTSmartShape& shape = Record();
-  if (endpointMode_ == kFirstPiece) return InUse(shape.startBreak) ? 1 : 0;
-  if (endpointMode_ == kMiddlePiece) return InUse(center_.EndAdjust()) ? 1 : 0;
-  const bool noteAttached = (shape.flags & kShapeEntryAttached) != 0;
-  if (!(shape.flags & kShapeEntryAttachedOther) && Type() != kLyricHyphen && Type() != kLyricExtension &&
-      !(noteAttached && (endpointMode_ == kLastPiece || IsBend(Type()))))
-    return shape.endAdjust.flags == (EndAttachFlags() | DirectionBits() | kShapeAdjustInUse) ? 1 : 0;
-  return InUse(shape.endAdjust) ? 1 : 0;
+      !(noteAttached && (endpointMode_ == brokenThere || IsBend(Type())))) {
+    const uint16_t attach = start ? StartAttachFlags() : EndAttachFlags();
+    return own.flags == (attach | DirectionBits() | kShapeAdjustInUse) ? 1 : 0;
+  }
+  return InUse(own) ? 1 : 0;
 }
 
 int16_t KivSmartShape::EndYOfShape() const {
@@ -119,41 +108,22 @@ int16_t KivSmartShape::StartYForSegment() const {
   }
 }
 
-void KivSmartShape::SetStartXForSegment(int16_t x) {
+void KivSmartShape::SetXForSegment(bool start, int16_t x) {
   EDTSmartShape& shape = Record();
-  switch (endpointMode_) {
-    case kLastPiece:
-      TakeIntoUse(shape.endBreak);
-      shape.endBreak.x = x;
-      break;
-    case kMiddlePiece:
-      if (!InUse(center_.StartAdjust())) {
-        TakeIntoUse(center_.StartAdjust());
-        center_.StartAdjust().y = shape.startAdjust.y;
-      }
-      center_.StartAdjust().x = x;
-      break;
-    default:
-      shape.startAdjust.x = x;
-  }
-}
-
-void KivSmartShape::SetEndXForSegment(int16_t x) {
-  EDTSmartShape& shape = Record();
-  switch (endpointMode_) {
-    case kFirstPiece:
-      TakeIntoUse(shape.startBreak);
-      shape.startBreak.x = x;
-      break;
-    case kMiddlePiece:
-      if (!InUse(center_.EndAdjust())) {
-        TakeIntoUse(center_.EndAdjust());
-        center_.EndAdjust().y = shape.endAdjust.y;
-      }
-      center_.EndAdjust().x = x;
-      break;
-    default:
-      shape.endAdjust.x = x;
+  EDTSmartShapeAdjust& own = start ? shape.startAdjust : shape.endAdjust;
+  if (endpointMode_ == (start ? kLastPiece : kFirstPiece)) {
+    EDTSmartShapeAdjust& broken = start ? shape.endBreak : shape.startBreak;
+    TakeIntoUse(broken);
+    broken.x = x;
+  } else if (endpointMode_ == kMiddlePiece) {
+    EDTSmartShapeAdjust& centre = start ? center_.StartAdjust() : center_.EndAdjust();
+    if (!InUse(centre)) {
+      TakeIntoUse(centre);
+      centre.y = own.y;
+    }
+    centre.x = x;
+  } else {
+    own.x = x;
   }
 }
 
@@ -174,11 +144,7 @@ void KivSmartShape::SetEndYForSegment(int16_t y) {
       shape.endAdjust.y = y;
       break;
     default:
-      if (!InUse(center_.EndAdjust())) {
-        TakeIntoUse(center_.EndAdjust());
-        center_.EndAdjust().x = 0;
-      }
-      center_.EndAdjust().y = y;
+      SetCentreY(center_.EndAdjust(), y);
   }
 }
 
@@ -212,11 +178,7 @@ void KivSmartShape::SetEndpointOffsets(int16_t startX, int16_t startY, int16_t e
       SetStartYForSegment(start);
       break;
     default:
-      if (!InUse(center_.StartAdjust())) {
-        TakeIntoUse(center_.StartAdjust());
-        center_.StartAdjust().x = 0;
-      }
-      center_.StartAdjust().y = start;
+      SetCentreY(center_.StartAdjust(), start);
   }
   SetEndXForSegment(endX);
   SetEndYForSegment(Y(endY + base));

@@ -78,11 +78,7 @@ uint16_t KivSmartShapeMeas::Delete() {
     KivException::Raise(KivAppError("KivSmartShapeMeas::Delete", "Attempted to Delete shape without loading it."));
     return 0;
   }
-  KivEnigmaKey key;
-  FillKey(key);
-  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
-  if (result) Reset(-1);
-  return result;
+  return KivSmartShapeMeasBase::Delete();
 }
 
 uint16_t KivSmartShapeMeas::Relink() {
