@@ -91,6 +91,8 @@ KIV_WIN32_API BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 KIV_WIN32_API BOOL IsWindowEnabled(HWND hWnd);
 KIV_WIN32_API BOOL IsIconic(HWND hWnd);
 KIV_WIN32_API BOOL IsZoomed(HWND hWnd);
+KIV_WIN32_API BOOL BringWindowToTop(HWND hWnd);
+KIV_WIN32_API HWND GetTopWindow(HWND hWnd);
 KIV_WIN32_API HWND SetFocus(HWND hWnd);
 KIV_WIN32_API HWND GetFocus(void);
 
