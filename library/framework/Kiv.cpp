@@ -83,11 +83,13 @@ bool SeveralDocumentsOpen() {
 
 }  // namespace
 
-Kiv::Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex)
+Kiv::Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex, Kiv* owner, uint16_t modelessObject)
     : hostWindow_(hostWindow),
       menuIndex_(menuIndex),
       nameStringId_(nameStringId),
-      commandIndex_(static_cast<int16_t>(menuIndex)) {}
+      commandIndex_(static_cast<int16_t>(menuIndex)),
+      ownerPlugIn_(owner),
+      modelessObject_(modelessObject) {}
 
 Kiv::~Kiv() {
   KivException::DiscardPending();
@@ -281,6 +283,8 @@ uint16_t Kiv::ConfirmScope() {
 uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
   const uint16_t remembered = FX_GetCurrentEnigmaDocument();
   const bool everyDocument = undoableEdit_ && allOpenDocuments_;
+  // A modeless window's Go opens the edits of its documents itself.
+  const bool ownEdits = undoableEdit_ && !modelessObject_;
   uint16_t document = everyDocument ? FX_GetNextEnigmaDocument(0) : remembered;
   uint16_t answer = 0;
   uint16_t continueFlag = 1;
@@ -288,7 +292,7 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
     if (everyDocument) FX_SetCurrentEnigmaDocument(document);
     EREGION region = noSelection_ && document != remembered ? WholeDocumentRegion() : region_;
     KivMetricsCache::Clear();
-    if (undoableEdit_) {
+    if (ownEdits) {
       char16_t description[kSavedSettingNameUnits] = {};
       FX_StartFinaleEdit_UTF16(SettingsDescription(description, kSavedSettingNameUnits, region, 0));
     }
@@ -297,7 +301,7 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
     const uint16_t visited = ProcessDocument(&region, mode, 1, 1, layerFlag, -1, 0, 0, &continueFlag);
     if (suspended) KivGeneralPrefs().SetAutoUpdateLayout(1);
     if (document == remembered) answer = visited;
-    if (undoableEdit_) {
+    if (ownEdits) {
       if (continueFlag && KeepEdit())
         FX_EndFinaleEdit();
       else
