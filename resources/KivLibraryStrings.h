@@ -15,6 +15,9 @@
 #define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
 #define IDS_KIV_APPLIES_SAVED_SETTINGS 20005 /* the description of a saved setting's menu item */
 
+/* The name of a staff without one of its own (KivStaff::AutoNumberedName) */
+#define IDS_KIV_STAFF_NUMBERED 20070
+
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096
 #define IDS_KIV_POSITION_BEAT 20097

@@ -52,6 +52,12 @@ void FX_SetCurrentPartID(int16_t part) {
 void FX_SetCurrentPartInView(int16_t part) {
   KivCallHostVoid(KIV_HOST(FX_SetCurrentPartInView), part);
 }
+int16_t FX_CountParts() {
+  return KivCallHost(KIV_HOST(FX_CountParts), int16_t{0});
+}
+uint16_t FX_GetPartName_UTF16(int16_t part, char16_t* name, uint32_t capacity) {
+  return KivCallHost(KIV_HOST(FX_GetPartName_UTF16), uint16_t{0}, part, name, capacity);
+}
 uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info) {
   return KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
 }
@@ -91,6 +97,10 @@ void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
 }
 void FX_RedrawMusic(EREGION* area) {
   KivCallHostVoid(KIV_HOST(FX_RedrawMusic), area);
+}
+uint16_t FX_AutoNumberedName_UTF16(uint16_t textId, uint16_t staff, char16_t* name, int16_t capacity,
+                                   uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_AutoNumberedName_UTF16), uint16_t{0}, textId, staff, name, capacity, zero);
 }
 uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, uint16_t length, uint16_t one,
                                    uint32_t zero) {

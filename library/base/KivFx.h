@@ -35,6 +35,10 @@ int16_t FX_GetCurrentPartID();
 int16_t FX_GetNextPartID(uint16_t part);
 void FX_SetCurrentPartID(int16_t part);
 void FX_SetCurrentPartInView(int16_t part);
+// The number of linked parts of the current document (the score not counted). Missing: 0.
+int16_t FX_CountParts();
+// A part's name, with its terminating zero, into a buffer of `capacity` units. Missing: 0, buffer untouched.
+uint16_t FX_GetPartName_UTF16(int16_t part, char16_t* name, uint32_t capacity);
 uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info);
 uint16_t FX_ExecuteMenuItem(uint32_t command);
 
@@ -50,6 +54,10 @@ int16_t FX_GetMaxLayers();
 uint16_t FX_GetShowLayer(uint16_t layer);
 void FX_UpdateLayout(uint16_t arg, uint32_t zero);
 void FX_RedrawMusic(EREGION* area);
+// The host's automatic name of a staff from a name text block, numbered when several staves share it, into
+// a buffer of `capacity` units. Missing: 0, buffer untouched.
+uint16_t FX_AutoNumberedName_UTF16(uint16_t textId, uint16_t staff, char16_t* name, int16_t capacity,
+                                   uint32_t zero);
 // The host's display text of a measure number. Missing: 0.
 uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, uint16_t length, uint16_t one,
                                    uint32_t zero);

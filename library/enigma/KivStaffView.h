@@ -5,8 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "library/enigma/KivRecordWrappers.h"
+
+// How a staff of one view is matched to a staff of another: by the staff's automatic name, by its slot
+// (its place in the view's staff order), or as the same staff id.
+enum enumInstMatchOption : int16_t {
+  kInstMatchByName = 0,
+  kInstMatchBySlot = 1,
+  kInstMatchSameStaff = 2,
+};
+
+// Source staff ids ordered as signed 16-bit numbers.
+struct KivStaffIdOrder {
+  bool operator()(uint16_t a, uint16_t b) const { return static_cast<int16_t>(a) < static_cast<int16_t>(b); }
+};
+// A staff map: source staff id -> staff id in the target view (MapStaves fills the values).
+using KivStaffMap = std::map<uint16_t, uint16_t, KivStaffIdOrder>;
 
 class KivStaffView : public KivStaffViewBase {
  public:
@@ -29,9 +45,42 @@ class KivStaffView : public KivStaffViewBase {
   // the walk, a part whose record doesn't load is passed with the view not loaded.
   bool MoveToNextPart();
 
+  // Whether two views name the same document and part.
+  bool IsSameView(const KivStaffView& other) const {
+    return DocumentId() == other.DocumentId() && PartId() == other.PartId();
+  }
+
+  // The staff of this (the target) view that stands for `staff` of the source view: the staff itself when
+  // the two views are one; with a slot given, the staff at that slot of the view current at the call;
+  // otherwise the staff whose automatic name equals the source staff's, tried first at the source staff's
+  // slot and then slot by slot. 0 when none matches. The view current at the call stays current.
+  uint16_t MapStaff(const KivStaffView& source, uint16_t staff, uint16_t slot) const;
+  // Maps every source staff of the map (in ascending order) into this view by the option (by slot whatever
+  // the option between two parts of one document; under kInstMatchBySlot each value holds the source
+  // staff's slot). Stops at the first staff without a match or whose match has no slot in the view current
+  // at the call: a KivStaffMappingError (29984) is left pending and the answer is false; the later entries
+  // keep their values. True when every staff mapped (an empty map included).
+  bool MapStaves(KivStaffMap& map, const KivStaffView& source, enumInstMatchOption option) const;
+
  protected:
   explicit KivStaffView(int16_t part);
+  // One step of the walk over the parts (MoveToNextPart, KivPartView::LoadNext): the next part id, or
+  // kPartWalkEnded (the host wrapped around or has no next part) or kPartWalkByRecords (the host has no part
+  // walk of its own).
+  static constexpr int32_t kPartWalkEnded = -1;
+  static constexpr int32_t kPartWalkByRecords = -2;
+  int32_t NextPartId() const;
 };
+
+// Where a command works: a document and, when the part is given, a part.
+struct KivDocumentPart {
+  uint16_t document;
+  uint16_t part;
+  uint16_t partGiven;
+};
+
+// Makes the document current (when it differs) and, with the part given, the part (when it differs).
+void MakeDocumentPartCurrent(const KivDocumentPart& location);
 
 // The score of the document current at construction.
 class KivScoreView : public KivStaffView {

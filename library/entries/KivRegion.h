@@ -64,6 +64,14 @@ class KivRegion : public EREGION, public KivDoc {
   KivRegion& operator=(const KivRegion& other);
   virtual ~KivRegion();
 
+  // The number of the staff system (of the region's document) that holds the region's start measure; 0
+  // when none.
+  uint16_t StartSystem() const;
+  // Widens the region to whole systems: from the first measure of its start system (position 0) to the
+  // last measure of the system of its end measure (to the measure's end). The systems are found in the
+  // region's document and loaded in the document current at the call. Answers 1.
+  uint16_t ExtendToWholeSystems();
+
   // Re-initialises the region from a host region record (none: every field 0), for the current part and
   // the window's view when the region's document is current.
   void Assign(const EREGION* region);

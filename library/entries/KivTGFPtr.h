@@ -32,6 +32,10 @@ class KivTGFPtr {
   KivTGFPtr(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t document = 0);
   // A frame loaded already, in the current document; owned (freed by this pointer) when owns is set.
   KivTGFPtr(EXTGF2005a* frame, uint16_t owns);
+  // A frame that a walk just loaded from its document, which is current, with the durations the walk knows
+  // (see GlobalMeasureDuration): owned, and made without asking the host anything.
+  static KivTGFPtr Loaded(uint16_t document, EXTGF2005a* frame, int32_t globalDuration,
+                          int32_t staffDuration);
   KivTGFPtr(const KivTGFPtr& other);
   KivTGFPtr(KivTGFPtr&& other) noexcept;
   KivTGFPtr& operator=(const KivTGFPtr& other);
@@ -72,6 +76,9 @@ class KivTGFPtr {
   // Whether more than one layer of the frame's staff and measure holds a frame (the frame holder says);
   // false without a frame or while an error is pending.
   bool MeasureUsesSeveralLayers() const;
+  // Frees an owned frame while its document is current (a walk knows it is): FX_FreeTGF alone. The pointer
+  // is empty afterwards.
+  void FreeInCurrentDocument();
   // Saves the frame (normalised by the FX_SaveTGF binding) and answers the host's answer; refused with an
   // error when the frame's document is not current.
   uint16_t SaveTGF() const;

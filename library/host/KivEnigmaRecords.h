@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "library/host/KivLayoutRecords.h"
+#include "library/host/KivStaffRecords.h"
+
 #pragma pack(push, 1)
 
 #define KIV_OPAQUE_HOST_RECORD(Name, Size) \
@@ -35,7 +38,6 @@ KIV_OPAQUE_HOST_RECORD(EDTKeyFormat, 12);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
 KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
-KIV_OPAQUE_HOST_RECORD(EDTMultiStaffInstGroup, 12);
 KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
 KIV_OPAQUE_HOST_RECORD(EDTPercussionNoteDef2012, 20);
 KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
@@ -154,27 +156,6 @@ static_assert(offsetof(EDTStaffSystemSpec2005, percent) == 18);
 static_assert(offsetof(EDTStaffSystemSpec2005, layout26) == 26);
 constexpr uint16_t kSystemHasEnduction = 0x400;
 
-// A page ("SPOS", keyed by the page number from 1). The height is kept twice: the page walks read it at 4,
-// the bookmark hit test at 0.
-struct EDTPageSpec {
-  int32_t heightAgain;
-  int32_t height;
-  uint16_t firstSystem;  // 65535: the page holds no system
-  uint16_t flags;        // 0x0002: the margins are not scaled by the page percentage
-  uint8_t reserved12[2];
-  int16_t topMargin;
-  uint8_t reserved16[2];
-  int16_t bottomMargin;  // negative, from the page height
-  int16_t percent;
-};
-static_assert(sizeof(EDTPageSpec) == 22);
-static_assert(offsetof(EDTPageSpec, height) == 4);
-static_assert(offsetof(EDTPageSpec, firstSystem) == 8);
-static_assert(offsetof(EDTPageSpec, topMargin) == 14);
-static_assert(offsetof(EDTPageSpec, bottomMargin) == 18);
-static_assert(offsetof(EDTPageSpec, percent) == 20);
-constexpr uint16_t kPageNoSystem = 0xFFFF;
-
 // A frozen system ("MFto", keyed by its first measure).
 struct EDTFreezeMeasures {
   int16_t endMeasure;  // one past the last measure of the frozen system
@@ -246,11 +227,9 @@ static_assert(offsetof(EDTMeasureFloat2014, keyless) == 16);
 constexpr uint16_t kFloatIndependentTime = 0x0400;
 
 KIV_OPAQUE_HOST_RECORD(EDTCenterShape, 30);
-KIV_OPAQUE_HOST_RECORD(EDTGroupSpec, 36);
 KIV_OPAQUE_HOST_RECORD(EDTMeasNumberSeparate25_4, 40);
 KIV_OPAQUE_HOST_RECORD(EDTShapeNoteAttributes, 12);
 KIV_OPAQUE_HOST_RECORD(EDTShapeNotes2012, 410);
-KIV_OPAQUE_HOST_RECORD(EDTStaffEnduction, 10);
 KIV_OPAQUE_HOST_RECORD(EDTBaseline, 10);
 KIV_OPAQUE_HOST_RECORD(EDTLyric2011, 20);
 

@@ -21,7 +21,10 @@ typedef uint32_t FXMassEditHandle;
 // X(name, return type, parameters before the version word)
 #define KIV_FX_FUNCTIONS(X)                                                                                  \
   X(FX_AlertMessage_UTF16, uint16_t, (HWND owner, uint16_t kind, uint32_t stringId, const char16_t* text))   \
+  X(FX_AutoNumberedName_UTF16, uint16_t,                                                                     \
+    (uint16_t textId, uint16_t staff, char16_t* name, int16_t capacity, uint32_t zero))                      \
   X(FX_CancelFinaleEdit, void, ())                                                                           \
+  X(FX_CountParts, int16_t, ())                                                                              \
   X(FX_CreateEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                          \
   X(FX_DeleteEData, uint16_t, (uint32_t tag, void* key))                                                     \
   X(FX_Dialog, void, (uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog)) \
@@ -56,6 +59,7 @@ typedef uint32_t FXMassEditHandle;
     (uint16_t measure, char16_t* text, uint16_t length, uint16_t one, uint32_t zero))                        \
   X(FX_GetNextEnigmaDocument, uint16_t, (uint16_t document))                                                 \
   X(FX_GetNextPartID, int16_t, (uint16_t part))                                                              \
+  X(FX_GetPartName_UTF16, uint16_t, (int16_t part, char16_t* name, uint32_t capacity))                       \
   X(FX_GetShowLayer, uint16_t, (uint16_t layer))                                                             \
   X(FX_GetSyllable_UTF16, const char16_t*, (void* lyric, uint32_t kind, uint32_t syllable, char16_t* text))  \
   X(FX_GetTGFEntryMetrics, uint16_t, (void* frame, void* entries, void* measure, uint32_t zero))             \

@@ -1,7 +1,24 @@
 #include "library/layout/KivPage.h"
 
-uint16_t KivPage::FirstSystem() const {
-  return Record().firstSystem;
+#include <cmath>
+#include <typeinfo>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/entries/KivRegion.h"
+#include "library/layout/KivStaffSystem.h"
+
+namespace {
+
+// Rounds half away from zero.
+int32_t Round(double value) {
+  return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+}  // namespace
+
+KivPage::KivPage(uint16_t page) : KivPageBase(static_cast<int16_t>(page), 0) {
+  if (page != kNone && !Load()) KivException::Raise(KivLoadEDataFailed("KivPage::KivPage", Tag()));
 }
 
 bool KivPage::LoadLastPage(uint16_t limit) {
@@ -18,7 +35,121 @@ bool KivPage::LoadLastPage(uint16_t limit) {
   return false;
 }
 
+uint16_t KivPage::CopyAttributes(const KivEnigmaData& other) {
+  const auto* page = dynamic_cast<const KivPage*>(&other);
+  if (page == nullptr) {
+    KivException::Raise(KivAppError("short __cdecl KivPage::CopyAttributes(const class KivEnigmaData &)",
+                                    "dynamic_cast failed."));
+    return 0;
+  }
+  const uint16_t first = Record().firstSystem;
+  Record() = page->Record();
+  Record().firstSystem = first;
+  return 1;
+}
+
+uint16_t KivPage::FindPageOfSystem(uint16_t system) {
+  const bool errorBefore = KivException::IsPending();
+  uint16_t found = kNone;
+  for (uint16_t p = 1; p != kNone; ++p) {
+    const KivPage page(p);
+    if (!page.IsLoaded()) break;
+    const auto first = static_cast<int16_t>(page.FirstSystem());
+    if (first > static_cast<int16_t>(system)) break;
+    if (first >= 0) found = p;
+  }
+  // The walk ends at the page after the last with a load error of its own; one pending before stays.
+  if (!errorBefore) KivException::DiscardPending();
+  return found;
+}
+
+int32_t KivPage::NextPageFirstSystem() const {
+  KivStaffSystem last(KivStaffSystem::kNone);
+  const int32_t fallback = last.LoadLastCmper1(0xFFFF) ? last.Number() + 1 : 32767;
+  KivPage next;
+  for (int32_t p = Cmper1() + 1; p < kNone; ++p) {
+    next.SetCmper1(static_cast<int16_t>(p));
+    next.Reset(0);
+    if (!next.Load()) break;
+    if (next.HasSystem()) return next.FirstSystem();
+  }
+  return fallback;
+}
+
+int32_t KivPage::FirstMeasure() const {
+  const int32_t system = HasSystem() ? FirstSystem() : NextPageFirstSystem();
+  KivStaffSystem record(KivStaffSystem::kNone);
+  record.SetCmper1(static_cast<int16_t>(system));
+  return record.Load() ? record.FirstMeasure() : 32767;
+}
+
+int32_t KivPage::LastMeasure() const {
+  KivStaffSystem record(KivStaffSystem::kNone);
+  record.SetCmper1(static_cast<int16_t>(NextPageFirstSystem() - 1));
+  return record.Load() ? record.EndMeasure() - 1 : 0;
+}
+
+void KivPage::MeasureRegion(KivRegion& region) const {
+  region.Assign(nullptr);
+  region.SetDocumentId(DocumentId());
+  const int32_t first = FirstMeasure();
+  region.startList = 0;
+  region.startSlot = 1;
+  region.startMeas = static_cast<uint16_t>(first);
+  region.startPos = 0;
+  region.endList = 0;
+  region.endMeas = static_cast<uint16_t>(HasSystem() ? LastMeasure() : first - 1);
+  region.endPos = 0x7FFFFFFF;
+  KivCurrentDocument current(DocumentId());
+  uint16_t slot = 0;
+  while (region.SlotToInst(static_cast<uint16_t>(slot + 1)) > 0) ++slot;
+  region.endSlot = slot;
+}
+
+void KivPage::MusicEdges(int16_t system, double* left, double* right, double* factor) const {
+  const EDTPageSpec& page = Record();
+  const double percent = page.percent;
+  double systemLeft = 0, systemRight = 0;
+  if (HasSystem() && FirstSystem() <= static_cast<uint16_t>(system) &&
+      system <= NextPageFirstSystem() - 1) {
+    KivStaffSystem record(KivStaffSystem::kNone);
+    record.SetCmper1(system);
+    if (record.Load()) {
+      systemLeft = record.Record().top;
+      systemRight = -record.Record().bottom;
+    }
+  }
+  *factor = 1;
+  if (page.percent == 100 || (page.flags & kPageHoldMargins)) {
+    systemLeft = Round(systemLeft * percent / 100);
+    systemRight = Round(systemRight * percent / 100);
+  } else {
+    *factor = percent / 100;
+  }
+  *left = page.leftMargin + systemLeft;
+  *right = page.width + page.rightMargin - systemRight;
+}
+
+int32_t KivPage::MusicLeftX(int16_t system) const {
+  double left, right, factor;
+  MusicEdges(system, &left, &right, &factor);
+  return Round(left * factor);
+}
+
+int32_t KivPage::MusicRightX(int16_t system) const {
+  double left, right, factor;
+  MusicEdges(system, &left, &right, &factor);
+  return Round(right * factor);
+}
+
+int32_t KivPage::MusicCenterX(int16_t system) const {
+  double left, right, factor;
+  MusicEdges(system, &left, &right, &factor);
+  const auto l = static_cast<int32_t>(left), r = static_cast<int32_t>(right);
+  return Round((l + (r - l) / 2) * factor);
+}
+
 uint16_t CurrentDocPageCount() {
   KivPage page;
-  return page.LoadLastPage(0xFFFF) ? page.Cmper1() : 0;
+  return page.LoadLastPage(KivPage::kNone) ? page.Cmper1() : 0;
 }

@@ -1,23 +1,61 @@
-// KivPage: a page of the current document and part ("SPOS", cmper1 the page number from 1).
+// KivPage: a page of the current document and part ("SPOS", cmper1 the page number from 1), and the page
+// arithmetic: which systems and measures a page holds, where the music of a system lies across the page,
+// how many pages a view has.
 #pragma once
 
 #include <cstdint>
 
 #include "library/enigma/KivRecordWrappers.h"
 
+class KivRegion;
+
 class KivPage : public KivPageBase {
  public:
-  static constexpr uint16_t kNoSystem = 0xFFFF;
+  static constexpr uint16_t kNone = 0xFFFF;
+  static constexpr uint16_t kNoSystem = kPageNoSystem;
 
-  explicit KivPage(int16_t page = 0) : KivPageBase(page, 0) {}
+  // Page `page` of the current document and part, loaded unless it is 65535; a page that doesn't load
+  // leaves a load error pending.
+  explicit KivPage(uint16_t page = kNone);
 
-  // The first system on the page; kNoSystem when it holds none.
-  uint16_t FirstSystem() const;
+  uint16_t Number() const { return Cmper1(); }
+  // The first system on the page; whether the page holds one (its first system, read as a signed number,
+  // is above 0: the host writes 65535 for a page without one).
+  uint16_t FirstSystem() const { return Record().firstSystem; }
+  bool HasSystem() const { return static_cast<int16_t>(Record().firstSystem) > 0; }
 
-  // Loads the last page numbered below `limit`: a page without systems counts only when the page before it
-  // exists. False (the page number 65535) when there is none.
+  // The last page below `limit` that counts: a page without systems counts only when the pages before it
+  // down to one with a system follow each other without a gap. False (the page number 65535) when there
+  // is none.
   bool LoadLastPage(uint16_t limit);
+  uint16_t LoadLast() override { return LoadLastPage(kNone) ? 1 : 0; }
+  // The record of another page, but for this page's first system.
+  uint16_t CopyAttributes(const KivEnigmaData& other) override;
+
+  // The number of the last page whose first system is at or below `system`; 65535 when none. Its own load
+  // error at the page after the last is discarded; an error pending before it stays pending.
+  static uint16_t FindPageOfSystem(uint16_t system);
+  // The first system of the next page that has one; else the last system + 1 (32767 without systems).
+  int32_t NextPageFirstSystem() const;
+  // The first measure of the page (32767 when its system doesn't exist), and its last (0 when none).
+  int32_t FirstMeasure() const;
+  int32_t LastMeasure() const;
+  // The region of the page's measures over every staff of the view's staff order (an empty range for a
+  // page without systems: the end measure one below the start).
+  void MeasureRegion(KivRegion& region) const;
+  // The horizontal page positions of a system's music: its left edge (the page's left margin plus the
+  // system's first margin term), its right edge (the page's width with the right margin, less the system's
+  // second term) and the middle of the two, scaled by the page percentage unless it is 100 or the page holds
+  // its margins (then the system's terms alone are scaled). A system not on this page: the page's margins
+  // alone. Rounded half away from zero.
+  int32_t MusicLeftX(int16_t system) const;
+  int32_t MusicRightX(int16_t system) const;
+  int32_t MusicCenterX(int16_t system) const;
+
+ private:
+  // The page's two music edges before rounding (see MusicLeftX).
+  void MusicEdges(int16_t system, double* left, double* right, double* factor) const;
 };
 
-// The number of the last page of the current document and part; 0 when none.
+// The number of the last page of the current document and part (KivPage::LoadLastPage); 0 when none.
 uint16_t CurrentDocPageCount();

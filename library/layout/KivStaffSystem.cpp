@@ -2,6 +2,41 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/layout/KivFreezeSystem.h"
+#include "library/layout/KivInstrumentUsed.h"
+#include "library/layout/KivStaffEnduction.h"
+
+namespace {
+
+constexpr const char* kCopyContext =
+    "short __cdecl KivStaffSystem::CopySystemLayout(const class KivStaffSystem &,const short,const enum "
+    "enumInstMatchOption)";
+constexpr const char* kTransferContext =
+    "short __cdecl KivStaffSystem::TransferSystemLayout(const class KivStaffView &,const short,const short,const "
+    "class KivStaffView &,const short,const short,const enum enumInstMatchOption)";
+constexpr const char* kCacheContext =
+    "short __cdecl KivStaffSystem::CacheSystems(const short,const short,class KivStaffSystemCachedDocInfo &)";
+constexpr const char* kApplyContext =
+    "short __cdecl KivStaffSystem::ApplyCachedSystems(const class KivStaffSystemCachedDocInfo &,const short,const "
+    "short,const short)";
+
+// Copies the layout fields of a system record: always 10 (flags), 18, 22, 24, 26; with the margins also 0,
+// 2, 4, 6 and 20. Never the measure range or bytes 14-17.
+void CopyLayout(EDTStaffSystemSpec2005& to, const EDTStaffSystemSpec2005& from, bool margins) {
+  to.flags = from.flags;
+  to.percent = from.percent;
+  to.staffHeight = from.staffHeight;
+  to.layout24 = from.layout24;
+  to.layout26 = from.layout26;
+  if (!margins) return;
+  to.leftMargin = from.leftMargin;
+  to.top = from.top;
+  to.bottom = from.bottom;
+  to.rightMargin = from.rightMargin;
+  to.distance = from.distance;
+}
+
+}  // namespace
 
 KivStaffSystem::KivStaffSystem(uint16_t number) : KivStaffSystemBase(static_cast<int16_t>(number), 0) {
   if (number != kNone) LoadOrRaise();
@@ -44,5 +79,144 @@ uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, u
     system.SetCmper1(static_cast<int16_t>(number));
     system.Reset(0);
     if (!system.Load() || number == kNone) return number;
+  }
+}
+
+uint16_t KivStaffSystem::StaffCount(uint16_t system) {
+  uint16_t count = 0;
+  while (FX_SlotToInst(static_cast<uint16_t>(count + 1), system) != 0) ++count;
+  return count;
+}
+
+void KivStaffSystem::SyncEnductionFlag() {
+  bool found = false;
+  for (uint16_t slot = 1; !found; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, Number());
+    if (static_cast<int16_t>(staff) <= 0) break;
+    found = KivStaffEnduction(Number(), staff).Load() != 0;
+  }
+  if (found)
+    Record().flags |= kSystemHasEnduction;
+  else
+    Record().flags &= static_cast<uint16_t>(~kSystemHasEnduction);
+}
+
+void KivStaffSystem::SetMeasureCount(uint16_t count) {
+  const auto newEnd = static_cast<int16_t>(FirstMeasure() + count);
+  for (uint16_t number = static_cast<uint16_t>(Number() + 1); number != kNone; ++number) {
+    KivStaffSystemBase next(static_cast<int16_t>(number), 0);
+    if (!next.Load() || next.Record().firstMeasure > newEnd) break;
+    if (next.Record().firstMeasure > 0)
+      KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure);
+  }
+  Record().endMeasure = newEnd;
+}
+
+int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins,
+                                         enumInstMatchOption option) {
+  if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
+  CopyLayout(Record(), source.Record(), keepMargins == 0);
+  if (!Commit()) {
+    KivException::Raise(KivAppError(kCopyContext, "commit staff system failed"));
+    return 0;
+  }
+  KivInstrumentUsed list(Number(), 1, 0);
+  return list.DuplicateThisView(source.Number(), source.View(), option, 0) ? 1 : 0;
+}
+
+int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
+                                             const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
+                                             enumInstMatchOption option) {
+  KivRememberedView remembered;
+  for (int32_t s = first; s <= last; ++s) {
+    source.MakeCurrent();
+    KivStaffSystem from(kNone);
+    from.SetCmper1(static_cast<int16_t>(s));
+    if (!from.Load()) break;
+    target.MakeCurrent();
+    KivStaffSystem to(kNone);
+    to.SetCmper1(static_cast<int16_t>(targetFirst + (s - first)));
+    if (!to.Load()) break;
+    if (!to.CopySystemLayout(from, keepMargins, option)) {
+      KivException::Raise(KivAppError(kTransferContext, "Unable to Copy System Layout"));
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int16_t KivStaffSystem::CacheSystems(int16_t first, int16_t last, KivStaffSystemCachedDocInfo& info) {
+  if (last < 1) {
+    KivStaffSystem final(kNone);
+    if (!final.LoadLastCmper1(0xFFFF)) {
+      KivException::Raise(KivAppError(kCacheContext, "Unable to load last system."));
+      return 0;
+    }
+    last = static_cast<int16_t>(final.Number());
+  }
+  if (first > last) return 0;
+  info.Start(first, last);
+  for (int16_t s = first; s <= last; ++s) {
+    const KivStaffSystem system(static_cast<uint16_t>(s));
+    if (!system.IsLoaded()) return 0;
+    KivCachedSystem& cached = info.System(s);
+    cached.record = system.Record();
+    const uint16_t count = StaffCount(static_cast<uint16_t>(s));
+    for (uint16_t slot = 1; slot <= count; ++slot) {
+      const KivInstrumentUsed entry(static_cast<uint16_t>(s), slot, 1);
+      if (!entry.IsLoaded()) return 0;
+      KivCachedSystemStaff staff{0, entry.Staff(), entry.Distance()};
+      if (system.Record().flags & kSystemHasEnduction) {
+        KivStaffEnduction enduction(static_cast<uint16_t>(s), entry.Staff());
+        if (enduction.Load()) staff.enduction = enduction.Percent();
+      }
+      cached.staves.push_back(staff);
+    }
+  }
+  return 1;
+}
+
+int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
+                                           int16_t targetFirst, int16_t count) {
+  int16_t result = 1;
+  const int32_t base = targetFirst >= 1 ? targetFirst : from;
+  for (int32_t cur = from, k = 0;; ++cur, ++k) {
+    if (count > 0 && k >= count) return result;
+    if (cur < info.First()) continue;
+    if (cur > info.Last()) return result;
+    KivStaffSystem target(kNone);
+    target.SetCmper1(static_cast<int16_t>(base + k));
+    if (!target.Load()) return result;
+    const KivCachedSystem& cached = info.System(static_cast<int16_t>(cur));
+    CopyLayout(target.Record(), cached.record, true);
+    if (!target.Commit()) {
+      KivException::Raise(KivAppError(kApplyContext, "commit system info failed"));
+      return 0;
+    }
+    const auto list = static_cast<uint16_t>(target.Number());
+    KivInstrumentUsed::DeleteList(list);
+    for (const KivCachedSystemStaff& staff : cached.staves) {
+      KivInstrumentUsed entry(list, 1, 0);
+      entry.SetInci(-1);
+      entry.Record().staff = staff.staff;
+      entry.Record().distance = staff.distance;
+      if (!entry.Commit()) {
+        KivException::Raise(KivAppError(kApplyContext, "commit IUList failed"));
+        return 0;
+      }
+      KivStaffEnduction enduction(list, staff.staff);
+      enduction.Load();
+      if ((cached.record.flags & kSystemHasEnduction) && staff.enduction != 0) {
+        enduction.SetPercent(staff.enduction);
+        if (!enduction.Commit()) {
+          // The command must not keep a system whose staves are only partly written.
+          KivException::Raise(KivAppError(kApplyContext, "commit staff enduction failed"));
+          result = 0;
+          break;
+        }
+      } else if (enduction.IsLoaded()) {
+        enduction.Delete();
+      }
+    }
   }
 }

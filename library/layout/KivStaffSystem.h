@@ -1,10 +1,14 @@
-// KivStaffSystem: a staff system ("SSOS", cmper1 the system number from 1): a run of measures with its own
-// list of staves (the staff list whose id is the system number).
+// KivStaffSystem: a staff system ("SSOS", cmper1 the system number from 1) of the view current at its
+// construction: a run of measures [first measure, end measure) with its own margins and its own list of
+// staves (the staff list whose id is the system number). Beside finding the system of a measure, it copies
+// system layouts between views and keeps them in memory to put them back.
 #pragma once
 
 #include <cstdint>
 
 #include "library/enigma/KivRecordWrappers.h"
+#include "library/layout/KivStaffSystemCachedDocInfo.h"
+#include "library/enigma/KivStaffView.h"
 
 class KivStaffSystem : public KivStaffSystemBase {
  public:
@@ -20,6 +24,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   int16_t FirstMeasure() const;
   // One past the system's last measure.
   int16_t EndMeasure() const;
+  // The document and part the system belongs to: those current at its construction.
+  const KivStaffView& View() const { return view_; }
 
   // The number of the system that holds the measure, searching from system `first` (after a layout update
   // when `update` is set); a system without a measure range has the layout updated from its first measure
@@ -27,6 +33,33 @@ class KivStaffSystem : public KivStaffSystemBase {
   // measure.
   static uint16_t FindSystemOfMeasure(int16_t measure, uint16_t update, uint16_t first);
 
+  // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
+  void SyncEnductionFlag();
+  // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records
+  // of the following systems that now lie inside it (those that begin up to the new end).
+  void SetMeasureCount(uint16_t count);
+  // Copies the layout of the source system onto this one (not its measure range; with `keepMargins` not its
+  // margins either) and commits it, then its staff list from the source's view (DuplicateThisView with the
+  // option). The same system of the same view: nothing to do. False with an error pending on failure.
+  int16_t CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins, enumInstMatchOption option);
+  // Copies the layouts of systems first..last of the source view onto the systems of the target view from
+  // `targetFirst` on, stopping quietly where either side runs out of systems. The current view stays.
+  static int16_t TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
+                                      const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
+                                      enumInstMatchOption option);
+  // Saves the layouts of systems first..last of the current view (last below 1: up to the last system) with
+  // their staff lists and enductions into `info`, replacing what it held.
+  static int16_t CacheSystems(int16_t first, int16_t last, KivStaffSystemCachedDocInfo& info);
+  // Puts cached layouts back, from cached system `from` on, onto the systems from `targetFirst` on (below
+  // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's
+  // staff list is rewritten from the cache. Stops quietly where the target runs out of systems.
+  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from, int16_t targetFirst,
+                                    int16_t count);
+
  private:
   void LoadOrRaise();
+  // The number of staves in a system's staff list.
+  static uint16_t StaffCount(uint16_t system);
+
+  KivStaffView view_;
 };

@@ -1,6 +1,12 @@
 #include "standin/host/Document.h"
 
+#include <algorithm>
+
 #include "standin/host/DocumentSeed.h"
+#include "standin/host/Layout.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
 
 namespace standin {
 namespace {
@@ -25,12 +31,95 @@ Document::Document(uint16_t id, std::u16string path) : id_(id), path_(std::move(
 
 void Document::Restore(Snapshot snapshot) {
   records_ = std::move(snapshot.records);
+  views_ = std::move(snapshot.views);
   frames_ = std::move(snapshot.frames);
 }
 
+RecordStore& Document::ViewRecords(int16_t part) {
+  return part > 0 ? views_[part] : records_;
+}
+
+const RecordStore& Document::ViewRecords(int16_t part) const {
+  static const RecordStore kNone;
+  if (part < 1) return records_;
+  auto found = views_.find(part);
+  return found == views_.end() ? kNone : found->second;
+}
+
+void Document::BeginEdit() {
+  records_.BeginJournal();
+  editViews_.clear();
+  for (auto& [part, view] : views_) {
+    view.BeginJournal();
+    editViews_.push_back(part);
+  }
+  frames_.BeginJournal();
+}
+
+void Document::EndEdit() {
+  records_.EndJournal();
+  for (auto& [part, view] : views_) view.EndJournal();
+  frames_.EndJournal();
+}
+
+void Document::CancelEdit() {
+  records_.RollBack();
+  // The views made during the edit go; the others go back.
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (std::find(editViews_.begin(), editViews_.end(), it->first) == editViews_.end()) {
+      it = views_.erase(it);
+      continue;
+    }
+    it->second.RollBack();
+    ++it;
+  }
+  frames_.RollBack();
+}
+
+uint16_t Document::SlotOfStaff(uint16_t staff, uint16_t list, int16_t part) const {
+  if (staff == 0) return 0;
+  const RecordStore& records = ViewRecords(part);
+  const uint64_t stamp = records.Stamp(tags::kStaffList);
+  StaffIndex& index = staffIndex_[part > 0 ? part : 0];
+  if (index.stamp != stamp || stamp == 0) {
+    index.slots.clear();
+    index.stamp = stamp;
+  }
+  auto known = index.slots.find(list);
+  if (known == index.slots.end()) {
+    std::map<uint16_t, uint16_t> slots;
+    for (const auto& [key, bytes] : records.Under(tags::kStaffList, static_cast<int16_t>(list)))
+      if (key.inci >= 0) slots.emplace(FromBytes<EDTInstrumentUsed>(*bytes).staff, key.inci + 1);
+    known = index.slots.emplace(list, std::move(slots)).first;
+  }
+  auto slot = known->second.find(staff);
+  return slot == known->second.end() ? 0 : slot->second;
+}
+
 void Document::AddPart(int16_t part) {
+  AddPart(part, u"", StaffList(*this, 0));
+}
+
+void Document::AddPart(int16_t part, std::u16string name, const std::vector<uint16_t>& staves) {
   if (part < 1 || HasPart(part)) return;
   records_.Put(kPartDefinition, RecordKey{part, -1, 0}, PartDefinition(part));
+  if (!name.empty()) partNames_[part] = std::move(name);
+  SetStaffList(*this, 0, staves, part);
+}
+
+std::u16string Document::PartName(int16_t part) const {
+  auto found = partNames_.find(part);
+  return found == partNames_.end() ? std::u16string() : found->second;
+}
+
+std::u16string Document::StaffName(uint16_t staff) const {
+  auto found = staffNames_.find(staff);
+  return found == staffNames_.end() ? std::u16string() : found->second;
+}
+
+int Document::MeasuresPerSystem(int16_t part) const {
+  auto found = measuresPerSystem_.find(part);
+  return found == measuresPerSystem_.end() ? LayoutRule::kMeasuresPerSystem : found->second;
 }
 
 std::vector<int16_t> Document::Parts() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,19 +24,39 @@ class Document {
   // The document's full path as the host reports it (Windows form, backslashes).
   const std::u16string& Path() const { return path_; }
 
-  // The document's records (see RecordStore).
+  // The document's records (see RecordStore), with the score's records of the per-view tags (its layout).
   RecordStore& Records() { return records_; }
   const RecordStore& Records() const { return records_; }
+  // The records of the per-view tags (RecordTags.h) as a view keeps them: the score's are in Records(),
+  // each linked part has a store of its own. A part the document lacks has an empty one.
+  RecordStore& ViewRecords(int16_t part);
+  const RecordStore& ViewRecords(int16_t part) const;
+  // Where a view finds the records of a tag: its own store for a per-view tag, else the document's.
+  RecordStore& RecordsFor(uint32_t tag, int16_t part) { return IsPerViewTag(tag) ? ViewRecords(part) : records_; }
+  const RecordStore& RecordsFor(uint32_t tag, int16_t part) const {
+    return IsPerViewTag(tag) ? ViewRecords(part) : records_;
+  }
   // The document's frames of entries (see FrameStore).
   FrameStore& Frames() { return frames_; }
   const FrameStore& Frames() const { return frames_; }
-  // What an undoable edit puts back when it is cancelled: the records and the frames.
+  // What an undoable edit puts back when it is cancelled: the records (the parts' own included) and the
+  // frames.
   struct Snapshot {
     RecordStore records;
+    std::map<int16_t, RecordStore> views;
     FrameStore frames;
   };
-  Snapshot TakeSnapshot() const { return {records_, frames_}; }
+  Snapshot TakeSnapshot() const { return {records_, views_, frames_}; }
   void Restore(Snapshot snapshot);
+  // An undoable edit: from BeginEdit on, the first change of each record and frame keeps what it replaced;
+  // CancelEdit puts the document back exactly as it was at BeginEdit, EndEdit keeps the changes.
+  void BeginEdit();
+  void EndEdit();
+  void CancelEdit();
+
+  // The slot of a staff in a staff list (0: not in it), from an index of the list that is made again only
+  // when the lists change.
+  uint16_t SlotOfStaff(uint16_t staff, uint16_t list, int16_t part = 0) const;
 
   // The document's fonts, numbered from 1 in this order (a new document has "Maestro", "Times New Roman"
   // and "Arial").
@@ -46,12 +67,24 @@ class Document {
   const std::optional<EREGION>& Selection() const { return selection_; }
   void Select(std::optional<EREGION> region) { selection_ = region; }
 
-  // Linked parts: each is a part-definition record ("Dpto", cmper1 = its id above 0). AddPart adds the
-  // record (zero-filled, its order field the id) when it is missing.
+  // Linked parts: each is a part-definition record ("Dpto", cmper1 = its id above 0) with a name, a staff
+  // order of its own (list 0 of its view: the score's order unless given) and a layout of its own (see
+  // Layout.h). AddPart adds the record (zero-filled, its order field the id) when it is missing; the part's
+  // layout is made by the next layout update of its view.
   void AddPart(int16_t part);
+  void AddPart(int16_t part, std::u16string name, const std::vector<uint16_t>& staves);
   // The ids of the linked parts, in ascending order (the host's part order; the score, 0, comes first).
   std::vector<int16_t> Parts() const;
   bool HasPart(int16_t part) const;  // 0 (the score) always
+  // A part's name (empty for the score and for a part without one).
+  std::u16string PartName(int16_t part) const;
+  void SetPartName(int16_t part, std::u16string name) { partNames_[part] = std::move(name); }
+  // The name that a staff's name text block shows (empty: none); the host numbers equal names apart.
+  std::u16string StaffName(uint16_t staff) const;
+  void SetStaffName(uint16_t staff, std::u16string name) { staffNames_[staff] = std::move(name); }
+  // How many measures the layout of a view puts into a system (LayoutRule::kMeasuresPerSystem unless set).
+  int MeasuresPerSystem(int16_t part) const;
+  void SetMeasuresPerSystem(int16_t part, int measures) { measuresPerSystem_[part] = measures; }
   // The part current in this document (0: the score), and the part its window shows.
   int16_t CurrentPart() const { return currentPart_; }
   void SetCurrentPart(int16_t part) { currentPart_ = part; }
@@ -62,11 +95,21 @@ class Document {
   uint16_t id_;
   std::u16string path_;
   RecordStore records_;
+  std::map<int16_t, RecordStore> views_;  // the linked parts' records of the per-view tags
   FrameStore frames_;
+  std::map<int16_t, std::u16string> partNames_;
+  std::map<uint16_t, std::u16string> staffNames_;
+  std::map<int16_t, int> measuresPerSystem_;
   std::vector<std::u16string> fonts_{u"Maestro", u"Times New Roman", u"Arial"};
   std::optional<EREGION> selection_;
   int16_t currentPart_ = 0;
   int16_t partInView_ = 0;
+  struct StaffIndex {
+    uint64_t stamp = 0;
+    std::map<uint16_t, std::map<uint16_t, uint16_t>> slots;  // list -> staff -> its first slot
+  };
+  mutable std::map<int16_t, StaffIndex> staffIndex_;  // by view (0: the score)
+  std::vector<int16_t> editViews_;                    // the views there were when the edit began
 };
 
 }  // namespace standin

@@ -1,12 +1,13 @@
-// Layout updates and redraws. Every update rebuilds the current document's layout (Layout.h), whatever its
-// argument (a page, a measure or 1); both calls are recorded.
+// Layout updates and redraws. Every update rebuilds the layout of the current document's current view
+// (Layout.h), whatever its argument (a page, a measure or 1); both calls are recorded.
 #include "standin/host/FxFunctions.h"
 #include "standin/host/Layout.h"
 
 STANDIN_FX void FX_UpdateLayout(uint16_t arg, uint32_t zero, uint32_t version) {
   STANDIN_FX_ENTER(FX_UpdateLayout, arg, zero);
   host.LayoutUpdates().push_back(arg);
-  if (standin::Document* document = host.CurrentDocument()) standin::UpdateLayout(*document);
+  if (standin::Document* document = host.CurrentDocument())
+    standin::UpdateLayout(*document, document->CurrentPart());
 }
 
 STANDIN_FX void FX_RedrawMusic(EREGION* area, uint32_t version) {

@@ -1,7 +1,10 @@
-// The linked parts of the current document: the current part, the walk over the parts, the part shown.
-// The parts are the document's part-definition records; the host's part order is ascending part id, the
-// score (0) first, and the part after the last one is the score again (the walk wraps around).
+// The linked parts of the current document: the current part, the walk over the parts, the part shown,
+// their number and names. The parts are the document's part-definition records; the host's part order is
+// ascending part id, the score (0) first, and the part after the last one is the score again (the walk
+// wraps around).
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "standin/host/FxFunctions.h"
 
@@ -50,4 +53,22 @@ STANDIN_FX void FX_SetCurrentPartInView(int16_t part, uint32_t version) {
     document->SetPartInView(part);
     document->SetCurrentPart(part);
   }
+}
+
+STANDIN_FX int16_t FX_CountParts(uint32_t version) {
+  STANDIN_FX_ENTER(FX_CountParts);
+  standin::Document* document = host.CurrentDocument();
+  return document ? static_cast<int16_t>(document->Parts().size()) : 0;
+}
+
+// The part's name, cut to the buffer; the score's is "Score". 0 for a part the document lacks.
+STANDIN_FX uint16_t FX_GetPartName_UTF16(int16_t part, char16_t* name, uint32_t capacity, uint32_t version) {
+  STANDIN_FX_ENTER(FX_GetPartName_UTF16, part, name, capacity);
+  standin::Document* document = host.CurrentDocument();
+  if (document == nullptr || name == nullptr || capacity == 0 || !document->HasPart(part)) return 0;
+  const std::u16string text = part == 0 ? std::u16string(u"Score") : document->PartName(part);
+  const std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
+  std::copy_n(text.begin(), n, name);
+  name[n] = 0;
+  return 1;
 }

@@ -1,4 +1,5 @@
-// The record calls, over the current document's records (RecordStore) as its current part sees them.
+// The record calls, over the current document's records (RecordStore) as its current part sees them: the
+// records of a per-view tag (RecordTags.h) are the current view's own (Document::ViewRecords).
 //
 // Each call carries the record's tag, its key block (as the tag's family lays it out, RecordTags.h), and
 // the record's own version word; the calls with data carry the record's size. A tag the host doesn't know,
@@ -6,6 +7,7 @@
 // and noted as a violation. With no document open every call answers 0.
 //
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
+// A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/Staves.h"
 
 namespace {
 
@@ -84,7 +87,18 @@ struct RecordCall {
   int16_t part = 0;
 
   explicit operator bool() const { return document != nullptr; }
+  // The store that holds the call's records, as the current view sees it.
+  standin::RecordStore& Records() const { return document->RecordsFor(tag->tag, part); }
 };
+
+constexpr uint32_t kRawStaff = 0x4F064953;
+
+// After a save or create: a raw staff record updates its staff.
+void AfterWrite(const RecordCall& call, uint32_t tag, const RecordKey& key) {
+  if (tag != kRawStaff) return;
+  if (const Bytes* raw = call.Records().Find(tag, key))
+    standin::ApplyRawStaff(*call.document, static_cast<uint16_t>(key.cmper1), *raw);
+}
 
 // Checks a call: a document is open, the tag is known, the version word has a layout, a key block is
 // given, and (with data) the size is the layout's. `size` none: the call has no size to check.
@@ -143,7 +157,7 @@ void CopyOut(const RecordCall& call, uint32_t tag, const RecordKey& key, const B
   }
   const std::size_t n =
       std::min<std::size_t>(record.size(), call.layout->size != 0 ? call.layout->size : size);
-  std::memcpy(data, record.data(), n);
+  if (n > 0) std::memcpy(data, record.data(), n);  // a damaged document may hold a record of no bytes
 }
 
 // The record as the caller wrote it, within the stored record (an older, smaller layout writes its first
@@ -161,7 +175,7 @@ Bytes Merge(const Bytes* stored, const RecordTag& tag, const RecordLayout& layou
 // A walk (Next, Previous): the record found, copied out, and its key written back.
 uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, void* data, uint32_t size) {
   RecordKey at = ReadKey(call.tag->family, key);
-  const standin::RecordStore& records = call.document->Records();
+  const standin::RecordStore& records = call.Records();
   if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) return 0;
   const Bytes* record = records.Find(tag, at, call.part);
   if (data != nullptr) CopyOut(call, tag, at, *record, data, size);
@@ -182,11 +196,12 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   if (!call || size == nullptr) return 0;
   RecordKey at = ReadKey(call.tag->family, key);
   if (call.tag->family == KeyFamily::kStaffPosition) {
-    // A staff at a position is the staff's record: the stand-in has no staff styles that change it.
+    // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
+    // it.
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
-  const Bytes* record = call.document->Records().Find(tag, at, call.part);
+  const Bytes* record = call.document->RecordsFor(tag, call.part).Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -214,16 +229,17 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   STANDIN_FX_ENTER(FX_SaveEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_SaveEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
-  standin::RecordStore& records = call.document->Records();
+  standin::RecordStore& records = call.Records();
   RecordKey at = ReadKey(call.tag->family, key);
   if (NamesNothing(at)) return 0;
   const Bytes* stored = at.inci == -1 ? nullptr : records.Find(tag, at, call.part);
   if (stored == nullptr) {
     if (!records.Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
     WriteKey(call.tag->family, at, key);
-    return 1;
+  } else {
+    records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
   }
-  records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
+  AfterWrite(call, tag, at);
   return 1;
 }
 
@@ -234,9 +250,9 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   RecordCall call = Check(host, "FX_CreateEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (!call.document->Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size)))
-    return 0;
+  if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
   WriteKey(call.tag->family, at, key);
+  AfterWrite(call, tag, at);
   return 1;
 }
 
@@ -244,5 +260,5 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   STANDIN_FX_ENTER(FX_DeleteEData, tag, key);
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
-  return call.document->Records().Remove(tag, ReadKey(call.tag->family, key)) ? 1 : 0;
+  return call.Records().Remove(tag, ReadKey(call.tag->family, key)) ? 1 : 0;
 }

@@ -30,22 +30,23 @@ STANDIN_FX void FX_ScrollTo(uint16_t measure, uint16_t staff, uint32_t version) 
 STANDIN_FX uint16_t FX_SlotToInst(uint16_t slot, uint16_t list, uint32_t version) {
   STANDIN_FX_ENTER(FX_SlotToInst, slot, list);
   standin::Document* document = host.CurrentDocument();
-  return document ? standin::SlotToInst(*document, slot, list) : 0;
+  return document ? standin::SlotToInst(*document, slot, list, document->CurrentPart()) : 0;
 }
 
 STANDIN_FX uint16_t FX_InstToSlot(uint16_t staff, uint16_t list, uint32_t version) {
   STANDIN_FX_ENTER(FX_InstToSlot, staff, list);
   standin::Document* document = host.CurrentDocument();
-  return document ? standin::InstToSlot(*document, staff, list) : 0;
+  return document ? standin::InstToSlot(*document, staff, list, document->CurrentPart()) : 0;
 }
 
-// The window shows the current document, in page view or scroll view, from its first page and measure.
+// The window shows a document (the current one unless the host was told otherwise), in page view or
+// scroll view, at a page and from a measure.
 STANDIN_FX uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info, uint32_t version) {
   STANDIN_FX_ENTER(FX_GetCurrentWindowInfo, info);
-  if (!info || !host.CurrentDocument()) return 0;
-  info->document = host.CurrentDocumentId();
+  if (!info || !host.FindDocument(host.WindowDocument())) return 0;
+  info->document = host.WindowDocument();
   info->pageView = host.PageView() ? 1 : 0;
-  info->page = 1;
-  info->firstScrollMeas = 1;
+  info->page = host.CurrentPage();
+  info->firstScrollMeas = host.FirstScrollMeasure();
   return 1;
 }

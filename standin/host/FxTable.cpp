@@ -52,6 +52,9 @@ const struct {
   FARPROC address;
 } kImplemented[] = {
     STANDIN_IMPLEMENTED(FX_AlertMessage_UTF16),
+    STANDIN_IMPLEMENTED(FX_AutoNumberedName_UTF16),
+    STANDIN_IMPLEMENTED(FX_CountParts),
+    STANDIN_IMPLEMENTED(FX_GetPartName_UTF16),
     STANDIN_IMPLEMENTED(FX_StartFinaleEdit_UTF16),
     STANDIN_IMPLEMENTED(FX_EndFinaleEdit),
     STANDIN_IMPLEMENTED(FX_CancelFinaleEdit),

@@ -1,5 +1,6 @@
 #include "standin/host/JsonDocument.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -190,15 +191,37 @@ void ApplySections(Document& document, const Json& file) {
     document.Fonts().clear();
     for (const Json& font : file.at("fonts")) document.Fonts().push_back(Utf16(font.get<std::string>()));
   }
-  if (file.contains("parts"))
-    for (const Json& part : file.at("parts")) document.AddPart(Bounded<int16_t>(part, 1, 32767, "a part id"));
   std::vector<uint16_t> order;
   if (file.contains("staves"))
     for (const Json& staff : file.at("staves")) {
-      order.push_back(Bounded<uint16_t>(staff, 1, 32767, "a staff id"));
-      WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, DefaultStaff());
+      const Json& id = staff.is_object() ? staff.at("id") : staff;
+      order.push_back(Bounded<uint16_t>(id, 1, 32767, "a staff id"));
+      EDTStaffSpec2014 record = DefaultStaff();
+      if (staff.is_object() && staff.contains("name")) {
+        document.SetStaffName(order.back(), Utf16(staff.at("name").get<std::string>()));
+        record.fullName = order.back();  // the staff's name text block
+      }
+      WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, record);
     }
   SetStaffList(document, 0, order);
+  if (file.contains("parts"))
+    for (const Json& part : file.at("parts")) {
+      const Json& id = part.is_object() ? part.at("id") : part;
+      const int16_t number = Bounded<int16_t>(id, 1, 32767, "a part id");
+      std::vector<uint16_t> staves = order;
+      if (part.is_object() && part.contains("staves")) {
+        staves.clear();
+        for (const Json& staff : part.at("staves")) {
+          staves.push_back(Bounded<uint16_t>(staff, 1, 32767, "a staff id"));
+          if (std::find(order.begin(), order.end(), staves.back()) == order.end())
+            throw FileError("a part shows a staff that the document doesn't have");
+        }
+      }
+      document.AddPart(number, part.is_object() ? Utf16(part.value("name", std::string())) : u"", staves);
+      if (part.is_object() && part.contains("measures-per-system"))
+        document.SetMeasuresPerSystem(number, Bounded<int>(part.at("measures-per-system"), 1, 999,
+                                                           "measures per system"));
+    }
   int measure = 0;
   if (file.contains("measures"))
     for (const Json& run : file.at("measures")) {
@@ -233,7 +256,7 @@ void ApplySections(Document& document, const Json& file) {
     }
   const std::string layout = file.contains("layout") ? file.at("layout").get<std::string>() : "update";
   if (layout == "update")
-    UpdateLayout(document);
+    UpdateAllLayouts(document);
   else if (layout != "none")
     throw FileError("layout is \"update\" or \"none\"");
 }
@@ -254,6 +277,19 @@ void ApplyFile(Document& document, const Json& file) {
       FileRecord record = ReadRecordJson(item, true);
       records.Put(record.tag, record.key, std::move(record.bytes));
     }
+  for (const char* member : {"viewAbsent", "viewRecords"})
+    if (file.contains(member))
+      for (const Json& item : file.at(member)) {
+        const bool absent = std::string(member) == "viewAbsent";
+        FileRecord record = ReadRecordJson(item, !absent);
+        const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
+        if (!IsPerViewTag(record.tag) || !document.HasPart(part))
+          throw FileError("a record of a part's own layout: a part of the document and a per-view record");
+        if (absent)
+          document.ViewRecords(part).Drop(record.tag, record.key);
+        else
+          document.ViewRecords(part).Put(record.tag, record.key, std::move(record.bytes));
+      }
   if (file.contains("partRecords"))
     for (const Json& item : file.at("partRecords")) {
       FileRecord record = ReadRecordJson(item, true);
@@ -295,8 +331,25 @@ Json Sections(const Document& document) {
     file["fonts"] = Json::array();
     for (const auto& font : document.Fonts()) file["fonts"].push_back(Utf8(font));
   }
-  if (!document.Parts().empty()) file["parts"] = document.Parts();
-  file["staves"] = StaffList(document, 0);
+  file["staves"] = Json::array();
+  for (uint16_t staff : StaffList(document, 0)) {
+    const std::u16string name = document.StaffName(staff);
+    file["staves"].push_back(name.empty() ? Json(staff) : Json{{"id", staff}, {"name", Utf8(name)}});
+  }
+  if (!document.Parts().empty()) {
+    Json parts = Json::array();
+    const Document fresh(0, u"");
+    for (int16_t part : document.Parts()) {
+      Json item = {{"id", part}};
+      if (!document.PartName(part).empty()) item["name"] = Utf8(document.PartName(part));
+      const std::vector<uint16_t> staves = StaffList(document, 0, part);
+      if (staves != StaffList(document, 0)) item["staves"] = staves;
+      if (document.MeasuresPerSystem(part) != fresh.MeasuresPerSystem(part))
+        item["measures-per-system"] = document.MeasuresPerSystem(part);
+      parts.push_back(item.size() == 1 ? Json(part) : item);
+    }
+    file["parts"] = parts;
+  }
   Json runs = Json::array();
   for (uint16_t m = 1; m <= MeasureCount(document); ++m) {
     auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
@@ -405,9 +458,27 @@ std::string DocumentText(const Document& document) {
       record["part"] = part;
       parts.push_back(record);
     }
+  Json viewAbsent = Json::array(), viewWritten = Json::array();
+  for (int16_t part : document.Parts()) {
+    const RecordStore& own = document.ViewRecords(part);
+    const RecordStore& madeOwn = made.ViewRecords(part);
+    auto withPart = [part](Json record) {
+      record["part"] = part;
+      return record;
+    };
+    for (const auto& [at, bytes] : madeOwn.Score())
+      if (!own.Score().count(at)) viewAbsent.push_back(withPart(RecordJson(at.first, at.second, nullptr)));
+    for (const auto& [at, bytes] : own.Score()) {
+      auto it = madeOwn.Score().find(at);
+      if (it == madeOwn.Score().end() || it->second != bytes)
+        viewWritten.push_back(withPart(RecordJson(at.first, at.second, &bytes)));
+    }
+  }
   if (!absent.empty()) file["absent"] = absent;
   if (!written.empty()) file["records"] = written;
   if (!parts.empty()) file["partRecords"] = parts;
+  if (!viewAbsent.empty()) file["viewAbsent"] = viewAbsent;
+  if (!viewWritten.empty()) file["viewRecords"] = viewWritten;
   return Layout(file);
 }
 

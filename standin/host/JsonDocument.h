@@ -4,6 +4,7 @@
 //     "kiv-document": 1,
 //     "path": "C:\\Scores\\Example.musx",
 //     "staves": [1, 2],
+//     "parts": [{"id": 1, "name": "Flute", "staves": [1], "measures-per-system": 2}],
 //     "measures": [{"count": 2, "time": "4/4"}, {"count": 1, "time": "3/4", "key": -1}],
 //     "music": [
 //       {"staff": 1, "measure": 1, "entries": "8 8 8 8 8 8 8 8"},
@@ -17,8 +18,12 @@
 // Members (all but "kiv-document" may be left out):
 //   path        the document's path as the host reports it
 //   fonts       the font names, numbered from 1 (default "Maestro", "Times New Roman", "Arial")
-//   parts       the linked parts' ids
-//   staves      the staff order (list 0); each staff gets a staff record with the host's defaults
+//   staves      the staff order (list 0): staff ids, or {"id": 1, "name": "Flute"} for a staff with a name
+//               (the host's automatic names are made from it); each staff gets a staff record with the
+//               host's defaults
+//   parts       the linked parts: ids, or {"id": 1, "name": "Flute", "staves": [1],
+//               "measures-per-system": 2}: the part's name, its staff order (the score's when left out) and
+//               how many measures its layout puts into a system (4 when left out)
 //   measures    runs of measures: count (1 when left out), time ("4/4", or [beats, beat duration in EDU])
 //               and key (sharps above 0, flats below; 0 when left out)
 //   music       frames: staff, measure, layer (1-based, 1 when left out), frame (the host's frame number)
@@ -31,6 +36,10 @@
 //               RecordBuilder.h), bytes (hex, blanks allowed)
 //   absent      records (tag, key) that the sections above make but the document doesn't have
 //   partRecords the linked parts' own versions of records: part, tag, key, bytes
+//   viewRecords records of a part's own layout (systems, pages, staff lists, enductions, frozen systems)
+//               as they are: part, tag, key, bytes
+//   viewAbsent  records of a part's own layout (part, tag, key) that the sections above make but the part
+//               doesn't have
 // Every frame holder, the staff records and lists, and the source records of the emulated preferences that
 // the sections above imply are made by the host itself; "records" and "absent" carry only what differs.
 // Saving a document and reading the file back gives the same records and frames.

@@ -20,20 +20,21 @@ struct Range {
   int16_t end;
 };
 
-// The measure ranges of the systems, by the rule.
-std::vector<Range> SystemRanges(const Document& document, int16_t last) {
-  const RecordStore& records = document.Records();
+// The measure ranges of a view's systems, by the rule.
+std::vector<Range> SystemRanges(const Document& document, int16_t part, int16_t last) {
+  const RecordStore& view = document.ViewRecords(part);
   auto frozenEnd = [&](int16_t measure) -> int16_t {
-    auto frozen = ReadRecord<EDTFreezeMeasures>(records, tags::kFrozenSystem, Key(measure));
+    auto frozen = ReadRecord<EDTFreezeMeasures>(view, tags::kFrozenSystem, Key(measure));
     return frozen ? frozen->endMeasure : 0;
   };
   auto beginsSystem = [&](int16_t measure) {
-    auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, Key(measure));
+    auto record = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure, Key(measure));
     return (record && (record->flags20 & kMeasureBeginsSystem)) || frozenEnd(measure) != 0;
   };
+  const int perSystem = std::max(1, document.MeasuresPerSystem(part));
   std::vector<Range> ranges;
   for (int16_t first = 1; first <= last;) {
-    int16_t end = static_cast<int16_t>(std::min<int>(first + LayoutRule::kMeasuresPerSystem, last + 1));
+    int16_t end = static_cast<int16_t>(std::min<int>(first + perSystem, last + 1));
     const int16_t frozen = frozenEnd(first);
     if (frozen > first) {
       end = static_cast<int16_t>(std::min<int>(frozen, last + 1));
@@ -60,11 +61,11 @@ void RemoveSystem(RecordStore& records, int16_t system) {
 
 }  // namespace
 
-void UpdateLayout(Document& document) {
-  RecordStore& records = document.Records();
+void UpdateLayout(Document& document, int16_t part) {
+  RecordStore& records = document.ViewRecords(part);
   const int16_t last = static_cast<int16_t>(MeasureCount(document));
-  const std::vector<Range> ranges = SystemRanges(document, last);
-  const std::vector<uint16_t> order = StaffList(document, 0);
+  const std::vector<Range> ranges = SystemRanges(document, part, last);
+  const std::vector<uint16_t> order = StaffList(document, 0, part);
   const int32_t systemHeight =
       std::max<int32_t>(1, static_cast<int32_t>(order.size())) * LayoutRule::kStaffSpace;
   const int perPage =
@@ -84,7 +85,7 @@ void UpdateLayout(Document& document) {
         static_cast<int16_t>(-(systemHeight - LayoutRule::kStaffSpace + LayoutRule::kStaffHeight));
     WriteRecord(records, tags::kSystem, Key(number), system);
     if (records.Under(tags::kStaffList, number).empty())
-      SetStaffList(document, static_cast<uint16_t>(number), order);
+      SetStaffList(document, static_cast<uint16_t>(number), order, part);
   }
   const int32_t systems = static_cast<int32_t>(ranges.size());
   for (int32_t s = records.LargestCmper1(tags::kSystem); s > systems; --s)
@@ -93,9 +94,12 @@ void UpdateLayout(Document& document) {
   const int32_t pages = (systems + perPage - 1) / perPage;
   for (int32_t p = 1; p <= pages; ++p) {
     EDTPageSpec page{};
-    page.heightAgain = page.height = LayoutRule::kPageHeight;
-    page.topMargin = LayoutRule::kMargin;
-    page.bottomMargin = static_cast<int16_t>(-LayoutRule::kMargin);
+    page.height = LayoutRule::kPageHeight;
+    page.width = LayoutRule::kPageWidth;
+    page.topMargin = static_cast<int16_t>(-LayoutRule::kMargin);
+    page.leftMargin = LayoutRule::kMargin;
+    page.bottomMargin = LayoutRule::kMargin;
+    page.rightMargin = static_cast<int16_t>(-LayoutRule::kMargin);
     page.percent = 100;
     if (auto old = ReadRecord<EDTPageSpec>(records, tags::kPage, Key(p))) page = *old;
     page.firstSystem = static_cast<uint16_t>((p - 1) * perPage + 1);
@@ -107,9 +111,15 @@ void UpdateLayout(Document& document) {
   }
 }
 
-uint16_t SystemOfMeasure(const Document& document, uint16_t measure) {
-  for (const RecordKey& key : document.Records().Keys(tags::kSystem)) {
-    auto system = ReadRecord<EDTStaffSystemSpec2005>(document.Records(), tags::kSystem, key);
+void UpdateAllLayouts(Document& document) {
+  UpdateLayout(document, 0);
+  for (int16_t part : document.Parts()) UpdateLayout(document, part);
+}
+
+uint16_t SystemOfMeasure(const Document& document, uint16_t measure, int16_t part) {
+  const RecordStore& records = document.ViewRecords(part);
+  for (const RecordKey& key : records.Keys(tags::kSystem)) {
+    auto system = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, key);
     if (system && key.cmper1 > 0 && system->firstMeasure <= static_cast<int16_t>(measure) &&
         static_cast<int16_t>(measure) < system->endMeasure)
       return static_cast<uint16_t>(key.cmper1);
@@ -117,10 +127,11 @@ uint16_t SystemOfMeasure(const Document& document, uint16_t measure) {
   return 0;
 }
 
-uint16_t PageOfSystem(const Document& document, uint16_t system) {
+uint16_t PageOfSystem(const Document& document, uint16_t system, int16_t part) {
+  const RecordStore& records = document.ViewRecords(part);
   uint16_t found = 0;
-  for (const RecordKey& key : document.Records().Keys(tags::kPage)) {
-    auto page = ReadRecord<EDTPageSpec>(document.Records(), tags::kPage, key);
+  for (const RecordKey& key : records.Keys(tags::kPage)) {
+    auto page = ReadRecord<EDTPageSpec>(records, tags::kPage, key);
     if (!page || page->firstSystem == kPageNoSystem) continue;
     if (page->firstSystem > system) break;
     found = static_cast<uint16_t>(key.cmper1);

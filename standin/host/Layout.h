@@ -1,13 +1,17 @@
 // The host's layout: measures into staff systems ("SSOS", with their staff lists "uIOS" under the system
-// number), systems into pages ("SPOS"). UpdateLayout rebuilds it from the measures; a document may have no
-// layout at all until then. The rule:
-//   - A system holds kMeasuresPerSystem measures, but a frozen system ("MFto" record at its first measure)
+// number), systems into pages ("SPOS"). The score and each linked part have a layout of their own (the
+// per-view records, Document::ViewRecords), with the view's own staff order, frozen systems and enductions.
+// UpdateLayout rebuilds a view's layout from the measures; a document may have no layout at all until then.
+// The rule:
+//   - A system holds the view's measures per system (Document::MeasuresPerSystem: kMeasuresPerSystem
+//     unless set), but a frozen system ("MFto" record of the view at its first measure)
 //     holds exactly the measures up to its end measure, and a measure that begins a system (measure flag
 //     0x0800 in flags20) or starts a frozen system starts a new system.
 //   - A page holds as many systems as fit its music area (kMusicHeight) with a system kStaffSpace per staff
 //     plus kSystemGap, at least one; systems fill pages in order.
 //   - Systems and pages that exist already keep their other fields (margins, percentages, their staff lists
-//     and enductions); new systems take the document's staff order (list 0) as their staff list. Systems
+//     and enductions); new systems take the view's staff order (list 0) as their staff list. Every system's
+//     first and end measure are written anew (a system left without a range is repaired). Systems
 //     past the last are removed with their lists and enductions; pages past the last page with systems are
 //     removed, except pages that hold no system (blank pages stay at the end).
 // All geometry is in EVPU, y growing upwards; the page is US Letter.
@@ -30,11 +34,13 @@ struct LayoutRule {
   static constexpr int32_t kSystemGap = 96;
 };
 
-// Rebuilds the systems and pages of the document by the rule above.
-void UpdateLayout(Document& document);
+// Rebuilds the systems and pages of a view (0: the score) by the rule above; UpdateAllLayouts those of the
+// score and of every linked part.
+void UpdateLayout(Document& document, int16_t part = 0);
+void UpdateAllLayouts(Document& document);
 
-// The system that holds a measure (0: none), and the page that holds a system (0: none).
-uint16_t SystemOfMeasure(const Document& document, uint16_t measure);
-uint16_t PageOfSystem(const Document& document, uint16_t system);
+// The system of a view that holds a measure (0: none), and the page that holds a system (0: none).
+uint16_t SystemOfMeasure(const Document& document, uint16_t measure, int16_t part = 0);
+uint16_t PageOfSystem(const Document& document, uint16_t system, int16_t part = 0);
 
 }  // namespace standin

@@ -28,16 +28,17 @@ bool StemUp(const EXENTRY& entry) {
 }  // namespace
 
 std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, uint16_t measure) {
-  const uint16_t number = SystemOfMeasure(document, measure);
+  const int16_t part = document.CurrentPart();
+  const uint16_t number = SystemOfMeasure(document, measure, part);
   if (number == 0) return std::nullopt;
-  const RecordStore& records = document.Records();
+  const RecordStore& records = document.ViewRecords(part);
   auto system = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, RecordKey{number, -1, 0});
   if (!system || system->endMeasure <= system->firstMeasure) return std::nullopt;
-  if (staff == 0) staff = SlotToInst(document, 1, number);
-  const uint16_t slot = InstToSlot(document, staff, number);
+  if (staff == 0) staff = SlotToInst(document, 1, number, part);
+  const uint16_t slot = InstToSlot(document, staff, number, part);
   if (slot == 0) return std::nullopt;
   const uint16_t extraction = PartExtractionList(document);
-  if (extraction != 0 && InstToSlot(document, staff, extraction) == 0) return std::nullopt;
+  if (extraction != 0 && InstToSlot(document, staff, extraction, part) == 0) return std::nullopt;
   auto entry = ReadRecord<EDTInstrumentUsed>(records, tags::kStaffList,
                                              RecordKey{number, -1, static_cast<int16_t>(slot - 1)});
   const int32_t pageTop = LayoutRule::kPageHeight - LayoutRule::kMargin;

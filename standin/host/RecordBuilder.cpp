@@ -43,7 +43,7 @@ RecordKey KeyOf(uint32_t tag, std::initializer_list<int32_t> key) {
 
 const Bytes* RecordOf(const Document& document, uint32_t tag, std::initializer_list<int32_t> key,
                       int16_t part) {
-  return document.Records().Find(tag, KeyOf(tag, key), part);
+  return document.RecordsFor(tag, part).Find(tag, KeyOf(tag, key), part);
 }
 
 RecordBuilder& RecordBuilder::Parts(std::initializer_list<int16_t> parts) {
@@ -62,6 +62,10 @@ RecordBuilder& RecordBuilder::Put(uint32_t tag, std::initializer_list<int32_t> k
     throw std::invalid_argument("record " + TagText(tag) + " has " + std::to_string(known.StoredSize()) +
                                 " bytes");
   const RecordKey at = KeyOf(tag, key);
+  if (known.parts == PartBehaviour::kPerView) {
+    document_.ViewRecords(part_).Put(tag, at, std::move(bytes));
+    return *this;
+  }
   // A part's own version needs the score's record under it.
   if (part_ > 0 && !document_.Records().Find(tag, at)) document_.Records().Put(tag, at, bytes);
   document_.Records().Put(tag, at, std::move(bytes), part_);

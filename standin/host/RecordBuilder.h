@@ -6,7 +6,8 @@
 //       .Put(Tag("SMOS"), {1, 0}, Filled(30, 0x11))         // cmper1 1, inci 0
 //       .Put(Tag("GNDS"), {0, 3, 0}, Filled(36, 0x22))      // cmper1 0, cmper2 3, inci 0
 //       .InPart(2)
-//       .Put(Tag("YDOS"), {1, 0}, Filled(44, 0x33));        // part 2's own version of a linked record
+//       .Put(Tag("YDOS"), {1, 0}, Filled(44, 0x33))         // part 2's own version of a linked record
+//       .Put(Tag("SSOS"), {1, 0}, Filled(28, 0x44));        // a record of part 2's own layout
 //
 // A key is written as the tag's family gives it: {cmper1, inci}, {cmper1, cmper2, inci}, {cmper1} for a
 // preference, {entry number, inci} for an entry detail. A tag the host doesn't know, a key of another

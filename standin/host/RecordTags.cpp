@@ -15,6 +15,9 @@ constexpr PartBehaviour kShared = PartBehaviour::kShared;
 // number apart from the score (expression assignments, page texts, smart shapes and their centre shapes,
 // separately placed measure numbers).
 constexpr PartBehaviour kLinked = PartBehaviour::kLinked;
+// Records that the score and each linked part keep apart, each its own set: the layout (systems, pages,
+// the staff lists with the part's staff order and its systems' staves, staff enductions, frozen systems).
+constexpr PartBehaviour kPerView = PartBehaviour::kPerView;
 
 // The small source records of the emulated preferences: six u16 words, tag 0x6F74 above two characters.
 constexpr uint32_t Source(char c1, char c2) {
@@ -38,9 +41,9 @@ const RecordTag kTags[] = {
     {Tag("slOS"), "custom line definition", kOther, {{kV, 72}}, kShared},
     {Tag("SEOS"), "ending repeat", kOther, {{kV, 24}}, kShared},
     {Tag("EHOS"), "file header", kOther, {{0x19200000, 358}, {kV, 457}}, kShared},
-    {Tag("MFto"), "frozen measures", kOther, {{kV, 12}}, kShared},
+    {Tag("MFto"), "frozen measures", kOther, {{kV, 12}}, kPerView},
     {0x4F156649, "fret instrument", kOther, {{kV, 252}}, kShared},
-    {Tag("uIOS"), "instrument used", kOther, {{kV, 24}}, kShared},
+    {Tag("uIOS"), "instrument used", kOther, {{kV, 24}}, kPerView},
     {Tag("AKto"), "key attributes", kOther, {{kV, 12}}, kShared},
     {Tag("FKto"), "key format", kOther, {{kV, 12}}, kShared},
     {Tag("CMOS"), "marking category", kOther, {{kV, 296}}, kShared},
@@ -54,7 +57,7 @@ const RecordTag kTags[] = {
     {Tag("k&to"), "key-signature metatool", kOther, {{kV, 12}}, kShared},
     {Tag("s&to"), "staff-style metatool", kOther, {{kV, 12}}, kShared},
     {Tag("GMto"), "multi-staff instrument group", kOther, {{kV, 12}}, kShared},
-    {Tag("SPOS"), "page", kOther, {{kV, 22}}, kShared},
+    {Tag("SPOS"), "page", kOther, {{kV, 22}}, kPerView},
     {0x4F027054, "page text", kOther, {{kV, 24}}, kLinked},
     {Tag("GPfp"), "part preferences", kOther, {{kV, 12}}, kShared},
     {Tag("iDOS"), "percussion note definition", kOther, {{kV, 20}}, kShared},
@@ -62,9 +65,12 @@ const RecordTag kTags[] = {
     {0x4F085378, "smart shape", kOther, {{kV, 92}}, kLinked},
     {Tag("xMto"), "smart-shape measure link", kOther, {{0x09000000, 12}, {kV, 12}}, kShared},
     {Tag("SIOS"), "staff", kOther, {{0x12000000, 136}}, kShared},
+    {Tag("SNto"), "staff full-name position", kOther, {{kV, 12}}, kShared},
+    {Tag("snto"), "staff abbreviated-name position", kOther, {{kV, 12}}, kShared},
+    {Tag("SDto"), "drum staff", kOther, {{kV, 12}}, kShared},
     {Tag("CSOS"), "staff at a position (read only)", KeyFamily::kStaffPosition, {{0x12000000, 136}}, kShared},
     {Tag("YSOS"), "staff style", kOther, {{kV, 296}}, kShared},
-    {Tag("SSOS"), "staff system", kOther, {{kV, 28}}, kShared},
+    {Tag("SSOS"), "staff system", kOther, {{kV, 28}}, kPerView},
     {0x4F035458, "text block", kOther, {{kV, 30}}, kShared},
     {Tag("XTOS"), "text block", kOther, {{kV, 30}}, kShared},
     {0x4F034454, "text expression definition", kOther, {{kV, 38}}, kShared},
@@ -105,9 +111,10 @@ const RecordTag kTags[] = {
     {Tag("FGDS"), "frame holder", kDetail, {{kV, 14}}, kShared},
     {0x44034378, "centre shape", kDetail, {{kV, 30}}, kLinked},
     {Tag("GNDS"), "staff group", kDetail, {{kV, 36}}, kShared},
+    {0x44154849, "shape notes", kDetail, {{kV, 410}}, kShared},
     {0x44044D49, "separate measure number", kDetail, {{kV, 40}}, kLinked},
     {Tag("LFDS"), "measure float", kDetail, {{kV, 20}}, kShared},
-    {Tag("PLtd"), "staff enduction", kDetail, {{kV, 10}}, kShared},
+    {Tag("PLtd"), "staff enduction", kDetail, {{kV, 10}}, kPerView},
     {Tag("hCDS"), "chord", kDetail, {{kV, 30}}, kShared},
     {Tag("tmtd"), "measure text", kDetail, {{kV, 10}}, kShared},
     // Preferences, keyed by cmper1.
@@ -173,6 +180,11 @@ const RecordLayout* RecordTag::LayoutFor(uint32_t version) const {
 
 uint32_t RecordTag::StoredSize() const {
   return layouts[0].size > layouts[1].size ? layouts[0].size : layouts[1].size;
+}
+
+bool IsPerViewTag(uint32_t tag) {
+  const RecordTag* known = FindRecordTag(tag);
+  return known && known->parts == PartBehaviour::kPerView;
 }
 
 const RecordTag* FindRecordTag(uint32_t tag) {

@@ -21,7 +21,11 @@ enum class KeyFamily : uint8_t {
 enum class PartBehaviour : uint8_t {
   kShared,  // one record for the score and every part
   kLinked,  // a part may hold its own version of a score record (see RecordStore)
+  kPerView,  // the score and each part keep records of their own (layout: Document::ViewRecords)
 };
+
+// Whether the records of a tag are kept per view (the score and each linked part apart).
+bool IsPerViewTag(uint32_t tag);
 
 struct RecordLayout {
   uint32_t version;

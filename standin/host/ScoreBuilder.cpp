@@ -63,7 +63,15 @@ Score& Score::Music(int staff, int measure, int layer, const std::string& entrie
   return *this;
 }
 Score& Score::Parts(std::vector<int16_t> parts) {
-  parts_ = std::move(parts);
+  for (int16_t part : parts) parts_.push_back({part, u"", {}, 0});
+  return *this;
+}
+Score& Score::Part(int16_t part, std::u16string name, std::vector<uint16_t> staves, int measuresPerSystem) {
+  parts_.push_back({part, std::move(name), std::move(staves), measuresPerSystem});
+  return *this;
+}
+Score& Score::StaffName(int staff, std::u16string name) {
+  staffNames_.emplace_back(staff, std::move(name));
   return *this;
 }
 Score& Score::NoLayout() {
@@ -80,13 +88,25 @@ Document& Score::Build(Host& host) const {
     throw std::invalid_argument("a score has 1 to 999 staves and 1 to 9999 measures");
   Document& document = host.NewDocument(path_);
   RecordStore& records = document.Records();
-  for (int16_t part : parts_) document.AddPart(part);
   std::vector<uint16_t> order;
   for (int s = 1; s <= staves_; ++s) {
     WriteRecord(records, tags::kStaff, RecordKey{s, -1, 0}, DefaultStaff());
     order.push_back(static_cast<uint16_t>(s));
   }
   SetStaffList(document, 0, order);
+  for (const auto& [staff, name] : staffNames_) {
+    if (staff < 1 || staff > staves_) throw std::invalid_argument("a name of a staff the score doesn't have");
+    document.SetStaffName(static_cast<uint16_t>(staff), name);
+    auto record = *ReadRecord<EDTStaffSpec2014>(records, tags::kStaff, RecordKey{staff, -1, 0});
+    record.fullName = static_cast<uint16_t>(staff);  // the staff's name text block
+    WriteRecord(records, tags::kStaff, RecordKey{staff, -1, 0}, record);
+  }
+  for (const PartSpec& part : parts_) {
+    for (uint16_t staff : part.staves)
+      if (staff < 1 || staff > staves_) throw std::invalid_argument("a part shows a staff the score doesn't have");
+    document.AddPart(part.id, part.name, part.staves.empty() ? order : part.staves);
+    if (part.measuresPerSystem > 0) document.SetMeasuresPerSystem(part.id, part.measuresPerSystem);
+  }
   for (int m = 1; m <= measures_; ++m) {
     EDTMeasureSpec2014 record = DefaultMeasure(4, 1024);
     for (const Signature& time : times_)
@@ -121,7 +141,7 @@ Document& Score::Build(Host& host) const {
               static_cast<uint16_t>(cell.layer - 1)},
              cell.entries);
   }
-  if (layout_) UpdateLayout(document);
+  if (layout_) UpdateAllLayouts(document);
   return document;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/host/Host.h"
@@ -38,6 +39,11 @@ class Score {
   Score& Music(int staff, int measure, const std::string& entries);
   Score& Music(int staff, int measure, int layer, const std::string& entries);
   Score& Parts(std::vector<int16_t> parts);
+  // A linked part with a name, the staves it shows (in its order; none given: the score's) and how many
+  // measures its layout puts into a system (0: the host's default).
+  Score& Part(int16_t part, std::u16string name, std::vector<uint16_t> staves = {}, int measuresPerSystem = 0);
+  // The name of a staff (its name text block shows it).
+  Score& StaffName(int staff, std::u16string name);
   // Leaves the document without systems and pages (until a layout update).
   Score& NoLayout();
   Score& Path(std::u16string path);
@@ -68,7 +74,14 @@ class Score {
   std::vector<StaffSignature> staffTimes_;
   std::vector<Keyed> keys_;
   std::vector<Cell> music_;
-  std::vector<int16_t> parts_;
+  struct PartSpec {
+    int16_t id;
+    std::u16string name;
+    std::vector<uint16_t> staves;
+    int measuresPerSystem;
+  };
+  std::vector<PartSpec> parts_;
+  std::vector<std::pair<int, std::u16string>> staffNames_;
   bool layout_ = true;
   std::u16string path_;
 };

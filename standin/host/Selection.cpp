@@ -39,7 +39,7 @@ EREGION WholeDocumentRegion(const Document& document) {
   region.startSlot = 1;
   region.startMeas = 1;
   region.startPos = 0;
-  region.endSlot = static_cast<uint16_t>(StaffList(document, 0).size());
+  region.endSlot = static_cast<uint16_t>(StaffList(document, 0, document.CurrentPart()).size());
   region.endMeas = MeasureCount(document);
   region.endPos = kToTheEnd;
   return region;

@@ -1,34 +1,38 @@
 #include "standin/host/Staves.h"
 
+#include <algorithm>
+#include <string>
+
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 
 namespace standin {
 namespace {
 
+std::u16string Utf16Number(int n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 constexpr int32_t kStaffDistance = 288;  // EVPU between the tops of two staves of a list
 
 }  // namespace
 
-uint16_t SlotToInst(const Document& document, uint16_t slot, uint16_t list) {
+uint16_t SlotToInst(const Document& document, uint16_t slot, uint16_t list, int16_t part) {
   if (slot < 1) return 0;
   auto entry = ReadRecord<EDTInstrumentUsed>(
-      document.Records(), tags::kStaffList,
+      document.ViewRecords(part), tags::kStaffList,
       RecordKey{static_cast<int16_t>(list), -1, static_cast<int16_t>(slot - 1)});
   return entry ? entry->staff : 0;
 }
 
-uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list) {
-  if (staff == 0) return 0;
-  for (const auto& [key, bytes] : document.Records().Under(tags::kStaffList, static_cast<int16_t>(list)))
-    if (key.inci >= 0 && FromBytes<EDTInstrumentUsed>(*bytes).staff == staff)
-      return static_cast<uint16_t>(key.inci + 1);
-  return 0;
+uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list, int16_t part) {
+  return document.SlotOfStaff(staff, list, part);
 }
 
-std::vector<uint16_t> StaffList(const Document& document, uint16_t list) {
+std::vector<uint16_t> StaffList(const Document& document, uint16_t list, int16_t part) {
   std::vector<uint16_t> staves;
-  for (const auto& [key, bytes] : document.Records().Under(tags::kStaffList, static_cast<int16_t>(list)))
+  for (const auto& [key, bytes] : document.ViewRecords(part).Under(tags::kStaffList, static_cast<int16_t>(list)))
     if (key.inci >= 0) staves.push_back(FromBytes<EDTInstrumentUsed>(*bytes).staff);
   return staves;
 }
@@ -44,8 +48,8 @@ EDTInstrumentUsed StaffListEntry(uint16_t staff, int32_t distance) {
   return entry;
 }
 
-void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>& staves) {
-  RecordStore& records = document.Records();
+void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>& staves, int16_t part) {
+  RecordStore& records = document.ViewRecords(part);
   const auto old = records.Under(tags::kStaffList, static_cast<int16_t>(list));
   for (auto it = old.rbegin(); it != old.rend(); ++it) records.Remove(tags::kStaffList, it->first);
   for (std::size_t i = 0; i < staves.size(); ++i)
@@ -57,6 +61,27 @@ EDTStaffSpec2014 DefaultStaff() {
   EDTStaffSpec2014 staff{};
   staff.notation = kStaffOtherLayersShown;
   return staff;
+}
+
+std::u16string AutoNumberedName(const Document& document, uint16_t textId, uint16_t staff, int16_t part) {
+  if (textId == 0) return {};
+  const std::u16string name = document.StaffName(staff);
+  if (name.empty()) return name;
+  int place = 0, same = 0;
+  for (uint16_t other : StaffList(document, 0, part))
+    if (document.StaffName(other) == name) {
+      ++same;
+      if (other == staff) place = same;
+    }
+  return same > 1 && place > 0 ? name + u" " + Utf16Number(place) : name;
+}
+
+void ApplyRawStaff(Document& document, uint16_t staff, const Bytes& raw) {
+  const RecordKey key{staff, -1, 0};
+  Bytes record = ToBytes(DefaultStaff());
+  if (const Bytes* stored = document.Records().Find(tags::kStaff, key)) record = *stored;
+  std::copy_n(raw.begin(), std::min(raw.size(), record.size()), record.begin());
+  document.Records().Put(tags::kStaff, key, std::move(record));
 }
 
 }  // namespace standin

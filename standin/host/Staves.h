@@ -1,7 +1,8 @@
 // The staves of a document and its staff lists. A staff is a staff record ("SIOS"); a staff list is the
 // "uIOS" records of one list id, slot n at inci n - 1. List 0 is the document's staff order (what the
-// score shows, top to bottom); list n (1 and up) holds the staves of staff system n in page view; other ids
-// are lists of their own (staff sets, lists that regions use). The linked parts show the score's staves.
+// view shows, top to bottom); list n (1 and up) holds the staves of staff system n in page view; other ids
+// are lists of their own (staff sets, lists that regions use). Every view (the score, 0, or a linked part)
+// keeps lists of its own: a part shows the staves of its own list 0.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +12,27 @@
 
 namespace standin {
 
-// The staff at a slot of a list; 0 past the last slot.
-uint16_t SlotToInst(const Document& document, uint16_t slot, uint16_t list);
-// The slot of a staff in a list; 0 when the staff is not in it.
-uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list);
-// The staves of a list, in slot order.
-std::vector<uint16_t> StaffList(const Document& document, uint16_t list);
-// Replaces a list by these staves (their distances 288 EVPU apart, whole-piece ranges).
-void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>& staves);
+// The staff at a slot of a view's list; 0 past the last slot.
+uint16_t SlotToInst(const Document& document, uint16_t slot, uint16_t list, int16_t part = 0);
+// The slot of a staff in a view's list; 0 when the staff is not in it.
+uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list, int16_t part = 0);
+// The staves of a view's list, in slot order.
+std::vector<uint16_t> StaffList(const Document& document, uint16_t list, int16_t part = 0);
+// Replaces a view's list by these staves (their distances 288 EVPU apart, whole-piece ranges).
+void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>& staves, int16_t part = 0);
 // A staff list entry with the host's defaults: the whole piece, `distance` below the first staff.
 EDTInstrumentUsed StaffListEntry(uint16_t staff, int32_t distance);
 
 // The staff record (a new staff: notation 0x2000, every layer shown; treble clef).
 EDTStaffSpec2014 DefaultStaff();
+
+// The staff's automatic name as the host makes it from a name text block (0: none, an empty name): the
+// staff's name (Document::StaffName), and when other staves of the view's staff order have the same name,
+// a blank and the staff's place among them ("Horn 1", "Horn 2").
+std::u16string AutoNumberedName(const Document& document, uint16_t textId, uint16_t staff, int16_t part);
+
+// A raw staff record ("SI\x06O", 72 bytes) written by a plug-in is the first bytes of the staff's record:
+// the host updates the staff ("SIOS"; a new one from the host's defaults) from it.
+void ApplyRawStaff(Document& document, uint16_t staff, const Bytes& raw);
 
 }  // namespace standin

@@ -45,6 +45,8 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
   EXTGF2005a frame{};  // the save normalises the frame it is given
   std::vector<std::pair<std::string, int64_t>> answers = {
       {"FX_AlertMessage_UTF16", FX_AlertMessage_UTF16(none, 0, 0, u"x")},
+      {"FX_AutoNumberedName_UTF16", FX_AutoNumberedName_UTF16(0, 1, text, 64, 0)},
+      {"FX_CountParts", FX_CountParts()},
       {"FX_CreateEData", FX_CreateEData(0x534F4D53, key, data, size, 0x1B400000)},
       {"FX_DeleteEData", FX_DeleteEData(0x534F4D53, key, 0x1B400000)},
       {"FX_EnableDlgItem", FX_EnableDlgItem(none, 1, 1)},
@@ -69,6 +71,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_GetMeasureNumberString", FX_GetMeasureNumberString(1, text, 24, 1, 0)},
       {"FX_GetNextEnigmaDocument", FX_GetNextEnigmaDocument(0)},
       {"FX_GetNextPartID", FX_GetNextPartID(0)},
+      {"FX_GetPartName_UTF16", FX_GetPartName_UTF16(0, text, 64)},
       {"FX_GetShowLayer", FX_GetShowLayer(9)},
       {"FX_GetTGFEntryMetrics", FX_GetTGFEntryMetrics(nullptr, data, data, 0)},
       {"FX_GetSyllable_UTF16", FX_GetSyllable_UTF16(nullptr, 0, 1, text) != nullptr},

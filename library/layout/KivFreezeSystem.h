@@ -1,0 +1,24 @@
+// KivFreezeSystem: a frozen staff system ("MFto", cmper1 the system's first measure): the host keeps the
+// system's measures together, up to its end measure, whatever the layout.
+#pragma once
+
+#include <cstdint>
+
+#include "library/enigma/KivRecordWrappers.h"
+
+class KivFreezeSystem : public KivFreezeSystemBase {
+ public:
+  // The freeze record of a measure, not loaded; marked frozen.
+  explicit KivFreezeSystem(int16_t firstMeasure = 0);
+
+  int16_t FirstMeasure() const { return static_cast<int16_t>(Cmper1()); }
+  // One past the last measure of the frozen system.
+  int16_t EndMeasure() const { return Record().endMeasure; }
+  void SetEndMeasure(int16_t end) { Record().endMeasure = end; }
+
+  // Deletes the freeze records of the measures inside the system (a frozen system keeps its record only at
+  // its first measure), then commits this record by the usual rule.
+  uint16_t Commit() override;
+  // Deletes the freeze records of the measures first .. end - 1 that have one.
+  static void DeleteRecordsOf(int16_t first, int16_t end);
+};

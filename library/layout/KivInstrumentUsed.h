@@ -1,0 +1,41 @@
+// KivInstrumentUsed: one staff of a staff list ("uIOS", cmper1 the list, inci the position - 1): which
+// staff, how far down, over which range of the piece. List 0 is the view's staff order, list n the staves
+// of staff system n.
+#pragma once
+
+#include <cstdint>
+
+#include "library/enigma/KivRecordWrappers.h"
+#include "library/enigma/KivStaffView.h"
+
+class KivInstrumentUsed : public KivInstrumentUsedBase {
+ public:
+  // The entry at a position (from 1) of a list, with the whole-piece range; loaded when `load` is set (a
+  // failed load leaves a load error pending).
+  KivInstrumentUsed(uint16_t list, uint32_t position, int16_t load);
+
+  uint16_t Staff() const { return Record().staff; }
+  int32_t Distance() const { return Record().distance; }
+
+  // The base reset, then the whole-piece range: measure 1 position 0 to measure 32767 position 0x7FFFFFFF.
+  void Reset(int16_t inci) override;
+  // Deletes the entry when one is stored at its key; 0 (nothing deleted) when none is.
+  uint16_t Delete() override;
+  // Fields 1, the staff, and 2, the distance as its low 16 bits (read back sign-extended).
+  int32_t GetFieldSize(int16_t field, uint16_t version) override;
+  uint16_t GetField(int16_t field, uint16_t version, void* buffer, uint32_t size) override;
+  uint16_t PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) override;
+
+  // Replaces the list of this entry's list id in the current view by a copy of list `sourceList` of the
+  // source view, with the staves matched into this view by the option (by slot between two parts of one
+  // document) and with each staff's enduction. The source is read whole before the target is touched; a
+  // staff without a match leaves KivStaffMappingError (29984) pending and changes nothing; a failed write
+  // leaves an error pending (the target may then be partly written: the command cancels its edit). The
+  // same list of the same view: nothing to do. The view current at the call stays current. `flag` is not
+  // read.
+  uint16_t DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView, enumInstMatchOption option,
+                             int16_t flag);
+
+  // Deletes every entry of a list (from the first on, until a delete fails).
+  static void DeleteList(uint16_t list);
+};

@@ -1,0 +1,104 @@
+// KivStaff: a staff's record ("SIOS", version word 0x12000000) with the records that hang off it: the
+// positions of its full and abbreviated names, its fret instrument, its four shape-note records and its
+// drum-staff settings. They load, commit, delete and serialize as one unit. Which records they are is
+// written in the staff record (words 86-100: tag and id pairs), so that a staff can use the records of a
+// staff style; a zero tag means the default tag, a zero id the staff's own.
+//
+// A virtual staff ("CSOS", keyed by the staff, a measure and a position) is the staff as it is in effect
+// there, with its staff styles applied: it can be read but never written.
+//
+// The names themselves are text blocks whose ids the record holds (words 30 and 32); the host makes the
+// staff's automatic name from them (AutoNumberedName).
+#pragma once
+
+#include <cstdint>
+
+#include "library/enigma/KivRecordWrappers.h"
+#include "library/base/KivVarStringUtf16.h"
+
+class KivStaff : public KivStaffBase {
+ public:
+  static constexpr uint32_t kVirtualTag = 0x534F5343;  // "CSOS"
+  static constexpr uint16_t kHasShapeNotes = 0x0080;   // flags10
+  static constexpr uint16_t kHasFretInstrument = 0x0200;
+  static constexpr uint16_t kHasDrumStaff = 0x2000;
+
+  // The staff, not loaded.
+  explicit KivStaff(uint16_t staff = 0);
+  // The staff loaded as it is at a measure and position: a measure above 0 makes a virtual staff. A staff
+  // that doesn't load leaves a load error pending and stays unloaded.
+  KivStaff(uint16_t staff, int16_t measure, uint32_t position);
+  KivStaff(const KivStaff&) = default;
+  KivStaff& operator=(const KivStaff&) = default;
+
+  uint16_t StaffId() const { return Cmper1(); }
+  bool IsVirtual() const { return real_ == 0; }
+  int16_t Measure() const { return measure_; }
+  uint32_t Position() const { return position_; }
+  // With the flag set, Create makes the staff through the host's raw staff record.
+  void SetCreateRaw(uint16_t raw) { createRaw_ = raw; }
+
+  uint16_t GetSerialVersion() override { return 1; }
+  uint16_t CanReadOlderSerialVersion(uint16_t) override { return 1; }
+  int32_t GetFieldSize(int16_t field, uint16_t version) override;
+  uint16_t GetField(int16_t field, uint16_t version, void* buffer, uint32_t size) override;
+  uint16_t PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) override;
+  void ClearForPut() override { PutDataBlock(nullptr, DataSizeRaw()); }
+  uint16_t Load() override;
+  uint16_t LoadNext() override;
+  uint16_t Commit() override;
+  uint16_t Delete() override;
+  void Reset(int16_t inci) override;
+  uint16_t Create() override;
+  uint16_t FillKey(KivEnigmaKey& key) const override;
+  void PutDataBlock(const void* data, uint32_t size) override;
+  uint16_t UsesSerializedImage() const override { return 1; }
+
+  // The name texts are loaded once a load (they are the host's text blocks; see AutoNumberedName).
+  uint16_t LoadNameTexts();
+  // The four shape-note records, once a load; 1 when flag 0x0080 is clear or all four loaded.
+  uint16_t LoadShapeNotes();
+  // Deletes the loaded shape-note records; 1 when every delete tried succeeded.
+  uint16_t DeleteShapeNotes();
+
+  // The host's automatic name of the staff (from the full name's text block, else the abbreviated one's),
+  // white space made blanks and trailing white space cut; "[Staff %d]" (string 20070) when that is empty.
+  // Always terminated within `capacity`; a capacity below 1 leaves the buffer alone.
+  char16_t* AutoNumberedName(char16_t* buffer, int16_t capacity);
+  // The staff's name as a user sees it: its automatic name (at most 255 units).
+  KivVarStringUtf16 DisplayName();
+  // Whether the staff shows its music at concert pitch: 0 when the document doesn't; else 1, except for a
+  // whole-octave transposition that the document keeps in concert pitch (misc. preferences, word 6).
+  int16_t ShownAtConcertPitch();
+  // The clef in force at the staff's measure and position (the clefs of the measure decide it).
+  int16_t CurrClef(void* unused);
+
+  // The dependent records, read only.
+  const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }
+  const KivNamePosBase& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }
+  const KivFretInstrumentBase& FretInstrument() const { return fret_; }
+  const KivShapeNotes2012Base& ShapeNotes(int which) const { return shapeNotes_[which]; }
+  const KivDrumStaffBase& DrumStaff() const { return drum_; }
+  KivNamePosBase& FullNamePosition() { return fullNamePos_; }
+  KivFretInstrumentBase& FretInstrument() { return fret_; }
+  KivShapeNotes2012Base& ShapeNotes(int which) { return shapeNotes_[which]; }
+
+ private:
+  void SetDependentKeys();
+  uint16_t LoadDependents();
+  uint16_t CommitRecord();
+  // Serialized field 6-11 helpers: a record's data or a one-byte placeholder.
+  static int32_t RecordFieldSize(const KivEnigmaData& record, bool present);
+
+  int16_t measure_ = 0;
+  uint32_t position_ = 0;
+  uint16_t real_ = 1;
+  uint16_t createRaw_ = 0;
+  uint16_t namesLoaded_ = 0;
+  KivNamePosBase fullNamePos_;
+  KivNamePosBase abbreviatedNamePos_;
+  KivFretInstrumentBase fret_;
+  uint16_t shapeNotesLoaded_ = 0;
+  KivShapeNotes2012Base shapeNotes_[4];
+  KivDrumStaffBase drum_;
+};
