@@ -472,6 +472,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
     if (!FX_SaveTGF(tgf)) {
       KivException::RaiseAndReport(KivSaveEDataFailed("Kiv::ProcessEvery", KivTGFPtr::kSaveFailureTag));
       continueFlag = 0;
+      cancelled_ = 1;  // the run failed: whoever opened its edit cancels it
     } else {
       savedOnce = 1;
     }

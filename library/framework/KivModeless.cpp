@@ -3,8 +3,8 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
-#include "library/enigma/KivStaffView.h"
 #include "library/framework/KivWindowPos.h"
+#include "library/layout/KivPartView.h"
 #include "library/layout/KivMetricsCache.h"
 
 namespace {
@@ -264,10 +264,11 @@ bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
   bool going = true;
   if (ProcessEachPart() && !RunInScore()) {
     const int16_t partBefore = FX_GetCurrentPartID();
-    KivScoreView view;
-    bool more = IncludeScore() ? true : view.MoveToNextPart() && view.IsLoaded();
-    while (more && going && !cancelled_) {
-      if (FX_GetCurrentPartID() != view.PartId()) FX_SetCurrentPartID(view.PartId());
+    // The score first (when it is asked for), then every linked part in the host's order.
+    KivPartView part(document, -1);
+    while (going && !cancelled_ && part.MoveToNextPart() && part.IsLoaded()) {
+      if (part.PartId() == 0 && !IncludeScore()) continue;
+      if (FX_GetCurrentPartID() != part.PartId()) FX_SetCurrentPartID(part.PartId());
       // The part's own staves, from its first slot to its last.
       KivRegion inPart;
       inPart.Assign(&region);
@@ -276,7 +277,6 @@ bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
       inPart.endSlot = inPart.LastSlot();
       region_ = inPart.Record();
       going = RunOnce(go, &whole, &changed);
-      more = going && !cancelled_ && view.MoveToNextPart() && view.IsLoaded();
     }
     if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
     if (FX_GetCurrentPartID() != partBefore) FX_SetCurrentPartID(partBefore);

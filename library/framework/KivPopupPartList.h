@@ -4,6 +4,8 @@
 
 #include "library/framework/KivPopupList.h"
 
+class KivPartView;
+
 class KivPopupPartList : public KivPopupListInt<int16_t> {
  public:
   static constexpr int16_t kSeparator = static_cast<int16_t>(0xFFFF);
@@ -11,6 +13,10 @@ class KivPopupPartList : public KivPopupListInt<int16_t> {
   explicit KivPopupPartList(uint16_t controlId)
       : KivPopupListInt<int16_t>(controlId, 0, 0, nullptr, 1, kSeparator) {}
 
+  // Lists the score and the parts of the view's document by name, in the document's order of parts
+  // (FillPartListControl). Answers the position of the view's part (else 1 when there are entries, else 0);
+  // chooses nothing.
+  int32_t Fill(const KivPartView& view);
   // The part id of the chosen entry (the placeholder when none is chosen).
   int16_t SelectedPart() { return Value() == 0 ? kSeparator : SelectedValue(); }
 };

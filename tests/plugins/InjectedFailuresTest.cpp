@@ -45,6 +45,7 @@ std::vector<Command> Commands() {
       {"kivtest_run", 1, "two-staves.json", false},
       {"kivtest_run", 2, "two-staves.json", false},
       {"kivtest_run", 4, "two-staves.json", false},
+      {"kivtest_modeless", 0, "two-staves.json", true},
   };
 }
 

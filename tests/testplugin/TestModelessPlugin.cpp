@@ -20,7 +20,6 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/enigma/KivStaffView.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivEditMeasText.h"
 #include "library/framework/KivEditNumber.h"
@@ -37,6 +36,7 @@
 #include "library/framework/KivRadioButton.h"
 #include "library/framework/KivStatefulCommandButton.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/layout/KivPartView.h"
 #include "tests/testplugin/kivtest_modeless_ids.h"
 
 namespace {
@@ -367,13 +367,10 @@ class Controls : public KivModeless {
  private:
   // The score and the parts of the current document, and a separator that stands for nothing.
   void FillParts() {
-    parts_.ClearAll();
-    parts_.AddItem(StringOf(KIVML_STR_SCORE).c_str(), 0);
-    KivScoreView view;
-    while (view.MoveToNextPart() && view.IsLoaded())
-      parts_.AddItem(KivVarStringUtf16(KIVML_STR_PART, static_cast<int>(view.PartId())).Text(), view.PartId());
+    const KivPartView shown(FX_GetCurrentEnigmaDocument());
+    const int32_t position = parts_.Fill(shown);
     parts_.AddItem(u"-", KivPopupPartList::kSeparator);
-    parts_.SetValue(1);
+    parts_.SetValue(position);
   }
 
   void Apply() {
