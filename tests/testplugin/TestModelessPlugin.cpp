@@ -6,12 +6,11 @@
 //        "open 1 current 0 selection 2 host 1 special 1 last 10502 selected 1"
 //      (the calls of each hook, the last host menu command, whether the host has a selection); its runs
 //      line, one "document:part" for every run of the command. Shift makes a quick run without a window.
-//      Configuration "VLCF301" in section "Watcher": u16 all open documents, every part, the score too,
-//      close after Go, the failure (1 none, 2 an error, 3 an error that stops), u16 unused.
+//      Its configuration: WatcherConfig.
 //   1  Second Watcher...: another window of the same kind, whose position is kept under another name.
 //   2  Controls...: a window with a control object for every control; after every command its report shows
 //      what each control reads ("box 1 three 2 radio 1 ... options 0"). Set gives every control the value
-//      of the configuration ("VLCF302" in section "Controls", ControlsConfig below), which the window also
+//      of the configuration (ControlsConfig), which the window also
 //      shows when it opens and keeps when it is closed.
 #include <cstdio>
 #include <cstring>
@@ -37,6 +36,7 @@
 #include "library/framework/KivStatefulCommandButton.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/layout/KivPartView.h"
+#include "tests/testplugin/TestModelessPlugin.h"
 #include "tests/testplugin/kivtest_modeless_ids.h"
 
 namespace {
@@ -53,15 +53,6 @@ void ShowNarrow(HWND window, uint16_t control, const std::string& text) {
 }
 
 // ---- The watcher ----
-
-struct WatcherConfig {
-  uint16_t allDocuments;
-  uint16_t everyPart;
-  uint16_t scoreToo;
-  uint16_t closeAfter;
-  uint16_t failure;  // 1 none, 2 an error, 3 an error that stops
-  uint16_t unused;
-};
 
 enum Failure : uint16_t { kNoFailure = 1, kError = 2, kStoppingError = 3 };
 
@@ -191,23 +182,6 @@ class Watcher : public KivModeless {
 };
 
 // ---- The controls ----
-
-struct ControlsConfig {
-  uint16_t box;       // "Keep ties", shown cleared while "Allow" is off
-  uint16_t allow;     // whether "Keep ties" is enabled
-  uint16_t three;     // the three-state box
-  int16_t radio;      // the checked direction, from 0
-  int32_t count;      // the copies, linked to "Repeat"
-  int32_t number;
-  int32_t time;       // EDU
-  int16_t timeMode;   // 1 beats, 2 EDU
-  uint16_t smaller;   // the option of the sub-dialog
-  int32_t distance;   // EVPU
-  int32_t efix;
-  int32_t measure;
-  int32_t character;  // a code point
-  int32_t link;       // the link button's number
-};
 
 constexpr int16_t kModeValues[] = {KivEditTimeEDU::kBeats, KivEditTimeEDU::kEdu};
 
