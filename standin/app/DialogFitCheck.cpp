@@ -15,21 +15,13 @@
 #include <vector>
 
 #include "platform/windows.h"
+#include "standin/rc/DialogTemplate.h"
+#include "standin/rc/RcEncoding.h"
 
 namespace {
 
-struct Problem {
-  std::string text;
-};
-
 std::string Utf8(const std::wstring& text) {
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-  if (bytes > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
-                        nullptr);
-  return out;
+  return standin::rc::ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
 std::wstring WindowText(HWND window) {
@@ -40,6 +32,12 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// The text as the control shows it.
+std::wstring Shown(const std::wstring& text) {
+  const std::u16string shown = standin::rc::ShownText(std::u16string(text.begin(), text.end()));
+  return std::wstring(shown.begin(), shown.end());
+}
+
 std::wstring ClassName(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
@@ -48,18 +46,9 @@ std::wstring ClassName(HWND window) {
   return name;
 }
 
-// The text as it is shown: "&&" is one "&", a single "&" marks the next character.
-std::wstring Shown(const std::wstring& text) {
-  std::wstring shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'&' && i + 1 < text.size()) ++i;
-    shown.push_back(text[i]);
-  }
-  return shown;
-}
-
-INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) {
-  return message == WM_INITDIALOG ? FALSE : FALSE;
+// The dialog procedure of a dialog that is only looked at.
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
 }
 
 RECT RectIn(HWND dialog, HWND control) {
