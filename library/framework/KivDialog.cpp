@@ -248,7 +248,8 @@ void KivDialog::Accept(HWND window) {
   Close(window);
 }
 
-void KivDialog::SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value, uint16_t notifyWhenCleared) {
+void KivDialog::SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value,
+                                  uint16_t notifyWhenCleared) {
   FX_SetDlgItemVal(window, controlId, kCheckBoxValue, value);
   if (value != 0 || notifyWhenCleared) OnControlChanged(window, controlId, value);
 }

@@ -35,8 +35,7 @@ uint16_t KivEditNumber::IsActive() {
 uint16_t KivEditNumber::CheckValueChanged() {
   const int32_t value = Value();
   const uint16_t changed = value != stored_ ? 1 : 0;
-  if (changed && (value != 0 || linkOnZero_) && linked_)
-    linked_->SetValue(static_cast<int16_t>(IsActive()));
+  if (changed && (value != 0 || linkOnZero_) && linked_) linked_->SetValue(static_cast<int16_t>(IsActive()));
   stored_ = value;
   return changed;
 }

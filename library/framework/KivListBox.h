@@ -14,7 +14,8 @@ template <typename T>
 class KivListBoxTemplate : public KivSequenceControlTemplate<T> {
  public:
   KivListBoxTemplate(uint16_t controlId, uint16_t multipleSelection)
-      : KivSequenceControlTemplate<T>(controlId, 0, 0, nullptr, 0, T{}), multipleSelection_(multipleSelection) {}
+      : KivSequenceControlTemplate<T>(controlId, 0, 0, nullptr, 0, T{}),
+        multipleSelection_(multipleSelection) {}
 
   int32_t Value() override { return GetControlValue(); }
   int32_t GetControlValue() override {
@@ -63,7 +64,9 @@ class KivListBoxTemplate : public KivSequenceControlTemplate<T> {
       this->Send(LB_SETCURSEL, on ? static_cast<WPARAM>(position - 1) : static_cast<WPARAM>(-1), 0);
   }
   // Whether the line at the position is selected.
-  bool IsSelected(int32_t position) { return this->Send(LB_GETSEL, static_cast<WPARAM>(position - 1), 0) > 0; }
+  bool IsSelected(int32_t position) {
+    return this->Send(LB_GETSEL, static_cast<WPARAM>(position - 1), 0) > 0;
+  }
   // The 1-based positions of the selected lines, in order.
   std::vector<int32_t> SelectedPositions() {
     std::vector<int32_t> positions;

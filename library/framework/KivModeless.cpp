@@ -35,8 +35,8 @@ struct KivModeless::GoState {
   EREGION rememberedRegion{};
 };
 
-KivModeless::KivModeless(HWND hostWindow, uint16_t menuIndex, uint16_t nameStringId, const char16_t* dialogName,
-                         const char16_t* version, uint16_t ownEdits)
+KivModeless::KivModeless(HWND hostWindow, uint16_t menuIndex, uint16_t nameStringId,
+                         const char16_t* dialogName, const char16_t* version, uint16_t ownEdits)
     : Kiv(hostWindow, nameStringId, menuIndex, nullptr, 1),
       KivDialog(this, nameStringId, dialogName, nullptr, version),
       nextOpen_(firstOpenWindow),

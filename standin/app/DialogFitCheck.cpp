@@ -98,9 +98,13 @@ class FitCheck {
     ++dialogs_;
     std::vector<Control> controls;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      Control control{child, GetDlgCtrlID(child), ClassName(child),
-                      static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)), WindowText(child),
-                      RectIn(dialog, child), false};
+      Control control{child,
+                      GetDlgCtrlID(child),
+                      ClassName(child),
+                      static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)),
+                      WindowText(child),
+                      RectIn(dialog, child),
+                      false};
       control.groupBox = control.className == L"BUTTON" && (control.style & BS_TYPEMASK) == BS_GROUPBOX;
       controls.push_back(control);
       ++controls_;
@@ -162,8 +166,8 @@ class FitCheck {
     const LONG width = client.right - client.left;
     const LONG height = client.bottom - client.top;
     if (needWidth > width || needHeight > height)
-      problems_.push_back(where + Describe(control) + " needs " + Size(needWidth, needHeight) + " pixels, has " +
-                          Size(width, height));
+      problems_.push_back(where + Describe(control) + " needs " + Size(needWidth, needHeight) +
+                          " pixels, has " + Size(width, height));
   }
 
   void CheckOverlaps(const std::string& where, const std::vector<Control>& controls) {
@@ -182,7 +186,8 @@ class FitCheck {
   }
 
   static std::string Rect(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") " + Size(r.right - r.left, r.bottom - r.top);
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") " +
+           Size(r.right - r.left, r.bottom - r.top);
   }
 
   std::string module_;
@@ -218,14 +223,16 @@ int DialogFitCheck(const std::vector<std::string>& arguments) {
   int failures = 0;
   for (const std::string& path : modules) {
     const std::string name = path.substr(path.find_last_of("/\\") + 1);
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) {
       std::printf("%s: cannot be loaded\n", name.c_str());
       ++failures;
       continue;
     }
     std::vector<std::wstring> names;
-    EnumResourceNamesW(module, MAKEINTRESOURCEW(5) /* RT_DIALOG */, CollectName, reinterpret_cast<LONG_PTR>(&names));
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(5) /* RT_DIALOG */, CollectName,
+                       reinterpret_cast<LONG_PTR>(&names));
     FitCheck check(name, language);
     for (const std::wstring& dialog : names) {
       const bool numbered = dialog[0] == L'#';

@@ -102,8 +102,8 @@ int List(std::vector<std::string> paths) {
 // What the user does after the item ran, in order.
 struct Step {
   enum Kind { kWait, kPress, kShow, kMenuEvent } kind;
-  uint32_t number;   // the milliseconds, the dialog or the command
-  int32_t control;   // of kPress and kShow
+  uint32_t number;  // the milliseconds, the dialog or the command
+  int32_t control;  // of kPress and kShow
 };
 
 struct RunOptions {
@@ -116,7 +116,8 @@ struct RunOptions {
 };
 
 bool ParseNumber(const std::string& text, uint32_t* number) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   *number = static_cast<uint32_t>(std::stoul(text));
   return true;
 }

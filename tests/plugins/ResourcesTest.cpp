@@ -24,7 +24,8 @@ TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   ASSERT_NE(resources->FindDialog(20001, 0x0C0A), nullptr) << "the library's question dialog";
 }
 
-INSTANTIATE_TEST_SUITE_P(TestModules, Resources, testing::Values("kivtest", "kivtest_dialogs", "kivtest_modeless"));
+INSTANTIATE_TEST_SUITE_P(TestModules, Resources,
+                         testing::Values("kivtest", "kivtest_dialogs", "kivtest_modeless"));
 INSTANTIATE_TEST_SUITE_P(PlugIns, Resources, testing::Values("rafter"));
 
 }  // namespace

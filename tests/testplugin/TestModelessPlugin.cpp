@@ -68,7 +68,8 @@ class Watcher : public KivModeless {
     return name_.c_str();
   }
   void LoadConfig() override {
-    if (!ReadStoredSettings(Name(), &config_, sizeof config_)) config_ = WatcherConfig{0, 0, 0, 0, kNoFailure, 0};
+    if (!ReadStoredSettings(Name(), &config_, sizeof config_))
+      config_ = WatcherConfig{0, 0, 0, 0, kNoFailure, 0};
   }
   void SaveConfig() override { WriteStoredSettings(); }
   int16_t LastCommandIndex() override { return kItemCount - 1; }
@@ -187,7 +188,8 @@ constexpr int16_t kModeValues[] = {KivEditTimeEDU::kBeats, KivEditTimeEDU::kEdu}
 
 class OptionsDialog : public KivDialog {
  public:
-  OptionsDialog(Kiv* owner, uint16_t* smaller) : KivDialog(owner, KIVML_OPTIONS, u"Controls Options"), smaller_(smaller) {}
+  OptionsDialog(Kiv* owner, uint16_t* smaller)
+      : KivDialog(owner, KIVML_OPTIONS, u"Controls Options"), smaller_(smaller) {}
   uint16_t OnInitializeWindow(HWND window) override {
     box_.Initialize(window, *smaller_, 1);
     return 1;
@@ -363,7 +365,8 @@ class Controls : public KivModeless {
 
   static std::string Positions(KivListBoxInt<int32_t>& list) {
     std::string text;
-    for (int32_t position : list.SelectedPositions()) text += (text.empty() ? "" : ",") + std::to_string(position);
+    for (int32_t position : list.SelectedPositions())
+      text += (text.empty() ? "" : ",") + std::to_string(position);
     return text.empty() ? "-" : text;
   }
 
@@ -374,10 +377,11 @@ class Controls : public KivModeless {
         "box %d shown %d three %d radio %d count %d repeat %d number %d time %d mode %d distance %d efix %d "
         "measure %d char %d text %d doc %d part %d parts %d list %d %d multi %s %d link %d options %d",
         box_.ValueShort(), box_.Value(), three_.Value(), radio_.Value(), count_.Value(), repeat_.Value(),
-        number_.StoredValue(), time_.Value(), static_cast<int>(time_.Mode()), distance_.Value(), efix_.Value(),
-        measure_.Value(), character_.Value(), text_.TextLength(), documents_.SelectedDocument(),
-        parts_.SelectedPart(), partChanges_, list_.Value(), list_.SelectedValue(), Positions(multi_).c_str(),
-        multi_.Value(), link_.Value(), FX_GetDlgItemVal(window, KIVML_OPTIONS_BOX, 1));
+        number_.StoredValue(), time_.Value(), static_cast<int>(time_.Mode()), distance_.Value(),
+        efix_.Value(), measure_.Value(), character_.Value(), text_.TextLength(),
+        documents_.SelectedDocument(), parts_.SelectedPart(), partChanges_, list_.Value(),
+        list_.SelectedValue(), Positions(multi_).c_str(), multi_.Value(), link_.Value(),
+        FX_GetDlgItemVal(window, KIVML_OPTIONS_BOX, 1));
     ShowNarrow(window, KIVML_REPORT, text);
   }
 

@@ -16,16 +16,16 @@ static_assert(sizeof(WatcherConfig) == 12);
 
 // "VLCF302" in section "Controls".
 struct ControlsConfig {
-  uint16_t box;       // "Keep ties", shown cleared while "Allow" is off
-  uint16_t allow;     // whether "Keep ties" is enabled
-  uint16_t three;     // the three-state box
-  int16_t radio;      // the checked direction, from 0
-  int32_t count;      // the copies, linked to "Repeat"
+  uint16_t box;    // "Keep ties", shown cleared while "Allow" is off
+  uint16_t allow;  // whether "Keep ties" is enabled
+  uint16_t three;  // the three-state box
+  int16_t radio;   // the checked direction, from 0
+  int32_t count;   // the copies, linked to "Repeat"
   int32_t number;
-  int32_t time;       // EDU
-  int16_t timeMode;   // 1 beats, 2 EDU
-  uint16_t smaller;   // the option of the sub-dialog
-  int32_t distance;   // EVPU
+  int32_t time;      // EDU
+  int16_t timeMode;  // 1 beats, 2 EDU
+  uint16_t smaller;  // the option of the sub-dialog
+  int32_t distance;  // EVPU
   int32_t efix;
   int32_t measure;
   int32_t character;  // a code point

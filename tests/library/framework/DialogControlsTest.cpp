@@ -137,14 +137,14 @@ TEST_F(DialogControls, APositionInBeatsOrInEdu) {
 TEST_F(DialogControls, DistancesInEveryMeasurementUnit) {
   struct Case {
     MeasurementUnit unit;
-    const char* shown;     // 288 EVPU
+    const char* shown;  // 288 EVPU
     const char* typed;
-    const char* evpu;      // what the typed text reads
+    const char* evpu;  // what the typed text reads
   };
   const Case cases[] = {
-      {MeasurementUnit::kEvpu, "288", "2", "2"},       {MeasurementUnit::kInches, "1", "2", "576"},
+      {MeasurementUnit::kEvpu, "288", "2", "2"},           {MeasurementUnit::kInches, "1", "2", "576"},
       {MeasurementUnit::kCentimeters, "2.54", "2", "227"}, {MeasurementUnit::kPoints, "72", "2", "8"},
-      {MeasurementUnit::kPicas, "6", "2", "96"},       {MeasurementUnit::kSpaces, "12", "2", "48"},
+      {MeasurementUnit::kPicas, "6", "2", "96"},           {MeasurementUnit::kSpaces, "12", "2", "48"},
   };
   config_.distance = 288;
   for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
     const char* reads;
   };
   const Case cases[] = {
-      {KIVML_MEASURE, "#7", "measure", "7"},     {KIVML_MEASURE, "1", "measure", "1"},
+      {KIVML_MEASURE, "#7", "measure", "7"},       {KIVML_MEASURE, "1", "measure", "1"},
       {KIVML_MEASURE, "first", "measure", "2"},  // no measure: the one last set
       {KIVML_CHARACTER, "#e0f5", "char", "57589"}, {KIVML_CHARACTER, "#", "char", "35"},
       {KIVML_CHARACTER, "#12G", "char", "35"},     {KIVML_CHARACTER, "b", "char", "98"},
@@ -222,8 +222,8 @@ TEST_F(DialogControls, ListBoxesOfOneAndOfSeveralLines) {
   EXPECT_EQ(window.Selected(KIVML_LIST), 1) << "the replaced line stays selected";
   window.Press(KIVML_REMOVE);
   EXPECT_EQ(Utf8(window.Items(KIVML_LIST)), (std::vector<std::string>{"Second (new)", "Third"}));
-  std::istringstream list(Text(KIVML_CONTROLS, KIVML_REPORT).substr(
-      Text(KIVML_CONTROLS, KIVML_REPORT).find("list ")));
+  std::istringstream list(
+      Text(KIVML_CONTROLS, KIVML_REPORT).substr(Text(KIVML_CONTROLS, KIVML_REPORT).find("list ")));
   std::string word, position, value;
   list >> word >> position >> value;
   EXPECT_EQ(position + " " + value, "1 20") << "the line and its value moved up together";

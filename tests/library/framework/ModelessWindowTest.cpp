@@ -81,7 +81,8 @@ TEST_F(ModelessWindow, HostMenuCommandsArriveAtTheNextTick) {
   OpenWatcher();
   host_.PostMenuEvent(10502);
   host_.Pump(0);
-  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 0 special 0 last 0 selected 0") << "not before the tick";
+  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 0 special 0 last 0 selected 0")
+      << "not before the tick";
   host_.Pump(100);
   EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 1 special 1 last 10502 selected 0");
   host_.PostMenuEvent(10504);
@@ -111,7 +112,8 @@ TEST_F(ModelessWindow, GoOverEveryOpenDocumentAndEveryPart) {
   standin::Document& first = Music({1, 2});
   standin::Document& second = Music();
   host_.SetCurrentDocument(first.Id());
-  DialogUser window = OpenWatcher({KIVML_WATCHER_ALL_DOCUMENTS, KIVML_WATCHER_EVERY_PART, KIVML_WATCHER_SCORE_TOO});
+  DialogUser window =
+      OpenWatcher({KIVML_WATCHER_ALL_DOCUMENTS, KIVML_WATCHER_EVERY_PART, KIVML_WATCHER_SCORE_TOO});
   window.Press(IDOK);
   EXPECT_EQ(Runs(), "1:0 1:1 1:2 2:0");
   EXPECT_EQ(host_.KeptEdits(), (std::vector<std::u16string>{u"Watcher 1-2", u"Watcher 1-2"}))
@@ -164,7 +166,8 @@ TEST_F(ModelessWindow, GoWithoutADocumentSaysSoAndKeepsTheWindow) {
 
 TEST_F(ModelessWindow, ClosingSavesThePositionAndTheConfiguration) {
   standin::Document& document = Music();
-  DialogUser window = OpenWatcher({KIVML_WATCHER_EVERY_PART, KIVML_WATCHER_SCORE_TOO, KIVML_WATCHER_CLOSE_AFTER});
+  DialogUser window =
+      OpenWatcher({KIVML_WATCHER_EVERY_PART, KIVML_WATCHER_SCORE_TOO, KIVML_WATCHER_CLOSE_AFTER});
   window.MoveTo(300, 200);
   window.Press(IDOK);
   EXPECT_FALSE(window.IsOpen()) << "closed after Go";
