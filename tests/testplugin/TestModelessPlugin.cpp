@@ -26,9 +26,7 @@
 #include "library/framework/KivEditTimeEDU.h"
 #include "library/framework/KivEditUnicodeChar.h"
 #include "library/framework/KivEditUnits.h"
-#include "library/framework/KivEntryPoints.h"
 #include "library/framework/KivListBox.h"
-#include "library/framework/KivMenuItem.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupDocList.h"
 #include "library/framework/KivPopupPartList.h"
@@ -37,12 +35,17 @@
 #include "library/host/KivFrameRecords.h"
 #include "library/layout/KivPartView.h"
 #include "tests/testplugin/TestModelessPlugin.h"
+#include "tests/testplugin/TestPlugInItems.h"
 #include "tests/testplugin/kivtest_modeless_ids.h"
 
 namespace {
 
-constexpr int16_t kItemCount = 3;
-enum Item : uint16_t { kWatcherItem = 0, kSecondWatcherItem = 1, kControlsItem = 2 };
+using kivtest::ControlsConfig;
+using kivtest::kControls;
+using kivtest::kModelessItemCount;
+using kivtest::kSecondWatcher;
+using kivtest::kWatcher;
+using kivtest::WatcherConfig;
 
 std::u16string StringOf(uint32_t id) {
   return KivVarStringUtf16(id).Text();
@@ -72,7 +75,7 @@ class Watcher : public KivModeless {
       config_ = WatcherConfig{0, 0, 0, 0, kNoFailure, 0};
   }
   void SaveConfig() override { WriteStoredSettings(); }
-  int16_t LastCommandIndex() override { return kItemCount - 1; }
+  int16_t LastCommandIndex() override { return kModelessItemCount - 1; }
 
   uint16_t AllOpenDocuments() override { return config_.allDocuments; }
   uint16_t CanRunWithoutDialog() override { return 1; }
@@ -230,7 +233,7 @@ class Controls : public KivModeless {
     }
   }
   void SaveConfig() override { WriteStoredSettings(); }
-  int16_t LastCommandIndex() override { return kItemCount - 1; }
+  int16_t LastCommandIndex() override { return kModelessItemCount - 1; }
   uint16_t AllOpenDocuments() override { return 0; }
 
   uint16_t OnInitializeWindow(HWND window) override {
@@ -410,40 +413,41 @@ class Controls : public KivModeless {
   KivCheckBox options_{KIVML_OPTIONS_BOX};
 };
 
+// The item's window: an open one takes the call (it comes to the front); otherwise a new one opens, on the
+// heap, and owns its object from then on.
+class ModelessPlugIn : public TestPlugInItems {
+ public:
+  ModelessPlugIn() : TestPlugInItems(KIVML_STR_ITEM_FIRST, kModelessItemCount, KIVML_STR_DESCRIPTION) {}
+
+ protected:
+  bool ReinvokeOpenWindow(uint16_t index, EREGION*, EREGION*) override {
+    KivModeless* open = KivModeless::FindOpenWindow(index);
+    if (!open) return false;
+    open->Reinvoke();
+    return true;
+  }
+  uint16_t RunCommand(HWND host, uint16_t index, EREGION* selection, EREGION* whole) override {
+    KivModeless* window = nullptr;
+    switch (index) {
+      case kWatcher:
+        window = new Watcher(host, index, u"Watcher");
+        break;
+      case kSecondWatcher:
+        window = new Watcher(host, index, u"Second Watcher");
+        break;
+      case kControls:
+        window = new Controls(host, index);
+        break;
+      default:
+        return 0;
+    }
+    return window->Run(selection, whole);
+  }
+};
+
 }  // namespace
 
-extern const KivStartupJob KivPlugInStartupJob = nullptr;
-
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index >= kItemCount) return 0;
-  KivFillMenuItem(item, StringOf(KIVML_STR_ITEM_FIRST + static_cast<uint32_t>(index)).c_str(),
-                  StringOf(KIVML_STR_DESCRIPTION).c_str(), 0);
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND host, uint16_t index, EREGION* selection, EREGION* whole) {
-  if (index >= kItemCount) return 0;
-  if (KivModeless* open = KivModeless::FindOpenWindow(index)) {
-    open->Reinvoke();
-    return 0;
-  }
-  KivModeless* window = nullptr;
-  switch (index) {
-    case kWatcherItem:
-      window = new Watcher(host, index, u"Watcher");
-      break;
-    case kSecondWatcherItem:
-      window = new Watcher(host, index, u"Second Watcher");
-      break;
-    default:
-      window = new Controls(host, index);
-      break;
-  }
-  const uint16_t answer = window->Run(selection, whole);  // the window owns the object from here
-  KivException::ReportPending();
-  return answer;
+KivPlugInEntries& KivThePlugIn() {
+  static ModelessPlugIn plugIn;
+  return plugIn;
 }

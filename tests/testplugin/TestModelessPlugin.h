@@ -1,7 +1,13 @@
-// The configurations of the modeless test plug-in's windows (kivtest_modeless), as stored in the registry.
+// What the modeless test plug-in (kivtest_modeless) shares with its tests: its items and the configurations
+// of its windows, as stored in the registry.
 #pragma once
 
 #include <cstdint>
+
+namespace kivtest {
+
+enum ModelessItem : uint16_t { kWatcher = 0, kSecondWatcher = 1, kControls = 2 };
+constexpr int16_t kModelessItemCount = 3;
 
 // "VLCF301" in section "Watcher".
 struct WatcherConfig {
@@ -32,3 +38,5 @@ struct ControlsConfig {
   int32_t link;       // the link button's number
 };
 static_assert(sizeof(ControlsConfig) == 44);
+
+}  // namespace kivtest

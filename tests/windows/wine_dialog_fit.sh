@@ -5,17 +5,17 @@
 # is a group box around the other. This is the check that a Spanish text, usually longer, is not cut on a
 # user's screen.
 #
-#   wine_dialog_fit.sh <windows build>
+#   wine_dialog_fit.sh <windows build> <list of modules (kiv-modules.txt)>
 set -uo pipefail
 windows=${1:?windows build}
+list=${2:?list of modules}
 source "$(dirname "$0")/wine_common.sh"
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 modules=()
-for def in "$source_dir"/tests/testplugin/*.def; do modules+=("$(module_path "$windows" "$(basename "$def" .def)")"); done
-for dir in "$source_dir"/plugins/*/; do
-  [ -f "$dir/CMakeLists.txt" ] && modules+=("$(module_path "$windows" "$(basename "$dir")")")
-done
+while read -r _ path _; do
+  modules+=("$windows/$path")
+done <"$list"
+[ ${#modules[@]} -gt 0 ] || { echo "no modules in $list"; exit 1; }
 
 failed=0
 for language in "C 0x0409" "es_ES.UTF-8 0x0C0A"; do

@@ -13,12 +13,10 @@
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
+#include "tests/testplugin/TestModelessPlugin.h"
 #include "tests/testplugin/kivtest_modeless_ids.h"
 
 namespace kivtest {
-
-// Items of the modeless test plug-in.
-enum ModelessItem : uint16_t { kWatcher = 0, kSecondWatcher = 1, kControls = 2 };
 
 class ModelessPlugin : public testing::Test {
  protected:
