@@ -28,6 +28,7 @@
 #include "library/framework/KivEditUnits.h"
 #include "library/framework/KivListBox.h"
 #include "library/framework/KivModeless.h"
+#include "library/framework/KivModelessPlugIn.h"
 #include "library/framework/KivPopupDocList.h"
 #include "library/framework/KivPopupPartList.h"
 #include "library/framework/KivRadioButton.h"
@@ -61,7 +62,7 @@ enum Failure : uint16_t { kNoFailure = 1, kError = 2, kStoppingError = 3 };
 
 class Watcher : public KivModeless {
  public:
-  Watcher(HWND host, uint16_t index, const char16_t* dialogName)
+  Watcher(HWND host, uint16_t index, const char16_t* dialogName = u"Watcher")
       : KivModeless(host, index, KIVML_WATCHER, dialogName, u"1.0") {}
 
   uint32_t ConfigSize() override { return sizeof config_; }
@@ -413,35 +414,23 @@ class Controls : public KivModeless {
   KivCheckBox options_{KIVML_OPTIONS_BOX};
 };
 
-// The item's window: an open one takes the call (it comes to the front); otherwise a new one opens, on the
-// heap, and owns its object from then on.
-class ModelessPlugIn : public TestPlugInItems {
+// Each item has a window of its own; the watcher's is the plug-in's window of the helper's kind.
+class ModelessPlugIn : public KivModelessPlugIn<Watcher, TestPlugInItems> {
  public:
-  ModelessPlugIn() : TestPlugInItems(KIVML_STR_ITEM_FIRST, kModelessItemCount, KIVML_STR_DESCRIPTION) {}
+  ModelessPlugIn()
+      : KivModelessPlugIn<Watcher, TestPlugInItems>(KIVML_STR_ITEM_FIRST, kModelessItemCount,
+                                                    KIVML_STR_DESCRIPTION) {}
 
  protected:
-  bool ReinvokeOpenWindow(uint16_t index, EREGION*, EREGION*) override {
-    KivModeless* open = KivModeless::FindOpenWindow(index);
-    if (!open) return false;
-    open->Reinvoke();
-    return true;
-  }
   uint16_t RunCommand(HWND host, uint16_t index, EREGION* selection, EREGION* whole) override {
-    KivModeless* window = nullptr;
     switch (index) {
-      case kWatcher:
-        window = new Watcher(host, index, u"Watcher");
-        break;
       case kSecondWatcher:
-        window = new Watcher(host, index, u"Second Watcher");
-        break;
+        return (new Watcher(host, index, u"Second Watcher"))->Run(selection, whole);
       case kControls:
-        window = new Controls(host, index);
-        break;
+        return (new Controls(host, index))->Run(selection, whole);
       default:
-        return 0;
+        return KivModelessPlugIn<Watcher, TestPlugInItems>::RunCommand(host, index, selection, whole);
     }
-    return window->Run(selection, whole);
   }
 };
 
