@@ -212,6 +212,14 @@ EREGION GetCurrentERegion() {
   return FX_GetCurERegions(&unused, &selection, &whole) ? selection : whole;
 }
 
+EREGION GetWholeDocumentERegion() {
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  FX_GetCurERegions(&unused, &selection, &whole);
+  return whole;
+}
+
 uint16_t GetDocumentFileName(uint16_t document, char16_t* name, uint32_t capacity) {
   constexpr std::size_t kPathUnits = 260;
   char16_t path[kPathUnits] = {};

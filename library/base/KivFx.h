@@ -122,6 +122,8 @@ void FX_KillTimer(HWND dialog, uint16_t timer);
 
 // The current selection when the host reports one, else the whole-document region that the host filled.
 EREGION GetCurrentERegion();
+// The whole-document region of the current document, as the host fills it.
+EREGION GetWholeDocumentERegion();
 
 // The file name of a document (the part of its path after the last backslash; the whole path when it has
 // none) into a buffer of `capacity` units: at most capacity - 1 units, terminated. Answers the host's answer

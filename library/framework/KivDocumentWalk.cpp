@@ -18,15 +18,6 @@
 
 namespace {
 
-// The whole-document region of the current document.
-EREGION WholeDocumentRegion() {
-  uint64_t unused = 0;
-  EREGION selection{};
-  EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
-  return whole;
-}
-
 // Whether the host's window shows page view.
 bool InPageView() {
   FXWindowInfo info{};
@@ -45,7 +36,7 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
   uint16_t continueFlag = 1;
   while (document != 0 && continueFlag) {
     if (everyDocument) FX_SetCurrentEnigmaDocument(document);
-    EREGION region = noSelection_ && document != remembered ? WholeDocumentRegion() : region_;
+    EREGION region = noSelection_ && document != remembered ? GetWholeDocumentERegion() : region_;
     KivMetricsCache::Clear();
     if (ownEdits) {
       char16_t description[kSavedSettingNameUnits] = {};
@@ -87,7 +78,7 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   uint16_t& going = continueFlag != nullptr ? *continueFlag : localContinue;
   measureMarkers_.clear();
   if (region == nullptr) return 0;
-  const uint16_t lastMeasure = WholeDocumentRegion().endMeas;
+  const uint16_t lastMeasure = GetWholeDocumentERegion().endMeas;
 
   KivMassEdit massEdit(region);
   const int16_t layers = FX_GetMaxLayers();

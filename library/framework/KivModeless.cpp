@@ -14,14 +14,6 @@ KivModeless* firstOpenWindow = nullptr;
 
 constexpr uint32_t kDescriptionUnits = 256;
 
-EREGION WholeDocumentOfCurrent() {
-  uint64_t unused = 0;
-  EREGION selection{};
-  EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
-  return whole;
-}
-
 }  // namespace
 
 // What one Go keeps while it visits the documents.
@@ -244,7 +236,7 @@ bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
   EREGION region = go.stored;
   EREGION whole = go.whole;
   if (document != go.remembered) {
-    whole = WholeDocumentOfCurrent();
+    whole = GetWholeDocumentERegion();
     if (!go.hadSelection) region = whole;
   }
   region_ = region;
