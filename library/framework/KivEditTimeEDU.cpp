@@ -1,5 +1,8 @@
 #include "library/framework/KivEditTimeEDU.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "library/measures/KivMeas.h"
 
 KivEditTimeEDU::KivEditTimeEDU(uint16_t controlId, uint32_t mode, uint16_t measure, uint16_t staff)
@@ -19,10 +22,17 @@ int32_t KivEditTimeEDU::GetControlValue() {
       if (!measure.Load()) return 0;
       KivTimeSig signature;
       measure.TimeSig(static_cast<int16_t>(staff_), signature);
-      // The beats of a composite signature differ in length; they are not known here (see
-      // KivMeas::BeatFromPosition), and the box reads as the start of the measure.
-      if (signature.IsComposite()) return 0;
-      return KivRoundToInt32((beat - 1.0) * signature.beatDuration);
+      if (!signature.IsComposite()) return KivRoundToInt32((beat - 1.0) * signature.beatDuration);
+      // The beats of a composite signature differ in length: the whole beats before the typed one, then
+      // the typed fraction of its own length. A beat the signature doesn't have has no length.
+      const auto whole = static_cast<int32_t>(std::clamp(std::trunc(beat), -1.0, 32767.0));
+      const int32_t count = signature.BeatCount();
+      const auto lengthOf = [&](int32_t n) {
+        return n >= 1 && n <= count ? signature.BeatLength(static_cast<int16_t>(n)) : uint16_t{0};
+      };
+      int64_t edu = 0;
+      for (int32_t n = 1; n < whole && n <= count; ++n) edu += lengthOf(n);
+      return KivRoundToInt32(static_cast<double>(edu) + lengthOf(whole) * (beat - whole));
     }
     default:
       return 0;

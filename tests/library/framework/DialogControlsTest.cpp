@@ -132,6 +132,17 @@ TEST_F(DialogControls, APositionInBeatsOrInEdu) {
   window.Choose(KIVML_MODE, u"Beat");
   EXPECT_EQ(Shows(KIVML_TIME), "1.5");
   EXPECT_EQ(Reads("mode"), "1");
+  window.Press(IDCANCEL);
+
+  // (3+2)/8: a beat of three eighths, then one of two.
+  standin::Score().Measures(1).CompositeTime(1, "3+2/8").Build(host_);
+  config_.time = 2048;
+  DialogUser composite = Open();
+  EXPECT_EQ(Shows(KIVML_TIME), "2.5");
+  composite.Type(KIVML_TIME, "2.25");
+  EXPECT_EQ(Reads("time"), "1792");
+  composite.Type(KIVML_TIME, "1.5");
+  EXPECT_EQ(Reads("time"), "768");
 }
 
 TEST_F(DialogControls, DistancesInEveryMeasurementUnit) {
