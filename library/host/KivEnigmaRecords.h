@@ -133,29 +133,6 @@ static_assert(offsetof(EDTInstrumentUsed, distance) == 8);
 static_assert(offsetof(EDTInstrumentUsed, startMeasure) == 12);
 static_assert(offsetof(EDTInstrumentUsed, endPosition) == 20);
 
-// A staff system ("SSOS", keyed by the system number from 1).
-struct EDTStaffSystemSpec2005 {
-  int16_t leftMargin;
-  int16_t top;     // the system's top below the page's top margin (negative: down)
-  int16_t bottom;  // the system's bottom, stored negative
-  int16_t rightMargin;
-  int16_t firstMeasure;
-  uint16_t flags;      // 0x400: a staff of the system has a staff-enduction record
-  int16_t endMeasure;  // one past the last measure
-  uint8_t reserved14[4];
-  uint16_t percent;
-  uint16_t distance;
-  uint16_t staffHeight;
-  uint16_t layout24;
-  uint16_t layout26;
-};
-static_assert(sizeof(EDTStaffSystemSpec2005) == 28);
-static_assert(offsetof(EDTStaffSystemSpec2005, firstMeasure) == 8);
-static_assert(offsetof(EDTStaffSystemSpec2005, endMeasure) == 12);
-static_assert(offsetof(EDTStaffSystemSpec2005, percent) == 18);
-static_assert(offsetof(EDTStaffSystemSpec2005, layout26) == 26);
-constexpr uint16_t kSystemHasEnduction = 0x400;
-
 // A frozen system ("MFto", keyed by its first measure).
 struct EDTFreezeMeasures {
   int16_t endMeasure;  // one past the last measure of the frozen system
