@@ -10,6 +10,8 @@
 
 class KivPartView : public KivStaffView {
  public:
+  // The document and part current now (not loaded; asks the host nothing else).
+  KivPartView() = default;
   // The part of `document` that the host's window shows when it shows that document (not loaded); the
   // document's current part when the window shows it; the score of the document when the host gives no
   // window or the window's part doesn't load (the score counts as loaded). The current document stays.

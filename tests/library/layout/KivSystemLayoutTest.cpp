@@ -192,4 +192,15 @@ TEST_F(SystemLayout, RegionsWidenToWholeSystemsOfTheirView) {
   }
 }
 
+TEST_F(SystemLayout, ASystemKeepsThePartViewItWasMadeIn) {
+  FX_SetCurrentPartID(1);
+  const std::size_t windowAsked = host.CallsOf("FX_GetCurrentWindowInfo").size();
+  const KivStaffSystem system(2);
+  FX_SetCurrentPartID(0);
+  EXPECT_EQ(system.View().DocumentId(), doc->Id());
+  EXPECT_EQ(system.View().PartId(), 1);
+  EXPECT_EQ(system.FirstMeasure(), 3) << "part 1's second system";
+  EXPECT_EQ(host.CallsOf("FX_GetCurrentWindowInfo").size(), windowAsked) << "the view is the current one";
+}
+
 }  // namespace
