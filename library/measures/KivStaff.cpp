@@ -356,7 +356,12 @@ uint16_t KivStaff::PutField(int16_t field, uint16_t storedVersion, const void* d
         return PutSerialized(drum_, data, size);
       return 1;
     case kFieldFontName:
-      return 0;
+      // The font travels by name (the record's number means nothing in another document); the image holds
+      // the name as GetField writes it, in UTF-16.
+      if (Record().font != 0)
+        Record().font =
+            KivDoc(DocumentId()).PutSerializedFontName(data, static_cast<int32_t>(size), kKivInterfaceVersion);
+      return 1;
     default:
       if (field >= kFieldShapeNotes && field < kFieldShapeNotes + 4) {
         LoadShapeNotes();

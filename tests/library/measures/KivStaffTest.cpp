@@ -2,6 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
+#include "library/entries/KivTGFPtr.h"
 #include "library/measures/KivStaff.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "standin/host/ScoreBuilder.h"
@@ -77,6 +80,41 @@ TEST_F(PartsTest, ConcertPitchAndTheRawCreate) {
   ASSERT_EQ(fresh.Commit(), 1);
   EXPECT_EQ(fresh.IsLoaded(), 1);
   EXPECT_EQ(KivStaff(7, 0, 0).Record().notation, 0x2003) << "made through the raw staff record";
+}
+
+TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsFontByName) {
+  KivStaff stored(1);
+  ASSERT_EQ(stored.Load(), 1);
+  stored.Record().font = 3;  // "Arial" here
+  stored.Record().notation = 0x2004;
+  std::vector<uint8_t> image(SerializedSize(stored));
+  ASSERT_EQ(GetSerialized(stored, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+
+  standin::Document& other = standin::Score().Staves(2).Build(host);
+  other.Fonts() = {u"Arial", u"Maestro", u"Times New Roman"};
+  KivStaff target(2);
+  ASSERT_EQ(target.Load(), 1);
+  ASSERT_EQ(PutSerialized(target, image.data(), static_cast<uint32_t>(image.size())), 1) << "every field puts";
+  EXPECT_EQ(target.Record().font, 1) << "the font of the same name in this document";
+  EXPECT_EQ(target.Record().notation, 0x2004);
+  ASSERT_EQ(target.Commit(), 1);
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(PartsTest, TheStaffInEffectAtAPlaceOfAFrame) {
+  const KivTGFPtr frame(1, 1, 0);
+  const KivStaff staff = frame.Staff(512);
+  EXPECT_EQ(staff.IsLoaded(), 1);
+  EXPECT_TRUE(staff.IsVirtual());
+  EXPECT_EQ(staff.StaffId(), 1);
+  EXPECT_EQ(staff.Measure(), 1);
+  EXPECT_EQ(staff.Position(), 512u);
+  EXPECT_EQ(frame.Staff(3, 0).StaffId(), 3);
+
+  const KivStaff none = KivTGFPtr().Staff(2, 0);
+  EXPECT_EQ(none.IsLoaded(), 0);
+  EXPECT_EQ(none.StaffId(), 1);
+  EXPECT_EQ(PendingText(), "Internal Application Error at KivTGFPtr::Staff->TGF is null.");
 }
 
 }  // namespace
