@@ -21,8 +21,10 @@ if(KIV_WINDOWS)
 else()
   set(CMAKE_CXX_VISIBILITY_PRESET hidden)
   set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
-  # Keep modules unloadable: no STB_GNU_UNIQUE symbols.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  # Keep modules unloadable: no STB_GNU_UNIQUE symbols (g++ makes them; clang doesn't, and lacks the flag).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  endif()
   find_program(KIV_WINDRES x86_64-w64-mingw32-windres REQUIRED)
 endif()
 

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools        # the Windows build
   wine64 xvfb xauth                           # running the Windows build (FINALE.EXE) under Wine
   nlohmann-json3-dev                          # the stand-in host's document files (JSON)
+  clang libclang-rt-14-dev                    # the fuzz targets (libFuzzer and the sanitizers' runtime)
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test (the Linux tests, and the checks of the Windows modules).
+# Builds both builds and the fuzz targets, and runs every test (the Linux tests, the checks of the Windows
+# modules, and short runs of the fuzz targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,6 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 cmake --preset windows >/dev/null
 cmake --build --preset windows
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 ctest --preset linux -j "$(nproc)"

@@ -7,9 +7,14 @@
 
 #include "library/base/KivVarLenStruct.h"
 
-// Lets the compiler check printf-style arguments against a literal format.
+// Lets the compiler check printf-style arguments against a literal format (g++ by the GNU rules, which the
+// library's formatting follows on every target; clang knows them as printf's).
+#if defined(__clang__)
+#define KIV_PRINTF_LIKE(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#else
 #define KIV_PRINTF_LIKE(formatIndex, firstArgument) \
   __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#endif
 
 class KivVarString : public KivVarLenStruct<char> {
  public:

@@ -2,6 +2,13 @@
 
 #include "library/base/KivFx.h"
 
+uint16_t KivGeneralPrefs::RestoreAutoUpdateLayout() {
+  if (!Load()) return 0;
+  if (AutoUpdateLayout()) return 1;
+  Record().autoUpdateLayout = 1;
+  return Commit() ? 1 : 0;
+}
+
 uint16_t KivGeneralPrefs::SetAutoUpdateLayout(int16_t state) {
   if (!Load()) return 0;
   const uint16_t previous = AutoUpdateLayout();

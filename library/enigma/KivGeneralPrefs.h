@@ -17,4 +17,7 @@ class KivGeneralPrefs : public KivGeneralPrefsBase {
   // 0 only asks. Only a change is committed, and switching it off lets the host update the layout once
   // (FX_UpdateLayout). 0 when the preferences can't be loaded.
   uint16_t SetAutoUpdateLayout(int16_t state);
+  // Switches the automatic layout update back on after SetAutoUpdateLayout(0); 1 when the preferences hold
+  // it on afterwards, 0 when they can't be loaded or the host refused the change.
+  uint16_t RestoreAutoUpdateLayout();
 };

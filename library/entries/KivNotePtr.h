@@ -17,5 +17,5 @@ class KivNotePtr : public KivEntryPtr {
 
  private:
   int16_t noteIndex_ = -1;
-  uint16_t reserved_ = 0;
+  [[maybe_unused]] uint16_t reserved_ = 0;
 };

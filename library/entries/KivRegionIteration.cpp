@@ -1,39 +1,65 @@
 // The walk over a region's entries (ForEachEntry) and the entries' rectangle (ForEachEntryWithBounds).
 #include <algorithm>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivEntryMetrics.h"
 #include "library/entries/KivRegion.h"
+#include "library/measures/KivGfhold.h"
 
+// Frames are loaded by the slot in hand, only in the layers that the staff's frame holder names, with the
+// measure's durations asked once; the region's document must be current (frames of another document hold no
+// entry of the region), and stays so.
 void KivRegion::WalkEntries(EntryVisitor& visitor) const {
+  const auto firstMeasure = static_cast<int16_t>(startMeas);
+  // Measures compare as signed 16-bit numbers, positions as signed 32-bit ones.
+  const auto lastMeasure = static_cast<int16_t>(endMeas);
+  if (firstMeasure > lastMeasure || startSlot > endSlot) return;
+  const uint16_t document = FX_GetCurrentEnigmaDocument();
+  if (document != DocumentId()) return;
   bool go = true;
   const int16_t maxLayers = FX_GetMaxLayers();
   const int32_t firstLayer = LayerRestricted() ? Layer() : 0;
   const int32_t lastLayer = LayerRestricted() ? Layer() : maxLayers - 1;
-  // Measures compare as signed 16-bit numbers, positions as signed 32-bit ones.
-  const auto lastMeasure = static_cast<int16_t>(endMeas);
-  for (int32_t m = static_cast<int16_t>(startMeas); go && m <= lastMeasure; ++m) {
+  std::vector<uint16_t> frames(static_cast<std::size_t>(std::max<int16_t>(maxLayers, 0)), 0);
+  std::vector<uint16_t> staves;
+  // The staves of the slots, once (the document is current already).
+  for (uint32_t slot = startSlot; slot <= endSlot; ++slot) {
+    const auto at = static_cast<uint16_t>(slot);
+    staves.push_back(staffCache_.empty() ? FX_SlotToInst(at, startList) : SlotToInst(at));
+  }
+  for (int32_t m = firstMeasure; go && m <= lastMeasure; ++m) {
     const auto measure = static_cast<uint16_t>(m);
+    int32_t globalDuration = 0;  // asked with the measure's first frame
     for (uint32_t slot = startSlot; go && slot <= endSlot; ++slot) {
-      const uint16_t staff = SlotToInst(static_cast<uint16_t>(slot));
+      const uint16_t staff = staves[slot - startSlot];
       if (staff == 0) continue;
+      if (!KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure), frames.data(),
+                                 maxLayers, nullptr))
+        continue;
+      int32_t staffDuration = 0;
       for (int32_t layer = firstLayer; go && layer <= lastLayer; ++layer) {
-        KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
+        if (layer >= maxLayers || frames[static_cast<std::size_t>(layer)] == 0) continue;
+        auto* loaded = static_cast<EXTGF2005a*>(
+            FX_LoadTGF(startList, static_cast<uint16_t>(slot), measure, static_cast<uint16_t>(layer), 1));
+        if (!loaded) continue;
+        if (globalDuration == 0) globalDuration = FX_GetMeasureDuration(measure, 0);
+        if (staffDuration == 0) staffDuration = FX_GetMeasureDuration(measure, staff);
+        KivTGFPtr frame = KivTGFPtr::Loaded(document, loaded, globalDuration, staffDuration);
         bool changed = false;
         for (int16_t index = 0; go && index < frame.EntryCount(); ++index) {
           KivEntryPtr entry = frame.EntryAt(index);
           const int32_t position = entry.GlobalElapsed();
-          const bool afterStart = m > static_cast<int16_t>(startMeas) ||
-                                  (m == static_cast<int16_t>(startMeas) && startPos <= position);
+          const bool afterStart = m > firstMeasure || (m == firstMeasure && startPos <= position);
           const bool beforeEnd = lastMeasure > m || (lastMeasure == m && position <= endPos);
-          if (entry.DocumentId() != DocumentId() || !afterStart || !beforeEnd) continue;
+          if (!afterStart || !beforeEnd) continue;
           int16_t modified = 0;
           if (!visitor.Visit(entry, modified, *this)) go = false;
           if (modified) changed = true;
         }
-        if (changed && frame.Frame()) {
-          if (FX_GetCurrentEnigmaDocument() != frame.DocumentId())
+        if (changed) {
+          if (FX_GetCurrentEnigmaDocument() != document)
             KivException::Raise(KivAppError("short __cdecl KivTGFPtr::SaveTGF(void) const",
                                             "Attempted to update a non-current document"));
           else if (!FX_SaveTGF(frame.Frame())) {
@@ -43,6 +69,7 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
             go = false;
           }
         }
+        frame.FreeInCurrentDocument();
       }
     }
   }

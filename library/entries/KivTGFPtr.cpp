@@ -23,6 +23,20 @@ KivTGFPtr::KivTGFPtr(EXTGF2005a* frame, uint16_t owns) : document_(FX_GetCurrent
   Adopt(frame, owns);
 }
 
+KivTGFPtr KivTGFPtr::Loaded(uint16_t document, EXTGF2005a* frame, int32_t globalDuration,
+                            int32_t staffDuration) {
+  KivTGFPtr loaded(document, frame, globalDuration, staffDuration);
+  loaded.owns_ = frame ? 1 : 0;
+  return loaded;
+}
+
+void KivTGFPtr::FreeInCurrentDocument() {
+  if (owns_ && frame_) FX_FreeTGF(frame_);
+  frame_ = nullptr;
+  owns_ = 0;
+  globalDuration_ = staffDuration_ = 0;
+}
+
 KivTGFPtr::KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuration, int32_t staffDuration)
     : document_(document),
       frame_(frame),

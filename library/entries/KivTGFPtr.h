@@ -33,6 +33,10 @@ class KivTGFPtr {
   KivTGFPtr(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t document = 0);
   // A frame loaded already, in the current document; owned (freed by this pointer) when owns is set.
   KivTGFPtr(EXTGF2005a* frame, uint16_t owns);
+  // A frame that a walk just loaded from its document, which is current, with the durations the walk knows
+  // (see GlobalMeasureDuration): owned, and made without asking the host anything.
+  static KivTGFPtr Loaded(uint16_t document, EXTGF2005a* frame, int32_t globalDuration,
+                          int32_t staffDuration);
   KivTGFPtr(const KivTGFPtr& other);
   KivTGFPtr(KivTGFPtr&& other) noexcept;
   KivTGFPtr& operator=(const KivTGFPtr& other);
@@ -78,6 +82,9 @@ class KivTGFPtr {
   // an error is left pending and the staff is staff 1, not loaded.
   KivStaff Staff(uint16_t staff, uint32_t position) const;
   KivStaff Staff(uint32_t position) const;
+  // Frees an owned frame while its document is current (a walk knows it is): FX_FreeTGF alone. The pointer
+  // is empty afterwards.
+  void FreeInCurrentDocument();
   // Saves the frame (normalised by the FX_SaveTGF binding) and answers the host's answer; refused with an
   // error when the frame's document is not current.
   uint16_t SaveTGF() const;

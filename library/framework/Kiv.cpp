@@ -295,7 +295,12 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
     // The layout is updated once before the run and not after every change; the switch is put back after.
     const bool suspended = SuspendsAutoUpdateLayout() && KivGeneralPrefs().SetAutoUpdateLayout(0) != 0;
     const uint16_t visited = ProcessDocument(&region, mode, 1, 1, layerFlag, -1, 0, 0, &continueFlag);
-    if (suspended) KivGeneralPrefs().SetAutoUpdateLayout(1);
+    // A switch that can't be put back would leave the document changed: the edit is cancelled and the
+    // failure reported.
+    if (suspended && !KivGeneralPrefs().RestoreAutoUpdateLayout()) {
+      KivException::Raise(KivSaveEDataFailed("Kiv::ProcessAllOpenDocuments", KivGeneralPrefs::kTag));
+      continueFlag = 0;
+    }
     if (document == remembered) answer = visited;
     if (undoableEdit_) {
       if (continueFlag && KeepEdit())
@@ -338,6 +343,9 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   // Staves absent from a measure's system are passed over in page view when the run covers every staff.
   const bool pageViewRule = allStaves_ && mode >= 1 && mode <= 3 && InPageView();
   uint16_t system = 1;
+  // The walk's document is current throughout; frames are made without asking again.
+  const uint16_t document = FX_GetCurrentEnigmaDocument();
+  std::vector<uint16_t> layerFrames(static_cast<std::size_t>(std::max<int16_t>(layers, 0)), 0);
   uint16_t framesLoaded = 0;
   uint16_t savedOnce = 0;
   int32_t restFirst = 0;
@@ -383,6 +391,7 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
         going = 0;
       }
     } else if (mode <= 3) {
+      int32_t globalDuration = 0;  // asked with the measure's first frame
       for (uint32_t slot = region->startSlot; going && slot <= region->endSlot; ++slot) {
         const uint16_t staff = FX_SlotToInst(static_cast<uint16_t>(slot), region->startList);
         if (mode == 0) {
@@ -397,12 +406,16 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
         const bool skipped = pageViewRule && FX_InstToSlot(staff, system) == 0;
         // The staff's frame holder tells which layers hold a frame; one that is not there (or walks skip)
         // holds none.
-        KivGfhold holder(static_cast<int16_t>(staff), static_cast<int16_t>(measure), 0);
-        const bool held = !skipped && holder.Load() && !(holder.Flags() & kGfholdSkip);
+        uint16_t flags = 0;
+        const bool held = !skipped &&
+                          KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure),
+                                                layerFrames.data(), layers, &flags) &&
+                          !(flags & kGfholdSkip);
         for (int16_t layer = 0; going && layer < layers; ++layer) {
-          if (held && holder.LayerFrame(layer) != 0 && FX_GetShowLayer(static_cast<uint16_t>(layer)))
+          if (held && layerFrames[static_cast<std::size_t>(layer)] != 0 &&
+              FX_GetShowLayer(static_cast<uint16_t>(layer)))
             framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), measureNumber,
-                                              layer, system, going, savedOnce);
+                                              layer, system, going, savedOnce, document, globalDuration);
           if (going && !massEdit.Progress(1, staffFlag ? staff : 0, measureFlag ? measureNumber : 0,
                                           layerFlag ? layer : int16_t{-1})) {
             cancelled_ = 1;
@@ -419,12 +432,13 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
 
 uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t measure,
                                 int16_t layer, uint16_t staffSystem, uint16_t& continueFlag,
-                                uint16_t& savedOnce) {
-  KivTGFPtr frame(
-      static_cast<EXTGF2005a*>(FX_LoadTGF(region.startList, slot, measure, static_cast<uint16_t>(layer), 1)),
-      1);
-  EXTGF2005a* tgf = frame.Frame();
+                                uint16_t& savedOnce, uint16_t document, int32_t& globalDuration) {
+  auto* tgf =
+      static_cast<EXTGF2005a*>(FX_LoadTGF(region.startList, slot, measure, static_cast<uint16_t>(layer), 1));
   if (!tgf) return 0;
+  if (globalDuration == 0) globalDuration = FX_GetMeasureDuration(measure, 0);
+  KivTGFPtr frame =
+      KivTGFPtr::Loaded(document, tgf, globalDuration, FX_GetMeasureDuration(measure, tgf->staff));
   uint16_t modified = 0;
   if (mode == 1) {
     if (!ProcessFrame(&region, tgf, &modified, staffSystem)) continueFlag = 0;
@@ -458,6 +472,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
       savedOnce = 1;
     }
   }
+  frame.FreeInCurrentDocument();
   return 1;
 }
 

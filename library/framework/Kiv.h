@@ -159,7 +159,9 @@ class Kiv {
  private:
   // One layer of one staff measure in modes 1 to 3: loads its frame and hands it, its entries or their notes
   // to the per-item operations, then saves it when it changed (and the first frame with entries of the
-  // walk, once: savedOnce). Answers 1 when a frame was loaded.
+  // walk, once: savedOnce). The walk's document is current; the measure's duration is asked with its first
+  // frame. Answers 1 when a frame was loaded.
   uint16_t ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t measure, int16_t layer,
-                             uint16_t staffSystem, uint16_t& continueFlag, uint16_t& savedOnce);
+                             uint16_t staffSystem, uint16_t& continueFlag, uint16_t& savedOnce,
+                             uint16_t document, int32_t& globalDuration);
 };

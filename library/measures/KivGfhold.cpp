@@ -14,6 +14,22 @@ KivGfhold::KivGfhold(int16_t staff, int16_t measure, uint16_t load)
   if (load && !Load()) KivException::Raise(KivLoadEDataFailed("KivGfhold::KivGfhold", Tag()));
 }
 
+uint16_t KivGfhold::ReadFrames(int16_t staff, int16_t measure, uint16_t* frames, int16_t layers,
+                               uint16_t* flags) {
+  if (frames && layers > 0) std::fill(frames, frames + layers, uint16_t{0});
+  EDTGfhold2004 record{};
+  record.frames = layers > 0 ? frames : nullptr;
+  KivEnigmaKey key;
+  key.SetWord(0, static_cast<uint16_t>(staff));
+  key.SetWord(1, static_cast<uint16_t>(measure));
+  uint32_t size = sizeof record;
+  const uint16_t loaded =
+      FX_LoadEData(KivGfholdBase::kTag, key.bytes, &record, &size, KivGfholdBase::kVersion);
+  if (!loaded && frames && layers > 0) std::fill(frames, frames + layers, uint16_t{0});
+  if (flags) *flags = loaded ? record.flags : 0;
+  return loaded ? 1 : 0;
+}
+
 KivGfhold::KivGfhold(const KivGfhold& other) : KivGfholdBase(other), layers_(other.layers_) {
   PointAtLayers();
 }

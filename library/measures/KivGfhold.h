@@ -20,6 +20,13 @@ class KivGfhold : public KivGfholdBase {
   // The holder of a staff's measure of the current document, loaded when `load` is set; a holder that can't
   // be loaded leaves a load error pending.
   KivGfhold(int16_t staff, int16_t measure, uint16_t load);
+  // A holder with a layer array of `layers` words (what FX_GetMaxLayers answers), not loaded: for walks that
+  // asked the host already.
+  // What a walk reads of a staff's measure with one host call (FX_LoadEData of the holder, in the current
+  // document): the frame of each of `layers` layers into `frames` (0: none) and the flag word. Answers 0,
+  // with the frames cleared, when the holder can't be read.
+  static uint16_t ReadFrames(int16_t staff, int16_t measure, uint16_t* frames, int16_t layers,
+                             uint16_t* flags);
   KivGfhold(const KivGfhold& other);
   KivGfhold& operator=(const KivGfhold& other);
   ~KivGfhold() override = default;

@@ -16,7 +16,7 @@ constexpr uint32_t kAbbreviatedNamePosTag = 0x6F746E73;  // "snto"
 constexpr uint32_t kShapeNotesTag = 0x44154849;          // "IH", 0x15, "D"
 constexpr uint32_t kDrumStaffTag = 0x6F744453;           // "SDto"
 constexpr uint32_t kFretInstrumentTag = 0x4F156649;
-constexpr uint32_t kRawStaffTag = 0x4F064953;
+[[maybe_unused]] constexpr uint32_t kRawStaffTag = 0x4F064953;
 constexpr uint32_t kRecordBytes = sizeof(EDTStaffSpec2014);
 constexpr std::size_t kNameCapacity = 256;
 // The words of the record that a data block put into it never replaces: the name text ids, the fret

@@ -63,12 +63,25 @@ uint16_t Rafter::ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modif
   }
 
   // The entry after it in its voice and measure begins a group of its own when it lies outside the region.
-  const KivEntryPtr next = KivEntryPtr(entry, frame).NextSkippingBit28(1);
+  const KivEntryPtr next = EntryOf(entry, frame).NextSkippingBit28(1);
   EXENTRY* after = next.Entry();
   if (after && after->duration < kShortestUnbeamed && IsOutsideRegion(next)) after->flags |= kEntryBeamBreak;
 
   if (modified) *modified = 1;
   return 1;
+}
+
+KivEntryPtr Rafter::EntryOf(const EXENTRY* entry, EXTGF2005a* frame) {
+  // The frame object (its document and durations) is made once for each frame the walk hands over (a frame
+  // may be handed out at the address of one freed before it).
+  const FrameKey key{frame->staff, frame->measure, frame->layer};
+  if (frame != frame_.Frame() || !(key == frameKey_)) {
+    frame_ = KivTGFPtr(frame, 0);
+    frameKey_ = key;
+  }
+  const std::ptrdiff_t index = entry - frame->entries;
+  if (!frame->entries || index < 0 || index >= frame_.EntryCount()) return KivEntryPtr(entry, frame);
+  return KivEntryPtr(static_cast<int16_t>(index), frame_);
 }
 
 bool Rafter::IsOutsideRegion(const KivEntryPtr& entry) const {

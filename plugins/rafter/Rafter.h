@@ -47,6 +47,8 @@ class Rafter : public Kiv {
 
   // Whether the entry lies outside the region of the document being processed.
   bool IsOutsideRegion(const KivEntryPtr& entry) const;
+  // An entry pointer on an entry of the frame in hand.
+  KivEntryPtr EntryOf(const EXENTRY* entry, EXTGF2005a* frame);
 
   KivRegion documentRegion_;
   uint16_t lastStaff_ = 0;
@@ -56,4 +58,11 @@ class Rafter : public Kiv {
   uint16_t groupStart_ = 0;
   uint16_t secondVoiceGroupStart_ = 0;
   KivVarStringUtf16 name_;
+  // The frame in hand as a frame object (shared, not owned), and which frame it is.
+  struct FrameKey {
+    uint16_t staff, measure, layer;
+    bool operator==(const FrameKey&) const = default;
+  };
+  KivTGFPtr frame_;
+  FrameKey frameKey_{};
 };

@@ -1,7 +1,11 @@
 #include "standin/host/Document.h"
 
+#include <algorithm>
+
 #include "standin/host/DocumentSeed.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/Staves.h"
 
 namespace standin {
@@ -40,6 +44,56 @@ const RecordStore& Document::ViewRecords(int16_t part) const {
   if (part < 1) return records_;
   auto found = views_.find(part);
   return found == views_.end() ? kNone : found->second;
+}
+
+void Document::BeginEdit() {
+  records_.BeginJournal();
+  editViews_.clear();
+  for (auto& [part, view] : views_) {
+    view.BeginJournal();
+    editViews_.push_back(part);
+  }
+  frames_.BeginJournal();
+}
+
+void Document::EndEdit() {
+  records_.EndJournal();
+  for (auto& [part, view] : views_) view.EndJournal();
+  frames_.EndJournal();
+}
+
+void Document::CancelEdit() {
+  records_.RollBack();
+  // The views made during the edit go; the others go back.
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (std::find(editViews_.begin(), editViews_.end(), it->first) == editViews_.end()) {
+      it = views_.erase(it);
+      continue;
+    }
+    it->second.RollBack();
+    ++it;
+  }
+  frames_.RollBack();
+}
+
+uint16_t Document::SlotOfStaff(uint16_t staff, uint16_t list, int16_t part) const {
+  if (staff == 0) return 0;
+  const RecordStore& records = ViewRecords(part);
+  const uint64_t stamp = records.Stamp(tags::kStaffList);
+  StaffIndex& index = staffIndex_[part > 0 ? part : 0];
+  if (index.stamp != stamp || stamp == 0) {
+    index.slots.clear();
+    index.stamp = stamp;
+  }
+  auto known = index.slots.find(list);
+  if (known == index.slots.end()) {
+    std::map<uint16_t, uint16_t> slots;
+    for (const auto& [key, bytes] : records.Under(tags::kStaffList, static_cast<int16_t>(list)))
+      if (key.inci >= 0) slots.emplace(FromBytes<EDTInstrumentUsed>(*bytes).staff, key.inci + 1);
+    known = index.slots.emplace(list, std::move(slots)).first;
+  }
+  auto slot = known->second.find(staff);
+  return slot == known->second.end() ? 0 : slot->second;
 }
 
 void Document::AddPart(int16_t part) {

@@ -48,6 +48,15 @@ class Document {
   };
   Snapshot TakeSnapshot() const { return {records_, views_, frames_}; }
   void Restore(Snapshot snapshot);
+  // An undoable edit: from BeginEdit on, the first change of each record and frame keeps what it replaced;
+  // CancelEdit puts the document back exactly as it was at BeginEdit, EndEdit keeps the changes.
+  void BeginEdit();
+  void EndEdit();
+  void CancelEdit();
+
+  // The slot of a staff in a staff list (0: not in it), from an index of the list that is made again only
+  // when the lists change.
+  uint16_t SlotOfStaff(uint16_t staff, uint16_t list, int16_t part = 0) const;
 
   // The document's fonts, numbered from 1 in this order (a new document has "Maestro", "Times New Roman"
   // and "Arial").
@@ -95,6 +104,12 @@ class Document {
   std::optional<EREGION> selection_;
   int16_t currentPart_ = 0;
   int16_t partInView_ = 0;
+  struct StaffIndex {
+    uint64_t stamp = 0;
+    std::map<uint16_t, std::map<uint16_t, uint16_t>> slots;  // list -> staff -> its first slot
+  };
+  mutable std::map<int16_t, StaffIndex> staffIndex_;  // by view (0: the score)
+  std::vector<int16_t> editViews_;                    // the views there were when the edit began
 };
 
 }  // namespace standin

@@ -52,27 +52,73 @@ const Frame* FrameStore::Find(const FrameKey& key) const {
 
 void FrameStore::Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t number) {
   if (entries.empty()) {
-    frames_.erase(key);
+    Remove(key);
     return;
   }
   for (EXENTRY& entry : entries) {
     if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
     largestEntry_ = std::max(largestEntry_, static_cast<uint32_t>(entry.entryNumber));
   }
+  Frame frame;
   auto it = frames_.find(key);
-  if (it == frames_.end()) {
-    bool taken = number == 0;
-    for (const auto& [at, frame] : frames_) taken = taken || frame.number == number;
-    Frame frame;
-    frame.number = taken ? static_cast<uint16_t>(largestFrame_ + 1) : number;
+  if (it != frames_.end()) {
+    frame.number = it->second.number;
+  } else {
+    frame.number = FreeNumber(number);
     largestFrame_ = std::max(largestFrame_, frame.number);
-    it = frames_.emplace(key, std::move(frame)).first;
   }
-  it->second.entries = std::move(entries);
+  frame.entries = std::move(entries);
+  Replace(key, std::move(frame));
+}
+
+uint16_t FrameStore::FreeNumber(uint16_t wanted) {
+  if (wanted != 0 && !numbers_.count(wanted)) return wanted;
+  if (largestFrame_ < UINT16_MAX) return static_cast<uint16_t>(largestFrame_ + 1);
+  reissued_ = static_cast<uint16_t>(reissued_ % UINT16_MAX + 1);  // every number was handed out once
+  return reissued_;
 }
 
 bool FrameStore::Remove(const FrameKey& key) {
-  return frames_.erase(key) > 0;
+  if (!frames_.count(key)) return false;
+  Replace(key, std::nullopt);
+  return true;
+}
+
+void FrameStore::Replace(const FrameKey& key, std::optional<Frame> frame) {
+  auto it = frames_.find(key);
+  if (journal_ && !journal_->frames.count(key))
+    journal_->frames.emplace(key, it == frames_.end() ? std::nullopt : std::optional<Frame>(it->second));
+  if (it != frames_.end()) {
+    auto used = numbers_.find(it->second.number);
+    if (used != numbers_.end() && --used->second == 0) numbers_.erase(used);
+  }
+  if (!frame) {
+    if (it != frames_.end()) frames_.erase(it);
+    return;
+  }
+  ++numbers_[frame->number];
+  if (it != frames_.end())
+    it->second = std::move(*frame);
+  else
+    frames_.emplace(key, std::move(*frame));
+}
+
+void FrameStore::BeginJournal() {
+  journal_ = Journal{{}, largestEntry_, largestFrame_, reissued_};
+}
+
+void FrameStore::EndJournal() {
+  journal_.reset();
+}
+
+void FrameStore::RollBack() {
+  if (!journal_) return;
+  Journal kept = std::move(*journal_);
+  journal_.reset();
+  for (auto& [key, frame] : kept.frames) Replace(key, std::move(frame));
+  largestEntry_ = kept.largestEntry;
+  largestFrame_ = kept.largestFrame;
+  reissued_ = kept.reissued;
 }
 
 std::vector<uint16_t> FrameStore::LayerFrames(uint16_t staff, uint16_t measure, int layers) const {

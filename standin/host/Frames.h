@@ -11,6 +11,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ class FrameStore {
   using Frames = std::map<FrameKey, Frame>;
 
   const Frame* Find(const FrameKey& key) const;
-  // Replaces the frame's entries (a new frame gets the next frame number, or `number` when it is given and
-  // free); no entries remove the frame. Entries whose number is 0 get new entry numbers.
+  // Replaces the frame's entries (a new frame gets the next free frame number, or `number` when it is given
+  // and free); no entries remove the frame. Entries whose number is 0 get new entry numbers. Frame numbers
+  // are 16-bit: past 65535 frames they are handed out again from 1.
   void Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t number = 0);
   bool Remove(const FrameKey& key);
   const Frames& All() const { return frames_; }
@@ -53,10 +55,29 @@ class FrameStore {
 
   bool operator==(const FrameStore& other) const { return frames_ == other.frames_; }
 
+  // The journal of an undoable edit, as for records (RecordStore): the first change of each frame keeps
+  // the frame it replaced; RollBack puts them and the host's numbering back.
+  void BeginJournal();
+  void EndJournal();
+  void RollBack();
+
  private:
+  // Every change of a frame goes through here: the journal, the frame numbers in use, the frame.
+  void Replace(const FrameKey& key, std::optional<Frame> frame);
+  uint16_t FreeNumber(uint16_t wanted);
+
   Frames frames_;
+  std::map<uint16_t, uint32_t> numbers_;  // the frame numbers in use, and how many frames have each
   uint32_t largestEntry_ = 0;
   uint16_t largestFrame_ = 0;
+  uint16_t reissued_ = 0;  // the last number handed out again
+  struct Journal {
+    std::map<FrameKey, std::optional<Frame>> frames;
+    uint32_t largestEntry;
+    uint16_t largestFrame;
+    uint16_t reissued;
+  };
+  std::optional<Journal> journal_;
 };
 
 // Sets the host's times of a frame's entries: the elapsed time (the sum of the actual durations of the

@@ -1,7 +1,9 @@
 // Frames of entries: FX_LoadTGF hands out a fresh copy of a frame of the current document, FX_SaveTGF writes
 // one back (new entries get entry numbers, every entry gets the host's times, which are also written into
 // the plug-in's frame), FX_FreeTGF takes a frame back.
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "standin/host/FxFunctions.h"
@@ -62,8 +64,10 @@ STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
   for (EXENTRY& entry : entries)
     if (entry.entryNumber == 0) entry.entryNumber = document->Frames().NewEntryNumber();
   standin::Retime(document->Records(), entries);
-  document->Frames().Put({staff, measure, layer}, entries);
-  for (int16_t i = 0; i < count; ++i) array[i] = entries[static_cast<std::size_t>(i)];
+  document->Frames().Put({staff, measure, layer}, std::move(entries));
+  // The host's numbers and times go back into the plug-in's frame.
+  if (const standin::Frame* saved = document->Frames().Find({staff, measure, layer}))
+    std::copy(saved->entries.begin(), saved->entries.end(), array);
   return 1;
 }
 

@@ -158,7 +158,7 @@ void CopyOut(const RecordCall& call, uint32_t tag, const RecordKey& key, const B
   }
   const std::size_t n =
       std::min<std::size_t>(record.size(), call.layout->size != 0 ? call.layout->size : size);
-  std::memcpy(data, record.data(), n);
+  if (n > 0) std::memcpy(data, record.data(), n);  // a damaged document may hold a record of no bytes
 }
 
 // The record as the caller wrote it, within the stored record (an older, smaller layout writes its first

@@ -183,17 +183,23 @@ std::vector<std::u16string> Host::EditsEndedBy(EditEvent::Kind kind) const {
 void Host::RecordEdit(EditEvent event) {
   if (event.kind == EditEvent::kStart) {
     if (openEdits_ == 0) {
-      editStart_.clear();
-      for (const auto& document : documents_) editStart_[document->Id()] = document->TakeSnapshot();
+      editDocuments_.clear();
+      for (const auto& document : documents_) {
+        document->BeginEdit();
+        editDocuments_.push_back(document->Id());
+      }
     }
     ++openEdits_;
   } else {
     if (openEdits_ == 1) {
-      if (event.kind == EditEvent::kCancel) {
-        for (auto& [id, snapshot] : editStart_)
-          if (Document* document = FindDocument(id)) document->Restore(std::move(snapshot));
-      }
-      editStart_.clear();
+      for (uint16_t id : editDocuments_)
+        if (Document* document = FindDocument(id)) {
+          if (event.kind == EditEvent::kCancel)
+            document->CancelEdit();
+          else
+            document->EndEdit();
+        }
+      editDocuments_.clear();
     }
     --openEdits_;
   }
@@ -210,12 +216,38 @@ bool Host::TakeRefusal(const std::string& function) {
 std::vector<FxCall> Host::CallsOf(const std::string& function) const {
   std::vector<FxCall> found;
   for (const FxCall& call : calls_)
-    if (call.name == function) found.push_back(call);
+    if (function == call.name) found.push_back(call);
   return found;
 }
 
+void Host::ClearCalls() {
+  calls_.clear();
+  callCount_ = 0;
+  callCounts_.clear();
+}
+
+uint64_t Host::CallCount(const std::string& function) const {
+  uint64_t count = 0;
+  for (const auto& [name, calls] : callCounts_)
+    if (function == name) count += calls;
+  return count;
+}
+
+void Host::ArmFailure(const std::string& function, uint64_t n) {
+  failure_ = Failure{function, n, 0, false};
+}
+
+bool Host::FailsNow(const char* function) {
+  if (failure_.n == 0 || failure_.failed || failure_.function != function) return false;
+  if (++failure_.seen < failure_.n) return false;
+  failure_.failed = true;
+  return true;
+}
+
 void Host::Entered(const char* function, uint32_t version) {
-  calls_.push_back({function, version});
+  ++callCount_;
+  ++callCounts_[function];
+  if (logCalls_) calls_.push_back({function, version});
   if (!IsRecordCall(function) && version != kKivInterfaceVersion) {
     char text[128];
     std::snprintf(text, sizeof text, "%s called with version word 0x%08X", function, version);

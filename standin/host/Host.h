@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ namespace standin {
 
 // One call of an FX_ function, as the host saw it.
 struct FxCall {
-  std::string name;
+  const char* name;  // the function's name (a string of the program: kept, never freed)
   uint32_t version;  // the version word passed last
 };
 
@@ -118,8 +119,9 @@ class Host {
   std::vector<std::u16string> CancelledEdits() const { return EditsEndedBy(EditEvent::kCancel); }
   std::vector<std::u16string> EditsEndedBy(EditEvent::Kind kind) const;
   int32_t OpenEdits() const { return openEdits_; }
-  // Edits are real: the outermost start remembers every document's records and frames, its end keeps the
-  // changes, and its cancel puts them back exactly as they were (an inner end or cancel changes nothing).
+  // Edits are real: from the outermost start every document keeps what each first change of a record or
+  // frame replaced (copy on write), its end keeps the changes, and its cancel puts them back exactly as they
+  // were (an inner end or cancel changes nothing).
 
   // Layers: how many there are, and which are shown.
   void SetMaxLayers(int16_t layers) { maxLayers_ = layers; }
@@ -173,9 +175,22 @@ class Host {
   // save ("FX_SaveTGF") are refused (they answer 0 and change nothing). TakeRefusal is asked by those calls.
   void RefuseNext(const std::string& function, int times = 1) { refusals_[function] += times; }
   bool TakeRefusal(const std::string& function);
+  // The calls since the last ClearCalls: every call is counted (in all and per function); the log of each
+  // call with its version word is kept while it is switched on (it is by default; a benchmark switches it
+  // off).
   const std::vector<FxCall>& Calls() const { return calls_; }
   std::vector<FxCall> CallsOf(const std::string& function) const;
-  void ClearCalls() { calls_.clear(); }
+  void ClearCalls();
+  void LogCalls(bool on) { logCalls_ = on; }
+  uint64_t CallCount() const { return callCount_; }
+  uint64_t CallCount(const std::string& function) const;
+  // Injected failures: the nth call (1 = the next one) of a function that answers something fails: it does
+  // nothing and answers zero (none for a pointer), as the host does when it can't. One failure is armed at
+  // a time; ArmFailure with n 0 disarms it. Failed tells whether the armed call came.
+  void ArmFailure(const std::string& function, uint64_t n);
+  bool Failed() const { return failure_.failed; }
+  // Asked by every FX_ function that answers something, right after Entered.
+  bool FailsNow(const char* function);
   // Protocol faults the host noticed (a wrong version word, an unmatched edit end ...); empty when all is
   // well.
   const std::vector<std::string>& Violations() const { return violations_; }
@@ -215,7 +230,7 @@ class Host {
   std::vector<Alert> alerts_;
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;
-  std::map<uint16_t, Document::Snapshot> editStart_;  // each document at the outermost edit's start
+  std::vector<uint16_t> editDocuments_;  // the documents open at the outermost edit's start
   std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
@@ -223,6 +238,15 @@ class Host {
   bool exposeAll_ = false;
   std::map<std::string, std::any> hooks_;
   std::vector<FxCall> calls_;
+  bool logCalls_ = true;
+  uint64_t callCount_ = 0;
+  std::unordered_map<const char*, uint64_t> callCounts_;  // by the name's address: one per function
+  struct Failure {
+    std::string function;
+    uint64_t n = 0;     // 0: none armed
+    uint64_t seen = 0;  // the calls of the function since it was armed
+    bool failed = false;
+  } failure_;
   std::vector<std::string> violations_;
   bool pageView_ = false;
   uint16_t windowDocument_ = 0;

@@ -96,48 +96,69 @@ bool RecordStore::Previous(uint32_t tag, RecordKey& key) const {
 }
 
 void RecordStore::Put(uint32_t tag, const RecordKey& key, Bytes bytes, int16_t part) {
-  if (part > 0 && IsLinked(tag) && score_.count({tag, key})) {
-    parts_[part][{tag, key}] = std::move(bytes);
-    return;
-  }
-  score_[{tag, key}] = std::move(bytes);
+  const int16_t area = part > 0 && IsLinked(tag) && score_.count({tag, key}) ? part : 0;
+  Touch(area, tag, key);
+  Area(area)[{tag, key}] = std::move(bytes);
 }
 
-namespace {
+void RecordStore::Touch(int16_t part, uint32_t tag, const RecordKey& key) {
+  static uint64_t changes = 0;  // one count for every store: a stamp is never given twice
+  stamps_[tag] = ++changes;
+  if (!journal_) return;
+  const JournalKey at{part, {tag, key}};
+  if (journal_->count(at)) return;
+  std::optional<Bytes> was;
+  if (part == 0 || parts_.count(part)) {
+    const Records& records = Area(part);
+    auto found = records.find({tag, key});
+    if (found != records.end()) was = found->second;
+  }
+  journal_->emplace(at, std::move(was));
+}
 
-// Moves the records after `key` with the same cmper1 and cmper2 one inci down (the gap closes).
-void CloseUp(Records& records, uint32_t tag, const RecordKey& key) {
+void RecordStore::CloseUp(int16_t part, uint32_t tag, const RecordKey& key) {
+  Records& records = Area(part);
   auto it = records.upper_bound({tag, key});
   std::vector<std::pair<RecordKey, Bytes>> later;
   while (it != records.end() && it->first.first == tag && it->first.second.cmper1 == key.cmper1 &&
          it->first.second.cmper2 == key.cmper2) {
+    Touch(part, tag, it->first.second);
     later.emplace_back(it->first.second, std::move(it->second));
     it = records.erase(it);
   }
   for (auto& [at, bytes] : later) {
     at.inci = static_cast<int16_t>(at.inci - 1);
+    Touch(part, tag, at);
     records[{tag, at}] = std::move(bytes);
   }
 }
 
-}  // namespace
+void RecordStore::DropEmptyParts() {
+  for (auto it = parts_.begin(); it != parts_.end();)
+    it = it->second.empty() ? parts_.erase(it) : std::next(it);
+}
 
 bool RecordStore::Remove(uint32_t tag, const RecordKey& key) {
+  Touch(0, tag, key);
   const bool removed = score_.erase({tag, key}) > 0;
-  if (removed) CloseUp(score_, tag, key);
-  for (auto it = parts_.begin(); it != parts_.end();) {
-    if (it->second.erase({tag, key}) > 0 || removed) CloseUp(it->second, tag, key);
-    it = it->second.empty() ? parts_.erase(it) : std::next(it);
+  if (removed) CloseUp(0, tag, key);
+  for (auto& [part, records] : parts_) {
+    if (records.count({tag, key})) Touch(part, tag, key);
+    if (records.erase({tag, key}) > 0 || removed) CloseUp(part, tag, key);
   }
+  DropEmptyParts();
   return removed;
 }
 
 bool RecordStore::Drop(uint32_t tag, const RecordKey& key) {
+  Touch(0, tag, key);
   const bool removed = score_.erase({tag, key}) > 0;
-  for (auto it = parts_.begin(); it != parts_.end();) {
-    it->second.erase({tag, key});
-    it = it->second.empty() ? parts_.erase(it) : std::next(it);
+  for (auto& [part, records] : parts_) {
+    if (!records.count({tag, key})) continue;
+    Touch(part, tag, key);
+    records.erase({tag, key});
   }
+  DropEmptyParts();
   return removed;
 }
 
@@ -155,8 +176,37 @@ bool RecordStore::Create(uint32_t tag, RecordKey& key, Bytes bytes) {
     key.inci = static_cast<int16_t>(LargestInci(tag, key.cmper1, key.cmper2) + 1);
   }
   if (score_.count({tag, key})) return false;
+  Touch(0, tag, key);
   score_[{tag, key}] = std::move(bytes);
   return true;
+}
+
+void RecordStore::BeginJournal() {
+  journal_.emplace();
+}
+
+void RecordStore::EndJournal() {
+  journal_.reset();
+}
+
+void RecordStore::RollBack() {
+  if (!journal_) return;
+  auto kept = std::move(*journal_);
+  journal_.reset();
+  for (auto& [at, was] : kept) {
+    const auto& [part, record] = at;
+    Touch(part, record.first, record.second);
+    if (was)
+      Area(part)[record] = std::move(*was);
+    else if (part == 0 || parts_.count(part))
+      Area(part).erase(record);
+  }
+  DropEmptyParts();
+}
+
+uint64_t RecordStore::Stamp(uint32_t tag) const {
+  auto found = stamps_.find(tag);
+  return found == stamps_.end() ? 0 : found->second;
 }
 
 std::vector<RecordKey> RecordStore::Keys(uint32_t tag) const {

@@ -16,6 +16,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -73,13 +74,40 @@ class RecordStore {
   int16_t LargestCmper2(uint32_t tag, int32_t cmper1) const;
   int16_t LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const;
 
-  bool operator==(const RecordStore&) const = default;
+  // Equal records (and parts' versions); the journal and the stamps don't count.
+  bool operator==(const RecordStore& other) const {
+    return score_ == other.score_ && parts_ == other.parts_;
+  }
+
+  // The journal of an undoable edit: from BeginJournal on, the first change of each record (score or part
+  // version) keeps the value it had (or that it had none); RollBack puts every kept value back, so that the
+  // store is exactly as it was at BeginJournal, and EndJournal forgets them. The cost is that of the
+  // records changed, not of the store.
+  void BeginJournal();
+  void EndJournal();
+  void RollBack();
+  bool Journaling() const { return journal_.has_value(); }
+
+  // A number that changes whenever a record of the tag changes (never the same for two different states of
+  // the tag's records), for indexes kept beside the store.
+  uint64_t Stamp(uint32_t tag) const;
 
  private:
   static bool IsLinked(uint32_t tag);
+  // The records of the score (part 0) or of a part's versions.
+  Records& Area(int16_t part) { return part > 0 ? parts_[part] : score_; }
+  // Called before a record changes: keeps its value in the journal and renews the tag's stamp.
+  void Touch(int16_t part, uint32_t tag, const RecordKey& key);
+  // Moves the records after `key` with the same cmper1 and cmper2 one inci down (the gap closes).
+  void CloseUp(int16_t part, uint32_t tag, const RecordKey& key);
+  // Drops the parts that hold no record any more.
+  void DropEmptyParts();
 
   Records score_;
   std::map<int16_t, Records> parts_;  // the parts' own versions of linked records, by part id
+  using JournalKey = std::pair<int16_t, std::pair<uint32_t, RecordKey>>;  // part (0: score), tag, key
+  std::optional<std::map<JournalKey, std::optional<Bytes>>> journal_;
+  std::map<uint32_t, uint64_t> stamps_;
 };
 
 // The differences between two stores, one line each ("- 'SMOS' (1, 0) score: 0A 00 ...", "+ ...", and "~"

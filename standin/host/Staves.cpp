@@ -27,11 +27,7 @@ uint16_t SlotToInst(const Document& document, uint16_t slot, uint16_t list, int1
 }
 
 uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list, int16_t part) {
-  if (staff == 0) return 0;
-  for (const auto& [key, bytes] : document.ViewRecords(part).Under(tags::kStaffList, static_cast<int16_t>(list)))
-    if (key.inci >= 0 && FromBytes<EDTInstrumentUsed>(*bytes).staff == staff)
-      return static_cast<uint16_t>(key.inci + 1);
-  return 0;
+  return document.SlotOfStaff(staff, list, part);
 }
 
 std::vector<uint16_t> StaffList(const Document& document, uint16_t list, int16_t part) {

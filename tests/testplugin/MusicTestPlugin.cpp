@@ -3,7 +3,8 @@
 //   0  "Regions": shows the selection and the whole-document region that the host handed over
 //   1  "Raise": raises every note of the selected region (the whole document without one) by one step, in
 //      one undoable edit "Raise" with a mass edit whose progress is asked once per frame; when the user
-//      cancels the progress display the edit is cancelled
+//      cancels the progress display the edit is cancelled, and when the host refuses to save a frame the
+//      edit is cancelled and the user told
 #include <cstdio>
 #include <string>
 
@@ -26,10 +27,12 @@ uint16_t ShowRegion(HWND window, const char* name, const EREGION* region) {
                             unsigned{region->endMeas}, static_cast<int>(region->endPos));
 }
 
-// Raises the notes of every frame of the region; false when the user cancelled.
-bool RaiseNotes(const EREGION& region) {
+// Raises the notes of every frame of the region; false when the user cancelled or the host refused a save
+// (`refused` set). Without a mass edit (the host gave none) there is no progress to ask.
+bool RaiseNotes(const EREGION& region, bool& refused) {
   EREGION area = region;
   const FXMassEditHandle edit = FX_StartMassEdit(&area, 0);
+  refused = false;
   bool go = true;
   for (uint16_t measure = region.startMeas; go && measure <= region.endMeas; ++measure)
     for (uint16_t slot = region.startSlot; go && slot <= region.endSlot; ++slot)
@@ -45,11 +48,12 @@ bool RaiseNotes(const EREGION& region) {
           if (entry.flags & kEntryNote)
             for (int16_t n = 0; n < entry.noteCount && n < 12; ++n) ++entry.notes[n].displacement;
         }
-        go = FX_MassEditProgress(edit, 1, FX_SlotToInst(slot, region.startList), measure, layer) != 0;
-        if (go) FX_SaveTGF(frame);
+        if (edit)
+          go = FX_MassEditProgress(edit, 1, FX_SlotToInst(slot, region.startList), measure, layer) != 0;
+        if (go && !FX_SaveTGF(frame)) go = !(refused = true);
         FX_FreeTGF(frame);
       }
-  FX_EndMassEdit(edit, go ? 0 : 1);
+  if (edit) FX_EndMassEdit(edit, go ? 0 : 1);
   return go;
 }
 
@@ -77,11 +81,13 @@ KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND hostWindow, uint16_t index, EREGI
   }
   if (index != 1 || !wholeDocument) return 0;
   FX_StartFinaleEdit_UTF16(u"Raise");
-  if (RaiseNotes(selection ? *selection : *wholeDocument)) {
+  bool refused = false;
+  if (RaiseNotes(selection ? *selection : *wholeDocument, refused)) {
     FX_EndFinaleEdit();
     FX_RedrawMusic(wholeDocument);
     return 1;
   }
   FX_CancelFinaleEdit();
+  if (refused) ShowAlertMessageId(hostWindow, 0, KIVMUSIC_STR_REFUSED);
   return 0;
 }

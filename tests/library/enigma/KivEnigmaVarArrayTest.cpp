@@ -83,6 +83,15 @@ TEST_F(KivEnigmaVarArrayTest, AStringGrowsAndShrinksRecordByRecord) {
   }
 }
 
+TEST_F(KivEnigmaVarArrayTest, ADamagedChainWithARecordOfNoBytesReadsWithoutHarm) {
+  // Found by fuzzing: the host copied out a stored record of no bytes from no memory.
+  doc.Records().Put(kChain, standin::RecordKey{3, -1, 0}, Bytes{});
+  doc.Records().Put(kChain, standin::RecordKey{3, -1, 1}, Utf16(u"ab"));
+  KivOtherStringUtf16 string(kChain, 3);
+  ASSERT_EQ(string.Load(), 1);
+  EXPECT_LE(string.String().size(), 2u);
+}
+
 TEST_F(KivEnigmaVarArrayTest, AChainEndsWhereTheNextKeyBegins) {
   standin::Records(doc)
       .Put(kChain, {2, 0}, Utf16(u"abcde"))

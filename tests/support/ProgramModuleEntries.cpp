@@ -1,4 +1,5 @@
-// What the library asks of a plug-in, for the benchmark program: one menu item and no start-up job.
+// What the library asks of a plug-in, for a program that is a module itself (the benchmarks, the fuzz
+// targets): one menu item and no start-up job.
 #include "library/framework/KivEntryPoints.h"
 
 extern const KivStartupJob KivPlugInStartupJob = nullptr;

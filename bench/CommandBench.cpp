@@ -1,0 +1,291 @@
+// The plug-in commands and the library's walks over a large generated score (LargeScore.h), each over 1/8,
+// 1/4, 1/2 and the whole of the score's measures (every staff), beside the raw walk over the same region:
+// every frame loaded, saved and freed through the host calls alone, after one frame-holder read per staff
+// and measure. That walk's host calls are the floor of any walk that changes every frame. Regions of the
+// smaller sizes rotate across the score from one run to the next.
+//
+//   raw walk        the floor, through FX_LoadEData, FX_LoadTGF, FX_SaveTGF and FX_FreeTGF alone
+//   region walk     KivRegion::ForEachEntry raising every note (every frame saved)
+//   document walk   Kiv::ProcessAllOpenDocuments in mode 2 raising every note, in one undoable edit
+//   Rafter          Rafter's command through its module's entry points, on the region as the selection
+//   Rafter+Shift    the same with Shift held
+// A later plug-in's command joins with one line in Commands() (its module and menu item).
+//
+// The program prints one table: per command and region size the host calls per frame that the stand-in
+// counted and their ratio to the floor, the time per run, its ratio to the raw walk's, the slope of time
+// against size from the size before (log-log), and the most heap the run used beyond the score's.
+//
+//   kiv_bench [--staves N] [--measures N] [--layers 1|2] [Google Benchmark's options]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchMemory.h"
+#include "bench/LargeScore.h"
+#include "library/framework/Kiv.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivHostBinding.h"
+#include "library/entries/KivRegion.h"
+#include "library/enigma/KivRecordWrappers.h"
+#include "library/host/KivEnigmaRecords.h"
+#include "platform/standin_module.h"
+#include "standin/host/Host.h"
+#include "standin/windows/StandinWin.h"
+
+extern "C" const KivStandinModuleInfo KivStandinModule;
+
+namespace kivbench {
+namespace {
+
+LargeScoreSize size;
+std::unique_ptr<standin::Host> host;
+standin::Document* score = nullptr;
+
+// The calls the stand-in counted so far.
+uint64_t HostCalls() {
+  return host->CallCount();
+}
+
+// The note change of a run: up one step on even runs, down on odd ones, so that repeated runs stay in range.
+int16_t step = 1;
+
+void RaiseNotes(EXENTRY& entry) {
+  if (!(entry.flags & kEntryNote)) return;
+  for (int16_t n = 0; n < entry.noteCount && n < 12; ++n)
+    entry.notes[n].displacement = static_cast<int16_t>(entry.notes[n].displacement + step);
+}
+
+void RawWalk(const EREGION& region) {
+  const int16_t layers = FX_GetMaxLayers();
+  std::vector<uint16_t> frames(static_cast<std::size_t>(layers), 0);
+  for (uint16_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+    for (uint16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+      // In the generated score slot n of the staff order is staff n.
+      uint16_t key[3] = {slot, measure, 0};
+      EDTGfhold2004 holder{};
+      holder.frames = frames.data();
+      uint32_t bytes = sizeof holder;
+      if (!FX_LoadEData(0x53444746, key, &holder, &bytes, kKivVersion)) continue;
+      for (int16_t layer = 0; layer < layers; ++layer) {
+        if (frames[static_cast<std::size_t>(layer)] == 0) continue;
+        auto* frame = static_cast<EXTGF2005a*>(FX_LoadTGF(0, slot, measure, static_cast<uint16_t>(layer), 1));
+        if (!frame) continue;
+        for (int16_t i = 0; i < frame->entryCount; ++i) RaiseNotes(frame->entries[i]);
+        FX_SaveTGF(frame);
+        FX_FreeTGF(frame);
+      }
+    }
+}
+
+void RegionWalk(const EREGION& eregion) {
+  KivRegion region;
+  region.Assign(&eregion);
+  region.ForEachEntry([](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+    RaiseNotes(*entry.Entry());
+    modified = 1;
+    return 1;
+  });
+}
+
+// A command that raises every note of its region through the document walk.
+class RaiseEntries : public Kiv {
+ public:
+  RaiseEntries() : Kiv(nullptr, 0, 0) {}
+  uint32_t ConfigSize() override { return 0; }
+  void* ConfigData() override { return nullptr; }
+  const char16_t* Name() override { return u"Bench"; }
+  uint16_t ProcessEntry(EXTGF2005a*, EXENTRY* entry, uint16_t* modified, int16_t*, uint16_t) override {
+    RaiseNotes(*entry);
+    *modified = 1;
+    return 1;
+  }
+};
+
+void DocumentWalk(const EREGION& eregion) {
+  EREGION region = eregion;
+  RaiseEntries command;
+  command.SetRegion(&region, &region);
+  command.ProcessAllOpenDocuments(2, 0);
+}
+
+// A plug-in command as the user runs it: the region selected, the module's menu item chosen.
+std::function<void(const EREGION&)> PlugInCommand(const char* module, uint16_t item, bool shift) {
+  return [=](const EREGION& region) {
+    static std::map<std::string, standin::PluginModule*> started;
+    standin::PluginModule*& plugin = started[module];
+    if (!plugin) plugin = host->Start(std::string(KIV_BUILD_DIR) + "/" + module);
+    if (!plugin) {
+      std::fprintf(stderr, "kiv_bench: %s could not be loaded\n", module);
+      std::exit(1);
+    }
+    score->Select(region);
+    host->TheUser().HoldShift(shift);
+    host->InvokeItem(*plugin, item);
+    host->TheUser().HoldShift(false);
+  };
+}
+
+struct Command {
+  const char* name;
+  std::function<void(const EREGION&)> run;
+};
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"raw walk", RawWalk},
+      {"region walk", RegionWalk},
+      {"document walk", DocumentWalk},
+      {"Rafter", PlugInCommand("plugins/rafter/rafter.fxt", 0, false)},
+      {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
+  };
+  return commands;
+}
+
+constexpr int kFractions[] = {8, 4, 2, 1};
+
+void Run(benchmark::State& state, const Command& command, int fraction) {
+  const int measures = size.measures / fraction;
+  const int starts = size.measures - measures + 1;
+  uint64_t calls = 0;
+  int64_t runs = 0;
+  ResetPeakHeap();
+  for (auto _ : state) {
+    // Rotate the region across the score (97 is prime to any count of starts below 97 x 97).
+    const int start = 1 + static_cast<int>((runs * 97) % starts);
+    const EREGION region{0, 1, static_cast<uint16_t>(start), 0, 0, static_cast<uint16_t>(size.staves),
+                         static_cast<uint16_t>(start + measures - 1), 0x7FFFFFFF};
+    step = (runs & 1) ? -1 : 1;
+    const uint64_t before = HostCalls();
+    command.run(region);
+    calls += HostCalls() - before;
+    ++runs;
+  }
+  const double frames = static_cast<double>(FramesIn(size, measures));
+  state.counters["calls_per_frame"] = static_cast<double>(calls) / static_cast<double>(runs) / frames;
+  state.counters["floor_per_frame"] = (double{1} * size.staves * measures + 3 * frames) / frames;
+  state.counters["peak_mb"] = static_cast<double>(PeakHeapAboveReset()) / 1e6;
+  state.counters["measures"] = measures;
+  const std::vector<std::string> violations = host->TakeViolations();
+  if (!violations.empty()) state.SkipWithError(violations.front().c_str());
+}
+
+// Collects the runs and prints the table at the end.
+class TableReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) {
+        std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+        failed_ = true;
+        continue;
+      }
+      Row row;
+      row.name = run.run_name.function_name;
+      row.ms = run.GetAdjustedRealTime();  // in the run's unit: milliseconds
+      row.calls = run.counters.at("calls_per_frame");
+      row.floor = run.counters.at("floor_per_frame");
+      row.peak = run.counters.at("peak_mb");
+      row.measures = static_cast<int>(run.counters.at("measures"));
+      rows_.push_back(row);
+      std::fprintf(stderr, "  %s: %.2f ms\n", row.name.c_str(), row.ms);
+    }
+  }
+  void Finalize() override {
+    std::map<std::string, double> raw;  // the raw walk's time by size
+    for (const Row& row : rows_)
+      if (Command(row.name) == "raw walk") raw[Size(row.name)] = row.ms;
+    std::printf("| command | region | frames | host calls / frame | / floor | time (ms) | / raw walk | slope |"
+                " peak heap (MB) |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    const Row* previous = nullptr;
+    for (const Row& row : rows_) {
+      const std::string command = Command(row.name);
+      char slope[16] = "";
+      if (previous && Command(previous->name) == command && previous->ms > 0 && row.measures != previous->measures)
+        std::snprintf(slope, sizeof slope, "%.2f",
+                      std::log(row.ms / previous->ms) / std::log(double(row.measures) / previous->measures));
+      const double rawMs = raw.count(Size(row.name)) ? raw[Size(row.name)] : 0;
+      std::printf("| %s | %s (%d) | %lld | %.2f | %.2f | %.2f | %.2f | %s | %.1f |\n", command.c_str(),
+                  Size(row.name).c_str(), row.measures,
+                  static_cast<long long>(FramesIn(size, row.measures)), row.calls, row.calls / row.floor,
+                  row.ms, rawMs > 0 ? row.ms / rawMs : 0.0, slope, row.peak);
+      previous = &row;
+    }
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  struct Row {
+    std::string name;
+    double ms, calls, floor, peak;
+    int measures;
+  };
+  static std::string Command(const std::string& name) { return name.substr(0, name.rfind('/')); }
+  static std::string Size(const std::string& name) {
+    const std::string fraction = name.substr(name.rfind('/') + 1);
+    return fraction == "1" ? "whole" : "1/" + fraction;
+  }
+  std::vector<Row> rows_;
+  bool failed_ = false;
+};
+
+// Takes the score's size from the command line (and leaves the rest to Google Benchmark).
+void TakeSize(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (value && std::strcmp(argv[i], "--staves") == 0)
+      size.staves = std::atoi(argv[++i]);
+    else if (value && std::strcmp(argv[i], "--measures") == 0)
+      size.measures = std::atoi(argv[++i]);
+    else if (value && std::strcmp(argv[i], "--layers") == 0)
+      size.layers = std::atoi(argv[++i]);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+}
+
+}  // namespace
+}  // namespace kivbench
+
+int main(int argc, char** argv) {
+  using namespace kivbench;
+  if (!standin::win::AttachProgramModule(KivStandinModule, u"/opt/kiv/kiv_bench.fxt")) {
+    std::fprintf(stderr, "kiv_bench: the program's resources could not be read\n");
+    return 1;
+  }
+  TakeSize(argc, argv);
+  if (size.staves < 1 || size.staves > 50 || size.measures < 8 || size.measures > 800 || size.layers < 1 ||
+      size.layers > 2) {
+    std::fprintf(stderr, "kiv_bench: a score of 1 to 50 staves, 8 to 800 measures and 1 or 2 layers\n");
+    return 2;
+  }
+  host = std::make_unique<standin::Host>();
+  host->LogCalls(false);
+  KivHostBinding::Forget();
+  std::fprintf(stderr, "kiv_bench: a score of %d staves, %d measures, %d layers\n", size.staves, size.measures,
+               size.layers);
+  score = &BuildLargeScore(*host, size);
+  for (const Command& command : Commands())
+    for (int fraction : kFractions)
+      benchmark::RegisterBenchmark((std::string(command.name) + "/" + std::to_string(fraction)).c_str(),
+                                   [&command, fraction](benchmark::State& state) { Run(state, command, fraction); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+  benchmark::Initialize(&argc, argv);
+  TableReporter table;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  benchmark::Shutdown();
+  host.reset();
+  return table.Failed() ? 1 : 0;
+}

@@ -1,0 +1,41 @@
+// What every fuzz target shares: the program is a module of the stand-in (as the library tests are), with one
+// stand-in host and one document that live for the whole run, so that each input meets the library as a
+// plug-in's call would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "standin/host/Host.h"
+
+namespace kivfuzz {
+
+// The host, made at the first call (the program's resources attached, the bindings fresh), with one open
+// document, current.
+standin::Host& World();
+standin::Document& WorldDocument();
+// Forgets the errors a run left pending, and what the host noticed, for the next input.
+void EndRun();
+
+// Reads an input front to back; past its end everything is zero.
+class Input {
+ public:
+  Input(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+  // The next n bytes (fewer at the end).
+  const uint8_t* Take(std::size_t n, std::size_t* taken) {
+    *taken = n < size_ - at_ ? n : size_ - at_;
+    const uint8_t* block = data_ + at_;
+    at_ += *taken;
+    return block;
+  }
+  std::size_t Left() const { return size_ - at_; }
+
+ private:
+  const uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace kivfuzz

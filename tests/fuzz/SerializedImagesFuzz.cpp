@@ -1,0 +1,42 @@
+// Serialized record images (a settings image, a document's stored item) put back into records: the first
+// byte of an input picks the record and the way, the rest is the image.
+//   bit 0: a measure record (fixed size), or a variable-length record
+//   bit 1: PutSerialized, or PutSerializedToCache (through a cross-document cache)
+#include <cstddef>
+#include <cstdint>
+
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivEnigmaVarLen.h"
+#include "library/enigma/KivSerializableObject.h"
+#include "library/measures/KivMeas.h"
+#include "tests/fuzz/FuzzWorld.h"
+
+namespace {
+
+constexpr uint32_t kVariableTag = 0x534F4D53;  // "SMOS"
+
+uint16_t Put(KivSerializableObject& object, bool toCache, const uint8_t* image, std::size_t size) {
+  const auto bytes = static_cast<uint32_t>(size);
+  if (!toCache) return PutSerialized(object, image, bytes);
+  KivEnigmaCache cache(kivfuzz::WorldDocument().Id(), 0, 0);
+  return PutSerializedToCache(object, image, bytes, cache);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  kivfuzz::World();
+  kivfuzz::Input input(data, size);
+  const uint8_t how = input.Byte();
+  std::size_t length = 0;
+  const uint8_t* image = input.Take(input.Left(), &length);
+  if (how & 1) {
+    KivEnigmaVarLenTemplate<uint8_t, 4> record(kVariableTag, 2, -1);
+    Put(record, (how & 2) != 0, image, length);
+  } else {
+    KivMeas measure(1, false);
+    Put(measure, (how & 2) != 0, image, length);
+  }
+  kivfuzz::EndRun();
+  return 0;
+}

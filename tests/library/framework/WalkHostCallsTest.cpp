@@ -1,0 +1,94 @@
+// What the walks ask of the host, counted by the stand-in: a walk that changes every frame of its region
+// reads each staff's frame holder once per measure, loads, saves and frees each frame that the holder names,
+// asks the measure's durations once, and switches no document. Speed itself is measured in bench/.
+#include <map>
+#include <string>
+
+#include "library/framework/Kiv.h"
+#include "library/entries/KivRegion.h"
+#include "tests/library/entries/EntryTestSupport.h"
+
+namespace {
+
+void Raise(EXENTRY& entry) {
+  for (int16_t n = 0; n < entry.noteCount && n < 12; ++n) ++entry.notes[n].displacement;
+}
+
+// A command that raises every note through the document walk over entries.
+class Raiser : public Kiv {
+ public:
+  Raiser() : Kiv(nullptr, 400, 0) {}
+  uint32_t ConfigSize() override { return 0; }
+  void* ConfigData() override { return nullptr; }
+  const char16_t* Name() override { return u"Raiser"; }
+  uint16_t ProcessEntry(EXTGF2005a*, EXENTRY* entry, uint16_t* modified, int16_t*, uint16_t) override {
+    Raise(*entry);
+    *modified = 1;
+    return 1;
+  }
+};
+
+class WalkHostCalls : public kivtest::EntryTest {
+ protected:
+  // Three staves and four measures: staff 1 in layer 1, staff 2 in layers 1 and 2, staff 3 empty (12 frames
+  // in 12 staff measures).
+  void SetUp() override {
+    standin::Score score;
+    score.Staves(3).Measures(4);
+    for (int measure = 1; measure <= 4; ++measure)
+      score.Music(1, measure, "8 8 8 8 2").Music(2, measure, "4 4 2").Music(2, measure, 2, "1");
+    Build(score);
+    host.ClearCalls();
+  }
+  // The calls of the functions a walk makes, and all calls.
+  std::map<std::string, uint64_t> Counted() const {
+    std::map<std::string, uint64_t> counted;
+    for (const char* function : {"FX_LoadEData", "FX_LoadTGF", "FX_SaveTGF", "FX_FreeTGF",
+                                 "FX_GetMeasureDuration", "FX_InstToSlot", "FX_SetCurrentEnigmaDocument"})
+      counted[function] = host.CallCount(function);
+    counted["all"] = host.CallCount();
+    return counted;
+  }
+  static constexpr EREGION kWhole{0, 1, 1, 0, 0, 3, 4, 0x7FFFFFFF};
+};
+
+TEST_F(WalkHostCalls, TheRegionWalkReadsEachHolderOnceAndLoadsOnlyTheFramesItNames) {
+  KivRegion region;
+  region.Assign(&kWhole);
+  host.ClearCalls();
+  region.ForEachEntry([](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+    Raise(*entry.Entry());
+    modified = 1;
+    return 1;
+  });
+  // Per frame: load, save, free, its staff's duration (once per staff measure) and the check that its
+  // document is still current before the save; per staff measure the holder; per measure its duration; per
+  // walk the document, the layers and the slots' staves.
+  const std::map<std::string, uint64_t> expected = {{"FX_LoadEData", 12},
+                                                    {"FX_LoadTGF", 12},
+                                                    {"FX_SaveTGF", 12},
+                                                    {"FX_FreeTGF", 12},
+                                                    {"FX_GetMeasureDuration", 4 + 8},
+                                                    {"FX_InstToSlot", 0},
+                                                    {"FX_SetCurrentEnigmaDocument", 0},
+                                                    {"all", 12 * 4 + 12 + 12 + 1 + 1 + 3}};
+  EXPECT_EQ(Counted(), expected);
+}
+
+TEST_F(WalkHostCalls, TheDocumentWalkAsksWhatItsRunAsksAndNoMoreForEachFrame) {
+  Raiser command;
+  EREGION region = kWhole;
+  command.SetRegion(&region, &region);
+  ASSERT_EQ(command.ProcessAllOpenDocuments(2, 0), 1);
+  const std::map<std::string, uint64_t> counted = Counted();
+  EXPECT_EQ(counted.at("FX_LoadTGF"), 12u);
+  EXPECT_EQ(counted.at("FX_SaveTGF"), 12u);
+  EXPECT_EQ(counted.at("FX_FreeTGF"), 12u);
+  EXPECT_EQ(counted.at("FX_GetMeasureDuration"), 4u + 12u) << "the measure's once, each frame's staff's once";
+  EXPECT_EQ(counted.at("FX_SetCurrentEnigmaDocument"), 0u);
+  // Beside them the run asks per staff measure its staff and holder, per frame whether its layer is shown,
+  // per measure its staff system, and once the edit, the mass edit and its progress and the undo text.
+  EXPECT_EQ(counted.at("all"), 155u) << "the whole count, held so that it does not grow unnoticed";
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Host failures injected: every command of the built plug-ins runs on its fixture once as it should, then
+// again for every call it made of every host function that can fail, with that one call failing (the nth
+// record load, save, create or delete, frame load or save, region, layout or progress call ... answers as
+// the host does when it can't). Afterwards nothing may be left behind (no violation the host noticed, no
+// frame handed out and not taken back, no edit left open), and the document is either as the command leaves
+// it without the failure, or exactly as before (its edit cancelled, and the user told unless the failure was
+// the user's own cancel), or changed only in frames that are each as before or as without the failure, when
+// the failure only took an item away from the walk (a frame, a frame holder, a layer or a staff that the host
+// didn't give). Anything else, a document half changed under a kept edit above all, is a fault.
+//
+// A later plug-in's command joins with one line in Commands().
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "library/host/KivFxTypes.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+struct Command {
+  const char* module;
+  uint16_t item;
+  const char* fixture;  // tests/fixtures/documents/, with its selection
+  bool shift;
+};
+
+std::vector<Command> Commands() {
+  return {
+      {"rafter", 0, "rafter.json", false},
+      {"rafter", 0, "rafter.json", true},
+      {"kivtest_walk", 0, "walk.json", false},
+      {"kivtest_walk", 1, "walk.json", false},
+      {"kivtest_walk", 2, "walk.json", false},
+      {"kivtest_walk", 3, "walk.json", false},
+      {"kivtest_music", 1, "two-staves.json", false},
+      {"kivtest_run", 0, "two-staves.json", false},
+      {"kivtest_run", 1, "two-staves.json", false},
+      {"kivtest_run", 2, "two-staves.json", false},
+      {"kivtest_run", 4, "two-staves.json", false},
+  };
+}
+
+// The functions whose answer can say that the host couldn't: every one with an answer but the questions a
+// host always answers (the current document and part, the number of layers, the next document or part, the
+// duration of a measure it has) and the ends of what the plug-in began (an undoable edit, a mass edit),
+// which the host always ends.
+std::set<std::string> FunctionsThatCanFail() {
+  std::set<std::string> functions;
+#define KIV_FAILABLE(name, ret, params) \
+  if (!std::is_void_v<ret>) functions.insert(#name);
+  KIV_FX_FUNCTIONS(KIV_FAILABLE)
+#undef KIV_FAILABLE
+  for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
+                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration",
+                            "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+    functions.erase(never);
+  return functions;
+}
+
+// Failures that take an item away from a walk rather than stop it.
+const std::set<std::string> kSkippingFailures = {"FX_LoadTGF", "FX_LoadEData", "FX_GetShowLayer",
+                                                 "FX_SlotToInst", "FX_InstToSlot"};
+
+std::string Name(const Command& command) {
+  return std::string(command.module) + " item " + std::to_string(command.item) +
+         (command.shift ? " (Shift)" : "");
+}
+
+// What one run left: the document and what the user was shown.
+struct Outcome {
+  standin::Document::Snapshot document;
+  std::size_t alerts = 0;
+  std::size_t kept = 0;
+  std::size_t cancelled = 0;
+};
+
+class InjectedFailures : public testing::Test {
+ protected:
+  standin::PluginModule& Module(const std::string& name) {
+    standin::PluginModule*& module = modules_[name];
+    if (!module) module = host.Start(BuiltModule(name));
+    return *module;
+  }
+  // Runs the command on a fresh copy of its fixture; the document is closed afterwards.
+  Outcome Run(const Command& command, standin::Document::Snapshot* before) {
+    std::string error;
+    standin::Document* doc =
+        standin::OpenDocumentFile(host, Fixture(std::string("documents/") + command.fixture), &error);
+    EXPECT_NE(doc, nullptr) << error;
+    Outcome outcome;
+    if (!doc) return outcome;
+    if (before) *before = doc->TakeSnapshot();
+    const std::size_t alerts = host.Alerts().size();
+    const std::size_t kept = host.KeptEdits().size();
+    const std::size_t cancelled = host.CancelledEdits().size();
+    standin::PluginModule& module = Module(command.module);
+    host.TheUser().HoldShift(command.shift);
+    host.InvokeItem(module, command.item);
+    host.TheUser().HoldShift(false);
+    outcome.document = doc->TakeSnapshot();
+    outcome.alerts = host.Alerts().size() - alerts;
+    outcome.kept = host.KeptEdits().size() - kept;
+    outcome.cancelled = host.CancelledEdits().size() - cancelled;
+    host.CloseDocument(doc->Id());
+    return outcome;
+  }
+
+  standin::Host host;
+  std::map<std::string, standin::PluginModule*> modules_;
+};
+
+bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
+  return a.records == b.records && a.frames == b.frames;
+}
+
+// Every frame and record of `after` is as in `before` or as in `clean`.
+bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                         const standin::Document::Snapshot& clean) {
+  if (!(after.records == before.records) && !(after.records == clean.records)) return false;
+  std::set<standin::FrameKey> keys;
+  for (const auto* store : {&after.frames, &before.frames, &clean.frames})
+    for (const auto& [key, frame] : store->All()) keys.insert(key);
+  for (const standin::FrameKey& key : keys) {
+    const standin::Frame* now = after.frames.Find(key);
+    auto same = [&](const standin::Frame* other) {
+      return (!now && !other) || (now && other && *now == *other);
+    };
+    if (!same(before.frames.Find(key)) && !same(clean.frames.Find(key))) return false;
+  }
+  return true;
+}
+
+TEST_F(InjectedFailures, EveryCommandSurvivesEachFailingHostCallAndLeavesNoHalfChangedDocument) {
+  const std::set<std::string> failable = FunctionsThatCanFail();
+  int tried = 0;
+  for (const Command& command : Commands()) {
+    const int triedBefore = tried;
+    // The run without failures: what it asks of the host, and what it leaves.
+    standin::Document::Snapshot before;
+    host.ClearCalls();
+    const Outcome clean = Run(command, &before);
+    std::map<std::string, uint64_t> calls;
+    for (const standin::FxCall& call : host.Calls())
+      if (failable.count(call.name)) ++calls[call.name];
+    for (const auto& [function, count] : calls)
+      for (uint64_t n = 1; n <= count; ++n) {
+        const std::string what =
+            Name(command) + ", call " + std::to_string(n) + " of " + function + " failing";
+        host.ArmFailure(function, n);
+        const Outcome outcome = Run(command, nullptr);
+        const bool failed = host.Failed();
+        host.ArmFailure(function, 0);
+        if (!failed) continue;  // the run took another way before that call
+        ++tried;
+        for (const std::string& violation : host.TakeViolations()) ADD_FAILURE() << what << ": " << violation;
+        EXPECT_EQ(host.Loaded().Count(), 0u) << what << ": frames never freed";
+        EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
+        if (Same(outcome.document, clean.document)) continue;
+        if (Same(outcome.document, before)) {
+          // Undone: the user is told why, unless the user cancelled (the progress display refused).
+          if (outcome.cancelled > 0 && function != "FX_MassEditProgress") {
+            EXPECT_GT(outcome.alerts, clean.alerts) << what << ": the edit was cancelled without a word";
+          }
+          continue;
+        }
+        EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
+        EXPECT_TRUE(kSkippingFailures.count(function) &&
+                    EachAsBeforeOrClean(outcome.document, before, clean.document))
+            << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
+            << outcome.alerts << " alerts)\n"
+            << standin::DiffFrames(clean.document.frames, outcome.document.frames)
+            << standin::DiffStores(clean.document.records, outcome.document.records);
+      }
+    std::printf("%s: %d injected failures\n", Name(command).c_str(), tried - triedBefore);
+  }
+  RecordProperty("injected", tried);
+  std::printf("injected failures tried: %d\n", tried);
+}
+
+}  // namespace
+}  // namespace kivtest
