@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t kRecordBytes = sizeof(EDTGroupSpec);
-constexpr uint32_t kMultiStaffInstrumentTag = 0x6F744D47;  // "GMto"
 constexpr const char* kDynamicCastFailed = "dynamic_cast failed.";
 
 enum Field : int16_t {
