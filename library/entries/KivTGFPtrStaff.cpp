@@ -1,6 +1,6 @@
 // The staff in effect at a place of the frame's measure.
 #include "library/base/KivErrors.h"
-#include "library/enigma/KivDoc.h"
+#include "library/base/KivCurrentDocument.h"
 #include "library/entries/KivTGFPtr.h"
 #include "library/measures/KivStaff.h"
 

@@ -1,39 +1,16 @@
-// The host's layout records as the library and the stand-in host see them: pages, staff systems and the
-// staves' sizes in staff systems. Packed, little-endian, of the host's exact sizes.
+// The host's records of the layout family that its record wrappers carry
+// (library/layout/KivLayoutRecordWrappers.h): staff systems, frozen systems, pages, staff enductions and
+// baselines. Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "library/host/KivOpaqueRecord.h"
+
 #pragma pack(push, 1)
 
-// A page ("SPOS", keyed by the page number from 1) of the score or of a linked part. The margins are kept
-// as the host keeps them: the top and right ones as negative offsets from the top and right edges, the left
-// and bottom ones as positive distances. A page holds no system when its first system, read as a signed
-// number, is 0 or less; the host writes 65535 (kPageNoSystem) for such a page.
-struct EDTPageSpec {
-  int32_t height;
-  int32_t width;
-  uint16_t firstSystem;
-  uint16_t flags;      // kPageHoldMargins
-  int16_t topMargin;   // negative: the top distance is its negation
-  int16_t leftMargin;  // the left edge of the music
-  int16_t bottomMargin;
-  int16_t rightMargin;  // negative, from the page's width
-  int16_t percent;      // page reduction; 100 = none
-};
-static_assert(sizeof(EDTPageSpec) == 22);
-static_assert(offsetof(EDTPageSpec, width) == 4);
-static_assert(offsetof(EDTPageSpec, firstSystem) == 8);
-static_assert(offsetof(EDTPageSpec, flags) == 10);
-static_assert(offsetof(EDTPageSpec, topMargin) == 12);
-static_assert(offsetof(EDTPageSpec, leftMargin) == 14);
-static_assert(offsetof(EDTPageSpec, bottomMargin) == 16);
-static_assert(offsetof(EDTPageSpec, rightMargin) == 18);
-static_assert(offsetof(EDTPageSpec, percent) == 20);
-constexpr uint16_t kPageNoSystem = 0xFFFF;
-constexpr uint16_t kPageHoldMargins = 0x0002;  // the page's own margins are not scaled by its percentage
-
+// Records keyed by cmper1 and inci.
 // A staff system ("SSOS", keyed by the system number from 1) of the score or of a linked part: the run of
 // measures [firstMeasure, endMeasure) on one line of a page. Its margins are horizontal, like the page's
 // that they lie within: the music of the system runs from the page's left margin plus leftMargin to the
@@ -70,6 +47,42 @@ static_assert(offsetof(EDTStaffSystemSpec2005, layout26) == 26);
 constexpr uint16_t kSystemHoldMargins = 0x0001;
 constexpr uint16_t kSystemHasEnduction = 0x0400;  // a staff of the system has a staff-enduction record
 
+// A page ("SPOS", keyed by the page number from 1) of the score or of a linked part. The margins are kept
+// as the host keeps them: the top and right ones as negative offsets from the top and right edges, the left
+// and bottom ones as positive distances. A page holds no system when its first system, read as a signed
+// number, is 0 or less; the host writes 65535 (kPageNoSystem) for such a page.
+struct EDTPageSpec {
+  int32_t height;
+  int32_t width;
+  uint16_t firstSystem;
+  uint16_t flags;      // kPageHoldMargins
+  int16_t topMargin;   // negative: the top distance is its negation
+  int16_t leftMargin;  // the left edge of the music
+  int16_t bottomMargin;
+  int16_t rightMargin;  // negative, from the page's width
+  int16_t percent;      // page reduction; 100 = none
+};
+static_assert(sizeof(EDTPageSpec) == 22);
+static_assert(offsetof(EDTPageSpec, width) == 4);
+static_assert(offsetof(EDTPageSpec, firstSystem) == 8);
+static_assert(offsetof(EDTPageSpec, flags) == 10);
+static_assert(offsetof(EDTPageSpec, topMargin) == 12);
+static_assert(offsetof(EDTPageSpec, leftMargin) == 14);
+static_assert(offsetof(EDTPageSpec, bottomMargin) == 16);
+static_assert(offsetof(EDTPageSpec, rightMargin) == 18);
+static_assert(offsetof(EDTPageSpec, percent) == 20);
+constexpr uint16_t kPageNoSystem = 0xFFFF;
+constexpr uint16_t kPageHoldMargins = 0x0002;  // the page's own margins are not scaled by its percentage
+
+// A frozen system ("MFto", keyed by its first measure).
+struct EDTFreezeMeasures {
+  int16_t endMeasure;  // one past the last measure of the frozen system
+  uint16_t loadFlag;
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTFreezeMeasures) == 12);
+
+// Records keyed by cmper1, cmper2 and inci.
 // The size of a staff in a staff system ("PLtd", keyed by the system number and the staff). A system
 // whose staves have such records carries kSystemHasEnduction.
 struct EDTStaffEnduction {
@@ -77,5 +90,7 @@ struct EDTStaffEnduction {
   uint8_t reserved2[8];
 };
 static_assert(sizeof(EDTStaffEnduction) == 10);
+
+KIV_OPAQUE_HOST_RECORD(EDTBaseline, 10);
 
 #pragma pack(pop)

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystemCachedDocInfo.h"
 

@@ -5,6 +5,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/enigma/KivRecordWrappers.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
 

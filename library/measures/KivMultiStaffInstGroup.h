@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivMultiStaffInstGroup : public KivMultiStaffInstGroupBase {
  public:

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivRegion;
 

@@ -58,8 +58,7 @@ void SeedNewDocument(RecordStore& records) {
     PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
   for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
   for (const Source& source : kSources) {
-    const uint32_t tag = 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(source.c1)) << 8 |
-                         static_cast<uint8_t>(source.c2);
+    const uint32_t tag = KivTag(source.c2, source.c1, 't', 'o');
     Bytes bytes(12, 0);
     for (int i = 0; i < 6; ++i) {
       bytes[2 * i] = static_cast<uint8_t>(source.words[i]);

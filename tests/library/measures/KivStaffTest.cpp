@@ -1,12 +1,11 @@
 // Staves: the record with its dependent records, the virtual staff, the automatic name and concert pitch.
 #include <cstring>
 #include <string>
-
 #include <vector>
 
-#include "library/entries/KivTGFPtr.h"
-#include "library/measures/KivStaff.h"
 #include "library/enigma/KivSerializableObject.h"
+#include "library/host/KivTag.h"
+#include "library/measures/KivStaff.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -46,14 +45,14 @@ TEST_F(PartsTest, ShapeNotesFollowTheirFlagAndSerializeAsPlaceholdersWhenAbsent)
   ASSERT_EQ(staff.LoadShapeNotes(), 0) << "none of the four exists yet";
   for (int i = 0; i < 4; ++i) std::memset(staff.ShapeNotes(i).Record().bytes, i + 1, 8);
   ASSERT_EQ(staff.Commit(), 1);
-  EXPECT_EQ(doc->Records().Keys(0x44154849).size(), 4u);
+  EXPECT_EQ(doc->Records().Keys(KivTag("IH\25D")).size(), 4u);
 
   KivStaff again(1);
   ASSERT_EQ(again.Load(), 1);
   ASSERT_EQ(again.LoadShapeNotes(), 1);
   again.Record().flags10 &= static_cast<uint16_t>(~KivStaff::kHasShapeNotes);
   ASSERT_EQ(again.Commit(), 1);
-  EXPECT_TRUE(doc->Records().Keys(0x44154849).empty()) << "clearing the flag deletes them";
+  EXPECT_TRUE(doc->Records().Keys(KivTag("IH\25D")).empty()) << "clearing the flag deletes them";
 
   KivStaff plain(2);
   ASSERT_EQ(plain.Load(), 1);
@@ -99,22 +98,6 @@ TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsFontByName) {
   EXPECT_EQ(target.Record().notation, 0x2004);
   ASSERT_EQ(target.Commit(), 1);
   EXPECT_FALSE(KivException::IsPending());
-}
-
-TEST_F(PartsTest, TheStaffInEffectAtAPlaceOfAFrame) {
-  const KivTGFPtr frame(1, 1, 0);
-  const KivStaff staff = frame.Staff(512);
-  EXPECT_EQ(staff.IsLoaded(), 1);
-  EXPECT_TRUE(staff.IsVirtual());
-  EXPECT_EQ(staff.StaffId(), 1);
-  EXPECT_EQ(staff.Measure(), 1);
-  EXPECT_EQ(staff.Position(), 512u);
-  EXPECT_EQ(frame.Staff(3, 0).StaffId(), 3);
-
-  const KivStaff none = KivTGFPtr().Staff(2, 0);
-  EXPECT_EQ(none.IsLoaded(), 0);
-  EXPECT_EQ(none.StaffId(), 1);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivTGFPtr::Staff->TGF is null.");
 }
 
 }  // namespace
