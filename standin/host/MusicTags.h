@@ -21,6 +21,10 @@ constexpr uint32_t kCompositeBeats = Tag("UTto");      // chained 6-byte element
 constexpr uint32_t kCompositeDurations = Tag("LTto");  // chained 4-byte elements, key (id, inci)
 constexpr uint32_t kTuplet = Tag("PT\3E");             // EDTTuplet2005, key (entry number, inci)
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");
+constexpr uint32_t kShape = Tag("DSOS");             // EDTShape2014b and its arrays, key (shape, 0)
+constexpr uint32_t kRawShape = Tag("DSto");          // EDTRawShape, key (shape, 0)
+constexpr uint32_t kTextBlock = Tag("XTOS");         // EDTTextBlock25_4, key (text block, 0)
+constexpr uint32_t kTextBlockRawText = Tag("lbxt");  // UTF-16 units, key (text)
 // The source record of the special-part-extraction staff list ("PG", key (65534, 0), word 3).
 constexpr uint32_t kPartExtractionSource = Tag("GPto");
 
