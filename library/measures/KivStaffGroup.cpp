@@ -1,17 +1,19 @@
 #include "library/measures/KivStaffGroup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivDoc.h"
+#include "library/measures/KivNameTexts.h"
 
 namespace {
 
 constexpr uint32_t kRecordBytes = sizeof(EDTGroupSpec);
-constexpr const char* kDynamicCastFailed = "dynamic_cast failed.";
 
 enum Field : int16_t {
   kFieldRecord = 1,
@@ -49,10 +51,16 @@ void KivStaffGroup::SlotsFromStaves() {
   endSlot_ = FX_InstToSlot(LastStaff(), ListId());
 }
 
+void KivStaffGroup::Reset(int16_t inci) {
+  KivStaffGroupBase::Reset(inci);
+  fullName_ = KivNameText();
+  abbreviatedName_ = KivNameText();
+}
+
 int16_t KivStaffGroup::LoadSlotsAndNames() {
   SlotsFromStaves();
-  // The names are text blocks (ids at 4 and 22); they are not read here yet.
-  return 1;
+  if (!KivLoadNameText(fullName_, Record().fullName)) return 0;
+  return KivLoadNameText(abbreviatedName_, Record().abbreviatedName) ? 1 : 0;
 }
 
 uint16_t KivStaffGroup::Load() {
@@ -88,7 +96,19 @@ uint16_t KivStaffGroup::Commit() {
     SetStaves(first, bottom);
     if (r.endMeasure >= last) r.endMeasure = kGroupToTheEnd;
   }
+  if (!KivCommitNameText(fullName_, r.fullName) || !KivCommitNameText(abbreviatedName_, r.abbreviatedName))
+    return 0;
   return KivEnigmaData::Commit();
+}
+
+uint16_t KivStaffGroup::Delete() {
+  EDTGroupSpec& r = Record();
+  for (auto [name, id] : {std::pair{&fullName_, &r.fullName}, std::pair{&abbreviatedName_, &r.abbreviatedName}}) {
+    if (*id == 0 || !name->IsLoaded()) continue;
+    if (!name->Delete()) return 0;
+    *id = 0;
+  }
+  return KivEnigmaData::Delete();
 }
 
 void KivStaffGroup::PutDataBlock(const void* data, uint32_t size) {
@@ -101,27 +121,23 @@ void KivStaffGroup::PutDataBlock(const void* data, uint32_t size) {
   r.abbreviatedName = abbreviatedName;
 }
 
-uint16_t KivStaffGroup::IsSame(const KivEnigmaData& other, KivEnigmaCache&) const {
-  const auto* group = dynamic_cast<const KivStaffGroup*>(&other);
-  if (group == nullptr) {
-    KivException::Raise(KivAppError("KivStaffGroup::IsSame", kDynamicCastFailed));
-    return 0;
-  }
-  // The names (text blocks) are not compared yet.
+uint16_t KivStaffGroup::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const {
+  const auto* group = KivCastOrRaise<KivStaffGroup>(other, "KivStaffGroup::IsSame");
+  if (group == nullptr) return 0;
   if (useSlots_) {
     if (startSlot_ != group->startSlot_ || endSlot_ != group->endSlot_) return 0;
   } else if (FirstStaff() != group->FirstStaff() || LastStaff() != group->LastStaff()) {
     return 0;
   }
-  return std::memcmp(Record().appearance, group->Record().appearance, sizeof Record().appearance) == 0 ? 1 : 0;
+  if (std::memcmp(Record().appearance, group->Record().appearance, sizeof Record().appearance) != 0) return 0;
+  return fullName_.IsSameExact(group->fullName_, cache) && abbreviatedName_.IsSameExact(group->abbreviatedName_, cache)
+             ? 1
+             : 0;
 }
 
 uint16_t KivStaffGroup::CopyAttributes(const KivEnigmaData& other) {
-  const auto* source = dynamic_cast<const KivStaffGroup*>(&other);
-  if (source == nullptr) {
-    KivException::Raise(KivAppError("KivStaffGroup::CopyAttributes", kDynamicCastFailed));
-    return 0;
-  }
+  const auto* source = KivCastOrRaise<KivStaffGroup>(other, "KivStaffGroup::CopyAttributes");
+  if (source == nullptr) return 0;
   // The source's staves by slot in its own list and document; the ones this group's list also holds.
   uint16_t top = 0, bottom = 0;
   {
@@ -146,6 +162,8 @@ uint16_t KivStaffGroup::CopyAttributes(const KivEnigmaData& other) {
   Record().abbreviatedName = abbreviatedName;
   SetStaves(top, bottom);
   SetSlots(FX_InstToSlot(top, ListId()), FX_InstToSlot(bottom, ListId()));
+  fullName_.CopyAttributes(source->fullName_);
+  abbreviatedName_.CopyAttributes(source->abbreviatedName_);
   return 1;
 }
 
@@ -154,8 +172,9 @@ int32_t KivStaffGroup::GetFieldSize(int16_t field, uint16_t) {
     case kFieldRecord:
       return static_cast<int32_t>(kRecordBytes);
     case kFieldFullName:
+      return KivNameTextFieldSize(fullName_);
     case kFieldAbbreviatedName:
-      return 1;
+      return KivNameTextFieldSize(abbreviatedName_);
     case kFieldStartSlot:
     case kFieldEndSlot:
       return 2;
@@ -167,9 +186,14 @@ int32_t KivStaffGroup::GetFieldSize(int16_t field, uint16_t) {
 uint16_t KivStaffGroup::GetField(int16_t field, uint16_t version, void* buffer, uint32_t size) {
   const int32_t needed = GetFieldSize(field, version);
   if (needed <= 0 || buffer == nullptr) return 0;
-  const uint8_t placeholder = 0;
-  const void* from = &placeholder;
-  if (field == kFieldRecord) from = &Record();
+  if (field == kFieldFullName || field == kFieldAbbreviatedName) {
+    if (KivGetNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, buffer, size)) return 1;
+    char text[48];
+    std::snprintf(text, sizeof text, "GetSerialized failed for fieldID %d", field);
+    KivException::Raise(KivAppError("KivStaffGroup::GetField", text));
+    return 0;
+  }
+  const void* from = &Record();
   if (field == kFieldStartSlot) from = &startSlot_;
   if (field == kFieldEndSlot) from = &endSlot_;
   std::memcpy(buffer, from, std::min<uint32_t>(size, static_cast<uint32_t>(needed)));
@@ -183,7 +207,7 @@ uint16_t KivStaffGroup::PutField(int16_t field, uint16_t, const void* data, uint
       return 1;
     case kFieldFullName:
     case kFieldAbbreviatedName:
-      return 1;
+      return KivPutNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, data, size);
     case kFieldStartSlot:
     case kFieldEndSlot:
       if (size >= 2) std::memcpy(field == kFieldStartSlot ? &startSlot_ : &endSlot_, data, 2);
@@ -215,9 +239,8 @@ int16_t KivStaffGroup::LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t meas
   SetCmper2(0);
   Reset(0);
   while (LoadNext()) {
-    // A group with a full name (its text block) over the same staves that covers the measure.
     if (GroupId() != own && FirstStaff() == first && LastStaff() == last && ContainsMeasure(measure) &&
-        Record().fullName != 0)
+        KivNameHasText(fullName_))
       return 1;
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivText.h"
 
 class KivRegion;
 
@@ -26,6 +27,11 @@ class KivStaffGroup : public KivStaffGroupBase {
   uint16_t StartSlot() const { return startSlot_; }
   uint16_t EndSlot() const { return endSlot_; }
   void SetSlots(uint16_t start, uint16_t end);
+  // The names (LoadSlotsAndNames loads them).
+  KivText& FullName() { return fullName_; }
+  KivText& AbbreviatedName() { return abbreviatedName_; }
+  const KivText& FullName() const { return fullName_; }
+  const KivText& AbbreviatedName() const { return abbreviatedName_; }
   // With the flag set the slots decide the staves (Commit, IsSame).
   bool UsesSlots() const { return useSlots_ != 0; }
   void SetUseSlots(bool use) { useSlots_ = use ? 1 : 0; }
@@ -45,16 +51,20 @@ class KivStaffGroup : public KivStaffGroupBase {
   uint16_t LoadNext() override;
   // With the use-slots flag the staves are taken from the slots in the current view (0 when the start
   // measure lies past the document's last measure or a slot has no staff; an end measure at or past the
-  // last measure becomes 32767); then the names and the record.
+  // last measure becomes 32767); then the names (a name without text is no name: id 0) and the record.
   uint16_t Commit() override;
+  // The names' text blocks (those loaded) go with the group.
+  uint16_t Delete() override;
   uint16_t Cmper1() const override { return GroupId(); }
   // Another group's appearance, names and measures onto this one, narrowed to the outermost staves of the
   // source that this group's staff list also holds; 0 when none (or the source's staves aren't in its list).
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  // The base reset; the names emptied.
+  void Reset(int16_t inci) override;
   // The base create, then the slots of the staves.
   uint16_t Create() override;
-  // The same staves (by slot with this group's use-slots flag) and appearance; not the text ids, staff
-  // list, group id or measures.
+  // The same staves (by slot with this group's use-slots flag), appearance and names (exactly); not the text
+  // ids, staff list, group id or measures.
   uint16_t IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const override;
   // Takes the record's data but keeps this group's name text ids.
   void PutDataBlock(const void* data, uint32_t size) override;
@@ -81,6 +91,8 @@ class KivStaffGroup : public KivStaffGroupBase {
   void SlotsFromStaves();
   uint16_t StaffInRegion(const KivRegion& region, bool fromTop) const;
 
+  KivText fullName_;
+  KivText abbreviatedName_;
   uint16_t startSlot_ = 0;
   uint16_t endSlot_ = 0;
   uint8_t useSlots_ = 0;

@@ -1,6 +1,6 @@
-// Staff groups: the walk of a staff list's groups, groups carried by slots, the narrowing copy, the groups of
-// multi-staff instruments, a group's staves inside a region, and an instrument stored with its group and
-// put back into another document by position.
+// Staff groups: the walk of a staff list's groups, groups carried by slots, the narrowing copy with the
+// names, the groups of multi-staff instruments, a group's staves inside a region, and an instrument stored
+// with its group and put back into another document by position.
 #include <cstring>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Staves.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -83,8 +84,9 @@ TEST_F(KivStaffGroupTest, AWalkStaysInItsListAndSlotsBecomeTheStavesOfTheCurrent
   EXPECT_FALSE(KivException::IsPending());
 }
 
-TEST_F(KivStaffGroupTest, ACopyNarrowsToTheOutermostStavesBothListsHold) {
+TEST_F(KivStaffGroupTest, ACopyNarrowsToTheOutermostStavesBothListsHoldAndTakesTheNames) {
   standin::Document& doc = standin::Score().Staves(4).Measures(8).Build(host);
+  standin::PutText(doc, 3, 3, u"Winds");
   PutGroup(doc, 0, 1, 1, 4, 2, 7, 3, 0x55);
   standin::SetStaffList(doc, 9, {3, 2});
   standin::SetStaffList(doc, 10, {});
@@ -101,6 +103,19 @@ TEST_F(KivStaffGroupTest, ACopyNarrowsToTheOutermostStavesBothListsHold) {
   EXPECT_EQ(target.Record().appearance[7], 0x55);
   EXPECT_EQ(target.Record().startMeasure, 2);
   EXPECT_EQ(target.Record().fullName, 7) << "its own name's text block stays";
+  EXPECT_EQ(target.FullName().Text(), u"Winds");
+
+  // Committed, the name gets a text block of its own; deleted, the group takes it along.
+  ASSERT_EQ(target.Commit(), 1);
+  const uint16_t block = GroupIn(doc, 9, static_cast<int16_t>(target.GroupId())).fullName;
+  EXPECT_NE(block, 3);
+  EXPECT_EQ(standin::ShownText(doc, block), u"Winds");
+  EXPECT_EQ(standin::ShownText(doc, 3), u"Winds") << "the source keeps its own";
+  KivStaffGroup committed(9, static_cast<int16_t>(target.GroupId()));
+  ASSERT_EQ(committed.Load(), 1);
+  ASSERT_EQ(committed.Delete(), 1);
+  EXPECT_EQ(standin::ShownText(doc, block), u"");
+  EXPECT_TRUE(standin::RecordOf(doc, standin::Tag("XTOS"), {block, 0}) == nullptr);
 
   KivStaffGroup nothingShared(10, -1);
   EXPECT_EQ(nothingShared.CopyAttributes(source), 0);
@@ -112,6 +127,7 @@ TEST_F(KivStaffGroupTest, TheGroupsOfAMultiStaffInstrument) {
   standin::Document& doc = standin::Score().Staves(4).Measures(12).Build(host);
   PutGroup(doc, 0, 1, 2, 3, 1, 6);
   PutGroup(doc, 0, 2, 1, 4, 1, kGroupToTheEnd);
+  standin::PutText(doc, 5, 5, u"Horns");
   PutGroup(doc, 0, 3, 2, 3, 7, kGroupToTheEnd, 5);
   PutInstrument(doc, 1, {2, 3, 0}, 1);
 
@@ -146,7 +162,8 @@ TEST_F(KivStaffGroupTest, TheGroupsOfAMultiStaffInstrument) {
 
 TEST_F(KivStaffGroupTest, AStoredInstrumentGoesIntoAnotherDocumentByPosition) {
   standin::Document& from = standin::Score().Staves(4).Measures(12).Build(host);
-  PutGroup(from, 0, 1, 2, 3, 1, 12, 0, 9);
+  standin::PutText(from, 6, 6, u"^font(Arial)Horns");
+  PutGroup(from, 0, 1, 2, 3, 1, 12, 6, 9);
   PutInstrument(from, 1, {2, 3, 0}, 1);
   KivMultiStaffInstGroup stored(1);
   ASSERT_EQ(stored.Load(), 1);
@@ -175,6 +192,9 @@ TEST_F(KivStaffGroupTest, AStoredInstrumentGoesIntoAnotherDocumentByPosition) {
   EXPECT_EQ(group.lastStaff, 2);
   EXPECT_EQ(group.appearance[0], 9);
   EXPECT_EQ(group.endMeasure, kGroupToTheEnd) << "it ran to the first document's last measure";
+  KivStaffGroup named(0, 1);
+  ASSERT_EQ(named.Load(), 1);
+  EXPECT_EQ(named.FullName().Text(), u"^font(Arial)Horns");
   EXPECT_FALSE(KivException::IsPending());
 }
 
