@@ -2,16 +2,15 @@
 
 #include "library/enigma/KivSerializableObject.h"
 
-KivText KivNameText() {
-  return KivText(KivRawText::kTextBlockTag, -1, 1);
+void KivEmptyNameText(KivText& name) {
+  KivLoadNameText(name, 0);
 }
 
 uint16_t KivLoadNameText(KivText& name, uint16_t id) {
-  name = KivNameText();
-  if (id == 0) return 1;
-  name.SetCmper1(static_cast<int16_t>(id));
+  name.RawText().SetTag(KivRawText::kTextBlockTag);
+  name.SetCmper1(id == 0 ? static_cast<int16_t>(KivText::kNone) : static_cast<int16_t>(id));
   name.Reset(0);
-  return name.Load();
+  return id == 0 ? 1 : name.Load();
 }
 
 uint16_t KivCommitNameText(KivText& name, uint16_t& id) {

@@ -6,8 +6,8 @@
 
 #include "library/measures/KivText.h"
 
-// A name's text block, not loaded (raw text "lbxt").
-KivText KivNameText();
+// Empties the name: no text block, no text (raw text "lbxt").
+void KivEmptyNameText(KivText& name);
 // Loads the text block `id` into the name; id 0 empties it. 0 when the block doesn't load.
 uint16_t KivLoadNameText(KivText& name, uint16_t id);
 // Commits the name and writes its id (0 when it has no text) into `id`; 0 when the commit fails.

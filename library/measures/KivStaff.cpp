@@ -94,8 +94,8 @@ void KivStaff::SetDependentKeys() {
 
 void KivStaff::Reset(int16_t) {
   KivStaffBase::Reset(0);
-  fullName_ = KivNameText();
-  abbreviatedName_ = KivNameText();
+  KivEmptyNameText(fullName_);
+  KivEmptyNameText(abbreviatedName_);
   namesLoaded_ = 0;
   shapeNotesLoaded_ = 0;
 }

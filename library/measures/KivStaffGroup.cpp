@@ -53,8 +53,8 @@ void KivStaffGroup::SlotsFromStaves() {
 
 void KivStaffGroup::Reset(int16_t inci) {
   KivStaffGroupBase::Reset(inci);
-  fullName_ = KivNameText();
-  abbreviatedName_ = KivNameText();
+  KivEmptyNameText(fullName_);
+  KivEmptyNameText(abbreviatedName_);
 }
 
 int16_t KivStaffGroup::LoadSlotsAndNames() {
