@@ -1,5 +1,8 @@
 #include "library/measures/KivNameTexts.h"
 
+#include <cstdio>
+
+#include "library/base/KivErrors.h"
 #include "library/enigma/KivSerializableObject.h"
 
 void KivEmptyNameText(KivText& name) {
@@ -23,11 +26,17 @@ int32_t KivNameTextFieldSize(KivText& name) {
   return KivNameHasText(name) ? static_cast<int32_t>(SerializedSize(name)) : 1;
 }
 
-uint16_t KivGetNameTextField(KivText& name, void* buffer, uint32_t size) {
-  if (KivNameHasText(name)) return GetSerialized(name, buffer, size, 0);
-  if (buffer == nullptr || size < 1) return 0;
-  *static_cast<uint8_t*>(buffer) = 0;
-  return 1;
+uint16_t KivGetNameTextField(KivText& name, void* buffer, uint32_t size, int16_t field, const char* context) {
+  if (!KivNameHasText(name)) {
+    if (buffer == nullptr || size < 1) return 0;
+    *static_cast<uint8_t*>(buffer) = 0;
+    return 1;
+  }
+  if (GetSerialized(name, buffer, size, 0)) return 1;
+  char text[48];
+  std::snprintf(text, sizeof text, "GetSerialized failed for fieldID %d", field);
+  KivException::Raise(KivAppError(context, text));
+  return 0;
 }
 
 uint16_t KivPutNameTextField(KivText& name, const void* data, uint32_t size) {

@@ -16,8 +16,9 @@ uint16_t KivCommitNameText(KivText& name, uint16_t& id);
 inline bool KivNameHasText(const KivText& name) {
   return !name.Text().empty();
 }
-// The name as a serialized field: its image, or a one-byte placeholder when it has no text.
+// The name as a serialized field: its image, or a one-byte placeholder when it has no text. An image that
+// can't be written is the error "GetSerialized failed for fieldID %d" of the owner's GetField (context).
 int32_t KivNameTextFieldSize(KivText& name);
-uint16_t KivGetNameTextField(KivText& name, void* buffer, uint32_t size);
+uint16_t KivGetNameTextField(KivText& name, void* buffer, uint32_t size, int16_t field, const char* context);
 // Takes a name back from a field: an image (12 bytes or more) restores it, anything shorter empties it.
 uint16_t KivPutNameTextField(KivText& name, const void* data, uint32_t size);

@@ -2,7 +2,6 @@
 #include "library/measures/KivStaff.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -339,13 +338,8 @@ uint16_t KivStaff::GetField(int16_t field, uint16_t version, void* buffer, uint3
       return copy(&Record(), needed);
     case kFieldFullName:
     case kFieldAbbreviatedName:
-      if (!KivGetNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, buffer, size)) {
-        char text[48];
-        std::snprintf(text, sizeof text, "GetSerialized failed for fieldID %d", field);
-        KivException::Raise(KivAppError("KivStaff::GetField", text));
-        return 0;
-      }
-      return 1;
+      return KivGetNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, buffer, size, field,
+                                 "KivStaff::GetField");
     case kFieldFullNamePos:
       return copy(fullNamePos_.DataBuffer(), needed);
     case kFieldAbbreviatedNamePos:

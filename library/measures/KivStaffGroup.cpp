@@ -1,7 +1,6 @@
 #include "library/measures/KivStaffGroup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -186,13 +185,9 @@ int32_t KivStaffGroup::GetFieldSize(int16_t field, uint16_t) {
 uint16_t KivStaffGroup::GetField(int16_t field, uint16_t version, void* buffer, uint32_t size) {
   const int32_t needed = GetFieldSize(field, version);
   if (needed <= 0 || buffer == nullptr) return 0;
-  if (field == kFieldFullName || field == kFieldAbbreviatedName) {
-    if (KivGetNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, buffer, size)) return 1;
-    char text[48];
-    std::snprintf(text, sizeof text, "GetSerialized failed for fieldID %d", field);
-    KivException::Raise(KivAppError("KivStaffGroup::GetField", text));
-    return 0;
-  }
+  if (field == kFieldFullName || field == kFieldAbbreviatedName)
+    return KivGetNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, buffer, size, field,
+                               "KivStaffGroup::GetField");
   const void* from = &Record();
   if (field == kFieldStartSlot) from = &startSlot_;
   if (field == kFieldEndSlot) from = &endSlot_;
