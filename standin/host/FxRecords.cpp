@@ -9,11 +9,16 @@
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
 // written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag).
+// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h).
+//
+// A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
+// key it asks whether any record with the key's other numbers exists.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
+#include "standin/host/Bookmarks.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
@@ -202,13 +207,23 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   if (!call || size == nullptr) return 0;
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (call.tag->family == KeyFamily::kStaffPosition) {
+  const bool atPosition = call.tag->family == KeyFamily::kStaffPosition;
+  if (atPosition) {
     // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
-    // it.
+    // it, so the one style range runs to the end of the measure.
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
-  const Bytes* record = call.document->RecordsFor(tag, call.part).Find(tag, at, call.part);
+  const standin::RecordStore& records = call.document->RecordsFor(tag, call.part);
+  if (data == nullptr && at.inci == -1 && !NamesNothing(at) &&
+      (call.tag->family == KeyFamily::kOther || call.tag->family == KeyFamily::kDetail)) {
+    // A probe without an inci: whether the record's numbers have any record at all.
+    RecordKey first = at;
+    if (!records.Next(tag, first) || first.cmper1 != at.cmper1 || first.cmper2 != at.cmper2) return 0;
+    *size = call.layout->size;
+    return 1;
+  }
+  const Bytes* record = records.Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -216,6 +231,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   }
   CopyOut(call, tag, at, *record, data, *size);
   if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
+  if (atPosition) {
+    constexpr uint32_t kToTheEnd = 0x7FFFFFFF;
+    std::memcpy(static_cast<uint8_t*>(data) + offsetof(EDTStaffSpec2014, styleRangeEnd), &kToTheEnd, 4);
+  }
   return 1;
 }
 
@@ -260,6 +279,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
+  if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);
   return 1;
