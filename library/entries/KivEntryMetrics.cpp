@@ -38,8 +38,8 @@ void KivEntryMetrics::InitFromTGFMetrics(const EEntryMetrics& entry, const EMeas
   for (int16_t i = 0; i < kNoteRecords; ++i) {
     const ENoteMetrics& older = entry.notes[i];
     ENoteMetrics2014& note = record_.notes[i];
-    note.x = older.x;
     note.y = older.y;
+    note.x = older.x;
     note.width = older.width;
     note.height = older.height;
     note.noteId = older.noteId;
@@ -50,7 +50,7 @@ void KivEntryMetrics::InitFromTGFMetrics(const EEntryMetrics& entry, const EMeas
 
 int32_t KivEntryMetrics::ScaledOffset(int16_t note) const {
   const int16_t index = std::clamp<int16_t>(note, 0, kNoteRecords - 1);
-  return KivRoundHalfAway(static_cast<double>(record_.notes[index].x) * measure_.Scale() / 10000.0);
+  return KivRoundHalfAway(static_cast<double>(record_.notes[index].y) * measure_.Scale() / 10000.0);
 }
 
 bool KivEntryMetrics::StemAbove() const {

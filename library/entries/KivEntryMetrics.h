@@ -36,7 +36,8 @@ class KivEntryMetrics {
   int32_t DoubledNoteOffset() const;
 
  private:
-  // The note's horizontal offset at the staff's scale, rounded half away from zero.
+  // The note's vertical position (the first field of its record) at the staff's scale, rounded half away
+  // from zero.
   int32_t ScaledOffset(int16_t note) const;
   // Whether the stem side lies above the heads.
   bool StemAbove() const;

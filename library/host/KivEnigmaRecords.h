@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "library/host/KivClefRecords.h"
 #include "library/host/KivLayoutRecords.h"
+#include "library/host/KivNoteRecords.h"
 #include "library/host/KivStaffRecords.h"
 
 #pragma pack(push, 1)
@@ -27,7 +29,6 @@ KIV_OPAQUE_HOST_RECORD(EDTArticulationDefinition25_6, 60);
 KIV_OPAQUE_HOST_RECORD(EDTBackwardRepeat2005, 16);
 KIV_OPAQUE_HOST_RECORD(EDTBookmark2012, 24);
 KIV_OPAQUE_HOST_RECORD(EDTCustomLineDefinition2012, 72);
-KIV_OPAQUE_HOST_RECORD(EDTDrumStaff2010, 12);
 KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
 KIV_OPAQUE_HOST_RECORD(EDTEndingRepeat2005, 24);
 KIV_OPAQUE_HOST_RECORD(EDTFileHeader2014, 358);
@@ -39,7 +40,6 @@ KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
 KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
 KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
-KIV_OPAQUE_HOST_RECORD(EDTPercussionNoteDef2012, 20);
 KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShape, 92);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
@@ -50,7 +50,6 @@ KIV_OPAQUE_HOST_RECORD(EDTTextRepeat2005, 14);
 KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
-KIV_OPAQUE_HOST_RECORD(XEDTVoicingDef, 12);  // the host's __XEDTVoicingDef (a name C++ reserves)
 
 // A measure ("SMOS", keyed by the measure number).
 struct EDTMeasureSpec2014 {
@@ -91,11 +90,14 @@ struct EDTStaffSpec2014 {
   uint8_t reserved14[6];
   uint16_t transposition;
   uint16_t flags22;  // 0x8000 independent key, 0x4000 independent time, 0x0020 hide keys, 0x0010 hide times
-  uint8_t reserved24[6];
+  // The rests' default staff positions by duration (signed): [0] a double whole and longer, [1] a whole,
+  // [2] a half, [3] anything shorter.
+  int8_t restPositions[4];
+  int16_t reference;  // the middle line's staff position; every note's under notation style 2
   uint16_t fullName;  // text ids
   uint16_t abbreviatedName;
   uint8_t reserved34[10];
-  uint16_t display;  // bits 0xC000: where the music is shown
+  uint16_t display;  // bits 0xC000: where the music is shown; kStaff... bits of stems and beams
   uint16_t fretInstrument;
   uint8_t reserved48[36];
   uint16_t kept84;
@@ -110,12 +112,22 @@ static_assert(offsetof(EDTStaffSpec2014, flags10) == 10);
 static_assert(offsetof(EDTStaffSpec2014, transposition) == 20);
 static_assert(offsetof(EDTStaffSpec2014, flags22) == 22);
 static_assert(offsetof(EDTStaffSpec2014, fullName) == 30);
+static_assert(offsetof(EDTStaffSpec2014, restPositions) == 24);
+static_assert(offsetof(EDTStaffSpec2014, reference) == 28);
 static_assert(offsetof(EDTStaffSpec2014, display) == 44);
 static_assert(offsetof(EDTStaffSpec2014, kept84) == 84);
 static_assert(offsetof(EDTStaffSpec2014, flags132) == 132);
 constexpr uint16_t kStaffOtherLayersShown = 0x2000;  // notation
 constexpr uint16_t kStaffIndependentKey = 0x8000;    // flags22
 constexpr uint16_t kStaffIndependentTime = 0x4000;   // flags22
+constexpr uint16_t kStaffPercussion = 0x2000;        // flags10: a percussion staff (it has a drum staff)
+constexpr uint16_t kStaffNotationStyle = 0x000F;     // notation: the alternate notation style
+constexpr uint16_t kStaffTransposeKeepsKey = 0x2000;  // transposition: the key stays, low byte the interval
+constexpr uint16_t kStaffTransposedClef = 0x8000;     // transposition: the staff uses its transposition clef
+constexpr uint16_t kStaffStemsDown = 0x0020;          // display
+constexpr uint16_t kStaffStemsUp = 0x0040;
+constexpr uint16_t kStaffBeamsAcross = 0x0010;  // display: with kStaffBeamsRests, beams reach over rests
+constexpr uint16_t kStaffBeamsRests = 0x0400;
 
 // One staff of a staff list ("uIOS", keyed by the list id and the position - 1). List 0 is the document's
 // staff order; list n (1 and up) the staves of staff system n.
@@ -240,13 +252,11 @@ KIV_OPAQUE_HOST_RECORD(EDTAugmentationDotPrefs26_2, 10);
 KIV_OPAQUE_HOST_RECORD(EDTBarlinePrefs26_2, 32);
 KIV_OPAQUE_HOST_RECORD(EDTBeamPrefs26_2, 16);
 KIV_OPAQUE_HOST_RECORD(EDTChordPrefs26_2, 34);
-KIV_OPAQUE_HOST_RECORD(EDTClefDef2012, 20);
 KIV_OPAQUE_HOST_RECORD(EDTClefPrefs26_2, 18);
 KIV_OPAQUE_HOST_RECORD(EDTDistancePrefs, 72);
 KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
 KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
 KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
-KIV_OPAQUE_HOST_RECORD(EDTLayerPrefs, 4);
 KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
@@ -298,7 +308,6 @@ static_assert(offsetof(EDTMiscDocPrefs, abbreviateCommonTime) == 46);
 static_assert(offsetof(EDTMiscDocPrefs, specialPartExtractionList) == 74);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
-KIV_OPAQUE_HOST_RECORD(EDTClefExtra, 12);
 // A multimeasure rest ("IX\x02O", keyed by its first measure).
 struct EDTMultimeasureRest {
   uint8_t reserved0[2];
@@ -326,11 +335,6 @@ KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSecondaryBeamBreak, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShapeEntMark, 10);
 KIV_OPAQUE_HOST_RECORD(EDTTuplet2005, 30);
-KIV_OPAQUE_HOST_RECORD(EDTAccidentalMods2012, 20);
-KIV_OPAQUE_HOST_RECORD(EDTCrossStaff, 10);
-KIV_OPAQUE_HOST_RECORD(EDTDotMods, 10);
-KIV_OPAQUE_HOST_RECORD(EDTNoteheadMods2012, 20);
-KIV_OPAQUE_HOST_RECORD(EDTPercNoteCode, 10);
 KIV_OPAQUE_HOST_RECORD(EDTTieMods, 30);
 
 #undef KIV_OPAQUE_HOST_RECORD

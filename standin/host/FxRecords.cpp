@@ -8,6 +8,10 @@
 //
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff).
+//
+// The items of a measure's list of clef changes ("ECto") are kept in the order of their positions: creating
+// an item at an inci that the list has moves that item and the later ones one inci up, and a create with
+// the list number -1 starts a new list under the next free number.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -250,7 +254,11 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   RecordCall call = Check(host, "FX_CreateEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
+  Bytes record = Merge(nullptr, *call.tag, *call.layout, data, size);
+  const bool inserted = tag == standin::tags::kClefList && at.cmper1 != -1
+                            ? call.Records().Insert(tag, at, std::move(record))
+                            : call.Records().Create(tag, at, std::move(record));
+  if (!inserted) return 0;
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);
   return 1;

@@ -20,6 +20,16 @@ constexpr uint32_t kNumberRegion = Tag("NMOS");        // EDTMeasNumberRegion25_
 constexpr uint32_t kCompositeBeats = Tag("UTto");      // chained 6-byte elements, key (id, inci)
 constexpr uint32_t kCompositeDurations = Tag("LTto");  // chained 4-byte elements, key (id, inci)
 constexpr uint32_t kTuplet = 0x45035450;               // EDTTuplet2005, key (entry number, inci)
+constexpr uint32_t kClefDef = Tag("fcbg");             // EDTClefDef2012, key (clef)
+constexpr uint32_t kClefList = Tag("ECto");            // EDTClefExtra, key (list, item)
+constexpr uint32_t kCrossStaff = Tag("DCde");          // EDTCrossStaff, key (entry number, inci)
+constexpr uint32_t kPercNoteCode = Tag("Cnde");        // EDTPercNoteCode, key (entry number, inci)
+constexpr uint32_t kPercussionMap = Tag("iDOS");       // EDTPercussionNoteDef2012, key (map, inci)
+constexpr uint32_t kDrumStaff = Tag("SDto");           // EDTDrumStaff2010, key (staff, 0)
+constexpr uint32_t kVoicing = Tag("DVto");             // XEDTVoicingDef, key (staff, 0), per view
+constexpr uint32_t kLayerPrefs = Tag("ALfp");          // EDTLayerPrefs, key (layer)
+constexpr uint32_t kArticulation = Tag("MIde");        // key (entry number, inci)
+constexpr uint32_t kPartOptions = Tag("GPfp");         // EDTPartPrefs, key (65534, 0): word 0 is 0 at concert pitch
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");
 // The source record of the special-part-extraction staff list ("PG", key (65534, 0), word 3).
 constexpr uint32_t kPartExtractionSource = 0x6F745047;

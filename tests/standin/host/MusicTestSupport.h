@@ -24,6 +24,7 @@ class MusicTest : public testing::Test {
   void TearDown() override {
     for (const std::string& violation : host.Violations()) ADD_FAILURE() << violation;
     EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
+    EXPECT_EQ(host.Loaded().ListCount(), 0u) << "attachment lists handed out and never taken back";
   }
 
   // A frame's entries in the compact notation, without entry numbers; "" without a frame.
