@@ -34,8 +34,8 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/entries/KivRegion.h"
-#include "library/enigma/KivRecordWrappers.h"
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 #include "platform/standin_module.h"
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
@@ -73,7 +73,7 @@ void RawWalk(const EREGION& region) {
       EDTGfhold2004 holder{};
       holder.frames = frames.data();
       uint32_t bytes = sizeof holder;
-      if (!FX_LoadEData(0x53444746, key, &holder, &bytes, kKivVersion)) continue;
+      if (!FX_LoadEData(KivTag("FGDS"), key, &holder, &bytes, kKivInterfaceVersion)) continue;
       for (int16_t layer = 0; layer < layers; ++layer) {
         if (frames[static_cast<std::size_t>(layer)] == 0) continue;
         auto* frame = static_cast<EXTGF2005a*>(FX_LoadTGF(0, slot, measure, static_cast<uint16_t>(layer), 1));

@@ -1,6 +1,6 @@
 // The emulated preference records. Each structure is assembled from (and spread back over) 12-byte "other"
-// records of the host, six u16 words each, tagged 0x6F74 in the upper half and two characters below. A table
-// per tag says which word of which source record becomes which field.
+// records of the host, six u16 words each, tagged by two characters and "to" (a row's source "OR" is the
+// record KivTag("ROto")). A table per tag says which word of which source record becomes which field.
 #include "library/base/KivEmulatedPrefs.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/base/KivFx.h"
+#include "library/host/KivTag.h"
 
 namespace {
 
@@ -88,10 +89,10 @@ constexpr Table Make(uint32_t tag, const Row (&rows)[N]) {
 }
 
 constexpr Table kTables[] = {
-    Make(0x70663035, k50fp),  // "50fp"
-    Make(0x70664450, kPDfp),  // "PDfp"
-    Make(0x70664D53, kSMfp),  // "SMfp"
-    Make(0x70665349, kISfp),  // "ISfp"
+    Make(KivTag("50fp"), k50fp),
+    Make(KivTag("PDfp"), kPDfp),
+    Make(KivTag("SMfp"), kSMfp),
+    Make(KivTag("ISfp"), kISfp),
 };
 
 const Table* FindTable(uint32_t tag) {
@@ -101,8 +102,7 @@ const Table* FindTable(uint32_t tag) {
 }
 
 uint32_t SourceTag(const Row& row) {
-  return 0x6F740000u | (static_cast<uint32_t>(static_cast<uint8_t>(row.c1)) << 8) |
-         static_cast<uint8_t>(row.c2);
+  return KivTag(row.c2, row.c1, 't', 'o');
 }
 
 // The source record's key: cmper1 (or its default) and cmper2.

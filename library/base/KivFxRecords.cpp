@@ -7,10 +7,11 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/host/KivTag.h"
 
 namespace {
 
-constexpr uint32_t kFretInstrumentTag = 0x4F156649;
+constexpr uint32_t kFretInstrumentTag = KivTag("If\25O");
 constexpr uint32_t kFretInstrumentSize = 252;
 // Saves of the emulated tags under an older version word than this go to the host as they are.
 constexpr uint32_t kEmulatedSaveVersion = 0x08000000;

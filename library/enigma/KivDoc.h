@@ -43,18 +43,3 @@ class KivDoc {
 // Whether the current document shows its music at concert pitch (the part options' first word is 0;
 // options that can't be read count as not).
 uint16_t DocumentShowsConcertPitch();
-
-// Makes a document current for the life of this object (nothing for document 0 or the current one); the
-// document current before is made current again when another one is current at the end.
-class KivCurrentDocument {
- public:
-  explicit KivCurrentDocument(uint16_t document);
-  KivCurrentDocument(const KivCurrentDocument&) = delete;
-  KivCurrentDocument& operator=(const KivCurrentDocument&) = delete;
-  ~KivCurrentDocument();
-
-  uint16_t Earlier() const { return earlier_; }
-
- private:
-  uint16_t earlier_;
-};

@@ -59,7 +59,8 @@ class KivStaffView : public KivStaffViewBase {
   // the option between two parts of one document; under kInstMatchBySlot each value holds the source
   // staff's slot). Stops at the first staff without a match or whose match has no slot in the view current
   // at the call: a KivStaffMappingError (29984) is left pending and the answer is false; the later entries
-  // keep their values. True when every staff mapped (an empty map included).
+  // keep their values. True when every staff mapped (an empty map included). Both are defined with the
+  // staves whose names they compare (measures/KivStaffViewStaves.cpp).
   bool MapStaves(KivStaffMap& map, const KivStaffView& source, enumInstMatchOption option) const;
 
  protected:

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
-#include "library/enigma/KivDoc.h"
 #include "library/layout/KivMetricsCache.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaKey.h"
 
@@ -95,6 +95,12 @@ uint32_t KivEntryPtr::EntryNumber() const {
 uint32_t KivEntryPtr::Flags() const {
   const EXENTRY* entry = Entry();
   return entry ? entry->flags : 0;
+}
+
+uint16_t KivEntryPtr::NoteCount() const {
+  const EXENTRY* entry = Entry();
+  if (!entry) return 0;
+  return static_cast<uint16_t>(std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12));
 }
 
 uint16_t KivEntryPtr::IsGrace() const {

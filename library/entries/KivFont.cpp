@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 
 namespace {
 
@@ -61,4 +62,17 @@ int32_t* KivFont::CodePointBounds(int32_t (&bounds)[4], int32_t codePoint) {
   FX_GetTextMetrics_UTF16(units, GetDataBuffer(), length, kFullSize, metrics);
   for (int i = 0; i < 4; ++i) bounds[i] = Round(MetricAt(metrics, kBoundsOffset + 8 * i));
   return bounds;
+}
+
+int32_t KivFont::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
+  if (id != kFontNameDependent) return 0;
+  return KivDoc(DocumentId()).GetSerializedFontName(Cmper1(), buffer, size);
+}
+
+uint16_t KivFont::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
+  if (id != kFontNameDependent) return 0;
+  if (Cmper1() == 0) return 1;
+  SetCmper1(static_cast<int16_t>(
+      KivDoc(FX_GetCurrentEnigmaDocument()).PutSerializedFontName(data, size, Version())));
+  return 1;
 }

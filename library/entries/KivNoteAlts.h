@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
 
 class KivNoteAlts : public KivNoteAltsBase {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordWords.h"
@@ -25,13 +26,6 @@ uint16_t WindowPageView() {
 }
 
 }  // namespace
-
-int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration) {
-  if (staffDuration == 0) return elapsed;
-  const int64_t scaled = (static_cast<int64_t>(globalDuration) * elapsed + staffDuration / 2) /
-                         static_cast<int64_t>(staffDuration);
-  return scaled < INT32_MIN || scaled > INT32_MAX ? elapsed : static_cast<int32_t>(scaled);
-}
 
 KivRegion::KivRegion() : EREGION{}, KivDoc(FX_GetCurrentEnigmaDocument()) {
   Assign(nullptr);

@@ -245,8 +245,3 @@ KivRegion::Bounds KivRegion::ForEachEntryWithBounds(Bounds& result, Filter filte
   });
   return result;
 }
-
-// An entry's elapsed time in a staff whose measure lasts `staffDuration` put on the time line of a measure
-// that lasts `globalDuration`: (global × elapsed + staff / 2) / staff, truncated toward zero, computed
-// without overflow; the elapsed time itself when the staff's duration is 0 or the result doesn't fit.
-int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration);

@@ -1,6 +1,7 @@
 // The frames of a region's cells: the frame cache, the frame under the cursor and the entry at an offset.
 #include <algorithm>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivRegion.h"
 #include "library/measures/KivGfhold.h"

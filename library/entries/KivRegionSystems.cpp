@@ -1,4 +1,5 @@
 // A region and the staff systems that hold it: KivRegion::StartSystem and ExtendToWholeSystems.
+#include "library/base/KivCurrentDocument.h"
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivStaffSystem.h"
 

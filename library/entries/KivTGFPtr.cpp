@@ -3,12 +3,18 @@
 #include <limits>
 #include <utility>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/enigma/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivGfhold.h"
+
+int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration) {
+  if (staffDuration == 0) return elapsed;
+  const int64_t scaled = (static_cast<int64_t>(globalDuration) * elapsed + staffDuration / 2) /
+                         static_cast<int64_t>(staffDuration);
+  return scaled < INT32_MIN || scaled > INT32_MAX ? elapsed : static_cast<int32_t>(scaled);
+}
 
 KivTGFPtr::KivTGFPtr() : document_(FX_GetCurrentEnigmaDocument()) {}
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "library/host/KivFrameRecords.h"
+#include "library/host/KivTag.h"
 
 class KivEntryPtr;
 
@@ -21,8 +22,8 @@ class KivTGFPtr {
  public:
   // The entry's grace offset that matches any grace offset in the searches.
   static constexpr int32_t kAnyGraceOffset = 0x7FFFFFFF;
-  // The record tag that a failed frame save names (the bytes "FGTa").
-  static constexpr uint32_t kSaveFailureTag = 0x61544746;
+  // The record tag that a failed frame save names.
+  static constexpr uint32_t kSaveFailureTag = KivTag("FGTa");
 
   // An empty pointer of the current document.
   KivTGFPtr();
@@ -133,3 +134,8 @@ class KivTGFPtr {
   int32_t globalDuration_ = 0;
   int32_t staffDuration_ = 0;
 };
+
+// An entry's elapsed time in a staff whose measure lasts `staffDuration` put on the time line of a measure
+// that lasts `globalDuration`: (global × elapsed + staff / 2) / staff, truncated toward zero, computed
+// without overflow; the elapsed time itself when the staff's duration is 0 or the result doesn't fit.
+int32_t KivScaleElapsed(int32_t elapsed, int32_t globalDuration, int32_t staffDuration);

@@ -5,23 +5,16 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/base/KivMassEdit.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivStringResources.h"
 #include "library/base/KivVarLenStruct.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/enigma/KivGeneralPrefs.h"
 #include "library/entries/KivRegion.h"
-#include "library/entries/KivTGFPtr.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivSavedSettings.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/layout/KivMetricsCache.h"
-#include "library/layout/KivPage.h"
-#include "library/layout/KivStaffSystem.h"
-#include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
-#include "library/measures/KivMultimeasureRest.h"
 
 namespace {
 
@@ -38,21 +31,6 @@ KivVarLenStruct<char> AnsiName(const char16_t* name) {
                                        ansi.Data(), static_cast<int>(units * 4), nullptr, nullptr) <= 0)
     ansi.Data()[0] = '\0';
   return ansi;
-}
-
-// The whole-document region of the current document.
-EREGION WholeDocumentRegion() {
-  uint64_t unused = 0;
-  EREGION selection{};
-  EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
-  return whole;
-}
-
-// Whether the host's window shows page view.
-bool InPageView() {
-  FXWindowInfo info{};
-  return FX_GetCurrentWindowInfo(&info) && info.pageView != 0;
 }
 
 uint32_t Length(const char16_t* text, uint32_t capacity) {
@@ -276,210 +254,6 @@ uint16_t Kiv::ConfirmScope() {
   allOpenDocuments_ = 0;
   if (!wholeDocument) return 1;
   return ShowDontShowAgainAlert(this, hostWindow_, 4, wholeDocument) == IDNO ? 0 : 1;
-}
-
-uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
-  const uint16_t remembered = FX_GetCurrentEnigmaDocument();
-  const bool everyDocument = undoableEdit_ && allOpenDocuments_;
-  uint16_t document = everyDocument ? FX_GetNextEnigmaDocument(0) : remembered;
-  uint16_t answer = 0;
-  uint16_t continueFlag = 1;
-  while (document != 0 && continueFlag) {
-    if (everyDocument) FX_SetCurrentEnigmaDocument(document);
-    EREGION region = noSelection_ && document != remembered ? WholeDocumentRegion() : region_;
-    KivMetricsCache::Clear();
-    if (undoableEdit_) {
-      char16_t description[kSavedSettingNameUnits] = {};
-      FX_StartFinaleEdit_UTF16(SettingsDescription(description, kSavedSettingNameUnits, region, 0));
-    }
-    // The layout is updated once before the run and not after every change; the switch is put back after.
-    const bool suspended = SuspendsAutoUpdateLayout() && KivGeneralPrefs().SetAutoUpdateLayout(0) != 0;
-    const uint16_t visited = ProcessDocument(&region, mode, 1, 1, layerFlag, -1, 0, 0, &continueFlag);
-    // A switch that can't be put back would leave the document changed: the edit is cancelled and the
-    // failure reported.
-    if (suspended && !KivGeneralPrefs().RestoreAutoUpdateLayout()) {
-      KivException::Raise(KivSaveEDataFailed("Kiv::ProcessAllOpenDocuments", KivGeneralPrefs::kTag));
-      continueFlag = 0;
-    }
-    if (document == remembered) answer = visited;
-    if (undoableEdit_) {
-      if (continueFlag && KeepEdit())
-        FX_EndFinaleEdit();
-      else
-        FX_CancelFinaleEdit();
-      if (visited && document != remembered) FX_RedrawMusic(&region);
-    }
-    document = everyDocument ? FX_GetNextEnigmaDocument(document) : 0;
-  }
-  if (everyDocument && FX_GetCurrentEnigmaDocument() != remembered) FX_SetCurrentEnigmaDocument(remembered);
-  KivMetricsCache::Clear();
-  return answer;
-}
-
-uint16_t Kiv::StaffSkippedInPageView(uint16_t staff, uint16_t staffSystem) {
-  if (!allStaves_ || !InPageView()) return 0;
-  return FX_InstToSlot(staff, staffSystem) == 0 ? 1 : 0;
-}
-
-uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
-                                int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
-                                uint16_t skipMultimeasureRests, uint16_t* continueFlag) {
-  uint16_t localContinue = 1;
-  uint16_t& going = continueFlag != nullptr ? *continueFlag : localContinue;
-  measureMarkers_.clear();
-  if (region == nullptr) return 0;
-  const uint16_t lastMeasure = WholeDocumentRegion().endMeas;
-
-  KivMassEdit massEdit(region);
-  const int16_t layers = FX_GetMaxLayers();
-  const int64_t slots = std::max<int64_t>(static_cast<int64_t>(region->endSlot) - region->startSlot + 1, 0);
-  const int64_t measures =
-      std::max<int64_t>(static_cast<int64_t>(region->endMeas) - region->startMeas + 1, 0);
-  const uint64_t work = static_cast<uint64_t>(slots * measures * std::max<int16_t>(layers, 0));
-  massEdit.SetWork(work);
-  massEdit.SetShowProgress(ShowProgress(work / 600, layers));
-
-  if (!StartProcessDocument()) going = 0;
-  // Staves absent from a measure's system are passed over in page view when the run covers every staff.
-  const bool pageViewRule = allStaves_ && mode >= 1 && mode <= 3 && InPageView();
-  uint16_t system = 1;
-  // The walk's document is current throughout; frames are made without asking again.
-  const uint16_t document = FX_GetCurrentEnigmaDocument();
-  std::vector<uint16_t> layerFrames(static_cast<std::size_t>(std::max<int16_t>(layers, 0)), 0);
-  uint16_t framesLoaded = 0;
-  uint16_t savedOnce = 0;
-  int32_t restFirst = 0;
-  int32_t restEnd = 0;
-  const auto stepsOf = [](int64_t steps) {
-    return static_cast<uint16_t>(std::clamp<int64_t>(steps, 0, UINT16_MAX));
-  };
-  for (int32_t measure = std::max<int32_t>(firstMeasure, region->startMeas);
-       going && measure <= region->endMeas && measure <= lastMeasure; ++measure) {
-    const auto measureNumber = static_cast<uint16_t>(measure);
-    if (skipMultimeasureRests) {
-      if (restFirst < measure && measure < restEnd) continue;
-      KivMultimeasureRest rest(static_cast<int16_t>(measure));
-      if (rest.Load()) {
-        restFirst = measure;
-        restEnd = rest.EndMeasure();
-      }
-    }
-
-    // The system that holds the measure; a layout not made yet is made once and the system looked for again.
-    KivStaffSystem found(static_cast<int16_t>(measure), 0, system);
-    if (!found.IsLoaded()) {
-      const KivException* pending = KivException::Pending();
-      if (pending != nullptr && pending->StringId() == IDS_KIV_ERR_LOAD_EDATA) {
-        KivException::DiscardPending();
-        FX_UpdateLayout(CurrentDocPageCount(), 0);
-        found = KivStaffSystem(static_cast<int16_t>(measure), 0, system);
-      }
-      if (KivException::IsPending()) {
-        going = 0;
-        break;
-      }
-    }
-    system = found.Number();
-
-    if (markerMask != 0) CollectMeasureExpressions(measureNumber, markerMask);
-
-    if (mode == 4) {
-      if (!ProcessMeasStack(measureNumber, system)) {
-        going = 0;
-      } else if (!massEdit.Progress(stepsOf(static_cast<int64_t>(layers) * slots), 0, measureNumber, -1)) {
-        cancelled_ = 1;
-        going = 0;
-      }
-    } else if (mode <= 3) {
-      int32_t globalDuration = 0;  // asked with the measure's first frame
-      for (uint32_t slot = region->startSlot; going && slot <= region->endSlot; ++slot) {
-        const uint16_t staff = FX_SlotToInst(static_cast<uint16_t>(slot), region->startList);
-        if (mode == 0) {
-          if (!ProcessMeas(static_cast<uint16_t>(slot), staff, measureNumber, system)) {
-            going = 0;
-          } else if (!massEdit.Progress(stepsOf(layers), 0, measureNumber, -1)) {
-            cancelled_ = 1;
-            going = 0;
-          }
-          continue;
-        }
-        const bool skipped = pageViewRule && FX_InstToSlot(staff, system) == 0;
-        // The staff's frame holder tells which layers hold a frame; one that is not there (or walks skip)
-        // holds none.
-        uint16_t flags = 0;
-        const bool held = !skipped &&
-                          KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure),
-                                                layerFrames.data(), layers, &flags) &&
-                          !(flags & kGfholdSkip);
-        for (int16_t layer = 0; going && layer < layers; ++layer) {
-          if (held && layerFrames[static_cast<std::size_t>(layer)] != 0 &&
-              FX_GetShowLayer(static_cast<uint16_t>(layer)))
-            framesLoaded |= ProcessLayerFrame(*region, mode, static_cast<uint16_t>(slot), measureNumber,
-                                              layer, system, going, savedOnce, document, globalDuration);
-          if (going && !massEdit.Progress(1, staffFlag ? staff : 0, measureFlag ? measureNumber : 0,
-                                          layerFlag ? layer : int16_t{-1})) {
-            cancelled_ = 1;
-            going = 0;
-          }
-        }
-      }
-    }
-    currentMeasure_ = measureNumber;
-  }
-  massEdit.End(going ? 0 : 1);
-  return going || framesLoaded ? 1 : 0;
-}
-
-uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, uint16_t measure,
-                                int16_t layer, uint16_t staffSystem, uint16_t& continueFlag,
-                                uint16_t& savedOnce, uint16_t document, int32_t& globalDuration) {
-  auto* tgf =
-      static_cast<EXTGF2005a*>(FX_LoadTGF(region.startList, slot, measure, static_cast<uint16_t>(layer), 1));
-  if (!tgf) return 0;
-  if (globalDuration == 0) globalDuration = FX_GetMeasureDuration(measure, 0);
-  KivTGFPtr frame =
-      KivTGFPtr::Loaded(document, tgf, globalDuration, FX_GetMeasureDuration(measure, tgf->staff));
-  uint16_t modified = 0;
-  if (mode == 1) {
-    if (!ProcessFrame(&region, tgf, &modified, staffSystem)) continueFlag = 0;
-  } else {
-    for (int16_t index = 0; continueFlag && index < frame.EntryCount(); ++index) {
-      EXENTRY* entry = frame.EntryRecord(index);
-      const int32_t position = frame.GlobalTime(entry->elapsed);
-      if ((measure == region.startMeas && position < region.startPos) ||
-          (measure == region.endMeas && position > region.endPos))
-        continue;
-      if (mode == 2) {
-        int16_t resume = -1;
-        if (!ProcessEntry(tgf, entry, &modified, &resume, staffSystem))
-          continueFlag = 0;
-        else if (resume > index)
-          index = resume;
-        continue;
-      }
-      const int16_t notes = std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12);
-      for (int16_t note = 0; continueFlag && note < notes; ++note)
-        if (!ProcessNote(tgf, entry, &entry->notes[note], &modified, staffSystem)) continueFlag = 0;
-    }
-  }
-  // A frame is saved when it was changed, and the first frame with entries once in every walk; never after
-  // the walk was stopped while it was in hand.
-  if (continueFlag && (modified || (!savedOnce && frame.EntryCount() > 0))) {
-    if (!FX_SaveTGF(tgf)) {
-      KivException::RaiseAndReport(KivSaveEDataFailed("Kiv::ProcessEvery", KivTGFPtr::kSaveFailureTag));
-      continueFlag = 0;
-    } else {
-      savedOnce = 1;
-    }
-  }
-  frame.FreeInCurrentDocument();
-  return 1;
-}
-
-void Kiv::CollectMeasureExpressions(uint16_t, uint32_t) {
-  // The measure's score expressions whose descriptions carry marker words of the mask fill the map once the
-  // expression classes are here; until then no measure has markers.
-  measureMarkers_.clear();
 }
 
 uint16_t Kiv::RunOnCurrentSelection() {

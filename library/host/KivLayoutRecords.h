@@ -1,11 +1,38 @@
-// The host's layout records as the library and the stand-in host see them: pages and the staves' sizes in
-// staff systems. Packed, little-endian, of the host's exact sizes.
+// The host's records of the layout family that its record wrappers carry
+// (library/layout/KivLayoutRecordWrappers.h): staff systems, frozen systems, pages, staff enductions and
+// baselines. Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "library/host/KivOpaqueRecord.h"
+
 #pragma pack(push, 1)
+
+// Records keyed by cmper1 and inci.
+// A staff system ("SSOS", keyed by the system number from 1).
+struct EDTStaffSystemSpec2005 {
+  int16_t leftMargin;
+  int16_t top;     // the system's top below the page's top margin (negative: down)
+  int16_t bottom;  // the system's bottom, stored negative
+  int16_t rightMargin;
+  int16_t firstMeasure;
+  uint16_t flags;      // 0x400: a staff of the system has a staff-enduction record
+  int16_t endMeasure;  // one past the last measure
+  uint8_t reserved14[4];
+  uint16_t percent;
+  uint16_t distance;
+  uint16_t staffHeight;
+  uint16_t layout24;
+  uint16_t layout26;
+};
+static_assert(sizeof(EDTStaffSystemSpec2005) == 28);
+static_assert(offsetof(EDTStaffSystemSpec2005, firstMeasure) == 8);
+static_assert(offsetof(EDTStaffSystemSpec2005, endMeasure) == 12);
+static_assert(offsetof(EDTStaffSystemSpec2005, percent) == 18);
+static_assert(offsetof(EDTStaffSystemSpec2005, layout26) == 26);
+constexpr uint16_t kSystemHasEnduction = 0x400;
 
 // A page ("SPOS", keyed by the page number from 1) of the score or of a linked part. The margins are kept
 // as the host keeps them: the top and right ones as negative offsets from the top and right edges, the left
@@ -34,6 +61,15 @@ static_assert(offsetof(EDTPageSpec, percent) == 20);
 constexpr uint16_t kPageNoSystem = 0xFFFF;
 constexpr uint16_t kPageHoldMargins = 0x0002;  // the page's own margins are not scaled by its percentage
 
+// A frozen system ("MFto", keyed by its first measure).
+struct EDTFreezeMeasures {
+  int16_t endMeasure;  // one past the last measure of the frozen system
+  uint16_t loadFlag;
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTFreezeMeasures) == 12);
+
+// Records keyed by cmper1, cmper2 and inci.
 // The size of a staff in a staff system ("PLtd", keyed by the system number and the staff). A system
 // whose staves have such records carries kSystemHasEnduction.
 struct EDTStaffEnduction {
@@ -41,5 +77,7 @@ struct EDTStaffEnduction {
   uint8_t reserved2[8];
 };
 static_assert(sizeof(EDTStaffEnduction) == 10);
+
+KIV_OPAQUE_HOST_RECORD(EDTBaseline, 10);
 
 #pragma pack(pop)

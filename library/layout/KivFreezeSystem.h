@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
 
 class KivFreezeSystem : public KivFreezeSystemBase {
  public:

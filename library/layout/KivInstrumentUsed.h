@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
 #include "library/enigma/KivStaffView.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivInstrumentUsed : public KivInstrumentUsedBase {
  public:

@@ -1,11 +1,12 @@
 #include "library/layout/KivMetricsCache.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivMiscDocPrefs.h"
 
 namespace {
@@ -30,6 +31,13 @@ void KivMetricsCache::Clear() {
   state.entries.clear();
   state.extraction = ExtractionAnswer{};
   state.visibility = VisibilityAnswer{};
+}
+
+bool KivMetricsCache::IsFilled(const EMeasureMetrics& metrics) {
+  uint32_t reduction = 0, scale = 0;
+  std::memcpy(&reduction, metrics.bytes + 6, sizeof reduction);
+  std::memcpy(&scale, metrics.bytes + 18, sizeof scale);
+  return reduction != 0 && scale != 0;
 }
 
 KivMetricsCache::FrameKey KivMetricsCache::FrameKeyOf(uint16_t document, uint16_t staff, uint16_t measure) {

@@ -28,6 +28,8 @@ class KivMetricsCache {
 
   // Empties both maps and forgets the remembered answers.
   static void Clear();
+  // Whether measure metrics are usable: both of their validity words are non-zero.
+  static bool IsFilled(const EMeasureMetrics& metrics);
 
   // The keys of a frame and of an entry in a document, in the current part.
   static FrameKey FrameKeyOf(uint16_t document, uint16_t staff, uint16_t measure);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivRegion.h"
 #include "library/layout/KivStaffSystem.h"
 
 namespace {
@@ -87,23 +87,6 @@ int32_t KivPage::LastMeasure() const {
   KivStaffSystem record(KivStaffSystem::kNone);
   record.SetCmper1(static_cast<int16_t>(NextPageFirstSystem() - 1));
   return record.Load() ? record.EndMeasure() - 1 : 0;
-}
-
-void KivPage::MeasureRegion(KivRegion& region) const {
-  region.Assign(nullptr);
-  region.SetDocumentId(DocumentId());
-  const int32_t first = FirstMeasure();
-  region.startList = 0;
-  region.startSlot = 1;
-  region.startMeas = static_cast<uint16_t>(first);
-  region.startPos = 0;
-  region.endList = 0;
-  region.endMeas = static_cast<uint16_t>(HasSystem() ? LastMeasure() : first - 1);
-  region.endPos = 0x7FFFFFFF;
-  KivCurrentDocument current(DocumentId());
-  uint16_t slot = 0;
-  while (region.SlotToInst(static_cast<uint16_t>(slot + 1)) > 0) ++slot;
-  region.endSlot = slot;
 }
 
 void KivPage::MusicEdges(int16_t system, double* left, double* right, double* factor) const {

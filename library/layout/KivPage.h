@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
 
 class KivRegion;
 
@@ -41,7 +41,8 @@ class KivPage : public KivPageBase {
   int32_t FirstMeasure() const;
   int32_t LastMeasure() const;
   // The region of the page's measures over every staff of the view's staff order (an empty range for a
-  // page without systems: the end measure one below the start).
+  // page without systems: the end measure one below the start). Defined with the regions
+  // (entries/KivPageMeasureRegion.cpp).
   void MeasureRegion(KivRegion& region) const;
   // The horizontal page positions of a system's music: its left edge (the page's left margin plus the
   // system's first margin term), its right edge (the page's width with the right margin, less the system's

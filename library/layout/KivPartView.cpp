@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "library/enigma/KivDoc.h"
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/layout/KivPage.h"

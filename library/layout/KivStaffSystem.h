@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
-#include "library/layout/KivStaffSystemCachedDocInfo.h"
 #include "library/enigma/KivStaffView.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
+#include "library/layout/KivStaffSystemCachedDocInfo.h"
 
 class KivStaffSystem : public KivStaffSystemBase {
  public:

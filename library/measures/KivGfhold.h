@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "library/enigma/KivEnigmaVarLen.h"
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivGfhold : public KivGfholdBase {
  public:

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivHostRecords.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivTimeSig.h"
 
 class KivMeas : public KivMeasBase {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivMultimeasureRest : public KivMultimeasureRestBase {
  public:

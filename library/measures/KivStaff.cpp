@@ -1,3 +1,4 @@
+#include "library/host/KivTag.h"
 #include "library/measures/KivStaff.h"
 
 #include <algorithm>
@@ -7,16 +8,17 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/enigma/KivRecordWrappers.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {
 
-constexpr uint32_t kFullNamePosTag = 0x6F744E53;         // "SNto"
-constexpr uint32_t kAbbreviatedNamePosTag = 0x6F746E73;  // "snto"
-constexpr uint32_t kShapeNotesTag = 0x44154849;          // "IH", 0x15, "D"
-constexpr uint32_t kDrumStaffTag = 0x6F744453;           // "SDto"
-constexpr uint32_t kFretInstrumentTag = 0x4F156649;
-[[maybe_unused]] constexpr uint32_t kRawStaffTag = 0x4F064953;
+constexpr uint32_t kFullNamePosTag = KivTag("SNto");
+constexpr uint32_t kAbbreviatedNamePosTag = KivTag("snto");
+constexpr uint32_t kShapeNotesTag = KivTag("IH\25D");
+constexpr uint32_t kDrumStaffTag = KivTag("SDto");
+constexpr uint32_t kFretInstrumentTag = KivTag("If\25O");
+[[maybe_unused]] constexpr uint32_t kRawStaffTag = KivTag("SI\6O");
 constexpr uint32_t kRecordBytes = sizeof(EDTStaffSpec2014);
 constexpr std::size_t kNameCapacity = 256;
 // The words of the record that a data block put into it never replaces: the name text ids, the fret
@@ -251,7 +253,7 @@ int16_t KivStaff::ShownAtConcertPitch() {
   const int interval = (word & 0x2000) ? static_cast<int8_t>(word & 0xFF)
                                        : static_cast<int8_t>(static_cast<uint8_t>((word >> 6) & 0x3F) << 2) >> 2;
   if (interval % 7 != 0 || KivModule::HostVersion() < 0x19200000) return 1;
-  const uint32_t tag = KivModule::HostVersion() < 0x1B400000 ? 0x4F024F4D : KivMiscPrefsBase::kTag;
+  const uint32_t tag = KivModule::HostVersion() < 0x1B400000 ? KivTag("MO\2O") : KivMiscPrefsBase::kTag;
   KivMiscPrefsBase prefs(0, 0, tag);
   if (!prefs.Load()) {
     KivException::Raise(KivLoadEDataFailed("KivDoc::KeepOctaveTranspositionInConcertPitchOption", tag));

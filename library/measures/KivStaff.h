@@ -13,13 +13,14 @@
 
 #include <cstdint>
 
-#include "library/enigma/KivRecordWrappers.h"
 #include "library/base/KivVarStringUtf16.h"
+#include "library/host/KivTag.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 
 class KivStaff : public KivStaffBase {
  public:
-  static constexpr uint32_t kVirtualTag = 0x534F5343;  // "CSOS"
-  static constexpr uint16_t kHasShapeNotes = 0x0080;   // flags10
+  static constexpr uint32_t kVirtualTag = KivTag("CSOS");
+  static constexpr uint16_t kHasShapeNotes = 0x0080;  // flags10
   static constexpr uint16_t kHasFretInstrument = 0x0200;
   static constexpr uint16_t kHasDrumStaff = 0x2000;
 

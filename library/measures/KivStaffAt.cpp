@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "library/base/KivFx.h"
+#include "library/host/KivTag.h"
 
 namespace {
-constexpr uint32_t kStaffTag = 0x534F4953;            // "SIOS"
-constexpr uint32_t kStaffAtPositionTag = 0x534F5343;  // "CSOS"
+constexpr uint32_t kStaffTag = KivTag("SIOS");
+constexpr uint32_t kStaffAtPositionTag = KivTag("CSOS");
 constexpr uint32_t kStaffVersion = 0x12000000;
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
 
 // False (the record zeroed) when the host has no such staff.
 bool KivStaffRecordAt(uint16_t staff, int16_t measure, uint32_t position, EDTStaffSpec2014& record);

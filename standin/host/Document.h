@@ -9,6 +9,8 @@
 
 #include "library/host/KivEnigmaRecords.h"
 #include "library/host/KivHostRecords.h"
+#include "library/host/KivLayoutRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/Frames.h"
 #include "standin/host/RecordStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "library/host/KivClefRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordTags.h"
 #include "standin/host/StaffPositions.h"
@@ -69,8 +69,7 @@ void SeedNewDocument(RecordStore& records) {
     WriteRecord(records, Tag("fcbg"), RecordKey{static_cast<int32_t>(clef), -1, 0}, definition);
   }
   for (const Source& source : kSources) {
-    const uint32_t tag = 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(source.c1)) << 8 |
-                         static_cast<uint8_t>(source.c2);
+    const uint32_t tag = KivTag(source.c2, source.c1, 't', 'o');
     Bytes bytes(12, 0);
     for (int i = 0; i < 6; ++i) {
       bytes[2 * i] = static_cast<uint8_t>(source.words[i]);

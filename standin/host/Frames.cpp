@@ -9,7 +9,7 @@
 namespace standin {
 namespace {
 
-constexpr uint32_t kTupletTag = 0x45035450;
+constexpr uint32_t kTupletTag = Tag("PT\3E");
 
 std::string EntryText(const EXENTRY& entry) {
   char text[96];

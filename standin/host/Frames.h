@@ -82,7 +82,7 @@ class FrameStore {
 
 // Sets the host's times of a frame's entries: the elapsed time (the sum of the actual durations of the
 // entries before it in its voice; a second voice starts at its launching entry) and the actual duration (the
-// note value, scaled inside a tuplet by the tuplet record "0x45035450" of its first entry, whose i16 values
+// note value, scaled inside a tuplet by the tuplet record (Tag("PT\3E")) of its first entry, whose i16 values
 // at 0, 2, 4 and 6 give the ratio v0 x v2 : v4 x v6; 0 for a grace note).
 void Retime(const RecordStore& records, std::vector<EXENTRY>& entries);
 

@@ -95,7 +95,7 @@ struct RecordCall {
   standin::RecordStore& Records() const { return document->RecordsFor(tag->tag, part); }
 };
 
-constexpr uint32_t kRawStaff = 0x4F064953;
+constexpr uint32_t kRawStaff = standin::Tag("SI\6O");
 
 // After a save or create: a raw staff record updates its staff.
 void AfterWrite(const RecordCall& call, uint32_t tag, const RecordKey& key) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "library/host/KivNoteRecords.h"
 #include "standin/host/Layout.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"

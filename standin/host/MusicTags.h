@@ -19,7 +19,7 @@ constexpr uint32_t kFrozenSystem = Tag("MFto");        // EDTFreezeMeasures, key
 constexpr uint32_t kNumberRegion = Tag("NMOS");        // EDTMeasNumberRegion25_4, key (region, 0)
 constexpr uint32_t kCompositeBeats = Tag("UTto");      // chained 6-byte elements, key (id, inci)
 constexpr uint32_t kCompositeDurations = Tag("LTto");  // chained 4-byte elements, key (id, inci)
-constexpr uint32_t kTuplet = 0x45035450;               // EDTTuplet2005, key (entry number, inci)
+constexpr uint32_t kTuplet = Tag("PT\3E");             // EDTTuplet2005, key (entry number, inci)
 constexpr uint32_t kClefDef = Tag("fcbg");             // EDTClefDef2012, key (clef)
 constexpr uint32_t kClefList = Tag("ECto");            // EDTClefExtra, key (list, item)
 constexpr uint32_t kCrossStaff = Tag("DCde");          // EDTCrossStaff, key (entry number, inci)
@@ -32,6 +32,6 @@ constexpr uint32_t kArticulation = Tag("MIde");        // key (entry number, inc
 constexpr uint32_t kPartOptions = Tag("GPfp");         // EDTPartPrefs, key (65534, 0): word 0 is 0 at concert pitch
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");
 // The source record of the special-part-extraction staff list ("PG", key (65534, 0), word 3).
-constexpr uint32_t kPartExtractionSource = 0x6F745047;
+constexpr uint32_t kPartExtractionSource = Tag("GPto");
 
 }  // namespace standin::tags

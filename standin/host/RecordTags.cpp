@@ -20,9 +20,10 @@ constexpr PartBehaviour kLinked = PartBehaviour::kLinked;
 // and which notes of a chord a staff shows in a part (part voicing).
 constexpr PartBehaviour kPerView = PartBehaviour::kPerView;
 
-// The small source records of the emulated preferences: six u16 words, tag 0x6F74 above two characters.
+// The small source records of the emulated preferences: six u16 words, tagged by two characters and "to"
+// (the source "OA" is the record "AOto").
 constexpr uint32_t Source(char c1, char c2) {
-  return 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(c1)) << 8 | static_cast<uint8_t>(c2);
+  return KivTag(c2, c1, 't', 'o');
 }
 #define KIV_PREF_SOURCE(c1, c2) \
   { Source(c1, c2), "preference source " #c1 #c2, kOther, {{kV, 12}}, kShared }
@@ -31,24 +32,24 @@ constexpr uint32_t Source(char c1, char c2) {
 // own (the plug-ins build them from small source records).
 const RecordTag kTags[] = {
     // Records keyed by cmper1 and inci.
-    {0x4F03444F, "shape expression definition", kOther, {{kV, 36}}, kShared},
+    {Tag("OD\3O"), "shape expression definition", kOther, {{kV, 36}}, kShared},
     {Tag("Dpto"), "part definition", kOther, {{kV, 12}}, kShared},
-    {0x4F064953, "staff (raw)", kOther, {{kV, 72}}, kShared},
+    {Tag("SI\6O"), "staff (raw)", kOther, {{kV, 72}}, kShared},
     {Tag("Ifto"), "fret instrument incidence", kOther, {{kV, 12}}, kShared},
-    {0x4F034F4D, "miscellaneous preferences", kOther, {{kV, 36}}, kShared},
-    {0x4F044958, "articulation definition", kOther, {{kV, 60}}, kShared},
-    {0x4F024252, "backward repeat", kOther, {{kV, 16}}, kShared},
+    {Tag("MO\3O"), "miscellaneous preferences", kOther, {{kV, 36}}, kShared},
+    {Tag("XI\4O"), "articulation definition", kOther, {{kV, 60}}, kShared},
+    {Tag("RB\2O"), "backward repeat", kOther, {{kV, 16}}, kShared},
     {Tag("KBOS"), "bookmark", kOther, {{kV, 24}}, kShared},
     {Tag("slOS"), "custom line definition", kOther, {{kV, 72}}, kShared},
     {Tag("SEOS"), "ending repeat", kOther, {{kV, 24}}, kShared},
     {Tag("EHOS"), "file header", kOther, {{0x19200000, 358}, {kV, 457}}, kShared},
     {Tag("MFto"), "frozen measures", kOther, {{kV, 12}}, kPerView},
-    {0x4F156649, "fret instrument", kOther, {{kV, 252}}, kShared},
+    {Tag("If\25O"), "fret instrument", kOther, {{kV, 252}}, kShared},
     {Tag("uIOS"), "instrument used", kOther, {{kV, 24}}, kPerView},
     {Tag("AKto"), "key attributes", kOther, {{kV, 12}}, kShared},
     {Tag("FKto"), "key format", kOther, {{kV, 12}}, kShared},
     {Tag("CMOS"), "marking category", kOther, {{kV, 296}}, kShared},
-    {0x4F034D43, "marking category (raw)", kOther, {{kV, 36}}, kShared},
+    {Tag("CM\3O"), "marking category (raw)", kOther, {{kV, 36}}, kShared},
     {Tag("NMOS"), "measure-number region", kOther, {{kV, 398}}, kShared},
     {Tag("SMOS"), "measure", kOther, {{kV, 30}}, kShared},
     {Tag("a&to"), "articulation metatool", kOther, {{kV, 12}}, kShared},
@@ -59,11 +60,11 @@ const RecordTag kTags[] = {
     {Tag("s&to"), "staff-style metatool", kOther, {{kV, 12}}, kShared},
     {Tag("GMto"), "multi-staff instrument group", kOther, {{kV, 12}}, kShared},
     {Tag("SPOS"), "page", kOther, {{kV, 22}}, kPerView},
-    {0x4F027054, "page text", kOther, {{kV, 24}}, kLinked},
+    {Tag("Tp\2O"), "page text", kOther, {{kV, 24}}, kLinked},
     {Tag("GPfp"), "part preferences", kOther, {{kV, 12}}, kShared},
     {Tag("iDOS"), "percussion note definition", kOther, {{kV, 20}}, kShared},
     {Tag("DSto"), "raw shape", kOther, {{kV, 12}}, kShared},
-    {0x4F085378, "smart shape", kOther, {{kV, 92}}, kLinked},
+    {Tag("xS\10O"), "smart shape", kOther, {{kV, 92}}, kLinked},
     {Tag("xMto"), "smart-shape measure link", kOther, {{0x09000000, 12}, {kV, 12}}, kShared},
     {Tag("SIOS"), "staff", kOther, {{0x12000000, 136}}, kShared},
     {Tag("SNto"), "staff full-name position", kOther, {{kV, 12}}, kShared},
@@ -72,19 +73,19 @@ const RecordTag kTags[] = {
     {Tag("CSOS"), "staff at a position (read only)", KeyFamily::kStaffPosition, {{0x12000000, 136}}, kShared},
     {Tag("YSOS"), "staff style", kOther, {{kV, 296}}, kShared},
     {Tag("SSOS"), "staff system", kOther, {{kV, 28}}, kPerView},
-    {0x4F035458, "text block", kOther, {{kV, 30}}, kShared},
+    {Tag("XT\3O"), "text block", kOther, {{kV, 30}}, kShared},
     {Tag("XTOS"), "text block", kOther, {{kV, 30}}, kShared},
-    {0x4F034454, "text expression definition", kOther, {{kV, 38}}, kShared},
+    {Tag("TD\3O"), "text expression definition", kOther, {{kV, 38}}, kShared},
     {Tag("UROS"), "text repeat", kOther, {{kV, 14}}, kShared},
     {Tag("SROS"), "text repeat style", kOther, {{kV, 16}}, kShared},
     {Tag("t&to"), "time-signature metatool", kOther, {{kV, 12}}, kShared},
-    {0x4F032675, "tuplet metatool", kOther, {{kV, 36}}, kShared},
+    {Tag("u&\3O"), "tuplet metatool", kOther, {{kV, 36}}, kShared},
     {Tag("DVto"), "part voicing", kOther, {{kV, 12}}, kPerView},
     {Tag("ECto"), "clef change", kOther, {{kV, 12}}, kShared},
-    {0x4F025849, "multimeasure rest", kOther, {{kV, 24}}, kShared},
+    {Tag("IX\2O"), "multimeasure rest", kOther, {{kV, 24}}, kShared},
     {Tag("CBto"), "beat-chart element", kOther, {{kV, 20}}, kShared},
     {Tag("YDOS"), "expression assignment", kOther, {{kV, 44}}, kLinked},
-    {0x4F025379, "staff style assignment", kOther, {{kV, 24}}, kShared},
+    {Tag("yS\2O"), "staff style assignment", kOther, {{kV, 24}}, kShared},
     {Tag("UTto"), "composite time numerator (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("LTto"), "composite time denominator (chained)", kOther, {{kV, 12}}, kShared},
     KIV_PREF_SOURCE('O', 'A'),
@@ -110,10 +111,10 @@ const RecordTag kTags[] = {
     KIV_PREF_SOURCE('P', 'G'),
     // Records keyed by cmper1, cmper2 and inci.
     {Tag("FGDS"), "frame holder", kDetail, {{kV, 14}}, kShared},
-    {0x44034378, "centre shape", kDetail, {{kV, 30}}, kLinked},
+    {Tag("xC\3D"), "centre shape", kDetail, {{kV, 30}}, kLinked},
     {Tag("GNDS"), "staff group", kDetail, {{kV, 36}}, kShared},
-    {0x44154849, "shape notes", kDetail, {{kV, 410}}, kShared},
-    {0x44044D49, "separate measure number", kDetail, {{kV, 40}}, kLinked},
+    {Tag("IH\25D"), "shape notes", kDetail, {{kV, 410}}, kShared},
+    {Tag("IM\4D"), "separate measure number", kDetail, {{kV, 40}}, kLinked},
     {Tag("LFDS"), "measure float", kDetail, {{kV, 20}}, kShared},
     {Tag("PLtd"), "staff enduction", kDetail, {{kV, 10}}, kPerView},
     {Tag("hCDS"), "chord", kDetail, {{kV, 30}}, kShared},
@@ -157,16 +158,16 @@ const RecordTag kTags[] = {
     {Tag("ELde"), "lyric entry information", kEntry, {{kV, 10}}, kShared},
     {Tag("Bsde"), "secondary beam break", kEntry, {{kV, 10}}, kShared},
     {Tag("xEde"), "smart-shape entry mark", kEntry, {{kV, 10}}, kShared},
-    {0x45035450, "tuplet", kEntry, {{kV, 30}}, kShared},
-    {0x45024168, "accidental alteration", kEntry, {{kV, 20}}, kShared},
+    {Tag("PT\3E"), "tuplet", kEntry, {{kV, 30}}, kShared},
+    {Tag("hA\2E"), "accidental alteration", kEntry, {{kV, 20}}, kShared},
     {Tag("DCde"), "cross staff", kEntry, {{kV, 10}}, kShared},
     {Tag("odde"), "dot alteration", kEntry, {{kV, 10}}, kShared},
-    {0x4502636E, "notehead alteration", kEntry, {{kV, 20}}, kShared},
+    {Tag("nc\2E"), "notehead alteration", kEntry, {{kV, 20}}, kShared},
     {Tag("Cnde"), "percussion note code", kEntry, {{kV, 10}}, kShared},
-    {0x45035473, "tie alteration", kEntry, {{kV, 30}}, kShared},
-    {0x45035465, "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
-    {0x45024248, "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
-    {0x4502424C, "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
+    {Tag("sT\3E"), "tie alteration", kEntry, {{kV, 30}}, kShared},
+    {Tag("eT\3E"), "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
+    {Tag("HB\2E"), "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
+    {Tag("LB\2E"), "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "library/host/KivTag.h"
+
 namespace standin {
 
 enum class KeyFamily : uint8_t {
@@ -51,12 +53,9 @@ const RecordTag* FindRecordTag(uint32_t tag);
 // The length of a family's key block.
 uint16_t KeyBytes(KeyFamily family);
 
-// A tag from its four bytes in memory order ("SMOS" is 0x534F4D53).
+// A tag from its four bytes in memory order ("SMOS" is 0x534F4D53), as the library writes it (KivTag).
 constexpr uint32_t Tag(const char (&bytes)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24;
+  return KivTag(bytes);
 }
 
 // A tag as text: its four bytes in memory order when printable ("SMOS"), else its hexadecimal value.

@@ -2,8 +2,7 @@
 
 #include <iterator>
 
-#include "library/host/KivClefRecords.h"
-#include "library/host/KivNoteRecords.h"
+#include "library/host/KivEntryRecords.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
@@ -12,7 +11,7 @@ namespace standin {
 namespace {
 
 constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
-constexpr uint32_t kMiscPrefs = 0x4F034F4D;
+constexpr uint32_t kMiscPrefs = Tag("MO\3O");
 // The place of each diatonic step on the circle of fifths, from the tonic of the key without sharps.
 constexpr int kFifths[] = {0, 2, 4, -1, 1, 3, 5};
 

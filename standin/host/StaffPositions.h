@@ -1,5 +1,5 @@
 // Where the host draws notes and rests on their staves: staff positions, in steps up from the staff's top
-// line (library/host/KivClefRecords.h), from the clef in force, the key, the staff's transposition, its
+// line (library/host/KivMeasureRecords.h), from the clef in force, the key, the staff's transposition, its
 // percussion map, its notation style and its rest positions. Metrics (Metrics.h) draw what this says.
 //
 // Clefs: a staff's measure starts with the clef of its frame holder ("FGDS" byte 0), or, with the holder's

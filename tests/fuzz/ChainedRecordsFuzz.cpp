@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "library/enigma/KivEnigmaStringUtf16.h"
+#include "library/host/KivTag.h"
 #include "standin/host/RecordStore.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {
 
-constexpr uint32_t kChain = 0x6F745455;  // "UTto"
+constexpr uint32_t kChain = KivTag("UTto");
 
 }  // namespace
 

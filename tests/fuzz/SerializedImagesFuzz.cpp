@@ -8,12 +8,13 @@
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaVarLen.h"
 #include "library/enigma/KivSerializableObject.h"
+#include "library/host/KivTag.h"
 #include "library/measures/KivMeas.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {
 
-constexpr uint32_t kVariableTag = 0x534F4D53;  // "SMOS"
+constexpr uint32_t kVariableTag = KivTag("SMOS");
 
 uint16_t Put(KivSerializableObject& object, bool toCache, const uint8_t* image, std::size_t size) {
   const auto bytes = static_cast<uint32_t>(size);

@@ -1,5 +1,6 @@
 // A modeless window (KivDialog run without the modal flag): it stays open between commands, ticks on the
 // host timer, notices changes of the document, and remembers its position on the screen.
+#include "library/host/KivTag.h"
 #include "tests/plugins/DialogPluginFixture.h"
 
 namespace kivtest {
@@ -23,7 +24,7 @@ class MonitorWindow : public DialogPlugin {
     // The document stamp lives in the general preferences ('pgfp', u16 at offset 30).
     host_.Intercept<FX_LoadEData_t>(
         "FX_LoadEData", [this](uint32_t tag, void*, void* data, uint32_t* size, uint32_t) -> uint16_t {
-          if (tag != 0x70666770 || !data || !size || *size < 32) return 0;
+          if (tag != KivTag("pgfp") || !data || !size || *size < 32) return 0;
           std::memcpy(static_cast<uint8_t*>(data) + 30, &stamp_, 2);
           return 1;
         });

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/base/KivFx.h"
+#include "library/host/KivTag.h"
 #include "standin/host/Host.h"
 
 namespace {
@@ -14,9 +15,9 @@ TEST(EmulatedPrefSources, ANewDocumentServesEveryEmulatedPreference) {
   uint8_t misc[108] = {};
   uint8_t miscKey[2] = {};
   uint32_t miscSize = sizeof misc;
-  FX_LoadEData(0x70664D53u, miscKey, misc, &miscSize, 0x1B400000);
+  FX_LoadEData(KivTag("SMfp"), miscKey, misc, &miscSize, 0x1B400000);
   EXPECT_EQ(misc[74] | misc[75] << 8, 0) << "the special-part-extraction list is the document's staff order";
-  for (uint32_t tag : {0x70663035u, 0x70664450u, 0x70664D53u, 0x70665349u}) {
+  for (uint32_t tag : {KivTag("50fp"), KivTag("PDfp"), KivTag("SMfp"), KivTag("ISfp")}) {
     uint8_t data[108];
     std::memset(data, 0xEE, sizeof data);
     uint8_t key[2] = {};

@@ -8,14 +8,16 @@
 
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
+#include "library/host/KivTag.h"
 #include "standin/host/Host.h"
 
 namespace {
 
-constexpr uint32_t k50fp = 0x70663035, kPDfp = 0x70664450, kSMfp = 0x70664D53, kISfp = 0x70665349;
+constexpr uint32_t k50fp = KivTag("50fp"), kPDfp = KivTag("PDfp"), kSMfp = KivTag("SMfp"),
+                   kISfp = KivTag("ISfp");
 
 uint32_t Source(const char* c1c2) {
-  return 0x6F740000u | (uint8_t(c1c2[0]) << 8) | uint8_t(c1c2[1]);
+  return KivTag(c1c2[1], c1c2[0], 't', 'o');
 }
 
 class EmulatedPrefs : public testing::Test {

@@ -11,6 +11,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/host/KivTag.h"
 #include "standin/host/Host.h"
 
 namespace {
@@ -47,8 +48,8 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_AlertMessage_UTF16", FX_AlertMessage_UTF16(none, 0, 0, u"x")},
       {"FX_AutoNumberedName_UTF16", FX_AutoNumberedName_UTF16(0, 1, text, 64, 0)},
       {"FX_CountParts", FX_CountParts()},
-      {"FX_CreateEData", FX_CreateEData(0x534F4D53, key, data, size, 0x1B400000)},
-      {"FX_DeleteEData", FX_DeleteEData(0x534F4D53, key, 0x1B400000)},
+      {"FX_CreateEData", FX_CreateEData(KivTag("SMOS"), key, data, size, 0x1B400000)},
+      {"FX_DeleteEData", FX_DeleteEData(KivTag("SMOS"), key, 0x1B400000)},
       {"FX_EnableDlgItem", FX_EnableDlgItem(none, 1, 1)},
       {"FX_EndDialog", FX_EndDialog(none)},
       {"FX_ExecuteMenuItem", FX_ExecuteMenuItem(1)},
@@ -76,12 +77,12 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_GetTGFEntryMetrics", FX_GetTGFEntryMetrics(nullptr, data, data, 0)},
       {"FX_GetSyllable_UTF16", FX_GetSyllable_UTF16(nullptr, 0, 1, text) != nullptr},
       {"FX_InstToSlot", FX_InstToSlot(1, 0)},
-      {"FX_LoadEData", FX_LoadEData(0x534F4D53, key, data, &size, 0x1B400000)},
+      {"FX_LoadEData", FX_LoadEData(KivTag("SMOS"), key, data, &size, 0x1B400000)},
       {"FX_LoadTGF", FX_LoadTGF(0, 1, 1, 0, 1) != nullptr},
       {"FX_MassEditProgress", FX_MassEditProgress(0, 1, 0, 0, -1)},
-      {"FX_NextEData", FX_NextEData(0x534F4D53, key, data, size, 0x1B400000)},
-      {"FX_PreviousEData", FX_PreviousEData(0x534F4D53, key, data, size, 0x1B400000)},
-      {"FX_SaveEData", FX_SaveEData(0x534F4D53, key, data, size, 0x1B400000)},
+      {"FX_NextEData", FX_NextEData(KivTag("SMOS"), key, data, size, 0x1B400000)},
+      {"FX_PreviousEData", FX_PreviousEData(KivTag("SMOS"), key, data, size, 0x1B400000)},
+      {"FX_SaveEData", FX_SaveEData(KivTag("SMOS"), key, data, size, 0x1B400000)},
       {"FX_SaveTGF", FX_SaveTGF(&frame)},
       {"FX_SelectExpressionDialog", FX_SelectExpressionDialog(none, data, &out, data)},
       {"FX_SelectionDialog", FX_SelectionDialog(none, 1, data, &out)},
@@ -151,7 +152,7 @@ TEST_F(HostBinding, RecordCallsPassTheRecordsOwnVersionWord) {
   host.ExposeAll();
   uint8_t key[4] = {};
   uint8_t data[12] = {};
-  FX_SaveEData(0x6F744D78, key, data, sizeof data, 0x09000000);
+  FX_SaveEData(KivTag("xMto"), key, data, sizeof data, 0x09000000);
   ASSERT_EQ(host.CallsOf("FX_SaveEData").size(), 1u);
   EXPECT_EQ(host.CallsOf("FX_SaveEData")[0].version, 0x09000000u);
 }
@@ -203,7 +204,7 @@ TEST_F(HostBinding, EmulatedPreferenceTagsNeverReachTheHost) {
     return uint16_t{1};
   });
   KivHostBinding::Forget();
-  const uint32_t emulated[] = {0x70663035u, 0x70664450u, 0x70664D53u, 0x70665349u};
+  const uint32_t emulated[] = {KivTag("50fp"), KivTag("PDfp"), KivTag("SMfp"), KivTag("ISfp")};
   for (uint32_t tag : emulated) {
     uint8_t key[2] = {};
     uint8_t data[108] = {1};
@@ -217,12 +218,12 @@ TEST_F(HostBinding, EmulatedPreferenceTagsNeverReachTheHost) {
   // An old version word sends the save on to the host.
   uint8_t key[2] = {};
   uint8_t data[72] = {};
-  FX_SaveEData(0x70664450, key, data, sizeof data, 0x07000000);
-  EXPECT_EQ(tagsSeen.count(0x70664450), 1u);
+  FX_SaveEData(KivTag("PDfp"), key, data, sizeof data, 0x07000000);
+  EXPECT_EQ(tagsSeen.count(KivTag("PDfp")), 1u);
 }
 
 TEST_F(HostBinding, FretInstrumentLoads) {
-  constexpr uint32_t kFret = 0x4F156649;
+  constexpr uint32_t kFret = KivTag("If\25O");
   struct Case {
     const char* what;
     uint16_t first;  // the host's first answer
@@ -260,7 +261,7 @@ TEST_F(HostBinding, FretInstrumentLoadClearsNoMoreThanTheBuffer) {
   uint8_t key[4] = {};
   std::vector<uint8_t> small(16, 0xEE);  // the sanitizer sees any write past it
   uint32_t size = 16;
-  EXPECT_EQ(FX_LoadEData(0x4F156649, key, small.data(), &size, 0x1B400000), 0);
+  EXPECT_EQ(FX_LoadEData(KivTag("If\25O"), key, small.data(), &size, 0x1B400000), 0);
   EXPECT_EQ(small[15], 0);
 }
 

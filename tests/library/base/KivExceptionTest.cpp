@@ -7,13 +7,14 @@
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
+#include "library/host/KivTag.h"
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/library/framework/FrameworkTestStrings.h"
 
 namespace {
 
-constexpr uint32_t kTagFGTa = 0x61544746;  // bytes "FGTa" in memory
+constexpr uint32_t kTagFGTa = KivTag("FGTa");
 
 class KivExceptions : public testing::Test {
  protected:
@@ -59,7 +60,7 @@ TEST_F(KivExceptions, EveryClassShowsItsMessage) {
        u"KivEnigmaData::Load->Unable to load Enigma Data. EXTAG is 'aTGF'."},
       {"Create", Make<KivCreateEDataFailed>("C", kTagFGTa), 29997,
        u"C->Unable to create Enigma Data. EXTAG is 'aTGF'."},
-      {"Save", Make<KivSaveEDataFailed>("S", 0x534F4D53u), 29996,  // bytes "SMOS" in memory
+      {"Save", Make<KivSaveEDataFailed>("S", KivTag("SMOS")), 29996,
        u"S->Unable to save Enigma Data. EXTAG is 'SOMS'."},
       {"Delete", Make<KivDeleteEDataFailed>("D", kTagFGTa), 29995,
        u"D->Unable to delete Enigma Data. EXTAG is 'aTGF'."},
@@ -102,7 +103,7 @@ TEST_F(KivExceptions, EveryClassShowsItsMessage) {
 
 TEST_F(KivExceptions, FirstErrorWinsAndTheReportEmptiesTheSlot) {
   KivException::Raise(KivLoadEDataFailed("first", kTagFGTa));
-  KivException::Raise(KivLoadEDataFailed("second", 0x534F4D53u));
+  KivException::Raise(KivLoadEDataFailed("second", KivTag("SMOS")));
   EXPECT_STREQ(KivException::Pending()->Context(), "first");
   EXPECT_EQ(ReportedText(), u"first->Unable to load Enigma Data. EXTAG is 'aTGF'.");
   host.ClearAlerts();

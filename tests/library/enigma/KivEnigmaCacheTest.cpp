@@ -9,6 +9,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
+#include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -19,8 +20,8 @@ using standin::Bytes;
 using standin::Filled;
 using standin::Tag;
 
-constexpr uint32_t kCategoryTag = Tag("CMOS");      // 296 bytes
-constexpr uint32_t kExpressionDefTag = 0x4F034454;  // 38 bytes
+constexpr uint32_t kCategoryTag = Tag("CMOS");           // 296 bytes
+constexpr uint32_t kExpressionDefTag = KivTag("TD\3O");  // 38 bytes
 constexpr std::size_t kCategoryWord = 26;
 
 using Category = KivMarkingCategoryBase;

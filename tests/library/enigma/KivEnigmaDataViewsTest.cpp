@@ -4,6 +4,7 @@
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
+#include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -54,7 +55,7 @@ class KeptInciShape : public KivSmartShapeBase {
 };
 
 TEST_F(KivEnigmaDataViews, RelinkKeepsTheInciWhereTheRecordAsks) {
-  constexpr uint32_t kShapeTag = 0x4F085378;
+  constexpr uint32_t kShapeTag = KivTag("xS\10O");
   standin::Records(doc).Put(kShapeTag, {3, 0}, Filled(92, 1)).InPart(1).Put(kShapeTag, {3, 0}, Filled(92, 2));
   KeptInciShape shape(3, 0);
   ASSERT_EQ(shape.Load(), 1);

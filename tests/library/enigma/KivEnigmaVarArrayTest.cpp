@@ -10,6 +10,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
 #include "library/enigma/KivEnigmaVarArray.h"
+#include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/TestModules.h"
 
@@ -222,7 +223,7 @@ TEST_F(KivEnigmaVarArrayTest, DetailChainsCarryTheirSecondKeyInTheSixthWord) {
                                    return 1;
                                  });
   KivHostBinding::Forget();
-  constexpr uint32_t kDetailChain = 0x64740000 | ('x' << 8) | 'y';
+  constexpr uint32_t kDetailChain = KivTag("yxtd");
   KivEnigmaKey key;
   key.SetWord(0, 4);
   key.SetWord(1, 5);

@@ -11,6 +11,7 @@
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/framework/KivDocumentStamp.h"
+#include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -139,11 +140,10 @@ TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
 
 namespace {
 
-// The small source record of an emulated preference: tag 0x6F74 above its two characters, keyed (cmper1,
-// cmper2) like (cmper1, inci).
+// The small source record of an emulated preference: its two characters and "to" (the source "OA" is the
+// record "AOto"), keyed (cmper1, cmper2) like (cmper1, inci).
 uint32_t Source(const char (&c1c2)[3]) {
-  return 0x6F740000u | static_cast<uint32_t>(static_cast<uint8_t>(c1c2[0])) << 8 |
-         static_cast<uint8_t>(c1c2[1]);
+  return KivTag(c1c2[1], c1c2[0], 't', 'o');
 }
 
 class EmulatedPrefsThroughWrappers : public KivPrefsTest {

@@ -11,6 +11,9 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivHostBinding.h"
 #include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
 

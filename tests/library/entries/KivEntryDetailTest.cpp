@@ -2,13 +2,14 @@
 // and its exceptions, two tags chosen by the stem direction), the refusal to write into a document that is
 // not current, relinking and caching.
 #include "library/entries/KivEntryDetail.h"
+#include "library/host/KivTag.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivEntryRecordWrappers.h"
 #include "library/entries/KivNoteAlts.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
 #include "tests/library/entries/EntryTestSupport.h"
@@ -19,8 +20,8 @@ using kivtest::EntryTest;
 
 constexpr uint32_t kV = 0x1B400000;
 constexpr uint32_t kArticulation = KivArticulationBase::kTag;
-constexpr uint32_t kUp = 0x65645545;    // "EUde"
-constexpr uint32_t kDown = 0x65644445;  // "EDde"
+constexpr uint32_t kUp = KivTag("EUde");
+constexpr uint32_t kDown = KivTag("EDde");
 constexpr uint32_t kUpMask = 0x4000;
 constexpr uint32_t kDownMask = 0x2000;
 

@@ -1,6 +1,7 @@
 // Entry and note pointers: times on the score's time line, walking across measures and within one voice,
 // grace runs, and the entry-detail calls.
 #include "library/entries/KivEntryPtr.h"
+#include "library/host/KivTag.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 
 using kivtest::EntryTest;
 
-constexpr uint32_t kArticulation = 0x6564494D;  // "MIde"
+constexpr uint32_t kArticulation = KivTag("MIde");
 constexpr uint32_t kV = 0x1B400000;
 
 class KivEntryPtrTest : public EntryTest {

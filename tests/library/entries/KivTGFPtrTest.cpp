@@ -203,4 +203,11 @@ TEST_F(KivTGFPtrTest, TimesOfLongMeasuresAndMeasuresWithoutDuration) {
   EXPECT_DOUBLE_EQ(KivMeas(2).BeatFromPosition(512, 0), 0.0) << "no beat without a beat duration";
 }
 
+TEST(KivScaleElapsed, PutsAStaffsTimeOnTheMeasuresTimeWithoutOverflow) {
+  EXPECT_EQ(KivScaleElapsed(1024, 3072, 4096), 768);
+  EXPECT_EQ(KivScaleElapsed(1000, 4096, 3072), 1333) << "(4096 x 1000 + 1536) / 3072, truncated";
+  EXPECT_EQ(KivScaleElapsed(65536, 65536, 65536), 65536) << "the product needs more than 32 bits";
+  EXPECT_EQ(KivScaleElapsed(100, 3072, 0), 100);
+}
+
 }  // namespace

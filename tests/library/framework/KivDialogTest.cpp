@@ -15,6 +15,7 @@
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
 #include "library/framework/KivHostSelectionDialog.h"
+#include "library/host/KivTag.h"
 #include "standin/host/Host.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(Dialog, TheTimerTicksOutsideCommandsAndReportsDocumentChangesOfModelessDi
   uint16_t stamp = 5;
   host.Intercept<FX_LoadEData_t>("FX_LoadEData",
                                  [&](uint32_t tag, void*, void* data, uint32_t*, uint32_t) -> uint16_t {
-                                   if (tag != 0x70666770) return 0;
+                                   if (tag != KivTag("pgfp")) return 0;
                                    std::memcpy(static_cast<uint8_t*>(data) + 30, &stamp, 2);
                                    return 1;
                                  });

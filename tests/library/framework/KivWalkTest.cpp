@@ -5,7 +5,8 @@
 
 #include "library/base/KivErrors.h"
 #include "library/framework/Kiv.h"
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -61,7 +62,7 @@ TEST_F(KivWalkTest, TheWalkRunsFromTheFirstMeasureAskedForToTheDocumentsLastMeas
 TEST_F(KivWalkTest, MeasuresInsideAMultimeasureRestArePassedOverWhenAsked) {
   EDTMultimeasureRest rest{};
   rest.endMeasure = 5;  // measures 2 to 4
-  standin::Records(doc).Put(0x4F025849, {2, 0}, standin::ToBytes(rest));
+  standin::Records(doc).Put(KivTag("IX\2O"), {2, 0}, standin::ToBytes(rest));
   EREGION region = standin::WholeDocumentRegion(doc);
   uint16_t going = 1;
   walker.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 1, &going);

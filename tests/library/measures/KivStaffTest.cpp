@@ -2,8 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "library/measures/KivStaff.h"
 #include "library/enigma/KivSerializableObject.h"
+#include "library/host/KivTag.h"
+#include "library/measures/KivStaff.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -43,14 +44,14 @@ TEST_F(PartsTest, ShapeNotesFollowTheirFlagAndSerializeAsPlaceholdersWhenAbsent)
   ASSERT_EQ(staff.LoadShapeNotes(), 0) << "none of the four exists yet";
   for (int i = 0; i < 4; ++i) std::memset(staff.ShapeNotes(i).Record().bytes, i + 1, 8);
   ASSERT_EQ(staff.Commit(), 1);
-  EXPECT_EQ(doc->Records().Keys(0x44154849).size(), 4u);
+  EXPECT_EQ(doc->Records().Keys(KivTag("IH\25D")).size(), 4u);
 
   KivStaff again(1);
   ASSERT_EQ(again.Load(), 1);
   ASSERT_EQ(again.LoadShapeNotes(), 1);
   again.Record().flags10 &= static_cast<uint16_t>(~KivStaff::kHasShapeNotes);
   ASSERT_EQ(again.Commit(), 1);
-  EXPECT_TRUE(doc->Records().Keys(0x44154849).empty()) << "clearing the flag deletes them";
+  EXPECT_TRUE(doc->Records().Keys(KivTag("IH\25D")).empty()) << "clearing the flag deletes them";
 
   KivStaff plain(2);
   ASSERT_EQ(plain.Load(), 1);

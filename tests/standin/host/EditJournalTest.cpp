@@ -12,7 +12,7 @@ namespace {
 using standin::Bytes;
 using standin::RecordKey;
 
-constexpr uint32_t kStaffName = 0x4E584574;  // a tag of the host's (any one will do for the store)
+constexpr uint32_t kStaffName = standin::Tag("tEXN");  // a tag of the host's (any one will do for the store)
 
 TEST(EditJournal, ACancelledEditPutsEveryChangeBackExactly) {
   standin::Host host;

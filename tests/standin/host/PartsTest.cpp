@@ -139,12 +139,12 @@ TEST_F(Parts, ARawStaffRecordUpdatesTheStaff) {
   raw[4] = 0x05;  // the notation word
   raw[30] = 7;    // the full name's text block
   uint8_t key[4] = {2, 0, 0, 0};
-  ASSERT_EQ(FX_SaveEData(0x4F064953, key, raw, sizeof raw, kivtest::kV), 1);
+  ASSERT_EQ(FX_SaveEData(standin::Tag("SI\6O"), key, raw, sizeof raw, kivtest::kV), 1);
   auto staff = *ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, {2, -1, 0});
   EXPECT_EQ(staff.notation, 5);
   EXPECT_EQ(staff.fullName, 7);
   key[0] = 9;
-  ASSERT_EQ(FX_CreateEData(0x4F064953, key, raw, sizeof raw, kivtest::kV), 1);
+  ASSERT_EQ(FX_CreateEData(standin::Tag("SI\6O"), key, raw, sizeof raw, kivtest::kV), 1);
   EXPECT_NE(ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, {9, -1, 0}), std::nullopt)
       << "a new raw staff makes the staff";
 }

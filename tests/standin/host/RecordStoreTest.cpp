@@ -212,11 +212,11 @@ TEST_F(RecordStore, ANewDocumentHoldsItsPreferencesAndTheirSources) {
   const char* sources[] = {"OA", "OB", "Ob", "OD", "OG", "OK", "Ol", "OM", "ON", "OQ", "Oq",
                            "OR", "Or", "Os", "OT", "Ot", "OU", "Ou", "OY", "OZ", "PG"};
   for (const char* source : sources) {
-    const uint32_t tag = 0x6F740000u | uint32_t(uint8_t(source[0])) << 8 | uint8_t(source[1]);
+    const uint32_t tag = KivTag(source[1], source[0], 't', 'o');
     EXPECT_FALSE(doc.Records().Keys(tag).empty()) << source;
     EXPECT_NE(standin::FindRecordTag(tag), nullptr) << source;
   }
-  EXPECT_NE(standin::RecordOf(doc, 0x6F745047, {-2, 0}), nullptr) << "PG at cmper1 65534";
+  EXPECT_NE(standin::RecordOf(doc, Tag("GPto"), {-2, 0}), nullptr) << "PG at cmper1 65534";
   // And its preferences: automatic update layout on, a layer preference per layer.
   const Bytes general = Stored(doc, kGeneralPrefs, {0});
   ASSERT_EQ(general.size(), 76u);

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "library/host/KivClefRecords.h"
-#include "library/host/KivNoteRecords.h"
+#include "library/host/KivEntryRecords.h"
 #include "standin/host/Metrics.h"
 #include "standin/host/MusicTags.h"
 #include "tests/standin/host/MusicTestSupport.h"

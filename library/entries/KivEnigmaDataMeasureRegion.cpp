@@ -1,4 +1,7 @@
-// A record's measure as a region: KivEnigmaData::MeasureRegion.
+// A record's measure as a region: KivEnigmaData::MeasureRegion. The record class is enigma's, but this
+// operation builds a region in the staff list of the system that holds the measure, so it is defined here,
+// in the family of regions, above layout (see docs/ARCHITECTURE.md).
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaData.h"
 #include "library/entries/KivRegion.h"

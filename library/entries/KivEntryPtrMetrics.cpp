@@ -1,16 +1,14 @@
-// Where the host drew frames and entries: the frame pointer's and the entry pointer's metrics operations,
-// through the run's metrics caches (KivMetricsCache).
+// Where the host drew an entry: the entry pointer's visibility and metrics operations, through the run's
+// metrics caches (KivMetricsCache).
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/enigma/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
-#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "library/layout/KivMetricsCache.h"
-#include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivStaffAt.h"
 
 namespace {
@@ -20,14 +18,6 @@ constexpr const char* kExtentContext =
     "short __cdecl KivEntryPtr::AbsExtentRect(class ERECT &,class EEntryMetrics *,class EMeasureMetrics *) "
     "const";
 
-// Whether measure metrics are usable: both of their validity words are non-zero.
-bool Valid(const EMeasureMetrics& metrics) {
-  uint32_t reduction = 0, scale = 0;
-  std::memcpy(&reduction, metrics.bytes + 6, sizeof reduction);
-  std::memcpy(&scale, metrics.bytes + 18, sizeof scale);
-  return reduction != 0 && scale != 0;
-}
-
 int32_t ScaleOf(const EMeasureMetrics& metrics) {
   int32_t scale = 0;
   std::memcpy(&scale, metrics.bytes + 18, sizeof scale);
@@ -35,83 +25,6 @@ int32_t ScaleOf(const EMeasureMetrics& metrics) {
 }
 
 }  // namespace
-
-uint16_t KivTGFPtr::GetTGFMetricsBlock(EMeasureMetrics& measure) const {
-  if (!frame_) return 0;
-  std::vector<EEntryMetrics> entries(static_cast<std::size_t>(std::max<int16_t>(frame_->entryCount, 1)));
-  KivCurrentDocument current(document_);
-  return FX_GetTGFEntryMetrics(frame_, entries.data(), &measure, 0);
-}
-
-int32_t KivTGFPtr::IsVisibleInCurrentPartView() const {
-  if (!frame_) return 0;
-  KivCurrentDocument current(document_);
-  const uint16_t staff = frame_->staff;
-  const uint16_t measure = frame_->measure;
-  if (KivMetricsCache::SpecPartExtractionCmper(document_, staff) == 0) return 0;
-  KivMetricsCache::VisibilityAnswer& last = KivMetricsCache::Visibility();
-  const int16_t part = FX_GetCurrentPartID();
-  const bool sameView = last.document == document_ && last.part == part;
-  if (sameView && last.staff == staff && last.measure == measure) return last.notVisible ? 0 : 1;
-  uint16_t system = 0;
-  if (sameView && last.measure == measure) {
-    system = last.system;
-  } else {
-    uint16_t first = 1;
-    if (sameView && last.system < 0xFFFF && last.measure < 0xFFFF && measure > last.measure)
-      first = last.system;
-    system = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(measure), 0, first);
-  }
-  KivStaffSystemBase record(static_cast<int16_t>(system), 0);
-  if (system != KivStaffSystem::kNone && record.Load()) {
-    last = {document_, part,   staff,
-            measure,   system, static_cast<uint16_t>(FX_InstToSlot(staff, system) == 0)};
-  }
-  return last.notVisible ? 0 : 1;
-}
-
-int32_t KivTGFPtr::GetEntryMetrics(EMeasureMetrics* measure) const {
-  EMeasureMetrics local{};
-  EMeasureMetrics& out = measure ? *measure : local;
-  if (!frame_) return 0;
-  const KivMetricsCache::FrameKey key =
-      KivMetricsCache::FrameKeyOf(document_, frame_->staff, frame_->measure);
-  if (const EMeasureMetrics* cached = KivMetricsCache::FindTGFEntryMetrics(key)) {
-    out = *cached;
-    return 1;
-  }
-  KivCurrentDocument current(document_);
-  if (!IsVisibleInCurrentPartView()) {
-    KivException::Raise(KivNotPageViewVisibleError());
-    return 0;
-  }
-  std::memset(out.bytes + 6, 0, 4);
-  std::memset(out.bytes + 18, 0, 4);
-  const uint16_t answer = GetTGFMetricsBlock(out);
-  if (answer && Valid(out)) {
-    KivMetricsCache::StoreTGFEntryMetrics(key, out);
-    return answer;
-  }
-  const int16_t layers = FX_GetMaxLayers();
-  for (int16_t layer = 0; layer < layers; ++layer) {
-    if (layer == frame_->layer) continue;
-    KivTGFPtr other;
-    if (!other.LoadTGF(frame_->list, frame_->slot, frame_->measure, static_cast<uint16_t>(layer))) continue;
-    EMeasureMetrics metrics{};
-    if (other.GetTGFMetricsBlock(metrics) && Valid(metrics)) {
-      out = metrics;
-      KivMetricsCache::StoreTGFEntryMetrics(key, out);
-      return 1;
-    }
-  }
-  return 0;
-}
-
-uint16_t KivEntryPtr::NoteCount() const {
-  const EXENTRY* entry = Entry();
-  if (!entry) return 0;
-  return static_cast<uint16_t>(std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12));
-}
 
 uint16_t KivEntryPtr::PassesStaffLayerSetting() const {
   const EXENTRY* entry = Entry();
@@ -160,7 +73,7 @@ uint16_t KivEntryPtr::GetEntryMetrics(EEntryMetrics& metrics, void*, EMeasureMet
   EMeasureMetrics second{};
   if (!FX_GetEntryMetrics(MeasureNumber(), StaffId(), entry->entryNumber, &metrics, &second, 0)) return 0;
   if (measure && !measureFilled) {
-    if (Valid(second)) {
+    if (KivMetricsCache::IsFilled(second)) {
       *measure = second;
     } else if (!KivTGFPtr::GetEntryMetrics(measure)) {
       return 0;
@@ -170,7 +83,7 @@ uint16_t KivEntryPtr::GetEntryMetrics(EEntryMetrics& metrics, void*, EMeasureMet
   auto [item, added] = KivMetricsCache::EntryMetricsFindOrAdd(key);
   item->entry = metrics;
   item->measure = measure ? *measure : second;
-  item->measureFilled = Valid(item->measure);
+  item->measureFilled = KivMetricsCache::IsFilled(item->measure);
   (void)added;
   return 1;
 }

@@ -1,0 +1,255 @@
+// The host's records of the measures family that its record wrappers carry
+// (library/measures/KivMeasureRecordWrappers.h): measures and their frame holders, staves and staff lists,
+// staff styles, keys, clefs, repeats, expressions and their text blocks and shapes, measure-number regions,
+// and the records attached to a measure; staff groups and multi-staff instruments are in KivStaffRecords.h.
+//
+// Staff positions count steps (two per staff space) up from the staff's top line: the top line is 0, the
+// middle line of a five-line staff -4, the bottom line -8.
+// Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/host/KivOpaqueRecord.h"
+#include "library/host/KivStaffRecords.h"
+
+#pragma pack(push, 1)
+
+// Records keyed by cmper1 and inci.
+// A percussion staff's settings ("SDto", keyed by the staff or a staff style).
+struct EDTDrumStaff2010 {
+  uint16_t map;  // the staff's percussion map (the "iDOS" records of this number)
+  uint8_t reserved2[10];
+};
+static_assert(sizeof(EDTDrumStaff2010) == 12);
+
+KIV_OPAQUE_HOST_RECORD(CurrEDTNamePos, 12);
+KIV_OPAQUE_HOST_RECORD(CurrentEDTShapeExpression, 36);
+KIV_OPAQUE_HOST_RECORD(EDTStaffRaw, 72);
+KIV_OPAQUE_HOST_RECORD(EDTFretInstrumentInci, 12);
+KIV_OPAQUE_HOST_RECORD(EDTBackwardRepeat2005, 16);
+KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
+KIV_OPAQUE_HOST_RECORD(EDTEndingRepeat2005, 24);
+KIV_OPAQUE_HOST_RECORD(EDTFretInstrument25_3, 252);
+KIV_OPAQUE_HOST_RECORD(EDTKeyAttributes, 12);
+KIV_OPAQUE_HOST_RECORD(EDTKeyFormat, 12);
+KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
+KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
+KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
+
+// Records attached to a measure (or a staff and a measure, or a staff).
+KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
+
+// Records keyed by cmper1 and inci.
+KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
+KIV_OPAQUE_HOST_RECORD(EDTTextBlock25_4, 30);
+KIV_OPAQUE_HOST_RECORD(EDTTextExpression2012, 38);
+KIV_OPAQUE_HOST_RECORD(EDTTextRepeat2005, 14);
+KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
+
+// A measure ("SMOS", keyed by the measure number).
+struct EDTMeasureSpec2014 {
+  uint16_t width;  // EVPU
+  uint16_t key;    // the host's key value of the measure (FX_GetKeySig)
+  uint16_t keyless[2];
+  uint16_t beats;         // or the id of an alternate numerator (flags12 0x0080)
+  uint16_t beatDuration;  // EDU, or the id of an alternate denominator (flags12 0x0040)
+  uint16_t flags12;
+  uint16_t flags14;
+  uint16_t displayedBeats;
+  uint16_t displayedBeatDuration;
+  uint16_t flags20;
+  uint8_t reserved22[4];
+  int16_t frontSpace;
+  int16_t backSpace;
+};
+static_assert(sizeof(EDTMeasureSpec2014) == 30);
+static_assert(offsetof(EDTMeasureSpec2014, beats) == 8);
+static_assert(offsetof(EDTMeasureSpec2014, flags12) == 12);
+static_assert(offsetof(EDTMeasureSpec2014, flags20) == 20);
+static_assert(offsetof(EDTMeasureSpec2014, frontSpace) == 26);
+constexpr uint16_t kMeasureNoBeatChart = 0x0001;     // flags12, bits 0-2
+constexpr uint16_t kMeasureCompositeBeats = 0x0080;  // flags12
+constexpr uint16_t kMeasureCompositeDuration = 0x0040;
+constexpr uint16_t kMeasureNotNumbered = 0x1000;   // flags14
+constexpr uint16_t kMeasureBeginsSystem = 0x0800;  // flags20
+
+// A staff ("SIOS", keyed by the staff id; version word 0x12000000).
+struct EDTStaffSpec2014 {
+  uint8_t reserved0[4];
+  uint16_t notation;  // bits 0-3 notation style, 4-7 its layer, 0x2000 the other layers are shown
+  uint16_t font;
+  uint8_t reserved8[2];
+  uint16_t flags10;
+  uint8_t firstClef;
+  uint8_t transpositionClef;
+  uint8_t reserved14[6];
+  uint16_t transposition;
+  uint16_t flags22;  // 0x8000 independent key, 0x4000 independent time, 0x0020 hide keys, 0x0010 hide times
+  // The rests' default staff positions by duration (signed): [0] a double whole and longer, [1] a whole,
+  // [2] a half, [3] anything shorter.
+  int8_t restPositions[4];
+  int16_t reference;  // the middle line's staff position; every note's under notation style 2
+  uint16_t fullName;  // text ids
+  uint16_t abbreviatedName;
+  uint8_t reserved34[10];
+  uint16_t display;  // bits 0xC000: where the music is shown; kStaff... bits of stems and beams
+  uint16_t fretInstrument;
+  uint8_t reserved48[36];
+  uint16_t kept84;
+  uint16_t dependents[8];  // tag and id pairs of the dependent records
+  uint8_t reserved102[30];
+  uint16_t flags132;
+  uint16_t flags134;
+};
+static_assert(sizeof(EDTStaffSpec2014) == 136);
+static_assert(offsetof(EDTStaffSpec2014, notation) == 4);
+static_assert(offsetof(EDTStaffSpec2014, flags10) == 10);
+static_assert(offsetof(EDTStaffSpec2014, transposition) == 20);
+static_assert(offsetof(EDTStaffSpec2014, flags22) == 22);
+static_assert(offsetof(EDTStaffSpec2014, fullName) == 30);
+static_assert(offsetof(EDTStaffSpec2014, restPositions) == 24);
+static_assert(offsetof(EDTStaffSpec2014, reference) == 28);
+static_assert(offsetof(EDTStaffSpec2014, display) == 44);
+static_assert(offsetof(EDTStaffSpec2014, kept84) == 84);
+static_assert(offsetof(EDTStaffSpec2014, flags132) == 132);
+constexpr uint16_t kStaffOtherLayersShown = 0x2000;  // notation
+constexpr uint16_t kStaffIndependentKey = 0x8000;    // flags22
+constexpr uint16_t kStaffIndependentTime = 0x4000;   // flags22
+constexpr uint16_t kStaffPercussion = 0x2000;        // flags10: a percussion staff (it has a drum staff)
+constexpr uint16_t kStaffNotationStyle = 0x000F;     // notation: the alternate notation style
+constexpr uint16_t kStaffTransposeKeepsKey = 0x2000;  // transposition: the key stays, low byte the interval
+constexpr uint16_t kStaffTransposedClef = 0x8000;     // transposition: the staff uses its transposition clef
+constexpr uint16_t kStaffStemsDown = 0x0020;          // display
+constexpr uint16_t kStaffStemsUp = 0x0040;
+constexpr uint16_t kStaffBeamGroups = 0x0410;  // display: both bits: the staff's entries form beam groups
+
+// One staff of a staff list ("uIOS", keyed by the list id and the position - 1). List 0 is the document's
+// staff order; list n (1 and up) the staves of staff system n.
+struct EDTInstrumentUsed {
+  uint16_t staff;
+  uint8_t reserved2[6];
+  int32_t distance;  // vertical distance of the staff in the list, EVPU (negative: below the first)
+  uint16_t startMeasure;
+  uint32_t startPosition;
+  uint16_t endMeasure;
+  uint32_t endPosition;
+};
+static_assert(sizeof(EDTInstrumentUsed) == 24);
+static_assert(offsetof(EDTInstrumentUsed, distance) == 8);
+static_assert(offsetof(EDTInstrumentUsed, startMeasure) == 12);
+static_assert(offsetof(EDTInstrumentUsed, endPosition) == 20);
+
+// A measure-number region ("NMOS", keyed by the region number from 1).
+struct EDTMeasNumberRegion25_4 {
+  uint8_t reserved0[188];
+  int16_t firstMeasure;
+  int16_t endMeasure;  // one past the last measure
+  uint8_t reserved192[6];
+  int16_t offset;  // added to the measure number
+  char16_t prefix[48];
+  char16_t suffix[48];
+  uint16_t flags;
+  uint16_t regionId;
+  uint8_t reserved396[2];
+};
+static_assert(sizeof(EDTMeasNumberRegion25_4) == 398);
+static_assert(offsetof(EDTMeasNumberRegion25_4, firstMeasure) == 188);
+static_assert(offsetof(EDTMeasNumberRegion25_4, offset) == 198);
+static_assert(offsetof(EDTMeasNumberRegion25_4, prefix) == 200);
+static_assert(offsetof(EDTMeasNumberRegion25_4, suffix) == 296);
+static_assert(offsetof(EDTMeasNumberRegion25_4, regionId) == 394);
+
+// Records keyed by cmper1, cmper2 and inci.
+// The frame holder of a staff and measure ("FGDS", keyed by staff and measure): the measure's clef, and a
+// pointer to the caller's array of FX_GetMaxLayers() frame numbers (0: the layer has no frame), which the
+// host fills on load and reads on save.
+struct EDTGfhold2004 {
+  uint16_t clef;   // clef index, or the clef-list id with flag 0x400
+  uint16_t flags;  // 0x400 a list of clef changes; 0x40 walks skip the cell
+  uint16_t clefValue;
+  uint16_t* frames;
+};
+static_assert(sizeof(EDTGfhold2004) == 14);
+static_assert(offsetof(EDTGfhold2004, frames) == 6);
+constexpr uint16_t kGfholdClefList = 0x400;
+constexpr uint16_t kGfholdSkip = 0x40;
+
+// A staff's own time and key in a measure ("LFDS", keyed by staff and measure).
+struct EDTMeasureFloat2014 {
+  uint16_t key;  // the staff's key value with an independent key
+  uint16_t beats;
+  uint16_t beatDuration;
+  uint8_t reserved6[2];
+  uint16_t flags;  // 0x0400 holds an independent time signature; 0x0080 / 0x0040 composite
+  uint16_t displayedBeats;
+  uint16_t displayedBeatDuration;
+  uint8_t reserved14[2];
+  uint16_t keyless[2];
+};
+static_assert(sizeof(EDTMeasureFloat2014) == 20);
+static_assert(offsetof(EDTMeasureFloat2014, flags) == 8);
+static_assert(offsetof(EDTMeasureFloat2014, keyless) == 16);
+constexpr uint16_t kFloatIndependentTime = 0x0400;
+KIV_OPAQUE_HOST_RECORD(EDTMeasNumberSeparate25_4, 40);
+KIV_OPAQUE_HOST_RECORD(EDTShapeNoteAttributes, 12);
+KIV_OPAQUE_HOST_RECORD(EDTShapeNotes2012, 410);
+
+// Preferences, keyed by cmper1 alone.
+// A clef of the document ("fcbg", keyed by the clef index from 0).
+struct EDTClefDef2012 {
+  int16_t middleCPosition;  // the staff position of middle C under the clef
+  uint8_t reserved2[8];
+  uint16_t shape;  // the shape the clef is drawn from (flags bit 0)
+  uint16_t font;   // the clef's own font (flags bit 1)
+  uint8_t reserved14[4];
+  uint16_t flags;
+};
+static_assert(sizeof(EDTClefDef2012) == 20);
+static_assert(offsetof(EDTClefDef2012, shape) == 10);
+static_assert(offsetof(EDTClefDef2012, font) == 12);
+static_assert(offsetof(EDTClefDef2012, flags) == 18);
+constexpr uint16_t kClefDrawnFromShape = 0x0001;
+constexpr uint16_t kClefOwnFont = 0x0002;
+
+// Records attached to a measure (or a staff and a measure, or a staff).
+// One clef of a measure's list of clef changes ("ECto", keyed by the list number and the item's index;
+// item 0 is the clef the measure starts with, the others follow in the order of their positions).
+struct EDTClefExtra {
+  uint16_t clef;     // the clef index
+  int16_t position;  // where the clef starts, EDU in the measure as the score counts it
+  uint16_t further4;
+  uint16_t percent;  // the clef's size
+  uint16_t further8;
+  uint16_t flags;  // kClefItem...: the frame holder's clef bits, item by item
+};
+static_assert(sizeof(EDTClefExtra) == 12);
+static_assert(offsetof(EDTClefExtra, position) == 2);
+static_assert(offsetof(EDTClefExtra, percent) == 6);
+static_assert(offsetof(EDTClefExtra, flags) == 10);
+// The clef item's flags and the frame holder's clef bits they stand for.
+constexpr uint16_t kClefItemHolder10 = 0x02;  // holder 0x0010
+constexpr uint16_t kClefItemResized = 0x08;   // holder 0x0020: the size differs from the clef-change size
+constexpr uint16_t kClefItemHolder1 = 0x10;   // holder 0x0001
+constexpr uint16_t kGfholdClef1 = 0x0001;
+constexpr uint16_t kGfholdClef10 = 0x0010;
+constexpr uint16_t kGfholdClefResized = 0x0020;
+
+// A multimeasure rest ("IX\x02O", keyed by its first measure).
+struct EDTMultimeasureRest {
+  uint8_t reserved0[2];
+  uint16_t endMeasure;  // the first measure after the rest
+  uint8_t reserved4[4];
+  int16_t threshold;
+  uint8_t reserved10[14];
+};
+static_assert(sizeof(EDTMultimeasureRest) == 24);
+static_assert(offsetof(EDTMultimeasureRest, threshold) == 8);
+KIV_OPAQUE_HOST_RECORD(MyEDTBeatChartElement, 20);
+KIV_OPAQUE_HOST_RECORD(MyExpressionAssign, 44);
+KIV_OPAQUE_HOST_RECORD(EDTChord2010, 30);
+KIV_OPAQUE_HOST_RECORD(EDTMeasureText, 10);
+KIV_OPAQUE_HOST_RECORD(EDTStaffStyleAssign, 24);
+
+#pragma pack(pop)
