@@ -36,8 +36,8 @@ const Source kSources[] = {
 
 // The document preferences, one record each (cmper1 0), of the host's sizes. Their fields are 0 but for
 // automatic update layout, which is on ("pgfp" offset 54), and the size of clef changes, 75 % ("ZOfp"
-// offset 10). The layer preferences exist for the four layers, and the definitions of the host's clefs
-// (StaffPositions.h).
+// offset 2, the clef preferences' sixth word). The layer preferences exist for the four layers, and the
+// definitions of the host's clefs (StaffPositions.h).
 const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
                                     "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
                                     "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
@@ -53,7 +53,7 @@ void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
   };
   if (tag == Tag("pgfp")) word(54, 1);
-  if (tag == Tag("ZOfp")) word(10, 75);
+  if (tag == Tag("ZOfp")) word(2, 75);
   records.Put(tag, RecordKey{cmper1, -1, 0}, bytes);
 }
 
