@@ -37,7 +37,9 @@ class KivMeas : public KivMeasBase {
   // Whether the staff shows no key in the measure (its own keyless attributes with an independent key, else
   // the measure's); false on hosts before 0x12000000.
   bool GetKeylessAttributes(int16_t staff) const;
-  // Whether the staff holds music in the measure: its frame holder names a frame in some layer.
+  // Whether the staff holds music in the measure: its frame holder names a frame in some layer; under part
+  // voicing, a layer's frame holds music when it has no note entry or a note entry the part shows a note
+  // of. (Defined with the entries it reads, entries/KivMeasStaffHasMusic.cpp.)
   bool StaffHasMusic(int16_t staff) const;
 };
 

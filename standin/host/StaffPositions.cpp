@@ -142,7 +142,8 @@ int StaffPosition(const Document& document, uint16_t staff, uint16_t measure, ui
       }
     }
   }
-  if (!(entry.flags & kEntryNote) || entry.noteCount < 1) return RestPosition(document, record, staff, measure, layer, entry);
+  if ((entry.flags & kEntryPlaceholder) || entry.noteCount < 1)
+    return RestPosition(document, record, staff, measure, layer, entry);
   if ((record.notation & kStaffNotationStyle) == 2) return record.reference;
   const uint16_t clef = !ShowsConcertPitch(document) && (record.transposition & kStaffTransposedClef)
                             ? record.transpositionClef

@@ -11,8 +11,8 @@
 // A note's position (for the staff it is shown on, which is another staff for a cross-staffed note):
 //   - on a percussion staff (flag 0x2000) whose note carries a percussion code ("Cnde") that the staff's
 //     percussion map ("iDOS" under the drum staff's map number) holds: the map's position - 10;
-//   - a rest, or an entry without notes: the staff's rest position for its duration, plus the layer's rest
-//     offset when the layer preferences ask for it;
+//   - a rest (an entry with its placeholder note), or an entry without notes: the staff's rest position for
+//     its duration, plus the layer's rest offset when the layer preferences ask for it;
 //   - under notation style 2: the staff's reference position;
 //   - otherwise middle C's position under the clef plus the note's written diatonic step: its step in the
 //     key (the displacement counted from the key's tonic) plus, unless the document shows concert pitch,

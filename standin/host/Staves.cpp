@@ -60,6 +60,7 @@ void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>
 EDTStaffSpec2014 DefaultStaff() {
   EDTStaffSpec2014 staff{};
   staff.notation = kStaffOtherLayersShown;
+  staff.display = kStaffBeamGroups;
   // Rests on the middle line, a whole rest hanging from the line above it.
   staff.restPositions[0] = -4;
   staff.restPositions[1] = -2;
