@@ -125,7 +125,7 @@ uint16_t KivEntryPtr::NoteCount() const {
   if (!entry) return 0;
   KivCurrentDocument current(DocumentId());
   if (StaffUsesPartVoicing(StaffId())) {
-    const KivEntryMetrics metrics(*this);
+    const KivEntryMetrics metrics(*this, KivEntryMetrics::kQuiet);
     return metrics.IsLoaded() ? static_cast<uint16_t>(std::clamp<int16_t>(metrics.NoteCount(), 0, 12)) : 0;
   }
   return StoredNoteCount();

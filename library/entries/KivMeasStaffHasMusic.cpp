@@ -20,7 +20,7 @@ bool KivMeas::StaffHasMusic(int16_t staff) const {
       if (!(frame.EntryRecord(i)->flags & kEntryNote)) continue;
       notes = true;
       // The notes the part shows of the entry (none when the host drew nothing of it).
-      const KivEntryMetrics metrics(frame.EntryAt(i));
+      const KivEntryMetrics metrics(frame.EntryAt(i), KivEntryMetrics::kQuiet);
       if (metrics.IsLoaded() && metrics.NoteCount() > 0) return true;
     }
     if (!notes && frame.EntryCount() > 0) return true;

@@ -17,6 +17,7 @@ class EntryTest : public RecordTest {
  protected:
   void TearDown() override {
     EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
+    EXPECT_EQ(host.Loaded().ListCount(), 0u) << "metrics lists handed out and never taken back";
     RecordTest::TearDown();
   }
 
