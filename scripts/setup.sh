@@ -10,18 +10,16 @@ cmake --build --preset linux
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 
+# The plug-ins come from the build's list of modules (its test modules are not delivered).
 rm -rf dist/windows
 mkdir -p dist/windows
-shopt -s nullglob
 plugins=()
-for dir in plugins/*/; do
-  name=$(basename "$dir")
-  cp "build/windows/plugins/$name/$name.fxt" dist/windows/
-  plugins+=("build/linux/plugins/$name/$name.fxt")
-done
+while read -r _ path kind; do
+  [ "$kind" = plugin ] || continue
+  cp "build/windows/$path" dist/windows/
+  plugins+=("build/linux/$path")
+done <build/windows/kiv-modules.txt
 echo "dist/windows: $(ls dist/windows | wc -l) plug-in(s)"
 ls -l dist/windows
 
-# With no plug-in built yet, the test plug-in shows that a module loads.
-[ ${#plugins[@]} -gt 0 ] || plugins=(build/linux/tests/testplugin/kivtest.fxt)
 build/linux/standin/app/kivhost list "${plugins[@]}"

@@ -152,3 +152,12 @@ class KivUnderlyingShapeDefinitionNotFound : public KivException {
   int16_t staff_;
   int16_t measure_;
 };
+
+// The object as a T when it is one; otherwise none, with the application error "dynamic_cast failed." raised
+// under the context (the signature of the operation that needed a T).
+template <typename T, typename From>
+const T* KivCastOrRaise(const From& object, const char* context) {
+  const T* cast = dynamic_cast<const T*>(&object);
+  if (cast == nullptr) KivException::Raise(KivAppError(context, "dynamic_cast failed."));
+  return cast;
+}

@@ -153,6 +153,11 @@ const char16_t* FX_GetSyllable_UTF16(void* lyric, uint32_t kind, uint32_t syllab
   return KivCallHost(KIV_HOST(FX_GetSyllable_UTF16), static_cast<const char16_t*>(nullptr), lyric, kind,
                      syllable, text);
 }
+const char16_t* FX_ParseCaretCommand_UTF16(const char16_t* text, uint16_t* error, uint32_t rawTextTag,
+                                           void* fontState) {
+  return KivCallHost(KIV_HOST(FX_ParseCaretCommand_UTF16), static_cast<const char16_t*>(nullptr), text, error,
+                     rawTextTag, fontState);
+}
 
 void FX_Dialog(uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog) {
   KivCallHostVoid(KIV_HOST(FX_Dialog), resourceId, proc, parent, runFlags, dialog);

@@ -95,6 +95,12 @@ uint16_t FX_FontNameToNum_UTF16(uint16_t document, const char16_t* name);
 void FX_GetTextMetrics_UTF16(const char16_t* text, void* font, uint32_t length, double size, void* metrics);
 // Missing: none.
 const char16_t* FX_GetSyllable_UTF16(void* lyric, uint32_t kind, uint32_t syllable, char16_t* text);
+// Parses the caret command at the text (its '^'): font commands update the 22-byte font state
+// (KivFontState), the error word becomes nonzero for a command the host cannot parse, and the answer is the
+// unit after the command. The raw text's tag tells the host what kind of text it reads. Missing: none (the
+// error word is left alone).
+const char16_t* FX_ParseCaretCommand_UTF16(const char16_t* text, uint16_t* error, uint32_t rawTextTag,
+                                           void* fontState);
 
 // Dialogs the host runs from the plug-in's resources, and their items. Missing: no call, or 0.
 void FX_Dialog(uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog);

@@ -6,6 +6,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivStaffView.h"
 
@@ -250,4 +251,12 @@ uint16_t KivEntryDetail::CacheDetail(KivEnigmaCache& cache) {
   FillKey(entry->entryNumber, key);
   return cache.Add(entry_.DocumentId(), TagInUse(), key, entry->entryNumber, kKeyBytes, version_,
                    GetDataBuffer(), DataSize(), 0);
+}
+
+void KivEntryDetail::LocationText(KivVarStringUtf16& out, const KivRegion* region) const {
+  if (!loaded_) {
+    out.Set(u"");
+    return;
+  }
+  entry_.LocationText(out, region);
 }

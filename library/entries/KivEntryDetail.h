@@ -19,6 +19,8 @@
 #include "library/host/KivHostRecords.h"
 
 class KivEnigmaCache;
+class KivRegion;
+class KivVarStringUtf16;
 class KivStaffView;
 
 class KivEntryDetail {
@@ -90,6 +92,10 @@ class KivEntryDetail {
   virtual uint16_t UsesInciZero() const { return 0; }
   // Whether a committed detail may differ in this part from the score (1: it may).
   virtual uint16_t AllowedInPart(const KivStaffView& /*part*/) { return 1; }
+
+  // Where the detail's entry is, as a user reads it (KivEntryPtr::LocationText); empty when the detail is
+  // not loaded.
+  void LocationText(KivVarStringUtf16& out, const KivRegion* region) const;
 
   // The companions of the protocol.
   void ClearEntryFlags(KivEntryPtr& entry);

@@ -9,6 +9,9 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaKey.h"
+#include "library/entries/KivRegion.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivStaff.h"
 
 namespace {
 
@@ -254,4 +257,20 @@ uint16_t KivEntryPtr::DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t ve
   if (RefusedUnlessCurrent(DocumentId(), "KivEntryPtr::DeleteEntryDetail")) return 0;
   KivEnigmaKey key = DetailKey(entry->entryNumber, inci);
   return FX_DeleteEData(tag, key.bytes, version);
+}
+
+void KivEntryPtr::LocationText(KivVarStringUtf16& out, const KivRegion* region) const {
+  constexpr std::size_t kPositionUnits = 1024;
+  out.Set(u"");
+  const EXENTRY* entry = Entry();
+  if (entry == nullptr) return;
+  KivCurrentDocument current(DocumentId());
+  KivStaff staff(StaffId(), static_cast<int16_t>(MeasureNumber()), entry->elapsed);
+  out.Set(staff.DisplayName().Text());
+  out.Append(u" - ");
+  EREGION position = region != nullptr ? region->Record() : KivRegion(StaffId(), MeasureNumber()).Record();
+  position.startMeas = MeasureNumber();
+  position.startPos = static_cast<int32_t>(entry->elapsed);
+  char16_t text[kPositionUnits];
+  out.Append(MeasurePositionText(text, position, 0, 0));
 }

@@ -13,6 +13,8 @@
 
 class KivEnigmaCache;
 class KivNotePtr;
+class KivRegion;
+class KivVarStringUtf16;
 
 class KivEntryPtr : public KivTGFPtr {
  public:
@@ -117,6 +119,11 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t CreateEntryDetail(uint32_t tag, void* buffer, int32_t size, int16_t inci, uint32_t version) const;
   uint16_t SaveEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size, uint32_t version) const;
   uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;
+
+  // Where the entry is, as a user reads it: its staff's display name (the staff as it is at the entry),
+  // " - " and the position text of its elapsed time as stored (the region's start point moved there, or
+  // without a region the entry's measure on its staff). Empty for a pointer without an entry.
+  void LocationText(KivVarStringUtf16& out, const KivRegion* region) const;
 
  protected:
   // Moves this pointer one entry on (back) in place; false, leaving it empty, at the end.

@@ -4,8 +4,17 @@
 
 #include "library/base/KivHostBinding.h"
 #include "library/framework/KivHostMenu.h"
+#include "library/framework/KivPlugInEntries.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "library/framework/KivStartup.h"
+
+namespace {
+
+void RunPlugInStartupJob() {
+  KivThePlugIn().StartupJob();
+}
+
+}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) KivModule::SetModuleHandle(module);
@@ -26,7 +35,7 @@ KIV_EXPORT uint32_t FinaleExtensionInit(HWND hostWindow, uint32_t* flags) {
   constexpr UINT kStartupDelay = 10;
   UINT_PTR timer = SetTimer(nullptr, 0, kStartupDelay, RunDeferredStartupJob);
   KivModule::SetStartupTimer(timer);
-  if (timer) KivModule::SetPendingStartupJob(KivPlugInStartupJob);
+  if (timer) KivModule::SetPendingStartupJob(RunPlugInStartupJob);
 
   // Count the items with the plug-in's own enumeration, on one cleared record.
   struct {
@@ -48,4 +57,17 @@ KIV_EXPORT void FinaleExtensionTerminate(void) {
   KivHostBinding::Forget();
   KivForgetHostMenu();
   KivPlugInMenu::Forget();
+}
+
+KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
+  return KivThePlugIn().Enumerate(index, item);
+}
+
+KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t index) {
+  return KivThePlugIn().MenuStatus(index);
+}
+
+KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND hostWindow, uint16_t index, EREGION* selection,
+                                          EREGION* wholeDocument) {
+  return KivThePlugIn().Invoke(hostWindow, index, selection, wholeDocument);
 }

@@ -12,9 +12,7 @@
 #pragma pack(push, 1)
 
 // Records keyed by cmper1 and inci.
-KIV_OPAQUE_HOST_RECORD(EDTArticulationDefinition25_6, 60);
 KIV_OPAQUE_HOST_RECORD(EDTBookmark2012, 24);
-KIV_OPAQUE_HOST_RECORD(EDTCustomLineDefinition2012, 72);
 KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
 // One note of a percussion map ("iDOS", keyed by the map number and an inci per note).
 struct EDTPercussionNoteDef2012 {
@@ -36,7 +34,6 @@ KIV_OPAQUE_HOST_RECORD(EEnigmaFont, 6);
 KIV_OPAQUE_HOST_RECORD(BEAMSTUB, 10);
 KIV_OPAQUE_HOST_RECORD(EDTBeamExtension, 10);
 KIV_OPAQUE_HOST_RECORD(EDTAlter, 10);
-KIV_OPAQUE_HOST_RECORD(EDTArticulation25_6, 14);
 KIV_OPAQUE_HOST_RECORD(EDTCustomStemMods, 10);
 KIV_OPAQUE_HOST_RECORD(EDTEntryPartFieldDetail, 10);
 KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
@@ -94,5 +91,91 @@ struct EDTDotMods {
   uint8_t reserved2[8];
 };
 static_assert(sizeof(EDTDotMods) == 10);
+
+// Custom line definitions ("slOS") name their cap shapes and five texts; articulation definitions name
+// their characters, fonts and shapes; an articulation on an entry names its definition.
+// A custom line definition: its line style and parameters, two end caps (kind 2: the value's low 16 bits
+// are a shape number) and five texts (raw texts "ssxt"; 0 none).
+struct EDTCustomLineDefinition2012 {
+  uint16_t lineStyle;     // 0, 1 or 2 (a line drawn with a character of the font at offset 6)
+  uint8_t style2[4];      // style 0: the u16 at 2; style 1: the u32 at 2; style 2: the bytes 2 to 5
+  uint16_t font;          // style 1: compared as a value; style 2: a font number
+  uint8_t style8[2];      // style 2
+  uint32_t style10;       // style 2
+  uint16_t style14;       // style 2
+  uint16_t startCapKind;  // kCapShape: the start cap is a shape
+  uint16_t endCapKind;
+  uint32_t startCapValue;
+  uint32_t endCapValue;
+  uint16_t word28;
+  uint16_t texts[5];
+  uint8_t parameters40[30];  // compared byte for byte
+  uint8_t reserved70[2];
+};
+constexpr uint16_t kCapShape = 2;
+constexpr uint16_t kLineStyleCharacter = 2;
+
+// An articulation definition: how the mark looks in its main and its flipped position (a character of a
+// font, or a shape when the flag bit says so) and how it is placed.
+struct EDTArticulationDefinition25_6 {
+  uint32_t mainChar;
+  uint16_t mainFont;
+  uint16_t word6;
+  uint16_t word8;
+  uint16_t word10;  // compared in every comparison
+  uint32_t flippedChar;
+  uint16_t flippedFont;
+  uint16_t word18;
+  uint16_t word20;
+  uint16_t word22;
+  uint16_t flags;  // kArticulationMainShape, kArticulationFlippedShape; the low three bits always compared
+  uint16_t word26;
+  uint16_t word28;
+  uint16_t word30;
+  uint16_t word32;
+  uint16_t mainShape;
+  uint16_t flippedShape;
+  uint16_t word38;
+  uint16_t word40;
+  uint16_t word42;
+  uint16_t word44;
+  uint16_t word46;
+  uint16_t word48;
+  uint8_t reserved50[10];
+};
+constexpr uint16_t kArticulationMainShape = 0x2;
+constexpr uint16_t kArticulationFlippedShape = 0x4;
+
+// An articulation on an entry (one record per articulation, numbered by inci).
+struct EDTArticulation25_6 {
+  uint16_t definition;  // the articulation definition; 0: none
+  int16_t horizontalOffset;
+  uint8_t placement4[2];
+  int16_t verticalOffset;
+  int16_t verticalExtent;
+  uint8_t flags;  // bit 0: a higher staff's mark stands for this one
+  uint8_t placement11;
+  uint16_t ownWord;  // kept by each record for itself: copies never overwrite it
+};
+
+static_assert(sizeof(EDTCustomLineDefinition2012) == 72);
+static_assert(offsetof(EDTCustomLineDefinition2012, font) == 6);
+static_assert(offsetof(EDTCustomLineDefinition2012, style10) == 10);
+static_assert(offsetof(EDTCustomLineDefinition2012, startCapKind) == 16);
+static_assert(offsetof(EDTCustomLineDefinition2012, startCapValue) == 20);
+static_assert(offsetof(EDTCustomLineDefinition2012, word28) == 28);
+static_assert(offsetof(EDTCustomLineDefinition2012, texts) == 30);
+static_assert(offsetof(EDTCustomLineDefinition2012, parameters40) == 40);
+static_assert(sizeof(EDTArticulationDefinition25_6) == 60);
+static_assert(offsetof(EDTArticulationDefinition25_6, flippedChar) == 12);
+static_assert(offsetof(EDTArticulationDefinition25_6, flippedFont) == 16);
+static_assert(offsetof(EDTArticulationDefinition25_6, flags) == 24);
+static_assert(offsetof(EDTArticulationDefinition25_6, mainShape) == 34);
+static_assert(offsetof(EDTArticulationDefinition25_6, flippedShape) == 36);
+static_assert(offsetof(EDTArticulationDefinition25_6, word48) == 48);
+static_assert(sizeof(EDTArticulation25_6) == 14);
+static_assert(offsetof(EDTArticulation25_6, verticalOffset) == 6);
+static_assert(offsetof(EDTArticulation25_6, flags) == 10);
+static_assert(offsetof(EDTArticulation25_6, ownWord) == 12);
 
 #pragma pack(pop)

@@ -72,6 +72,8 @@ typedef uint32_t FXMassEditHandle;
   X(FX_MassEditProgress, uint16_t,                                                                           \
     (FXMassEditHandle handle, uint16_t position, uint16_t staff, uint16_t measure, int16_t layer))           \
   X(FX_NextEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                            \
+  X(FX_ParseCaretCommand_UTF16, const char16_t*,                                                             \
+    (const char16_t* text, uint16_t* error, uint32_t rawTextTag, void* fontState))                           \
   X(FX_PreviousEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                        \
   X(FX_RedrawMusic, void, (EREGION * area))                                                                  \
   X(FX_SaveEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                            \

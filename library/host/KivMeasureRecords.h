@@ -36,17 +36,82 @@ KIV_OPAQUE_HOST_RECORD(EDTKeyAttributes, 12);
 KIV_OPAQUE_HOST_RECORD(EDTKeyFormat, 12);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
-KIV_OPAQUE_HOST_RECORD(EDTRawShape, 12);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
 KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
-KIV_OPAQUE_HOST_RECORD(EDTTextBlock25_4, 30);
 KIV_OPAQUE_HOST_RECORD(EDTTextExpression2012, 38);
 KIV_OPAQUE_HOST_RECORD(EDTTextRepeat2005, 14);
 KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
+
+// Text blocks and shapes. A text block ("XTOS") names its raw text (a record of UTF-16 code units under a
+// tag 0x7478xxxx, keyed by the text number alone) and its frame shape. A shape ("DSOS") is a record of
+// variable length: the header below, then an array of drawing instructions and an array of values; its raw
+// shape ("DSto") tells whether it holds a drawing at all.
+// A text block.
+struct EDTTextBlock25_4 {
+  uint16_t rawText;     // the raw text's number; 0: no text
+  uint8_t layout2[4];   // compared
+  uint16_t frameShape;  // the frame's shape number; 0: no frame
+  uint8_t layout8[6];   // compared
+  uint16_t flags;       // kTextBlockExactFlag is compared only by the exact comparison
+  uint8_t layout16[4];  // compared
+  uint16_t extentHigh;  // 20 and 22: the high and low halves of one signed 32-bit value, compared
+  uint16_t extentLow;
+  uint16_t rawTextTag;  // the lower half of the raw text's tag (the upper half is 0x7478)
+  uint16_t exactWord;   // compared only by the exact comparison
+  uint8_t reserved28[2];
+};
+constexpr uint16_t kTextBlockExactFlag = 0x2000;
+
+// Whether a shape holds a drawing: both words 0 mean that the shape exists and draws nothing.
+struct EDTRawShape {
+  uint16_t drawing[2];
+  uint8_t reserved4[8];
+};
+
+// The fixed start of a shape's data. The instruction array runs from its offset to the value array's
+// offset, the value array from its offset to the end of the data; each array's element size is its length
+// divided by its count.
+struct EDTShape2014b {
+  uint8_t reserved0[2];        // not compared
+  uint8_t header[112];         // compared byte for byte
+  uint16_t filled;             // compared as zero or not
+  uint32_t instructionOffset;  // from the start of the data
+  uint32_t valueOffset;
+  int32_t instructionCount;
+  int32_t valueCount;
+};
+// The compared parts of the array elements: an instruction's u16 at 0, byte 3 and u16 at 4; a value's f64
+// at 0 and u32 at 8, and (in an element larger than 12 bytes) its u16 at 12 as zero or not.
+constexpr std::size_t kShapeInstructionBytes = 6;
+constexpr std::size_t kShapeValueBytes = 12;
+
+// The state of the host's caret-command parser: the font, size and effects of the text so far (as the
+// host's font record EEnigmaFont lays them out), then bytes the host keeps for itself.
+struct KivFontState {
+  uint16_t font;
+  uint16_t size;
+  uint16_t effects;
+  uint8_t host[16];
+};
+
+static_assert(sizeof(EDTTextBlock25_4) == 30);
+static_assert(offsetof(EDTTextBlock25_4, frameShape) == 6);
+static_assert(offsetof(EDTTextBlock25_4, flags) == 14);
+static_assert(offsetof(EDTTextBlock25_4, extentHigh) == 20);
+static_assert(offsetof(EDTTextBlock25_4, rawTextTag) == 24);
+static_assert(offsetof(EDTTextBlock25_4, exactWord) == 26);
+static_assert(sizeof(EDTRawShape) == 12);
+static_assert(sizeof(EDTShape2014b) == 132);
+static_assert(offsetof(EDTShape2014b, filled) == 114);
+static_assert(offsetof(EDTShape2014b, instructionOffset) == 116);
+static_assert(offsetof(EDTShape2014b, valueOffset) == 120);
+static_assert(offsetof(EDTShape2014b, instructionCount) == 124);
+static_assert(offsetof(EDTShape2014b, valueCount) == 128);
+static_assert(sizeof(KivFontState) == 22);
 
 // A measure ("SMOS", keyed by the measure number).
 struct EDTMeasureSpec2014 {

@@ -1,17 +1,20 @@
 // kivhost: the stand-in host as a command.
 //
-//   kivhost list [--registry <values.json>] <module.fxt>...
+//   kivhost list [--registry <values.json>] [--language en|es] <module.fxt>...
 //                                  load each module as the host does at start-up (version, init, the
 //                                  start-up job) and print its menu items and then the plug-in menu as a
 //                                  tree, as the start-up jobs left it
 //   kivhost run <module.fxt> --doc <in.json> [--select <region>] [--item <n>] [--shift]
-//               [--answer yes|no|ok]... [--page-view] [--registry <values.json>] --out <out.json>
+//               [--answer yes|no|ok]... [--page-view] [--registry <values.json>] [--language en|es]
+//               --out <out.json>
 //                                  open the document, select the region, start the module, choose item n
 //                                  (0 when not given) as the user would (its invocation gets the selection
 //                                  and the whole-document region), print the alerts shown and the undoable
 //                                  edits, and write the document as it is afterwards
 // --registry writes the values of a registry file (see RegistryFile.h) into the user's registry first, for
-// example a plug-in's saved settings.
+// example a plug-in's saved settings. --language sets the user's language; without it the plug-ins' texts
+// are in the language of the user's system, as on Windows (on Linux: LC_ALL, LC_MESSAGES or LANG, "es..."
+// for Spanish).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "standin/host/Host.h"
+#include "standin/host/HostPlatform.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
@@ -32,15 +36,28 @@ std::string Utf8(const std::u16string& text) {
 
 int Usage() {
   std::fputs(
-      "usage: kivhost list [--registry <values.json>] <module.fxt>...\n"
+      "usage: kivhost list [--registry <values.json>] [--language en|es] <module.fxt>...\n"
       "       kivhost run <module.fxt> --doc <in.json> [--select "
       "<staff:measure.position-staff:measure.position>]\n"
       "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
-      "                   [--registry <values.json>] --out <out.json>\n"
+      "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
       "  list  load each plug-in module as the host does at start-up and print its menu items\n"
       "  run   run a menu item of a module on a document file and write the document afterwards\n",
       stderr);
   return 2;
+}
+
+// The language of a --language option: 0x0409 for "en", 0x0C0A for "es", 0 for anything else.
+uint16_t ParseLanguage(const std::string& name) {
+  if (name == "en") return 0x0409;
+  if (name == "es") return 0x0C0A;
+  return 0;
+}
+
+// The user's language: the one asked for, else the system's (0: the system picks it itself).
+void UseLanguage(standin::Host& host, uint16_t asked) {
+  const uint16_t language = asked ? asked : standin::platform::SystemLanguage();
+  if (language) host.TheUser().UseLanguage(language);
 }
 
 // Seeds the registry from a file, when one is given.
@@ -53,12 +70,18 @@ bool SeedRegistry(const std::string& file) {
 
 int List(std::vector<std::string> paths) {
   std::string registry;
-  if (paths.size() >= 2 && paths[0] == "--registry") {
-    registry = paths[1];
+  uint16_t language = 0;
+  while (paths.size() >= 2 && (paths[0] == "--registry" || paths[0] == "--language")) {
+    if (paths[0] == "--registry") {
+      registry = paths[1];
+    } else if (!(language = ParseLanguage(paths[1]))) {
+      return Usage();
+    }
     paths.erase(paths.begin(), paths.begin() + 2);
   }
   if (paths.empty()) return Usage();
   standin::Host host;
+  UseLanguage(host, language);
   if (!SeedRegistry(registry)) return 1;
   int failures = 0;
   for (const std::string& path : paths) {
@@ -88,6 +111,7 @@ int List(std::vector<std::string> paths) {
 struct RunOptions {
   std::string module, document, selection, out, registry;
   int item = 0;
+  uint16_t language = 0;
   bool shift = false;
   bool pageView = false;
   std::vector<uint16_t> answers;
@@ -113,6 +137,8 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
       options->out = arguments[++i];
     } else if (a == "--registry") {
       options->registry = arguments[++i];
+    } else if (a == "--language") {
+      if (!(options->language = ParseLanguage(arguments[++i]))) return false;
     } else if (a == "--item") {
       const std::string& n = arguments[++i];
       if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4) return false;
@@ -136,6 +162,7 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
 
 int Run(const RunOptions& options) {
   standin::Host host;
+  UseLanguage(host, options.language);
   if (!SeedRegistry(options.registry)) return 1;
   std::string error;
   standin::Document* document = standin::OpenDocumentFile(host, options.document, &error);

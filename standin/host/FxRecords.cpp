@@ -7,7 +7,9 @@
 // and noted as a violation. With no document open every call answers 0.
 //
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
-// A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff).
+// A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
+// written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
+// (RecordTags.h: StoredTag).
 //
 // The items of a measure's list of clef changes ("ECto") are kept in the order of their positions: creating
 // an item at an inci that the list has moves that item and the later ones one inci up, and a create with
@@ -19,6 +21,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/Shapes.h"
 #include "standin/host/Staves.h"
 
 namespace {
@@ -87,6 +90,7 @@ void WriteKey(KeyFamily family, const RecordKey& key, void* block) {
 struct RecordCall {
   Document* document = nullptr;
   const RecordTag* tag = nullptr;
+  uint32_t stored = 0;  // the tag the store keeps the record under (StoredTag)
   const RecordLayout* layout = nullptr;
   int16_t part = 0;
 
@@ -97,8 +101,9 @@ struct RecordCall {
 
 constexpr uint32_t kRawStaff = standin::Tag("SI\6O");
 
-// After a save or create: a raw staff record updates its staff.
+// After a save, create or delete: a raw staff record updates its staff, a shape's raw shape follows it.
 void AfterWrite(const RecordCall& call, uint32_t tag, const RecordKey& key) {
+  if (tag == standin::tags::kShape) standin::MatchRawShape(call.Records(), key.cmper1);
   if (tag != kRawStaff) return;
   if (const Bytes* raw = call.Records().Find(tag, key))
     standin::ApplyRawStaff(*call.document, static_cast<uint16_t>(key.cmper1), *raw);
@@ -146,6 +151,7 @@ RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t versio
   }
   call.document = document;
   call.tag = known;
+  call.stored = standin::StoredTag(tag);
   call.layout = layout;
   call.part = document->CurrentPart();
   return call;
@@ -198,6 +204,7 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   STANDIN_FX_ENTER(FX_LoadEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_LoadEData", tag, version, key, data, size);
   if (!call || size == nullptr) return 0;
+  tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   if (call.tag->family == KeyFamily::kStaffPosition) {
     // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
@@ -219,13 +226,13 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
 STANDIN_FX uint16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   STANDIN_FX_ENTER(FX_NextEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_NextEData", tag, version, key, data, &size);
-  return call ? Walk(call, true, tag, key, data, size) : 0;
+  return call ? Walk(call, true, call.stored, key, data, size) : 0;
 }
 
 STANDIN_FX uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   STANDIN_FX_ENTER(FX_PreviousEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_PreviousEData", tag, version, key, data, &size);
-  return call ? Walk(call, false, tag, key, data, size) : 0;
+  return call ? Walk(call, false, call.stored, key, data, size) : 0;
 }
 
 // Writes the record; one that doesn't exist yet is added (with inci -1, at the next inci, written back).
@@ -233,6 +240,7 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   STANDIN_FX_ENTER(FX_SaveEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_SaveEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
+  tag = call.stored;
   standin::RecordStore& records = call.Records();
   RecordKey at = ReadKey(call.tag->family, key);
   if (NamesNothing(at)) return 0;
@@ -253,6 +261,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   STANDIN_FX_ENTER(FX_CreateEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_CreateEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
+  tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   Bytes record = Merge(nullptr, *call.tag, *call.layout, data, size);
   const bool inserted = tag == standin::tags::kClefList && at.cmper1 != -1
@@ -268,5 +277,8 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   STANDIN_FX_ENTER(FX_DeleteEData, tag, key);
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
-  return call.Records().Remove(tag, ReadKey(call.tag->family, key)) ? 1 : 0;
+  const RecordKey at = ReadKey(call.tag->family, key);
+  if (!call.Records().Remove(call.stored, at)) return 0;
+  AfterWrite(call, call.stored, at);
+  return 1;
 }

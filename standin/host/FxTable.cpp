@@ -109,6 +109,7 @@ const struct {
     STANDIN_IMPLEMENTED(FX_MassEditProgress),
     STANDIN_IMPLEMENTED(FX_EndMassEdit),
     STANDIN_IMPLEMENTED(FX_FontNumToName_UTF16),
+    STANDIN_IMPLEMENTED(FX_ParseCaretCommand_UTF16),
     STANDIN_IMPLEMENTED(FX_FontNameToNum_UTF16),
     STANDIN_IMPLEMENTED(FX_GetMeasureMetrics),
     STANDIN_IMPLEMENTED(FX_FreeMeasureMetrics),

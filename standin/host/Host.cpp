@@ -54,6 +54,7 @@ Host::Host() {
 Host::~Host() {
   dialogs_.CloseAll();                            // open windows close before their modules go
   while (!modules_.empty()) modules_.pop_back();  // terminate and unload, newest first
+  if (EndCheck()) EndCheck()(*this);
   if (window_) DestroyWindow(window_);
   if (program_) platform::UnregisterHostProgram(program_);
   platform::ResetSystem();
@@ -62,6 +63,15 @@ Host::~Host() {
     std::filesystem::remove_all(folder, error);
   }
   current = nullptr;
+}
+
+std::function<void(Host&)>& Host::EndCheck() {
+  static std::function<void(Host&)> check;
+  return check;
+}
+
+void Host::SetEndCheck(std::function<void(Host&)> check) {
+  EndCheck() = std::move(check);
 }
 
 Host& Host::Current() {

@@ -69,6 +69,9 @@ class Host {
 
   static Host& Current();
   static bool Exists();
+  // Called as each host ends, once its modules are unloaded and before its documents go: the tests check
+  // there what the host noticed (violations, frames never freed, dialog scripts never played).
+  static void SetEndCheck(std::function<void(Host&)> check);
 
   HWND Window() const { return window_; }
   uint32_t Version() const { return version_; }
@@ -205,6 +208,7 @@ class Host {
   void RecordEdit(EditEvent event);
 
  private:
+  static std::function<void(Host&)>& EndCheck();
   FARPROC Export(const char* name) const;
 
   struct MenuCommand {

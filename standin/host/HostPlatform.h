@@ -40,5 +40,9 @@ void ResetSystem();
 // The user's keyboard and language.
 void HoldKey(int virtualKey, bool down);
 void SetLanguage(uint16_t language);
+// The user's language as the system's settings give it (0x0409 English, 0x0C0A Spanish): on Linux from the
+// locale variables (LC_ALL, LC_MESSAGES, LANG; Spanish for "es..."); on Windows 0, as the system itself picks
+// the resources' language.
+uint16_t SystemLanguage();
 
 }  // namespace standin::platform

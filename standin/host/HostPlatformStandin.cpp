@@ -1,5 +1,9 @@
 // The stand-in host on the stand-in's Win32 (Linux).
 #include "standin/host/HostPlatform.h"
+
+#include <cstdlib>
+#include <cstring>
+
 #include "standin/windows/StandinWin.h"
 
 namespace standin::platform {
@@ -39,6 +43,15 @@ void HoldKey(int virtualKey, bool down) {
 }
 void SetLanguage(uint16_t language) {
   win::SetLanguage(language);
+}
+uint16_t SystemLanguage() {
+  // The first locale variable that is set and not empty decides, as for messages of the C library.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    return std::strncmp(value, "es", 2) == 0 ? win::kSpanish : win::kEnglish;
+  }
+  return win::kEnglish;
 }
 
 }  // namespace standin::platform

@@ -1,5 +1,5 @@
 // The stand-in host on Windows (FINALE.EXE, also under Wine): the program itself is the host module, time is
-// real time, and the user's language is the system's.
+// real time, and the user's language is the system's unless the host is told another.
 #include "standin/host/HostPlatform.h"
 
 namespace standin::platform {
@@ -61,6 +61,14 @@ void HoldKey(int virtualKey, bool down) {
   keys[virtualKey] = down ? 0x80 : 0;
   SetKeyboardState(keys);
 }
-void SetLanguage(uint16_t) {}
+// The language in which this thread finds resources: Windows looks at the thread's user-interface language,
+// Wine at the thread's locale.
+void SetLanguage(uint16_t language) {
+  SetThreadUILanguage(language);
+  SetThreadLocale(MAKELCID(language, SORT_DEFAULT));
+}
+uint16_t SystemLanguage() {
+  return 0;
+}
 
 }  // namespace standin::platform

@@ -31,6 +31,10 @@ constexpr uint32_t kLayerPrefs = Tag("ALfp");          // EDTLayerPrefs, key (la
 constexpr uint32_t kArticulation = Tag("MIde");        // key (entry number, inci)
 constexpr uint32_t kPartOptions = Tag("GPfp");         // EDTPartPrefs, key (65534, 0): word 0 is 0 at concert pitch
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");
+constexpr uint32_t kShape = Tag("DSOS");             // EDTShape2014b and its arrays, key (shape, 0)
+constexpr uint32_t kRawShape = Tag("DSto");          // EDTRawShape, key (shape, 0)
+constexpr uint32_t kTextBlock = Tag("XTOS");         // EDTTextBlock25_4, key (text block, 0)
+constexpr uint32_t kTextBlockRawText = Tag("lbxt");  // UTF-16 units, key (text)
 // The source record of the special-part-extraction staff list ("PG", key (65534, 0), word 3).
 constexpr uint32_t kPartExtractionSource = Tag("GPto");
 

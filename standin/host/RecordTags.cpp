@@ -64,6 +64,7 @@ const RecordTag kTags[] = {
     {Tag("GPfp"), "part preferences", kOther, {{kV, 12}}, kShared},
     {Tag("iDOS"), "percussion note definition", kOther, {{kV, 20}}, kShared},
     {Tag("DSto"), "raw shape", kOther, {{kV, 12}}, kShared},
+    {Tag("DSOS"), "shape (variable length)", kOther, {{kV, 0}}, kShared},
     {Tag("xS\10O"), "smart shape", kOther, {{kV, 92}}, kLinked},
     {Tag("xMto"), "smart-shape measure link", kOther, {{0x09000000, 12}, {kV, 12}}, kShared},
     {Tag("SIOS"), "staff", kOther, {{0x12000000, 136}}, kShared},
@@ -119,6 +120,9 @@ const RecordTag kTags[] = {
     {Tag("PLtd"), "staff enduction", kDetail, {{kV, 10}}, kPerView},
     {Tag("hCDS"), "chord", kDetail, {{kV, 30}}, kShared},
     {Tag("tmtd"), "measure text", kDetail, {{kV, 10}}, kShared},
+    // Raw texts: UTF-16 units with a terminator, keyed by the text number alone (as preferences are).
+    {Tag("lbxt"), "raw text of a text block", kPref, {{kV, 0}}, kShared},
+    {Tag("ssxt"), "raw text of a custom line", kPref, {{kV, 0}}, kShared},
     // Preferences, keyed by cmper1.
     {Tag("fdfp"), "font", kPref, {{kV, 6}}, kShared},
     {Tag("AOfp"), "accidental preferences", kPref, {{kV, 12}}, kShared},
@@ -182,6 +186,11 @@ const RecordLayout* RecordTag::LayoutFor(uint32_t version) const {
 
 uint32_t RecordTag::StoredSize() const {
   return layouts[0].size > layouts[1].size ? layouts[0].size : layouts[1].size;
+}
+
+uint32_t StoredTag(uint32_t tag) {
+  // The text block's second tag reads and writes the text block itself.
+  return tag == Tag("XT\3O") ? Tag("XTOS") : tag;
 }
 
 bool IsPerViewTag(uint32_t tag) {

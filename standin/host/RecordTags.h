@@ -21,8 +21,8 @@ enum class KeyFamily : uint8_t {
 
 // How a tag's records relate to the linked parts of a document.
 enum class PartBehaviour : uint8_t {
-  kShared,  // one record for the score and every part
-  kLinked,  // a part may hold its own version of a score record (see RecordStore)
+  kShared,   // one record for the score and every part
+  kLinked,   // a part may hold its own version of a score record (see RecordStore)
   kPerView,  // the score and each part keep records of their own (layout: Document::ViewRecords)
 };
 
@@ -49,6 +49,10 @@ struct RecordTag {
 
 // The tag's entry; none for a tag the host doesn't know.
 const RecordTag* FindRecordTag(uint32_t tag);
+
+// The tag under which the store keeps a tag's records: the tag itself, or for a second tag of a record the
+// record's own tag (both read and write one record).
+uint32_t StoredTag(uint32_t tag);
 
 // The length of a family's key block.
 uint16_t KeyBytes(KeyFamily family);

@@ -7,6 +7,7 @@
 #include "library/base/KivHostBinding.h"
 #include "platform/standin_module.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/StrictHost.h"
 
 extern "C" const KivStandinModuleInfo KivStandinModule;
 
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   testing::UnitTest::GetInstance()->listeners().Append(new FreshBindings);
+  kivtest::InstallStrictHostChecks();
   return RUN_ALL_TESTS();
 }

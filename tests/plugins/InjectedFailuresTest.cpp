@@ -21,6 +21,9 @@
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
 #include "tests/support/TestModules.h"
+#include "tests/testplugin/MusicTestPlugin.h"
+#include "tests/testplugin/TestRunPlugin.h"
+#include "tests/testplugin/TestWalkPlugin.h"
 
 namespace kivtest {
 namespace {
@@ -36,15 +39,15 @@ std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
       {"rafter", 0, "rafter.json", true},
-      {"kivtest_walk", 0, "walk.json", false},
-      {"kivtest_walk", 1, "walk.json", false},
-      {"kivtest_walk", 2, "walk.json", false},
-      {"kivtest_walk", 3, "walk.json", false},
-      {"kivtest_music", 1, "two-staves.json", false},
-      {"kivtest_run", 0, "two-staves.json", false},
-      {"kivtest_run", 1, "two-staves.json", false},
-      {"kivtest_run", 2, "two-staves.json", false},
-      {"kivtest_run", 4, "two-staves.json", false},
+      {"kivtest_walk", kFrames, "walk.json", false},
+      {"kivtest_walk", kEntries, "walk.json", false},
+      {"kivtest_walk", kNotes, "walk.json", false},
+      {"kivtest_walk", kEachEntry, "walk.json", false},
+      {"kivtest_music", kRaise, "two-staves.json", false},
+      {"kivtest_run", kStaves, "two-staves.json", false},
+      {"kivtest_run", kStacks, "two-staves.json", false},
+      {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
+      {"kivtest_run", kUndone, "two-staves.json", false},
   };
 }
 

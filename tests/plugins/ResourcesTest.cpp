@@ -1,5 +1,5 @@
-// Every dialog and string of a module's resources (the library's included) exists in English and Spanish,
-// and every text fits its control in both.
+// Every dialog and string of every module's resources (the library's included) exists in English and
+// Spanish, and every text fits its control in both.
 #include <gtest/gtest.h>
 
 #include "standin/host/Host.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class Resources : public testing::TestWithParam<const char*> {};
+class Resources : public testing::TestWithParam<std::string> {};
 
 TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   standin::Host host;
@@ -24,7 +24,7 @@ TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   ASSERT_NE(resources->FindDialog(20001, 0x0C0A), nullptr) << "the library's question dialog";
 }
 
-INSTANTIATE_TEST_SUITE_P(TestModules, Resources, testing::Values("kivtest", "kivtest_dialogs"));
-INSTANTIATE_TEST_SUITE_P(PlugIns, Resources, testing::Values("rafter"));
+INSTANTIATE_TEST_SUITE_P(BuiltModules, Resources, testing::ValuesIn(kivtest::BuiltModuleNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

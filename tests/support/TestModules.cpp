@@ -1,8 +1,11 @@
 #include "tests/support/TestModules.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "standin/host/Document.h"
 #include "standin/host/MusicNotation.h"
@@ -10,10 +13,40 @@
 
 namespace kivtest {
 
+namespace {
+
+struct ListedModule {
+  std::string name;
+  std::string path;  // below the build tree
+};
+
+// The build's list of modules: "<name> <path> plugin|test" a line.
+const std::vector<ListedModule>& ModuleList() {
+  static const std::vector<ListedModule> modules = [] {
+    std::vector<ListedModule> list;
+    std::ifstream file(std::filesystem::path(KIV_BUILD_DIR) / "kiv-modules.txt");
+    for (ListedModule module; file >> module.name >> module.path;) {
+      std::string kind;
+      file >> kind;
+      list.push_back(module);
+    }
+    return list;
+  }();
+  return modules;
+}
+
+}  // namespace
+
 std::filesystem::path BuiltModule(const std::string& name) {
-  const std::filesystem::path build = KIV_BUILD_DIR;
-  if (name.rfind("kivtest", 0) == 0) return build / "tests" / "testplugin" / (name + ".fxt");
-  return build / "plugins" / name / (name + ".fxt");
+  for (const ListedModule& module : ModuleList())
+    if (module.name == name) return std::filesystem::path(KIV_BUILD_DIR) / module.path;
+  return {};
+}
+
+std::vector<std::string> BuiltModuleNames() {
+  std::vector<std::string> names;
+  for (const ListedModule& module : ModuleList()) names.push_back(module.name);
+  return names;
 }
 
 std::filesystem::path Fixture(const std::string& relative) {
@@ -50,6 +83,11 @@ std::string FrameMusic(const standin::Document& document, uint16_t staff, uint16
     while (i + 1 < text.size() && text[i + 1] != ' ') ++i;  // an entry number
   }
   return plain;
+}
+
+void Abandon(const std::string& why) {
+  ADD_FAILURE() << why;
+  throw std::runtime_error(why);  // GoogleTest ends the test here
 }
 
 int RunCommand(const std::string& command, std::string* printed) {

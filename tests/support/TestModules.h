@@ -12,8 +12,11 @@ class Document;
 
 namespace kivtest {
 
-// The Linux build of a module: a test plug-in ("kivtest", "kivtest_<topic>") or a plug-in's name.
+// A module of the Linux build by its name (a plug-in's, or a test module's: "kivtest", "kivtest_<topic>"),
+// as the build's list of modules (kiv-modules.txt) places it; empty when the list has no such module.
 std::filesystem::path BuiltModule(const std::string& name);
+// The names of every module in the build's list, plug-ins and test modules.
+std::vector<std::string> BuiltModuleNames();
 
 // A file under tests/fixtures/.
 std::filesystem::path Fixture(const std::string& relative);
@@ -29,6 +32,10 @@ std::vector<std::string> Utf8(const std::vector<std::u16string>& texts);
 // A frame's entries in the compact notation, without entry numbers; "" without a frame.
 std::string FrameMusic(const standin::Document& document, uint16_t staff, uint16_t measure,
                        uint16_t layer = 0);
+
+// Fails the test and ends it at once, from a helper that answers a value (where ASSERT cannot end it): the
+// helper never hands back what it could not make.
+[[noreturn]] void Abandon(const std::string& why);
 
 // Runs a shell command; answers its exit status and what it printed.
 int RunCommand(const std::string& command, std::string* printed);

@@ -10,14 +10,16 @@
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivFx.h"
-#include "library/base/KivVarStringUtf16.h"
-#include "library/framework/KivEntryPoints.h"
-#include "library/framework/KivMenuItem.h"
+#include "library/framework/KivPlugInEntries.h"
 #include "library/host/KivEnigmaRecords.h"
 #include "library/host/KivFrameRecords.h"
+#include "tests/testplugin/MusicTestPlugin.h"
+#include "tests/testplugin/TestPlugInItems.h"
 #include "tests/testplugin/kivtest_music_ids.h"
 
 namespace {
+
+using namespace kivtest;
 
 uint16_t ShowRegion(HWND window, const char* name, const EREGION* region) {
   if (!region) return ShowAlertMessageId(window, 0, KIVMUSIC_STR_NONE, name);
@@ -57,37 +59,33 @@ bool RaiseNotes(const EREGION& region, bool& refused) {
   return go;
 }
 
+class MusicPlugIn : public TestPlugInItems {
+ public:
+  MusicPlugIn() : TestPlugInItems(KIVMUSIC_STR_REGIONS, kMusicItems, KIVMUSIC_STR_DESCRIPTION) {}
+
+ protected:
+  uint16_t RunCommand(HWND hostWindow, uint16_t index, EREGION* selection, EREGION* wholeDocument) override {
+    if (index == kRegions) {
+      ShowRegion(hostWindow, "selection", selection);
+      return ShowRegion(hostWindow, "whole", wholeDocument);
+    }
+    if (index != kRaise || !wholeDocument) return 0;
+    FX_StartFinaleEdit_UTF16(u"Raise");
+    bool refused = false;
+    if (RaiseNotes(selection ? *selection : *wholeDocument, refused)) {
+      FX_EndFinaleEdit();
+      FX_RedrawMusic(wholeDocument);
+      return 1;
+    }
+    FX_CancelFinaleEdit();
+    if (refused) ShowAlertMessageId(hostWindow, 0, KIVMUSIC_STR_REFUSED);
+    return 0;
+  }
+};
+
 }  // namespace
 
-extern const KivStartupJob KivPlugInStartupJob = nullptr;
-
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index > 1) return 0;
-  const std::u16string text =
-      KivVarStringUtf16(index == 0 ? KIVMUSIC_STR_REGIONS : KIVMUSIC_STR_RAISE).Text();
-  KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(KIVMUSIC_STR_DESCRIPTION).Text(), 0);
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND hostWindow, uint16_t index, EREGION* selection,
-                                          EREGION* wholeDocument) {
-  if (index == 0) {
-    ShowRegion(hostWindow, "selection", selection);
-    return ShowRegion(hostWindow, "whole", wholeDocument);
-  }
-  if (index != 1 || !wholeDocument) return 0;
-  FX_StartFinaleEdit_UTF16(u"Raise");
-  bool refused = false;
-  if (RaiseNotes(selection ? *selection : *wholeDocument, refused)) {
-    FX_EndFinaleEdit();
-    FX_RedrawMusic(wholeDocument);
-    return 1;
-  }
-  FX_CancelFinaleEdit();
-  if (refused) ShowAlertMessageId(hostWindow, 0, KIVMUSIC_STR_REFUSED);
-  return 0;
+KivPlugInEntries& KivThePlugIn() {
+  static MusicPlugIn plugIn;
+  return plugIn;
 }

@@ -23,26 +23,20 @@
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
-#include "library/framework/KivEntryPoints.h"
 #include "library/framework/KivHostSelectionDialog.h"
-#include "library/framework/KivMenuItem.h"
+#include "library/framework/KivPlugInEntries.h"
 #include "library/framework/KivSavedSettings.h"
+#include "tests/testplugin/TestDialogsPlugin.h"
+#include "tests/testplugin/TestPlugInItems.h"
 #include "tests/testplugin/kivtest_dialogs_ids.h"
 
 namespace {
 
-constexpr int16_t kItemCount = 11;
-constexpr int16_t kLastCommand = kItemCount - 1;
+using namespace kivtest;
+
+constexpr int16_t kLastCommand = kFirstSavedSetting - 1;
 
 // ---- The options plug-in and its dialog ----
-
-struct OptionsConfig {
-  uint16_t box;
-  uint16_t radio;
-  int32_t distance;  // EVPU
-  uint16_t choice;   // 1-based entry of the combo box
-  uint16_t reserved;
-};
 
 class OptionsDialog : public KivDialog {
  public:
@@ -214,74 +208,54 @@ uint16_t Report(uint16_t answer) {
   return ShowAlertMessage("answer %u", answer);
 }
 
-}  // namespace
+class DialogsPlugIn : public TestPlugInItems {
+ public:
+  DialogsPlugIn() : TestPlugInItems(KIVDLG_STR_ITEM_FIRST, kFirstSavedSetting, KIVDLG_STR_DESCRIPTION) {}
 
-extern const KivStartupJob KivPlugInStartupJob = nullptr;
-
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index >= kItemCount) return 0;
-  KivFillMenuItem(item, KivVarStringUtf16(KIVDLG_STR_ITEM_FIRST + static_cast<uint32_t>(index)).Text(),
-                  KivVarStringUtf16(KIVDLG_STR_DESCRIPTION).Text(), 0);
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND host, uint16_t index, EREGION* selection, EREGION* whole) {
-  uint16_t result = 0;
-  switch (index) {
-    case 0:
-      result = Report(ShowDontShowAgainAlert(nullptr, host, KivAlert::kYesNo, KIVDLG_STR_QUESTION, 3));
-      break;
-    case 1:
-      result = Report(ShowDontShowAgainAlert(nullptr, host, KivAlert::kOkCancel, KIVDLG_STR_CONFIRM));
-      break;
-    case 2:
-      result = Report(ShowDontShowAgainAlert(nullptr, host, KivAlert::kMessage, KIVDLG_STR_NOTE));
-      break;
-    case 3: {
-      uint16_t answer = 0;
-      result = GetDontShowAgainAnswer(nullptr, KivAlert::kYesNo, KIVDLG_STR_QUESTION, &answer)
+ protected:
+  uint16_t RunCommand(HWND host, uint16_t index, EREGION* selection, EREGION* whole) override {
+    switch (index) {
+      case kQuestion:
+        return Report(ShowDontShowAgainAlert(nullptr, host, KivAlert::kYesNo, KIVDLG_STR_QUESTION, 3));
+      case kConfirmation:
+        return Report(ShowDontShowAgainAlert(nullptr, host, KivAlert::kOkCancel, KIVDLG_STR_CONFIRM));
+      case kMessage:
+        return Report(ShowDontShowAgainAlert(nullptr, host, KivAlert::kMessage, KIVDLG_STR_NOTE));
+      case kRememberedAnswer: {
+        uint16_t answer = 0;
+        return GetDontShowAgainAnswer(nullptr, KivAlert::kYesNo, KIVDLG_STR_QUESTION, &answer)
                    ? ShowAlertMessage("remembered %u", answer)
                    : ShowAlertMessage("not remembered");
-      break;
-    }
-    case 5:
-      if (!Monitor::open) (new Monitor())->Run(host, 0);
-      result = 1;
-      break;
-    case 6: {
-      uint16_t item = 0;
-      const uint16_t found = RunHostSelectionDialog(host, 5, &item, nullptr, KIVDLG_STR_FIND_PROMPT);
-      result = ShowAlertMessage("found %u item %u", found, item);
-      break;
-    }
-    case 7: {
-      Scope scope(host, index);
-      result = scope.Run(selection, whole);
-      break;
-    }
-    case 8: {
-      Scope scope(host, index);
-      scope.ResetDontShowAgain();
-      result = 1;
-      break;
-    }
-    case 9:
-      result = Report(ShowDontShowAgainAlert(nullptr, host, 3, KIVDLG_STR_NOTE));
-      break;
-    case 10:
-      KivSetSavedSettingsRestartNeeded();
-      result = 1;
-      break;
-    default: {  // 4, and the saved settings of the options plug-in
-      Options options(host, index);
-      result = options.Run(selection, whole);
-      break;
+      }
+      case kMonitor:
+        if (!Monitor::open) (new Monitor())->Run(host, 0);
+        return 1;
+      case kFindExpression: {
+        uint16_t item = 0;
+        const uint16_t found = RunHostSelectionDialog(host, 5, &item, nullptr, KIVDLG_STR_FIND_PROMPT);
+        return ShowAlertMessage("found %u item %u", found, item);
+      }
+      case kScope:
+        return KivRunOnStack<Scope>(host, index, selection, whole);
+      case kAskAgain: {
+        Scope scope(host, index);
+        scope.ResetDontShowAgain();
+        return 1;
+      }
+      case kOddQuestion:
+        return Report(ShowDontShowAgainAlert(nullptr, host, 3, KIVDLG_STR_NOTE));
+      case kRewriteSavedSettings:
+        KivSetSavedSettingsRestartNeeded();
+        return 1;
+      default:  // kOptions, and the saved settings of the options plug-in
+        return KivRunOnStack<Options>(host, index, selection, whole);
     }
   }
-  KivException::ReportPending();
-  return result;
+};
+
+}  // namespace
+
+KivPlugInEntries& KivThePlugIn() {
+  static DialogsPlugIn plugIn;
+  return plugIn;
 }

@@ -11,14 +11,16 @@
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/framework/KivEntryPoints.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/framework/KivMenuItem.h"
+#include "library/framework/KivPlugInEntries.h"
+#include "tests/testplugin/TestPlugin.h"
 #include "tests/testplugin/kivtest_ids.h"
 
 namespace {
 
-constexpr int16_t kItemCount = 22;
+using namespace kivtest;
+
 int startupRuns = 0;
 
 std::u16string Text(const KivVarStringUtf16& text) {
@@ -33,43 +35,46 @@ std::u16string Prefix() {
   return Text(KivVarStringUtf16(KIVTEST_STR_GROUP)) + u": ";
 }
 
-// Counts its runs and moves the items into a submenu of their own.
-void BuildSubmenu() {
-  ++startupRuns;
-  const std::u16string group = Text(KivVarStringUtf16(KIVTEST_STR_GROUP));
-  HMENU popup = CreatePlugInSubmenu(KivModule::HostWindow(), group.c_str(), ItemName(0).c_str(),
-                                    (Prefix() + ItemName(0)).c_str());
-  if (!popup) return;
-  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-  for (int index = 1; index < kItemCount; ++index)
-    MovePlugInMenuItem(popup, ItemName(index).c_str(), Prefix().c_str());
-}
+class TestPlugIn : public KivPlugInEntries {
+ public:
+  uint16_t Enumerate(int16_t index, MenuItemRecord* item) override {
+    if (index < 0 || index >= kTestItems) return 0;
+    const std::u16string text = Prefix() + ItemName(index);
+    KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(KIVTEST_STR_DESCRIPTION).Text(),
+                    index == kLibraryYes ? 1 : 0);
+    return 1;
+  }
+
+  // Counts its runs and moves the items into a submenu of their own.
+  void StartupJob() override {
+    ++startupRuns;
+    const std::u16string group = Text(KivVarStringUtf16(KIVTEST_STR_GROUP));
+    HMENU popup = CreatePlugInSubmenu(KivModule::HostWindow(), group.c_str(), ItemName(0).c_str(),
+                                      (Prefix() + ItemName(0)).c_str());
+    if (!popup) return;
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    for (int index = 1; index < kTestItems; ++index)
+      MovePlugInMenuItem(popup, ItemName(index).c_str(), Prefix().c_str());
+  }
+
+ protected:
+  uint16_t RunCommand(HWND hostWindow, uint16_t index, EREGION*, EREGION*) override {
+    switch (index) {
+      case kItemCount:
+        return ShowAlertMessageId(hostWindow, 0, KIVTEST_STR_COUNT, static_cast<int>(KivModule::MenuItemCount()));
+      case kStartupRuns:
+        return ShowAlertMessageId(hostWindow, 0, KIVTEST_STR_STARTUPS, startupRuns);
+      case kLibraryYes:
+        return ShowAlertMessageId(hostWindow, 0, 20001);
+      default:
+        return index < kTestItems ? 1 : 0;
+    }
+  }
+};
 
 }  // namespace
 
-extern const KivStartupJob KivPlugInStartupJob = BuildSubmenu;
-
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index >= kItemCount) return 0;
-  const std::u16string text = Prefix() + ItemName(index);
-  KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(KIVTEST_STR_DESCRIPTION).Text(), index == 2 ? 1 : 0);
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND hostWindow, uint16_t index, EREGION*, EREGION*) {
-  switch (index) {
-    case 0:
-      return ShowAlertMessageId(hostWindow, 0, KIVTEST_STR_COUNT,
-                                static_cast<int>(KivModule::MenuItemCount()));
-    case 1:
-      return ShowAlertMessageId(hostWindow, 0, KIVTEST_STR_STARTUPS, startupRuns);
-    case 2:
-      return ShowAlertMessageId(hostWindow, 0, 20001);
-    default:
-      return index < kItemCount ? 1 : 0;
-  }
+KivPlugInEntries& KivThePlugIn() {
+  static TestPlugIn plugIn;
+  return plugIn;
 }

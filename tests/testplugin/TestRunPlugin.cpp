@@ -15,8 +15,7 @@
 //   4  Undone: Staves whose edit is not kept
 //   5  Rewrite Saved Settings: as the Save Settings dialog does, so that saved-setting items need a restart
 //   6 and beyond: the saved settings
-// Its configuration ("VLCF400" in section "Kiv Test Run"): u16 measure at which the walk stops (0: none),
-// u16 hide the progress display, u16 refuse to run (PrepareRun), u16 number of runs prepared.
+// Its configuration: RunConfig (TestRunPlugin.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,32 +26,18 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivEntryPoints.h"
-#include "library/framework/KivMenuItem.h"
+#include "library/framework/KivPlugInEntries.h"
 #include "library/framework/KivSavedSettings.h"
 #include "library/measures/KivMeas.h"
+#include "tests/testplugin/TestPlugInItems.h"
+#include "tests/testplugin/TestRunPlugin.h"
 #include "tests/testplugin/kivtest_run_ids.h"
 
 namespace {
 
-constexpr int16_t kItemCount = 6;
-constexpr int16_t kLastCommand = kItemCount - 1;
+using namespace kivtest;
 
-enum Command : int16_t {
-  kStaves = 0,
-  kStacks = 1,
-  kWithoutLayoutUpdates = 2,
-  kEverywhere = 3,
-  kUndone = 4,
-  kRewriteSavedSettings = 5
-};
-
-struct RunConfig {
-  uint16_t stopMeasure;
-  uint16_t hideProgress;
-  uint16_t refusePrepare;
-  uint16_t runs;
-};
+constexpr int16_t kLastCommand = kFirstRunSavedSetting - 1;
 
 class RunTest : public Kiv {
  public:
@@ -145,28 +130,21 @@ class RunTest : public Kiv {
   std::string log_;
 };
 
-}  // namespace
+class RunPlugIn : public KivPlainPlugIn<RunTest, TestPlugInItems> {
+ public:
+  RunPlugIn() : KivPlainPlugIn(KIVRUN_STR_ITEM_FIRST, kFirstRunSavedSetting, KIVRUN_STR_DESCRIPTION) {}
 
-extern const KivStartupJob KivPlugInStartupJob = nullptr;
-
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index >= kItemCount) return 0;
-  KivFillMenuItem(item, KivVarStringUtf16(KIVRUN_STR_ITEM_FIRST + static_cast<uint32_t>(index)).Text(),
-                  KivVarStringUtf16(KIVRUN_STR_DESCRIPTION).Text(), 0);
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND host, uint16_t index, EREGION* selection, EREGION* whole) {
-  if (index == kRewriteSavedSettings) {
+ protected:
+  uint16_t RunCommand(HWND host, uint16_t index, EREGION* selection, EREGION* whole) override {
+    if (index != kRewriteSavedSettings) return KivPlainPlugIn::RunCommand(host, index, selection, whole);
     KivSetSavedSettingsRestartNeeded();
     return 1;
   }
-  RunTest command(host, index);
-  const uint16_t result = command.Run(selection, whole);
-  KivException::ReportPending();
-  return result;
+};
+
+}  // namespace
+
+KivPlugInEntries& KivThePlugIn() {
+  static RunPlugIn plugIn;
+  return plugIn;
 }

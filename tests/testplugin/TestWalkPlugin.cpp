@@ -11,9 +11,7 @@
 //   2  Notes: mode 3
 //   3  Each Entry: the region walk, in one undoable edit ("Kiv Test Walk")
 //   4  Bounds: the rectangle of the region's entries ("found left top right bottom"); nothing changes
-// Its configuration ("VLCF500" in section "Kiv Test Walk"): u16 entry at which the walk stops (0: none; for
-// frames, the frame that begins with it), u16 change frames without marking them modified, u16 entry after
-// which the entry walk resumes one entry later, u16 each visit also adds 1 to its measure's width.
+// Its configuration: WalkConfig (TestWalkPlugin.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,22 +22,15 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
-#include "library/framework/KivEntryPoints.h"
-#include "library/framework/KivMenuItem.h"
+#include "library/framework/KivPlugInEntries.h"
 #include "library/measures/KivMeas.h"
+#include "tests/testplugin/TestPlugInItems.h"
+#include "tests/testplugin/TestWalkPlugin.h"
 #include "tests/testplugin/kivtest_walk_ids.h"
 
 namespace {
 
-constexpr int16_t kItemCount = 5;
-enum Command : int16_t { kFrames = 0, kEntries = 1, kNotes = 2, kEachEntry = 3, kBounds = 4 };
-
-struct WalkConfig {
-  uint16_t stopEntry;
-  uint16_t unmarked;
-  uint16_t skipAfterEntry;
-  uint16_t touchMeasure;
-};
+using namespace kivtest;
 
 // Raises every note of a note entry one step.
 void Raise(EXENTRY& entry) {
@@ -58,7 +49,7 @@ class WalkTest : public Kiv {
     name_.AppendResourceString(KIVWALK_STR_NAME);
     return name_.Text();
   }
-  int16_t LastCommandIndex() override { return kItemCount - 1; }
+  int16_t LastCommandIndex() override { return kWalkItems - 1; }
   void LoadConfig() override {
     if (!ReadStoredSettings(Name(), &config_, sizeof config_)) config_ = WalkConfig{};
   }
@@ -199,22 +190,8 @@ class WalkTest : public Kiv {
 
 }  // namespace
 
-extern const KivStartupJob KivPlugInStartupJob = nullptr;
-
-KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItemRecord* item) {
-  if (index < 0 || index >= kItemCount) return 0;
-  KivFillMenuItem(item, KivVarStringUtf16(KIVWALK_STR_ITEM_FIRST + static_cast<uint32_t>(index)).Text(),
-                  KivVarStringUtf16(KIVWALK_STR_DESCRIPTION).Text(), 0);
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t) {
-  return 1;
-}
-
-KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND host, uint16_t index, EREGION* selection, EREGION* whole) {
-  WalkTest command(host, index);
-  const uint16_t result = command.Run(selection, whole);
-  KivException::ReportPending();
-  return result;
+KivPlugInEntries& KivThePlugIn() {
+  static KivPlainPlugIn<WalkTest, TestPlugInItems> plugIn(KIVWALK_STR_ITEM_FIRST, kWalkItems,
+                                                         KIVWALK_STR_DESCRIPTION);
+  return plugIn;
 }

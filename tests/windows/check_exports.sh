@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# Checks the Windows build: every plug-in (and the test plug-in) is there as a 64-bit Windows DLL that
-# exports exactly the six entry points and imports only DLLs that every Windows machine has.
+# Checks the Windows build: every module of the build's list (plug-ins and test modules) is there as a
+# 64-bit Windows DLL that exports exactly the entry points and imports only DLLs that every Windows machine
+# has.
+#
+#   check_exports.sh <windows build dir> <list of modules (kiv-modules.txt)> "<entry points>"
 set -uo pipefail
-build=${1:?usage: check_exports.sh <windows build dir>}
-source=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:?windows build dir}
+list=${2:?list of modules}
+entry_points=${3:?entry points}
 objdump=x86_64-w64-mingw32-objdump
 
-expected="FinaleExtensionEnumerate_UTF16 FinaleExtensionGetMenuStatus FinaleExtensionInit FinaleExtensionInvoke FinaleExtensionTerminate FinaleExtensionVersion"
+expected=$(tr ' ' '\n' <<<"$entry_points" | sort | tr '\n' ' ' | sed 's/ $//')
 system_dll='^(kernel32|user32|gdi32|advapi32|msvcrt|shell32|ole32|comctl32|comdlg32|ucrtbase|api-ms-win-.*)\.dll$'
 
 modules=()
-for module in "$source"/tests/testplugin/*.def; do
-  modules+=("$build/tests/testplugin/$(basename "$module" .def).fxt")
-done
-for dir in "$source"/plugins/*/; do
-  [ -f "$dir/CMakeLists.txt" ] || continue
-  name=$(basename "$dir")
-  modules+=("$build/plugins/$name/$name.fxt")
-done
+while read -r _ path _; do
+  modules+=("$build/$path")
+done <"$list"
+[ ${#modules[@]} -gt 0 ] || { echo "no modules in $list"; exit 1; }
 
 failed=0
 for module in "${modules[@]}"; do

@@ -1,12 +1,9 @@
-# What the Wine comparisons share (sourced): Wine and a virtual display, where each build keeps its modules,
-# and running FINALE.EXE. WINEPREFIX lives in the Windows build tree.
+# What the Wine comparisons share (sourced): Wine and a virtual display, and running FINALE.EXE. A module is
+# named by its path below either build tree (the same in both, from the build's list of modules).
+# WINEPREFIX lives in the Windows build tree.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "wine64 is not installed"; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
-
-module_path() {  # <build> <name>: a test plug-in or a plug-in of that name
-  if [ -f "$1/tests/testplugin/$2.fxt" ]; then echo "$1/tests/testplugin/$2.fxt"; else echo "$1/plugins/$2/$2.fxt"; fi
-}
 
 finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
   local build

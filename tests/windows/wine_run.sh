@@ -3,11 +3,12 @@
 # module, and the Windows FINALE.EXE with the Windows module under Wine (with a virtual display). What they
 # print and the documents they write must be the same.
 #
-#   wine_run.sh <linux build> <windows build> <module name> <document.json> [kivhost run options]...
+#   wine_run.sh <linux build> <windows build> <module path below the build tree> <document.json>
+#               [kivhost run options]...
 set -uo pipefail
 linux=${1:?linux build}
 windows=${2:?windows build}
-name=${3:?module name}
+module=${3:?module path}
 document=${4:?document}
 shift 4
 
@@ -15,10 +16,10 @@ source "$(dirname "$0")/wine_common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expected=$("$linux/standin/app/kivhost" run "$(module_path "$linux" "$name")" --doc "$document" \
+expected=$("$linux/standin/app/kivhost" run "$linux/$module" --doc "$document" \
            --out "$work/linux.json" "$@") || { echo "kivhost failed: $expected"; exit 1; }
 
-actual=$(finale "$windows" run "$(module_path "$windows" "$name")" --doc "$document" --out "$work/windows.json" "$@")
+actual=$(finale "$windows" run "$windows/$module" --doc "$document" --out "$work/windows.json" "$@")
 status=$?
 if [ $status -ne 0 ] || [ "$actual" != "$expected" ]; then
   echo "FINALE.EXE under Wine (exit $status) printed something else than kivhost:"

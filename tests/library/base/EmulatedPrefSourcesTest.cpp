@@ -30,7 +30,6 @@ TEST(EmulatedPrefSources, ANewDocumentServesEveryEmulatedPreference) {
     std::memset(data, 0x01, sizeof data);
     EXPECT_EQ(FX_SaveEData(tag, key, data, size < 106 ? size : 106, 0x1B400000), 1) << "every source exists";
   }
-  EXPECT_TRUE(host.Violations().empty()) << host.Violations().front();
 }
 
 }  // namespace

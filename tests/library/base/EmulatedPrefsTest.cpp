@@ -1,15 +1,16 @@
-// The emulated preference records, over a host whose small source records live in a map of the test.
+// The emulated preference records, over the small source records of a document of the host.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
-#include <map>
-#include <tuple>
+#include <optional>
 
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/host/KivTag.h"
 #include "standin/host/Host.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
 
 namespace {
 
@@ -22,33 +23,11 @@ uint32_t Source(const char* c1c2) {
 
 class EmulatedPrefs : public testing::Test {
  protected:
-  using Key = std::tuple<uint32_t, uint16_t, uint16_t>;  // tag, cmper1, cmper2
   using Words = std::array<uint16_t, 6>;
 
   void SetUp() override {
-    host.Intercept<FX_LoadEData_t>(
-        "FX_LoadEData", [this](uint32_t tag, void* key, void* data, uint32_t* size, uint32_t) -> uint16_t {
-          ++loads;
-          EXPECT_EQ(*size, 12u);
-          auto it = records.find(KeyOf(tag, key));
-          if (it == records.end()) return 0;
-          std::memcpy(data, it->second.data(), 12);
-          return 1;
-        });
-    host.Intercept<FX_SaveEData_t>(
-        "FX_SaveEData", [this](uint32_t tag, void* key, void* data, uint32_t size, uint32_t) -> uint16_t {
-          EXPECT_EQ(size, 12u);
-          ++saves;
-          std::memcpy(records[KeyOf(tag, key)].data(), data, 12);
-          return 1;
-        });
     KivHostBinding::Forget();
-  }
-
-  static Key KeyOf(uint32_t tag, const void* key) {
-    uint16_t k[2];
-    std::memcpy(k, key, 4);
-    return {tag, k[0], k[1]};
+    host.ClearCalls();
   }
 
   // Every source record that a table names, with words that tell record and word apart.
@@ -57,12 +36,24 @@ class EmulatedPrefs : public testing::Test {
                           "OG", "Os", "Ou", "Ol", "Oq", "OT", "Or", "OM", "OY", "PG"};
     for (const char* tag : tags)
       for (uint16_t cmper2 : {0, 1, 2, 3, 4, 15, 16}) {
-        uint16_t cmper1 = tag[0] == 'P' ? 65534 : 0;
+        const int16_t cmper1 = tag[0] == 'P' ? -2 : 0;
         Words words;
         for (int w = 0; w < 6; ++w) words[w] = uint16_t((uint8_t(tag[1]) << 8) | (cmper2 << 3) | w);
-        records[{Source(tag), cmper1, cmper2}] = words;
+        SetSource(tag, cmper1, cmper2, words);
       }
+    host.ClearCalls();
   }
+  void SetSource(const char* tag, int16_t cmper1, uint16_t cmper2, const Words& words) {
+    standin::Records(doc).Put(Source(tag), {cmper1, cmper2}, standin::ToBytes(words));
+  }
+  // A source record's words as the document keeps them; none when it has no such record.
+  std::optional<Words> Stored(const char* tag, int16_t cmper1, uint16_t cmper2) const {
+    const standin::Bytes* bytes = standin::RecordOf(doc, Source(tag), {cmper1, cmper2});
+    if (!bytes) return std::nullopt;
+    return standin::FromBytes<Words>(*bytes);
+  }
+  std::size_t Loads() const { return host.CallsOf("FX_LoadEData").size(); }
+  std::size_t Saves() const { return host.CallsOf("FX_SaveEData").size(); }
 
   uint16_t Load(uint32_t tag, uint8_t* data, uint32_t capacity) {
     uint8_t key[2] = {};
@@ -73,8 +64,7 @@ class EmulatedPrefs : public testing::Test {
   }
 
   standin::Host host;
-  std::map<Key, Words> records;
-  int loads = 0, saves = 0;
+  standin::Document& doc = host.NewDocument();
   uint32_t reported = 0;
 };
 
@@ -86,8 +76,7 @@ TEST_F(EmulatedPrefs, SizeQueryReportsTheSumOfTheRowsAndReadsNothing) {
     EXPECT_EQ(FX_LoadEData(c.tag, key, nullptr, &size, 0x1B400000), 1);
     EXPECT_EQ(size, c.size);
   }
-  EXPECT_EQ(loads, 0);
-  EXPECT_TRUE(host.CallsOf("FX_LoadEData").empty());
+  EXPECT_EQ(Loads(), 0u);
 }
 
 TEST_F(EmulatedPrefs, LoadReadsEachSourceRecordOnceAndFillsTheFields) {
@@ -95,7 +84,7 @@ TEST_F(EmulatedPrefs, LoadReadsEachSourceRecordOnceAndFillsTheFields) {
   uint8_t smfp[106];
   std::memset(smfp, 0xEE, sizeof smfp);
   ASSERT_EQ(Load(kSMfp, smfp, sizeof smfp), 1);
-  EXPECT_EQ(loads, 23) << "one load per source record";
+  EXPECT_EQ(Loads(), 23u) << "one load per source record";
   auto u16 = [&](int offset) { return uint16_t(smfp[offset] | (smfp[offset + 1] << 8)); };
   EXPECT_EQ(u16(0), uint16_t(('B' << 8) | (1 << 3) | 0));    // OB(1)[0]
   EXPECT_EQ(u16(12), 0) << "logical not of a nonzero word";  // OB(0)[3] not
@@ -114,35 +103,37 @@ TEST_F(EmulatedPrefs, ALoadedStructureSavedAgainWritesNothing) {
   for (uint32_t tag : {k50fp, kPDfp, kSMfp, kISfp}) {
     uint8_t data[108] = {};
     Load(tag, data, sizeof data);
-    auto before = records;
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
     uint8_t key[2] = {};
     EXPECT_EQ(FX_SaveEData(tag, key, data, reported < 106 ? reported : 106, 0x1B400000), 1);
-    EXPECT_EQ(saves, 0) << std::hex << tag;
-    EXPECT_EQ(records, before);
+    EXPECT_EQ(Saves(), 0u) << std::hex << tag;
+    EXPECT_TRUE(doc.TakeSnapshot().records == before.records);
   }
 }
 
 TEST_F(EmulatedPrefs, SaveWritesOnlyTheRecordsThatChange) {
   FillAllSources();
-  records[{Source("OB"), 0, 0}][3] = 0;  // loads as 1
+  Words ob = *Stored("OB", 0, 0);
+  ob[3] = 0;  // loads as 1
+  SetSource("OB", 0, 0, ob);
+  host.ClearCalls();
   uint8_t data[106];
   Load(kSMfp, data, sizeof data);
   ASSERT_EQ(data[12], 1);
   data[12] = 0, data[13] = 0;        // OB(0)[3], stored as its logical not
   data[74] = 0x34, data[75] = 0x12;  // PG(65534, 0)[3]
-  const Words omBefore = records[{Source("OM"), 0, 0}];
+  const std::optional<Words> omBefore = Stored("OM", 0, 0);
   uint8_t key[2] = {};
   ASSERT_EQ(FX_SaveEData(kSMfp, key, data, sizeof data, 0x1B400000), 1);
-  EXPECT_EQ(saves, 2);
-  EXPECT_EQ((records[{Source("OB"), 0, 0}][3]), 1);
-  EXPECT_EQ((records[{Source("PG"), 65534, 0}][3]), 0x1234);
-  EXPECT_EQ((records[{Source("OM"), 0, 0}]), omBefore)
-      << "the overlapping bytes belong to the PG record only";
+  EXPECT_EQ(Saves(), 2u);
+  EXPECT_EQ((*Stored("OB", 0, 0))[3], 1);
+  EXPECT_EQ((*Stored("PG", -2, 0))[3], 0x1234);
+  EXPECT_EQ(Stored("OM", 0, 0), omBefore) << "the overlapping bytes belong to the PG record only";
 }
 
 TEST_F(EmulatedPrefs, MissingSourceRecordsReadAsZeroAndAreNotWritten) {
   FillAllSources();
-  records.erase({Source("OA"), 0, 0});
+  doc.Records().Drop(Source("OA"), standin::KeyOf(Source("OA"), {0, 0}));
   uint8_t data[72];
   std::memset(data, 0xEE, sizeof data);
   Load(kPDfp, data, sizeof data);
@@ -151,7 +142,7 @@ TEST_F(EmulatedPrefs, MissingSourceRecordsReadAsZeroAndAreNotWritten) {
   data[0] = 9;
   uint8_t key[2] = {};
   EXPECT_EQ(FX_SaveEData(kPDfp, key, data, sizeof data, 0x1B400000), 0) << "the change could not be saved";
-  EXPECT_EQ(records.count({Source("OA"), 0, 0}), 0u);
+  EXPECT_FALSE(Stored("OA", 0, 0).has_value());
 }
 
 TEST_F(EmulatedPrefs, BuffersAreRespected) {
@@ -162,7 +153,7 @@ TEST_F(EmulatedPrefs, BuffersAreRespected) {
   uint8_t key[2] = {};
   uint8_t data[72] = {};
   EXPECT_EQ(FX_SaveEData(kPDfp, key, data, 70, 0x1B400000), 0) << "too short for its fields";
-  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(Saves(), 0u);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/base/KivMassEdit.h"
 #include "standin/host/Host.h"
@@ -12,20 +11,7 @@ namespace {
 
 class KivMassEditTest : public testing::Test {
  protected:
-  void SetUp() override {
-    host.Intercept<FX_StartMassEdit_t>("FX_StartMassEdit",
-                                       [this](EREGION*, uint32_t, uint32_t) { return handle; });
-    host.Intercept<FX_MassEditProgress_t>(
-        "FX_MassEditProgress",
-        [this](FXMassEditHandle h, uint16_t position, uint16_t, uint16_t, int16_t, uint32_t) {
-          EXPECT_EQ(h, handle);
-          positions.push_back(position);
-          return static_cast<uint16_t>(positions.size() == cancelAt ? 0 : 1);
-        });
-    host.Intercept<FX_EndMassEdit_t>(
-        "FX_EndMassEdit", [this](FXMassEditHandle, uint16_t stopped, uint32_t) { ends.push_back(stopped); });
-    KivHostBinding::Forget();
-  }
+  void SetUp() override { KivHostBinding::Forget(); }
 
   // Steps one at a time until the walk is told to stop or `steps` are done; answers the steps taken.
   static int Walk(KivMassEdit& edit, int steps) {
@@ -33,13 +19,22 @@ class KivMassEditTest : public testing::Test {
       if (!edit.Progress(1, 0, 1, -1)) return i;
     return steps;
   }
+  // Where the host's progress display was moved to, over all mass edits.
+  std::vector<uint16_t> Positions() {
+    std::vector<uint16_t> positions;
+    for (const standin::ProgressCall& call : host.MassEditLog().Calls()) positions.push_back(call.position);
+    return positions;
+  }
+  // What each mass edit was ended with (its stopped flag); 99 for one that was never ended.
+  std::vector<uint16_t> Ends() {
+    std::vector<uint16_t> ends;
+    for (const standin::MassEdit& edit : host.MassEditLog().Edits()) ends.push_back(edit.ended ? edit.stopped : 99);
+    return ends;
+  }
 
   standin::Host host;
+  standin::Document& doc = host.NewDocument();
   EREGION region{0, 1, 1, 0, 0, 1, 1, 0x7FFFFFFF};
-  FXMassEditHandle handle = 7;
-  std::size_t cancelAt = 0;
-  std::vector<uint16_t> positions;
-  std::vector<uint16_t> ends;
 };
 
 TEST_F(KivMassEditTest, TheDisplayMovesOnEveryThresholdSteps) {
@@ -50,8 +45,8 @@ TEST_F(KivMassEditTest, TheDisplayMovesOnEveryThresholdSteps) {
     EXPECT_EQ(Walk(edit, 55), 55);
     EXPECT_EQ(edit.Progress(10, 0, 1, -1), 1);
   }
-  EXPECT_EQ(positions, (std::vector<uint16_t>{31, 34})) << "a step of 10 passes the threshold at 34";
-  EXPECT_EQ(ends, std::vector<uint16_t>{0});
+  EXPECT_EQ(Positions(), (std::vector<uint16_t>{31, 34})) << "a step of 10 passes the threshold at 34";
+  EXPECT_EQ(Ends(), std::vector<uint16_t>{0});
 }
 
 TEST_F(KivMassEditTest, AThresholdBeyondSixteenBitsIsStillReached) {
@@ -59,11 +54,11 @@ TEST_F(KivMassEditTest, AThresholdBeyondSixteenBitsIsStillReached) {
   edit.SetWork(600 * 20000);
   ASSERT_EQ(edit.Threshold(), 40011u);
   Walk(edit, 40011);
-  EXPECT_EQ(positions, std::vector<uint16_t>{40011});
+  EXPECT_EQ(Positions(), std::vector<uint16_t>{40011});
 }
 
 TEST_F(KivMassEditTest, TheUsersCancelStopsTheWalk) {
-  cancelAt = 2;
+  host.MassEditLog().CancelAt(2);
   {
     KivMassEdit edit(&region);
     edit.SetWork(0);
@@ -72,7 +67,7 @@ TEST_F(KivMassEditTest, TheUsersCancelStopsTheWalk) {
     EXPECT_EQ(edit.Progress(1, 0, 1, -1), 0);
     edit.End(1);
   }
-  EXPECT_EQ(ends, std::vector<uint16_t>{1}) << "ended once, stopped";
+  EXPECT_EQ(Ends(), std::vector<uint16_t>{1}) << "ended once, stopped";
 }
 
 TEST_F(KivMassEditTest, AHiddenDisplayOrNoMassEditIsNeverMovedOn) {
@@ -81,13 +76,15 @@ TEST_F(KivMassEditTest, AHiddenDisplayOrNoMassEditIsNeverMovedOn) {
     hidden.SetShowProgress(0);
     Walk(hidden, 50);
   }
-  handle = 0;
+  host.CloseDocument(doc.Id());  // without a document the host starts no mass edit
   {
     KivMassEdit none(&region);
+    EXPECT_EQ(none.Handle(), 0);
     Walk(none, 50);
   }
-  EXPECT_TRUE(positions.empty());
-  EXPECT_EQ(ends, std::vector<uint16_t>{0}) << "no mass edit, nothing to end";
+  EXPECT_TRUE(Positions().empty());
+  EXPECT_EQ(Ends(), std::vector<uint16_t>{0}) << "no mass edit, nothing to end";
+  EXPECT_TRUE(host.CallsOf("FX_MassEditProgress").empty());
 }
 
 }  // namespace

@@ -183,12 +183,11 @@ TEST_F(KivEnigmaVarArrayTest, AChainWrittenOnlyInPartIsAFailedSaveThatDeletesNot
   KivOtherStringUtf16 string(kChain, 3);
   ASSERT_EQ(string.Load(), 1);
   string.SetString(u"a string of 13");  // two records
-  int saves = 0;
-  host.Intercept<FX_SaveEData_t>(
-      "FX_SaveEData", [&](uint32_t, void*, void*, uint32_t, uint32_t) -> uint16_t { return ++saves == 1; });
-  KivHostBinding::Forget();
+  host.ArmFailure("FX_SaveEData", 2);
   EXPECT_EQ(string.Save(), 0) << "the host took the first record only";
+  EXPECT_TRUE(host.Failed());
   EXPECT_TRUE(host.CallsOf("FX_DeleteEData").empty()) << "the old records after it stay";
+  EXPECT_EQ(Incis(3), (std::vector<int16_t>{0, 1, 2}));
 }
 
 // A record of variable length: the host is asked for its size first.

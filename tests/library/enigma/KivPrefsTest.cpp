@@ -25,14 +25,6 @@ constexpr uint32_t kGeneralPrefs = Tag("pgfp");
 
 class KivPrefsTest : public kivtest::RecordTest {
  protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    host.Intercept<FX_UpdateLayout_t>("FX_UpdateLayout", [this](uint16_t argument, uint32_t zero, uint32_t) {
-      layoutUpdates.push_back(argument);
-      EXPECT_EQ(zero, 0u);
-    });
-  }
-
   // A record whose every word tells its offset: 0x100 + offset.
   static Bytes Numbered(std::size_t size) {
     Bytes bytes(size, 0);
@@ -66,7 +58,6 @@ class KivPrefsTest : public kivtest::RecordTest {
   }
 
   standin::Document& doc = host.NewDocument();
-  std::vector<uint16_t> layoutUpdates;
 };
 
 TEST_F(KivPrefsTest, AutoUpdateLayoutIsSwitchedOnlyWhenItChanges) {
@@ -89,12 +80,12 @@ TEST_F(KivPrefsTest, AutoUpdateLayoutIsSwitchedOnlyWhenItChanges) {
   for (const Case& c : cases) {
     standin::Records(doc).Put(kGeneralPrefs, {0}, WithWord(Filled(76, 0), 54, c.stored));
     host.ClearCalls();
-    layoutUpdates.clear();
+    host.LayoutUpdates().clear();
     KivGeneralPrefs prefs;
     EXPECT_EQ(prefs.SetAutoUpdateLayout(c.state), c.answer) << c.what;
     EXPECT_EQ(Word(kivtest::Stored(doc, kGeneralPrefs, {0}), 54), c.storedAfter) << c.what;
     EXPECT_EQ(CallCount("FX_SaveEData"), c.saves) << c.what;
-    EXPECT_EQ(layoutUpdates, c.updates) << c.what;
+    EXPECT_EQ(host.LayoutUpdates(), c.updates) << c.what;
   }
 }
 
@@ -103,7 +94,7 @@ TEST_F(KivPrefsTest, WithoutGeneralPreferencesTheSwitchAndTheStampAreZero) {
   KivGeneralPrefs prefs;
   EXPECT_EQ(prefs.SetAutoUpdateLayout(0), 0);
   EXPECT_EQ(GeneralPrefsDocumentStamp(), 0);
-  EXPECT_TRUE(layoutUpdates.empty());
+  EXPECT_TRUE(host.LayoutUpdates().empty());
   standin::Records(doc).Put(kGeneralPrefs, {0}, WithWord(Filled(76, 0), 30, 4321));
   EXPECT_EQ(GeneralPrefsDocumentStamp(), 4321);
 }

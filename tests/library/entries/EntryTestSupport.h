@@ -15,11 +15,6 @@ namespace kivtest {
 
 class EntryTest : public RecordTest {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
-    EXPECT_EQ(host.Loaded().ListCount(), 0u) << "metrics lists handed out and never taken back";
-    RecordTest::TearDown();
-  }
 
   // A document of the host, current, built from a score.
   standin::Document& Build(const standin::Score& score) { return score.Build(host); }

@@ -53,7 +53,7 @@ TEST_F(KivEntryDetailTest, CommitWritesTheRecordAndSetsThePresenceBit) {
   KivEntryPtr entry = frame.EntryAt(0);
   for (uint8_t definition : {3, 4}) {
     KivArticulationBase articulation(entry);
-    articulation.Record().bytes[0] = definition;
+    articulation.Record().definition = definition;
     ASSERT_EQ(articulation.Commit(entry), 1);
     EXPECT_EQ(articulation.Inci(), definition - 3) << "the host numbers each new articulation";
     EXPECT_EQ(articulation.IsLoaded(), 1);
@@ -70,13 +70,13 @@ TEST_F(KivEntryDetailTest, AnAllZeroDetailIsDeletedAndTheBitGoesWithTheLastRecor
   KivEntryPtr entry = frame.EntryAt(0);
   for (uint8_t definition : {3, 4}) {
     KivArticulationBase articulation(entry);
-    articulation.Record().bytes[0] = definition;
+    articulation.Record().definition = definition;
     articulation.Commit(entry);
   }
   for (int remaining : {1, 0}) {
     KivArticulationBase articulation(entry, 0);
     ASSERT_EQ(articulation.Load(), 1);
-    std::fill(std::begin(articulation.Record().bytes), std::end(articulation.Record().bytes), 0);
+    articulation.Record() = EDTArticulation25_6{};
     ASSERT_EQ(articulation.Commit(entry), 1);
     EXPECT_EQ(articulation.Inci(), -1);
     EXPECT_EQ(articulation.IsLoaded(), 0);
@@ -137,7 +137,7 @@ TEST_F(KivEntryDetailTest, LoadSaveAndCreateKeepTheirRules) {
   EXPECT_EQ(PendingText(),
             "Internal Application Error at KivEntryDetail::Save->Attempted to Save but never Loaded.");
   KivException::DiscardPending();
-  articulation.Record().bytes[0] = 1;
+  articulation.Record().definition = 1;
   ASSERT_EQ(articulation.Create(), 1);
   EXPECT_EQ(articulation.Create(), 0);
   EXPECT_EQ(PendingText(),
@@ -170,7 +170,7 @@ TEST_F(KivEntryDetailTest, NothingIsWrittenIntoADocumentThatIsNotCurrent) {
   Build(standin::Score().Staves(1).Measures(1));
   const standin::RecordStore before = doc.Records();
   KivArticulationBase articulation(entry);
-  articulation.Record().bytes[0] = 2;
+  articulation.Record().definition = 2;
   EXPECT_EQ(articulation.Commit(entry), 0);
   EXPECT_EQ(PendingText(),
             "Internal Application Error at " +
@@ -187,7 +187,7 @@ TEST_F(KivEntryDetailTest, RelinkMakesTheRecordTheScoresAgainAndComesBackToThePa
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
   KivArticulationBase articulation(entry);
-  articulation.Record().bytes[0] = 9;
+  articulation.Record().definition = 9;
   ASSERT_EQ(articulation.Commit(entry), 1);
   FX_SetCurrentPartID(1);
   EXPECT_EQ(articulation.Relink(), 1);
@@ -224,14 +224,14 @@ TEST_F(KivEntryDetailTest, CachedDetailsAreKeyedByEntryNumberAndInci) {
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
   KivArticulationBase articulation(entry);
-  articulation.Record().bytes[0] = 6;
+  articulation.Record().definition = 6;
   ASSERT_EQ(articulation.Commit(entry), 1);
   KivEnigmaCache cache(doc.Id(), 0, 0);
   ASSERT_EQ(articulation.CacheDetail(cache), 1);
   entry.SetCache(&cache);
   KivArticulationBase fromCache(entry, 0);
   ASSERT_EQ(fromCache.Load(), 1);
-  EXPECT_EQ(fromCache.Record().bytes[0], 6);
+  EXPECT_EQ(fromCache.Record().definition, 6);
 }
 
 TEST_F(KivEntryDetailTest, CopyingTakesOnlyTheDataBothHave) {

@@ -46,11 +46,10 @@ TEST_F(KivRegionFrames, ARegionEndingBeforeItsStartHasNoCells) {
 
 TEST_F(KivRegionFrames, AFrameThatDoesNotLoadLeavesNoCache) {
   Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1"));
-  host.Intercept<FX_LoadTGF_t>("FX_LoadTGF", [](uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint32_t) {
-    return static_cast<void*>(nullptr);
-  });
+  host.ArmFailure("FX_LoadTGF", 1);
   KivRegion region(1, 1);
   EXPECT_EQ(region.CacheFrames(), 0);
+  EXPECT_TRUE(host.Failed());
   EXPECT_FALSE(region.HasCachedFrames());
 }
 

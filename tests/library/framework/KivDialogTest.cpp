@@ -15,8 +15,8 @@
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
 #include "library/framework/KivHostSelectionDialog.h"
-#include "library/host/KivTag.h"
 #include "standin/host/Host.h"
+#include "standin/host/RecordBuilder.h"
 
 namespace {
 
@@ -87,9 +87,14 @@ class Dialog : public testing::Test {
     child = CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), nullptr, nullptr);
   }
-  void TearDown() override { EXPECT_EQ(host.Violations(), std::vector<std::string>{}); }
   INT_PTR Send(Recording& dialog, UINT message, WPARAM first = 0, LPARAM second = 0, HWND to = nullptr) {
     return KivDialog::DialogProc(to ? to : window, message, first, second, &dialog);
+  }
+  // The stamp of the document (its general preferences, 'pgfp' u16 at offset 30), opened on first use.
+  void SetDocumentStamp(uint16_t stamp) {
+    if (!document) document = &host.NewDocument();
+    const standin::Bytes prefs = *standin::RecordOf(*document, standin::Tag("pgfp"), {0});
+    standin::Records(*document).Put(standin::Tag("pgfp"), {0}, standin::WithWord(prefs, 30, stamp));
   }
   std::u16string WindowText() {
     char16_t text[300] = {};
@@ -98,6 +103,7 @@ class Dialog : public testing::Test {
   }
 
   Host host;
+  standin::Document* document = nullptr;
   HWND window = nullptr;
   HWND child = nullptr;
 };
@@ -188,14 +194,7 @@ TEST_F(Dialog, TheMessageTable) {
 }
 
 TEST_F(Dialog, TheTimerTicksOutsideCommandsAndReportsDocumentChangesOfModelessDialogs) {
-  uint16_t stamp = 5;
-  host.Intercept<FX_LoadEData_t>("FX_LoadEData",
-                                 [&](uint32_t tag, void*, void* data, uint32_t*, uint32_t) -> uint16_t {
-                                   if (tag != KivTag("pgfp")) return 0;
-                                   std::memcpy(static_cast<uint8_t*>(data) + 30, &stamp, 2);
-                                   return 1;
-                                 });
-  KivHostBinding::Forget();
+  SetDocumentStamp(5);
   Recording modeless;
   Send(modeless, WM_INITDIALOG);
   modeless.log.clear();
@@ -215,7 +214,7 @@ TEST_F(Dialog, TheTimerTicksOutsideCommandsAndReportsDocumentChangesOfModelessDi
   KivHostBinding::Forget();
   Send(modeless, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED));
   modeless.log.clear();
-  stamp = 6;
+  SetDocumentStamp(6);
   EXPECT_EQ(Send(modeless, WM_TIMER, 1), 1);
   EXPECT_TRUE(modeless.log.empty()) << "no tick inside a command";
 }
@@ -230,11 +229,7 @@ class SelfClosing : public Recording {
 };
 
 TEST_F(Dialog, AWindowThatClosesWhenItsDocumentChangesGetsNoTickAfterwards) {
-  host.Intercept<FX_LoadEData_t>("FX_LoadEData",
-                                 [](uint32_t, void*, void* data, uint32_t*, uint32_t) -> uint16_t {
-                                   static_cast<uint8_t*>(data)[30] = 5;
-                                   return 1;
-                                 });
+  SetDocumentStamp(5);
   auto* dialog = new SelfClosing();
   Send(*dialog, WM_INITDIALOG);
   EXPECT_EQ(KivDialog::DialogProc(window, WM_TIMER, 1, 0, dialog), 1) << "the sanitizer sees any later use";

@@ -62,7 +62,7 @@ class HostDialogs : public testing::Test {
  protected:
   void TearDown() override {
     host.Dialogs().CloseAll();
-    EXPECT_EQ(host.Violations(), expectedViolations);
+    EXPECT_EQ(host.TakeViolations(), expectedViolations);
   }
   void Run(uint16_t id, uint16_t flags) { FX_Dialog(id, TestProc, host.Window(), flags, &dialog, V); }
   bool Logged(const std::string& entry) const {

@@ -20,7 +20,7 @@ class JsonDocument : public kivtest::MusicTest {
   standin::Document& Open(const std::string& text) {
     std::string error;
     standin::Document* doc = standin::OpenDocumentText(host, text, &error);
-    EXPECT_NE(doc, nullptr) << error;
+    if (!doc) kivtest::Abandon("the document did not open: " + error);
     return *doc;
   }
   // Writes the document, reads it back as a new document, and compares the two.

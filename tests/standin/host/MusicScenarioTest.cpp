@@ -3,6 +3,7 @@
 #include "standin/host/Selection.h"
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/TestModules.h"
+#include "tests/testplugin/MusicTestPlugin.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ class MusicScenario : public kivtest::MusicTest {
  protected:
   standin::PluginModule& Start() {
     standin::PluginModule* module = host.Start(kivtest::BuiltModule("kivtest_music"));
-    EXPECT_NE(module, nullptr);
+    if (!module) kivtest::Abandon("kivtest_music did not start");
     return *module;
   }
   std::vector<std::string> AlertTexts() const {
@@ -39,7 +40,7 @@ TEST_F(MusicScenario, AnEditRaisesTheSelectedNotesWithProgress) {
       standin::Score().Staves(2).Measures(2).Music(1, 1, "4:c4 4:d4 2r").Music(2, 2, "1:g4").Build(host);
   doc.Select(standin::ParseSelection(doc, "1:1.1024-2:2.end"));
   standin::PluginModule& module = Start();
-  EXPECT_EQ(host.InvokeItem(module, 1), 1);
+  EXPECT_EQ(host.InvokeItem(module, kivtest::kRaise), 1);
   EXPECT_EQ(Music(doc, 1, 1), "4:c4 4:e4 2r") << "from position 1024 on";
   EXPECT_EQ(Music(doc, 2, 2), "1:a4");
   EXPECT_EQ(host.KeptEdits(), std::vector<std::u16string>{u"Raise"});
@@ -58,7 +59,7 @@ TEST_F(MusicScenario, CancellingTheProgressAtTheNthCallLeavesTheDocumentAsItWas)
   const standin::Document::Snapshot before = doc.TakeSnapshot();
   standin::PluginModule& module = Start();
   host.MassEditLog().CancelAt(2);
-  EXPECT_EQ(host.InvokeItem(module, 1), 0);
+  EXPECT_EQ(host.InvokeItem(module, kivtest::kRaise), 0);
   EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "") << "the first frame's save was undone";
   EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
   ASSERT_EQ(host.MassEditLog().Calls().size(), 2u);

@@ -21,11 +21,6 @@ constexpr uint32_t kV = 0x1B400000;
 
 class MusicTest : public testing::Test {
  protected:
-  void TearDown() override {
-    for (const std::string& violation : host.Violations()) ADD_FAILURE() << violation;
-    EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
-    EXPECT_EQ(host.Loaded().ListCount(), 0u) << "attachment lists handed out and never taken back";
-  }
 
   // A frame's entries in the compact notation, without entry numbers; "" without a frame.
   static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure,

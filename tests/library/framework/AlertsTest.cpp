@@ -1,6 +1,6 @@
 // The library's questions (KivAlert, dialog 20001) and scope questions, as the user meets them in the dialog
 // test plug-in.
-#include "tests/plugins/DialogPluginFixture.h"
+#include "tests/library/framework/DialogPluginFixture.h"
 
 namespace kivtest {
 namespace {

@@ -18,29 +18,17 @@
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
+#include "tests/testplugin/TestWalkPlugin.h"
 
 namespace kivtest {
 namespace {
 
-enum WalkItem : uint16_t { kFrames = 0, kEntries = 1, kNotes = 2, kEachEntry = 3, kBounds = 4 };
-
-struct WalkConfig {
-  uint16_t stopEntry = 0;
-  uint16_t unmarked = 0;
-  uint16_t skipAfterEntry = 0;
-  uint16_t touchMeasure = 0;
-};
-
 class Walk : public testing::Test {
  protected:
-  void TearDown() override {
-    for (const std::string& violation : host.Violations()) ADD_FAILURE() << violation;
-    EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
-  }
-
   // Invokes the item on the current document; answers the texts of the alerts it showed, one per line.
   std::string Run(uint16_t item) {
     if (!module_) module_ = host.Start(BuiltModule("kivtest_walk"));
+    if (!module_) Abandon("kivtest_walk did not start");
     host.ClearAlerts();
     host.InvokeItem(*module_, item);
     std::string text;
@@ -48,8 +36,7 @@ class Walk : public testing::Test {
     return text;
   }
   void SetConfig(const WalkConfig& config) {
-    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Kiv Test Walk", "VLCF500",
-                                   standin::ToBytes(config));
+    standin::win::RegistrySetValue(kWalkConfigSection, kWalkConfigValue, standin::ToBytes(config));
   }
   // A frame's entries in the compact notation, without entry numbers; "" without a frame.
   static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure,

@@ -7,18 +7,20 @@
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
+#include "tests/testplugin/TestPlugin.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using standin::Host;
 using standin::PluginModule;
+using namespace kivtest;
 
 class EntryPoints : public testing::Test {
  protected:
   PluginModule& Load(const fs::path& folder = {}) {
     PluginModule* module = host.Load(kivtest::BuiltModule("kivtest"), {.folder = folder});
-    EXPECT_NE(module, nullptr);
+    if (!module) kivtest::Abandon("kivtest did not load");
     return *module;
   }
   // The text of the alert that invoking `item` shows.
@@ -65,21 +67,21 @@ TEST_F(EntryPoints, InitCountsTheItemsAndTheHostListsThem) {
   ASSERT_TRUE(module->Initialised());
   ASSERT_EQ(module->Items().size(), 22u);
   EXPECT_EQ(module->Items()[21].text, u"Kiv Test: Item 21");
-  EXPECT_TRUE(module->Items()[2].needsSelection);
-  EXPECT_EQ(Report(*module, 0), u"22 menu items");
+  EXPECT_TRUE(module->Items()[kLibraryYes].needsSelection);
+  EXPECT_EQ(Report(*module, kItemCount), u"22 menu items");
 }
 
 TEST_F(EntryPoints, StartupJobRunsOnceFromTheMessageLoopAfterInit) {
   PluginModule& module = Load();
   uint32_t flags = 0;
   module.Init(host.Window(), &flags);
-  EXPECT_EQ(Report(module, 1), u"The start-up job ran 0 times.") << "never inside Init";
+  EXPECT_EQ(Report(module, kStartupRuns), u"The start-up job ran 0 times.") << "never inside Init";
   host.Pump(5);
-  EXPECT_EQ(Report(module, 1), u"The start-up job ran 0 times.") << "not before its 10 ms";
+  EXPECT_EQ(Report(module, kStartupRuns), u"The start-up job ran 0 times.") << "not before its 10 ms";
   host.Pump(5);
-  EXPECT_EQ(Report(module, 1), u"The start-up job ran 1 times.");
+  EXPECT_EQ(Report(module, kStartupRuns), u"The start-up job ran 1 times.");
   host.Pump(1000);
-  EXPECT_EQ(Report(module, 1), u"The start-up job ran 1 times.");
+  EXPECT_EQ(Report(module, kStartupRuns), u"The start-up job ran 1 times.");
   uint32_t due = 0;
   EXPECT_FALSE(standin::win::NextTimerDue(&due)) << "the start-up timer is killed";
 }
@@ -147,19 +149,14 @@ TEST_F(EntryPoints, AFolderThatCannotBeListedHoldsNoConflict) {
 TEST_F(EntryPoints, StringsFollowTheUsersLanguage) {
   PluginModule* module = host.Start(kivtest::BuiltModule("kivtest"));
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(Report(*module, 2), u"Yes");
+  EXPECT_EQ(Report(*module, kLibraryYes), u"Yes");
   host.TheUser().UseLanguage(standin::win::kSpanish);
-  EXPECT_EQ(Report(*module, 2), u"Sí");
+  EXPECT_EQ(Report(*module, kLibraryYes), u"Sí");
   module->ListItems(host.Window());
   EXPECT_EQ(module->Items()[3].text, u"Kiv Prueba: Elemento 3");
 }
 
-}  // namespace
-
-namespace {
-
-TEST(PlugInMenu, TheStartupJobMovesTheItemsIntoASubmenuThatStillInvokesThem) {
-  standin::Host host;
+TEST_F(EntryPoints, TheStartupJobMovesTheItemsIntoASubmenuThatStillInvokesThem) {
   standin::PluginModule* module = host.Start(kivtest::BuiltModule("kivtest"));
   ASSERT_NE(module, nullptr);
   const std::string tree = host.PlugInMenuTree();

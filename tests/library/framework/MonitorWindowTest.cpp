@@ -1,7 +1,7 @@
 // A modeless window (KivDialog run without the modal flag): it stays open between commands, ticks on the
 // host timer, notices changes of the document, and remembers its position on the screen.
-#include "library/host/KivTag.h"
-#include "tests/plugins/DialogPluginFixture.h"
+#include "standin/host/RecordBuilder.h"
+#include "tests/library/framework/DialogPluginFixture.h"
 
 namespace kivtest {
 namespace {
@@ -21,13 +21,13 @@ class MonitorWindow : public DialogPlugin {
  protected:
   void SetUp() override {
     DialogPlugin::SetUp();
-    // The document stamp lives in the general preferences ('pgfp', u16 at offset 30).
-    host_.Intercept<FX_LoadEData_t>(
-        "FX_LoadEData", [this](uint32_t tag, void*, void* data, uint32_t* size, uint32_t) -> uint16_t {
-          if (tag != KivTag("pgfp") || !data || !size || *size < 32) return 0;
-          std::memcpy(static_cast<uint8_t*>(data) + 30, &stamp_, 2);
-          return 1;
-        });
+    document_ = &host_.NewDocument();
+    SetStamp(5);
+  }
+  // The document stamp lives in the general preferences ('pgfp', u16 at offset 30).
+  void SetStamp(uint16_t stamp) {
+    const standin::Bytes prefs = *standin::RecordOf(*document_, standin::Tag("pgfp"), {0});
+    standin::Records(*document_).Put(standin::Tag("pgfp"), {0}, standin::WithWord(prefs, 30, stamp));
   }
   void TearDown() override {
     if (host_.Dialogs().IsOpen(KIVDLG_MONITOR)) host_.Dialogs().Open(KIVDLG_MONITOR).Press(IDCANCEL);
@@ -38,7 +38,7 @@ class MonitorWindow : public DialogPlugin {
     const RECT r = host_.Dialogs().Open(KIVDLG_MONITOR).WindowRect();
     return POINT{r.left, r.top};
   }
-  uint16_t stamp_ = 5;
+  standin::Document* document_ = nullptr;
 };
 
 TEST_F(MonitorWindow, TicksOnTheHostTimerAndNoticesDocumentChanges) {
@@ -49,7 +49,7 @@ TEST_F(MonitorWindow, TicksOnTheHostTimerAndNoticesDocumentChanges) {
   EXPECT_EQ(window.Title(), u"Monitor v2.0") << "the template's caption and the version";
   EXPECT_EQ(window.Text(KIVDLG_MONITOR_STATUS), u"0 ticks, 0 changes");
   host_.Pump(150);
-  stamp_ = 6;
+  SetStamp(6);
   host_.Pump(200);
   EXPECT_EQ(window.Text(KIVDLG_MONITOR_STATUS), u"3 ticks, 1 changes");
   EXPECT_EQ(window.WindowRect().left, 100) << "the user's script ran from the message loop";

@@ -2,33 +2,31 @@
 // plug-in's own record and its saved settings, as the user meets them in the dialog test plug-in.
 #include <cstring>
 
-#include "tests/plugins/DialogPluginFixture.h"
+#include "standin/host/RecordAccess.h"
+#include "tests/library/framework/DialogPluginFixture.h"
 
 namespace kivtest {
 namespace {
 
 using standin::DialogUser;
 
-constexpr char kOptionsSection[] = "Kiv Test Options";
 constexpr char kSavedSettings[] = "Save Settings";
 
-// A "VLSC" record: the 160-byte header and the options (box, radio, distance, choice).
-Bytes SavedSetting(const std::string& name, uint16_t command, uint16_t quick, std::vector<int32_t> options,
+// A "VLSC" record: the 160-byte header and the options.
+Bytes SavedSetting(const std::string& name, uint16_t command, uint16_t quick, const OptionsConfig& options,
                    uint16_t headerLength = 160) {
   Bytes record(160, 0);
   auto put16 = [&](std::size_t at, uint16_t v) {
     record[at] = static_cast<uint8_t>(v);
     record[at + 1] = static_cast<uint8_t>(v >> 8);
   };
-  put16(0, static_cast<uint16_t>(160 + 12));
+  put16(0, static_cast<uint16_t>(160 + sizeof(OptionsConfig)));
   put16(2, headerLength);
   put16(6, 0x1B40);
   std::memcpy(record.data() + 8, name.data(), std::min<std::size_t>(name.size(), 128));
   put16(136, command);
   put16(138, quick);
-  const Bytes payload = Record({static_cast<uint16_t>(options[0]), static_cast<uint16_t>(options[1]),
-                                static_cast<uint16_t>(options[2]), static_cast<uint16_t>(options[2] >> 16),
-                                static_cast<uint16_t>(options[3]), 0});
+  const Bytes payload = standin::ToBytes(options);
   record.insert(record.end(), payload.begin(), payload.end());
   return record;
 }
@@ -50,7 +48,7 @@ TEST_F(OptionsDialog, TheUsersChoicesAreUsedAndKept) {
     d.Press(IDOK);
   });
   EXPECT_EQ(Report(kOptions), u"command 4 box 0 radio 1 distance 360 choice 3");
-  EXPECT_EQ(Stored(kOptionsSection, "VLCF300"), Record({0, 1, 360, 0, 3, 0}));
+  EXPECT_EQ(Stored(kOptionsSection, kOptionsValue), standin::ToBytes(OptionsConfig{0, 1, 360, 3}));
 
   host_.TheUser().OnDialog(KIVDLG_OPTIONS, [](DialogUser& d) {
     EXPECT_FALSE(d.IsTicked(KIVDLG_OPTIONS_BOX));
@@ -61,7 +59,7 @@ TEST_F(OptionsDialog, TheUsersChoicesAreUsedAndKept) {
     d.Press(IDCANCEL);
   });
   EXPECT_TRUE(Invoke(kOptions).empty()) << "cancelled: the command does not run";
-  EXPECT_EQ(Stored(kOptionsSection, "VLCF300"), Record({0, 1, 360, 0, 3, 0}));
+  EXPECT_EQ(Stored(kOptionsSection, kOptionsValue), standin::ToBytes(OptionsConfig{0, 1, 360, 3}));
 }
 
 TEST_F(OptionsDialog, TheDialogComesInSpanish) {
@@ -73,7 +71,7 @@ TEST_F(OptionsDialog, TheDialogComesInSpanish) {
     d.PressEnter();
   });
   EXPECT_EQ(Report(kOptions), u"command 4 box 1 radio 0 distance 144 choice 1");
-  EXPECT_TRUE(Stored("Kiv Prueba Opciones", "VLCF300")) << "the section is the name in the user's language";
+  EXPECT_TRUE(Stored("Kiv Prueba Opciones", kOptionsValue)) << "the section is the name in the user's language";
 }
 
 TEST_F(OptionsDialog, ItemsAreFilledRemovedShownAndMoved) {
@@ -128,7 +126,7 @@ TEST_F(OptionsDialog, ASavedSettingRunsItsOwnOptions) {
   host_.TheUser().HoldShift(false);
   EXPECT_EQ(Stored(kSavedSettings, record), SavedSetting("Quick", kOptions, 1, {1, 2, 576, 2}))
       << "the payload is rewritten, the header stays";
-  EXPECT_FALSE(Stored(kOptionsSection, "VLCF300")) << "the plug-in's own record is left alone";
+  EXPECT_FALSE(Stored(kOptionsSection, kOptionsValue)) << "the plug-in's own record is left alone";
 }
 
 TEST_F(OptionsDialog, SavedSettingsThatCannotBeUsed) {

@@ -4,7 +4,7 @@
 
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/Staves.h"
-#include "tests/plugins/RunSequenceFixture.h"
+#include "tests/library/framework/RunSequenceFixture.h"
 
 namespace kivtest {
 namespace {

@@ -1,5 +1,5 @@
 // The run-sequence test plug-in (kivtest_run) in the stand-in host with music documents, driven through its
-// entry points. A test ends with no violation, no unplayed dialog script and no frame left loaded.
+// entry points.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,42 +13,17 @@
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
+#include "tests/testplugin/TestRunPlugin.h"
 
 namespace kivtest {
 
-// Items of the run-sequence test plug-in.
-enum RunItem : uint16_t {
-  kStaves = 0,
-  kStacks = 1,
-  kWithoutLayoutUpdates = 2,
-  kEverywhere = 3,
-  kUndone = 4,
-  kRewriteSavedSettings = 5,
-  kFirstRunSavedSetting = 6,
-};
-
-// The plug-in's configuration record.
-struct RunConfig {
-  uint16_t stopMeasure = 0;
-  uint16_t hideProgress = 0;
-  uint16_t refusePrepare = 0;
-  uint16_t runs = 0;
-};
-
 class RunSequence : public testing::Test {
  protected:
-  static constexpr char kConfigSection[] = "Software\\VLM\\Finale Plugin Prefs\\Kiv Test Run";
-  static constexpr char kConfigValue[] = "VLCF400";
-
-  void TearDown() override {
-    for (const std::string& violation : host.Violations()) ADD_FAILURE() << violation;
-    EXPECT_EQ(host.TheUser().UnplayedDialogScripts(), 0u) << "a scripted dialog was never shown";
-    EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
-  }
-
+  // The module, started on first use (a test arranges the registry first). A module that does not start
+  // ends the test.
   standin::PluginModule& Module() {
     if (module_ == nullptr) module_ = host.Start(BuiltModule("kivtest_run"));
-    EXPECT_NE(module_, nullptr);
+    if (module_ == nullptr) Abandon("kivtest_run did not start");
     return *module_;
   }
 
@@ -61,10 +36,10 @@ class RunSequence : public testing::Test {
   }
 
   void SetConfig(const RunConfig& config) {
-    standin::win::RegistrySetValue(kConfigSection, kConfigValue, standin::ToBytes(config));
+    standin::win::RegistrySetValue(kRunConfigSection, kRunConfigValue, standin::ToBytes(config));
   }
   std::optional<RunConfig> StoredConfig() const {
-    const auto bytes = standin::win::RegistryValue(kConfigSection, kConfigValue);
+    const auto bytes = standin::win::RegistryValue(kRunConfigSection, kRunConfigValue);
     if (!bytes) return std::nullopt;
     return standin::FromBytes<RunConfig>(*bytes);
   }

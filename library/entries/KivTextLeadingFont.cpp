@@ -1,0 +1,18 @@
+// A text block's leading font as a font record (KivFont, of the entries family above the text block's).
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "library/entries/KivFont.h"
+#include "library/measures/KivText.h"
+
+uint16_t KivText::GetLeadingFont(KivFont& out) const {
+  const std::u16string text(Text());
+  KivFontState state;
+  uint16_t fontTxt = 0, fontMus = 0;
+  ParseLeadingFontTags(state, text.c_str(), rawText_.Tag(), &fontTxt, &fontMus);
+  out = KivFont(-1);
+  static_assert(sizeof(out.Record()) == offsetof(KivFontState, host));
+  std::memcpy(&out.Record(), &state, sizeof(out.Record()));
+  return static_cast<uint16_t>((fontTxt ? kLeadingFontTxt : 0) | (fontMus ? kLeadingFontMus : 0));
+}

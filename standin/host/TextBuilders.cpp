@@ -1,0 +1,42 @@
+#include "standin/host/TextBuilders.h"
+
+#include <cstring>
+
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+
+namespace standin {
+
+Bytes TextUnits(const std::u16string& text) {
+  Bytes bytes(2 * text.size() + 2, 0);
+  std::memcpy(bytes.data(), text.data(), 2 * text.size());
+  return bytes;
+}
+
+void PutText(Document& document, int16_t block, int16_t rawText, const std::u16string& text, uint16_t frame) {
+  document.Records().Put(tags::kTextBlockRawText, RecordKey{rawText, -1, 0}, TextUnits(text));
+  EDTTextBlock25_4 record{};
+  record.rawText = static_cast<uint16_t>(rawText);
+  record.frameShape = frame;
+  record.rawTextTag = static_cast<uint16_t>(tags::kTextBlockRawText);
+  document.Records().Put(tags::kTextBlock, RecordKey{block, -1, 0}, ToBytes(record));
+}
+
+Bytes ArticulationDefinition(const ArticulationLook& look) {
+  EDTArticulationDefinition25_6 record{};
+  record.mainChar = look.mainChar;
+  record.mainFont = look.mainFont;
+  record.mainShape = look.mainShape;
+  record.flippedChar = look.flippedChar;
+  record.flippedFont = look.flippedFont;
+  record.flippedShape = look.flippedShape;
+  if (look.mainShape != 0) record.flags |= kArticulationMainShape;
+  if (look.flippedShape != 0) record.flags |= kArticulationFlippedShape;
+  const uint16_t p = look.placement;
+  record.word6 = record.word8 = record.word10 = record.word18 = record.word20 = record.word22 = p;
+  record.word26 = record.word28 = record.word30 = record.word32 = p;
+  record.word38 = record.word40 = record.word42 = record.word44 = record.word46 = record.word48 = p;
+  return ToBytes(record);
+}
+
+}  // namespace standin
