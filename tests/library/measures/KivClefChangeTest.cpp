@@ -10,6 +10,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/Shapes.h"
 #include "standin/host/StaffPositions.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
@@ -209,6 +210,49 @@ TEST_F(KivClefChangeTest, AStaffsCurrentClef) {
   WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{2, 1, 0}, holder);
   EXPECT_EQ(KivStaff(2, 1, 0).CurrClef(), 0);
   EXPECT_EQ(PendingText(), "Internal Application Error at KivStaff::CurrClef->LoadEffectiveAt() failed to find a clef.");
+}
+
+TEST_F(KivClefChangeTest, AClefDefinitionCarriesItsShapeAndFontInItsImage) {
+  const standin::Bytes mark = standin::ShapeData({{2, 0, 1, 1}}, {{0.25, 3, 1}}, 0x40);
+  standin::Document& source = Score();
+  standin::PutShape(source, 3, mark);
+  auto drawn = *ReadRecord<EDTClefDef2012>(source.Records(), tags::kClefDef, RecordKey{5, -1, 0});
+  drawn.flags = kClefDrawnFromShape;
+  drawn.shape = 3;
+  WriteRecord(source.Records(), tags::kClefDef, RecordKey{5, -1, 0}, drawn);
+  auto lettered = *ReadRecord<EDTClefDef2012>(source.Records(), tags::kClefDef, RecordKey{6, -1, 0});
+  lettered.flags = kClefOwnFont;
+  lettered.font = 3;  // Arial
+  WriteRecord(source.Records(), tags::kClefDef, RecordKey{6, -1, 0}, lettered);
+  const auto image = [](uint16_t number) {
+    KivClef clef(number);
+    EXPECT_EQ(clef.Load(), 1);
+    standin::Bytes bytes(SerializedSize(clef));
+    EXPECT_EQ(GetSerialized(clef, bytes.data(), static_cast<uint32_t>(bytes.size()), 0), 1);
+    return bytes;
+  };
+  const standin::Bytes shaped = image(5), fonted = image(6);
+
+  standin::Document& target = Score();
+  target.Fonts() = {u"Arial", u"Maestro", u"Times New Roman"};
+  KivClef put(5);
+  ASSERT_EQ(PutSerialized(put, shaped.data(), static_cast<uint32_t>(shaped.size())), 1);
+  EXPECT_EQ(put.Record().middleCPosition, standin::kClefMiddleC[5]);
+  ASSERT_GE(put.Record().shape, 1) << "the shape is made in this document";
+  EXPECT_EQ(*standin::RecordOf(target, tags::kShape, {put.Record().shape, 0}), mark);
+  KivClef font(6);
+  ASSERT_EQ(PutSerialized(font, fonted.data(), static_cast<uint32_t>(fonted.size())), 1);
+  EXPECT_EQ(font.Record().font, 1) << "Arial's number here";
+  // A data block never brings a shape number with it.
+  KivClef kept(5);
+  kept.Record().shape = 7;
+  kept.PutDataBlock(shaped.data() + 12, 20);
+  EXPECT_EQ(kept.Record().shape, 7);
+  // An image from a host older than 0x11000000 brings no dependents.
+  KivClef old(6);
+  old.SetVersion(0x10000000);
+  EXPECT_EQ(old.PutSerializedDependentStruct(3, 2, nullptr, 0), 0);
+  EXPECT_NE(PendingText().find("KivClef::PutSerializedDependentStruct"), std::string::npos);
 }
 
 }  // namespace
