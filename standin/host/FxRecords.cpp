@@ -9,7 +9,10 @@
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
 // written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag).
+// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h).
+//
+// A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
+// key it asks whether any record with the key's other numbers exists.
 //
 // The items of a measure's list of clef changes ("ECto") are kept in the order of their positions: creating
 // an item at an inci that the list has moves that item and the later ones one inci up, and a create with
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "standin/host/Bookmarks.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
@@ -212,7 +216,16 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
-  const Bytes* record = call.document->RecordsFor(tag, call.part).Find(tag, at, call.part);
+  const standin::RecordStore& records = call.document->RecordsFor(tag, call.part);
+  if (data == nullptr && at.inci == -1 && !NamesNothing(at) &&
+      (call.tag->family == KeyFamily::kOther || call.tag->family == KeyFamily::kDetail)) {
+    // A probe without an inci: whether the record's numbers have any record at all.
+    RecordKey first = at;
+    if (!records.Next(tag, first) || first.cmper1 != at.cmper1 || first.cmper2 != at.cmper2) return 0;
+    *size = call.layout->size;
+    return 1;
+  }
+  const Bytes* record = records.Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -268,6 +281,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
                             ? call.Records().Insert(tag, at, std::move(record))
                             : call.Records().Create(tag, at, std::move(record));
   if (!inserted) return 0;
+  if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);
   return 1;
