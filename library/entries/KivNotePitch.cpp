@@ -9,6 +9,7 @@
 #include "library/entries/KivNoteCodes.h"
 #include "library/entries/KivNotePtr.h"
 #include "library/measures/KivClef.h"
+#include "library/measures/KivKeyFormat.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
 
@@ -17,23 +18,9 @@ namespace {
 constexpr uint16_t kSevenSteps = 7;
 // The place of each diatonic step on the circle of fifths, from the tonic of the key without sharps.
 constexpr int32_t kFifths[] = {0, 2, 4, -1, 1, 3, 5};
-constexpr uint16_t kMinorTonic = 5;
 constexpr const char* kStaffInfo = "KivNotePtr::GetStaffInfo";
 // A percussion map's positions are stored this far above the staff's.
 constexpr int32_t kPercussionBase = 10;
-
-bool IsStandardKey(uint16_t key) {
-  return key < 0x4000 && (key >> 8) <= 1;
-}
-
-// The key's scale as the key object answers it: its number of steps (7 for a standard key; 0 where it isn't
-// known here) and the step of its tonic (0 for major, 5 for minor).
-uint16_t ScaleSteps(uint16_t key) {
-  return IsStandardKey(key) ? kSevenSteps : 0;
-}
-uint16_t TonicIndex(uint16_t key) {
-  return IsStandardKey(key) && (key >> 8) == 1 ? kMinorTonic : 0;
-}
 
 // The sharps of a key (flats below 0): its signed low byte when it is a standard one.
 int32_t SharpsOf(uint16_t key) {
@@ -57,12 +44,12 @@ int32_t KivNotePtr::KeyStepInKey(int16_t key, uint16_t* alteration) const {
     return 0;
   }
   const auto word = static_cast<uint16_t>(key);
-  int32_t n = ScaleSteps(word);
+  int32_t n = KeyScaleStepCount(word);
   // A key without steps (a format the document lacks) counts as a key of seven: dividing by its count
   // must not fail.
   if (n < 1) n = kSevenSteps;
   const int32_t sharps = IsStandardKey(word) ? SharpsOf(word) : 0;
-  const int32_t tonicIndex = n == kSevenSteps ? TonicIndex(word) % kSevenSteps : 0;
+  const int32_t tonicIndex = n == kSevenSteps ? KeyTonalCenter(word) % kSevenSteps : 0;
   if (alteration) {
     // The degree's place on the circle of fifths counts from the major tonic of the key's signature: in a
     // minor key the displacement (from the minor tonic) moves by the tonic's index first.

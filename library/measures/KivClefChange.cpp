@@ -45,16 +45,12 @@ KivClefChange::KivClefChange(uint16_t staff, uint16_t measure, int16_t inci, Kiv
   Reset(inci);
 }
 
-bool KivClefChange::ThroughCache() const {
-  return CopyCache() != nullptr && !CopyCache()->IsSourceView();
-}
-
 uint16_t KivClefChange::SourceDocument() const {
-  return ThroughCache() ? CopyCache()->DocumentId() : DocumentId();
+  return ReadsThroughCache() ? CopyCache()->DocumentId() : DocumentId();
 }
 
 bool KivClefChange::LoadHolder(KivGfhold& holder) const {
-  if (ThroughCache()) return holder.LoadFromCache(*CopyCache(), nullptr, nullptr) != 0;
+  if (ReadsThroughCache()) return holder.LoadFromCache(*CopyCache(), nullptr, nullptr) != 0;
   return holder.Load() != 0;
 }
 
@@ -70,7 +66,7 @@ void KivClefChange::FindEffectiveGfhold(KivGfhold& holder) const {
     if (LoadHolder(holder)) return;
   }
   holder = KivGfhold(static_cast<int16_t>(staff_), 0, 0);
-  if (ThroughCache() && LoadHolder(holder)) return;
+  if (ReadsThroughCache() && LoadHolder(holder)) return;
   // No holder before the measure: the staff starts with its first clef.
   KivCurrentDocument current(SourceDocument());
   holder.Reset(0);
@@ -113,10 +109,7 @@ uint16_t KivClefChange::LoadCmper(const KivGfhold& holder, uint16_t document, ui
 }
 
 uint16_t KivClefChange::Load() {
-  if (HasList()) {
-    if (ThroughCache()) return LoadFromCache(*CopyCache(), nullptr, nullptr);
-    return KivClefChangeBase::Load();
-  }
+  if (HasList()) return KivClefChangeBase::Load();
   if (Inci() != 0) return 0;
   Record() = EDTClefExtra{};
   Record().clef = static_cast<uint16_t>(singleClef_);
@@ -219,10 +212,7 @@ uint16_t KivClefChange::CommitInList() {
     SetInci(0);
     SetLoaded(1);
   }
-  if (static_cast<uint16_t>(Inci()) != kNoInci) {
-    if (IsEmpty()) return KivClefChangeBase::IsLoaded() ? Delete() : 1;
-    return KivClefChangeBase::IsLoaded() ? Save() : Create();
-  }
+  if (static_cast<uint16_t>(Inci()) != kNoInci) return KivClefChangeBase::Commit();
   // A new item goes after the item in force at its position.
   KivClefChange before(staff_, measure_, 0, Region(), CopyCache());
   if (!KivClef::SearchMidMeasure(before, ScaledPosition())) return 0;
@@ -280,4 +270,38 @@ uint16_t KivClefChange::CacheDependentStructs(KivEnigmaCache& cache) {
   KivGfhold holder(static_cast<int16_t>(staff_), static_cast<int16_t>(measure_), 0);
   FindEffectiveGfhold(holder);
   return holder.CacheThis(cache, 1, 1);
+}
+
+bool KivClefChange::PreviousMeasureClef(uint16_t* clef) const {
+  if (measure_ <= 1) return false;
+  KivClefChange previous(staff_, static_cast<uint16_t>(measure_ - 1), 0, nullptr, CopyCache());
+  if (!KivClef::SearchMidMeasure(previous, kEndOfMeasure)) return false;
+  *clef = previous.ClefIndex();
+  return true;
+}
+
+bool KivClefChange::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
+  const auto* clef = dynamic_cast<const KivClefChange*>(&other);
+  if (!clef) {
+    KivException::Raise(KivAppError(
+        "short __cdecl KivClefChange::IsSameMeasOther(const class KivMeasOther &,const long) const",
+        "dynamic_cast failed."));
+    return false;
+  }
+  return clef->ClefIndex() == ClefIndex();
+}
+
+bool KivClefChange::SkipInTarget() {
+  if (Position() == 0 || (HasList() && static_cast<uint16_t>(Inci()) != kNoInci)) return false;
+  KivClefChange before(staff_, measure_, 0, Region(), CopyCache());
+  if (!KivClef::SearchMidMeasure(before, ScaledPosition() - 1)) return false;
+  return before.ClefIndex() == ClefIndex();
+}
+
+bool KivClefChange::KeepWhenClearing() {
+  if (HasList() && (Inci() != 0 || Position() != 0)) return false;
+  if (measure_ <= 1) return true;
+  uint16_t previous = 0;
+  if (!PreviousMeasureClef(&previous)) return true;
+  return previous == ClefIndex();
 }

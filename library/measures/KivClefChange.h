@@ -43,6 +43,30 @@ class KivClefChange : public KivClefChangeBase {
   uint16_t CacheThis(KivEnigmaCache& cache, uint16_t withDependents, uint16_t keepExisting) override;
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
 
+  // The protocol of measure-attached items (KivMeasOther). The item's measure, staff and position.
+  uint16_t MeasNum() const override { return measure_; }
+  uint16_t RegionStaff() const override { return staff_; }
+  int32_t MeasPos() const override { return Position(); }
+  // Equal to another clef change when it is the same clef; another kind is an error.
+  bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
+  // A measure holds clef changes when it is the region's first or the document's first, when it has a list,
+  // or when its clef differs from the previous measure's last one.
+  bool MeasHasThisOther(const KivMeas& measure) const override;
+  // The span the source clef governs (to the next change after it, or the source region's end), moved onto
+  // this item's region at the offset plus the source's position.
+  bool GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const override;
+  // Becomes the source clef at the start of its target span; when no later clef follows in that measure,
+  // the clef also goes on into the following measures of the span (their clefs at the start), up to the
+  // first one with a list of its own.
+  bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched, int16_t copyFlag) override;
+  // A new clef inside a measure that changes nothing (the clef before it is the same) is not written.
+  bool SkipInTarget() override;
+  // Clearing removes the clefs inside a measure and keeps a measure's first clef when it goes on from the
+  // previous measure (and in the first measure).
+  bool KeepWhenClearing() override;
+  // A single clef and item 0 are the measure's own: relinking leaves them alone.
+  bool SkipRelink() override { return !HasList() || Inci() == 0; }
+
   // Sets the first key, the single clef and its holder words from the frame holder in force.
   void LoadClefCmper();
   // The frame holder in force for the staff's measure: the measure's own or an earlier measure's, else one
@@ -50,6 +74,8 @@ class KivClefChange : public KivClefChangeBase {
   void FindEffectiveGfhold(KivGfhold& holder) const;
   // This item's position rescaled to the staff's own time.
   int32_t ScaledPosition() const;
+  // The clef in force at the end of the measure before this one (false when it can't be found).
+  bool PreviousMeasureClef(uint16_t* clef) const;
   // Positions this object on an item (inci) and loads it.
   uint16_t LoadItem(int16_t inci);
   // Loads the item with the smallest position after `position` (items 1 on); 0 when there is none.
@@ -77,8 +103,6 @@ class KivClefChange : public KivClefChangeBase {
   void SetPosition(int16_t position) { Record().position = position; }
 
  private:
-  // Whether records come from the copy cache (a cache of another document or part).
-  bool ThroughCache() const;
   // The document whose measure durations and records the object reads.
   uint16_t SourceDocument() const;
   // Loads a frame holder of the staff (through the copy cache when the object reads through one).

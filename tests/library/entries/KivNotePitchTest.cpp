@@ -45,7 +45,7 @@ class KivNotePitchTest : public EntryTest {
 };
 
 TEST_F(KivNotePitchTest, StepsAndAlterationsInMajorAndMinorKeys) {
-  Build(standin::Score().Music(1, 1, "4:c4+d4+e4+f4+g4+a4+b4@1 4:f#4@2"));
+  Build(standin::Score().KeyFormat(2, 5).Music(1, 1, "4:c4+d4+e4+f4+g4+a4+b4@1 4:f#4@2"));
   KivTGFPtr frame(1, 1, 0);
   const struct {
     uint16_t key;
@@ -67,6 +67,7 @@ TEST_F(KivNotePitchTest, StepsAndAlterationsInMajorAndMinorKeys) {
       {0x0104, 0, 6, 6, 0},    // B
       {0x0000, 1, 0, 3, 1},    // C major: a note's own sharp
       {0x4000, 0, 6, 6, 0},    // a key without a format: a scale of seven steps
+      {0x0200, 0, 6, 6, 0},    // a key of format 2: a scale of five steps
   };
   for (const auto& c : cases) {
     uint16_t alteration = 99;

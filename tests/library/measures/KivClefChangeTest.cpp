@@ -4,7 +4,10 @@
 // on), the item in force at a position (on a staff with a time of its own too), and a staff's current clef.
 #include "library/measures/KivClefChange.h"
 
+#include "library/entries/KivRegion.h"
 #include "library/measures/KivClef.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivMultimeasureRest.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivStaff.h"
 #include "standin/host/MusicTags.h"
@@ -45,6 +48,14 @@ class KivClefChangeTest : public RecordTest {
       text += (text.empty() ? "" : " ") + std::to_string(item.clef) + "@" + std::to_string(item.position);
     }
     return text;
+  }
+  // A region of the current document over measures of one slot, its cursor on its first measure.
+  static KivRegion RegionOf(uint16_t slot, uint16_t first, uint16_t last) {
+    KivRegion region;
+    const EREGION record{0, slot, first, 0, 0, slot, last, KivRegion::kToMeasureEnd};
+    region.Assign(&record);
+    region.SetCursor(slot, first, 0);
+    return region;
   }
   // The clef in force at a position of a staff's measure, as KivClef::SearchMidMeasure finds it; -1 for none.
   static int ClefAt(uint16_t staff, uint16_t measure, int32_t position) {
@@ -210,6 +221,69 @@ TEST_F(KivClefChangeTest, AStaffsCurrentClef) {
   WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{2, 1, 0}, holder);
   EXPECT_EQ(KivStaff(2, 1, 0).CurrClef(), 0);
   EXPECT_EQ(PendingText(), "Internal Application Error at KivStaff::CurrClef->LoadEffectiveAt() failed to find a clef.");
+}
+
+TEST_F(KivClefChangeTest, ACopiedClefGoesOnIntoTheFollowingMeasuresOfItsSpan) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(5).Build(host);
+  // Staff 1: a bass clef from the middle of measure 1 on; staff 2 treble, with an alto clef inside measure 4.
+  standin::PutClefChanges(doc, 1, 1, {{0, kTreble}, {1024, kBass}});
+  SetHolderClef(doc, 1, 2, kBass);
+  SetHolderClef(doc, 1, 3, kBass);
+  const uint16_t fourth = standin::PutClefChanges(doc, 2, 4, {{0, kTreble}, {2048, kAlto}});
+  KivRegion source = RegionOf(1, 1, 3);
+  KivRegion target = RegionOf(2, 2, 5);
+  KivClefChange from(1, 1, 0, &source);
+  KivClefChange to(2, 2, -1, &target);
+  ASSERT_TRUE(KivMeasOther::CopyItemsFromMeasure(to, from, KivMeas(1), KivMeas(2), 0));
+  EXPECT_EQ(Items(doc, Holder(doc, 2, 2).clef), "0@0 3@1024") << "the change lands in measure 2";
+  EXPECT_EQ(Holder(doc, 2, 3).clef, kBass) << "and goes on";
+  EXPECT_EQ(Items(doc, fourth), "3@0 1@2048") << "up to the first measure with a list of its own";
+  EXPECT_EQ(Holder(doc, 2, 5).clef, kTreble);
+  EXPECT_EQ(PendingText(), "");
+}
+
+TEST_F(KivClefChangeTest, WhichClefsAMeasureHoldsAndWhichACopyOrAClearingLeaves) {
+  standin::Document& doc = Score();
+  standin::PutClefChanges(doc, 1, 1, {{0, kTreble}, {1024, kBass}});
+  SetHolderClef(doc, 1, 2, kBass);
+  SetHolderClef(doc, 1, 3, kAlto);
+  KivClefChange probe(1, 2);
+  EXPECT_TRUE(probe.MeasHasThisOther(KivMeas(1))) << "the first measure; a list";
+  EXPECT_FALSE(probe.MeasHasThisOther(KivMeas(2))) << "the bass clef goes on from measure 1";
+  EXPECT_TRUE(probe.MeasHasThisOther(KivMeas(3))) << "a new clef";
+  KivRegion second = RegionOf(1, 2, 2);
+  EXPECT_TRUE(KivClefChange(1, 2, 0, &second).MeasHasThisOther(KivMeas(2))) << "the region's first measure";
+  // A new clef inside a measure that repeats the clef before it is not written.
+  KivClefChange same(1, 3, -1);
+  same.SetClefIndex(kAlto);
+  same.SetPosition(512);
+  EXPECT_TRUE(same.SkipInTarget());
+  same.SetClefIndex(kBass);
+  EXPECT_FALSE(same.SkipInTarget());
+  // Clearing keeps a measure's first clef where it goes on from before, and removes the clefs inside.
+  KivClefChange inside(1, 1, 1), start(1, 1, 0), goesOn(1, 2), changes(1, 3);
+  for (KivClefChange* clef : {&inside, &start, &goesOn, &changes}) ASSERT_EQ(clef->Load(), 1);
+  EXPECT_FALSE(inside.KeepWhenClearing());
+  EXPECT_TRUE(start.KeepWhenClearing());
+  EXPECT_TRUE(goesOn.KeepWhenClearing());
+  EXPECT_FALSE(changes.KeepWhenClearing());
+  EXPECT_FALSE(inside.SkipRelink());
+  EXPECT_TRUE(start.SkipRelink());
+  EXPECT_EQ(inside.MeasPos(), 1024);
+  EXPECT_EQ(changes.MeasNum(), 3);
+  EXPECT_FALSE(start.IsSameMeasOther(goesOn, 0));
+  EXPECT_TRUE(goesOn.IsSameMeasOther(inside, 0)) << "the same clef";
+  EXPECT_FALSE(goesOn.IsSameMeasOther(KivMultimeasureRest(1), 0));
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at short __cdecl KivClefChange::IsSameMeasOther(const class KivMeasOther "
+            "&,const long) const->dynamic_cast failed.");
+  KivException::DiscardPending();
+  KivRegion first = RegionOf(1, 1, 1);
+  KivClefChange clearing(1, 1, 0, &first);
+  ASSERT_EQ(clearing.CleanUpMeasure(KivMeas(1)), 1);
+  EXPECT_FALSE(Holder(doc, 1, 1).flags & kGfholdClefList) << "the change inside is gone";
+  EXPECT_EQ(ClefAt(1, 1, 2000), kTreble);
+  EXPECT_EQ(PendingText(), "");
 }
 
 TEST_F(KivClefChangeTest, AClefDefinitionCarriesItsShapeAndFontInItsImage) {
