@@ -21,12 +21,12 @@ bool Loads(KivEnigmaData& prefs) {
 }  // namespace
 
 KivBeam::KivBeam(const KivEntryPtr& first, const KivEntryPtr& last) : first_(first), last_(last) {
-  sameFrame_ = (first_.Frame() != nullptr && first_.Frame() == last_.Frame()) ||
-                       (first_.DocumentId() == last_.DocumentId() && first_.StaffId() == last_.StaffId() &&
-                        first_.MeasureNumber() == last_.MeasureNumber() &&
-                        first_.LayerIndex() == last_.LayerIndex())
-                   ? 1
-                   : 0;
+  sameFrame_ =
+      (first_.Frame() != nullptr && first_.Frame() == last_.Frame()) ||
+              (first_.DocumentId() == last_.DocumentId() && first_.StaffId() == last_.StaffId() &&
+               first_.MeasureNumber() == last_.MeasureNumber() && first_.LayerIndex() == last_.LayerIndex())
+          ? 1
+          : 0;
   const bool loaded = Loads(beamPrefs_) && Loads(stemPrefs_);
   SetDefaults();
   if (!loaded) return;

@@ -42,7 +42,6 @@ uint16_t KivClefChange::FindNextChange(const KivClefChange& source) {
   return 0;
 }
 
-
 bool KivClefChange::MeasHasThisOther(const KivMeas& measure) const {
   const auto number = static_cast<uint16_t>(measure.Cmper1());
   if ((Region() && number == Region()->startMeas) || number <= 1) return true;
@@ -54,9 +53,9 @@ bool KivClefChange::MeasHasThisOther(const KivMeas& measure) const {
 }
 
 bool KivClefChange::GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const {
-  const KivClefChange* clef = SourceClef(
-      source,
-      "short __cdecl KivClefChange::GetTargetRegion(const class KivMeasOther &,const long,class KivRegion &) const");
+  const KivClefChange* clef = SourceClef(source,
+                                         "short __cdecl KivClefChange::GetTargetRegion(const class "
+                                         "KivMeasOther &,const long,class KivRegion &) const");
   if (!clef || !clef->Region() || !Region()) return false;
   const KivRegion& from = *clef->Region();
   KivCurrentDocument current(from.DocumentId());
@@ -101,7 +100,8 @@ bool KivClefChange::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t 
         KivAppError("KivClefChange::CopyMeasOtherAttributes", "Unable to find last in measure."));
     return false;
   }
-  if (last.Inci() != Inci() && last.Position() >= Position() && (HasList() || last.Position() != 0)) return true;
+  if (last.Inci() != Inci() && last.Position() >= Position() && (HasList() || last.Position() != 0))
+    return true;
   // No later clef in this measure: the clef goes on at the start of the span's following measures.
   const uint16_t end = std::min(span.endMeas, Region()->endMeas);
   for (uint32_t m = static_cast<uint32_t>(measure_) + 1; m <= end; ++m) {

@@ -8,9 +8,9 @@
 uint16_t KivCrossStaff::CopyAttributes(const KivEntryDetail& other, uint16_t keep) {
   const auto* source = dynamic_cast<const KivCrossStaff*>(&other);
   if (!source) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivCrossStaff::CopyAttributes(const class KivEntryDetail &,const short)",
-        "dynamic_cast failed."));
+    KivException::Raise(
+        KivAppError("short __cdecl KivCrossStaff::CopyAttributes(const class KivEntryDetail &,const short)",
+                    "dynamic_cast failed."));
     return 0;
   }
   KivNoteDetail::CopyAttributes(other, keep);

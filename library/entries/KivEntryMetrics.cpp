@@ -18,11 +18,10 @@ KivEntryMetrics::KivEntryMetrics(const KivEntryPtr& entry, Missing missing)
   const EXENTRY* record = entry.Entry();
   const auto report = [&] {
     if (missing == kReport)
-      KivException::Raise(KivNoEntryMetrics("KivEntryMetrics::KivEntryMetrics",
-                                            static_cast<uint16_t>(record ? record->entryNumber : 0),
-                                            static_cast<int16_t>(entry.StaffId()),
-                                            static_cast<int16_t>(entry.MeasureNumber()),
-                                            static_cast<int16_t>(entry.LayerIndex())));
+      KivException::Raise(KivNoEntryMetrics(
+          "KivEntryMetrics::KivEntryMetrics", static_cast<uint16_t>(record ? record->entryNumber : 0),
+          static_cast<int16_t>(entry.StaffId()), static_cast<int16_t>(entry.MeasureNumber()),
+          static_cast<int16_t>(entry.LayerIndex())));
   };
   if (!record) {
     report();

@@ -31,7 +31,8 @@ class KivEntryPtr : public KivTGFPtr {
   // The entry with this number in a staff's measure of a document (0: the current one), in one layer
   // (0-based) or, for layer -1, in the first layer that holds it (its frame is owned); an empty pointer when
   // none does.
-  KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure, uint16_t document = 0, int16_t layer = -1);
+  KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure, uint16_t document = 0,
+              int16_t layer = -1);
   KivEntryPtr(const KivEntryPtr&) = default;
   KivEntryPtr(KivEntryPtr&&) noexcept = default;
   KivEntryPtr& operator=(const KivEntryPtr&) = default;

@@ -92,7 +92,8 @@ uint16_t KivEntryPtr::IsBeamedToPrevious(uint16_t inner, uint16_t forward) const
   const bool breaks = (entry->flags & kEntryBeamBreak) != 0;
   if (breaks && (!inner || forward)) return 0;
   const bool restsJoin = KivDoc(DocumentId()).BeamPrefsFlag() != 0;
-  if (((entry->flags & kEntryNote) || restsJoin) && PassesStaffLayerSetting()) return Beamable(*entry) ? 1 : 0;
+  if (((entry->flags & kEntryNote) || restsJoin) && PassesStaffLayerSetting())
+    return Beamable(*entry) ? 1 : 0;
   // A rest or a hidden entry belongs to a group only inside it.
   if (breaks || index_ == 0 || index_ == EntryCount() - 1) return 0;
   if (!(inner && forward) && !PreviousSkippingBit28(1).IsBeamedToPrevious(1, 0)) return 0;
@@ -167,7 +168,8 @@ uint16_t KivEntryPtr::OtherLayersHaveVisibleEntries() const {
       if (!voiced) return 1;
       EEntryMetrics metrics{};
       EMeasureMetrics measure{};
-      if (FX_GetEntryMetrics(MeasureNumber(), StaffId(), frame.EntryRecord(i)->entryNumber, &metrics, &measure, 0))
+      if (FX_GetEntryMetrics(MeasureNumber(), StaffId(), frame.EntryRecord(i)->entryNumber, &metrics,
+                             &measure, 0))
         return 1;
     }
   }

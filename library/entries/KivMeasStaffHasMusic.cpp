@@ -14,7 +14,8 @@ bool KivMeas::StaffHasMusic(int16_t staff) const {
   if (!StaffUsesPartVoicing(static_cast<uint16_t>(staff))) return holder.HasAnyFrame();
   for (int16_t layer = 0; layer < holder.LayerCount(); ++layer) {
     if (holder.LayerFrame(layer) == 0) continue;
-    const KivTGFPtr frame(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), static_cast<uint16_t>(layer));
+    const KivTGFPtr frame(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
+                          static_cast<uint16_t>(layer));
     bool notes = false;
     for (int16_t i = 0; i < frame.EntryCount(); ++i) {
       if (!(frame.EntryRecord(i)->flags & kEntryNote)) continue;

@@ -19,7 +19,8 @@ class KivPercNoteCode : public KivPercNoteCodeBase {
 
 class KivDotAlts : public KivDotAltsBase {
  public:
-  explicit KivDotAlts(const KivEntryPtr& entry = KivEntryPtr(), int16_t inci = -1) : KivDotAltsBase(entry, inci) {}
+  explicit KivDotAlts(const KivEntryPtr& entry = KivEntryPtr(), int16_t inci = -1)
+      : KivDotAltsBase(entry, inci) {}
 
   KivDotAlts* Clone() const override { return new (std::nothrow) KivDotAlts(*this); }
   // A tie alteration (either end) or a dot alteration at inci 0 keeps the shared bit.

@@ -74,8 +74,9 @@ uint16_t KivAccidentalMods::IsDataZero() const {
 }
 
 uint16_t KivAccidentalMods::CopyAttributes(const KivEntryDetail& other, uint16_t keep) {
-  return CopyMods(*this, other, keep,
-                  "short __cdecl KivAccidentalMods::CopyAttributes(const class KivEntryDetail &,const short)");
+  return CopyMods(
+      *this, other, keep,
+      "short __cdecl KivAccidentalMods::CopyAttributes(const class KivEntryDetail &,const short)");
 }
 
 uint16_t KivAccidentalMods::HasAnyRecord() {

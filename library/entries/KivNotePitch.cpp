@@ -139,7 +139,8 @@ uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference
     return 0;
   }
   if (!found)
-    at = (record.notation & kStaffNotationStyle) == 2 ? record.reference : clef.MiddleCPosition() + WrittenKeyStep();
+    at = (record.notation & kStaffNotationStyle) == 2 ? record.reference
+                                                      : clef.MiddleCPosition() + WrittenKeyStep();
   if (position) *position = static_cast<uint16_t>(at);
   if (reference) *reference = static_cast<uint16_t>(record.reference);
   return 1;

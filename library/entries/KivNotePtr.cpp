@@ -28,7 +28,8 @@ KivNotePtr::KivNotePtr(int16_t noteIndex, int16_t entryIndex, EXTGF2005a* frame)
 KivNotePtr::KivNotePtr(int16_t noteIndex, const EXENTRY* entry, EXTGF2005a* frame)
     : KivNotePtr(KivEntryPtr(entry, frame), noteIndex) {}
 
-KivNotePtr::KivNotePtr(const KivEntryPtr& entry, int16_t noteIndex) : KivNotePtr(entry.Sharing(), noteIndex) {}
+KivNotePtr::KivNotePtr(const KivEntryPtr& entry, int16_t noteIndex)
+    : KivNotePtr(entry.Sharing(), noteIndex) {}
 
 KivNotePtr::KivNotePtr(KivEntryPtr&& entry, int16_t noteIndex) : KivEntryPtr(std::move(entry)) {
   const EXENTRY* record = Entry();
@@ -71,7 +72,8 @@ uint16_t KivNotePtr::IsInSecond(int32_t stem) const {
   if (!entry || noteIndex_ < 0) return 0;
   if (stem == kBeamDirection) stem = BeamStemDirection();
   const int16_t count = std::min<int16_t>(entry->noteCount, 12);
-  const int16_t other = stem == 1 ? static_cast<int16_t>(noteIndex_ - 1) : static_cast<int16_t>(noteIndex_ + 1);
+  const int16_t other =
+      stem == 1 ? static_cast<int16_t>(noteIndex_ - 1) : static_cast<int16_t>(noteIndex_ + 1);
   if (other < 0 || other >= count) return 0;
   return std::abs(entry->notes[noteIndex_].displacement - entry->notes[other].displacement) <= 1 ? 1 : 0;
 }

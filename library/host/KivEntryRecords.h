@@ -30,9 +30,9 @@ struct EDTBookmark2012 {
   uint16_t nameText;
   uint8_t reserved8[4];
   uint16_t measureOrPage;
-  int16_t staffOrLeft;   // a measure's staff, or the horizontal place on a page
-  int16_t listOrTop;     // a measure's staff list, or the distance from the top of a page
-  uint16_t placeFlags;   // bit 0: the staff (or left) is given; bit 1: the list (or top) is given
+  int16_t staffOrLeft;  // a measure's staff, or the horizontal place on a page
+  int16_t listOrTop;    // a measure's staff list, or the distance from the top of a page
+  uint16_t placeFlags;  // bit 0: the staff (or left) is given; bit 1: the list (or top) is given
   uint8_t reserved20[4];
 };
 static_assert(sizeof(EDTBookmark2012) == 24);

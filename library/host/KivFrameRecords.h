@@ -112,9 +112,9 @@ struct EMeasureMetrics2014 {
   uint8_t reserved42[4];
   int16_t endAllowance;  // 46
   uint8_t reserved48[20];
-  int32_t measureLeft;      // 68: the measure's left edge again (84-byte form only)
+  int32_t measureLeft;             // 68: the measure's left edge again (84-byte form only)
   EMetricsAttachment* drawnItems;  // 72: the items drawn in the measure (none from the stand-in)
-  uint16_t drawnItemCount;  // 80
+  uint16_t drawnItemCount;         // 80
   uint8_t reserved82[2];
 };
 
@@ -156,13 +156,13 @@ struct EEntryMetrics {
 
 // The metrics of one note in the 2014 form, 24 bytes.
 struct ENoteMetrics2014 {
-  int32_t y;      // 0: the note's vertical position, unscaled
-  int32_t x;      // 4: the notehead's left edge, scaled
-  int16_t width;  // 8: the notehead's width, scaled
-  uint8_t accidental;       // 10: 1 when the note shows an accidental
-  uint8_t attachmentCount;  // 11
-  uint16_t noteId;          // 12
-  int16_t height;           // 14
+  int32_t y;                        // 0: the note's vertical position, unscaled
+  int32_t x;                        // 4: the notehead's left edge, scaled
+  int16_t width;                    // 8: the notehead's width, scaled
+  uint8_t accidental;               // 10: 1 when the note shows an accidental
+  uint8_t attachmentCount;          // 11
+  uint16_t noteId;                  // 12
+  int16_t height;                   // 14
   EMetricsAttachment* attachments;  // 16: the host's, freed with the entry metrics (FX_FreeEntryMetrics)
 };
 

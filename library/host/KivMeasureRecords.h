@@ -233,11 +233,11 @@ static_assert(offsetof(EDTStaffSpec2014, reference) == 28);
 static_assert(offsetof(EDTStaffSpec2014, display) == 44);
 static_assert(offsetof(EDTStaffSpec2014, kept84) == 84);
 static_assert(offsetof(EDTStaffSpec2014, flags132) == 132);
-constexpr uint16_t kStaffOtherLayersShown = 0x2000;  // notation
-constexpr uint16_t kStaffIndependentKey = 0x8000;    // flags22
-constexpr uint16_t kStaffIndependentTime = 0x4000;   // flags22
-constexpr uint16_t kStaffPercussion = 0x2000;        // flags10: a percussion staff (it has a drum staff)
-constexpr uint16_t kStaffNotationStyle = 0x000F;     // notation: the alternate notation style
+constexpr uint16_t kStaffOtherLayersShown = 0x2000;   // notation
+constexpr uint16_t kStaffIndependentKey = 0x8000;     // flags22
+constexpr uint16_t kStaffIndependentTime = 0x4000;    // flags22
+constexpr uint16_t kStaffPercussion = 0x2000;         // flags10: a percussion staff (it has a drum staff)
+constexpr uint16_t kStaffNotationStyle = 0x000F;      // notation: the alternate notation style
 constexpr uint16_t kStaffTransposeKeepsKey = 0x2000;  // transposition: the key stays, low byte the interval
 constexpr uint16_t kStaffTransposedClef = 0x8000;     // transposition: the staff uses its transposition clef
 constexpr uint16_t kStaffStemsDown = 0x0020;          // display

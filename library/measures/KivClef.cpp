@@ -34,7 +34,8 @@ int32_t KivClef::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer
   switch (id) {
     case kShapeDependent: {
       KivShape shape(static_cast<int16_t>((Record().flags & kClefDrawnFromShape) ? Record().shape : 0));
-      return static_cast<int32_t>(std::min<uint32_t>(shape.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
+      return static_cast<int32_t>(
+          std::min<uint32_t>(shape.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
     }
     case kFontDependent:
       return KivDoc(DocumentId()).GetSerializedFontName(Record().font, buffer, size);
@@ -48,9 +49,10 @@ int32_t KivClef::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer
 
 uint16_t KivClef::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
   if ((Version() >> 24) < kDependentsVersion) {
-    KivException::Raise(KivSerialVersionFinaleError(
-        "short __cdecl KivClef::PutSerializedDependentStruct(const short,const unsigned short,const void *,const "
-        "long)"));
+    KivException::Raise(
+        KivSerialVersionFinaleError("short __cdecl KivClef::PutSerializedDependentStruct(const short,const "
+                                    "unsigned short,const void *,const "
+                                    "long)"));
     return 0;
   }
   switch (id) {

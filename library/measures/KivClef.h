@@ -22,7 +22,8 @@ class KivClef : public KivClefBase {
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
   // Puts them back in this document: the shape found or made here, the font's number here. A record whose
   // version word is older than 0x11000000 takes none (error 29988).
-  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size) override;
+  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
+                                        int32_t size) override;
 
   // Loads into a clef change the item in force at a position in the staff's own time (the end of the
   // measure: the last item); a single clef is the measure's. 0 when the measure has no item there (with a

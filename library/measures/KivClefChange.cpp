@@ -40,7 +40,9 @@ uint16_t Fail(const char* context, const char* text) {
 
 KivClefChange::KivClefChange(uint16_t staff, uint16_t measure, int16_t inci, KivRegion* region,
                              KivEnigmaCache* copyCache)
-    : KivClefChangeBase(static_cast<int16_t>(kNoList), inci, region, copyCache), staff_(staff), measure_(measure) {
+    : KivClefChangeBase(static_cast<int16_t>(kNoList), inci, region, copyCache),
+      staff_(staff),
+      measure_(measure) {
   singleClef_ = -1;
   Reset(inci);
 }
@@ -93,14 +95,16 @@ void KivClefChange::LoadClefCmper() {
   if (singleClef_ >= 0) SetCmper1(static_cast<int16_t>(kNoList));
 }
 
-uint16_t KivClefChange::LoadCmper(const KivGfhold& holder, uint16_t document, uint16_t* flags, uint16_t* value) {
+uint16_t KivClefChange::LoadCmper(const KivGfhold& holder, uint16_t document, uint16_t* flags,
+                                  uint16_t* value) {
   if (flags) *flags = holder.Flags();
   if (value) *value = holder.ClefValue();
   if (!(holder.Flags() & kGfholdClefList)) return holder.ClefIndex();
   KivCurrentDocument current(document);
   KivClefChange last(static_cast<uint16_t>(holder.Cmper1()), static_cast<uint16_t>(holder.Cmper2()));
   if (!KivClef::SearchMidMeasure(last, kEndOfMeasure)) {
-    KivException::Raise(KivAppError("KivClefChange::LoadCmper", "Unable to load effective clef for prior gfHold"));
+    KivException::Raise(
+        KivAppError("KivClefChange::LoadCmper", "Unable to load effective clef for prior gfHold"));
     return 0;
   }
   if (flags) *flags = WithItemFlags(*flags, last.Record().flags);
@@ -187,11 +191,13 @@ uint16_t KivClefChange::CommitSingle() {
     holder.Record().clefValue = size;
     if (size != KivDoc(DocumentId()).ClefChangePercent()) holder.Record().flags |= kGfholdClefResized;
   }
-  if (holder.Flags() & kGfholdClefList) return Fail(kCommit, "Clef is already a list, but we didn't know about it.");
+  if (holder.Flags() & kGfholdClefList)
+    return Fail(kCommit, "Clef is already a list, but we didn't know about it.");
   if (Position() == 0) return CommitSingleClef(holder, ClefIndex(), Record().percent);
   // A clef inside the measure: the single clef becomes item 0 of a new list.
   KivClefChange start(staff_, measure_);
-  if (!KivClef::SearchMidMeasure(start, ScaledPosition())) return Fail(kCommit, "Unable to load effective first clef.");
+  if (!KivClef::SearchMidMeasure(start, ScaledPosition()))
+    return Fail(kCommit, "Unable to load effective first clef.");
   start.SetCmper1(static_cast<int16_t>(kNoList));
   start.SetInci(0);
   start.SetLoaded(0);
@@ -200,7 +206,8 @@ uint16_t KivClefChange::CommitSingle() {
   holder.Record().clef = start.ListNumber();
   holder.Record().clefValue = Record().percent;
   holder.Record().flags = static_cast<uint16_t>((holder.Flags() & ~kGfholdClefResized) | kGfholdClefList);
-  if (Record().percent != KivDoc(DocumentId()).ClefChangePercent()) holder.Record().flags |= kGfholdClefResized;
+  if (Record().percent != KivDoc(DocumentId()).ClefChangePercent())
+    holder.Record().flags |= kGfholdClefResized;
   if (!holder.Commit()) return Fail(kCommit, "Unable to commit gfHold.");
   SetInci(static_cast<int16_t>(kNoInci));
   SetLoaded(0);

@@ -58,7 +58,8 @@ class KivClefChange : public KivClefChangeBase {
   // Becomes the source clef at the start of its target span; when no later clef follows in that measure,
   // the clef also goes on into the following measures of the span (their clefs at the start), up to the
   // first one with a list of its own.
-  bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched, int16_t copyFlag) override;
+  bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
+                               int16_t copyFlag) override;
   // A new clef inside a measure that changes nothing (the clef before it is the same) is not written.
   bool SkipInTarget() override;
   // Clearing removes the clefs inside a measure and keeps a measure's first clef when it goes on from the

@@ -6,7 +6,8 @@
 
 int16_t KivStaff::CurrClef(uint16_t* flags) {
   if (flags) *flags = 0;
-  if (!ShownAtConcertPitch() && (Record().transposition & kStaffTransposedClef)) return Record().transpositionClef;
+  if (!ShownAtConcertPitch() && (Record().transposition & kStaffTransposedClef))
+    return Record().transpositionClef;
   KivClefChange change(StaffId(), static_cast<uint16_t>(measure_ > 0 ? measure_ : 0));
   if (!KivClef::SearchMidMeasure(change, static_cast<int32_t>(position_))) {
     KivException::Raise(KivAppError("KivStaff::CurrClef", "LoadEffectiveAt() failed to find a clef."));

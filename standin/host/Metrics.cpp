@@ -12,7 +12,7 @@
 namespace standin {
 namespace {
 
-constexpr int32_t kStepHeight = 12;      // EVPU per step of staff position
+constexpr int32_t kStepHeight = 12;  // EVPU per step of staff position
 constexpr int32_t kArticulationGap = 24;
 
 // The special-part-extraction staff list; 0 when there is none.
@@ -28,7 +28,8 @@ int32_t Scaled(int32_t value, int32_t scale) {
 }
 
 EMetricsRect Scaled(const EMetricsRect& rect, int32_t scale) {
-  return {Scaled(rect.left, scale), Scaled(rect.top, scale), Scaled(rect.right, scale), Scaled(rect.bottom, scale)};
+  return {Scaled(rect.left, scale), Scaled(rect.top, scale), Scaled(rect.right, scale),
+          Scaled(rect.bottom, scale)};
 }
 
 bool StemUp(const EXENTRY& entry, int highest, int lowest, int reference) {
@@ -90,8 +91,8 @@ EMeasureMetrics2014 MeasureMetricsOf(const MeasurePlace& place) {
 std::vector<int> ShownNotes(const Document& document, uint16_t staff, const EXENTRY& entry) {
   const int count = std::clamp<int>(entry.noteCount, 0, 12);
   std::vector<int> notes;
-  const auto voicing = ReadRecord<XEDTVoicingDef>(document.ViewRecords(document.CurrentPart()), tags::kVoicing,
-                                                  RecordKey{staff, -1, 0});
+  const auto voicing = ReadRecord<XEDTVoicingDef>(document.ViewRecords(document.CurrentPart()),
+                                                  tags::kVoicing, RecordKey{staff, -1, 0});
   const int which = voicing && (voicing->flags & kVoicingOn) ? voicing->note : 0;
   if (which == 0) {
     for (int i = 0; i < count; ++i) notes.push_back(i);
@@ -118,8 +119,8 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
   const bool note = (entry.flags & kEntryNote) && entry.noteCount > 0;
   const std::vector<int> shown = note ? ShownNotes(document, place.staff, entry) : std::vector<int>{};
   if (note && shown.empty()) return std::nullopt;
-  const auto staffRecord = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff,
-                                                        RecordKey{place.staff, -1, 0});
+  const auto staffRecord =
+      ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{place.staff, -1, 0});
   const int reference = staffRecord ? staffRecord->reference : -4;
   int high = 0, low = 0, highest = 0, lowest = 0;
   // The vertical position of a note (or the rest) on the staff it is shown on.
@@ -158,13 +159,15 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
   EMetricsRect stem = heads;  // a rest or a whole note: no stem
   if (note && entry.duration < 4096) {
     if (StemUp(entry, highest, lowest, reference))
-      stem = {x + MetricsRule::kHeadWidth - 2, high + MetricsRule::kStemLength, x + MetricsRule::kHeadWidth, low};
+      stem = {x + MetricsRule::kHeadWidth - 2, high + MetricsRule::kStemLength, x + MetricsRule::kHeadWidth,
+              low};
     else
       stem = {x, high, x + 2, low - MetricsRule::kStemLength};
   }
   int32_t above = std::max(heads.top, stem.top);
   for (int16_t inci = 0;; ++inci) {
-    if (!document.Records().Find(tags::kArticulation, RecordKey{static_cast<int32_t>(entry.entryNumber), -1, inci}))
+    if (!document.Records().Find(tags::kArticulation,
+                                 RecordKey{static_cast<int32_t>(entry.entryNumber), -1, inci}))
       break;
     above += kArticulationGap;
     EMetricsAttachment point{};

@@ -190,8 +190,8 @@ bool RecordStore::Insert(uint32_t tag, RecordKey& key, Bytes bytes) {
   if (key.inci < 0 || key.inci > next) return false;
   std::vector<std::pair<RecordKey, Bytes>> later;
   for (auto it = score_.lower_bound({tag, key}); it != score_.end() && it->first.first == tag &&
-                                                  it->first.second.cmper1 == key.cmper1 &&
-                                                  it->first.second.cmper2 == key.cmper2;) {
+                                                 it->first.second.cmper1 == key.cmper1 &&
+                                                 it->first.second.cmper2 == key.cmper2;) {
     Touch(0, tag, it->first.second);
     later.emplace_back(it->first.second, std::move(it->second));
     it = score_.erase(it);

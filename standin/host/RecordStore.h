@@ -81,9 +81,7 @@ class RecordStore {
   int16_t LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const;
 
   // Equal records (and parts' versions); the journal and the stamps don't count.
-  bool operator==(const RecordStore& other) const {
-    return score_ == other.score_ && parts_ == other.parts_;
-  }
+  bool operator==(const RecordStore& other) const { return score_ == other.score_ && parts_ == other.parts_; }
 
   // The journal of an undoable edit: from BeginJournal on, the first change of each record (score or part
   // version) keeps the value it had (or that it had none); RollBack puts every kept value back, so that the

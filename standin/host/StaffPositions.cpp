@@ -53,7 +53,8 @@ bool KeepsOctavesAtConcert(const Document& document) {
 int TransposedSteps(const Document& document, const EDTStaffSpec2014& staff) {
   const uint16_t word = staff.transposition;
   if (word == 0) return 0;
-  const int interval = (word & kStaffTransposeKeepsKey) ? static_cast<int8_t>(word & 0xFF) : Signed6(word >> 6);
+  const int interval =
+      (word & kStaffTransposeKeepsKey) ? static_cast<int8_t>(word & 0xFF) : Signed6(word >> 6);
   if (ShowsConcertPitch(document) && !(interval % 7 == 0 && KeepsOctavesAtConcert(document))) return 0;
   return interval;
 }
@@ -68,7 +69,8 @@ int TonicStep(uint16_t key) {
 
 // Whether another layer than `layer` of the staff's measure holds a frame (with `visible`: an entry that
 // isn't ignored).
-bool OtherLayerUsed(const Document& document, uint16_t staff, uint16_t measure, uint16_t layer, bool visible) {
+bool OtherLayerUsed(const Document& document, uint16_t staff, uint16_t measure, uint16_t layer,
+                    bool visible) {
   for (const auto& [key, frame] : document.Frames().All()) {
     if (key.staff != staff || key.measure != measure || key.layer == layer) continue;
     if (!visible) return true;
@@ -87,7 +89,8 @@ int RestPosition(const Document& document, const EDTStaffSpec2014& record, uint1
   if (!prefs || !(prefs->flags & kLayerRestOffset)) return position;
   if (prefs->flags & kLayerOnlyWithSeveral) {
     if (!OtherLayerUsed(document, staff, measure, layer, false)) return position;
-    if ((prefs->flags & kLayerOnlyWithVisibleOthers) && !OtherLayerUsed(document, staff, measure, layer, true))
+    if ((prefs->flags & kLayerOnlyWithVisibleOthers) &&
+        !OtherLayerUsed(document, staff, measure, layer, true))
       return position;
   }
   return position + prefs->restOffset;
@@ -96,8 +99,7 @@ int RestPosition(const Document& document, const EDTStaffSpec2014& record, uint1
 }  // namespace
 
 bool ShowsConcertPitch(const Document& document) {
-  const auto options =
-      ReadRecord<EDTPartPrefs>(document.Records(), tags::kPartOptions, RecordKey{-2, -1, 0});
+  const auto options = ReadRecord<EDTPartPrefs>(document.Records(), tags::kPartOptions, RecordKey{-2, -1, 0});
   return options && options->concertPitch == 0;
 }
 
@@ -117,7 +119,8 @@ uint16_t ClefAt(const Document& document, uint16_t staff, uint16_t measure, int3
 uint16_t DisplayStaff(const Document& document, uint16_t frameStaff, const EXENTRY& entry, int note) {
   if (note < 0 || note >= entry.noteCount || note >= 12 || !(entry.notes[note].flags & kNoteCrossStaff))
     return frameStaff;
-  for (const auto& [key, bytes] : document.Records().Under(tags::kCrossStaff, static_cast<int32_t>(entry.entryNumber))) {
+  for (const auto& [key, bytes] :
+       document.Records().Under(tags::kCrossStaff, static_cast<int32_t>(entry.entryNumber))) {
     const auto cross = FromBytes<EDTCrossStaff>(*bytes);
     if (cross.noteId == entry.notes[note].noteId && cross.staff != 0) return cross.staff;
   }
@@ -148,8 +151,9 @@ int StaffPosition(const Document& document, uint16_t staff, uint16_t measure, ui
   const uint16_t clef = !ShowsConcertPitch(document) && (record.transposition & kStaffTransposedClef)
                             ? record.transpositionClef
                             : ClefAt(document, shown, measure, static_cast<int32_t>(entry.elapsed));
-  const auto definition = ReadRecord<EDTClefDef2012>(document.Records(), tags::kClefDef, RecordKey{clef, -1, 0});
-  const int middleC = definition ? definition->middleCPosition
+  const auto definition =
+      ReadRecord<EDTClefDef2012>(document.Records(), tags::kClefDef, RecordKey{clef, -1, 0});
+  const int middleC = definition                       ? definition->middleCPosition
                       : clef < std::size(kClefMiddleC) ? kClefMiddleC[clef]
                                                        : kClefMiddleC[0];
   const int step = entry.notes[note].displacement + TonicStep(KeyValue(document, measure, shown)) +

@@ -32,7 +32,8 @@ uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list, int
 
 std::vector<uint16_t> StaffList(const Document& document, uint16_t list, int16_t part) {
   std::vector<uint16_t> staves;
-  for (const auto& [key, bytes] : document.ViewRecords(part).Under(tags::kStaffList, static_cast<int16_t>(list)))
+  for (const auto& [key, bytes] :
+       document.ViewRecords(part).Under(tags::kStaffList, static_cast<int16_t>(list)))
     if (key.inci >= 0) staves.push_back(FromBytes<EDTInstrumentUsed>(*bytes).staff);
   return staves;
 }

@@ -27,7 +27,8 @@ class KivEntryAnalysisTest : public EntryTest {
     EntryTest::SetUp();
     KivMetricsCache::Clear();
   }
-  static void EditStaff(standin::Document& doc, uint16_t staff, const std::function<void(EDTStaffSpec2014&)>& edit) {
+  static void EditStaff(standin::Document& doc, uint16_t staff,
+                        const std::function<void(EDTStaffSpec2014&)>& edit) {
     auto record = *ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0});
     edit(record);
     WriteRecord(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0}, record);
@@ -49,7 +50,8 @@ class KivEntryAnalysisTest : public EntryTest {
   // Entry metrics whose two rectangles don't tell a stem direction.
   void MetricsWithoutStems() {
     host.Intercept<FX_GetEntryMetrics_t>(
-        "FX_GetEntryMetrics", [](uint16_t, uint16_t, uint32_t entry, void* out, void* measure, uint16_t, uint32_t) {
+        "FX_GetEntryMetrics",
+        [](uint16_t, uint16_t, uint32_t entry, void* out, void* measure, uint16_t, uint32_t) {
           EEntryMetrics metrics{};
           metrics.header.entryNumber = entry;
           metrics.header.heads = metrics.header.stem = {0, 10, 10, 0};
@@ -75,7 +77,8 @@ TEST_F(KivEntryAnalysisTest, VisibilityFollowsTheStaffsNotationAndOtherLayers) {
     standin::Document& doc = Build(standin::Score().Music(1, 1, "1@1").Music(1, 1, 2, "1@2"));
     EditStaff(doc, 1, [&](EDTStaffSpec2014& s) { s.notation = c.notation; });
     std::string seen;
-    for (uint16_t layer : {0, 1}) seen += KivTGFPtr(1, 1, layer).EntryAt(0).PassesStaffLayerSetting() ? "1" : "0";
+    for (uint16_t layer : {0, 1})
+      seen += KivTGFPtr(1, 1, layer).EntryAt(0).PassesStaffLayerSetting() ? "1" : "0";
     EXPECT_EQ(seen, c.visible) << "notation " << std::hex << c.notation;
   }
   Build(standin::Score().Music(1, 1, "x1@1"));
@@ -90,11 +93,11 @@ TEST_F(KivEntryAnalysisTest, OtherLayersShowEntriesWhenTheirsAreVisible) {
     uint16_t notation;
     uint16_t expected;
   } cases[] = {
-      {"", 0, kStaffOtherLayersShown, 0},         // one layer in use
-      {"1@9", 0, kStaffOtherLayersShown, 1},      // a visible entry in layer 2
-      {"x1@9", 0, kStaffOtherLayersShown, 0},     // only an ignored one
+      {"", 0, kStaffOtherLayersShown, 0},      // one layer in use
+      {"1@9", 0, kStaffOtherLayersShown, 1},   // a visible entry in layer 2
+      {"x1@9", 0, kStaffOtherLayersShown, 0},  // only an ignored one
       {"1@9", kLayerSkippedByOthers, kStaffOtherLayersShown, 0},
-      {"1@9", 0, 0x0000, 0},                      // the staff shows layer 1 only
+      {"1@9", 0, 0x0000, 0},  // the staff shows layer 1 only
   };
   for (const auto& c : cases) {
     standin::Score score;
@@ -106,7 +109,8 @@ TEST_F(KivEntryAnalysisTest, OtherLayersShowEntriesWhenTheirsAreVisible) {
     EXPECT_EQ(KivTGFPtr(1, 1, 0).EntryAt(0).OtherLayersHaveVisibleEntries(), c.expected) << c.layer2;
   }
   // Under part voicing only entries the host draws count: a single note of which the part shows the second.
-  standin::Document& doc = Build(standin::Score().Part(1, u"Part").Music(1, 1, "1@1").Music(1, 1, 2, "1:c4@2"));
+  standin::Document& doc =
+      Build(standin::Score().Part(1, u"Part").Music(1, 1, "1@1").Music(1, 1, 2, "1:c4@2"));
   WriteRecord(doc.ViewRecords(1), tags::kVoicing, RecordKey{1, -1, 0}, XEDTVoicingDef{kVoicingOn, 2, {}});
   EXPECT_EQ(KivTGFPtr(1, 1, 0).EntryAt(0).OtherLayersHaveVisibleEntries(), 1);
   FX_SetCurrentPartID(1);
@@ -121,17 +125,18 @@ TEST_F(KivEntryAnalysisTest, BeamGroups) {
     std::string groups;
   } cases[] = {
       {"8 8 8 8 2", false, "0-3 0-3 0-3 0-3 4-4"},
-      {"8 8r 8 8 2", false, "0-3 0-3 0-3 0-3 4-4"},     // a rest inside a group belongs to it
-      {"8r 8 8 8 2", false, "0-0 1-3 1-3 1-3 4-4"},     // a rest starting it doesn't
-      {"8r 8 8 8 2", true, "0-3 0-3 0-3 0-3 4-4"},      // unless rests join beams
-      {"4. 8 8 8 2", false, "0-0 1-3 1-3 1-3 4-4"},     // a dotted quarter is a group of its own
+      {"8 8r 8 8 2", false, "0-3 0-3 0-3 0-3 4-4"},      // a rest inside a group belongs to it
+      {"8r 8 8 8 2", false, "0-0 1-3 1-3 1-3 4-4"},      // a rest starting it doesn't
+      {"8r 8 8 8 2", true, "0-3 0-3 0-3 0-3 4-4"},       // unless rests join beams
+      {"4. 8 8 8 2", false, "0-0 1-3 1-3 1-3 4-4"},      // a dotted quarter is a group of its own
       {"8 8 8{800} 8 2", false, "0-1 0-1 2-3 2-3 4-4"},  // a beam break
-      {"g16 g16 8 8 2", false, "0-1 0-1 2-3 2-3 4-4"},  // grace notes beam among themselves
+      {"g16 g16 8 8 2", false, "0-1 0-1 2-3 2-3 4-4"},   // grace notes beam among themselves
   };
   for (const auto& c : cases) {
     standin::Document& doc = Build(standin::Score().Music(1, 1, c.music));
     // The beam preferences' flag that lets rests join beams (KivDoc::BeamPrefsFlag).
-    if (c.restsJoin) standin::Records(doc).Put(standin::Tag("bOfp"), {0}, standin::WithWord(standin::Filled(16, 0), 10, 1));
+    if (c.restsJoin)
+      standin::Records(doc).Put(standin::Tag("bOfp"), {0}, standin::WithWord(standin::Filled(16, 0), 10, 1));
     EXPECT_EQ(Groups(), c.groups) << c.music << (c.restsJoin ? " (rests join)" : "");
   }
 }
@@ -160,7 +165,10 @@ TEST_F(KivEntryAnalysisTest, AGroupsStemDirectionIsFixedDrawnOrByItsNotes) {
   EXPECT_EQ(voiced.EntryAt(0).FixedStemDirection(), 2);
   EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.notation = kStaffOtherLayersShown | 2 | 0x800; });
   EXPECT_EQ(voiced.EntryAt(0).FixedStemDirection(), 1) << "notation style 2 with its stems up";
-  EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.notation = kStaffOtherLayersShown; s.display = 0; });
+  EditStaff(doc, 1, [](EDTStaffSpec2014& s) {
+    s.notation = kStaffOtherLayersShown;
+    s.display = 0;
+  });
   voiced.EntryRecord(3)->flags |= kEntryVoice2Launch;
   EXPECT_EQ(voiced.EntryAt(3).FixedStemDirection(), 2) << "a two-voice entry without its up bit";
 }
@@ -211,7 +219,8 @@ TEST_F(KivEntryAnalysisTest, PartVoicingShowsOneNoteOfAChord) {
   const KivEntryPtr chord = frame.EntryAt(0);
   const auto answers = [&] {
     std::string text = std::to_string(chord.TopNoteIndex()) + std::to_string(chord.BottomNoteIndex()) +
-                       std::to_string(chord.NoteCount()) + std::to_string(chord.IsRestOrHiddenByVoicing()) + " ";
+                       std::to_string(chord.NoteCount()) + std::to_string(chord.IsRestOrHiddenByVoicing()) +
+                       " ";
     for (int16_t k = 0; k < 3; ++k) {
       const KivNotePtr note(chord, k);
       text += (k ? " " : "") + std::to_string(note.IsShownInPart()) + std::to_string(note.IsTopNote()) +
@@ -232,11 +241,12 @@ TEST_F(KivEntryAnalysisTest, PartVoicingShowsOneNoteOfAChord) {
 }
 
 TEST_F(KivEntryAnalysisTest, AStaffHasMusicUnderPartVoicingWhenTheHostDrawsANote) {
-  standin::Document& doc = Build(standin::Score().Measures(3).Part(1, u"Part").Music(1, 1, "1:c4@1").Music(1, 2, "1:c4+e4@2"));
+  standin::Document& doc =
+      Build(standin::Score().Measures(3).Part(1, u"Part").Music(1, 1, "1:c4@1").Music(1, 2, "1:c4+e4@2"));
   WriteRecord(doc.ViewRecords(1), tags::kVoicing, RecordKey{1, -1, 0}, XEDTVoicingDef{kVoicingOn, 2, {}});
   const auto music = [] {
-    return std::string() + (KivMeas(1).StaffHasMusic(1) ? "1" : "0") + (KivMeas(2).StaffHasMusic(1) ? "1" : "0") +
-           (KivMeas(3).StaffHasMusic(1) ? "1" : "0");
+    return std::string() + (KivMeas(1).StaffHasMusic(1) ? "1" : "0") +
+           (KivMeas(2).StaffHasMusic(1) ? "1" : "0") + (KivMeas(3).StaffHasMusic(1) ? "1" : "0");
   };
   EXPECT_EQ(music(), "110");
   FX_SetCurrentPartID(1);

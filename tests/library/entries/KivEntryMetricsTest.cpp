@@ -26,7 +26,8 @@ class KivEntryMetricsTest : public EntryTest {
 
 TEST_F(KivEntryMetricsTest, ValuesComeAtTheStaffsScale) {
   standin::Document& doc = Build(standin::Score().Music(1, 1, "4:c4+g4@1 4:e4@2 2@3"));
-  auto system = *standin::ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{1, -1, 0});
+  auto system =
+      *standin::ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{1, -1, 0});
   system.percent = 80;
   standin::WriteRecord(doc.Records(), tags::kSystem, RecordKey{1, -1, 0}, system);
   standin::WriteRecord(doc.Records(), tags::kStaffEnduction, RecordKey{1, 1, 0}, EDTStaffEnduction{50, {}});
@@ -81,8 +82,9 @@ TEST_F(KivEntryMetricsTest, MissingMetricsAreAnErrorUnlessAskedQuietly) {
   EXPECT_EQ(KivEntryMetrics(frame.EntryAt(0), KivEntryMetrics::kQuiet).IsLoaded(), 0);
   EXPECT_EQ(PendingText(), "");
   EXPECT_EQ(KivEntryMetrics(frame.EntryAt(0)).IsLoaded(), 0);
-  EXPECT_EQ(PendingText(),
-            "KivEntryMetrics::KivEntryMetrics->Unable to get Entry Metrics for Entry 5 in Inst 1, Meas 1, Layer 3");
+  EXPECT_EQ(
+      PendingText(),
+      "KivEntryMetrics::KivEntryMetrics->Unable to get Entry Metrics for Entry 5 in Inst 1, Meas 1, Layer 3");
 }
 
 }  // namespace

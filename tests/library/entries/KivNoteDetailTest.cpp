@@ -31,7 +31,8 @@ class KivNoteDetailTest : public EntryTest {
     return Build(standin::Score().Staves(staves).Measures(1).Music(1, 1, "4:c4+e4+g4@7 4:c4@8 2r@9"));
   }
   // A record of a tag for the note with an id, at the next inci the host gives.
-  static void AddRecord(const KivEntryPtr& entry, uint32_t tag, uint16_t noteId, uint8_t value, uint32_t size) {
+  static void AddRecord(const KivEntryPtr& entry, uint32_t tag, uint16_t noteId, uint8_t value,
+                        uint32_t size) {
     std::vector<uint8_t> record(size, 0);
     record[0] = static_cast<uint8_t>(noteId);
     record[2] = value;

@@ -37,8 +37,9 @@ class KivNotePitchTest : public EntryTest {
     KivTGFPtr frame(staff, measure, layer);
     uint16_t position = 0, reference = 0;
     EXPECT_EQ(KivNotePtr(frame.EntryAt(entry), note).GetStaffInfo(&position, nullptr, &reference), 1);
-    EXPECT_EQ(static_cast<int16_t>(position),
-              standin::StaffPosition(doc, staff, measure, layer, *frame.EntryRecord(entry), note < 0 ? 0 : note))
+    EXPECT_EQ(
+        static_cast<int16_t>(position),
+        standin::StaffPosition(doc, staff, measure, layer, *frame.EntryRecord(entry), note < 0 ? 0 : note))
         << "the host draws staff " << staff << ", entry " << entry << ", note " << note << " elsewhere";
     return static_cast<int16_t>(position);
   }
@@ -53,34 +54,35 @@ TEST_F(KivNotePitchTest, StepsAndAlterationsInMajorAndMinorKeys) {
     int32_t step;
     int16_t alteration;
   } cases[] = {
-      {0x0001, 0, 0, 4, 0},    // G major: the tonic G
-      {0x0001, 0, 6, 10, 1},   // its seventh, F sharp
-      {0x0001, 0, 3, 7, 0},    // C
-      {0x00FF, 0, 3, 6, -1},   // F major: B flat
-      {0x0002, 0, 2, 3, 1},    // D major: F sharp
-      {0x00FE, 0, 0, 6, -1},   // B flat major: the tonic
-      {0x0100, 0, 0, 5, 0},    // A minor: the tonic A
-      {0x0100, 0, 6, 11, 0},   // G
-      {0x0101, 0, 1, 3, 1},    // E minor: F sharp
-      {0x01FF, 0, 5, 6, -1},   // D minor: B flat
-      {0x0104, 0, 0, 0, 1},    // C sharp minor: the tonic
-      {0x0104, 0, 6, 6, 0},    // B
-      {0x0000, 1, 0, 3, 1},    // C major: a note's own sharp
-      {0x4000, 0, 6, 6, 0},    // a key without a format: a scale of seven steps
-      {0x0200, 0, 6, 6, 0},    // a key of format 2: a scale of five steps
+      {0x0001, 0, 0, 4, 0},   // G major: the tonic G
+      {0x0001, 0, 6, 10, 1},  // its seventh, F sharp
+      {0x0001, 0, 3, 7, 0},   // C
+      {0x00FF, 0, 3, 6, -1},  // F major: B flat
+      {0x0002, 0, 2, 3, 1},   // D major: F sharp
+      {0x00FE, 0, 0, 6, -1},  // B flat major: the tonic
+      {0x0100, 0, 0, 5, 0},   // A minor: the tonic A
+      {0x0100, 0, 6, 11, 0},  // G
+      {0x0101, 0, 1, 3, 1},   // E minor: F sharp
+      {0x01FF, 0, 5, 6, -1},  // D minor: B flat
+      {0x0104, 0, 0, 0, 1},   // C sharp minor: the tonic
+      {0x0104, 0, 6, 6, 0},   // B
+      {0x0000, 1, 0, 3, 1},   // C major: a note's own sharp
+      {0x4000, 0, 6, 6, 0},   // a key without a format: a scale of seven steps
+      {0x0200, 0, 6, 6, 0},   // a key of format 2: a scale of five steps
   };
   for (const auto& c : cases) {
     uint16_t alteration = 99;
-    EXPECT_EQ(KivNotePtr(frame.EntryAt(c.entry), c.note).KeyStepInKey(static_cast<int16_t>(c.key), &alteration),
-              c.step)
+    EXPECT_EQ(
+        KivNotePtr(frame.EntryAt(c.entry), c.note).KeyStepInKey(static_cast<int16_t>(c.key), &alteration),
+        c.step)
         << "key " << std::hex << c.key << std::dec << ", note " << c.note;
     EXPECT_EQ(static_cast<int16_t>(alteration), c.alteration) << "key " << std::hex << c.key;
   }
 }
 
 TEST_F(KivNotePitchTest, WrittenStepsOnTransposingStaves) {
-  standin::Document& doc =
-      Build(standin::Score().Staves(3).Key(2).Music(1, 1, "4:d4@1").Music(2, 1, "4:d4@2").Music(3, 1, "4:d4@3"));
+  standin::Document& doc = Build(
+      standin::Score().Staves(3).Key(2).Music(1, 1, "4:d4@1").Music(2, 1, "4:d4@2").Music(3, 1, "4:d4@3"));
   // Staff 2: a clarinet in B flat (a step up, two sharps more); staff 3 keeps its key, a fifth up.
   EditStaff(doc, 2, [](EDTStaffSpec2014& s) { s.transposition = 1 << 6 | 2; });
   EditStaff(doc, 3, [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 4; });
@@ -139,8 +141,10 @@ TEST_F(KivNotePitchTest, PercussionRestsTheSecondStyleAndCrossStaffedNotes) {
   EditStaff(doc, 4, [](EDTStaffSpec2014& s) { s.flags10 |= kStaffPercussion; });
   standin::Records(doc)
       .Put(tags::kDrumStaff, {4, 0}, standin::WithWord(standin::Bytes(12, 0), 0, 3))
-      .Put(tags::kPercussionMap, {3, 0}, standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 41), 2, 12))
-      .Put(tags::kPercNoteCode, {9, 0}, standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 2), 2, 41));
+      .Put(tags::kPercussionMap, {3, 0},
+           standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 41), 2, 12))
+      .Put(tags::kPercNoteCode, {9, 0},
+           standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 2), 2, 41));
   WriteRecord(doc.Records(), tags::kLayerPrefs, RecordKey{0, -1, 0},
               EDTLayerPrefs{4, kLayerRestOffset | kLayerOnlyWithSeveral});
   EXPECT_EQ(Position(doc, 1, 1, 1, 0), -2) << "a whole rest";

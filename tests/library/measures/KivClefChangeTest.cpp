@@ -29,7 +29,9 @@ constexpr uint16_t kTreble = 0, kAlto = 1, kBass = 3;
 
 class KivClefChangeTest : public RecordTest {
  protected:
-  standin::Document& Score() { return standin::Score().Staves(2).Measures(3).StaffTime(2, 3, 3, 4).Build(host); }
+  standin::Document& Score() {
+    return standin::Score().Staves(2).Measures(3).StaffTime(2, 3, 3, 4).Build(host);
+  }
   static EDTGfhold2004 Holder(const standin::Document& doc, uint16_t staff, uint16_t measure) {
     return ReadRecord<EDTGfhold2004>(doc.Records(), tags::kFrameHolder,
                                      RecordKey{staff, static_cast<int16_t>(measure), 0})
@@ -38,7 +40,8 @@ class KivClefChangeTest : public RecordTest {
   static void SetHolderClef(standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t clef) {
     EDTGfhold2004 holder = Holder(doc, staff, measure);
     holder.clef = clef;
-    WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{staff, static_cast<int16_t>(measure), 0}, holder);
+    WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{staff, static_cast<int16_t>(measure), 0},
+                holder);
   }
   // The list's items as "clef@position ...".
   static std::string Items(const standin::Document& doc, uint16_t list) {
@@ -77,7 +80,8 @@ TEST_F(KivClefChangeTest, TheClefInForceComesFromTheMeasuresHolderOrAnEarlierOne
   EXPECT_EQ(KivClefChange(1, 1, 1).Load(), 0) << "a single clef has no item 1";
   EXPECT_EQ(KivClefChange(1, 2).SingleClef(), kBass) << "measure 2 goes on with measure 1's clef";
   // A staff without any holder starts with its first clef.
-  for (uint16_t m = 1; m <= 3; ++m) doc.Records().Remove(tags::kFrameHolder, RecordKey{2, static_cast<int16_t>(m), 0});
+  for (uint16_t m = 1; m <= 3; ++m)
+    doc.Records().Remove(tags::kFrameHolder, RecordKey{2, static_cast<int16_t>(m), 0});
   auto staff = *ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, RecordKey{2, -1, 0});
   staff.firstClef = kAlto;
   WriteRecord(doc.Records(), tags::kStaff, RecordKey{2, -1, 0}, staff);
@@ -152,8 +156,8 @@ TEST_F(KivClefChangeTest, TheItemInForceAtAPosition) {
   const struct {
     int32_t position;
     int clef;
-  } cases[] = {{0, kTreble}, {100, kTreble}, {512, kBass}, {700, kBass}, {4000, kAlto}, {0x7FFFFFFF, kAlto},
-               {-1, -1}};
+  } cases[] = {{0, kTreble},  {100, kTreble},      {512, kBass}, {700, kBass},
+               {4000, kAlto}, {0x7FFFFFFF, kAlto}, {-1, -1}};
   for (const auto& c : cases) EXPECT_EQ(ClefAt(1, 1, c.position), c.clef) << "at " << c.position;
   KivClefChange last(1, 1);
   ASSERT_EQ(last.LoadLastInci(), 1);
@@ -171,7 +175,8 @@ TEST_F(KivClefChangeTest, TheItemInForceAtAPosition) {
   SetHolderClef(doc, 1, 1, 99);  // a list the document doesn't have
   EXPECT_EQ(KivClefChange::LoadCmper(KivGfhold(1, 1, 1), 0, nullptr, nullptr), 0);
   EXPECT_EQ(PendingText(),
-            "Internal Application Error at KivClefChange::LoadCmper->Unable to load effective clef for prior gfHold");
+            "Internal Application Error at KivClefChange::LoadCmper->Unable to load effective clef for prior "
+            "gfHold");
 }
 
 TEST_F(KivClefChangeTest, AStaffWithItsOwnTimeFindsItsClefsInTheScoresTime) {
@@ -220,7 +225,8 @@ TEST_F(KivClefChangeTest, AStaffsCurrentClef) {
   holder.flags |= kGfholdClefList;
   WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{2, 1, 0}, holder);
   EXPECT_EQ(KivStaff(2, 1, 0).CurrClef(), 0);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivStaff::CurrClef->LoadEffectiveAt() failed to find a clef.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivStaff::CurrClef->LoadEffectiveAt() failed to find a clef.");
 }
 
 TEST_F(KivClefChangeTest, ACopiedClefGoesOnIntoTheFollowingMeasuresOfItsSpan) {
@@ -274,9 +280,10 @@ TEST_F(KivClefChangeTest, WhichClefsAMeasureHoldsAndWhichACopyOrAClearingLeaves)
   EXPECT_FALSE(start.IsSameMeasOther(goesOn, 0));
   EXPECT_TRUE(goesOn.IsSameMeasOther(inside, 0)) << "the same clef";
   EXPECT_FALSE(goesOn.IsSameMeasOther(KivMultimeasureRest(1), 0));
-  EXPECT_EQ(PendingText(),
-            "Internal Application Error at short __cdecl KivClefChange::IsSameMeasOther(const class KivMeasOther "
-            "&,const long) const->dynamic_cast failed.");
+  EXPECT_EQ(
+      PendingText(),
+      "Internal Application Error at short __cdecl KivClefChange::IsSameMeasOther(const class KivMeasOther "
+      "&,const long) const->dynamic_cast failed.");
   KivException::DiscardPending();
   KivRegion first = RegionOf(1, 1, 1);
   KivClefChange clearing(1, 1, 0, &first);

@@ -42,8 +42,8 @@ class StaffPositions : public kivtest::MusicTest {
     for (int i = 0; i < metrics.header.noteCount; ++i)
       positions.push_back((metrics.notes[i].y - measureMetrics.staffTop) / 12);
     if (metrics.header.noteCount == 0)  // a rest: the middle of its box
-      positions.push_back(((metrics.header.heads.top + metrics.header.heads.bottom) / 2 - measureMetrics.staffTop) /
-                          12);
+      positions.push_back(
+          ((metrics.header.heads.top + metrics.header.heads.bottom) / 2 - measureMetrics.staffTop) / 12);
     return positions;
   }
   static void EditStaff(Document& doc, uint16_t staff, void (*edit)(EDTStaffSpec2014&)) {
@@ -55,7 +55,8 @@ class StaffPositions : public kivtest::MusicTest {
     auto holder = *ReadRecord<EDTGfhold2004>(doc.Records(), tags::kFrameHolder,
                                              RecordKey{staff, static_cast<int16_t>(measure), 0});
     holder.clef = clef;
-    WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{staff, static_cast<int16_t>(measure), 0}, holder);
+    WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{staff, static_cast<int16_t>(measure), 0},
+                holder);
   }
 };
 
@@ -118,9 +119,12 @@ TEST_F(StaffPositions, TransposingPercussionAndFixedStaves) {
   EditStaff(doc, 5, [](EDTStaffSpec2014& s) { s.flags10 |= kStaffPercussion; });
   standin::Records(doc)
       .Put(tags::kDrumStaff, {5, 0}, standin::WithWord(standin::Bytes(12, 0), 0, 3))
-      .Put(tags::kPercussionMap, {3, 0}, standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 41), 2, 12))
-      .Put(tags::kPercussionMap, {3, 1}, standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 42), 2, 14))
-      .Put(tags::kPercNoteCode, {5, 0}, standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 1), 2, 42));
+      .Put(tags::kPercussionMap, {3, 0},
+           standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 41), 2, 12))
+      .Put(tags::kPercussionMap, {3, 1},
+           standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 42), 2, 14))
+      .Put(tags::kPercNoteCode, {5, 0},
+           standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 1), 2, 42));
   EXPECT_EQ(Positions(1, 1, 1), std::vector<int>{-9}) << "written a step up";
   EXPECT_EQ(Positions(2, 1, 2), std::vector<int>{-6});
   EXPECT_EQ(Positions(3, 1, 3), std::vector<int>{2 + 7}) << "an octave up under the bass clef";
@@ -133,12 +137,8 @@ TEST_F(StaffPositions, TransposingPercussionAndFixedStaves) {
 }
 
 TEST_F(StaffPositions, RestsByDurationAndLayerOffsets) {
-  Document& doc = Score()
-                      .Measures(2)
-                      .Music(1, 1, "1r@1")
-                      .Music(1, 2, "2r@2 4r@3 4r@4")
-                      .Music(1, 2, 2, "1@5")
-                      .Build(host);
+  Document& doc =
+      Score().Measures(2).Music(1, 1, "1r@1").Music(1, 2, "2r@2 4r@3 4r@4").Music(1, 2, 2, "1@5").Build(host);
   EXPECT_EQ(Positions(1, 1, 1), std::vector<int>{-2}) << "a whole rest hangs from the fourth line";
   EXPECT_EQ(Positions(1, 2, 2), std::vector<int>{-4});
   // Layer 1's rests move 4 steps up, but only while another layer is used (and shows an entry).
@@ -187,8 +187,9 @@ TEST_F(StaffPositions, MetricsComeAtTheStaffsScaleWithTheArticulations) {
   system.percent = 80;
   WriteRecord(doc.Records(), tags::kSystem, RecordKey{1, -1, 0}, system);
   WriteRecord(doc.Records(), tags::kStaffEnduction, RecordKey{1, 1, 0}, EDTStaffEnduction{50, {}});
-  standin::Records(doc).Put(tags::kArticulation, {1, 0}, standin::Bytes(14, 0)).Put(tags::kArticulation, {1, 1},
-                                                                                      standin::Bytes(14, 0));
+  standin::Records(doc)
+      .Put(tags::kArticulation, {1, 0}, standin::Bytes(14, 0))
+      .Put(tags::kArticulation, {1, 1}, standin::Bytes(14, 0));
   EEntryMetrics2014 metrics{};
   EMeasureMetrics2014 measure{};
   ASSERT_EQ(Metrics(1, 1, 1, &metrics, &measure), 1);
