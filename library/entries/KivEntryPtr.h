@@ -89,8 +89,8 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t IsRestOrHiddenByVoicing() const;
   // The index of the top (bottom) note, the part's under part voicing; -1 for a rest and an entry without
   // notes.
-  int16_t TopNoteIndex() const;
-  int16_t BottomNoteIndex() const;
+  int16_t TopNoteIndex() const { return OuterNoteIndex(true); }
+  int16_t BottomNoteIndex() const { return OuterNoteIndex(false); }
   // The first note (with any bit of `mask` in its note flags; any note for mask 0) at the reference note's
   // step and alteration, each note in the key of this entry's measure on its own display staff; 65535 for
   // none, a rest and an entry without notes.
@@ -134,6 +134,7 @@ class KivEntryPtr : public KivTGFPtr {
 
  private:
   void SetIndex(int16_t index);
+  int16_t OuterNoteIndex(bool top) const;
 
   int16_t index_ = -1;
   int32_t globalElapsed_ = 0;

@@ -198,32 +198,20 @@ int16_t IndexOfId(const EXENTRY& entry, uint16_t id, int16_t from, int16_t to) {
 
 }  // namespace
 
-int16_t KivEntryPtr::TopNoteIndex() const {
+int16_t KivEntryPtr::OuterNoteIndex(bool top) const {
   const EXENTRY* entry = Entry();
   if (!entry || (entry->flags & kEntryPlaceholder) || entry->noteCount < 1) return -1;
-  const int16_t count = std::min<int16_t>(entry->noteCount, 12);
+  const auto last = static_cast<int16_t>(std::min<int16_t>(entry->noteCount, 12) - 1);
   KivCurrentDocument current(DocumentId());
   EEntryMetrics metrics{};
   if (StaffUsesPartVoicing(StaffId()) && GetEntryMetrics(metrics, nullptr, nullptr)) {
     const int16_t listed = std::clamp<int16_t>(metrics.header.noteCount, 0, 12);
     if (listed == 0) return 0;
-    return IndexOfId(*entry, metrics.notes[listed - 1].noteId, static_cast<int16_t>(count - 1), 1);
+    // The part's top note searched from the highest note down to the second, its bottom note from the first.
+    return top ? IndexOfId(*entry, metrics.notes[listed - 1].noteId, last, 1)
+               : IndexOfId(*entry, metrics.notes[0].noteId, 0, last);
   }
-  return static_cast<int16_t>(count - 1);
-}
-
-int16_t KivEntryPtr::BottomNoteIndex() const {
-  const EXENTRY* entry = Entry();
-  if (!entry || (entry->flags & kEntryPlaceholder) || entry->noteCount < 1) return -1;
-  const int16_t count = std::min<int16_t>(entry->noteCount, 12);
-  KivCurrentDocument current(DocumentId());
-  EEntryMetrics metrics{};
-  if (StaffUsesPartVoicing(StaffId()) && GetEntryMetrics(metrics, nullptr, nullptr)) {
-    const int16_t listed = std::clamp<int16_t>(metrics.header.noteCount, 0, 12);
-    if (listed == 0) return 0;
-    return IndexOfId(*entry, metrics.notes[0].noteId, 0, static_cast<int16_t>(count - 1));
-  }
-  return 0;
+  return top ? last : int16_t{0};
 }
 
 uint16_t KivEntryPtr::HasSecondOnStemSide(int32_t stem) const {

@@ -6,6 +6,7 @@
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
 
 namespace standin {
 namespace {
@@ -161,6 +162,15 @@ int StaffPosition(const Document& document, uint16_t staff, uint16_t measure, ui
   return middleC + step;
 }
 
+void SetMeasureClef(Document& document, uint16_t staff, uint16_t measure, uint16_t clef) {
+  const RecordKey key{staff, static_cast<int16_t>(measure), 0};
+  EDTGfhold2004 holder = Holder(document, staff, measure).value_or(EDTGfhold2004{});
+  holder.clef = clef;
+  holder.flags &= static_cast<uint16_t>(~kGfholdClefList);
+  holder.frames = nullptr;
+  WriteRecord(document.Records(), tags::kFrameHolder, key, holder);
+}
+
 uint16_t PutClefChanges(Document& document, uint16_t staff, uint16_t measure,
                         const std::vector<std::pair<int16_t, uint16_t>>& clefs) {
   RecordStore& records = document.Records();
@@ -178,6 +188,28 @@ uint16_t PutClefChanges(Document& document, uint16_t staff, uint16_t measure,
   holder.frames = nullptr;
   WriteRecord(records, tags::kFrameHolder, RecordKey{staff, static_cast<int16_t>(measure), 0}, holder);
   return list;
+}
+
+void PutCrossStaff(Document& document, uint32_t entry, uint16_t noteId, uint16_t staff) {
+  RecordKey key{static_cast<int32_t>(entry), -1, -1};
+  document.Records().Create(tags::kCrossStaff, key, ToBytes(EDTCrossStaff{noteId, staff, {}}));
+}
+
+void MakePercussionStaff(Document& document, uint16_t staff, uint16_t map) {
+  EditStaff(document, staff, [](EDTStaffSpec2014& record) { record.flags10 |= kStaffPercussion; });
+  WriteRecord(document.Records(), tags::kDrumStaff, RecordKey{staff, -1, 0}, EDTDrumStaff2010{map, {}});
+}
+
+void PutPercussionNote(Document& document, uint16_t map, uint16_t code, int16_t staffPosition) {
+  RecordKey key{map, -1, -1};
+  document.Records().Create(
+      tags::kPercussionMap, key,
+      ToBytes(EDTPercussionNoteDef2012{code, static_cast<int16_t>(staffPosition + 10), {}}));
+}
+
+void PutPercussionCode(Document& document, uint32_t entry, uint16_t noteId, uint16_t code) {
+  RecordKey key{static_cast<int32_t>(entry), -1, -1};
+  document.Records().Create(tags::kPercNoteCode, key, ToBytes(EDTPercNoteCode{noteId, code, {}}));
 }
 
 }  // namespace standin

@@ -43,9 +43,21 @@ int StaffPosition(const Document& document, uint16_t staff, uint16_t measure, ui
 // Whether the document shows its music at concert pitch (the part options' word 0 is 0).
 bool ShowsConcertPitch(const Document& document);
 
+// Makes a staff's measure start with one clef (its frame holder's).
+void SetMeasureClef(Document& document, uint16_t staff, uint16_t measure, uint16_t clef);
 // Makes a staff's measure start with a list of clef changes: (position, clef) pairs in the measure's time
 // as the score counts it, the first at 0. Returns the list's number.
 uint16_t PutClefChanges(Document& document, uint16_t staff, uint16_t measure,
                         const std::vector<std::pair<int16_t, uint16_t>>& clefs);
+
+// Shows a note of an entry (by its id) on another staff (a cross-staff record; the note's flag 0x10000000 is
+// the music's own).
+void PutCrossStaff(Document& document, uint32_t entry, uint16_t noteId, uint16_t staff);
+// Makes a staff a percussion staff drawn by a percussion map, and a note of its map: a code and where it is
+// drawn (the staff position + 10, as maps keep it).
+void MakePercussionStaff(Document& document, uint16_t staff, uint16_t map);
+void PutPercussionNote(Document& document, uint16_t map, uint16_t code, int16_t staffPosition);
+// Gives a note of an entry (by its id) a percussion code.
+void PutPercussionCode(Document& document, uint32_t entry, uint16_t noteId, uint16_t code);
 
 }  // namespace standin

@@ -84,6 +84,14 @@ std::u16string AutoNumberedName(const Document& document, uint16_t textId, uint1
   return same > 1 && place > 0 ? name + u" " + Utf16Number(place) : name;
 }
 
+void EditStaff(Document& document, uint16_t staff, const std::function<void(EDTStaffSpec2014&)>& edit) {
+  const RecordKey key{staff, -1, 0};
+  EDTStaffSpec2014 record =
+      ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, key).value_or(DefaultStaff());
+  edit(record);
+  WriteRecord(document.Records(), tags::kStaff, key, record);
+}
+
 void ApplyRawStaff(Document& document, uint16_t staff, const Bytes& raw) {
   const RecordKey key{staff, -1, 0};
   Bytes record = ToBytes(DefaultStaff());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "standin/host/Document.h"
@@ -27,6 +28,9 @@ EDTInstrumentUsed StaffListEntry(uint16_t staff, int32_t distance);
 // clef; rests on the middle line, a whole rest hanging from the fourth line; the middle line its reference
 // position).
 EDTStaffSpec2014 DefaultStaff();
+
+// Changes a staff's record in place (a staff the document doesn't have gets one from the host's defaults).
+void EditStaff(Document& document, uint16_t staff, const std::function<void(EDTStaffSpec2014&)>& edit);
 
 // The staff's automatic name as the host makes it from a name text block (0: none, an empty name): the
 // staff's name (Document::StaffName), and when other staves of the view's staff order have the same name,

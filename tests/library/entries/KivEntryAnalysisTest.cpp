@@ -11,6 +11,7 @@
 #include "library/measures/KivMeas.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {
@@ -26,12 +27,6 @@ class KivEntryAnalysisTest : public EntryTest {
   void SetUp() override {
     EntryTest::SetUp();
     KivMetricsCache::Clear();
-  }
-  static void EditStaff(standin::Document& doc, uint16_t staff,
-                        const std::function<void(EDTStaffSpec2014&)>& edit) {
-    auto record = *ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0});
-    edit(record);
-    WriteRecord(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0}, record);
   }
   static void SetLayerFlags(standin::Document& doc, uint16_t layer, uint16_t flags) {
     WriteRecord(doc.Records(), tags::kLayerPrefs, RecordKey{layer, -1, 0}, EDTLayerPrefs{0, flags});
@@ -75,7 +70,7 @@ TEST_F(KivEntryAnalysisTest, VisibilityFollowsTheStaffsNotationAndOtherLayers) {
   };
   for (const auto& c : cases) {
     standin::Document& doc = Build(standin::Score().Music(1, 1, "1@1").Music(1, 1, 2, "1@2"));
-    EditStaff(doc, 1, [&](EDTStaffSpec2014& s) { s.notation = c.notation; });
+    standin::EditStaff(doc, 1, [&](EDTStaffSpec2014& s) { s.notation = c.notation; });
     std::string seen;
     for (uint16_t layer : {0, 1})
       seen += KivTGFPtr(1, 1, layer).EntryAt(0).PassesStaffLayerSetting() ? "1" : "0";
@@ -105,7 +100,7 @@ TEST_F(KivEntryAnalysisTest, OtherLayersShowEntriesWhenTheirsAreVisible) {
     if (!c.layer2.empty()) score.Music(1, 1, 2, c.layer2);
     standin::Document& doc = Build(score);
     SetLayerFlags(doc, 1, c.layer2Flags);
-    EditStaff(doc, 1, [&](EDTStaffSpec2014& s) { s.notation = c.notation; });
+    standin::EditStaff(doc, 1, [&](EDTStaffSpec2014& s) { s.notation = c.notation; });
     EXPECT_EQ(KivTGFPtr(1, 1, 0).EntryAt(0).OtherLayersHaveVisibleEntries(), c.expected) << c.layer2;
   }
   // Under part voicing only entries the host draws count: a single note of which the part shows the second.
@@ -161,11 +156,11 @@ TEST_F(KivEntryAnalysisTest, AGroupsStemDirectionIsFixedDrawnOrByItsNotes) {
   EXPECT_EQ(voiced.EntryAt(0).FixedStemDirection(), 1);
   SetLayerFlags(doc, 0, 0);
   EXPECT_EQ(voiced.EntryAt(0).FixedStemDirection(), 0);
-  EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.display |= kStaffStemsDown; });
+  standin::EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.display |= kStaffStemsDown; });
   EXPECT_EQ(voiced.EntryAt(0).FixedStemDirection(), 2);
-  EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.notation = kStaffOtherLayersShown | 2 | 0x800; });
+  standin::EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.notation = kStaffOtherLayersShown | 2 | 0x800; });
   EXPECT_EQ(voiced.EntryAt(0).FixedStemDirection(), 1) << "notation style 2 with its stems up";
-  EditStaff(doc, 1, [](EDTStaffSpec2014& s) {
+  standin::EditStaff(doc, 1, [](EDTStaffSpec2014& s) {
     s.notation = kStaffOtherLayersShown;
     s.display = 0;
   });

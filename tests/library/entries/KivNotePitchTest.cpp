@@ -8,6 +8,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/StaffPositions.h"
+#include "standin/host/Staves.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {
@@ -20,17 +21,6 @@ namespace tags = standin::tags;
 
 class KivNotePitchTest : public EntryTest {
  protected:
-  static void EditStaff(standin::Document& doc, uint16_t staff, void (*edit)(EDTStaffSpec2014&)) {
-    auto record = *ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0});
-    edit(record);
-    WriteRecord(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0}, record);
-  }
-  static void SetClef(standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t clef) {
-    const RecordKey key{staff, static_cast<int16_t>(measure), 0};
-    auto holder = *ReadRecord<EDTGfhold2004>(doc.Records(), tags::kFrameHolder, key);
-    holder.clef = clef;
-    WriteRecord(doc.Records(), tags::kFrameHolder, key, holder);
-  }
   // The library's staff position of a note (or rest) of a frame's entry; the host must draw it there.
   int Position(const standin::Document& doc, uint16_t staff, uint16_t measure, int16_t entry, int16_t note,
                uint16_t layer = 0) {
@@ -84,8 +74,8 @@ TEST_F(KivNotePitchTest, WrittenStepsOnTransposingStaves) {
   standin::Document& doc = Build(
       standin::Score().Staves(3).Key(2).Music(1, 1, "4:d4@1").Music(2, 1, "4:d4@2").Music(3, 1, "4:d4@3"));
   // Staff 2: a clarinet in B flat (a step up, two sharps more); staff 3 keeps its key, a fifth up.
-  EditStaff(doc, 2, [](EDTStaffSpec2014& s) { s.transposition = 1 << 6 | 2; });
-  EditStaff(doc, 3, [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 4; });
+  standin::EditStaff(doc, 2, [](EDTStaffSpec2014& s) { s.transposition = 1 << 6 | 2; });
+  standin::EditStaff(doc, 3, [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 4; });
   const int32_t step = 2;  // E in D major
   KivTGFPtr plain(1, 1, 0), clarinet(2, 1, 0), horn(3, 1, 0);
   for (const KivTGFPtr* frame : {&plain, &clarinet, &horn})
@@ -102,7 +92,7 @@ TEST_F(KivNotePitchTest, WrittenStepsOnTransposingStaves) {
 TEST_F(KivNotePitchTest, StaffPositionsUnderEveryClef) {
   for (uint16_t clef = 0; clef < std::size(standin::kClefMiddleC); ++clef) {
     standin::Document& doc = Build(standin::Score().Measures(2).Music(1, 2, "4:c4+g4@1 4:c5@2 2@3"));
-    SetClef(doc, 1, 1, clef);
+    standin::SetMeasureClef(doc, 1, 1, clef);
     doc.Records().Remove(tags::kFrameHolder, RecordKey{1, 2, 0});  // measure 2 goes on with measure 1's clef
     EXPECT_EQ(Position(doc, 1, 2, 0, 0), standin::kClefMiddleC[clef]) << "clef " << clef;
     EXPECT_EQ(Position(doc, 1, 2, 0, 1), standin::kClefMiddleC[clef] + 4);
@@ -131,20 +121,15 @@ TEST_F(KivNotePitchTest, PercussionRestsTheSecondStyleAndCrossStaffedNotes) {
                                      .Music(1, 2, 2, "1@7")
                                      .Music(3, 1, "4:c4+e4@8")
                                      .Music(4, 1, "4:c4+d4@9"));
-  SetClef(doc, 2, 2, 3);
-  standin::Records(doc).Put(tags::kCrossStaff, {5, 0},
-                            standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 2), 2, 2));
-  EditStaff(doc, 3, [](EDTStaffSpec2014& s) {
+  standin::SetMeasureClef(doc, 2, 2, 3);
+  standin::PutCrossStaff(doc, 5, 2, 2);
+  standin::EditStaff(doc, 3, [](EDTStaffSpec2014& s) {
     s.notation = kStaffOtherLayersShown | 2;
     s.reference = -6;
   });
-  EditStaff(doc, 4, [](EDTStaffSpec2014& s) { s.flags10 |= kStaffPercussion; });
-  standin::Records(doc)
-      .Put(tags::kDrumStaff, {4, 0}, standin::WithWord(standin::Bytes(12, 0), 0, 3))
-      .Put(tags::kPercussionMap, {3, 0},
-           standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 41), 2, 12))
-      .Put(tags::kPercNoteCode, {9, 0},
-           standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 2), 2, 41));
+  standin::MakePercussionStaff(doc, 4, 3);
+  standin::PutPercussionNote(doc, 3, 41, 2);
+  standin::PutPercussionCode(doc, 9, 2, 41);
   WriteRecord(doc.Records(), tags::kLayerPrefs, RecordKey{0, -1, 0},
               EDTLayerPrefs{4, kLayerRestOffset | kLayerOnlyWithSeveral});
   EXPECT_EQ(Position(doc, 1, 1, 1, 0), -2) << "a whole rest";
@@ -172,8 +157,7 @@ TEST_F(KivNotePitchTest, ACrossStaffedNoteIsShownByTheEntryAtItsStart) {
                                      .Music(1, 1, "4.@1 8:c4+e4!10000000@2 2@3")
                                      .Music(2, 1, "4.@4 8@5 2@6")
                                      .Music(2, 1, 2, "^4.@7 _8@8 2@9"));
-  standin::Records(doc).Put(tags::kCrossStaff, {2, 0},
-                            standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 2), 2, 2));
+  standin::PutCrossStaff(doc, 2, 2, 2);
   KivTGFPtr frame(1, 1, 0);
   const KivNotePtr crossed(frame.EntryAt(1), 1);
   EXPECT_EQ(crossed.DisplayStaff(), 2);

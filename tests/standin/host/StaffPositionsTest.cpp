@@ -9,6 +9,7 @@
 #include "library/host/KivEntryRecords.h"
 #include "standin/host/Metrics.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
 namespace {
@@ -46,25 +47,13 @@ class StaffPositions : public kivtest::MusicTest {
           ((metrics.header.heads.top + metrics.header.heads.bottom) / 2 - measureMetrics.staffTop) / 12);
     return positions;
   }
-  static void EditStaff(Document& doc, uint16_t staff, void (*edit)(EDTStaffSpec2014&)) {
-    auto record = *ReadRecord<EDTStaffSpec2014>(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0});
-    edit(record);
-    WriteRecord(doc.Records(), tags::kStaff, RecordKey{staff, -1, 0}, record);
-  }
-  static void SetClef(Document& doc, uint16_t staff, uint16_t measure, uint16_t clef) {
-    auto holder = *ReadRecord<EDTGfhold2004>(doc.Records(), tags::kFrameHolder,
-                                             RecordKey{staff, static_cast<int16_t>(measure), 0});
-    holder.clef = clef;
-    WriteRecord(doc.Records(), tags::kFrameHolder, RecordKey{staff, static_cast<int16_t>(measure), 0},
-                holder);
-  }
 };
 
 TEST_F(StaffPositions, MiddleCUnderEachClef) {
   for (uint16_t clef = 0; clef < std::size(standin::kClefMiddleC); ++clef) {
     standin::Host fresh;
     Document& doc = Score().Measures(2).Music(1, 2, "4:c4 4:g4 2r@9").Build(fresh);
-    SetClef(doc, 1, 1, clef);
+    standin::SetMeasureClef(doc, 1, 1, clef);
     doc.Records().Remove(tags::kFrameHolder, RecordKey{1, 2, 0});  // measure 2 takes measure 1's clef
     const int middleC = standin::kClefMiddleC[clef];
     EXPECT_EQ(standin::ClefAt(doc, 1, 2, 0), clef);
@@ -106,25 +95,20 @@ TEST_F(StaffPositions, TransposingPercussionAndFixedStaves) {
                       .Build(host);
   // Staff 1 a clarinet in B flat (a step up, two sharps more), staff 2 a horn kept in its key (a fifth up),
   // staff 3 a staff with its transposition clef (bass) as well, staff 4 notation style 2, staff 5 percussion.
-  EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.transposition = 1 << 6 | 2; });
-  EditStaff(doc, 2, [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 4; });
-  EditStaff(doc, 3, [](EDTStaffSpec2014& s) {
+  standin::EditStaff(doc, 1, [](EDTStaffSpec2014& s) { s.transposition = 1 << 6 | 2; });
+  standin::EditStaff(doc, 2, [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 4; });
+  standin::EditStaff(doc, 3, [](EDTStaffSpec2014& s) {
     s.transposition = kStaffTransposedClef | 7 << 6;
     s.transpositionClef = 3;
   });
-  EditStaff(doc, 4, [](EDTStaffSpec2014& s) {
+  standin::EditStaff(doc, 4, [](EDTStaffSpec2014& s) {
     s.notation = kStaffOtherLayersShown | 2;
     s.reference = -6;
   });
-  EditStaff(doc, 5, [](EDTStaffSpec2014& s) { s.flags10 |= kStaffPercussion; });
-  standin::Records(doc)
-      .Put(tags::kDrumStaff, {5, 0}, standin::WithWord(standin::Bytes(12, 0), 0, 3))
-      .Put(tags::kPercussionMap, {3, 0},
-           standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 41), 2, 12))
-      .Put(tags::kPercussionMap, {3, 1},
-           standin::WithWord(standin::WithWord(standin::Bytes(20, 0), 0, 42), 2, 14))
-      .Put(tags::kPercNoteCode, {5, 0},
-           standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 1), 2, 42));
+  standin::MakePercussionStaff(doc, 5, 3);
+  standin::PutPercussionNote(doc, 3, 41, 2);
+  standin::PutPercussionNote(doc, 3, 42, 4);
+  standin::PutPercussionCode(doc, 5, 1, 42);
   EXPECT_EQ(Positions(1, 1, 1), std::vector<int>{-9}) << "written a step up";
   EXPECT_EQ(Positions(2, 1, 2), std::vector<int>{-6});
   EXPECT_EQ(Positions(3, 1, 3), std::vector<int>{2 + 7}) << "an octave up under the bass clef";
@@ -150,9 +134,8 @@ TEST_F(StaffPositions, RestsByDurationAndLayerOffsets) {
 
 TEST_F(StaffPositions, CrossStaffedNotesAreDrawnOnTheirStaff) {
   Document& doc = Score().Staves(2).Music(1, 1, "4:c4+e4!10000000@1").Build(host);
-  SetClef(doc, 2, 1, 3);
-  standin::Records(doc).Put(tags::kCrossStaff, {1, 0},
-                            standin::WithWord(standin::WithWord(standin::Bytes(10, 0), 0, 2), 2, 2));
+  standin::SetMeasureClef(doc, 2, 1, 3);
+  standin::PutCrossStaff(doc, 1, 2, 2);
   const EXENTRY& entry = doc.Frames().Find({1, 1, 0})->entries[0];
   EXPECT_EQ(standin::DisplayStaff(doc, 1, entry, 1), 2);
   EXPECT_EQ(standin::StaffPosition(doc, 1, 1, 0, entry, 1), 2 + 2) << "e4 under staff 2's bass clef";
