@@ -18,6 +18,7 @@
 // an item at an inci that the list has moves that item and the later ones one inci up, and a create with
 // the list number -1 starts a new list under the next free number.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -210,9 +211,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   if (!call || size == nullptr) return 0;
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (call.tag->family == KeyFamily::kStaffPosition) {
+  const bool atPosition = call.tag->family == KeyFamily::kStaffPosition;
+  if (atPosition) {
     // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
-    // it.
+    // it, so the one style range runs to the end of the measure.
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
@@ -233,6 +235,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   }
   CopyOut(call, tag, at, *record, data, *size);
   if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
+  if (atPosition) {
+    constexpr uint32_t kToTheEnd = 0x7FFFFFFF;
+    std::memcpy(static_cast<uint8_t*>(data) + offsetof(EDTStaffSpec2014, styleRangeEnd), &kToTheEnd, 4);
+  }
   return 1;
 }
 
