@@ -21,8 +21,13 @@ using kivtest::kV;
 class SmartShapes : public kivtest::MusicTest {
  protected:
   standin::Document& Build() {
-    return standin::Score().Staves(2).Measures(5).Music(1, 1, "2@11 2@12").Music(1, 3, "1@13").Parts({1}).Build(
-        host);
+    return standin::Score()
+        .Staves(2)
+        .Measures(5)
+        .Music(1, 1, "2@11 2@12")
+        .Music(1, 3, "1@13")
+        .Parts({1})
+        .Build(host);
   }
   static EDTSmartShape Shape(int16_t type, int16_t firstMeasure, uint32_t start, int16_t lastMeasure,
                              uint32_t end, uint32_t flags = 0) {
@@ -64,7 +69,8 @@ TEST_F(SmartShapes, TheBuilderLinksEveryMeasureAndMarksTheEntries) {
   EXPECT_EQ(SecondFlags(doc, 1, 0), 0) << "entry 11 carries no mark";
   EXPECT_EQ(SecondFlags(doc, 1, 1), 0x20);
   EXPECT_EQ(SecondFlags(doc, 3, 0), 0x20);
-  EXPECT_THROW(standin::PutSmartShape(doc, Shape(1, 1, 11, 2, 99, kShapeEntryAttached)), std::invalid_argument);
+  EXPECT_THROW(standin::PutSmartShape(doc, Shape(1, 1, 11, 2, 99, kShapeEntryAttached)),
+               std::invalid_argument);
   EXPECT_THROW(standin::PutSmartShape(doc, Shape(3, 5, 0, 6, 0)), std::invalid_argument);
 }
 
@@ -123,6 +129,41 @@ TEST_F(SmartShapes, MarksOnLyricSyllablesHaveATagOfTheirOwn) {
   ASSERT_EQ(FX_CreateEData(KivTag("xLde"), key, &mark, sizeof mark, kV), 1);
   EXPECT_EQ(standin::SmartShapeMarks(doc, 12, KivTag("xLde")), std::vector<uint16_t>{4});
   EXPECT_TRUE(standin::SmartShapeMarks(doc, 12, tags::kSmartShapeMark).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The attachment points of an entry's metrics, taken before the host takes the lists back.
+std::vector<EMetricsAttachment> PointsOf(uint16_t staff, uint16_t measure, uint32_t entry) {
+  EEntryMetrics2014 metrics{};
+  EMeasureMetrics2014 measureMetrics{};
+  if (!FX_GetEntryMetrics2014(staff, measure, entry, &metrics, &measureMetrics, 0, kV)) return {};
+  std::vector<EMetricsAttachment> points(metrics.attachments, metrics.attachments + metrics.attachmentCount);
+  FX_FreeEntryMetrics(&metrics, kV);
+  return points;
+}
+
+TEST_F(SmartShapes, TheEndsOfShapesAreAmongTheirEntriesAttachmentPoints) {
+  standin::Document& doc =
+      standin::Score().Staves(1).Measures(1).Music(1, 1, "4:c4@1 4:c4@2 4:c6@3 4:c6@4").Build(host);
+  const int16_t placed = standin::PutSmartShape(doc, Shape(15, 1, 1, 1, 2, kShapeEntryAttached));
+  const int16_t over = standin::PutSmartShape(doc, Shape(1, 1, 2, 1, 3, kShapeEntryAttached));
+  standin::PutSmartShape(doc, Shape(3, 1, 0, 1, 1024));  // attached to measures: no points
+  const auto first = PointsOf(1, 1, 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].tag, tags::kSmartShape);
+  EXPECT_EQ(first[0].number, static_cast<uint32_t>(placed));
+  EXPECT_EQ(first[0].x2 - first[0].x, 24) << "the start leaves to the right";
+  EXPECT_EQ(first[0].y2 - first[0].y, -24) << "below, away from the stem";
+  const auto second = PointsOf(1, 1, 2);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].x2 - second[0].x, -24) << "the placed slur's end leaves to the left";
+  EXPECT_EQ(second[1].number, static_cast<uint32_t>(over));
+  EXPECT_EQ(second[1].y2 - second[1].y, 24) << "a slur over stays over";
+  EXPECT_GT(second[1].y, second[0].y);
+  EXPECT_TRUE(PointsOf(1, 1, 4).empty());
 }
 
 }  // namespace
