@@ -1,10 +1,35 @@
 // The smart shape's record protocol, its types and directions, and its entries.
 #include "library/entries/KivSmartShape.h"
 
+#include <iterator>
+#include <utility>
+
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
+#include "library/entries/KivEntryMetrics.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
+
+namespace {
+
+// The direction of each type from 0 on: 1 above, 2 below, 0 none, kPlaced for the slurs and curves that the
+// host places itself (15, 16, 42), whose direction is where it drew them.
+constexpr uint8_t kPlaced = 3;
+constexpr uint8_t kDirectionOfType[] = {
+    2, 1, 0, 0, 2, 1, 2, 1, 2, 1,  // 0-9
+    0, 0, 2, 1, 0, 3, 3, 0, 1, 2,  // 10-19
+    2, 1, 1, 2, 0, 0, 0, 0, 0, 0,  // 20-29
+    2, 1, 2, 1, 0, 0, 0, 0, 0, 0,  // 30-39
+    2, 1, 3,                       // 40-42
+};
+// The types that turn into each other when a shape changes its direction. The bracket below (12) and the
+// one above (13) are a pair too.
+constexpr std::pair<int16_t, int16_t> kOtherDirection[] = {
+    {0, 1},   {2, 3},   {4, 5},   {6, 7},   {8, 9},   {12, 13}, {18, 19},
+    {20, 21}, {22, 23}, {30, 31}, {32, 33}, {34, 35}, {36, 37}, {40, 41},
+};
+
+}  // namespace
 
 KivSmartShape::KivSmartShape(int16_t number) : KivSmartShapeBase(number, 0), center_(number) {
   Reset(0);
@@ -140,17 +165,11 @@ bool KivSmartShape::IsEntryAttached() const {
 }
 
 uint32_t KivSmartShape::Direction() const {
-  switch (Type()) {
-    case 0: case 4: case 6: case 8: case 12: case 19: case 20: case 23: case 30: case 32: case 40:
-      return 2;
-    case 1: case 5: case 7: case 9: case 13: case 18: case 21: case 22: case 31: case 33: case 41:
-      return 1;
-    case 15: case 16: case 42:
-      if (cachedDirection_ == 0) cachedDirection_ = DirectionFromEntries();
-      return cachedDirection_;
-    default:
-      return 0;
-  }
+  const int16_t type = Type();
+  if (type < 0 || type >= static_cast<int16_t>(std::size(kDirectionOfType))) return 0;
+  if (kDirectionOfType[type] != kPlaced) return kDirectionOfType[type];
+  if (cachedDirection_ == 0) cachedDirection_ = DirectionFromEntries();
+  return cachedDirection_;
 }
 
 uint16_t KivSmartShape::DirectionBits() const {
@@ -167,21 +186,11 @@ uint16_t KivSmartShape::DirectionBits() const {
 int16_t KivSmartShape::TypeWithOtherDirection() const {
   const int16_t type = Type();
   if (IsEntryAttached()) return type;
-  switch (type) {
-    case 0: case 2: case 4: case 6: case 8: case 18: case 20: case 22: case 30: case 32: case 34: case 36:
-    case 40:
-      return static_cast<int16_t>(type + 1);
-    case 1: case 3: case 5: case 7: case 9: case 19: case 21: case 23: case 31: case 33: case 35: case 37:
-    case 41:
-      return static_cast<int16_t>(type - 1);
-    // The bracket below (12) and above (13) turn into each other.
-    case 12:
-      return 13;
-    case 13:
-      return 12;
-    default:
-      return type;
+  for (const auto& [one, other] : kOtherDirection) {
+    if (type == one) return other;
+    if (type == other) return one;
   }
+  return type;
 }
 
 KivEntryPtr KivSmartShape::StartEntry() const {
@@ -199,5 +208,31 @@ KivEntryPtr KivSmartShape::EndEntry() const {
 }
 
 uint32_t KivSmartShape::DirectionFromEntries() const {
-  return 0;
+  if (!HasEntryFlags()) return 0;
+  const uint32_t number = static_cast<uint16_t>(Cmper1());
+  const KivEntryMetrics atStart(StartEntry(), KivEntryMetrics::kQuiet);
+  const EMetricsAttachment* s = atStart.IsLoaded() ? atStart.FindAttachment(Tag(), number) : nullptr;
+  if (s == nullptr) return 0;
+  const KivEntryMetrics atEnd(EndEntry(), KivEntryMetrics::kQuiet);
+  const EMetricsAttachment* e = atEnd.IsLoaded() ? atEnd.FindAttachment(Tag(), number) : nullptr;
+  if (e == nullptr) return 0;
+  // On which side of the way the shape leaves each end the other end lies.
+  auto side = [](const EMetricsAttachment& from, const EMetricsAttachment& to) {
+    return (int64_t{from.x2} - from.x) * (int64_t{to.y} - from.y) -
+           (int64_t{from.y2} - from.y) * (int64_t{to.x} - from.x);
+  };
+  const int64_t fromStart = side(*s, *e);
+  const int64_t fromEnd = side(*e, *s);
+  const bool startPositive = fromStart >= 0;
+  if (startPositive && fromEnd < 0) return 2;
+  if (!startPositive && fromEnd >= 0) return 1;
+  // The two ends don't agree: the start's adjustment says.
+  switch (Record().startAdjust.flags & kShapeAdjustDirections) {
+    case kShapeAdjustBelow:
+      return 2;
+    case kShapeAdjustAbove:
+      return 1;
+    default:
+      return 0;
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
@@ -18,7 +19,8 @@ class KivSmartShapeGeometryTest : public kivtest::EntryTest {
  protected:
   void SetUp() override {
     EntryTest::SetUp();
-    doc = &Build(standin::Score().Staves(2).Measures(3).Music(1, 1, "1@11").Music(1, 2, "4@12 g8@13 4@14 2@15"));
+    doc = &Build(
+        standin::Score().Staves(2).Measures(3).Music(1, 1, "1@11").Music(1, 2, "4@12 g8@13 4@14 2@15"));
   }
   // Staff 1's line words: bit 0 of the first says it has custom lines.
   void SetStaffLines(uint16_t lineFlags, uint16_t lines) {
@@ -100,10 +102,10 @@ TEST_F(KivSmartShapeGeometryTest, CustomStaffLinesMoveTheVerticalBase) {
     uint16_t lineFlags, lines;
     int16_t base;
   } cases[] = {
-      {0x0000, 0x0000, 0},      // five standard lines
-      {0x0800, 0x0000, 0},      // upper lines without the custom-lines bit
-      {0x0801, 0x0000, -120},   // custom: the top line 5 steps up
-      {0x0001, 0x0004, 48},     // custom, no upper lines: the top line 2 steps down
+      {0x0000, 0x0000, 0},     // five standard lines
+      {0x0800, 0x0000, 0},     // upper lines without the custom-lines bit
+      {0x0801, 0x0000, -120},  // custom: the top line 5 steps up
+      {0x0001, 0x0004, 48},    // custom, no upper lines: the top line 2 steps down
       {0x0001, 0x0000, 0},
   };
   for (const auto& c : cases) {
@@ -162,11 +164,13 @@ TEST_F(KivSmartShapeGeometryTest, TheDefaultAttachmentCodes) {
       {"a glissando", NoteShape(25, 1, 2, 12, 2, 14), 13, 12},
       {"a tab slide", NoteShape(26, 1, 2, 12, 2, 14), 13, 12},
       {"a trill", NoteShape(14, 1, 2, 12, 2, 14), 0, 0},
-      {"a slur attached by the other bit", [] {
+      {"a slur attached by the other bit",
+       [] {
          EDTSmartShape s = NoteShape(1, 1, 1, 11, 1, 11);
          s.flags = kShapeEntryAttachedOther;
          return s;
-       }(), 0, 0},
+       }(),
+       0, 0},
       {"a slur attached to measures", MeasureShape(1, 1, 1, 0, 1, 0), 0, 0},
   };
   for (const auto& c : cases) {
@@ -177,6 +181,73 @@ TEST_F(KivSmartShapeGeometryTest, TheDefaultAttachmentCodes) {
   KivSmartShape last = Shape(NoteShape(25, 1, 2, 12, 2, 14), KivSmartShape::kLastPiece);
   EXPECT_EQ(last.StartAttachFlags(), 0) << "the last piece starts at the system break";
   EXPECT_EQ(last.EndAttachFlags(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+class KivSmartShapeEntriesTest : public kivtest::EntryTest {
+ protected:
+  // Quarters low on the staff (stems up) and high (stems down), a grace note before a main note, a whole
+  // note.
+  standin::Document& Document() {
+    return Build(standin::Score()
+                     .Staves(1)
+                     .Measures(3)
+                     .Music(1, 1, "4:c4@21 4:c4@22 4:c6@23 4:c6@24")
+                     .Music(1, 2, "g8:c4@25 4:c6@26 2.:c6@27")
+                     .Music(1, 3, "1:c6@28"));
+  }
+  static KivSmartShape Load(int16_t number) { return KivSmartShape(number); }
+};
+
+TEST_F(KivSmartShapeEntriesTest, SlursAttachByTheirDirectionAndTheStemsOfTheirEntries) {
+  standin::Document& doc = Document();
+  const struct {
+    const char* what;
+    EDTSmartShape shape;
+    uint16_t start, end;
+  } cases[] = {
+      {"over notes whose stems point up", NoteShape(1, 1, 1, 21, 1, 22), 5, 4},
+      {"under notes whose stems point down", NoteShape(0, 1, 1, 23, 1, 24), 6, 7},
+      {"under, from a grace note to its main note", NoteShape(0, 1, 2, 25, 2, 26), 3, 2},
+      {"over, from a note whose stem points down", NoteShape(1, 1, 1, 24, 2, 27), 1, 1},
+      {"under, to a whole note", NoteShape(0, 1, 2, 26, 3, 28), 6, 3},
+  };
+  for (const auto& c : cases) {
+    KivSmartShape shape(standin::PutSmartShape(doc, c.shape));
+    EXPECT_EQ(shape.StartAttachFlags(), c.start) << c.what;
+    EXPECT_EQ(shape.EndAttachFlags(), c.end) << c.what;
+  }
+  KivSmartShape placed(1);
+  placed.Record().startAdjust.flags = 0x4205;
+  EXPECT_EQ(placed.StartIsAdjusted(), 1) << "the default code with the shape's direction";
+}
+
+TEST_F(KivSmartShapeEntriesTest, APlacedSlurTakesItsDirectionFromWhereTheHostDrewIt) {
+  standin::Document& doc = Document();
+  const int16_t below = standin::PutSmartShape(doc, NoteShape(15, 1, 1, 21, 1, 22));  // stems up
+  const int16_t above = standin::PutSmartShape(doc, NoteShape(42, 1, 1, 23, 1, 24));  // stems down
+  EDTSmartShape acrossStems = NoteShape(16, 1, 1, 22, 1, 23);
+  acrossStems.startAdjust.flags = 0x4200;
+  const int16_t across = standin::PutSmartShape(doc, acrossStems);
+  EDTSmartShape byMeasure = NoteShape(15, 1, 1, 21, 1, 22);
+  byMeasure.flags = 0;
+  const int16_t measureAttached = standin::PutSmartShape(doc, byMeasure);
+  EXPECT_EQ(Load(below).Direction(), 2u);
+  EXPECT_EQ(Load(below).DirectionBits(), kShapeAdjustBelow);
+  EXPECT_EQ(Load(above).Direction(), 1u);
+  EXPECT_EQ(Load(across).Direction(), 1u) << "the ends disagree: the start's adjustment decides";
+  EXPECT_EQ(Load(measureAttached).Direction(), 0u);
+  EXPECT_EQ(Load(above).TypeWithOtherDirection(), 42) << "attached to notes: no other direction";
+
+  // Once worked out, the direction is kept; one that can't be worked out is asked again.
+  KivSmartShape shape(above);
+  ASSERT_EQ(shape.Direction(), 1u);
+  const std::size_t calls = CallCount("FX_GetEntryMetrics2014");
+  EXPECT_EQ(shape.Direction(), 1u);
+  EXPECT_EQ(CallCount("FX_GetEntryMetrics2014"), calls);
 }
 
 }  // namespace
