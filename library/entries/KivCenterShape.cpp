@@ -58,8 +58,9 @@ uint16_t KivCenterShape::Delete() {
 uint16_t KivCenterShape::CopyAttributes(const KivEnigmaData& other) {
   const auto* center = dynamic_cast<const KivCenterShape*>(&other);
   if (center == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivCenterShape::CopyAttributes(const class KivEnigmaData &)", "Input data is not a KivCenterShape."));
+    KivException::Raise(
+        KivAppError("short __cdecl KivCenterShape::CopyAttributes(const class KivEnigmaData &)",
+                    "Input data is not a KivCenterShape."));
     return 0;
   }
   partId_ = center->partId_;

@@ -80,7 +80,8 @@ class KivSmartShape : public KivSmartShapeBase {
   // The custom line the shape is drawn with, with its own dependents.
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
   // Brings the source's custom line into the current document and names it (see the .cpp).
-  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) override;
+  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                int16_t forceNew) override;
 
   // Whether the other shape stands for this one within a tolerance in EDU: the same type (and for shapes
   // attached to notes the same notes), a length within the tolerance, the same grace offsets at the ends,

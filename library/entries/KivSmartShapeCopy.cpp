@@ -54,7 +54,7 @@ uint16_t KivSmartShape::CopyAttributes(const KivEnigmaData& other) {
 }
 
 uint16_t KivSmartShape::IsWithinFudgeFactor(const KivSmartShape& other, KivEnigmaCache* cache,
-                                             int32_t fudge) const {
+                                            int32_t fudge) const {
   if (Type() != other.Type()) return 0;
   if ((Record().flags & kShapeEntryAttached) &&
       (Record().startAttach != other.Record().startAttach || Record().endAttach != other.Record().endAttach))
@@ -64,14 +64,14 @@ uint16_t KivSmartShape::IsWithinFudgeFactor(const KivSmartShape& other, KivEnigm
   int32_t otherEndGrace = 0;
   {
     KivRememberedView remembered;
-    if (cache != nullptr)
-      MakeDocumentPartCurrent({cache->DocumentId(), cache->PartId(), cache->PartGiven()});
+    if (cache != nullptr) MakeDocumentPartCurrent({cache->DocumentId(), cache->PartId(), cache->PartGiven()});
     otherSpan = other.SpanEDU();
     otherStartGrace = GraceOffset(other, true);
     otherEndGrace = GraceOffset(other, false);
   }
   const int64_t span = SpanEDU();
-  if (span < static_cast<int64_t>(otherSpan) - fudge || span > static_cast<int64_t>(otherSpan) + fudge) return 0;
+  if (span < static_cast<int64_t>(otherSpan) - fudge || span > static_cast<int64_t>(otherSpan) + fudge)
+    return 0;
   if (GraceOffset(*this, true) != otherStartGrace && GraceOffset(*this, false) != otherEndGrace) return 0;
   const uint16_t line = Record().customLine;
   if (Type() != kCustomLineType && line == 0) return 1;
@@ -107,7 +107,8 @@ uint16_t KivSmartShape::IsSameExact(const KivEnigmaData& other, KivEnigmaCache& 
                : 0;
   }
   auto sameEntry = [](const KivEntryPtr& a, const KivEntryPtr& b) {
-    return !a.IsEmpty() && !b.IsEmpty() && a.DocumentId() == b.DocumentId() && a.EntryNumber() == b.EntryNumber();
+    return !a.IsEmpty() && !b.IsEmpty() && a.DocumentId() == b.DocumentId() &&
+           a.EntryNumber() == b.EntryNumber();
   };
   return sameEntry(StartEntry(), shape->StartEntry()) && sameEntry(EndEntry(), shape->EndEntry()) ? 1 : 0;
 }

@@ -1,5 +1,8 @@
 // The geometry of a smart shape's system pieces: which adjustment record holds each coordinate of the piece
 // that the endpoint mode addresses, and the attachment codes the host gives the ends of slurs by default.
+#include <algorithm>
+#include <iterator>
+
 #include "library/base/KivModule.h"
 #include "library/entries/KivSmartShape.h"
 #include "library/measures/KivStaffAt.h"
@@ -21,13 +24,10 @@ int16_t Y(int32_t value) {
   return static_cast<int16_t>(value);
 }
 
+// The slurs and curves (dashed ones, and those the host places).
 bool IsSlur(int16_t type) {
-  switch (type) {
-    case 0: case 1: case 8: case 9: case 15: case 16: case 40: case 41: case 42:
-      return true;
-    default:
-      return false;
-  }
+  constexpr int16_t kSlurs[] = {0, 1, 8, 9, 15, 16, 40, 41, 42};
+  return std::find(std::begin(kSlurs), std::end(kSlurs), type) != std::end(kSlurs);
 }
 
 bool IsBend(int16_t type) {
@@ -56,7 +56,8 @@ void KivSmartShape::SetCentreY(EDTSmartShapeAdjust& centre, int16_t y) const {
 }
 
 uint16_t KivSmartShape::AttachFlags(bool start) const {
-  if (!(Record().flags & kShapeEntryAttached) || endpointMode_ == (start ? kLastPiece : kFirstPiece)) return 0;
+  if (!(Record().flags & kShapeEntryAttached) || endpointMode_ == (start ? kLastPiece : kFirstPiece))
+    return 0;
   const int16_t type = Type();
   if (type == 25 || type == 26) return start ? 13 : 12;
   if (!IsSlur(type)) return 0;
@@ -81,7 +82,8 @@ uint16_t KivSmartShape::IsAdjusted(bool start) const {
   const uint32_t brokenHere = start ? kLastPiece : kFirstPiece;
   const uint32_t brokenThere = start ? kFirstPiece : kLastPiece;
   if (endpointMode_ == brokenHere) return InUse(start ? shape.endBreak : shape.startBreak) ? 1 : 0;
-  if (endpointMode_ == kMiddlePiece) return InUse(start ? center_.StartAdjust() : center_.EndAdjust()) ? 1 : 0;
+  if (endpointMode_ == kMiddlePiece)
+    return InUse(start ? center_.StartAdjust() : center_.EndAdjust()) ? 1 : 0;
   const EDTSmartShapeAdjust& own = start ? shape.startAdjust : shape.endAdjust;
   const bool noteAttached = (shape.flags & kShapeEntryAttached) != 0;
   if (!(shape.flags & kShapeEntryAttachedOther) && Type() != kLyricHyphen && Type() != kLyricExtension &&
@@ -104,7 +106,8 @@ int16_t KivSmartShape::StartYForSegment() const {
     case kMiddlePiece:
       return InUse(center_.StartAdjust()) ? center_.StartAdjust().y : shape.startAdjust.y;
     default:
-      return !StartIsAdjusted() && overrideFlag_ ? static_cast<int16_t>(startYOverride_) : shape.startAdjust.y;
+      return !StartIsAdjusted() && overrideFlag_ ? static_cast<int16_t>(startYOverride_)
+                                                 : shape.startAdjust.y;
   }
 }
 

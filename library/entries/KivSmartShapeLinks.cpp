@@ -37,7 +37,8 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
       const bool hasStored = stored != centers_.end();
       KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(centerNumber));
       if (centerNumber == 0) {
-        center.SetCmper2(useStoredCenters && hasStored ? stored->second.Cmper2() : KivCenterShape::kUnnumbered);
+        center.SetCmper2(useStoredCenters && hasStored ? stored->second.Cmper2()
+                                                       : KivCenterShape::kUnnumbered);
         if (static_cast<uint16_t>(center.Cmper2()) < 0xFFFF) center.Load();
       } else {
         center.Load();

@@ -75,7 +75,8 @@ uint16_t KivSmartShapeMeas::Delete() {
     return 1;
   }
   if (strict_) {
-    KivException::Raise(KivAppError("KivSmartShapeMeas::Delete", "Attempted to Delete shape without loading it."));
+    KivException::Raise(
+        KivAppError("KivSmartShapeMeas::Delete", "Attempted to Delete shape without loading it."));
     return 0;
   }
   return KivSmartShapeMeasBase::Delete();
@@ -94,7 +95,8 @@ uint16_t KivSmartShapeMeas::CacheThis(KivEnigmaCache& cache, uint16_t withDetail
   if (!KivSmartShapeMeasBase::CacheThis(cache, withDetails, keepExisting)) return 0;
   if (!withDetails) return 1;
   const int16_t first = shape_.Record().startMeasure;
-  if (MeasNum() != static_cast<uint16_t>(first) || Region() == nullptr || !shape_.IsInRegion(*Region())) return 1;
+  if (MeasNum() != static_cast<uint16_t>(first) || Region() == nullptr || !shape_.IsInRegion(*Region()))
+    return 1;
   for (int32_t m = first + 1; m <= shape_.Record().endMeasure; ++m) {
     KivMeas measure(static_cast<int16_t>(m), false);
     if (!measure.Load()) continue;
@@ -110,10 +112,11 @@ uint16_t KivSmartShapeMeas::CacheDependentStructs(KivEnigmaCache& cache) {
 
 uint16_t KivSmartShapeMeas::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
                                                  int16_t forceNew) {
-  const auto* link = KivCastOrRaise<KivSmartShapeMeas>(
-      source,
-      "short __cdecl KivSmartShapeMeas::CopyDependentStructs(const class KivEnigmaData &,class KivEnigmaCache "
-      "&,const short)");
+  const auto* link =
+      KivCastOrRaise<KivSmartShapeMeas>(source,
+                                        "short __cdecl KivSmartShapeMeas::CopyDependentStructs(const class "
+                                        "KivEnigmaData &,class KivEnigmaCache "
+                                        "&,const short)");
   if (link == nullptr) return 0;
   if (cache.IsSourceView() || !link->shape_.IsLoaded()) return 1;
   return shape_.CopyDependentStructs(link->shape_, cache, forceNew) ? 1 : 0;
@@ -184,10 +187,11 @@ bool KivSmartShapeMeas::IsOutsideRegion() const {
 }
 
 bool KivSmartShapeMeas::GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const {
-  const auto* link = KivCastOrRaise<KivSmartShapeMeas>(
-      source,
-      "short __cdecl KivSmartShapeMeas::GetTargetRegion(const class KivMeasOther &,const long,class KivRegion "
-      "&) const");
+  const auto* link =
+      KivCastOrRaise<KivSmartShapeMeas>(source,
+                                        "short __cdecl KivSmartShapeMeas::GetTargetRegion(const class "
+                                        "KivMeasOther &,const long,class KivRegion "
+                                        "&) const");
   if (link == nullptr || link->Region() == nullptr || Region() == nullptr) return false;
   if (!link->shape_.GetTargetRegion(out, *link->Region())) return false;
   int64_t start = 0;

@@ -20,7 +20,8 @@ class KivSmartShapeMeas : public KivSmartShapeMeasBase {
  public:
   // A link of a measure of the current document, not loaded, without a shape; bound to a region and a copy
   // cache when they are given.
-  explicit KivSmartShapeMeas(int16_t measure = 0, KivRegion* region = nullptr, KivEnigmaCache* cache = nullptr);
+  explicit KivSmartShapeMeas(int16_t measure = 0, KivRegion* region = nullptr,
+                             KivEnigmaCache* cache = nullptr);
 
   // The link, then its shape (both through the copy cache when the item reads through one). A strict item
   // whose shape doesn't load leaves error 29983 pending and is reset to inci -1.
@@ -38,7 +39,8 @@ class KivSmartShapeMeas : public KivSmartShapeMeasBase {
   // the links of the next measure the shape crosses.
   uint16_t CacheThis(KivEnigmaCache& cache, uint16_t withDetails, uint16_t keepExisting) override;
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
-  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) override;
+  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                int16_t forceNew) override;
 
   bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
   // The source's shape placed in the target region: a loaded item moves its shape's ends by the distance

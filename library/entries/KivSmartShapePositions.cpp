@@ -127,7 +127,8 @@ uint16_t KivSmartShape::GetTargetRegion(KivRegion& out, const KivRegion& referen
     // The shape ends at the end of its last entry.
     const KivEntryPtr end = EndEntry();
     const int64_t last = static_cast<int64_t>(out.endPos) + std::max(end.GlobalSecondTime(), 1) - 1;
-    const bool inLastMeasure = out.endMeas == reference.endMeas && reference.endPos != KivRegion::kToMeasureEnd;
+    const bool inLastMeasure =
+        out.endMeas == reference.endMeas && reference.endPos != KivRegion::kToMeasureEnd;
     const int64_t limit = inLastMeasure ? reference.endPos : KivRegion::kToMeasureEnd - 1;
     out.endPos = static_cast<int32_t>(std::min(last, limit));
   }

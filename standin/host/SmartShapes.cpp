@@ -13,8 +13,8 @@ namespace {
 void MarkEntry(Document& document, int16_t staff, int16_t measure, uint32_t entry, uint16_t shape) {
   FrameKey key;
   std::size_t index = 0;
-  const Frame* frame = document.Frames().FindEntry(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
-                                                   entry, &key, &index);
+  const Frame* frame = document.Frames().FindEntry(static_cast<uint16_t>(staff),
+                                                   static_cast<uint16_t>(measure), entry, &key, &index);
   if (frame == nullptr) throw std::invalid_argument("a smart shape's entry that isn't in its measure");
   std::vector<EXENTRY> entries = frame->entries;
   entries[index].flags2 = static_cast<uint16_t>(entries[index].flags2 | 0x20);

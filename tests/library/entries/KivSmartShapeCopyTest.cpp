@@ -21,8 +21,12 @@ constexpr uint32_t kLineTag = KivTag("slOS");
 class KivSmartShapeCopyTest : public kivtest::EntryTest {
  protected:
   standin::Document& Document() {
-    return Build(standin::Score().Staves(2).Measures(4).StaffTime(2, 1, 3, 4).Music(1, 1, "2@11 2@12").Music(
-        1, 2, "g8@13 1@14"));
+    return Build(standin::Score()
+                     .Staves(2)
+                     .Measures(4)
+                     .StaffTime(2, 1, 3, 4)
+                     .Music(1, 1, "2@11 2@12")
+                     .Music(1, 2, "g8@13 1@14"));
   }
   static EDTCustomLineDefinition2012 Line(uint16_t style) {
     EDTCustomLineDefinition2012 line{};
@@ -73,7 +77,8 @@ TEST_F(KivSmartShapeCopyTest, ACopyTakesTheLookAndKeepsItsOwnEnds) {
 
   KivCustomLineDefinition line;
   EXPECT_EQ(hairpin.CopyAttributes(line), 0);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivSmartShape::CopyAttributes->Input data is not a KivShape.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivSmartShape::CopyAttributes->Input data is not a KivShape.");
 }
 
 TEST_F(KivSmartShapeCopyTest, ShapesAreTheSameWithinATolerance) {

@@ -52,12 +52,9 @@ TEST_F(KivSmartShapeMeasTest, OnlyTheStartLinkOfAShapeAttachedToMeasuresIsASourc
     bool skip;
     const char* what;
   } cases[] = {
-      {1, 0, 0, false, "the start of a hairpin"},
-      {2, 0, 0, true, "a measure the hairpin passes through"},
-      {3, 0, 0, false, "the end of the hairpin"},
-      {1, 1, 0, true, "a slur"},
-      {1, 1, 1, false, "a slur, asked for"},
-      {3, 1, 0, true, "a link whose shape is gone"},
+      {1, 0, 0, false, "the start of a hairpin"}, {2, 0, 0, true, "a measure the hairpin passes through"},
+      {3, 0, 0, false, "the end of the hairpin"}, {1, 1, 0, true, "a slur"},
+      {1, 1, 1, false, "a slur, asked for"},      {3, 1, 0, true, "a link whose shape is gone"},
   };
   for (const auto& c : cases) {
     KivSmartShapeMeas link(c.measure);
@@ -191,7 +188,8 @@ TEST_F(KivSmartShapeMeasTest, ALinkWithoutItsShape) {
   EXPECT_EQ(strict.Load(), 0);
   EXPECT_EQ(strict.Inci(), -1);
   EXPECT_EQ(PendingText(),
-            "short __cdecl KivSmartShapeMeas::Load(void)->Error loading underlying Smart Shape in Staff 2, Measure 3.");
+            "short __cdecl KivSmartShapeMeas::Load(void)->Error loading underlying Smart Shape in Staff 2, "
+            "Measure 3.");
   KivException::DiscardPending();
 
   KivSmartShapeMeas loose(3, &region);
@@ -200,7 +198,8 @@ TEST_F(KivSmartShapeMeasTest, ALinkWithoutItsShape) {
   EXPECT_FALSE(loose.IsOnRegionStaff());
   EXPECT_EQ(loose.Commit(), 0);
   EXPECT_EQ(PendingText(),
-            "Internal Application Error at KivSmartShapeMeas::Commit->Attempted to Commit shape without loading it.");
+            "Internal Application Error at KivSmartShapeMeas::Commit->Attempted to Commit shape without "
+            "loading it.");
   KivException::DiscardPending();
   EXPECT_EQ(loose.Relink(), 0);
   EXPECT_NE(PendingText().find("Attempted to Relink shape without loading it."), std::string::npos);

@@ -52,7 +52,9 @@ class KivSmartShapeTest : public kivtest::EntryTest {
                                               int16_t part = 0) {
     return ReadRecord<EDTCenterShape>(doc.Records(), tags::kCentreShape, {shape, number, 0}, part);
   }
-  static Links LinksOf(const standin::Document& doc, uint16_t shape) { return standin::SmartShapeLinks(doc, shape); }
+  static Links LinksOf(const standin::Document& doc, uint16_t shape) {
+    return standin::SmartShapeLinks(doc, shape);
+  }
 };
 
 TEST_F(KivSmartShapeTest, LoadsWithTheCentreShapesItsLinksName) {
@@ -79,7 +81,8 @@ TEST_F(KivSmartShapeTest, ANewShapeIsLinkedToItsMeasuresAndTheLinksFollowTheMeas
   shape.Record() = MeasureShape(3, 1, 2, 1024, 5, 0);
   ASSERT_EQ(shape.Commit(), 1);
   EXPECT_EQ(shape.Cmper1(), 1);
-  EXPECT_EQ(LinksOf(doc, 1), (Links{{2, 0}, {3, 1}, {4, 2}, {5, 0}})) << "centre shapes inside the shape only";
+  EXPECT_EQ(LinksOf(doc, 1), (Links{{2, 0}, {3, 1}, {4, 2}, {5, 0}}))
+      << "centre shapes inside the shape only";
   EXPECT_TRUE(Centre(doc, 1, 1) && Centre(doc, 1, 2));
   EXPECT_TRUE(HasShapesBit(doc, 5));
   EXPECT_FALSE(HasShapesBit(doc, 1));
@@ -243,7 +246,8 @@ TEST_F(KivSmartShapeTest, RelinkMakesThePartsShowTheScoresShapeAgainWithItsCentr
   EXPECT_EQ((*StoredEntries(doc, 1, 1))[1].flags2 & kEntry2SmartShapeMarks, kEntry2SmartShapeMarks);
   EXPECT_EQ((*StoredEntries(doc, 1, 3))[1].flags2 & kEntry2SmartShapeMarks, kEntry2SmartShapeMarks);
   ASSERT_EQ(marked.Relink(), 1);
-  EXPECT_EQ(standin::SmartShapeMarks(doc, 12, tags::kSmartShapeMark).size(), 1u) << "an existing mark is reused";
+  EXPECT_EQ(standin::SmartShapeMarks(doc, 12, tags::kSmartShapeMark).size(), 1u)
+      << "an existing mark is reused";
 }
 
 TEST_F(KivSmartShapeTest, AFailedFrameSaveOfANewMarkIsASaveError) {
@@ -264,10 +268,24 @@ TEST_F(KivSmartShapeTest, DirectionsAndTheTypesOfTheOtherDirection) {
     uint32_t direction;
     int16_t other;
   } cases[] = {
-      {0, 0, 2, 1},   {1, 0, 1, 0},   {2, 0, 0, 3},    {3, 0, 0, 2},   {12, 0, 2, 13}, {13, 0, 1, 12},
-      {18, 0, 1, 19}, {19, 0, 2, 18}, {34, 0, 0, 35},  {37, 0, 0, 36}, {41, 0, 1, 40}, {14, 0, 0, 14},
-      {29, 0, 0, 29}, {24, 0, 0, 24}, {43, 0, 0, 43},  {38, 0, 0, 38},
-      {1, kShapeEntryAttached, 1, 1}, {4, kShapeEntryAttachedOther, 2, 4},
+      {0, 0, 2, 1},
+      {1, 0, 1, 0},
+      {2, 0, 0, 3},
+      {3, 0, 0, 2},
+      {12, 0, 2, 13},
+      {13, 0, 1, 12},
+      {18, 0, 1, 19},
+      {19, 0, 2, 18},
+      {34, 0, 0, 35},
+      {37, 0, 0, 36},
+      {41, 0, 1, 40},
+      {14, 0, 0, 14},
+      {29, 0, 0, 29},
+      {24, 0, 0, 24},
+      {43, 0, 0, 43},
+      {38, 0, 0, 38},
+      {1, kShapeEntryAttached, 1, 1},
+      {4, kShapeEntryAttachedOther, 2, 4},
       {15, 0, 0, 15},  // the direction of the placed slur types needs the entries the shape is attached to
   };
   for (const Case& c : cases) {
@@ -376,7 +394,8 @@ TEST_F(KivSmartShapeTest, ShapesPutOnRegionsAndTheRegionsTheyCover) {
     KivSmartShape refused;
     refused.Record() = r.shape;
     EXPECT_EQ(refused.SetToRegion(r.region), 0);
-    EXPECT_EQ(PendingText(), std::string("Internal Application Error at KivSmartShape::SetToRegion->") + r.text);
+    EXPECT_EQ(PendingText(),
+              std::string("Internal Application Error at KivSmartShape::SetToRegion->") + r.text);
   }
   KivRegion other(2, 1);
   KivSmartShape onStaff3;
