@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/entries/KivEntryMetrics.h"
@@ -195,16 +194,14 @@ int16_t KivSmartShape::TypeWithOtherDirection() const {
 
 KivEntryPtr KivSmartShape::StartEntry() const {
   if (!IsEntryAttached()) return KivEntryPtr();
-  KivCurrentDocument document(DocumentId());
   return KivEntryPtr(Record().start, static_cast<uint16_t>(Record().startStaff),
-                     static_cast<uint16_t>(Record().startMeasure));
+                     static_cast<uint16_t>(Record().startMeasure), DocumentId());
 }
 
 KivEntryPtr KivSmartShape::EndEntry() const {
   if (!IsEntryAttached()) return KivEntryPtr();
-  KivCurrentDocument document(DocumentId());
   return KivEntryPtr(Record().end, static_cast<uint16_t>(Record().endStaff),
-                     static_cast<uint16_t>(Record().endMeasure));
+                     static_cast<uint16_t>(Record().endMeasure), DocumentId());
 }
 
 uint32_t KivSmartShape::DirectionFromEntries() const {
