@@ -12,10 +12,27 @@
 #pragma pack(push, 1)
 
 // Records keyed by cmper1 and inci.
-KIV_OPAQUE_HOST_RECORD(EDTBookmark2012, 24);
 KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
 KIV_OPAQUE_HOST_RECORD(EDTPercussionNoteDef2012, 20);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShape, 92);
+
+// A bookmark ("KBOS", keyed by its number; the same record without its name under 0x4F02424B). Its name
+// is a raw text ("mbxt") of the number at offset 6.
+struct EDTBookmark2012 {
+  uint16_t namesMeasure;  // nonzero: the bookmark names a measure; 0: a page
+  uint8_t reserved2[4];
+  uint16_t nameText;
+  uint8_t reserved8[4];
+  uint16_t measureOrPage;
+  int16_t staffOrLeft;   // a measure's staff, or the horizontal place on a page
+  int16_t listOrTop;     // a measure's staff list, or the distance from the top of a page
+  uint16_t placeFlags;   // bit 0: the staff (or left) is given; bit 1: the list (or top) is given
+  uint8_t reserved20[4];
+};
+static_assert(sizeof(EDTBookmark2012) == 24);
+static_assert(offsetof(EDTBookmark2012, nameText) == 6);
+static_assert(offsetof(EDTBookmark2012, measureOrPage) == 12);
+static_assert(offsetof(EDTBookmark2012, placeFlags) == 18);
 
 // Records keyed by cmper1, cmper2 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTCenterShape, 30);

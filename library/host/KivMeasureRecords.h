@@ -17,21 +17,75 @@
 KIV_OPAQUE_HOST_RECORD(CurrEDTNamePos, 12);
 KIV_OPAQUE_HOST_RECORD(EDTStaffRaw, 72);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrumentInci, 12);
-KIV_OPAQUE_HOST_RECORD(EDTBackwardRepeat2005, 16);
 KIV_OPAQUE_HOST_RECORD(EDTDrumStaff2010, 12);
 KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
-KIV_OPAQUE_HOST_RECORD(EDTEndingRepeat2005, 24);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrument25_3, 252);
 KIV_OPAQUE_HOST_RECORD(EDTKeyAttributes, 12);
-KIV_OPAQUE_HOST_RECORD(EDTKeyFormat, 12);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
 KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
-KIV_OPAQUE_HOST_RECORD(EDTTextRepeat2005, 14);
 KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
+
+// Repeats: a backward repeat ("RB\x02O"), a repeat ending ("SEOS") and a text repeat ("UROS"), each keyed
+// by its own number, may jump to a target measure.
+struct EDTBackwardRepeat2005 {
+  uint8_t reserved0[2];
+  uint16_t targetMeasure;
+  uint8_t reserved4[4];
+  uint8_t targetKind;  // bits 4-6: 1 when the target is a measure
+  uint8_t reserved9[7];
+};
+static_assert(sizeof(EDTBackwardRepeat2005) == 16);
+static_assert(offsetof(EDTBackwardRepeat2005, targetKind) == 8);
+struct EDTEndingRepeat2005 {
+  uint8_t reserved0[2];
+  uint16_t targetMeasure;
+  uint8_t reserved4[6];
+  uint8_t targetKind;  // bits 4-6: 1 when the target is a measure
+  uint8_t reserved11[13];
+};
+static_assert(sizeof(EDTEndingRepeat2005) == 24);
+static_assert(offsetof(EDTEndingRepeat2005, targetKind) == 10);
+constexpr uint8_t kRepeatTargetKindMask = 0x70;  // EDTBackwardRepeat2005, EDTEndingRepeat2005
+constexpr uint8_t kRepeatTargetIsMeasure = 0x10;
+struct EDTTextRepeat2005 {
+  uint8_t reserved0[4];
+  uint16_t targetMeasure;
+  uint8_t reserved6[4];
+  uint16_t flags;  // kTextRepeatTargetNotMeasure
+  uint8_t reserved12[2];
+};
+static_assert(sizeof(EDTTextRepeat2005) == 14);
+static_assert(offsetof(EDTTextRepeat2005, targetMeasure) == 4);
+static_assert(offsetof(EDTTextRepeat2005, flags) == 10);
+constexpr uint16_t kTextRepeatTargetNotMeasure = 0x0080;
+
+// A key format ("FKto", keyed by the format id of a nonstandard key).
+struct EDTKeyFormat {
+  uint8_t reserved0[2];
+  uint16_t scaleSteps;  // 0: not given (a key of seven steps)
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTKeyFormat) == 12);
+static_assert(offsetof(EDTKeyFormat, scaleSteps) == 2);
+
+// The elements of a composite time signature's alternate numerator ("UTto") and denominator ("LTto"),
+// chained records keyed by the id that the measure holds in place of its beats or beat duration. An
+// element whose first word is 0 ends the list.
+struct ECompositeTimeUpper {
+  uint16_t count;  // beats
+  uint16_t carried;
+  uint16_t groupStart;  // nonzero: the element begins a new group
+};
+static_assert(sizeof(ECompositeTimeUpper) == 6);
+struct ECompositeTimeLower {
+  uint16_t duration;  // EDU
+  uint16_t groupStart;
+};
+static_assert(sizeof(ECompositeTimeLower) == 4);
 
 // Text blocks and shapes. A text block ("XTOS") names its raw text (a record of UTF-16 code units under a
 // tag 0x7478xxxx, keyed by the text number alone) and its frame shape. A shape ("DSOS") is a record of

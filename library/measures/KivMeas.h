@@ -18,12 +18,15 @@ class KivMeas : public KivMeasBase {
   // Whether the measure is at or after the document's last measure (the end of the whole-document region).
   uint16_t IsLastMeasure() const;
   // The host's key signature of the measure on a staff (the flag asks for the concert key; the host is asked
-  // with it inverted).
-  uint16_t GetKeySig(int16_t staff, uint16_t concert) const;
+  // with it inverted); without the flag the written key.
+  uint16_t GetKeySig(int16_t staff, uint16_t concert = 0) const;
 
   // The measure's own time signature (abbreviated when it is 4/4 or 2/2 and the document abbreviates common
   // or cut time).
   void MeasureTimeSig(KivTimeSig& out) const;
+  // The same as three numbers: beats (or the alternate numerator's id), beat duration (or the alternate
+  // denominator's id) and the flags.
+  void MeasureTimeSig(int16_t& beats, int16_t& beatDuration, uint8_t& flags) const;
   // The time signature in force on a staff: the staff's own (its KivMeasFloat) when the staff has an
   // independent time signature, else the measure's. A staff record that says so while its measure record
   // holds none is an error (out unchanged); a measure record that doesn't load is a load error.
@@ -31,12 +34,21 @@ class KivMeas : public KivMeasBase {
   // The time signature shown on a staff: the staff's own displayed or actual one, the measure's displayed
   // one, or the measure's own.
   void VisibleTimeSig(int16_t staff, KivTimeSig& out) const;
-  // The beat (from 1, with a fraction) at a position in EDU on a staff; 0 for a composite signature, whose
-  // beats are not known here.
+  // The beat (from 1, with a fraction) at a position in EDU, in the time signature in force on a staff: the
+  // beat whose span holds the position, and the part of it that lies before the position. A position beyond
+  // the measure's beats counts on in beats of the last beat's length. 0 for a signature without beats (no
+  // beat duration, or a composite one whose lists give no beat).
   double BeatFromPosition(int32_t position, int16_t staff) const;
+  // Whether the staff shows a time signature at the start of the measure: not when the measure or, in the
+  // current view (the score, or a part), the staff hides them; in measure 2 and later, unless the measure
+  // always shows its signature, only when the signature shown differs from the previous measure's.
+  bool InstHasVisibleTimeSig(int16_t staff) const;
   // Whether the staff shows no key in the measure (its own keyless attributes with an independent key, else
   // the measure's); false on hosts before 0x12000000.
   bool GetKeylessAttributes(int16_t staff) const;
+  static uint16_t GetKeylessAttributes(const KivMeas& measure, int16_t staff) {
+    return measure.GetKeylessAttributes(staff) ? 1 : 0;
+  }
   // Whether the staff holds music in the measure: its frame holder names a frame in some layer.
   bool StaffHasMusic(int16_t staff) const;
 };

@@ -10,6 +10,7 @@
 #include "library/enigma/KivMiscDocPrefs.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffAt.h"
 #include "resources/KivLibraryStrings.h"
 
@@ -23,6 +24,10 @@ constexpr uint16_t kComposite = KivTimeSig::kCompositeBeats | KivTimeSig::kCompo
 constexpr uint32_t kKeylessVersion = 0x12000000;
 constexpr uint32_t kPositionTextUnits = 1024;
 constexpr uint32_t kNumberUnits = 512;
+constexpr uint16_t kMeasureHidesTime = 0x0010;        // flag word 12
+constexpr uint16_t kMeasureAlwaysShowsTime = 0x0400;  // flag word 14
+constexpr uint16_t kStaffHidesTimeInScore = 0x0010;   // staff flag word 22
+constexpr uint16_t kStaffHidesTimeInParts = 0x0002;   // staff flag word 134
 
 // Flag 0x0002 for 4/4 and 2/2 when the document abbreviates common and cut time.
 void Abbreviate(KivTimeSig& sig) {
@@ -55,6 +60,14 @@ void KivMeas::MeasureTimeSig(KivTimeSig& out) const {
   out.beatDuration = Record().beatDuration;
   out.flags = Record().flags12 & kComposite;
   Abbreviate(out);
+}
+
+void KivMeas::MeasureTimeSig(int16_t& beats, int16_t& beatDuration, uint8_t& flags) const {
+  KivTimeSig sig;
+  MeasureTimeSig(sig);
+  beats = static_cast<int16_t>(sig.beats);
+  beatDuration = static_cast<int16_t>(sig.beatDuration);
+  flags = static_cast<uint8_t>(sig.flags);
 }
 
 void KivMeas::TimeSig(int16_t staff, KivTimeSig& out) const {
@@ -118,9 +131,39 @@ void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
 double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
   KivTimeSig sig;
   TimeSig(staff, sig);
-  // A composite signature's beats are not known here; a signature without a beat duration has none.
-  if (sig.IsComposite() || sig.beatDuration == 0) return 0.0;
-  return static_cast<double>(position) / sig.beatDuration + 1.0;
+  if (!sig.IsComposite()) {
+    if (sig.beatDuration == 0) return 0.0;
+    return static_cast<double>(position) / sig.beatDuration + 1.0;
+  }
+  const uint16_t count = sig.BeatCount();
+  if (count < 1) return 0.0;
+  int64_t start = 0;
+  uint16_t length = 0;
+  for (uint16_t beat = 1; beat <= count; ++beat) {
+    length = sig.BeatLength(static_cast<int16_t>(beat));
+    if (start + length > position) return static_cast<double>(position - start) / length + beat;
+    start += length;
+  }
+  // Beyond the last beat: on in beats of its length.
+  if (length == 0) return count + 1.0;
+  return static_cast<double>(position - start) / length + (count + 1.0);
+}
+
+bool KivMeas::InstHasVisibleTimeSig(int16_t staff) const {
+  if (Record().flags12 & kMeasureHidesTime) return false;
+  if (staff > 0) {
+    const KivStaff record(static_cast<uint16_t>(staff), static_cast<int16_t>(Cmper1()), 0);
+    const bool hidden = FX_GetCurrentPartID() < 1 ? (record.Record().flags22 & kStaffHidesTimeInScore) != 0
+                                                  : (record.Record().flags134 & kStaffHidesTimeInParts) != 0;
+    if (hidden) return false;
+  }
+  const auto measure = static_cast<int16_t>(Cmper1());
+  if (measure < 2 || (Record().flags14 & kMeasureAlwaysShowsTime)) return true;
+  KivTimeSig shown;
+  KivTimeSig before;
+  VisibleTimeSig(staff, shown);
+  KivMeas(static_cast<int16_t>(measure - 1)).VisibleTimeSig(staff, before);
+  return !shown.IsSame(before);
 }
 
 bool KivMeas::GetKeylessAttributes(int16_t staff) const {

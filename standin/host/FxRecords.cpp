@@ -9,13 +9,17 @@
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
 // written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag). A marking category is read and walked as the host assembles it from its raw
-// record and its name, and cannot be written (Expressions.h).
+// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h). A marking category is read and
+// walked as the host assembles it from its raw record and its name, and cannot be written (Expressions.h).
+//
+// A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
+// key it asks whether any record with the key's other numbers exists.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "standin/host/Bookmarks.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
@@ -221,12 +225,19 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
+  const standin::RecordStore& records = call.document->RecordsFor(tag, call.part);
+  if (data == nullptr && at.inci == -1 && !NamesNothing(at) &&
+      (call.tag->family == KeyFamily::kOther || call.tag->family == KeyFamily::kDetail)) {
+    // A probe without an inci: whether the record's numbers have any record at all.
+    RecordKey first = at;
+    if (!records.Next(tag, first) || first.cmper1 != at.cmper1 || first.cmper2 != at.cmper2) return 0;
+    *size = call.layout->size;
+    return 1;
+  }
   std::optional<Bytes> assembled;
-  if (tag == standin::tags::kCategory && at.inci == 0)
-    assembled = standin::AssembledCategory(call.document->RecordsFor(tag, call.part), at.cmper1);
-  const Bytes* record = tag == standin::tags::kCategory
-                            ? (assembled ? &*assembled : nullptr)
-                            : call.document->RecordsFor(tag, call.part).Find(tag, at, call.part);
+  if (tag == standin::tags::kCategory && at.inci == 0) assembled = standin::AssembledCategory(records, at.cmper1);
+  const Bytes* record =
+      tag == standin::tags::kCategory ? (assembled ? &*assembled : nullptr) : records.Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -278,6 +289,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
   if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
+  if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);
   return 1;

@@ -1,5 +1,7 @@
 #include "standin/host/Measures.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "standin/host/MusicTags.h"
@@ -114,6 +116,80 @@ std::u16string MeasureNumberText(const Document& document, uint16_t measure) {
     return Field(region->prefix, 48) + Number(int32_t{measure} + region->offset) + Field(region->suffix, 48);
   }
   return Number(measure);
+}
+
+void PutChain(Document& document, uint32_t tag, int16_t id, std::vector<uint16_t> words) {
+  RecordStore& records = document.Records();
+  while (records.Remove(tag, RecordKey{id, -1, 0})) {
+  }
+  words.resize((words.size() + 5) / 6 * 6, 0);
+  for (std::size_t r = 0; r < words.size() / 6; ++r) {
+    Bytes bytes(12);
+    for (int w = 0; w < 6; ++w) {
+      bytes[2 * w] = static_cast<uint8_t>(words[r * 6 + w]);
+      bytes[2 * w + 1] = static_cast<uint8_t>(words[r * 6 + w] >> 8);
+    }
+    records.Put(tag, RecordKey{id, -1, static_cast<int16_t>(r)}, bytes);
+  }
+}
+
+void PutCompositeTime(Document& document, uint16_t measure, const std::string& signature) {
+  const auto fail = [&] { throw std::invalid_argument("a composite time signature: \"" + signature + "\""); };
+  std::size_t at = 0;
+  const auto number = [&](int most) {
+    int value = 0;
+    const std::size_t first = at;
+    while (at < signature.size() && signature[at] >= '0' && signature[at] <= '9' && value <= most)
+      value = value * 10 + (signature[at++] - '0');
+    if (at == first || value < 1 || value > most) fail();
+    return value;
+  };
+  // Groups of counts, each closed by "/" and a beat value.
+  std::vector<uint16_t> upper;  // count, carried, group start
+  std::vector<uint16_t> lower;  // duration, group start
+  bool groupOpen = false;
+  for (;;) {
+    const int count = number(0x7FFF);
+    upper.insert(upper.end(), {static_cast<uint16_t>(count), 0, static_cast<uint16_t>(groupOpen ? 0 : 1)});
+    groupOpen = true;
+    if (at < signature.size() && signature[at] == '/') {
+      ++at;
+      const int value = number(64);
+      if ((value & (value - 1)) != 0) fail();
+      lower.insert(lower.end(), {static_cast<uint16_t>(4096 / value), 1});
+      groupOpen = false;
+    }
+    if (at == signature.size()) break;
+    if (signature[at++] != '+') fail();
+  }
+  if (groupOpen) fail();
+  RecordStore& records = document.Records();
+  const RecordKey key{static_cast<int16_t>(measure), -1, 0};
+  auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, key);
+  if (!record || measure < 1) fail();
+  record->flags12 = static_cast<uint16_t>(record->flags12 & ~(kMeasureCompositeBeats | kMeasureCompositeDuration));
+  // A side of more than one element is composite: its list gets an id of its own.
+  const auto side = [&](uint32_t tag, const std::vector<uint16_t>& words, std::size_t stride, uint16_t flag,
+                        uint16_t& field) {
+    if (words.size() == stride) {
+      field = words[0];
+      return;
+    }
+    const auto id = static_cast<int16_t>(std::max(records.LargestCmper1(tag) + 1, 1));
+    PutChain(document, tag, id, words);
+    field = static_cast<uint16_t>(id);
+    record->flags12 |= flag;
+  };
+  side(tags::kCompositeBeats, upper, 3, kMeasureCompositeBeats, record->beats);
+  side(tags::kCompositeDurations, lower, 2, kMeasureCompositeDuration, record->beatDuration);
+  WriteRecord(records, tags::kMeasure, key, *record);
+}
+
+void PutKeyFormat(Document& document, uint16_t id, uint16_t scaleSteps, const std::vector<uint16_t>& centers) {
+  EDTKeyFormat format{};
+  format.scaleSteps = scaleSteps;
+  WriteRecord(document.Records(), tags::kKeyFormat, RecordKey{static_cast<int16_t>(id), -1, 0}, format);
+  if (!centers.empty()) PutChain(document, tags::kKeyTonalCenters, static_cast<int16_t>(id), centers);
 }
 
 EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "standin/host/Document.h"
 
@@ -31,5 +32,19 @@ std::u16string MeasureNumberText(const Document& document, uint16_t measure);
 
 // A measure record with the host's defaults (no beat chart) and a time signature.
 EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration);
+
+// Writes a chained array of 16-bit words under an id (12-byte records at inci 0, 1 ..., the last one
+// filled up with zeros), in place of the array that was there.
+void PutChain(Document& document, uint32_t tag, int16_t id, std::vector<uint16_t> words);
+
+// Gives a measure a composite time signature written as groups of beat counts over a beat value:
+// "3+2/8" (a composite numerator: beats of 3 and 2 eighths), "3+2/8+1/4" (both composite: 3 and 2 eighths,
+// then a quarter). The alternate numerator and denominator get new ids. Throws std::invalid_argument for
+// text that isn't such a signature or a measure the document doesn't have.
+void PutCompositeTime(Document& document, uint16_t measure, const std::string& signature);
+
+// A key format for nonstandard keys: its number of scale steps ("FKto") and, when given, its tonal
+// centres ("pTto", the first one the key's).
+void PutKeyFormat(Document& document, uint16_t id, uint16_t scaleSteps, const std::vector<uint16_t>& centers);
 
 }  // namespace standin

@@ -40,6 +40,7 @@ const RecordTag kTags[] = {
     {Tag("XI\4O"), "articulation definition", kOther, {{kV, 60}}, kShared},
     {Tag("RB\2O"), "backward repeat", kOther, {{kV, 16}}, kShared},
     {Tag("KBOS"), "bookmark", kOther, {{kV, 24}}, kShared},
+    {Tag("KB\2O"), "bookmark (without its name)", kOther, {{kV, 24}}, kShared},
     {Tag("slOS"), "custom line definition", kOther, {{kV, 72}}, kShared},
     {Tag("SEOS"), "ending repeat", kOther, {{kV, 24}}, kShared},
     {Tag("EHOS"), "file header", kOther, {{0x19200000, 358}, {kV, 457}}, kShared},
@@ -90,6 +91,7 @@ const RecordTag kTags[] = {
     {Tag("yS\2O"), "staff style assignment", kOther, {{kV, 24}}, kShared},
     {Tag("UTto"), "composite time numerator (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("LTto"), "composite time denominator (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("pTto"), "key tonal centres (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("sCto"), "expression staff list of the score (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("pCto"), "expression staff list of the parts (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("LCso"), "expression staff list name (chained)", kOther, {{kV, 12}}, kShared},
@@ -127,6 +129,7 @@ const RecordTag kTags[] = {
     // Raw texts: UTF-16 units with a terminator, keyed by the text number alone (as preferences are).
     {Tag("lbxt"), "raw text of a text block", kPref, {{kV, 0}}, kShared},
     {Tag("ssxt"), "raw text of a custom line", kPref, {{kV, 0}}, kShared},
+    {Tag("mbxt"), "raw text of a bookmark's name", kPref, {{kV, 0}}, kShared},
     // Preferences, keyed by cmper1.
     {Tag("fdfp"), "font", kPref, {{kV, 6}}, kShared},
     {Tag("AOfp"), "accidental preferences", kPref, {{kV, 12}}, kShared},
@@ -193,8 +196,10 @@ uint32_t RecordTag::StoredSize() const {
 }
 
 uint32_t StoredTag(uint32_t tag) {
-  // The text block's second tag reads and writes the text block itself.
-  return tag == Tag("XT\3O") ? Tag("XTOS") : tag;
+  // The second tags of text blocks and of bookmarks read and write the records themselves.
+  if (tag == Tag("XT\3O")) return Tag("XTOS");
+  if (tag == Tag("KB\2O")) return Tag("KBOS");
+  return tag;
 }
 
 bool IsPerViewTag(uint32_t tag) {

@@ -4,6 +4,7 @@
 
 #include "standin/host/FrameHolders.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/MusicTags.h"
@@ -47,12 +48,28 @@ Score& Score::StaffTime(int staff, int measure, int beats, int beatValue) {
   staffTimes_.push_back({staff, measure, beats, beatValue});
   return *this;
 }
+Score& Score::CompositeTime(int measure, const std::string& signature) {
+  composites_.push_back({measure, signature});
+  return *this;
+}
 Score& Score::Key(int sharps) {
-  keys_.push_back({1, sharps});
+  keys_.push_back({1, KeyOf(sharps)});
   return *this;
 }
 Score& Score::Key(int fromMeasure, int sharps) {
-  keys_.push_back({fromMeasure, sharps});
+  keys_.push_back({fromMeasure, KeyOf(sharps)});
+  return *this;
+}
+Score& Score::KeyValue(int fromMeasure, uint16_t value) {
+  keys_.push_back({fromMeasure, value});
+  return *this;
+}
+Score& Score::KeyFormat(uint16_t id, uint16_t scaleSteps, std::vector<uint16_t> tonalCenters) {
+  formats_.push_back({id, scaleSteps, std::move(tonalCenters)});
+  return *this;
+}
+Score& Score::Item(uint32_t tag, int measure, std::vector<uint8_t> bytes, int staff) {
+  items_.push_back({tag, measure, std::move(bytes), staff});
   return *this;
 }
 Score& Score::Music(int staff, int measure, const std::string& entries) {
@@ -115,8 +132,13 @@ Document& Score::Build(Host& host) const {
         record.beatDuration = BeatDuration(time.beatValue);
       }
     for (const Keyed& key : keys_)
-      if (m >= key.fromMeasure) record.key = KeyOf(key.sharps);
+      if (m >= key.fromMeasure) record.key = key.value;
     WriteRecord(records, tags::kMeasure, RecordKey{m, -1, 0}, record);
+  }
+  for (const Composite& time : composites_) {
+    if (time.measure < 1 || time.measure > measures_)
+      throw std::invalid_argument("a composite time signature outside the score");
+    PutCompositeTime(document, static_cast<uint16_t>(time.measure), time.signature);
   }
   for (const StaffSignature& time : staffTimes_) {
     if (time.staff < 1 || time.staff > staves_ || time.measure < 1 || time.measure > measures_)
@@ -131,6 +153,21 @@ Document& Score::Build(Host& host) const {
     WriteRecord(records, tags::kMeasureFloat, RecordKey{time.staff, static_cast<int16_t>(time.measure), 0},
                 own);
   }
+  // A staff with a time signature of its own keeps one in every measure: the measure's where it has none
+  // given.
+  for (const StaffSignature& time : staffTimes_)
+    for (int m = 1; m <= measures_; ++m) {
+      const RecordKey key{time.staff, static_cast<int16_t>(m), 0};
+      if (records.Find(tags::kMeasureFloat, key)) continue;
+      const auto measure = *ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
+      EDTMeasureFloat2014 own{};
+      own.beats = measure.beats;
+      own.beatDuration = measure.beatDuration;
+      own.flags = static_cast<uint16_t>(kFloatIndependentTime |
+                                        (measure.flags12 & (kMeasureCompositeBeats | kMeasureCompositeDuration)));
+      WriteRecord(records, tags::kMeasureFloat, key, own);
+    }
+  for (const Format& format : formats_) PutKeyFormat(document, format.id, format.scaleSteps, format.tonalCenters);
   EnsureFrameHolders(document);
   for (const Cell& cell : music_) {
     if (cell.staff < 1 || cell.staff > staves_ || cell.measure < 1 || cell.measure > measures_ ||
@@ -140,6 +177,11 @@ Document& Score::Build(Host& host) const {
              {static_cast<uint16_t>(cell.staff), static_cast<uint16_t>(cell.measure),
               static_cast<uint16_t>(cell.layer - 1)},
              cell.entries);
+  }
+  for (const Attached& item : items_) {
+    if (item.staff < 0 || item.staff > staves_) throw std::invalid_argument("an item of a staff outside the score");
+    PutMeasureItem(document, item.tag, static_cast<uint16_t>(item.measure), item.bytes,
+                   static_cast<uint16_t>(item.staff));
   }
   if (layout_) UpdateAllLayouts(document);
   return document;

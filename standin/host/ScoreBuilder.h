@@ -4,6 +4,8 @@
 //       .Staves(3).Measures(16).Time(4, 4)            // three staves, sixteen measures of 4/4
 //       .Key(2)                                       // D major throughout (measure 5 on: .Key(5, -1))
 //       .StaffTime(2, 1, 3, 4)                        // staff 2 has its own 3/4 in measure 1
+//       .CompositeTime(3, "3+2/8")                    // measure 3 in (3+2)/8
+//       .Item(Tag("YDOS"), 2, bytes)                  // a record attached to measure 2, with its bit set
 //       .Music(1, 1, "8 8 8 8 8 8 8 8")               // staff 1, measure 1, layer 1: eight eighths
 //       .Music(2, 1, 2, "2:c4 2r")                    // staff 2, measure 1, layer 2
 //       .Build(host);                                 // a new document of the host, made current
@@ -30,11 +32,21 @@ class Score {
   // The time signature of every measure (beat value 4: quarter notes), or of one measure.
   Score& Time(int beats, int beatValue);
   Score& Time(int measure, int beats, int beatValue);
-  // A staff's own time signature in one measure (the staff gets the independent-time flag).
+  // A staff's own time signature in one measure (the staff gets the independent-time flag, and the
+  // measure's signature as its own in the other measures).
   Score& StaffTime(int staff, int measure, int beats, int beatValue);
-  // The key (sharps above 0, flags below) of every measure, or from a measure on.
+  // A composite time signature of one measure ("3+2/8", "3+2/8+1/4": see PutCompositeTime in Measures.h).
+  Score& CompositeTime(int measure, const std::string& signature);
+  // The key (sharps above 0, flats below) of every measure, or from a measure on.
   Score& Key(int sharps);
   Score& Key(int fromMeasure, int sharps);
+  // A key value as the host keeps it (a nonstandard key: its format id in the high byte, or 0x4000 and
+  // above) from a measure on, and a key format for such keys (PutKeyFormat in Measures.h).
+  Score& KeyValue(int fromMeasure, uint16_t value);
+  Score& KeyFormat(uint16_t id, uint16_t scaleSteps, std::vector<uint16_t> tonalCenters = {});
+  // A record attached to a measure, of a staff for the kinds keyed by staff too (PutMeasureItem in
+  // MeasureItems.h); added after the music.
+  Score& Item(uint32_t tag, int measure, std::vector<uint8_t> bytes, int staff = 0);
   // The entries of a staff's measure in a layer (1-based; layer 1 when not given).
   Score& Music(int staff, int measure, const std::string& entries);
   Score& Music(int staff, int measure, int layer, const std::string& entries);
@@ -61,7 +73,21 @@ class Score {
   };
   struct Keyed {
     int fromMeasure;
-    int sharps;
+    uint16_t value;
+  };
+  struct Composite {
+    int measure;
+    std::string signature;
+  };
+  struct Format {
+    uint16_t id, scaleSteps;
+    std::vector<uint16_t> tonalCenters;
+  };
+  struct Attached {
+    uint32_t tag;
+    int measure;
+    std::vector<uint8_t> bytes;
+    int staff;
   };
   struct Cell {
     int staff, measure, layer;
@@ -73,6 +99,9 @@ class Score {
   std::vector<Signature> times_;
   std::vector<StaffSignature> staffTimes_;
   std::vector<Keyed> keys_;
+  std::vector<Composite> composites_;
+  std::vector<Format> formats_;
+  std::vector<Attached> items_;
   std::vector<Cell> music_;
   struct PartSpec {
     int16_t id;

@@ -13,6 +13,17 @@ Bytes TextUnits(const std::u16string& text) {
   return bytes;
 }
 
+std::u16string RawText(const Document& document, uint32_t tag, uint16_t number) {
+  const Bytes* bytes = document.Records().Find(tag, RecordKey{static_cast<int16_t>(number), -1, 0});
+  std::u16string text;
+  for (std::size_t i = 0; bytes != nullptr && i + 1 < bytes->size(); i += 2) {
+    const auto unit = static_cast<char16_t>((*bytes)[i] | (*bytes)[i + 1] << 8);
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
 void PutText(Document& document, int16_t block, int16_t rawText, const std::u16string& text, uint16_t frame) {
   document.Records().Put(tags::kTextBlockRawText, RecordKey{rawText, -1, 0}, TextUnits(text));
   EDTTextBlock25_4 record{};

@@ -16,6 +16,8 @@ namespace standin {
 
 // A text's UTF-16 units with a terminator, as a raw text record holds them.
 Bytes TextUnits(const std::u16string& text);
+// A raw text's units up to its terminator or its end ("" for none).
+std::u16string RawText(const Document& document, uint32_t tag, uint16_t number);
 // Stores a raw text ("lbxt") and a text block ("XTOS") that names it and its frame shape.
 void PutText(Document& document, int16_t block, int16_t rawText, const std::u16string& text,
              uint16_t frame = 0);

@@ -19,7 +19,8 @@ constexpr uint32_t kExpressionTag = Tag("YDOS");
 
 class KivEnigmaDataViews : public kivtest::RecordTest {
  protected:
-  KivEnigmaDataViews() { standin::Records(doc).Parts({1, 2}); }
+  // Measure 1 holds the expressions (their commits keep its flag bit for them).
+  KivEnigmaDataViews() { standin::Records(doc).Parts({1, 2}).Put(Tag("SMOS"), {1, 0}, Filled(30, 0)); }
 
   // The view current now, as (document, part).
   std::pair<uint16_t, int16_t> View() const { return {FX_GetCurrentEnigmaDocument(), FX_GetCurrentPartID()}; }
@@ -120,6 +121,7 @@ TEST_F(KivEnigmaDataViews, TheWalkOverThePartsEnds) {
   };
   for (const Case& c : cases) {
     host.NewDocument();
+    standin::Records(*host.CurrentDocument()).Put(Tag("SMOS"), {1, 0}, Filled(30, 0));
     if (c.parts) standin::Records(*host.CurrentDocument()).Parts({3, 5});
     if (!c.nextPartCall) host.Hide("FX_GetNextPartID");
     KivHostBinding::Forget();

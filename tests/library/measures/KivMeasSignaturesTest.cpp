@@ -4,10 +4,13 @@
 
 #include "library/base/KivFx.h"
 #include "library/measures/KivMeas.h"
+#include "standin/host/Measures.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/rc/RcEncoding.h"
+#include "standin/windows/StandinWin.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -37,6 +40,50 @@ TEST_F(KivMeasSignatures, PositionTextsNameTheBarAndTheBeat) {
   }
 }
 
+TEST_F(KivMeasSignatures, BeatsOfCompositeSignaturesInBothLanguages) {
+  standin::Document& doc = standin::Score()
+                               .Staves(2)
+                               .Measures(4)
+                               .CompositeTime(1, "3+2/8")
+                               .CompositeTime(2, "3+2/8+1/4")
+                               .CompositeTime(3, "3+2/8")
+                               .StaffTime(2, 1, 3, 4)
+                               .Build(host);
+  // Measure 3's numerator has no element at all: a signature without beats.
+  standin::PutChain(doc, standin::tags::kCompositeBeats, 3, {0, 0, 0});
+  const struct {
+    uint16_t measure;
+    int32_t position;
+    const char* english;
+    const char* spanish;
+  } cases[] = {
+      {1, 0, "Bar 1", "Compás 1"},
+      {1, 768, "Bar 1 Beat 1.5", "Compás 1 Tiempo 1.5"},     // half of the first beat (3 eighths)
+      {1, 1536, "Bar 1 Beat 2", "Compás 1 Tiempo 2"},        // the second beat (2 eighths) begins
+      {1, 2048, "Bar 1 Beat 2.5", "Compás 1 Tiempo 2.5"},
+      {1, 3072, "Bar 1 Beat 3.5", "Compás 1 Tiempo 3.5"},    // beyond the beats, in the last beat's length
+      {1, 0x7FFFFFFF, "Bar 1 End", "Compás 1 Fin"},
+      {2, 2048, "Bar 2 Beat 2.5", "Compás 2 Tiempo 2.5"},
+      {2, 2816, "Bar 2 Beat 3.25", "Compás 2 Tiempo 3.25"},  // a quarter of the quarter
+      {2, 3584, "Bar 2 Beat 4", "Compás 2 Tiempo 4"},
+      {3, 100, "Bar 3 Beat 0", "Compás 3 Tiempo 0"},         // no beats
+      {4, 1536, "Bar 4 Beat 2.5", "Compás 4 Tiempo 2.5"},
+  };
+  for (const auto language : {standin::win::kEnglish, standin::win::kSpanish}) {
+    standin::win::SetLanguage(language);
+    for (const auto& c : cases) {
+      char16_t buffer[1024];
+      EREGION region{0, 1, c.measure, c.position, 0, 1, c.measure, c.position};
+      EXPECT_EQ(standin::rc::ToUtf8(MeasurePositionText(buffer, region, 0, 0)),
+                language == standin::win::kEnglish ? c.english : c.spanish);
+    }
+  }
+  standin::win::SetLanguage(standin::win::kEnglish);
+  EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(1024, 2), 2.0) << "staff 2 has its own 3/4 there";
+  EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(1024, 1), 1.0 + 1024.0 / 1536);
+  EXPECT_EQ(PendingText(), "");
+}
+
 TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
   standin::Document& doc =
       standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 1, 3, 4).Build(host);
@@ -48,6 +95,9 @@ TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
   KivMeas(1).TimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "3/1024 0") << "the staff's own";
   EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(2560, 2), 3.5);
+  KivMeas(2).TimeSig(2, sig);
+  EXPECT_EQ(Sig(sig), "4/1024 0") << "the staff's own in measure 2 is the measure's";
+  doc.Records().Remove(standin::Tag("LFDS"), {2, 2, 0});
   sig = KivTimeSig{7, 7, 7};
   KivMeas(2).TimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "7/7 7") << "no record of its own in measure 2: left as it was";
@@ -88,10 +138,53 @@ TEST_F(KivMeasSignatures, TheDisplayedTimeSignature) {
   ASSERT_EQ(own.Commit(), 1);
   KivMeas(2).VisibleTimeSig(2, sig);
   EXPECT_EQ(Sig(sig), "5/512 128") << "the staff's own displayed one";
+}
 
-  KivMeas composite(2);
-  composite.Record().flags12 |= KivTimeSig::kCompositeBeats;
-  EXPECT_DOUBLE_EQ(composite.BeatFromPosition(1024, 1), 0.0) << "a composite signature's beats are not known";
+TEST_F(KivMeasSignatures, VisibleTimeSignatures) {
+  standin::Document& doc = standin::Score()
+                               .Staves(3)
+                               .Measures(5)
+                               .Time(4, 4)
+                               .Time(3, 3, 4)
+                               .CompositeTime(5, "2+2/4")
+                               .StaffTime(3, 2, 3, 4)
+                               .Parts({1})
+                               .Build(host);
+  auto setStaff = [&](int16_t staff, uint16_t flags22, uint16_t flags134) {
+    auto record = *standin::ReadRecord<EDTStaffSpec2014>(doc.Records(), standin::Tag("SIOS"), {staff, -1, 0});
+    record.flags22 |= flags22;
+    record.flags134 |= flags134;
+    standin::Records(doc).Put(standin::Tag("SIOS"), {staff, 0}, standin::ToBytes(record));
+  };
+  setStaff(2, 0x0010, 0);  // hides time signatures in the score
+  const struct {
+    int16_t measure, staff;
+    bool shown;
+  } cases[] = {
+      {1, 1, true},   // the first measure shows its signature
+      {2, 1, false},  // the same signature again
+      {3, 1, true},   // 3/4
+      {4, 1, true},   // 4/4 again
+      {5, 1, true},   // (2+2)/4 is not 4/4
+      {1, 2, false},  // the staff hides it
+      {2, 3, true},   // the staff's own 3/4
+      {3, 3, false},  // 3/4 on staff 3 after its own 3/4
+  };
+  for (const auto& c : cases) EXPECT_EQ(KivMeas(c.measure).InstHasVisibleTimeSig(c.staff), c.shown) << c.measure << "/" << c.staff;
+
+  KivMeas second(2);
+  second.Record().flags14 |= 0x0400;  // always shows its signature
+  EXPECT_TRUE(second.InstHasVisibleTimeSig(1));
+  KivMeas first(1);
+  first.Record().flags12 |= 0x0010;  // hides its signature
+  EXPECT_FALSE(first.InstHasVisibleTimeSig(1));
+
+  FX_SetCurrentPartID(1);
+  EXPECT_TRUE(KivMeas(1).InstHasVisibleTimeSig(2)) << "in a part the staff hides nothing";
+  setStaff(2, 0, 0x0002);
+  EXPECT_FALSE(KivMeas(1).InstHasVisibleTimeSig(2));
+  FX_SetCurrentPartID(0);
+  EXPECT_EQ(PendingText(), "");
 }
 
 TEST_F(KivMeasSignatures, KeylessStavesAndStavesWithMusic) {

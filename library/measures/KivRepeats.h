@@ -1,0 +1,50 @@
+// Repeats: backward repeats, repeat endings and text repeats, each a record of its own number that may jump
+// to a target measure. One interface over the jump target lets code that renumbers measures move every
+// target without knowing the record layouts: a record's target is a measure target when HasMeasureTarget is
+// nonzero and TargetIsNotMeasure is zero (IsMeasureTarget), and only such targets name a measure.
+//
+// The classes are built with record number 0 and inci -1, ready for a walk with LoadNext.
+#pragma once
+
+#include <cstdint>
+
+#include "library/measures/KivMeasureRecordWrappers.h"
+
+template <typename R, uint32_t ExTag>
+class KivRepeatTemplate : public KivOtherTemplate<R, ExTag> {
+ public:
+  KivRepeatTemplate() : KivOtherTemplate<R, ExTag>(0, -1) {}
+
+  virtual uint16_t HasMeasureTarget() const = 0;
+  virtual uint16_t TargetMeasure() const { return this->Record().targetMeasure; }
+  // Writes the target field (the record is not committed).
+  virtual void SetTargetMeasure(uint16_t measure) { this->Record().targetMeasure = measure; }
+  virtual uint16_t TargetIsNotMeasure() const { return HasMeasureTarget() ? 0 : 1; }
+
+  bool IsMeasureTarget() const { return HasMeasureTarget() != 0 && TargetIsNotMeasure() == 0; }
+};
+
+// The target kind of backward repeats and endings: bits 4-6 of a byte, 1 for a measure.
+template <typename R>
+uint16_t KivRepeatTargetIsMeasure(const R& record) {
+  return (record.targetKind & kRepeatTargetKindMask) == kRepeatTargetIsMeasure ? 1 : 0;
+}
+
+class KivBackwardRepeat : public KivRepeatTemplate<EDTBackwardRepeat2005, KivBackwardRepeatRecord::kTag> {
+ public:
+  uint16_t HasMeasureTarget() const override { return KivRepeatTargetIsMeasure(Record()); }
+};
+
+class KivEndingRepeat : public KivRepeatTemplate<EDTEndingRepeat2005, KivEndingRepeatRecord::kTag> {
+ public:
+  uint16_t HasMeasureTarget() const override { return KivRepeatTargetIsMeasure(Record()); }
+};
+
+// A text repeat always has a target field; its flag word says when the target is not a measure.
+class KivTextRepeat : public KivRepeatTemplate<EDTTextRepeat2005, KivTextRepeatRecord::kTag> {
+ public:
+  uint16_t HasMeasureTarget() const override { return 1; }
+  uint16_t TargetIsNotMeasure() const override {
+    return (Record().flags & kTextRepeatTargetNotMeasure) != 0 ? 1 : 0;
+  }
+};

@@ -1,0 +1,112 @@
+#include "library/measures/KivTimeSig.h"
+
+#include "library/base/KivErrors.h"
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/measures/KivAltTimeSig.h"
+
+namespace {
+
+constexpr const char* kLoadContext =
+    "short __cdecl KivTimeSig::LoadAltNumDem(class KivTimeAltNumerator &,class KivTimeAltDenominator &,const "
+    "short) const";
+constexpr const char* kBeatLengthContext = "short __cdecl KivTimeSig::BeatLength(const short) const";
+constexpr const char* kIsSameContext = "short __cdecl KivTimeSig::IsSame(const class KivTimeSig &) const";
+
+// Loads a list; one that doesn't load leaves a load error under the context.
+template <typename List>
+bool LoadList(List& list, uint16_t id, const char* context) {
+  list.SetId(id);
+  if (list.Load()) return true;
+  KivException::Raise(KivLoadEDataFailed(context, list.Tag()));
+  return false;
+}
+
+// One side of two signatures (numerator or denominator) compared: a composite side must be composite in the
+// other too, with the same list; a plain side compares its numbers alone.
+template <typename List>
+bool SameSide(uint16_t flag, const KivTimeSig& signature, uint16_t value, const KivTimeSig& other,
+              uint16_t otherValue) {
+  if (!(signature.flags & flag)) return value == otherValue;
+  if (!(other.flags & flag)) return false;
+  List mine;
+  List theirs;
+  if (!LoadList(mine, value, kIsSameContext) || !LoadList(theirs, otherValue, kIsSameContext)) return false;
+  KivEnigmaCache scratch(0, 0, 0);  // the lists compare their elements alone
+  return mine.IsSame(theirs, scratch) != 0;
+}
+
+}  // namespace
+
+bool KivTimeSig::LoadAltNumDem(KivTimeAltNumerator& numerator, KivTimeAltDenominator& denominator,
+                               int16_t /*staff*/) const {
+  denominator.SetId((flags & kCompositeDuration) ? beatDuration : 0);
+  numerator.SetId((flags & kCompositeBeats) ? beats : 0);
+  if ((flags & kCompositeDuration) && !LoadList(denominator, beatDuration, kLoadContext)) return false;
+  if ((flags & kCompositeBeats) && !LoadList(numerator, beats, kLoadContext)) return false;
+  return true;
+}
+
+uint16_t KivTimeSig::BeatCount() const {
+  if (!IsComposite()) return beats;
+  KivTimeAltNumerator numerator;
+  KivTimeAltDenominator denominator;
+  if (!LoadAltNumDem(numerator, denominator, 0)) return 0;
+  if (flags & kCompositeBeats) return static_cast<uint16_t>(numerator.Count());
+  uint16_t groups = 0;
+  for (uint64_t i = 0; i < denominator.Count(); ++i)
+    if (denominator.StartsGroup(i)) ++groups;
+  return groups;
+}
+
+uint16_t KivTimeSig::BeatLength(int16_t beat) const {
+  if (!IsComposite()) return beatDuration;
+  KivTimeAltNumerator numerator;
+  KivTimeAltDenominator denominator;
+  if (!LoadAltNumDem(numerator, denominator, 0)) return 0;
+  const int32_t i = int32_t{beat} - 1;
+  if (!(flags & kCompositeBeats)) return GroupTotal(denominator, static_cast<int16_t>(i));
+  const bool inRange = i >= 0 && static_cast<uint64_t>(i) < numerator.Count();
+  if (!(flags & kCompositeDuration)) {
+    // Only the numerator is composite: a beat beyond its elements has no length.
+    if (!inRange) return 0;
+    return static_cast<uint16_t>(uint32_t{beatDuration} * numerator.At(static_cast<uint64_t>(i)).count);
+  }
+  if (!inRange) {
+    KivException::Raise(KivAppError(kBeatLengthContext, "Beat Number Out Of Range"));
+    return 0;
+  }
+  int32_t group = -1;
+  for (int32_t e = 0; e <= i; ++e)
+    if (numerator.StartsGroup(static_cast<uint64_t>(e))) ++group;
+  return static_cast<uint16_t>(uint32_t{numerator.At(static_cast<uint64_t>(i)).count} *
+                               GroupTotal(denominator, static_cast<int16_t>(group)));
+}
+
+uint16_t KivTimeSig::GroupTotal(const KivTimeAltDenominator& denominator, int16_t n) {
+  if (n < 0) return 0;
+  int32_t group = -1;
+  uint32_t total = 0;
+  for (uint64_t i = 0; i < denominator.Count(); ++i) {
+    if (denominator.StartsGroup(i)) {
+      if (group == n) break;
+      ++group;
+    }
+    if (group == n) total += denominator.At(i).duration;
+  }
+  return group == n ? static_cast<uint16_t>(total) : 0;
+}
+
+uint16_t KivTimeAltDenominator::GroupTotal(int16_t n) const {
+  return KivTimeSig::GroupTotal(*this, n);
+}
+
+bool KivTimeSig::IsSame(const KivTimeSig& other) const {
+  if (!SameSide<KivTimeAltNumerator>(kCompositeBeats, *this, beats, other, other.beats)) return false;
+  if (!SameSide<KivTimeAltDenominator>(kCompositeDuration, *this, beatDuration, other, other.beatDuration))
+    return false;
+  if (IsComposite()) return true;
+  const bool common = beats == 4 && beatDuration == 1024;
+  const bool cut = beats == 2 && beatDuration == 2048;
+  if (!common && !cut) return true;
+  return (flags & kAbbreviated) == (other.flags & kAbbreviated);
+}
