@@ -399,6 +399,10 @@ constexpr uint16_t kExpressionCategoryNumber = 0x3FFF;  // category word
 constexpr uint16_t kExpressionPositionFromCategory = 0x4000;
 constexpr uint16_t kExpressionFontFromCategory = 0x8000;
 
+// An element of an expression staff list ("sCto" the score's staves, "pCto" the parts'): a staff, -1 the top
+// or -2 the bottom staff of the region the list is applied to, 0 an empty place; chained six to a record.
+using EDTStaffList = int16_t;
+
 // An expression assignment ("YDOS", keyed by the measure and an inci): the host's record, and after it what
 // the library learns from the definition and the entry it is attached to (20 bytes of its own, filled after
 // each load; the host is given all 44).
