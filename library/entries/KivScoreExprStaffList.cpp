@@ -39,7 +39,7 @@ std::vector<int16_t> KivScoreExprStaffList::KivScoreExprStaffListData::Staves() 
 
 bool KivScoreExprStaffList::KivScoreExprStaffListData::Contains(uint16_t staff, const KivRegion* region) const {
   for (int16_t element : Staves()) {
-    if (element > 0 && static_cast<uint16_t>(element) == staff) return true;
+    if (element != 0 && element == static_cast<int16_t>(staff)) return true;
     if ((element == -1 || element == -2) && staff > 0 && region != nullptr &&
         region->IsTopOrBottomStaff(staff, element))
       return true;

@@ -41,7 +41,8 @@ class KivScoreExprStaffList : public KivEnigmaData {
 
     // The elements (none without a buffer).
     std::vector<int16_t> Staves() const;
-    // Whether the list holds the staff, or holds -1 or -2 and the region's first or last staff is it.
+    // Whether the list holds the staff (-1 and -2 too: the top and bottom places themselves), or holds -1 or
+    // -2 and the region's first or last staff is this one.
     bool Contains(uint16_t staff, const KivRegion* region) const;
     KivRegion* Region() const { return region_; }
     void SetRegion(KivRegion* region) { region_ = region; }

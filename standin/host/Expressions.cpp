@@ -101,6 +101,22 @@ void PutShapeExpression(Document& document, int16_t number, const EDTShapeExpres
   WriteRecord(document.Records(), tags::kShapeExpression, RecordKey{number, -1, 0}, record);
 }
 
+EDTScoreExpression2009 Assignment(uint16_t definition, int16_t staff, int32_t position, uint16_t flags) {
+  EDTScoreExpression2009 host{};
+  host.definition = definition;
+  host.staff = staff;
+  host.positionLow = static_cast<uint16_t>(position);
+  host.positionHigh = static_cast<uint16_t>(static_cast<uint32_t>(position) >> 16);
+  host.flags = flags;
+  return host;
+}
+
+Bytes AssignmentRecord(const EDTScoreExpression2009& host) {
+  MyExpressionAssign record{};
+  record.host = host;
+  return ToBytes(record);
+}
+
 void PutStaffList(Document& document, int16_t number, const std::vector<int16_t>& score,
                   const std::vector<int16_t>& parts, const std::u16string& name) {
   const auto elements = [](const std::vector<int16_t>& staves) {

@@ -72,6 +72,11 @@ void PutTextExpression(Document& document, int16_t number, const EDTTextExpressi
                        const std::u16string& description);
 void PutShapeExpression(Document& document, int16_t number, const EDTShapeExpression2004& record);
 
+// An expression assignment ("YDOS", attached to a measure: Score::Item or PutMeasureItem): a definition on a
+// staff at a position; the record with the library's 20 bytes after the host's, zero.
+EDTScoreExpression2009 Assignment(uint16_t definition, int16_t staff, int32_t position, uint16_t flags = 0);
+Bytes AssignmentRecord(const EDTScoreExpression2009& host);
+
 // Stores an expression staff list: its staves in the score and in the parts (-1 the top, -2 the bottom
 // staff) and its name.
 void PutStaffList(Document& document, int16_t number, const std::vector<int16_t>& score,
