@@ -291,13 +291,10 @@ void KivScoreExpr::DescribeLocation(KivVarStringUtf16& out, const KivRegion* reg
   out.Append(u")");
 }
 
-void KivScoreExpr::ResolveCategoryStaffList() {
-  if (IsLoaded() || Record().category == 0) return;
+uint16_t KivScoreExpr::ResolveCategoryStaffList() {
+  if (IsLoaded() || Record().category == 0) return Assignment().staffList;
   KivMarkingCategory category(static_cast<int16_t>(Record().category));
-  if (!category.Load()) {
-    Record().category = 0;
-    Assignment().staffList = 0;
-    return;
-  }
-  Assignment().staffList = category.StaffListInUse();
+  if (!category.Load()) Record().category = 0;
+  Assignment().staffList = category.IsLoaded() ? category.StaffListInUse() : 0;
+  return Assignment().staffList;
 }

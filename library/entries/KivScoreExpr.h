@@ -102,8 +102,9 @@ class KivScoreExpr : public KivScoreExprBase {
   uint16_t IsOnRegionSlot(const KivRegion& region);
   // "Staff - position (Score Only)": where the assignment stands, for a loaded one (else empty).
   void DescribeLocation(KivVarStringUtf16& out, const KivRegion* region);
-  // For a new record: the staff list of its category (when the category uses one), else none.
-  void ResolveCategoryStaffList();
+  // For a new record: the staff list of its category (when the category uses one), else none. Answers the
+  // assignment's staff list afterwards (0: a single staff).
+  uint16_t ResolveCategoryStaffList();
 
  private:
   uint16_t VisibleInScore() const { return (Assignment().flags & (kAssignScoreOnly | kAssignPartsOnly)) != kAssignPartsOnly; }

@@ -197,8 +197,7 @@ uint16_t KivScoreExpr::CopyDependentStructs(const KivEnigmaData& source, KivEnig
   if (!otherDocument || created || (!IsStaffList() && Assignment().staff >= 1)) return 1;
   KivRegion* region = Region();
   if (region == nullptr) return 1;
-  ResolveCategoryStaffList();
-  if (!IsStaffList()) return 1;
+  if (ResolveCategoryStaffList() == 0) return 1;
   KivScoreExprStaffList list(Assignment().staffList, region);
   return !list.Load() || list.ListsContainingStaff(region->SlotToInst(region->CursorSlot())) != 0 ? 1 : 0;
 }

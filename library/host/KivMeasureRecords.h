@@ -27,7 +27,6 @@ KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
-KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
 
 // Repeats: a backward repeat ("RB\x02O"), a repeat ending ("SEOS") and a text repeat ("UROS"), each keyed
 // by its own number, may jump to a target measure.
@@ -52,7 +51,8 @@ static_assert(offsetof(EDTEndingRepeat2005, targetKind) == 10);
 constexpr uint8_t kRepeatTargetKindMask = 0x70;  // EDTBackwardRepeat2005, EDTEndingRepeat2005
 constexpr uint8_t kRepeatTargetIsMeasure = 0x10;
 struct EDTTextRepeat2005 {
-  uint8_t reserved0[4];
+  uint16_t definition;  // its text-repeat definition ("SROS")
+  uint8_t reserved2[2];
   uint16_t targetMeasure;
   uint8_t reserved6[4];
   uint16_t flags;  // kTextRepeatTargetNotMeasure
@@ -62,6 +62,15 @@ static_assert(sizeof(EDTTextRepeat2005) == 14);
 static_assert(offsetof(EDTTextRepeat2005, targetMeasure) == 4);
 static_assert(offsetof(EDTTextRepeat2005, flags) == 10);
 constexpr uint16_t kTextRepeatTargetNotMeasure = 0x0080;
+// A text-repeat definition ("SROS", keyed by its number): bits 0-1 of its flags tell what the repeat does to
+// a multimeasure rest (1: the rest ends with the measure).
+struct EDTTextRepeatStyle2005 {
+  uint16_t flags;
+  uint8_t reserved2[14];
+};
+static_assert(sizeof(EDTTextRepeatStyle2005) == 16);
+constexpr uint16_t kTextRepeatRestAction = 0x0003;
+constexpr uint16_t kTextRepeatEndsRest = 0x0001;
 
 // A key format ("FKto", keyed by the format id of a nonstandard key).
 struct EDTKeyFormat {
