@@ -33,8 +33,9 @@ uint16_t FlagWordBreaks(const KivMeas& measure) {
     if (!repeat.Load()) break;
     KivTextRepeatDefBase definition(static_cast<int16_t>(repeat.Record().definition), 0);
     if (!definition.Load()) continue;
-    mask |= (definition.Record().flags & kTextRepeatRestAction) == kTextRepeatEndsRest ? KivMeas::kRestMustEnd
-                                                                                        : KivMeas::kRestMayNotContinue;
+    mask |= (definition.Record().flags & kTextRepeatRestAction) == kTextRepeatEndsRest
+                ? KivMeas::kRestMustEnd
+                : KivMeas::kRestMayNotContinue;
   }
   return mask;
 }
@@ -56,8 +57,9 @@ uint16_t KivMeas::GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden) c
       list = system;
       uint16_t slots = 0;
       while (slots < UINT16_MAX && FX_SlotToInst(static_cast<uint16_t>(slots + 1), list) != 0) ++slots;
-      const EREGION range{list, 1, static_cast<uint16_t>(record.FirstMeasure()), 0,
-                          list, slots, static_cast<uint16_t>(record.EndMeasure() - 1), KivRegion::kToMeasureEnd};
+      const EREGION range{
+          list, 1,     static_cast<uint16_t>(record.FirstMeasure()),   0,
+          list, slots, static_cast<uint16_t>(record.EndMeasure() - 1), KivRegion::kToMeasureEnd};
       staves.Assign(&range);
     }
   }
@@ -70,7 +72,8 @@ uint16_t KivMeas::GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden) c
     if (!StaffMeasureCountsAsEmpty(id)) return kNoRest;
     if (!(mask & kRestMayNotContinue) && (InstHasVisibleKeySig(id) || InstHasVisibleTimeSig(id)))
       mask |= kRestMayNotContinue;
-    if ((mask & (kRestMayNotContinue | kRestMustEnd)) != (kRestMayNotContinue | kRestMustEnd) && !flagWordRead) {
+    if ((mask & (kRestMayNotContinue | kRestMustEnd)) != (kRestMayNotContinue | kRestMustEnd) &&
+        !flagWordRead) {
       mask |= FlagWordBreaks(*this);  // the measure's own: the same for every staff
       flagWordRead = true;
     }
@@ -92,7 +95,8 @@ uint16_t KivMeas::GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden) c
     if (assignment.Record().definitionFlag != 0) mask |= kRestMayNotContinue;
     if (assignment.IsShape()) continue;  // a shape expression has no description
     KivTextExpression definition(assignment.DefinitionNumber());
-    if (definition.LoadRecordOnly() && (definition.MarkerFlags(KivTextExpression::kHiatusSkip) & KivTextExpression::kHiatusSkip))
+    if (definition.LoadRecordOnly() &&
+        (definition.MarkerFlags(KivTextExpression::kHiatusSkip) & KivTextExpression::kHiatusSkip))
       return kNoRest;
   }
   if (Record().flags14 & kBreakAfter) mask |= kRestMustEnd;

@@ -43,7 +43,8 @@ KivScoreExpr::KivScoreExpr(int16_t measure, int16_t inci, KivRegion* region, Kiv
     : KivScoreExprBase(measure, inci, region, copyCache) {}
 
 int32_t KivScoreExpr::StoredPosition() const {
-  return static_cast<int32_t>(static_cast<uint32_t>(Assignment().positionHigh) << 16 | Assignment().positionLow);
+  return static_cast<int32_t>(static_cast<uint32_t>(Assignment().positionHigh) << 16 |
+                              Assignment().positionLow);
 }
 
 void KivScoreExpr::SetStoredPosition(int32_t position) {
@@ -104,7 +105,8 @@ uint16_t KivScoreExpr::LoadCachedItems() {
       record.category = definition.CategoryNumber();
       record.definitionFlag = definition.Record().flags & kShapeLearnedFlag;
     } else {
-      KivException::Raise(KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", definition.Tag()));
+      KivException::Raise(
+          KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", definition.Tag()));
     }
   } else {
     KivTextExpression definition(number);
@@ -116,7 +118,8 @@ uint16_t KivScoreExpr::LoadCachedItems() {
       record.category = definition.CategoryNumber();
       record.definitionFlag = definition.Fixed().flags & kTextLearnedFlag;
     } else {
-      KivException::Raise(KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", definition.Tag()));
+      KivException::Raise(
+          KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", definition.Tag()));
     }
   }
   if (loaded) {
@@ -265,7 +268,8 @@ void KivScoreExpr::DescribeLocation(KivVarStringUtf16& out, const KivRegion* reg
   } else if (IsStaffList() && staff == -2) {
     out.AppendResourceString(IDS_KIV_EXPRESSION_BOTTOM_STAFF);
   } else {
-    KivStaff shown(static_cast<uint16_t>(staff), static_cast<int16_t>(MeasNum()), static_cast<uint32_t>(MeasPos()));
+    KivStaff shown(static_cast<uint16_t>(staff), static_cast<int16_t>(MeasNum()),
+                   static_cast<uint32_t>(MeasPos()));
     out.Set(shown.DisplayName().Text());
   }
   out.Append(u" - ");

@@ -107,8 +107,12 @@ class KivScoreExpr : public KivScoreExprBase {
   uint16_t ResolveCategoryStaffList();
 
  private:
-  uint16_t VisibleInScore() const { return (Assignment().flags & (kAssignScoreOnly | kAssignPartsOnly)) != kAssignPartsOnly; }
-  uint16_t VisibleInParts() const { return (Assignment().flags & (kAssignScoreOnly | kAssignPartsOnly)) != kAssignScoreOnly; }
+  uint16_t VisibleInScore() const {
+    return (Assignment().flags & (kAssignScoreOnly | kAssignPartsOnly)) != kAssignPartsOnly;
+  }
+  uint16_t VisibleInParts() const {
+    return (Assignment().flags & (kAssignScoreOnly | kAssignPartsOnly)) != kAssignScoreOnly;
+  }
   bool VisibleInCurrentView() const;
   // The document the assignment reads: its copy cache's, else its own.
   uint16_t ReadDocument() const;

@@ -23,8 +23,9 @@ constexpr const char* kSameContext = "KivScoreExpr::IsSameMeasOther";
 int32_t AttachedGraceOffset(const KivScoreExpr& expression) {
   const KivEnigmaCache* cache = expression.CopyCache();
   KivRememberedView remembered;
-  MakeDocumentPartCurrent(cache != nullptr ? KivDocumentPart{cache->DocumentId(), cache->PartId(), cache->PartGiven()}
-                                           : KivDocumentPart{expression.DocumentId(), 0, 0});
+  MakeDocumentPartCurrent(cache != nullptr
+                              ? KivDocumentPart{cache->DocumentId(), cache->PartId(), cache->PartGiven()}
+                              : KivDocumentPart{expression.DocumentId(), 0, 0});
   KivEntryPtr entry;
   return expression.FindAttachedEntry(entry) ? entry.Bit23RunValue() : 0;
 }
@@ -40,7 +41,8 @@ bool KivScoreExpr::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
   if (IsShape() != theirs->IsShape() || IsStaffList() != theirs->IsStaffList() ||
       (Assignment().gracePosition != 0) != (theirs->Assignment().gracePosition != 0))
     return false;
-  if (Assignment().gracePosition != 0 && AttachedGraceOffset(*this) != AttachedGraceOffset(*theirs)) return false;
+  if (Assignment().gracePosition != 0 && AttachedGraceOffset(*this) != AttachedGraceOffset(*theirs))
+    return false;
   if (ReadDocument() == theirs->ReadDocument()) return DefinitionNumber() == theirs->DefinitionNumber();
   KivEnigmaCache* cache = theirs->CopyCache();
   if (cache == nullptr) {
@@ -56,8 +58,8 @@ bool KivScoreExpr::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
 }
 
 bool KivScoreExpr::GetDuplicateKey(DuplicateKey& key) const {
-  key.first = (IsShape() ? 0x80000000u : 0u) | static_cast<uint32_t>(Assignment().gracePosition & 0x7FFF) << 16 |
-              DefinitionNumber();
+  key.first = (IsShape() ? 0x80000000u : 0u) |
+              static_cast<uint32_t>(Assignment().gracePosition & 0x7FFF) << 16 | DefinitionNumber();
   key.second = static_cast<uint32_t>(MeasPos());
   key.third = 0;
   return true;
@@ -72,7 +74,8 @@ bool KivScoreExpr::IsOnRegionStaff() const {
   return (staff == -1 || staff == -2) && region->IsTopOrBottomStaff(cursorStaff, staff);
 }
 
-bool KivScoreExpr::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched, int16_t) {
+bool KivScoreExpr::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
+                                           int16_t) {
   const auto* from = dynamic_cast<const KivScoreExpr*>(&source);
   if (from == nullptr) {
     KivException::Raise(KivAppError("KivScoreExpr::CopyMeasOtherAttributes", "Invalid source input."));
@@ -164,11 +167,12 @@ uint16_t KivScoreExpr::CacheDependentStructs(KivEnigmaCache& cache) {
   return definition.Load() ? definition.CacheThis(cache, 1, 1) : 0;
 }
 
-uint16_t KivScoreExpr::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) {
-  const auto* from = KivCastOrRaise<KivScoreExpr>(
-      source,
-      "short __cdecl KivScoreExpr::CopyDependentStructs(const class KivEnigmaData &,class KivEnigmaCache &,const "
-      "short)");
+uint16_t KivScoreExpr::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                            int16_t forceNew) {
+  const auto* from = KivCastOrRaise<KivScoreExpr>(source,
+                                                  "short __cdecl KivScoreExpr::CopyDependentStructs(const "
+                                                  "class KivEnigmaData &,class KivEnigmaCache &,const "
+                                                  "short)");
   if (from == nullptr) return 0;
   const bool otherDocument = DocumentId() != source.DocumentId();
   bool created = false;

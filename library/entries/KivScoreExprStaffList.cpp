@@ -27,7 +27,7 @@ bool OlderHost() {
 // ---- One list --------------------------------------------------------------------------------------------
 
 KivScoreExprStaffList::KivScoreExprStaffListData::KivScoreExprStaffListData(uint32_t tag, uint16_t number,
-                                                                              KivRegion* region)
+                                                                            KivRegion* region)
     : KivEnigmaVarArrayTemplate<EDTStaffList>(tag, static_cast<int16_t>(number), -1), region_(region) {
   Reset(0);
 }
@@ -37,7 +37,8 @@ std::vector<int16_t> KivScoreExprStaffList::KivScoreExprStaffListData::Staves() 
   return elements ? std::vector<int16_t>(elements, elements + ElementCount()) : std::vector<int16_t>();
 }
 
-bool KivScoreExprStaffList::KivScoreExprStaffListData::Contains(uint16_t staff, const KivRegion* region) const {
+bool KivScoreExprStaffList::KivScoreExprStaffListData::Contains(uint16_t staff,
+                                                                const KivRegion* region) const {
   for (int16_t element : Staves()) {
     if (element != 0 && element == static_cast<int16_t>(staff)) return true;
     if ((element == -1 || element == -2) && staff > 0 && region != nullptr &&
@@ -75,9 +76,10 @@ std::vector<int16_t> KivScoreExprStaffList::KivScoreExprStaffListData::MappedInt
       continue;
     }
     const auto slot = static_cast<uint16_t>(element);
-    const uint16_t staff = into.region_ != nullptr
-                               ? into.region_->SlotToInst(static_cast<uint16_t>(into.region_->startSlot + slot - 1))
-                               : FX_SlotToInst(slot, 0);
+    const uint16_t staff =
+        into.region_ != nullptr
+            ? into.region_->SlotToInst(static_cast<uint16_t>(into.region_->startSlot + slot - 1))
+            : FX_SlotToInst(slot, 0);
     if (staff != 0) staves.push_back(static_cast<int16_t>(staff));
   }
   staves.resize((staves.size() + kElementsPerRecord - 1) / kElementsPerRecord * kElementsPerRecord, 0);
@@ -162,9 +164,10 @@ uint16_t KivScoreExprStaffList::KeyEquals(const KivEnigmaKey& key) const {
 
 void KivScoreExprStaffList::Reset(int16_t inci) {
   KivEnigmaData::Reset(inci);
-  for (KivEnigmaVarArray* member : {static_cast<KivEnigmaVarArray*>(&score_), static_cast<KivEnigmaVarArray*>(&parts_),
-                                    static_cast<KivEnigmaVarArray*>(&third_), static_cast<KivEnigmaVarArray*>(&fourth_),
-                                    static_cast<KivEnigmaVarArray*>(&name_)})
+  for (KivEnigmaVarArray* member :
+       {static_cast<KivEnigmaVarArray*>(&score_), static_cast<KivEnigmaVarArray*>(&parts_),
+        static_cast<KivEnigmaVarArray*>(&third_), static_cast<KivEnigmaVarArray*>(&fourth_),
+        static_cast<KivEnigmaVarArray*>(&name_)})
     member->Reset(0);
 }
 
@@ -188,7 +191,8 @@ uint16_t KivScoreExprStaffList::Load() {
   return any;
 }
 
-uint16_t KivScoreExprStaffList::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) {
+uint16_t KivScoreExprStaffList::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey,
+                                              uint16_t* hasTarget) {
   if (hasTarget != nullptr) *hasTarget = 0;
   uint16_t any = 0;
   for (KivEnigmaVarArray* member : Members()) {
@@ -279,7 +283,8 @@ uint16_t KivScoreExprStaffList::IsSame(const KivEnigmaData& other, KivEnigmaCach
   return name_.IsSame(list->name_, cache);
 }
 
-uint16_t KivScoreExprStaffList::CacheThis(KivEnigmaCache& cache, uint16_t withDependents, uint16_t keepExisting) {
+uint16_t KivScoreExprStaffList::CacheThis(KivEnigmaCache& cache, uint16_t withDependents,
+                                          uint16_t keepExisting) {
   for (KivEnigmaVarArray* member : Members())
     if (member->IsLoaded() && !member->CacheThis(cache, withDependents, keepExisting)) return 0;
   return 1;

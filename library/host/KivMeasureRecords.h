@@ -360,8 +360,8 @@ struct EDTMarkingCategoryRaw {
 static_assert(sizeof(EDTMarkingCategoryRaw) == 36);
 static_assert(offsetof(EDTMarkingCategoryRaw, positions) == 20);
 static_assert(offsetof(EDTMarkingCategoryRaw, flags) == 32);
-constexpr uint16_t kCategoryFonts = 0x0007;          // flags: the category defines its first, second, third font
-constexpr uint16_t kCategoryPositions = 0x0008;      // flags: the category defines positions
+constexpr uint16_t kCategoryFonts = 0x0007;      // flags: the category defines its first, second, third font
+constexpr uint16_t kCategoryPositions = 0x0008;  // flags: the category defines positions
 constexpr uint16_t kCategoryUsesStaffList = 0x0010;  // flags: its expressions use its staff list
 constexpr uint16_t kCategoryCreated = 0x0080;        // flags: set when the category is created
 
@@ -374,7 +374,7 @@ struct EDTTextExpression2012 {
   uint16_t word6;
   uint16_t word8;
   uint16_t flags;
-  int16_t placement;  // 3: at a position in the measure; 9 and above: attached to an entry
+  int16_t placement;       // 3: at a position in the measure; 9 and above: attached to an entry
   uint16_t justification;  // 0 left, 1 centre, 2 right
   int16_t position16;
   uint8_t reserved18[6];
@@ -427,7 +427,7 @@ struct EDTScoreExpression2009 {
   int16_t verticalOffset;
   int16_t staff;  // in a staff-list group also -1 (top staff) or -2 (bottom staff)
   uint16_t flags;
-  int16_t group;  // records made together from one staff-list assignment; 0: none
+  int16_t group;       // records made together from one staff-list assignment; 0: none
   uint16_t staffList;  // 0: a single staff
   uint16_t positionHigh;
   uint16_t gracePosition;  // the attached grace note's place in its group, from 1

@@ -101,7 +101,8 @@ int32_t KivMarkingCategory::GetSerializedDependentStruct(int16_t id, uint16_t, v
   return font ? GetSerializedFontName(font->font, buffer, size) : 0;
 }
 
-uint16_t KivMarkingCategory::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
+uint16_t KivMarkingCategory::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
+                                                          int32_t size) {
   KivCategoryFont* font = FontOf(Record(), id);
   if (font == nullptr) return 0;
   if (font->font != 0)

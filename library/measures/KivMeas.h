@@ -63,10 +63,10 @@ class KivMeas : public KivMeasBase {
 
   // What stops a multimeasure rest at this measure, as seen on the staves of a staff system (0, or one that
   // doesn't load: the document's staff order): kRestMayNotContinue (a rest may start here but not run into
-  // it), kRestMustEnd (a rest ends with it), and kRestExcluded, always with both as kNoRest (the measure can't lie in a rest: a staff
-  // with music, or an expression whose description is "Hiatus: skip"). Expressions hidden in the current
-  // view don't count, nor, with `ignoreHidden`, hidden ones. Defined with the assignments
-  // (entries/KivMeasMultimeasureFlags.cpp).
+  // it), kRestMustEnd (a rest ends with it), and kRestExcluded, always with both as kNoRest (the measure
+  // can't lie in a rest: a staff with music, or an expression whose description is "Hiatus: skip").
+  // Expressions hidden in the current view don't count, nor, with `ignoreHidden`, hidden ones. Defined with
+  // the assignments (entries/KivMeasMultimeasureFlags.cpp).
   static constexpr uint16_t kRestMayNotContinue = 0x1;
   static constexpr uint16_t kRestMustEnd = 0x2;
   static constexpr uint16_t kRestExcluded = 0x4;

@@ -50,7 +50,8 @@ uint16_t KivShapeExpression::LoadNext() {
 
 uint16_t KivShapeExpression::Create() {
   if (dropCategoryFlagsOnCreate_)
-    Record().category &= static_cast<uint16_t>(~(kExpressionPositionFromCategory | kExpressionFontFromCategory));
+    Record().category &=
+        static_cast<uint16_t>(~(kExpressionPositionFromCategory | kExpressionFontFromCategory));
   return KivShapeExpressionBase::Create();
 }
 
@@ -68,7 +69,8 @@ uint16_t KivShapeExpression::Delete() {
   return result;
 }
 
-uint16_t KivShapeExpression::Compare(const KivEnigmaData& other, KivEnigmaCache& cache, uint16_t exact) const {
+uint16_t KivShapeExpression::Compare(const KivEnigmaData& other, KivEnigmaCache& cache,
+                                     uint16_t exact) const {
   const auto* theirs = KivCastOrRaise<KivShapeExpression>(other, kCompareContext);
   if (theirs == nullptr) return 0;
   const EDTShapeExpression2004& a = Record();
@@ -78,7 +80,8 @@ uint16_t KivShapeExpression::Compare(const KivEnigmaData& other, KivEnigmaCache&
     if (ReferenceInUse() != theirs->ReferenceInUse()) return 0;
     if (a.reference != b.reference && (cache.IsSourceView() || !ReferenceInUse())) return 0;
   }
-  if ((a.flags & kShapeExpressionFlagged) != (b.flags & kShapeExpressionFlagged) || a.placement != b.placement)
+  if ((a.flags & kShapeExpressionFlagged) != (b.flags & kShapeExpressionFlagged) ||
+      a.placement != b.placement)
     return 0;
   KivMarkingCategory myCategory(static_cast<int16_t>(CategoryNumber()));
   KivMarkingCategory theirCategory(static_cast<int16_t>(theirs->CategoryNumber()));
@@ -123,7 +126,8 @@ int32_t KivShapeExpression::GetSerializedDependentStruct(int16_t id, uint16_t, v
   switch (id) {
     case kShapeDependent: {
       KivShape shape(static_cast<int16_t>(Record().shape));
-      return static_cast<int32_t>(std::min<uint32_t>(shape.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
+      return static_cast<int32_t>(
+          std::min<uint32_t>(shape.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
     }
     case kEmptyDependent:
       if (buffer != nullptr && size >= 1) *static_cast<uint8_t*>(buffer) = 0;
@@ -138,7 +142,8 @@ int32_t KivShapeExpression::GetSerializedDependentStruct(int16_t id, uint16_t, v
   }
 }
 
-uint16_t KivShapeExpression::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
+uint16_t KivShapeExpression::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
+                                                          int32_t size) {
   switch (id) {
     case kShapeDependent: {
       KivShape target(-1), scratch(-1);
@@ -157,8 +162,8 @@ uint16_t KivShapeExpression::PutSerializedDependentStruct(int16_t id, uint16_t, 
   }
 }
 
-uint16_t KivShapeExpression::CacheSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size,
-                                                            KivEnigmaCache& cache) {
+uint16_t KivShapeExpression::CacheSerializedDependentStruct(int16_t id, uint16_t, const void* data,
+                                                            int32_t size, KivEnigmaCache& cache) {
   switch (id) {
     case kShapeDependent: {
       KivShape shape(static_cast<int16_t>(Record().shape));

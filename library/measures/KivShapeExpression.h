@@ -19,7 +19,8 @@ class KivShapeExpression : public KivShapeExpressionBase {
   static constexpr int16_t kCategoryDependent = 4;
 
   // A definition of the current document, not loaded; kNone: one that Commit creates.
-  explicit KivShapeExpression(uint16_t number = kNone) : KivShapeExpressionBase(static_cast<int16_t>(number), 0) {
+  explicit KivShapeExpression(uint16_t number = kNone)
+      : KivShapeExpressionBase(static_cast<int16_t>(number), 0) {
     Reset(0);
   }
 

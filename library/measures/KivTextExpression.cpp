@@ -11,7 +11,8 @@
 namespace {
 
 constexpr const char* kCompareContext =
-    "short __cdecl KivTextExpression::Compare(const class KivEnigmaData &,class KivEnigmaCache &,const short) "
+    "short __cdecl KivTextExpression::Compare(const class KivEnigmaData &,class KivEnigmaCache &,const "
+    "short) "
     "const";
 constexpr int16_t kEmptyDependent2 = 2;
 constexpr int16_t kEmptyDependent4 = 4;
@@ -89,8 +90,9 @@ void KivTextExpression::Reset(int16_t inci) {
 
 void KivTextExpression::SetCategoryID(uint16_t id) {
   uint16_t& word = Fixed().category;
-  word = id == 0 ? 0
-                 : static_cast<uint16_t>((word & ~kExpressionCategoryNumber) | (id & kExpressionCategoryNumber));
+  word = id == 0
+             ? 0
+             : static_cast<uint16_t>((word & ~kExpressionCategoryNumber) | (id & kExpressionCategoryNumber));
 }
 
 bool KivTextExpression::ReferenceInUse() const {
@@ -116,7 +118,8 @@ uint16_t KivTextExpression::Load() {
   return fresh ? LoadCompanions(nullptr) : 1;
 }
 
-uint16_t KivTextExpression::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) {
+uint16_t KivTextExpression::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey,
+                                          uint16_t* hasTarget) {
   if (!KivEnigmaVarLen::LoadFromCache(cache, targetKey, hasTarget)) return 0;
   return LoadCompanions(&cache);
 }
@@ -242,7 +245,8 @@ int32_t KivTextExpression::GetSerializedDependentStruct(int16_t id, uint16_t, vo
     }
     case kCategoryDependent: {
       KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-      return static_cast<int32_t>(std::min<uint32_t>(category.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
+      return static_cast<int32_t>(
+          std::min<uint32_t>(category.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
     }
     case kTextDependent: {
       if (text_.Text().empty()) return Empty(buffer, size);
@@ -259,7 +263,8 @@ int32_t KivTextExpression::GetSerializedDependentStruct(int16_t id, uint16_t, vo
   }
 }
 
-uint16_t KivTextExpression::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
+uint16_t KivTextExpression::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
+                                                         int32_t size) {
   switch (id) {
     case kEmptyDependent2:
     case kEmptyDependent4:

@@ -18,8 +18,8 @@ std::vector<uint16_t> ChainUnits(const RecordStore& records, uint32_t tag, int32
   for (const auto& [key, bytes] : records.Under(tag, number)) {
     if (key.inci != static_cast<int16_t>(units.size() / kUnitsPerRecord)) break;  // a gap ends the chain
     for (std::size_t i = 0; i < kUnitsPerRecord; ++i)
-      units.push_back(2 * i + 1 < bytes->size() ? static_cast<uint16_t>((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8)
-                                                : 0);
+      units.push_back(
+          2 * i + 1 < bytes->size() ? static_cast<uint16_t>((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8) : 0);
   }
   return units;
 }
@@ -47,8 +47,8 @@ std::optional<Bytes> AssembledCategory(const RecordStore& records, int32_t numbe
   if (!raw) return std::nullopt;
   EDTMarkingCategory2012 category{};
   const std::vector<uint16_t> name = ChainUnits(records, tags::kCategoryName, number);
-  const std::size_t length =
-      std::min<std::size_t>(std::find(name.begin(), name.end(), 0) - name.begin(), std::size(category.name) - 1);
+  const std::size_t length = std::min<std::size_t>(std::find(name.begin(), name.end(), 0) - name.begin(),
+                                                   std::size(category.name) - 1);
   std::copy_n(name.begin(), length, category.name);
   category.type = raw->type;
   std::copy(std::begin(raw->fonts), std::end(raw->fonts), category.fonts);
@@ -60,7 +60,8 @@ std::optional<Bytes> AssembledCategory(const RecordStore& records, int32_t numbe
 
 bool RemoveCategory(RecordStore& records, int32_t number) {
   if (!records.Drop(tags::kCategoryRaw, RecordKey{number, -1, 0})) return false;
-  for (const auto& [key, bytes] : records.Under(tags::kCategoryName, number)) records.Drop(tags::kCategoryName, key);
+  for (const auto& [key, bytes] : records.Under(tags::kCategoryName, number))
+    records.Drop(tags::kCategoryName, key);
   return true;
 }
 
@@ -94,7 +95,8 @@ Bytes TextExpressionRecord(const EDTTextExpression2012& fixed, const std::u16str
 
 void PutTextExpression(Document& document, int16_t number, const EDTTextExpression2012& fixed,
                        const std::u16string& description) {
-  document.Records().Put(tags::kTextExpression, RecordKey{number, -1, 0}, TextExpressionRecord(fixed, description));
+  document.Records().Put(tags::kTextExpression, RecordKey{number, -1, 0},
+                         TextExpressionRecord(fixed, description));
 }
 
 void PutShapeExpression(Document& document, int16_t number, const EDTShapeExpression2004& record) {

@@ -29,13 +29,13 @@
 namespace standin {
 
 namespace tags {
-constexpr uint32_t kCategory = Tag("CMOS");         // EDTMarkingCategory2012, assembled, key (category, 0)
-constexpr uint32_t kCategoryRaw = Tag("CM\3O");     // EDTMarkingCategoryRaw, key (category, 0)
-constexpr uint32_t kCategoryName = Tag("nmto");     // chained UTF-16 units, key (category, inci)
-constexpr uint32_t kTextExpression = Tag("TDOS");   // EDTTextExpression2012 and a description
+constexpr uint32_t kCategory = Tag("CMOS");          // EDTMarkingCategory2012, assembled, key (category, 0)
+constexpr uint32_t kCategoryRaw = Tag("CM\3O");      // EDTMarkingCategoryRaw, key (category, 0)
+constexpr uint32_t kCategoryName = Tag("nmto");      // chained UTF-16 units, key (category, inci)
+constexpr uint32_t kTextExpression = Tag("TDOS");    // EDTTextExpression2012 and a description
 constexpr uint32_t kShapeExpression = Tag("OD\3O");  // EDTShapeExpression2004, key (definition, 0)
-constexpr uint32_t kEnclosure = Tag("eD\2O");       // key (text expression definition, 0)
-constexpr uint32_t kStaffListScore = Tag("sCto");   // chained i16 staves, key (list, inci)
+constexpr uint32_t kEnclosure = Tag("eD\2O");        // key (text expression definition, 0)
+constexpr uint32_t kStaffListScore = Tag("sCto");    // chained i16 staves, key (list, inci)
 constexpr uint32_t kStaffListParts = Tag("pCto");
 constexpr uint32_t kStaffListName = Tag("LCso");  // chained UTF-16 units, key (list, inci)
 }  // namespace tags

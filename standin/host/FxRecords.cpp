@@ -147,7 +147,8 @@ RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t versio
     host.Violation(text);
     return call;
   }
-  const bool writes = std::strcmp(function, "FX_SaveEData") == 0 || std::strcmp(function, "FX_CreateEData") == 0;
+  const bool writes =
+      std::strcmp(function, "FX_SaveEData") == 0 || std::strcmp(function, "FX_CreateEData") == 0;
   if ((known->family == KeyFamily::kStaffPosition && std::strcmp(function, "FX_LoadEData") != 0) ||
       (tag == standin::tags::kCategory && writes)) {
     std::snprintf(text, sizeof text, "%s: record %s (%s) is read only", function,
@@ -194,7 +195,8 @@ uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, voi
   const standin::RecordStore& records = call.Records();
   if (tag == standin::tags::kCategory) {
     // Categories are walked by their raw records.
-    if (!(forward ? records.Next(standin::tags::kCategoryRaw, at) : records.Previous(standin::tags::kCategoryRaw, at)))
+    if (!(forward ? records.Next(standin::tags::kCategoryRaw, at)
+                  : records.Previous(standin::tags::kCategoryRaw, at)))
       return 0;
     if (data != nullptr) CopyOut(call, tag, at, *standin::AssembledCategory(records, at.cmper1), data, size);
     WriteKey(call.tag->family, at, key);
@@ -237,9 +239,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     return 1;
   }
   std::optional<Bytes> assembled;
-  if (tag == standin::tags::kCategory && at.inci == 0) assembled = standin::AssembledCategory(records, at.cmper1);
-  const Bytes* record =
-      tag == standin::tags::kCategory ? (assembled ? &*assembled : nullptr) : records.Find(tag, at, call.part);
+  if (tag == standin::tags::kCategory && at.inci == 0)
+    assembled = standin::AssembledCategory(records, at.cmper1);
+  const Bytes* record = tag == standin::tags::kCategory ? (assembled ? &*assembled : nullptr)
+                                                        : records.Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -306,7 +309,8 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
   const RecordKey at = ReadKey(call.tag->family, key);
-  if (call.stored == standin::tags::kCategory) return at.inci == 0 && standin::RemoveCategory(call.Records(), at.cmper1);
+  if (call.stored == standin::tags::kCategory)
+    return at.inci == 0 && standin::RemoveCategory(call.Records(), at.cmper1);
   if (!call.Records().Remove(call.stored, at)) return 0;
   AfterWrite(call, call.stored, at);
   return 1;

@@ -32,7 +32,8 @@ class MultimeasureFlagsTest : public kivtest::RecordTest {
     standin::PutShapeExpression(doc, 1, EDTShapeExpression2004{});
   }
   // The flags of measure 2 with an assignment of a definition on a staff, or the measure's flag word 14.
-  uint16_t WithAssignment(const EDTScoreExpression2009& assignment, uint16_t system = 0, uint16_t ignoreHidden = 0) {
+  uint16_t WithAssignment(const EDTScoreExpression2009& assignment, uint16_t system = 0,
+                          uint16_t ignoreHidden = 0) {
     doc.Records().Put(kAssignmentTag, {2, -1, 0}, standin::AssignmentRecord(assignment));
     KivMeas measure(2);
     measure.Record().flags14 |= 0x4000;
@@ -86,7 +87,8 @@ TEST_F(MultimeasureFlagsTest, ExpressionsOnTheStavesInQuestion) {
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 3, 0), system), kNoRest) << "Hiatus: skip";
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 2, 0), system), 0) << "on a staff the system doesn't show";
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 2, 0)), kNoRest) << "in the document's order";
-  EXPECT_EQ(WithAssignment(standin::Assignment(2, 1, 0)), kMayNotContinue) << "a definition that breaks rests";
+  EXPECT_EQ(WithAssignment(standin::Assignment(2, 1, 0)), kMayNotContinue)
+      << "a definition that breaks rests";
   EXPECT_EQ(WithAssignment(standin::Assignment(3, 1, 0)), 0);
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 1, 0, kAssignPartsOnly)), 0) << "not shown in the score";
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 1, 0, kAssignHidden)), kNoRest);

@@ -1,6 +1,6 @@
 // Expression staff lists: their members loaded, committed and deleted together, the lists that hold a staff
-// (the top and bottom of a region through -1 and -2), the comparison by number or name, the walk, and the copy
-// into another document with the staves mapped through their slots.
+// (the top and bottom of a region through -1 and -2), the comparison by number or name, the walk, and the
+// copy into another document with the staves mapped through their slots.
 #include "library/entries/KivScoreExprStaffList.h"
 
 #include <vector>
@@ -73,9 +73,9 @@ TEST_F(KivScoreExprStaffListTest, TheListsThatHoldAStaff) {
     const KivRegion* region;
     uint16_t lists;
   } cases[] = {
-      {2, nullptr, 3}, {3, nullptr, 1}, {1, nullptr, 0}, {4, nullptr, 0},
-      {4, &region, 1},  // the region's top staff
-      {3, &region, 3},  // its bottom staff
+      {2, nullptr, 3}, {3, nullptr, 1}, {1, nullptr, 0},
+      {4, nullptr, 0}, {4, &region, 1},  // the region's top staff
+      {3, &region, 3},                   // its bottom staff
       {0, &region, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(list.ListsContainingStaff(c.staff, c.region), c.lists) << c.staff;
@@ -83,7 +83,8 @@ TEST_F(KivScoreExprStaffListTest, TheListsThatHoldAStaff) {
 }
 
 TEST_F(KivScoreExprStaffListTest, ListsOneToEightMatchByNumberOthersByName) {
-  for (int16_t number : {3, 7, 9, 12, 13}) standin::PutStaffList(doc, number, {1}, {}, number == 13 ? u"Winds" : u"Strings");
+  for (int16_t number : {3, 7, 9, 12, 13})
+    standin::PutStaffList(doc, number, {1}, {}, number == 13 ? u"Winds" : u"Strings");
   const auto loaded = [](uint16_t number) {
     KivScoreExprStaffList list(number);
     EXPECT_EQ(list.Load(), 1);
@@ -96,7 +97,8 @@ TEST_F(KivScoreExprStaffListTest, ListsOneToEightMatchByNumberOthersByName) {
   EXPECT_EQ(loaded(9).IsSame(loaded(13), cache), 0);
   EXPECT_EQ(loaded(9).IsSame(loaded(3), cache), 0);
   EXPECT_EQ(loaded(9).IsSame(KivScoreExprStaffList::KivScoreExprStaffListName(9), cache), 0);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivScoreExprStaffList::IsSame->Input is wrong type.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivScoreExprStaffList::IsSame->Input is wrong type.");
 }
 
 TEST_F(KivScoreExprStaffListTest, TheWalkGoesFromListToList) {
@@ -112,7 +114,8 @@ TEST_F(KivScoreExprStaffListTest, TheWalkGoesFromListToList) {
 
   KivScoreExprStaffList stuck(2);  // not loaded: its own chain's second record comes next
   EXPECT_EQ(stuck.LoadNext(), 0);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivScoreExprStaffList::LoadNext->Next is the same as this.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivScoreExprStaffList::LoadNext->Next is the same as this.");
 }
 
 TEST_F(KivScoreExprStaffListTest, ACopyMapsItsStavesThroughTheirSlots) {

@@ -69,7 +69,8 @@ class KivScoreExprTest : public kivtest::RecordTest {
   }
   static KivRegion RegionOf(uint16_t slot, uint16_t measure, uint16_t lastSlot = 0) {
     KivRegion region;
-    const EREGION record{0, slot, measure, 0, 0, lastSlot != 0 ? lastSlot : slot, measure, KivRegion::kToMeasureEnd};
+    const EREGION record{
+        0, slot, measure, 0, 0, lastSlot != 0 ? lastSlot : slot, measure, KivRegion::kToMeasureEnd};
     region.Assign(&record);
     region.SetCursor(slot, measure, 0);
     return region;
@@ -78,28 +79,30 @@ class KivScoreExprTest : public kivtest::RecordTest {
 };
 
 // Staves 1 to 3 ("Flute", "Oboe", "Viola") in 4/4; staff 1 of measure 1: a quarter, two grace notes, three
-// quarters. Measure 1 holds text 1 on staff 2 at beat 2 (score only), text 2 on the second grace note in layer
-// 1, shape 1 on staff 3.
+// quarters. Measure 1 holds text 1 on staff 2 at beat 2 (score only), text 2 on the second grace note in
+// layer 1, shape 1 on staff 3.
 class AssignmentsTest : public KivScoreExprTest {
  protected:
   AssignmentsTest() { PutDefinitions(doc); }
 
-  standin::Document& doc = standin::Score()
-                               .Staves(3)
-                               .Measures(3)
-                               .Time(4, 4)
-                               .StaffName(1, u"Flute")
-                               .StaffName(2, u"Oboe")
-                               .StaffName(3, u"Viola")
-                               .Music(1, 1, "4 g8 g8 4 4 4r")
-                               .Item(kAssignmentTag, 1, AssignmentRecord(Assignment(1, 2, 1024, kAssignScoreOnly)))
-                               .Item(kAssignmentTag, 1, [] {
-                                 EDTScoreExpression2009 grace = Assignment(2, 1, 1024, 1);
-                                 grace.gracePosition = 2;
-                                 return AssignmentRecord(grace);
-                               }())
-                               .Item(kAssignmentTag, 1, AssignmentRecord(Assignment(1, 3, 0, kAssignShape)))
-                               .Build(host);
+  standin::Document& doc =
+      standin::Score()
+          .Staves(3)
+          .Measures(3)
+          .Time(4, 4)
+          .StaffName(1, u"Flute")
+          .StaffName(2, u"Oboe")
+          .StaffName(3, u"Viola")
+          .Music(1, 1, "4 g8 g8 4 4 4r")
+          .Item(kAssignmentTag, 1, AssignmentRecord(Assignment(1, 2, 1024, kAssignScoreOnly)))
+          .Item(kAssignmentTag, 1,
+                [] {
+                  EDTScoreExpression2009 grace = Assignment(2, 1, 1024, 1);
+                  grace.gracePosition = 2;
+                  return AssignmentRecord(grace);
+                }())
+          .Item(kAssignmentTag, 1, AssignmentRecord(Assignment(1, 3, 0, kAssignShape)))
+          .Build(host);
 };
 
 TEST_F(AssignmentsTest, WhatAnAssignmentLearnsOfItsDefinitionAndNote) {
@@ -135,8 +138,9 @@ TEST_F(AssignmentsTest, WhatAnAssignmentLearnsOfItsDefinitionAndNote) {
   EXPECT_EQ(anywhere.StoredPosition(), 2048);
   EXPECT_EQ(missing.Load(), 0);
   EXPECT_EQ(missing.IsLoaded(), 1) << "the record itself is loaded";
-  EXPECT_EQ(PendingText(),
-            "short __cdecl KivScoreExpr::LoadCachedItems(void)->Unable to load Enigma Data. EXTAG is 'SODT'.");
+  EXPECT_EQ(
+      PendingText(),
+      "short __cdecl KivScoreExpr::LoadCachedItems(void)->Unable to load Enigma Data. EXTAG is 'SODT'.");
 }
 
 TEST_F(AssignmentsTest, VisibilityAndKeys) {
@@ -170,7 +174,8 @@ TEST_F(AssignmentsTest, VisibilityAndKeys) {
   EXPECT_FALSE(scoreOnly.IsSameMeasOther(shape, 0)) << "a text and a shape";
   EXPECT_FALSE(scoreOnly.IsSameMeasOther(attached, 0)) << "one on a grace note";
   EXPECT_FALSE(scoreOnly.IsSameMeasOther(KivMultimeasureRestBase(1), 0));
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivScoreExpr::IsSameMeasOther->Invalid source input.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivScoreExpr::IsSameMeasOther->Invalid source input.");
 }
 
 TEST_F(AssignmentsTest, WhereAnAssignmentStands) {
@@ -294,12 +299,14 @@ TEST_F(AssignmentsTest, TheSelectionBitsKeepAndDrop) {
   // A copied note-attached assignment stays by its note.
   for (uint16_t bits : {0, 1, 4, 5}) {
     noteAttached.SetSelectionBits(bits);
-    EXPECT_EQ(noteAttached.SkipInTarget(), !(bits & KivScoreExpr::kSelectNoteFound)) << "its note, found: " << bits;
+    EXPECT_EQ(noteAttached.SkipInTarget(), !(bits & KivScoreExpr::kSelectNoteFound))
+        << "its note, found: " << bits;
   }
   noteAttached.Record().entryIsGrace = 0;  // the note it came from was no grace note
   for (uint16_t bits : {0, 1, 4, 5}) {
     noteAttached.SetSelectionBits(bits);
-    EXPECT_EQ(noteAttached.SkipInTarget(), !(bits & KivScoreExpr::kSelectNoteAny)) << "another note: " << bits;
+    EXPECT_EQ(noteAttached.SkipInTarget(), !(bits & KivScoreExpr::kSelectNoteAny))
+        << "another note: " << bits;
   }
   EXPECT_FALSE(staffList.SkipInTarget());
 }
@@ -307,7 +314,8 @@ TEST_F(AssignmentsTest, TheSelectionBitsKeepAndDrop) {
 TEST_F(AssignmentsTest, WithinADocumentAGroupGoesOnlyWhereItsListHasTheStaff) {
   // Definition 4 belongs to a category whose expressions go on staff list 1.
   standin::PutStaffList(doc, 1, {1, 2}, {}, u"Pair");
-  standin::PutCategory(doc, 12, {.type = 5, .name = u"Listed", .flags = kCategoryUsesStaffList, .staffList = 1});
+  standin::PutCategory(doc, 12,
+                       {.type = 5, .name = u"Listed", .flags = kCategoryUsesStaffList, .staffList = 1});
   standin::PutTextExpression(doc, 4, standin::TextExpression(5, 12), u"");
   for (int16_t staff : {1, 2}) {
     EDTScoreExpression2009 member = Assignment(4, staff, 0);
@@ -371,16 +379,25 @@ class CopyAssignmentsTest : public KivScoreExprTest {
                                                    KivMeas(static_cast<int16_t>(to)), 0));
   }
 
-  standin::Document& source = standin::Score().Staves(2).Measures(2).Music(1, 1, "4 g8 g8 4 4 4r")
-                                  .Music(1, 2, "4 g8 g8 4 4 4r").Build(host);
-  standin::Document& target = standin::Score().Staves(2).Measures(3).Music(1, 1, "4 g8 g8 4 4 4r")
-                                  .Music(1, 2, "4 g16 4 4 4r").Build(host);
+  standin::Document& source = standin::Score()
+                                  .Staves(2)
+                                  .Measures(2)
+                                  .Music(1, 1, "4 g8 g8 4 4 4r")
+                                  .Music(1, 2, "4 g8 g8 4 4 4r")
+                                  .Build(host);
+  standin::Document& target = standin::Score()
+                                  .Staves(2)
+                                  .Measures(3)
+                                  .Music(1, 1, "4 g8 g8 4 4 4r")
+                                  .Music(1, 2, "4 g16 4 4 4r")
+                                  .Build(host);
 };
 
 TEST_F(CopyAssignmentsTest, DefinitionsComeAlongAndAreReused) {
   Copy(1, 1);
   EXPECT_EQ(Assignments(target, 1), "1/1@1024 2/1@1024 3/1@0g1 3/2@0g1!")
-      << "the group's first record copied, made a group again on the target's list (staff 2 in its score list only)";
+      << "the group's first record copied, made a group again on the target's list (staff 2 in its score "
+         "list only)";
   KivScoreExpr positioned(1, 0), attached(1, 1);
   ASSERT_EQ(positioned.Load() & attached.Load(), 1);
   EXPECT_EQ(positioned.Record().category, 2) << "the target's equal category";

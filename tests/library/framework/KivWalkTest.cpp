@@ -84,8 +84,8 @@ TEST_F(KivWalkTest, AMarkerMaskCollectsEachMeasuresMarkedExpressions) {
   for (int16_t number = 1; number <= 3; ++number)
     standin::PutTextExpression(doc, number, standin::TextExpression(0, 0), words[number - 1]);
   const auto put = [&](uint16_t measure, uint16_t definition, uint16_t flags) {
-    standin::PutMeasureItem(doc, KivTag("YDOS"),
-                            measure, standin::AssignmentRecord(standin::Assignment(definition, 1, 0, flags)));
+    standin::PutMeasureItem(doc, KivTag("YDOS"), measure,
+                            standin::AssignmentRecord(standin::Assignment(definition, 1, 0, flags)));
   };
   put(1, 1, 0);
   put(1, 2, kAssignPartsOnly);  // not shown in the score

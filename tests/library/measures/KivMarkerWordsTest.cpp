@@ -60,8 +60,8 @@ TEST_F(KivMarkerWordsTest, TheWholeDescriptionIsTheWord) {
       {u"", kAll, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Markers(c.description, c.mask), c.bits) << std::string(c.description.begin(), c.description.end())
-                                                      << " mask " << std::hex << c.mask;
+    EXPECT_EQ(Markers(c.description, c.mask), c.bits)
+        << std::string(c.description.begin(), c.description.end()) << " mask " << std::hex << c.mask;
 }
 
 TEST_F(KivMarkerWordsTest, TheBitsOfACategoryOfTypeSix) {

@@ -54,7 +54,8 @@ TEST_F(KivMarkingCategoryTest, CreatedAndSavedAsARawRecordAndAName) {
   ASSERT_EQ(category.Commit(), 1);
   EXPECT_EQ(Raw(2).flags, 0x0081) << "saved as it stands";
   EXPECT_EQ(Raw(2).type, 6);
-  EXPECT_EQ(NameUnits(2), (std::vector<uint16_t>{'T', 'e', 'm', 'p', 'o', 0})) << "the longer name's records go";
+  EXPECT_EQ(NameUnits(2), (std::vector<uint16_t>{'T', 'e', 'm', 'p', 'o', 0}))
+      << "the longer name's records go";
   KivMarkingCategory again(2);
   ASSERT_EQ(again.Load(), 1);
   EXPECT_EQ(again.Name(), u"Tempo");
@@ -114,9 +115,10 @@ TEST_F(KivMarkingCategoryTest, DefaultCategoriesMatchByNumberOthersByTypeAndName
   for (const auto& c : cases) EXPECT_EQ(c.a.IsSame(c.b, cache), c.same) << c.what;
 
   EXPECT_EQ(cases[0].a.IsSame(KivMarkingCategoryRaw(1), cache), 0);
-  EXPECT_EQ(PendingText(),
-            "Internal Application Error at short __cdecl KivMarkingCategory::IsSame(const class KivEnigmaData "
-            "&,class KivEnigmaCache &) const->dynamic_cast failed.");
+  EXPECT_EQ(
+      PendingText(),
+      "Internal Application Error at short __cdecl KivMarkingCategory::IsSame(const class KivEnigmaData "
+      "&,class KivEnigmaCache &) const->dynamic_cast failed.");
 }
 
 TEST_F(KivMarkingCategoryTest, FoundByName) {
@@ -140,8 +142,11 @@ class CategoryFontsTest : public KivMarkingCategoryTest {
  protected:
   CategoryFontsTest() {
     target.Fonts() = {u"Arial", u"Maestro"};
-    standin::PutCategory(doc, 11, {.type = 4, .name = u"Cues", .fonts = {{{3, 12, 0}, {0, 10, 0}, {1, 24, 2}}},
-                                   .flags = kCategoryFonts});
+    standin::PutCategory(doc, 11,
+                         {.type = 4,
+                          .name = u"Cues",
+                          .fonts = {{{3, 12, 0}, {0, 10, 0}, {1, 24, 2}}},
+                          .flags = kCategoryFonts});
     host.SetCurrentDocument(doc.Id());
   }
   standin::Document& target = host.NewDocument();

@@ -31,7 +31,8 @@ class KivShapeExpressionTest : public kivtest::RecordTest {
     standin::PutShape(source, 2, standin::ShapeData({{4, 0, 5, 6}}, {{2.5, 8, 0}}, 0x20));
     standin::PutCategory(source, 11, {.type = 4, .name = u"Lines"});
     standin::PutShapeExpression(source, 1, Definition(1, 11, 0));
-    standin::PutShapeExpression(source, 2, Definition(2, 11 | kExpressionFontFromCategory, kShapeExpressionFlagged));
+    standin::PutShapeExpression(source, 2,
+                                Definition(2, 11 | kExpressionFontFromCategory, kShapeExpressionFlagged));
     standin::PutShapeExpression(source, 3, Definition(1, 0, kShapeExpressionFlagged));
   }
 
@@ -103,7 +104,8 @@ TEST_F(KivShapeExpressionTest, ACopyBringsItsShapeAndCategoryAndIsFlagged) {
   copy.SetDropCategoryFlagsOnCreate(1);
   ASSERT_EQ(copy.CopyWithDependents(from, cache, 0, 1, 1), 1);
   const auto stored = [&](int32_t number) {
-    return *standin::ReadRecord<EDTShapeExpression2004>(target.Records(), tags::kShapeExpression, {number, -1, 0});
+    return *standin::ReadRecord<EDTShapeExpression2004>(target.Records(), tags::kShapeExpression,
+                                                        {number, -1, 0});
   };
   EXPECT_EQ(stored(1).flags, kShapeExpressionFlagged) << "made by a copy from another document";
   EXPECT_EQ(stored(1).shape, 1);

@@ -29,8 +29,12 @@ class KivTextExpressionTest : public kivtest::RecordTest {
   KivTextExpressionTest() { Fill(source); }
 
   void Fill(standin::Document& doc) {
-    standin::PutCategory(doc, 11, {.type = 4, .name = u"Tempo", .fonts = {{{3, 12, 0}}},
-                                   .positions = {{1, 3, 0, 2, 0, 0}}, .flags = 0x1 | kCategoryPositions});
+    standin::PutCategory(doc, 11,
+                         {.type = 4,
+                          .name = u"Tempo",
+                          .fonts = {{{3, 12, 0}}},
+                          .positions = {{1, 3, 0, 2, 0, 0}},
+                          .flags = 0x1 | kCategoryPositions});
     standin::PutText(doc, 5, 9, u"^font(Arial)^size(12)Allegro");
     EDTTextExpression2012 one = standin::TextExpression(5, 11);
     one.justification = 1;
@@ -41,7 +45,9 @@ class KivTextExpressionTest : public kivtest::RecordTest {
     standin::PutTextExpression(doc, 2, two, u"");
     doc.Records().Put(tags::kEnclosure, {2, -1, 0}, Filled(24, 7));
   }
-  std::size_t Count(const standin::Document& doc, uint32_t tag) const { return doc.Records().Keys(tag).size(); }
+  std::size_t Count(const standin::Document& doc, uint32_t tag) const {
+    return doc.Records().Keys(tag).size();
+  }
   std::optional<EDTTextExpression2012> Stored(const standin::Document& doc, int32_t number) const {
     return standin::ReadRecord<EDTTextExpression2012>(doc.Records(), tags::kTextExpression, {number, -1, 0});
   }
@@ -221,8 +227,12 @@ TEST_F(KivTextExpressionTest, ACopyBringsItsCategoryAndTextAndReusesWhatTheTarge
 TEST_F(KivTextExpressionTest, ACopiedDefinitionIsCheckedAgainstItsCategory) {
   // Arial is the target's font 1: the category's font there is Arial 12.
   target.Fonts() = {u"Arial", u"Times New Roman"};
-  standin::PutCategory(target, 2, {.type = 4, .name = u"Tempo", .fonts = {{{1, 12, 0}}},
-                                   .positions = {{1, 3, 0, 2, 0, 0}}, .flags = 0x1 | kCategoryPositions});
+  standin::PutCategory(target, 2,
+                       {.type = 4,
+                        .name = u"Tempo",
+                        .fonts = {{{1, 12, 0}}},
+                        .positions = {{1, 3, 0, 2, 0, 0}},
+                        .flags = 0x1 | kCategoryPositions});
   standin::PutText(source, 6, 10, u"^font(Times New Roman)^size(12)Lento");
   EDTTextExpression2012 lento = standin::TextExpression(6, 11);
   lento.category |= kExpressionFontFromCategory | kExpressionPositionFromCategory;
@@ -252,7 +262,9 @@ TEST_F(KivTextExpressionTest, AnImageBringsItsCategoryTextAndEnclosure) {
     KivTextExpression definition(number);
     ASSERT_EQ(definition.Load(), 1);
     images[number - 1].resize(SerializedSize(definition));
-    ASSERT_EQ(GetSerialized(definition, images[number - 1].data(), static_cast<uint32_t>(images[number - 1].size()), 0), 1);
+    ASSERT_EQ(GetSerialized(definition, images[number - 1].data(),
+                            static_cast<uint32_t>(images[number - 1].size()), 0),
+              1);
   }
   host.SetCurrentDocument(target.Id());
   for (const std::vector<uint8_t>& image : images) {
@@ -276,7 +288,8 @@ class MeasureTextWidthTest : public KivTextExpressionTest {
  protected:
   MeasureTextWidthTest() {
     host.Intercept<FX_GetTextMetrics_UTF16_t>(
-        "FX_GetTextMetrics_UTF16", [](const char16_t*, void*, uint32_t length, double, void* metrics, uint32_t) {
+        "FX_GetTextMetrics_UTF16",
+        [](const char16_t*, void*, uint32_t length, double, void* metrics, uint32_t) {
           const double width = 10.0 * length;
           std::memcpy(static_cast<uint8_t*>(metrics) + 40, &width, sizeof width);
         });

@@ -26,8 +26,13 @@ class Expressions : public kivtest::MusicTest {
 };
 
 TEST_F(Expressions, ACategoryIsReadAsTheHostAssemblesIt) {
-  standin::PutCategory(doc, 11, {.type = 4, .name = u"Tempo Marks", .fonts = {{{3, 12, 0x40}, {1, 24, 0}, {}}},
-                                 .positions = {{1, 2, 3, 4, 5, 6}}, .flags = 0x13, .staffList = 2});
+  standin::PutCategory(doc, 11,
+                       {.type = 4,
+                        .name = u"Tempo Marks",
+                        .fonts = {{{3, 12, 0x40}, {1, 24, 0}, {}}},
+                        .positions = {{1, 2, 3, 4, 5, 6}},
+                        .flags = 0x13,
+                        .staffList = 2});
   standin::PutCategory(doc, 13, {.type = 1, .name = std::u16string(200, u'x')});
   Key key{11, 0};
   EDTMarkingCategory2012 category{};
