@@ -11,8 +11,6 @@
 
 namespace {
 
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
 // Flag word 14's bits.
 constexpr uint16_t kTextRepeats = 0x0001;
 constexpr uint16_t kBreakStarts = 0x0002;
@@ -28,7 +26,7 @@ uint16_t FlagWordBreaks(const KivMeas& measure) {
   if ((word & kBreakStarts) && !(word & kBreakEnds)) mask |= KivMeas::kRestMayNotContinue;
   if (word & kBreakEnds) mask |= KivMeas::kRestMustEnd;
   if (!(word & kTextRepeats)) return mask;
-  for (int32_t inci = 0; inci <= kLastInci; ++inci) {
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
     KivTextRepeatRecord repeat(static_cast<int16_t>(measure.Cmper1()), static_cast<int16_t>(inci));
     if (!repeat.Load()) break;
     KivTextRepeatDefBase definition(static_cast<int16_t>(repeat.Record().definition), 0);
@@ -81,7 +79,7 @@ uint16_t KivMeas::GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden) c
   if (mask == kNoRest) return mask;
 
   KivScoreExpr assignment(static_cast<int16_t>(Cmper1()), 0);
-  for (int32_t inci = 0; inci <= kLastInci; ++inci) {
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
     assignment.Reset(static_cast<int16_t>(inci));
     if (!assignment.KivMeasOther::Load()) break;
     if (!assignment.IsVisibleInCurrentView() || (ignoreHidden && !assignment.IsVisible())) continue;

@@ -21,13 +21,45 @@
 
 namespace {
 
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
 constexpr int16_t kAttachedPlacement = 9;
 constexpr int16_t kPositionPlacement = 3;
 constexpr uint16_t kTextLearnedFlag = 0x0400;
 constexpr uint16_t kShapeLearnedFlag = 0x4000;
 constexpr uint16_t kNoLayer = 0xFFFF;
+
+// What an assignment learns of its definition (read through the cache when it reads another document).
+struct Learned {
+  bool loaded = false;
+  uint32_t tag = 0;
+  int16_t placement = 0;
+  uint16_t category = 0;
+  uint16_t flag = 0;  // text: flags & 0x0400; shape: flags & 0x4000
+};
+
+Learned LearnShape(uint16_t number, KivEnigmaCache& cache, bool throughCache) {
+  KivShapeExpression definition(number);
+  Learned learned;
+  learned.tag = definition.Tag();
+  learned.loaded =
+      (throughCache ? definition.LoadFromCache(cache, nullptr, nullptr) : definition.Load()) != 0;
+  learned.placement = definition.Record().placement;
+  learned.category = definition.CategoryNumber();
+  learned.flag = definition.Record().flags & kShapeLearnedFlag;
+  return learned;
+}
+
+Learned LearnText(uint16_t number, KivEnigmaCache& cache, bool throughCache) {
+  KivTextExpression definition(number);
+  Learned learned;
+  learned.tag = definition.Tag();
+  // The record alone: its text block and enclosure are not needed here.
+  learned.loaded = (throughCache ? definition.KivEnigmaVarLen::LoadFromCache(cache, nullptr, nullptr)
+                                 : definition.LoadRecordOnly()) != 0;
+  learned.placement = definition.Fixed().placement;
+  learned.category = definition.CategoryNumber();
+  learned.flag = definition.Fixed().flags & kTextLearnedFlag;
+  return learned;
+}
 
 // The record of an assignment of the measure at an inci, without what its definition tells; false when
 // there is none.
@@ -94,37 +126,16 @@ uint16_t KivScoreExpr::LoadCachedItems() {
   KivEnigmaCache none(FX_GetCurrentEnigmaDocument(), 0, 0);
   KivEnigmaCache& cache = CopyCache() != nullptr ? *CopyCache() : none;
   const bool throughCache = !cache.IsSourceView();
-  const uint16_t number = DefinitionNumber();
-  int16_t placement = 0;
-  uint16_t loaded = 0;
-  if (IsShape()) {
-    KivShapeExpression definition(number);
-    loaded = throughCache ? definition.LoadFromCache(cache, nullptr, nullptr) : definition.Load();
-    if (loaded) {
-      placement = definition.Record().placement;
-      record.category = definition.CategoryNumber();
-      record.definitionFlag = definition.Record().flags & kShapeLearnedFlag;
-    } else {
-      KivException::Raise(
-          KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", definition.Tag()));
-    }
+  const Learned learned = IsShape() ? LearnShape(DefinitionNumber(), cache, throughCache)
+                                    : LearnText(DefinitionNumber(), cache, throughCache);
+  if (!learned.loaded) {
+    KivException::Raise(KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", learned.tag));
   } else {
-    KivTextExpression definition(number);
-    // The record alone: its text block and enclosure are not needed here.
-    loaded = throughCache ? definition.KivEnigmaVarLen::LoadFromCache(cache, nullptr, nullptr)
-                          : definition.LoadRecordOnly();
-    if (loaded) {
-      placement = definition.Fixed().placement;
-      record.category = definition.CategoryNumber();
-      record.definitionFlag = definition.Fixed().flags & kTextLearnedFlag;
-    } else {
-      KivException::Raise(
-          KivLoadEDataFailed("short __cdecl KivScoreExpr::LoadCachedItems(void)", definition.Tag()));
-    }
-  }
-  if (loaded) {
-    record.positionMeaningful = placement == kPositionPlacement || placement >= kAttachedPlacement;
-    record.entryAttached = placement >= kAttachedPlacement;
+    record.positionMeaningful =
+        learned.placement == kPositionPlacement || learned.placement >= kAttachedPlacement;
+    record.entryAttached = learned.placement >= kAttachedPlacement;
+    record.category = learned.category;
+    record.definitionFlag = learned.flag;
   }
   if (record.entryAttached) {
     KivEntryPtr entry;
@@ -137,7 +148,7 @@ uint16_t KivScoreExpr::LoadCachedItems() {
       record.entryInVoice2 = (flags & kEntryVoice2) != 0;
     }
   }
-  return loaded;
+  return learned.loaded ? 1 : 0;
 }
 
 uint16_t KivScoreExpr::FindAttachedEntry(KivEntryPtr& out) const {
@@ -163,7 +174,7 @@ uint16_t KivScoreExpr::LoadRecordOnly() {
     // The last assignment of the measure.
     KivScoreExpr scratch(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
     int32_t free = 0;
-    while (free <= kLastInci && LoadAssignment(scratch, MeasNum(), free)) ++free;
+    while (free <= KivMeasOther::kLastInci && LoadAssignment(scratch, MeasNum(), free)) ++free;
     if (free == 0) return 0;
     Reset(static_cast<int16_t>(free - 1));
   }
@@ -178,7 +189,7 @@ uint16_t KivScoreExpr::Create() {
 uint16_t KivScoreExpr::CreateGroup() {
   KivScoreExpr scratch(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
   int16_t largest = 0;
-  for (int32_t inci = 0; inci <= kLastInci && LoadAssignment(scratch, MeasNum(), inci); ++inci)
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(scratch, MeasNum(), inci); ++inci)
     largest = std::max(largest, scratch.Assignment().group);
   Assignment().group = static_cast<int16_t>(largest + 1);
 
@@ -232,7 +243,7 @@ uint16_t KivScoreExpr::Delete() {
   Reset(-1);
   if (group == 0) return 1;
   KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
-  for (int32_t inci = 0; inci <= kLastInci && LoadAssignment(member, MeasNum(), inci);) {
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(member, MeasNum(), inci);) {
     if (member.Assignment().group != group) {
       ++inci;
       continue;
@@ -247,7 +258,7 @@ uint16_t KivScoreExpr::Delete() {
 uint16_t KivScoreExpr::IsOnRegionSlot(const KivRegion& region) {
   if (!IsStaffList() || Assignment().group == 0) return IsVisibleInCurrentView();
   KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
-  for (int32_t inci = 0; inci <= kLastInci && LoadAssignment(member, MeasNum(), inci); ++inci) {
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(member, MeasNum(), inci); ++inci) {
     if (member.Assignment().group != Assignment().group || !member.IsVisibleInCurrentView()) continue;
     const int16_t staff = member.Assignment().staff;
     const uint16_t onStaff = staff == -2   ? region.SlotToInst(region.endSlot)

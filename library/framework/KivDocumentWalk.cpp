@@ -21,9 +21,6 @@
 
 namespace {
 
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
-
 // Whether the host's window shows page view.
 bool InPageView() {
   FXWindowInfo info{};
@@ -241,7 +238,7 @@ void Kiv::CollectMeasureExpressions(uint16_t measure, uint32_t markerMask) {
   if (!assignment.MeasHasThisOther(record)) return;
   // Each assignment's record and its definition's are read once; the note an assignment is attached to is
   // not looked for.
-  for (int32_t inci = 0; inci <= kLastInci; ++inci) {
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
     assignment.Reset(static_cast<int16_t>(inci));
     if (!assignment.KivMeasOther::Load()) break;
     // A shape expression's number names no text definition.

@@ -1,6 +1,7 @@
 #include "library/measures/KivMarkingCategory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "library/base/KivErrors.h"
@@ -127,6 +128,41 @@ uint16_t KivMarkingCategory::LoadByName(const char16_t* name) {
   SetCmper1(remembered);
   Reset(0);
   return 0;
+}
+
+uint16_t KivMarkingCategory::CacheNumbered(uint16_t number, KivEnigmaCache& cache) {
+  if (number == 0) return 1;
+  KivMarkingCategory category(static_cast<int16_t>(number));
+  return category.Load() ? category.CacheThis(cache, 1, 1) : 1;
+}
+
+uint16_t KivMarkingCategory::CopyNumbered(uint16_t number, KivEnigmaCache& cache, uint16_t& into) {
+  KivMarkingCategory target(-1);
+  KivMarkingCategory source(static_cast<int16_t>(number));
+  return target.CopyDependentItem(source, cache, 0, &into);
+}
+
+uint16_t KivMarkingCategory::SameNumbered(uint16_t mine, uint16_t theirs, KivEnigmaCache& cache) {
+  KivMarkingCategory category(static_cast<int16_t>(mine));
+  KivMarkingCategory source(static_cast<int16_t>(theirs));
+  return category.IsSameReference(source, cache);
+}
+
+int32_t KivMarkingCategory::NumberedItem(uint16_t number, void* buffer, int32_t size) {
+  KivMarkingCategory category(static_cast<int16_t>(number));
+  const uint32_t bytes = category.GetSerializedItem(buffer, size > 0 ? static_cast<uint32_t>(size) : 0);
+  return static_cast<int32_t>(std::min<uint32_t>(bytes, INT32_MAX));
+}
+
+uint16_t KivMarkingCategory::ResolveItem(const void* data, int32_t size) {
+  KivMarkingCategory target(-1), scratch(-1);
+  return target.ResolveTargetRecord(data, size > 0 ? static_cast<uint32_t>(size) : 0, scratch, 0, 0);
+}
+
+uint16_t KivMarkingCategory::CacheItem(uint16_t number, const void* data, int32_t size,
+                                       KivEnigmaCache& cache) {
+  KivMarkingCategory category(static_cast<int16_t>(number));
+  return category.PutDependentToCache(data, size > 0 ? static_cast<uint32_t>(size) : 0, cache, 1);
 }
 
 void KivMarkingCategory::CheckExpressionCategoryFlags(KivTextExpression& expression) const {

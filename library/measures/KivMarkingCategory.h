@@ -66,6 +66,20 @@ class KivMarkingCategory : public KivMarkingCategoryBase {
   // when its position fields are the category's.
   void CheckExpressionCategoryFlags(KivTextExpression& expression) const;
 
+  // For the records that name a category by its number (expression definitions):
+  // caches category `number` with what it depends on (1 when there is none or it doesn't load);
+  static uint16_t CacheNumbered(uint16_t number, KivEnigmaCache& cache);
+  // copies the cache's category `number` into the current document (an equal one there is taken) and writes
+  // its number there into `into`, left alone for category 0; 0 when the copy fails;
+  static uint16_t CopyNumbered(uint16_t number, KivEnigmaCache& cache, uint16_t& into);
+  // whether category `mine` of the current document stands for category `theirs` of the cache's source;
+  static uint16_t SameNumbered(uint16_t mine, uint16_t theirs, KivEnigmaCache& cache);
+  // as a serialized dependent structure: the item of category `number`, the number in the current document
+  // of the category an item describes (0: none), and an item put into the cache.
+  static int32_t NumberedItem(uint16_t number, void* buffer, int32_t size);
+  static uint16_t ResolveItem(const void* data, int32_t size);
+  static uint16_t CacheItem(uint16_t number, const void* data, int32_t size, KivEnigmaCache& cache);
+
   // The name (up to its terminator).
   std::u16string Name() const;
   uint16_t Type() const { return Record().type; }

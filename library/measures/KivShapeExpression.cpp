@@ -5,6 +5,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/measures/KivExpressionDefinitions.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivShape.h"
 
@@ -57,16 +58,8 @@ uint16_t KivShapeExpression::Create() {
 
 uint16_t KivShapeExpression::Delete() {
   KivShapeExpression next(static_cast<uint16_t>(Cmper1() + 1));
-  if (next.KivShapeExpressionBase::Load()) {
-    KivException::Raise(KivAppError("short __cdecl KivShapeExpression::Delete(void)",
-                                    "Cannot delete expression definitions due to Finale limitation."));
-    return 0;
-  }
-  KivEnigmaKey key;
-  FillKey(key);
-  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
-  if (result) Reset(-1);
-  return result;
+  if (!KivDefinitionMayBeDeleted(next, "short __cdecl KivShapeExpression::Delete(void)")) return 0;
+  return KivShapeExpressionBase::Delete();
 }
 
 uint16_t KivShapeExpression::Compare(const KivEnigmaData& other, KivEnigmaCache& cache,
@@ -83,9 +76,7 @@ uint16_t KivShapeExpression::Compare(const KivEnigmaData& other, KivEnigmaCache&
   if ((a.flags & kShapeExpressionFlagged) != (b.flags & kShapeExpressionFlagged) ||
       a.placement != b.placement)
     return 0;
-  KivMarkingCategory myCategory(static_cast<int16_t>(CategoryNumber()));
-  KivMarkingCategory theirCategory(static_cast<int16_t>(theirs->CategoryNumber()));
-  if (!myCategory.IsSameReference(theirCategory, cache)) return 0;
+  if (!KivMarkingCategory::SameNumbered(CategoryNumber(), theirs->CategoryNumber(), cache)) return 0;
   KivShape myShape(static_cast<int16_t>(a.shape));
   KivShape theirShape(static_cast<int16_t>(b.shape));
   return myShape.IsSameReference(theirShape, cache);
@@ -96,9 +87,7 @@ uint16_t KivShapeExpression::CacheDependentStructs(KivEnigmaCache& cache) {
     KivShape shape(static_cast<int16_t>(Record().shape));
     if (shape.Load() && !shape.CacheThis(cache, 1, 1)) return 0;
   }
-  if (CategoryNumber() == 0) return 1;
-  KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-  return category.Load() ? category.CacheThis(cache, 1, 1) : 1;
+  return KivMarkingCategory::CacheNumbered(CategoryNumber(), cache);
 }
 
 uint16_t KivShapeExpression::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
@@ -115,9 +104,7 @@ uint16_t KivShapeExpression::CopyDependentStructs(const KivEnigmaData& source, K
   if (!targetShape.CopyDependentItem(sourceShape, cache, static_cast<uint16_t>(forceNew), &shape)) return 0;
   Record().shape = shape;
   uint16_t category = CategoryNumber();
-  KivMarkingCategory targetCategory(-1);
-  KivMarkingCategory sourceCategory(static_cast<int16_t>(definition->CategoryNumber()));
-  if (!targetCategory.CopyDependentItem(sourceCategory, cache, 0, &category)) return 0;
+  if (!KivMarkingCategory::CopyNumbered(definition->CategoryNumber(), cache, category)) return 0;
   SetCategoryNumber(category);
   return 1;
 }
@@ -132,11 +119,8 @@ int32_t KivShapeExpression::GetSerializedDependentStruct(int16_t id, uint16_t, v
     case kEmptyDependent:
       if (buffer != nullptr && size >= 1) *static_cast<uint8_t*>(buffer) = 0;
       return 1;
-    case kCategoryDependent: {
-      KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-      return static_cast<int32_t>(
-          std::min<uint32_t>(category.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
-    }
+    case kCategoryDependent:
+      return KivMarkingCategory::NumberedItem(CategoryNumber(), buffer, size);
     default:
       return 0;
   }
@@ -152,11 +136,9 @@ uint16_t KivShapeExpression::PutSerializedDependentStruct(int16_t id, uint16_t, 
     }
     case kEmptyDependent:
       return 1;
-    case kCategoryDependent: {
-      KivMarkingCategory target(-1), scratch(-1);
-      SetCategoryNumber(target.ResolveTargetRecord(data, ImageSize(size), scratch, 0, 0));
+    case kCategoryDependent:
+      SetCategoryNumber(KivMarkingCategory::ResolveItem(data, size));
       return 1;
-    }
     default:
       return 0;
   }
@@ -171,10 +153,8 @@ uint16_t KivShapeExpression::CacheSerializedDependentStruct(int16_t id, uint16_t
     }
     case kEmptyDependent:
       return 1;
-    case kCategoryDependent: {
-      KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-      return category.PutDependentToCache(data, ImageSize(size), cache, category.UsesSerializedImage());
-    }
+    case kCategoryDependent:
+      return KivMarkingCategory::CacheItem(CategoryNumber(), data, size, cache);
     default:
       return 0;
   }

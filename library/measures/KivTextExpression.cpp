@@ -6,6 +6,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/measures/KivExpressionDefinitions.h"
 #include "library/measures/KivMarkingCategory.h"
 
 namespace {
@@ -156,21 +157,13 @@ uint16_t KivTextExpression::Create() {
 
 uint16_t KivTextExpression::Delete() {
   KivTextExpression next(static_cast<uint16_t>(Cmper1() + 1));
-  if (next.LoadRecordOnly()) {
-    KivException::Raise(KivAppError("short __cdecl KivTextExpression::Delete(void)",
-                                    "Cannot delete expression definitions due to Finale limitation."));
-    return 0;
-  }
+  if (!KivDefinitionMayBeDeleted(next, "short __cdecl KivTextExpression::Delete(void)")) return 0;
   if (HasEnclosure()) {
     enclosure_.SetCmper1(static_cast<int16_t>(Cmper1()));
     enclosure_.Delete();
   }
   if (text_.IsLoaded()) text_.Delete();
-  KivEnigmaKey key;
-  FillKey(key);
-  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
-  if (result) Reset(-1);
-  return result;
+  return KivEnigmaData::Delete();
 }
 
 uint16_t KivTextExpression::CopyAttributes(const KivEnigmaData& other) {
@@ -199,18 +192,14 @@ uint16_t KivTextExpression::Compare(const KivEnigmaData& other, KivEnigmaCache& 
     if (Description() != theirs->Description()) return 0;
   }
   if (a.placement != b.placement) return 0;
-  KivMarkingCategory mine(static_cast<int16_t>(CategoryNumber()));
-  KivMarkingCategory source(static_cast<int16_t>(theirs->CategoryNumber()));
-  if (!mine.IsSameReference(source, cache)) return 0;
+  if (!KivMarkingCategory::SameNumbered(CategoryNumber(), theirs->CategoryNumber(), cache)) return 0;
   return text_.SamePlainText(theirs->text_);
 }
 
 uint16_t KivTextExpression::CacheDependentStructs(KivEnigmaCache& cache) {
   if (text_.IsLoaded() && !text_.CacheThis(cache, 1, 1)) return 0;
   if (HasEnclosure() && enclosure_.IsLoaded() && !enclosure_.CacheThis(cache, 1, 1)) return 0;
-  if (CategoryNumber() == 0) return 1;
-  KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-  return category.Load() ? category.CacheThis(cache, 1, 1) : 1;
+  return KivMarkingCategory::CacheNumbered(CategoryNumber(), cache);
 }
 
 uint16_t KivTextExpression::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
@@ -221,12 +210,7 @@ uint16_t KivTextExpression::CopyDependentStructs(const KivEnigmaData& source, Ki
       "KivEnigmaCache &,const short)");
   if (definition == nullptr) return 0;
   uint16_t id = CategoryNumber();
-  if (definition->CategoryNumber() != 0) {
-    KivMarkingCategory target(-1);
-    KivMarkingCategory from(static_cast<int16_t>(definition->CategoryNumber()));
-    if (!target.CopyWithDependents(from, cache, 0, 1, 1)) return 0;
-    id = target.Cmper1();
-  }
+  if (!KivMarkingCategory::CopyNumbered(definition->CategoryNumber(), cache, id)) return 0;
   SetCategoryID(id);
   // The text block's frame shape is a record of the source's document too.
   return text_.Text().empty() ? 1 : text_.CopyDependentStructs(definition->text_, cache, forceNew);
@@ -243,11 +227,8 @@ int32_t KivTextExpression::GetSerializedDependentStruct(int16_t id, uint16_t, vo
       if (buffer != nullptr) enclosure_.GetData(buffer, ImageSize(std::min(size, bytes)));
       return bytes;
     }
-    case kCategoryDependent: {
-      KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-      return static_cast<int32_t>(
-          std::min<uint32_t>(category.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
-    }
+    case kCategoryDependent:
+      return KivMarkingCategory::NumberedItem(CategoryNumber(), buffer, size);
     case kTextDependent: {
       if (text_.Text().empty()) return Empty(buffer, size);
       const uint32_t bytes = SerializedSize(text_);
@@ -272,11 +253,9 @@ uint16_t KivTextExpression::PutSerializedDependentStruct(int16_t id, uint16_t, c
     case kEnclosureDependent:
       if (HasEnclosure()) enclosure_.SetData(data, ImageSize(size));
       return 1;
-    case kCategoryDependent: {
-      KivMarkingCategory target(-1), scratch(-1);
-      SetCategoryID(target.ResolveTargetRecord(data, ImageSize(size), scratch, 0, 0));
+    case kCategoryDependent:
+      SetCategoryID(KivMarkingCategory::ResolveItem(data, size));
       return 1;
-    }
     case kTextDependent:
       if (size < kSmallestTextImage) {
         text_.RawText().ClearText();
@@ -300,10 +279,8 @@ uint16_t KivTextExpression::CacheSerializedDependentStruct(int16_t id, uint16_t 
     case kEmptyDependent4:
       PutSerializedDependentStruct(id, version, data, size);
       return CacheThis(cache, 0, 0);
-    case kCategoryDependent: {
-      KivMarkingCategory category(static_cast<int16_t>(CategoryNumber()));
-      return category.PutDependentToCache(data, ImageSize(size), cache, category.UsesSerializedImage());
-    }
+    case kCategoryDependent:
+      return KivMarkingCategory::CacheItem(CategoryNumber(), data, size, cache);
     case kTextDependent: {
       KivText text(KivRawText::kTextBlockTag, static_cast<int16_t>(Fixed().textBlock));
       return text.PutDependentToCache(data, ImageSize(size), cache, text.UsesSerializedImage());
