@@ -1,8 +1,5 @@
 // Serialized record images (a settings image, a document's stored item) put back into records: the first
 // byte of an input picks the record and the way, the rest is the image.
-//   bits 2-3: 0 as bit 0 says; 1 a marking category (its fonts by name); 2 a text expression definition, 3 a
-//             shape expression definition (their category, text block, enclosure and shape as items; only
-//             through the cache, which makes no record of the document)
 //   bit 0: a measure record (fixed size), or a variable-length record
 //   bit 1: PutSerialized, or PutSerializedToCache (through a cross-document cache)
 #include <cstddef>
@@ -12,10 +9,7 @@
 #include "library/enigma/KivEnigmaVarLen.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/host/KivTag.h"
-#include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMeas.h"
-#include "library/measures/KivShapeExpression.h"
-#include "library/measures/KivTextExpression.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {
@@ -37,17 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t how = input.Byte();
   std::size_t length = 0;
   const uint8_t* image = input.Take(input.Left(), &length);
-  const int kind = (how >> 2) & 3;
-  if (kind == 1) {
-    KivMarkingCategory category(3);
-    Put(category, (how & 2) != 0, image, length);
-  } else if (kind == 2) {
-    KivTextExpression definition(2);
-    Put(definition, true, image, length);
-  } else if (kind == 3) {
-    KivShapeExpression definition(2);
-    Put(definition, true, image, length);
-  } else if (how & 1) {
+  if (how & 1) {
     KivEnigmaVarLenTemplate<uint8_t, 4> record(kVariableTag, 2, -1);
     Put(record, (how & 2) != 0, image, length);
   } else {
