@@ -95,6 +95,12 @@ uint16_t FX_GetShowLayer(uint16_t layer) {
 void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
   KivCallHostVoid(KIV_HOST(FX_UpdateLayout), arg, zero);
 }
+uint16_t FX_InsertMeasures(uint16_t measure, uint16_t count, uint16_t one) {
+  return KivCallHost(KIV_HOST(FX_InsertMeasures), uint16_t{0}, measure, count, one);
+}
+uint16_t FX_DeleteMeasures(uint16_t first, uint16_t count, uint16_t one) {
+  return KivCallHost(KIV_HOST(FX_DeleteMeasures), uint16_t{0}, first, count, one);
+}
 void FX_RedrawMusic(EREGION* area) {
   KivCallHostVoid(KIV_HOST(FX_RedrawMusic), area);
 }

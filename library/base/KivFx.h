@@ -53,6 +53,10 @@ uint16_t FX_GetKeySig(uint16_t measure, uint16_t staff, uint16_t flag, uint32_t 
 int16_t FX_GetMaxLayers();
 uint16_t FX_GetShowLayer(uint16_t layer);
 void FX_UpdateLayout(uint16_t arg, uint32_t zero);
+// Inserts `count` measure stacks before `measure`, or deletes `count` from `first` on (the third argument is
+// always 1). Missing: 0.
+uint16_t FX_InsertMeasures(uint16_t measure, uint16_t count, uint16_t one);
+uint16_t FX_DeleteMeasures(uint16_t first, uint16_t count, uint16_t one);
 void FX_RedrawMusic(EREGION* area);
 // The host's automatic name of a staff from a name text block, numbered when several staves share it, into
 // a buffer of `capacity` units. Missing: 0, buffer untouched.

@@ -32,6 +32,20 @@ class KivBookmark : public KivBookmarkBase {
   // The record alone.
   uint16_t LoadRecordOnly() override { return KivBookmarkBase::Load(); }
 
+  // Where the bookmark points, in the current view: the measure (wantStaff 0) or the staff (wantStaff
+  // nonzero); 0 when it can't be resolved. A measure bookmark names its measure and, by its flags, its staff
+  // or the first staff of its staff list, else the first staff of the document's region (outside page view)
+  // or of the first system of its measure's page. A page bookmark with a place on its page finds the first
+  // staff at or below that place among the page's systems (by where the host drew them) and, with a
+  // horizontal place, the first measure of that system at or right of it; else (and for a page bookmark
+  // without a place) the first system of the page answers. Defined in KivBookmarkLocation.cpp.
+  int16_t ResolveStaff(uint16_t wantStaff);
+  // The same: mode 0 the measure, mode 1 the staff.
+  int16_t ResolveLocation(uint16_t mode) { return ResolveStaff(mode); }
+  // Makes the bookmark point at a measure (in memory): a measure bookmark stores it; a page bookmark stores
+  // the page that holds the measure's system, and stays as it is when there is none.
+  void SetMeasure(uint16_t measure);
+
   KivRawText& Name() { return name_; }
   const KivRawText& Name() const { return name_; }
 

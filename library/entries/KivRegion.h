@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,6 +72,44 @@ class KivRegion : public EREGION, public KivDoc {
   // last measure of the system of its end measure (to the measure's end). The systems are found in the
   // region's document and loaded in the document current at the call. Answers 1.
   uint16_t ExtendToWholeSystems();
+
+  // Whole measures and systems inserted and deleted through the host, with the repairs of what the host
+  // leaves naming the old measure numbers: bookmarks, the targets of repeats, measure-number regions, the
+  // widths and beat charts that linked parts keep for themselves and, for systems, frozen systems, the
+  // systems' layout and their baselines. Each works on a copy of the region (this one never changes), in the
+  // region's document, and leaves the current document and part as it found them. 1 on success, 0 when
+  // the host refuses (or lacks the function).
+  //   InsertMeasures: `count` measures before the start measure, or after the end measure with `after`.
+  //   DeleteMeasures: the start measure to the end measure. Nothing is repaired when the host refuses.
+  //   InsertSystems: `systems` new systems of `measuresPerSystem` measures each, frozen, before the
+  //     systems that hold the region (after them with `after`), laid out like the system before the new
+  //     ones (with `after`) or the first system after them; the other systems keep their layout.
+  //   DeleteSystems: every system that holds part of the region; the systems after them keep their layout.
+  // Defined in KivRegionMeasureEdits.cpp and KivRegionSystemEdits.cpp.
+  int16_t InsertMeasures(uint16_t count, int16_t after) const;
+  int16_t DeleteMeasures() const;
+  int16_t InsertSystems(int16_t systems, int16_t measuresPerSystem, int16_t after) const;
+  int16_t DeleteSystems() const;
+
+  // The spacing of a measure that a linked part keeps for itself: its width, and its beat chart.
+  struct MeasureSpacing {
+    uint16_t width;
+  };
+  // One view's spacing of the region's measures, by the measure's offset from the start measure; and the
+  // spacing of every view, by part id.
+  using MeasureSpacingMap = std::map<uint16_t, MeasureSpacing>;
+  using MeasureSpacingCache = std::map<uint16_t, MeasureSpacingMap>;
+  // The spacing of the region's measures in the current view, replacing what the map held; 0 (and an empty
+  // map) when a measure doesn't load. Defined in KivRegionSpacing.cpp.
+  int16_t CacheMeasureSpacing(MeasureSpacingMap& spacing) const;
+  // Writes a view's cached spacing onto the measures from the region's start measure on, in the current
+  // view; 0 when a write fails (the others are still written).
+  int16_t RestoreMeasureSpacing(const MeasureSpacingMap& spacing) const;
+  // The same for every linked part of the region's document (the score is where the walk starts, not a
+  // view of its own); each part is current while its spacing is read or written, and the view current at
+  // the call is current again afterwards. 0 when a part failed (the others are still done).
+  int16_t CacheSpacingInAllViews(MeasureSpacingCache& cache) const;
+  int16_t RestoreSpacingInAllViews(const MeasureSpacingCache& cache) const;
 
   // Re-initialises the region from a host region record (none: every field 0), for the current part and
   // the window's view when the region's document is current.

@@ -27,6 +27,7 @@ typedef uint32_t FXMassEditHandle;
   X(FX_CountParts, int16_t, ())                                                                              \
   X(FX_CreateEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                          \
   X(FX_DeleteEData, uint16_t, (uint32_t tag, void* key))                                                     \
+  X(FX_DeleteMeasures, uint16_t, (uint16_t first, uint16_t count, uint16_t one))                              \
   X(FX_Dialog, void, (uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog)) \
   X(FX_EnableDlgItem, uint16_t, (HWND dialog, uint32_t control, uint16_t enable))                            \
   X(FX_EndDialog, uint16_t, (HWND dialog))                                                                   \
@@ -65,6 +66,7 @@ typedef uint32_t FXMassEditHandle;
   X(FX_GetTGFEntryMetrics, uint16_t, (void* frame, void* entries, void* measure, uint32_t zero))             \
   X(FX_GetTextMetrics_UTF16, void,                                                                           \
     (const char16_t* text, void* font, uint32_t length, double size, void* metrics))                         \
+  X(FX_InsertMeasures, uint16_t, (uint16_t measure, uint16_t count, uint16_t one))                            \
   X(FX_InstToSlot, uint16_t, (uint16_t staff, uint16_t list))                                                \
   X(FX_KillTimer, void, (HWND dialog, uint16_t timer))                                                       \
   X(FX_LoadEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t* size))                           \

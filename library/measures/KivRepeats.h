@@ -48,3 +48,27 @@ class KivTextRepeat : public KivRepeatTemplate<EDTTextRepeat2005, KivTextRepeatR
     return (Record().flags & kTextRepeatTargetNotMeasure) != 0 ? 1 : 0;
   }
 };
+
+// Moves the measure targets above `afterMeasure` of every record of the repeat's class by `delta` (a 16-bit
+// sum), committing each record it changes; a record's key is never changed. The walk goes from record 0
+// over the current document with the given object, which is reset first.
+template <typename R, uint32_t ExTag>
+void ShiftRepeatTargets(KivRepeatTemplate<R, ExTag>& repeat, int16_t afterMeasure, int16_t delta) {
+  repeat.SetCmper1(0);
+  repeat.Reset(-1);
+  while (repeat.LoadNext()) {
+    if (!repeat.IsMeasureTarget() || int32_t{repeat.TargetMeasure()} <= afterMeasure) continue;
+    repeat.SetTargetMeasure(static_cast<uint16_t>(repeat.TargetMeasure() + delta));
+    repeat.Commit();
+  }
+}
+
+// The three classes in the order their targets are moved: backward repeats, endings, text repeats.
+inline void ShiftAllRepeatTargets(int16_t afterMeasure, int16_t delta) {
+  KivBackwardRepeat backward;
+  ShiftRepeatTargets(backward, afterMeasure, delta);
+  KivEndingRepeat ending;
+  ShiftRepeatTargets(ending, afterMeasure, delta);
+  KivTextRepeat text;
+  ShiftRepeatTargets(text, afterMeasure, delta);
+}

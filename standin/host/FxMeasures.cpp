@@ -1,7 +1,9 @@
-// Measure durations, key signatures and measure-number texts.
+// Measure durations, key signatures and measure-number texts; inserting and deleting measure stacks
+// (MeasureEdits.h), with the third argument always 1.
 #include <algorithm>
 
 #include "standin/host/FxFunctions.h"
+#include "standin/host/MeasureEdits.h"
 #include "standin/host/Measures.h"
 
 STANDIN_FX int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff, uint32_t version) {
@@ -29,4 +31,16 @@ STANDIN_FX uint16_t FX_GetMeasureNumberString(uint16_t measure, char16_t* text, 
   std::copy(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(n), text);
   text[n] = 0;
   return 1;
+}
+
+STANDIN_FX uint16_t FX_InsertMeasures(uint16_t measure, uint16_t count, uint16_t one, uint32_t version) {
+  STANDIN_FX_ENTER(FX_InsertMeasures, measure, count, one);
+  standin::Document* document = host.CurrentDocument();
+  return document && standin::InsertMeasures(*document, measure, count) ? 1 : 0;
+}
+
+STANDIN_FX uint16_t FX_DeleteMeasures(uint16_t first, uint16_t count, uint16_t one, uint32_t version) {
+  STANDIN_FX_ENTER(FX_DeleteMeasures, first, count, one);
+  standin::Document* document = host.CurrentDocument();
+  return document && standin::DeleteMeasures(*document, first, count) ? 1 : 0;
 }

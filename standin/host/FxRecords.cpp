@@ -15,6 +15,9 @@
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
 //
+// A linked part sees the score's measure records with its own widths and beat charts where it keeps them,
+// and writes those into its own spacing (PartSpacing.h).
+//
 // The items of a measure's list of clef changes ("ECto") are kept in the order of their positions: creating
 // an item at an inci that the list has moves that item and the later ones one inci up, and a create with
 // the list number -1 starts a new list under the next free number.
@@ -29,6 +32,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/PartSpacing.h"
 #include "standin/host/Shapes.h"
 #include "standin/host/Staves.h"
 
@@ -193,6 +197,18 @@ Bytes Merge(const Bytes* stored, const RecordTag& tag, const RecordLayout& layou
   return tag.tag == standin::tags::kFrameHolder ? standin::StoredFrameHolder(record) : record;
 }
 
+constexpr uint32_t kChart = standin::Tag("CBto");
+
+// Where a call reads a record of its key, and where it writes one.
+const standin::RecordStore& ReadStore(const RecordCall& call, uint32_t tag, const RecordKey& key) {
+  if (tag == kChart) return standin::ChartRecords(*call.document, call.part, key.cmper1);
+  return call.document->RecordsFor(tag, call.part);
+}
+standin::RecordStore& WriteStore(const RecordCall& call, uint32_t tag, const RecordKey& key) {
+  if (tag == kChart) return standin::ChartRecordsToWrite(*call.document, call.part, key.cmper1);
+  return call.Records();
+}
+
 // A walk (Next, Previous): the record found, copied out, and its key written back.
 uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, void* data, uint32_t size) {
   RecordKey at = ReadKey(call.tag->family, key);
@@ -206,9 +222,18 @@ uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, voi
     WriteKey(call.tag->family, at, key);
     return 1;
   }
-  if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) return 0;
-  const Bytes* record = records.Find(tag, at, call.part);
-  if (data != nullptr) CopyOut(call, tag, at, *record, data, size);
+  if (tag == kChart && call.part > 0) {
+    if (!standin::WalkChart(*call.document, call.part, forward, at)) return 0;
+  } else if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) {
+    return 0;
+  }
+  const Bytes* record = ReadStore(call, tag, at).Find(tag, at, call.part);
+  if (data != nullptr) {
+    if (tag == standin::tags::kMeasure && call.part > 0)
+      CopyOut(call, tag, at, standin::MeasureAsSeen(*call.document, call.part, at.cmper1, *record), data, size);
+    else
+      CopyOut(call, tag, at, *record, data, size);
+  }
   WriteKey(call.tag->family, at, key);
   return 1;
 }
@@ -217,6 +242,7 @@ uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, voi
 bool NamesNothing(const RecordKey& key) {
   return key.cmper1 == -1;
 }
+
 
 }  // namespace
 
@@ -233,7 +259,7 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
-  const standin::RecordStore& records = call.document->RecordsFor(tag, call.part);
+  const standin::RecordStore& records = ReadStore(call, tag, at);
   if (data == nullptr && at.inci == -1 && !NamesNothing(at) &&
       (call.tag->family == KeyFamily::kOther || call.tag->family == KeyFamily::kDetail)) {
     // A probe without an inci: whether the record's numbers have any record at all.
@@ -252,7 +278,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
     return 1;
   }
-  CopyOut(call, tag, at, *record, data, *size);
+  if (tag == standin::tags::kMeasure && call.part > 0)
+    CopyOut(call, tag, at, standin::MeasureAsSeen(*call.document, call.part, at.cmper1, *record), data, *size);
+  else
+    CopyOut(call, tag, at, *record, data, *size);
   if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
   if (atPosition) {
     constexpr uint32_t kToTheEnd = 0x7FFFFFFF;
@@ -279,11 +308,14 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   RecordCall call = Check(host, "FX_SaveEData", tag, version, key, data, &size);
   if (!call || data == nullptr) return 0;
   tag = call.stored;
-  standin::RecordStore& records = call.Records();
   RecordKey at = ReadKey(call.tag->family, key);
   if (NamesNothing(at)) return 0;
+  standin::RecordStore& records = WriteStore(call, tag, at);
   const Bytes* stored = at.inci == -1 ? nullptr : records.Find(tag, at, call.part);
-  if (stored == nullptr) {
+  if (stored != nullptr && tag == standin::tags::kMeasure && call.part > 0) {
+    standin::SaveMeasureInPart(*call.document, call.part, at.cmper1,
+                               Merge(stored, *call.tag, *call.layout, data, size));
+  } else if (stored == nullptr) {
     if (!records.Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
     WriteKey(call.tag->family, at, key);
   } else {
@@ -304,7 +336,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   Bytes record = Merge(nullptr, *call.tag, *call.layout, data, size);
   const bool inserted = tag == standin::tags::kClefList && at.cmper1 != -1
                             ? call.Records().Insert(tag, at, std::move(record))
-                            : call.Records().Create(tag, at, std::move(record));
+                            : WriteStore(call, tag, at).Create(tag, at, std::move(record));
   if (!inserted) return 0;
   if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
   WriteKey(call.tag->family, at, key);
@@ -319,7 +351,7 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   const RecordKey at = ReadKey(call.tag->family, key);
   if (call.stored == standin::tags::kCategory)
     return at.inci == 0 && standin::RemoveCategory(call.Records(), at.cmper1);
-  if (!call.Records().Remove(call.stored, at)) return 0;
+  if (!WriteStore(call, call.stored, at).Remove(call.stored, at)) return 0;
   AfterWrite(call, call.stored, at);
   return 1;
 }

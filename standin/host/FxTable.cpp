@@ -101,6 +101,8 @@ const struct {
     STANDIN_IMPLEMENTED(FX_InstToSlot),
     STANDIN_IMPLEMENTED(FX_GetCurrentWindowInfo),
     STANDIN_IMPLEMENTED(FX_GetMeasureDuration),
+    STANDIN_IMPLEMENTED(FX_InsertMeasures),
+    STANDIN_IMPLEMENTED(FX_DeleteMeasures),
     STANDIN_IMPLEMENTED(FX_GetKeySig),
     STANDIN_IMPLEMENTED(FX_GetMeasureNumberString),
     STANDIN_IMPLEMENTED(FX_UpdateLayout),

@@ -1,0 +1,237 @@
+#include "standin/host/MeasureEdits.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "library/host/KivEntryRecords.h"
+#include "standin/host/FrameHolders.h"
+#include "standin/host/Layout.h"
+#include "standin/host/Measures.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/PartSpacing.h"
+#include "standin/host/RecordAccess.h"
+
+namespace standin {
+namespace {
+
+constexpr uint32_t kMultimeasureRest = Tag("IX\2O");
+constexpr uint32_t kStaffStyleAssign = Tag("yS\2O");
+constexpr int32_t kToMeasureEnd = 0x7FFFFFFF;
+
+struct KeyedTag {
+  uint32_t tag;
+  bool inCmper2;  // the measure is the key's cmper2 (a staff is its cmper1)
+};
+
+// The records that move with the measure of their key and hold no other measure.
+const KeyedTag kKeyedByMeasure[] = {
+    {tags::kMeasure, false},    {tags::kSmartShapeLink, false}, {Tag("YDOS"), false}, {Tag("CBto"), false},
+    {Tag("UROS"), false},       {tags::kMeasureFloat, true},
+    {tags::kFrameHolder, true}, {Tag("hCDS"), true},            {Tag("tmtd"), true},  {Tag("IM\4D"), true},
+};
+
+// One edit of the measure numbers.
+struct Renumbering {
+  // A measure's new number; none when it is deleted.
+  std::function<std::optional<int32_t>(int32_t)> measure;
+  // The new first measure of a run that began at a measure (a deleted one: the first measure after it).
+  std::function<int32_t(int32_t)> start;
+  // The new exclusive end of a run.
+  std::function<int32_t(int32_t)> end;
+  // The new last measure of a run that ended at a measure (a deleted one: the last measure before it).
+  std::function<int32_t(int32_t)> last;
+};
+
+template <typename T>
+T Read(const Bytes& bytes, std::size_t offset) {
+  T value{};
+  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+template <typename T>
+void Write(Bytes& bytes, std::size_t offset, T value) {
+  if (offset + sizeof(T) <= bytes.size()) std::memcpy(bytes.data() + offset, &value, sizeof(T));
+}
+
+// A record, with every part's version, as it was.
+struct Held {
+  RecordKey key;
+  Bytes score;
+  std::vector<std::pair<int16_t, Bytes>> parts;
+};
+Held Hold(const RecordStore& records, uint32_t tag, const RecordKey& key) {
+  Held held{key, *records.Find(tag, key), {}};
+  for (const auto& [part, area] : records.Parts())
+    if (auto it = area.find({tag, key}); it != area.end()) held.parts.emplace_back(part, it->second);
+  return held;
+}
+void PutBack(RecordStore& records, uint32_t tag, const Held& held) {
+  records.Put(tag, held.key, held.score);
+  for (const auto& [part, bytes] : held.parts) records.Put(tag, held.key, bytes, part);
+}
+
+// Moves the records of a tag to new keys (with every part's version): `rekey` gives the new key and may
+// change the record; false from it: the record goes. Records whose key and bytes stay are not touched.
+void Rekey(RecordStore& records, uint32_t tag, const std::function<bool(RecordKey&, Bytes&)>& rekey) {
+  std::vector<Held> moved;
+  std::vector<RecordKey> gone;
+  for (const RecordKey& key : records.Keys(tag)) {
+    Held held = Hold(records, tag, key);
+    const Bytes before = held.score;
+    const bool keep = rekey(held.key, held.score);
+    for (auto& [part, bytes] : held.parts) {
+      RecordKey ignored = key;
+      rekey(ignored, bytes);
+    }
+    if (keep && held.key == key && held.score == before) continue;
+    gone.push_back(key);
+    if (keep) moved.push_back(std::move(held));
+  }
+  for (const RecordKey& key : gone) records.Drop(tag, key);
+  for (const Held& held : moved) PutBack(records, tag, held);
+}
+
+void MoveKeyed(RecordStore& records, const KeyedTag& keyed, const Renumbering& r) {
+  Rekey(records, keyed.tag, [&](RecordKey& key, Bytes&) {
+    const std::optional<int32_t> to = r.measure(keyed.inCmper2 ? key.cmper2 : key.cmper1);
+    if (!to) return false;
+    if (keyed.inCmper2)
+      key.cmper2 = static_cast<int16_t>(*to);
+    else
+      key.cmper1 = *to;
+    return true;
+  });
+}
+
+// A run of measures keyed by its first measure with its exclusive end at `endOffset` (i16).
+void MoveRuns(RecordStore& records, uint32_t tag, std::size_t endOffset, const Renumbering& r) {
+  Rekey(records, tag, [&](RecordKey& key, Bytes& bytes) {
+    const int32_t start = r.start(key.cmper1);
+    const int32_t end = r.end(Read<int16_t>(bytes, endOffset));
+    key.cmper1 = start;
+    Write<int16_t>(bytes, endOffset, static_cast<int16_t>(end));
+    return end > start;
+  });
+}
+
+void MoveFrames(FrameStore& frames, const Renumbering& r) {
+  std::vector<std::pair<FrameKey, Frame>> moved;
+  for (const auto& [key, frame] : frames.All())
+    if (r.measure(key.measure) != std::optional<int32_t>(key.measure)) moved.emplace_back(key, frame);
+  for (const auto& [key, frame] : moved) frames.Remove(key);
+  for (const auto& [key, frame] : moved)
+    if (auto to = r.measure(key.measure))
+      frames.Put(FrameKey{key.staff, static_cast<uint16_t>(*to), key.layer}, frame.entries, frame.number);
+}
+
+void MoveSmartShapes(RecordStore& records, const Renumbering& r) {
+  std::vector<int32_t> gone;
+  Rekey(records, tags::kSmartShape, [&](RecordKey& key, Bytes& bytes) {
+    const auto start = r.measure(Read<int16_t>(bytes, offsetof(EDTSmartShape, startMeasure)));
+    const auto end = r.measure(Read<int16_t>(bytes, offsetof(EDTSmartShape, endMeasure)));
+    if (!start || !end) {
+      gone.push_back(key.cmper1);
+      return false;
+    }
+    Write<int16_t>(bytes, offsetof(EDTSmartShape, startMeasure), static_cast<int16_t>(*start));
+    Write<int16_t>(bytes, offsetof(EDTSmartShape, endMeasure), static_cast<int16_t>(*end));
+    return true;
+  });
+  for (int32_t shape : gone)
+    for (const auto& [key, bytes] : records.Under(tags::kCentreShape, shape)) records.Drop(tags::kCentreShape, key);
+}
+
+// Staff-style assignments keep their incis 0, 1, ... per staff: one left without measures is removed and the
+// later ones close up.
+void MoveStyleAssignments(RecordStore& records, const Renumbering& r) {
+  const std::vector<RecordKey> keys = records.Keys(kStaffStyleAssign);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    Held held = Hold(records, kStaffStyleAssign, *it);
+    auto change = [&](Bytes& bytes) {
+      const int16_t startMeasure = Read<int16_t>(bytes, 12);
+      const int16_t endMeasure = Read<int16_t>(bytes, 18);
+      const auto start = r.measure(startMeasure);
+      const auto end = r.measure(endMeasure);
+      Write<int16_t>(bytes, 12, static_cast<int16_t>(start ? *start : r.start(startMeasure)));
+      if (!start) Write<int32_t>(bytes, 14, 0);
+      Write<int16_t>(bytes, 18, static_cast<int16_t>(end ? *end : r.last(endMeasure)));
+      if (!end) Write<int32_t>(bytes, 20, kToMeasureEnd);
+      return Read<int16_t>(bytes, 12) <= Read<int16_t>(bytes, 18) && Read<int16_t>(bytes, 18) >= 1;
+    };
+    const Bytes before = held.score;
+    if (!change(held.score)) {
+      records.Remove(kStaffStyleAssign, *it);
+      continue;
+    }
+    for (auto& [part, bytes] : held.parts) change(bytes);
+    if (held.score != before) PutBack(records, kStaffStyleAssign, held);
+  }
+}
+
+void Renumber(Document& document, const Renumbering& r) {
+  RecordStore& records = document.Records();
+  for (const KeyedTag& keyed : kKeyedByMeasure) MoveKeyed(records, keyed, r);
+  MoveFrames(document.Frames(), r);
+  MoveRuns(records, kMultimeasureRest, offsetof(EDTMultimeasureRest, endMeasure), r);
+  MoveSmartShapes(records, r);
+  MoveStyleAssignments(records, r);
+  MoveRuns(records, tags::kFrozenSystem, offsetof(EDTFreezeMeasures, endMeasure), r);
+  for (int16_t part : document.Parts())
+    MoveRuns(document.ViewRecords(part), tags::kFrozenSystem, offsetof(EDTFreezeMeasures, endMeasure), r);
+}
+
+}  // namespace
+
+bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
+  const int32_t last = MeasureCount(document);
+  if (count == 0 || before < 1 || before > last + 1 || last + count > 32767) return false;
+  const int32_t at = before;
+  Renumbering r;
+  r.measure = [=](int32_t m) -> std::optional<int32_t> { return m >= at ? m + count : m; };
+  r.start = [=](int32_t m) { return m >= at ? m + count : m; };
+  r.end = [=](int32_t e) { return e > at ? e + count : e; };
+  r.last = [=](int32_t m) { return m >= at ? m + count : m; };
+  // The new measures take the signature of the measure before them (of the first one at the start).
+  const int16_t model = static_cast<int16_t>(last == 0 ? 0 : before > 1 ? before - 1 : 1);
+  const auto neighbour = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure, RecordKey{model, -1, 0});
+  Renumber(document, r);
+  EDTMeasureSpec2014 measure = DefaultMeasure(neighbour ? neighbour->beats : 4, neighbour ? neighbour->beatDuration : 1024);
+  if (neighbour) {
+    measure.key = neighbour->key;
+    measure.flags12 = static_cast<uint16_t>(
+        measure.flags12 | (neighbour->flags12 & (kMeasureCompositeBeats | kMeasureCompositeDuration)));
+  }
+  for (int32_t m = at; m < at + count; ++m)
+    WriteRecord(document.Records(), tags::kMeasure, RecordKey{static_cast<int16_t>(m), -1, 0}, measure);
+  EnsureFrameHolders(document);
+  UpdateAllLayouts(document);
+  return true;
+}
+
+bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
+  const int32_t last = MeasureCount(document);
+  if (count == 0 || first < 1 || first > last) return false;
+  const int32_t d = first;
+  const int32_t n = std::min<int32_t>(count, last - first + 1);
+  if (n >= last) return false;
+  Renumbering r;
+  r.measure = [=](int32_t m) -> std::optional<int32_t> {
+    if (m < d) return m;
+    if (m >= d + n) return m - n;
+    return std::nullopt;
+  };
+  r.start = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d; };
+  r.end = [=](int32_t e) { return e <= d ? e : e >= d + n ? e - n : d; };
+  r.last = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d - 1; };
+  Renumber(document, r);
+  DropPartSpacingAfter(document, static_cast<uint16_t>(last - n));
+  UpdateAllLayouts(document);
+  return true;
+}
+
+}  // namespace standin

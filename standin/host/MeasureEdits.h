@@ -1,0 +1,36 @@
+// Inserting and deleting measure stacks as the host does it (FX_InsertMeasures, FX_DeleteMeasures). Every
+// record keyed by a measure moves with its measure, in the score and in every part:
+//   keyed by the measure (cmper1): measures ("SMOS"), smart-shape measure links, expression assignments,
+//     multimeasure rests, the score's beat charts, text repeats, and each view's frozen systems ("MFto");
+//   keyed by a staff and the measure (cmper2): measure floats, frame holders (with their frames), chords,
+//     measure texts, separately placed measure numbers;
+// and the measures named inside a few records follow: the end of a multimeasure rest and of a frozen
+// system (a run that holds the place where measures are inserted grows), the two ends of a smart shape, the
+// range of a staff-style assignment. Records keyed by a deleted measure go; a rest, frozen system or
+// staff-style assignment left without a measure goes; a smart shape with an end in deleted measures goes
+// with its centre shapes. Then every view's layout is updated (Layout.h).
+//
+// The host leaves alone what the plug-ins repair themselves: the ranges of measure-number regions, the
+// measures and pages that bookmarks name, the targets of repeats, a linked part's own widths and beat
+// charts (PartSpacing.h: they stay at their numbers; those past the new last measure go), system layouts
+// beyond the measure ranges that the layout update writes.
+#pragma once
+
+#include <cstdint>
+
+#include "standin/host/Document.h"
+
+namespace standin {
+
+// Inserts `count` measures before measure `before` (1 .. the last measure + 1). A new measure takes the time
+// signature and key of the measure before it (of measure 1 when inserted at the start), no beat chart and a
+// default frame holder on every staff. False (nothing changed) for a count of 0 or a place outside the
+// document, or when the measure numbers would pass 32767.
+bool InsertMeasures(Document& document, uint16_t before, uint16_t count);
+
+// Deletes the measures first .. first + count - 1. False (nothing changed) for a count of 0, a first measure
+// the document doesn't have, or a range that would leave the document without measures; a range that runs
+// past the last measure stops there.
+bool DeleteMeasures(Document& document, uint16_t first, uint16_t count);
+
+}  // namespace standin
