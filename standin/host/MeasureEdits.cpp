@@ -200,6 +200,7 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   const int16_t model = static_cast<int16_t>(last == 0 ? 0 : before > 1 ? before - 1 : 1);
   const auto neighbour = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure, RecordKey{model, -1, 0});
   Renumber(document, r);
+  DropPartSpacingFrom(document, before);
   EDTMeasureSpec2014 measure = DefaultMeasure(neighbour ? neighbour->beats : 4, neighbour ? neighbour->beatDuration : 1024);
   if (neighbour) {
     measure.key = neighbour->key;
@@ -229,7 +230,7 @@ bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
   r.end = [=](int32_t e) { return e <= d ? e : e >= d + n ? e - n : d; };
   r.last = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d - 1; };
   Renumber(document, r);
-  DropPartSpacingAfter(document, static_cast<uint16_t>(last - n));
+  DropPartSpacingFrom(document, first);
   UpdateAllLayouts(document);
   return true;
 }

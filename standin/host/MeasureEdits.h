@@ -12,7 +12,7 @@
 //
 // The host leaves alone what the plug-ins repair themselves: the ranges of measure-number regions, the
 // measures and pages that bookmarks name, the targets of repeats, a linked part's own widths and beat
-// charts (PartSpacing.h: they stay at their numbers; those past the new last measure go), system layouts
+// charts (PartSpacing.h: not moved; dropped from the first measure that moves on), system layouts
 // beyond the measure ranges that the layout update writes.
 #pragma once
 

@@ -103,12 +103,12 @@ bool WalkChart(const Document& document, int16_t part, bool forward, RecordKey& 
   return true;
 }
 
-void DropPartSpacingAfter(Document& document, uint16_t last) {
+void DropPartSpacingFrom(Document& document, uint16_t first) {
   for (int16_t part : document.Parts()) {
     RecordStore& own = document.ViewRecords(part);
     for (uint32_t tag : {tags::kMeasure, kChart})
       for (const RecordKey& key : own.Keys(tag))
-        if (static_cast<int16_t>(key.cmper1) > static_cast<int16_t>(last)) own.Drop(tag, key);
+        if (static_cast<int16_t>(key.cmper1) >= static_cast<int16_t>(first)) own.Drop(tag, key);
   }
 }
 

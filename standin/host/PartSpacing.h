@@ -5,8 +5,8 @@
 // field of a measure record is the score's in every view: a part's save of a measure record writes them to
 // the score's record.
 //
-// The host never renumbers a part's own spacing: inserting or deleting measures leaves it at its numbers,
-// and drops the spacing of measures past the new last measure.
+// The host never renumbers a part's own spacing: inserting or deleting measures drops the parts' own
+// spacing of every measure from the first one that moves, so that the part shows the score's there.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,8 @@ RecordStore& ChartRecordsToWrite(Document& document, int16_t part, int32_t measu
 // the part doesn't keep and the part's own of those it does, in key order. False at the end.
 bool WalkChart(const Document& document, int16_t part, bool forward, RecordKey& key);
 
-// Drops every part's own spacing of the measures after `last`.
-void DropPartSpacingAfter(Document& document, uint16_t last);
+// Drops every part's own spacing of the measures from `first` on.
+void DropPartSpacingFrom(Document& document, uint16_t first);
 
 // For tests: a part's width of a measure (the score's unless the part keeps its own; 0 for no such
 // measure), and giving a part its own width of a measure.

@@ -70,6 +70,8 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_GetKeySig", FX_GetKeySig(1, 1, 0, 0)},
       {"FX_GetMaxLayers", FX_GetMaxLayers()},
       {"FX_GetMeasureDuration", FX_GetMeasureDuration(1, 1)},
+      {"FX_InsertMeasures", FX_InsertMeasures(99, 1, 1)},
+      {"FX_DeleteMeasures", FX_DeleteMeasures(99, 1, 1)},
       {"FX_GetMeasureMetrics", FX_GetMeasureMetrics(1, 1, data, 0)},
       {"FX_GetMeasureNumberString", FX_GetMeasureNumberString(1, text, 24, 1, 0)},
       {"FX_GetNextEnigmaDocument", FX_GetNextEnigmaDocument(0)},

@@ -32,6 +32,7 @@ constexpr uint32_t kMeasure = Tag("SMOS");       // 30 bytes, key cmper1, inci
 constexpr uint32_t kStaffGroup = Tag("GNDS");    // 36 bytes, key cmper1, cmper2, inci
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");  // 76 bytes, key cmper1
 constexpr uint32_t kArticulation = Tag("MIde");  // 14 bytes, key entry number, inci
+constexpr uint32_t kTextRepeat = standin::Tag("UROS");
 constexpr uint32_t kExpression = Tag("YDOS");    // 44 bytes, linked to the parts
 constexpr uint32_t kFileHeader = Tag("EHOS");    // 457 bytes, 358 under the older version word
 
@@ -293,17 +294,17 @@ TEST_F(RecordStore, LinkedPartsHoldTheirOwnVersions) {
   standin::Records(doc)
       .Parts({1, 2})
       .Put(kExpression, {1, 0}, Filled(44, 0x10))
-      .Put(kMeasure, {1, 0}, Filled(30, 0x10));
+      .Put(kTextRepeat, {1, 0}, Filled(14, 0x10));
   FX_SetCurrentPartID(2, kV);
   std::vector<uint8_t> key = Key({1, 0});
   Bytes expression = Filled(44, 0x22);
-  Bytes measure = Filled(30, 0x22);
+  Bytes repeat = Filled(14, 0x22);
   FX_SaveEData(kExpression, key.data(), expression.data(), 44, kV);
-  FX_SaveEData(kMeasure, key.data(), measure.data(), 30, kV);
+  FX_SaveEData(kTextRepeat, key.data(), repeat.data(), 14, kV);
   EXPECT_EQ(Stored(doc, kExpression, {1, 0}, 2), Filled(44, 0x22));
   EXPECT_EQ(Stored(doc, kExpression, {1, 0}, 1), Filled(44, 0x10)) << "part 1 sees the score's";
   EXPECT_EQ(Stored(doc, kExpression, {1, 0}), Filled(44, 0x10));
-  EXPECT_EQ(Stored(doc, kMeasure, {1, 0}), Filled(30, 0x22)) << "a shared record has one version";
+  EXPECT_EQ(Stored(doc, kTextRepeat, {1, 0}), Filled(14, 0x22)) << "a shared record has one version";
 
   key = Key({1, 0xFFFF});
   EXPECT_EQ(FX_CreateEData(kExpression, key.data(), expression.data(), 44, kV), 1);

@@ -1,0 +1,276 @@
+// Measures and systems inserted and deleted through a region, on a score with two linked parts: what the
+// host leaves naming the old measure numbers is repaired (bookmarks, repeat targets, the parts' own
+// widths, frozen systems and the systems' layout), and nothing is repaired when the host refuses.
+#include "library/entries/KivRegion.h"
+
+#include <string>
+
+#include "library/base/KivFx.h"
+#include "library/entries/KivBookmark.h"
+#include "standin/host/Bookmarks.h"
+#include "standin/host/Measures.h"
+#include "standin/host/Metrics.h"
+#include "standin/host/PartSpacing.h"
+#include "standin/host/RecordBuilder.h"
+#include "tests/library/layout/PartsFixture.h"
+
+namespace {
+
+using standin::Tag;
+
+constexpr uint32_t kBackward = Tag("RB\2O");
+constexpr uint32_t kEnding = Tag("SEOS");
+constexpr uint32_t kTextRepeat = Tag("UROS");
+
+class KivRegionMeasureEditsTest : public kivtest::PartsTest {
+ protected:
+  // The region of whole measures first..last on every staff, in the score.
+  static KivRegion Measures(uint16_t first, uint16_t last) {
+    KivRegion region(0, first);
+    region.endMeas = last;
+    region.endPos = KivRegion::kToMeasureEnd;
+    return region;
+  }
+  void PutRepeat(uint32_t tag, int16_t key, uint16_t target, uint8_t kind) {
+    standin::Bytes bytes(tag == kBackward ? 16 : 24, 0);
+    bytes[2] = static_cast<uint8_t>(target);
+    bytes[3] = static_cast<uint8_t>(target >> 8);
+    bytes[tag == kBackward ? 8 : 10] = kind;
+    standin::Records(*doc).Put(tag, {key, 0}, bytes);
+  }
+  void PutTextRepeat(int16_t measure, uint16_t target, uint16_t flags) {
+    EDTTextRepeat2005 repeat{};
+    repeat.targetMeasure = target;
+    repeat.flags = flags;
+    standin::Records(*doc).Put(kTextRepeat, {measure, 0}, standin::ToBytes(repeat));
+  }
+  uint16_t Target(uint32_t tag, int16_t key) const {
+    const standin::Bytes* bytes = doc->Records().Find(tag, {key, -1, 0});
+    if (bytes == nullptr) return 0;
+    return static_cast<uint16_t>((*bytes)[tag == kTextRepeat ? 4 : 2] | (*bytes)[tag == kTextRepeat ? 5 : 3] << 8);
+  }
+  // A bookmark's measure (or page); 0 when it has no record.
+  uint16_t BookmarkPlace(int16_t id) const {
+    auto record = standin::ReadRecord<EDTBookmark2012>(doc->Records(), Tag("KBOS"), {id, -1, 0});
+    return record ? record->measureOrPage : 0;
+  }
+  EDTStaffSystemSpec2005 System(int16_t number, int16_t part = 0) const {
+    return ViewRecord<EDTStaffSystemSpec2005>(part, Tag("SSOS"), {number, -1, 0});
+  }
+  void SetLeftMargin(int16_t system, int16_t margin) {
+    EDTStaffSystemSpec2005 record = System(system);
+    record.leftMargin = margin;
+    standin::WriteRecord(doc->Records(), Tag("SSOS"), {system, -1, 0}, record);
+  }
+  std::string Freezes(int16_t part = 0) const {
+    std::string text;
+    for (const standin::RecordKey& key : doc->ViewRecords(part).Keys(Tag("MFto")))
+      text += std::to_string(key.cmper1) + "-" +
+              std::to_string(ViewRecord<EDTFreezeMeasures>(part, Tag("MFto"), key).endMeasure - 1) + " ";
+    return text;
+  }
+  std::string Ranges(int16_t part = 0) const {
+    std::string text;
+    for (const standin::RecordKey& key : doc->ViewRecords(part).Keys(Tag("SSOS"))) {
+      const auto system = ViewRecord<EDTStaffSystemSpec2005>(part, Tag("SSOS"), key);
+      text += std::to_string(system.firstMeasure) + "-" + std::to_string(system.endMeasure - 1) + " ";
+    }
+    return text;
+  }
+};
+
+TEST_F(KivRegionMeasureEditsTest, InsertedMeasuresMoveWhatNamesTheMeasuresAfterThem) {
+  standin::PutBookmark(*doc, 1, 3, u"Three");
+  standin::PutBookmark(*doc, 2, 7, u"Seven");
+  PutRepeat(kBackward, 1, 6, 0x10);
+  PutRepeat(kBackward, 2, 9, 0x20);  // jumps to no measure
+  PutRepeat(kEnding, 1, 4, 0x10);    // before the new measures
+  PutTextRepeat(8, 12, 0);
+  PutTextRepeat(10, 12, 0x80);  // jumps to no measure
+  standin::SetPartMeasureWidth(*doc, 1, 6, 333);
+  standin::SetPartMeasureWidth(*doc, 2, 4, 222);
+  FX_SetCurrentPartID(2);
+
+  ASSERT_EQ(Measures(5, 5).InsertMeasures(2, 0), 1);
+  EXPECT_EQ(standin::MeasureCount(*doc), 26);
+  EXPECT_EQ(BookmarkPlace(1), 3);
+  EXPECT_EQ(BookmarkPlace(2), 9);
+  EXPECT_EQ(Target(kBackward, 1), 8);
+  EXPECT_EQ(Target(kBackward, 2), 9);
+  EXPECT_EQ(Target(kEnding, 1), 4);
+  EXPECT_EQ(Target(kTextRepeat, 10), 14) << "the host moved the repeat of measure 8, the library its target";
+  EXPECT_EQ(Target(kTextRepeat, 12), 12);
+  EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 8), 333);
+  EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 6), 0);
+  EXPECT_EQ(standin::PartMeasureWidth(*doc, 2, 4), 222);
+  EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":2");
+  EXPECT_EQ(Ranges(), "1-4 5-8 9-12 13-16 17-20 21-24 25-26 ");
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(KivRegionMeasureEditsTest, InsertingAfterTheRegionOrAtTheEnd) {
+  struct Case {
+    uint16_t first, last;
+    int16_t after;
+    uint16_t bookmarkAt4, bookmarkAt24, partWidthAt24;
+  };
+  for (const Case c : {Case{3, 4, 1, 4, 26, 0}, Case{4, 4, 0, 6, 26, 0}, Case{23, 24, 1, 4, 24, 555}}) {
+    SetUp();
+    standin::PutBookmark(*doc, 1, 4, u"Four");
+    standin::PutBookmark(*doc, 2, 24, u"End");
+    standin::SetPartMeasureWidth(*doc, 1, 24, 555);
+    ASSERT_EQ(Measures(c.first, c.last).InsertMeasures(2, c.after), 1);
+    EXPECT_EQ(BookmarkPlace(1), c.bookmarkAt4) << c.first;
+    EXPECT_EQ(BookmarkPlace(2), c.bookmarkAt24) << c.first;
+    EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 24), c.partWidthAt24) << c.first;
+    EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 26), c.partWidthAt24 == 0 ? 555 : 0) << c.first;
+  }
+}
+
+TEST_F(KivRegionMeasureEditsTest, DeletedMeasuresTakeTheirBookmarksAndMoveTheRest) {
+  standin::PutBookmark(*doc, 1, 3, u"Three");
+  const uint16_t name = standin::PutBookmark(*doc, 2, 5, u"Five");
+  standin::PutBookmark(*doc, 3, 8, u"Eight");
+  PutRepeat(kBackward, 1, 10, 0x10);
+  PutRepeat(kBackward, 2, 5, 0x10);  // inside the deleted measures: left alone
+  PutRepeat(kEnding, 1, 3, 0x10);
+  PutTextRepeat(9, 12, 0);
+  standin::SetPartMeasureWidth(*doc, 1, 9, 444);
+  FX_SetCurrentPartID(1);
+
+  ASSERT_EQ(Measures(5, 6).DeleteMeasures(), 1);
+  EXPECT_EQ(standin::MeasureCount(*doc), 22);
+  EXPECT_EQ(BookmarkPlace(1), 3);
+  EXPECT_EQ(BookmarkPlace(2), 0) << "the bookmark of a deleted measure goes";
+  EXPECT_NE(doc->Records().Find(Tag("mbxt"), {name, -1, 0}), nullptr) << "its name stays";
+  EXPECT_EQ(BookmarkPlace(3), 6);
+  EXPECT_EQ(Target(kBackward, 1), 8);
+  EXPECT_EQ(Target(kBackward, 2), 5);
+  EXPECT_EQ(Target(kEnding, 1), 3);
+  EXPECT_EQ(Target(kTextRepeat, 7), 10);
+  EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 7), 444);
+  EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":1");
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(KivRegionMeasureEditsTest, ARefusedDeleteRepairsNothing) {
+  standin::PutBookmark(*doc, 1, 5, u"Five");
+  standin::PutBookmark(*doc, 2, 8, u"Eight");
+  PutRepeat(kBackward, 1, 10, 0x10);
+  PutTextRepeat(9, 12, 0);
+  standin::SetPartMeasureWidth(*doc, 1, 9, 444);
+  const standin::Document::Snapshot before = doc->TakeSnapshot();
+  host.ArmFailure("FX_DeleteMeasures", 1);
+
+  EXPECT_EQ(Measures(5, 6).DeleteMeasures(), 0);
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(standin::DiffStores(before.records, doc->Records()), "");
+  EXPECT_TRUE(before.views == doc->TakeSnapshot().views);
+  EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":0");
+}
+
+TEST_F(KivRegionMeasureEditsTest, ARefusedInsertAnswersZero) {
+  standin::PutBookmark(*doc, 1, 8, u"Eight");
+  host.ArmFailure("FX_InsertMeasures", 1);
+  EXPECT_EQ(Measures(5, 5).InsertMeasures(2, 0), 0);
+  EXPECT_EQ(BookmarkPlace(1), 8);
+  EXPECT_EQ(standin::MeasureCount(*doc), 24);
+}
+
+TEST_F(KivRegionMeasureEditsTest, WhereBookmarksPoint) {
+  // The score: four measures a system, systems 1-3 on page 1 and 4-6 on page 2.
+  EDTBookmark2012 page{};
+  page.measureOrPage = 2;
+  KivBookmark bookmark(1);
+  bookmark.Record() = page;
+  EXPECT_EQ(bookmark.ResolveStaff(0), 13) << "a page bookmark without a place: the page's first system";
+  EXPECT_EQ(bookmark.ResolveStaff(1), 1);
+
+  // A place on page 2 at the top of staff 2 in system 5, and left of the third measure of that system.
+  const standin::MeasurePlace staff2 = *standin::PlaceOf(*doc, 2, 19);
+  bookmark.Record().listOrTop = static_cast<int16_t>(3168 - staff2.staffTop);
+  bookmark.Record().staffOrLeft = static_cast<int16_t>(staff2.left - 1);
+  bookmark.Record().placeFlags = 2;
+  EXPECT_EQ(bookmark.ResolveStaff(1), 2);
+  EXPECT_EQ(bookmark.ResolveStaff(0), 17) << "the system's first measure";
+  bookmark.Record().placeFlags = 3;
+  EXPECT_EQ(bookmark.ResolveStaff(0), 19) << "the first measure at or right of the place";
+  bookmark.Record().staffOrLeft = 30000;
+  EXPECT_EQ(bookmark.ResolveStaff(0), 20) << "none: the system's last measure";
+
+  bookmark.SetMeasure(9);
+  EXPECT_EQ(bookmark.Record().measureOrPage, 1) << "the page of the measure's system";
+  bookmark.SetMeasure(40);
+  EXPECT_EQ(bookmark.Record().measureOrPage, 1) << "no system holds it: unchanged";
+
+  // A measure bookmark: its measure, and its staff by its flags.
+  bookmark.Record() = EDTBookmark2012{};
+  bookmark.Record().namesMeasure = 1;
+  bookmark.Record().measureOrPage = 7;
+  bookmark.Record().staffOrLeft = 3;
+  EXPECT_EQ(bookmark.ResolveStaff(0), 7);
+  EXPECT_EQ(bookmark.ResolveStaff(1), 1) << "no staff given: the first staff";
+  bookmark.Record().placeFlags = 1;
+  EXPECT_EQ(bookmark.ResolveStaff(1), 3);
+  bookmark.SetMeasure(11);
+  EXPECT_EQ(bookmark.Record().measureOrPage, 11);
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(KivRegionMeasureEditsTest, APageBookmarkFollowsItsMeasureToAnotherPage) {
+  // A page bookmark of page 2 points at measure 13 (system 4): after three systems' worth of measures are
+  // inserted before it, that measure lies on page 3 (systems 7-9).
+  EDTBookmark2012 record{};
+  record.measureOrPage = 2;
+  standin::WriteRecord(doc->Records(), Tag("KBOS"), {1, -1, 0}, record);
+  ASSERT_EQ(Measures(1, 1).InsertMeasures(12, 0), 1);
+  EXPECT_EQ(BookmarkPlace(1), 3);
+}
+
+TEST_F(KivRegionMeasureEditsTest, InsertedSystemsAreFrozenAndTheOthersKeepTheirLayout) {
+  struct Case {
+    int16_t after;
+    const char* ranges;
+    const char* freezes;
+    int16_t margins[5];
+  };
+  // Systems 2 (measures 5-8) and 3 (9-12) have margins 50 and 70; two systems of three measures go before
+  // system 2 (modelled on it) or after it (modelled on it too, being the system before them).
+  for (const Case c : {Case{0, "1-4 5-7 8-10 11-14 15-18 ", "5-7 8-10 ", {0, 50, 50, 50, 70}},
+                       Case{1, "1-4 5-8 9-11 12-14 15-18 ", "9-11 12-14 ", {0, 50, 50, 50, 70}}}) {
+    SetUp();
+    SetLeftMargin(2, 50);
+    SetLeftMargin(3, 70);
+    ASSERT_EQ(Measures(6, 6).InsertSystems(2, 3, c.after), 1);
+    EXPECT_EQ(standin::MeasureCount(*doc), 30);
+    EXPECT_EQ(Ranges().substr(0, std::string(c.ranges).size()), c.ranges) << c.after;
+    EXPECT_EQ(Freezes(), c.freezes) << c.after;
+    EXPECT_EQ(Freezes(1), "") << "the parts' layout is their own";
+    for (int16_t s = 1; s <= 5; ++s) EXPECT_EQ(System(s).leftMargin, c.margins[s - 1]) << c.after << " " << s;
+    EXPECT_FALSE(KivException::IsPending());
+  }
+}
+
+TEST_F(KivRegionMeasureEditsTest, SystemsInsertedAfterTheLastOneTakeItsLayout) {
+  SetLeftMargin(6, 60);
+  ASSERT_EQ(Measures(24, 24).InsertSystems(1, 2, 1), 1);
+  EXPECT_EQ(Ranges(), "1-4 5-8 9-12 13-16 17-20 21-24 25-26 ");
+  EXPECT_EQ(Freezes(), "25-26 ");
+  EXPECT_EQ(System(7).leftMargin, 60);
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(KivRegionMeasureEditsTest, DeletedSystemsLeaveTheLaterOnesTheirLayout) {
+  SetLeftMargin(3, 70);
+  SetLeftMargin(4, 90);
+  standin::PutBookmark(*doc, 1, 14, u"Fourteen");
+  ASSERT_EQ(Measures(6, 6).DeleteSystems(), 1);
+  EXPECT_EQ(standin::MeasureCount(*doc), 20);
+  EXPECT_EQ(Ranges(), "1-4 5-8 9-12 13-16 17-20 ");
+  EXPECT_EQ(System(2).leftMargin, 70);
+  EXPECT_EQ(System(3).leftMargin, 90);
+  EXPECT_EQ(BookmarkPlace(1), 10);
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Measure stacks inserted and deleted by the stand-in host: what moves with its measure, what the host
+// leaves for the plug-ins to repair, and the spacing that a linked part keeps for itself.
+#include <string>
+#include <vector>
+
+#include "library/host/KivEntryRecords.h"
+#include "standin/host/Bookmarks.h"
+#include "standin/host/Layout.h"
+#include "standin/host/MeasureEdits.h"
+#include "standin/host/Measures.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/PartSpacing.h"
+#include "tests/standin/host/MusicTestSupport.h"
+
+namespace {
+
+using standin::Bytes;
+using standin::Filled;
+using standin::RecordKey;
+using standin::Tag;
+using standin::WithWord;
+namespace tags = standin::tags;
+
+class MeasureEdits : public kivtest::MusicTest {
+ protected:
+  standin::Document& Build() {
+    standin::Document& doc = standin::Score()
+                                 .Staves(2)
+                                 .Measures(10)
+                                 .Part(1, u"Top", {1}, 2)
+                                 .Music(1, 3, "1")
+                                 .Music(2, 6, "2 2")
+                                 .Build(host);
+    standin::Records(doc)
+        .Put(Tag("YDOS"), {3, 0}, Filled(44, 0x31))
+        .Put(Tag("UROS"), {6, 0}, WithWord(Filled(14, 0), 4, 2))              // jumps to measure 2
+        .Put(Tag("IX\2O"), {4, 0}, WithWord(Filled(24, 0), 2, 7))             // a rest over 4-6
+        .Put(Tag("yS\2O"), {2, 0}, WithWord(WithWord(Filled(24, 0), 12, 5), 18, 8))  // staff 2, 5-8
+        .Put(tags::kNumberRegion, {1, 0}, WithWord(WithWord(Filled(398, 0), 188, 1), 190, 11))
+        .InPart(1)
+        .Put(tags::kFrozenSystem, {5, 0}, WithWord(Filled(12, 0), 0, 8));  // part 1 freezes 5-7
+    EDTSmartShape shape{};
+    shape.startMeasure = 4;
+    shape.endMeasure = 6;
+    standin::Records(doc).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(shape));
+    standin::PutBookmark(doc, 1, 6, u"Six");
+    return doc;
+  }
+  static uint16_t WordOf(const standin::Document& doc, uint32_t tag, std::initializer_list<int32_t> key,
+                         std::size_t offset, int16_t part = 0) {
+    const Bytes* bytes = standin::RecordOf(doc, tag, key, part);
+    return bytes ? static_cast<uint16_t>((*bytes)[offset] | (*bytes)[offset + 1] << 8) : 0xFFFF;
+  }
+  static std::string Keys(const standin::RecordStore& records, uint32_t tag, bool cmper2 = false) {
+    std::string text;
+    for (const RecordKey& key : records.Keys(tag))
+      text += std::to_string(cmper2 ? key.cmper2 : key.cmper1) + " ";
+    return text;
+  }
+};
+
+TEST_F(MeasureEdits, InsertedMeasuresTakeWhatIsKeyedByTheMeasuresAfterThem) {
+  standin::Document& doc = Build();
+  ASSERT_EQ(standin::InsertMeasures(doc, 5, 3), true);
+  EXPECT_EQ(standin::MeasureCount(doc), 13);
+  EXPECT_EQ(Music(doc, 1, 3), "1");
+  EXPECT_EQ(Music(doc, 2, 9), "2 2");
+  EXPECT_EQ(Music(doc, 2, 6), "");
+  EXPECT_EQ(Keys(doc.Records(), tags::kFrameHolder, true), "1 2 3 4 5 6 7 8 9 10 11 12 13 1 2 3 4 5 6 7 8 9 10 11 12 13 ");
+  EXPECT_EQ(Keys(doc.Records(), Tag("YDOS")), "3 ");
+  EXPECT_EQ(Keys(doc.Records(), Tag("UROS")), "9 ");
+  EXPECT_EQ(WordOf(doc, Tag("UROS"), {9, 0}, 4), 2) << "the target is the plug-in's to repair";
+  EXPECT_EQ(WordOf(doc, Tag("IX\2O"), {4, 0}, 2), 10) << "the rest holds the new measures";
+  EXPECT_EQ(WordOf(doc, Tag("yS\2O"), {2, 0}, 12), 8);
+  EXPECT_EQ(WordOf(doc, Tag("yS\2O"), {2, 0}, 18), 11);
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, endMeasure)), 9);
+  EXPECT_EQ(WordOf(doc, tags::kFrozenSystem, {8, 0}, 0, 1), 11) << "part 1's frozen system moved";
+  EXPECT_EQ(WordOf(doc, tags::kNumberRegion, {1, 0}, 190), 11) << "number regions are the plug-in's";
+  EXPECT_EQ(WordOf(doc, tags::kBookmark, {1, 0}, 12), 6) << "bookmarks are the plug-in's";
+  auto measure = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, {5, -1, 0});
+  ASSERT_TRUE(measure.has_value());
+  EXPECT_EQ(measure->beats, 4);
+  EXPECT_EQ(standin::SystemOfMeasure(doc, 13), 4) << "the layout holds the new measures";
+  EXPECT_EQ(standin::SystemOfMeasure(doc, 8, 1), 5) << "part 1: 1-2 3-4 5-6 7 8-10 (frozen)";
+}
+
+TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
+  standin::Document& doc = Build();
+  ASSERT_EQ(standin::DeleteMeasures(doc, 3, 3), true);  // measures 3-5
+  EXPECT_EQ(standin::MeasureCount(doc), 7);
+  EXPECT_EQ(Music(doc, 2, 3), "2 2");
+  EXPECT_EQ(Keys(doc.Records(), Tag("YDOS")), "");
+  EXPECT_EQ(Keys(doc.Records(), Tag("UROS")), "3 ");
+  EXPECT_EQ(Keys(doc.Records(), Tag("IX\2O")), "3 ");
+  EXPECT_EQ(WordOf(doc, Tag("IX\2O"), {3, 0}, 2), 4) << "the rest keeps its measure 6, now 3";
+  EXPECT_EQ(WordOf(doc, Tag("yS\2O"), {2, 0}, 12), 3);
+  EXPECT_EQ(WordOf(doc, Tag("yS\2O"), {2, 0}, 18), 5);
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, 0), 0xFFFF) << "a shape with an end in deleted measures";
+  EXPECT_EQ(Keys(doc.ViewRecords(1), tags::kFrozenSystem), "3 ");
+  EXPECT_EQ(WordOf(doc, tags::kFrozenSystem, {3, 0}, 0, 1), 5);
+
+  EXPECT_EQ(standin::DeleteMeasures(doc, 1, 7), false) << "a document keeps a measure";
+  EXPECT_EQ(standin::DeleteMeasures(doc, 8, 1), false);
+  EXPECT_EQ(standin::DeleteMeasures(doc, 1, 0), false);
+  EXPECT_EQ(standin::InsertMeasures(doc, 9, 1), false);
+  EXPECT_EQ(standin::InsertMeasures(doc, 0, 1), false);
+  EXPECT_EQ(standin::MeasureCount(doc), 7);
+}
+
+TEST_F(MeasureEdits, AnEditThroughTheHostIsUndone) {
+  standin::Document& doc = Build();
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  doc.BeginEdit();
+  uint16_t one = 1;
+  EXPECT_EQ(FX_DeleteMeasures(2, 2, one, kivtest::kV), 1);
+  EXPECT_EQ(FX_InsertMeasures(8, 4, one, kivtest::kV), 1);
+  EXPECT_EQ(FX_InsertMeasures(99, 4, one, kivtest::kV), 0);
+  doc.CancelEdit();
+  EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
+  EXPECT_TRUE(before.frames == doc.Frames());
+  EXPECT_TRUE(before.views == doc.TakeSnapshot().views);
+}
+
+TEST_F(MeasureEdits, ALinkedPartKeepsItsOwnWidthsAndCharts) {
+  standin::Document& doc = Build();
+  const uint32_t chart = Tag("CBto");
+  standin::Records(doc).Put(chart, {2, 0}, Filled(20, 0x11)).Put(chart, {2, 1}, Filled(20, 0x12));
+  FX_SetCurrentPartID(1, kivtest::kV);
+  uint16_t key[2] = {2, 0};
+  EDTMeasureSpec2014 measure{};
+  uint32_t size = sizeof measure;
+  ASSERT_EQ(FX_LoadEData(tags::kMeasure, key, &measure, &size, kivtest::kV), 1);
+  measure.width = 300;
+  measure.beats = 3;
+  ASSERT_EQ(FX_SaveEData(tags::kMeasure, key, &measure, sizeof measure, kivtest::kV), 1);
+  EXPECT_EQ(standin::PartMeasureWidth(doc, 1, 2), 300);
+  EXPECT_EQ(standin::PartMeasureWidth(doc, 0, 2), 0) << "the width is the part's";
+  EXPECT_EQ(standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, {2, -1, 0})->beats, 3)
+      << "the signature is the score's";
+
+  // The part took the score's chart with its width, and writes its own.
+  Bytes element = Filled(20, 0x77);
+  key[1] = 1;
+  ASSERT_EQ(FX_SaveEData(chart, key, element.data(), 20, kivtest::kV), 1);
+  EXPECT_EQ(*standin::RecordOf(doc, chart, {2, 1}), Filled(20, 0x12)) << "the score keeps its own";
+  uint16_t walk[2] = {2, 0};
+  Bytes seen(20);
+  ASSERT_EQ(FX_NextEData(chart, walk, seen.data(), 20, kivtest::kV), 1);
+  EXPECT_EQ(walk[1], 1);
+  EXPECT_EQ(seen, element);
+  EXPECT_EQ(FX_NextEData(chart, walk, seen.data(), 20, kivtest::kV), 0);
+
+  // Inserting measures before the measure drops the part's own spacing of it: the part shows the score's.
+  ASSERT_EQ(standin::InsertMeasures(doc, 1, 1), true);
+  EXPECT_EQ(standin::PartMeasureWidth(doc, 1, 3), 0);
+  EXPECT_EQ(standin::PartMeasureWidth(doc, 1, 2), 0);
+  EXPECT_FALSE(standin::PartOwnsSpacing(doc, 1, 2));
+}
+
+}  // namespace
