@@ -15,6 +15,7 @@
 #include "standin/host/Measures.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -280,8 +281,10 @@ void ApplyFile(Document& document, const Json& file) {
         const bool absent = std::string(member) == "viewAbsent";
         FileRecord record = ReadRecordJson(item, !absent);
         const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
-        if (!IsPerViewTag(record.tag) || !document.HasPart(part))
-          throw FileError("a record of a part's own layout: a part of the document and a per-view record");
+        if ((!IsPerViewTag(record.tag) && !IsPartSpacingTag(record.tag)) || !document.HasPart(part))
+          throw FileError(
+              "a record of a part's own layout or spacing: a part of the document and a per-view, measure or "
+              "beat-chart record");
         if (absent)
           document.ViewRecords(part).Drop(record.tag, record.key);
         else

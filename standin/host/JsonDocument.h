@@ -37,7 +37,7 @@
 //   absent      records (tag, key) that the sections above make but the document doesn't have
 //   partRecords the linked parts' own versions of records: part, tag, key, bytes
 //   viewRecords records of a part's own layout (systems, pages, staff lists, enductions, frozen systems)
-//               as they are: part, tag, key, bytes
+//               and spacing (measures and beat charts, PartSpacing.h) as they are: part, tag, key, bytes
 //   viewAbsent  records of a part's own layout (part, tag, key) that the sections above make but the part
 //               doesn't have
 // Every frame holder, the staff records and lists, and the source records of the emulated preferences that

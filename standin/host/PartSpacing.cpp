@@ -37,6 +37,10 @@ bool Before(const RecordKey& a, const RecordKey& b) {
 
 }  // namespace
 
+bool IsPartSpacingTag(uint32_t tag) {
+  return tag == tags::kMeasure || tag == kChart;
+}
+
 bool PartOwnsSpacing(const Document& document, int16_t part, int32_t measure) {
   return part > 0 && document.ViewRecords(part).Find(tags::kMeasure, MeasureKey(measure)) != nullptr;
 }

@@ -15,6 +15,8 @@
 
 namespace standin {
 
+// Whether a part's own records may hold records of the tag for its spacing (measures, beat charts).
+bool IsPartSpacingTag(uint32_t tag);
 // Whether a linked part keeps its own spacing of a measure (never for the score, part 0).
 bool PartOwnsSpacing(const Document& document, int16_t part, int32_t measure);
 // From now on the part keeps its own spacing of the measure: a copy of the score's width and chart.

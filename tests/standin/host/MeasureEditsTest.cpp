@@ -5,6 +5,7 @@
 
 #include "library/host/KivEntryRecords.h"
 #include "standin/host/Bookmarks.h"
+#include "standin/host/JsonDocument.h"
 #include "standin/host/Layout.h"
 #include "standin/host/MeasureEdits.h"
 #include "standin/host/Measures.h"
@@ -149,6 +150,15 @@ TEST_F(MeasureEdits, ALinkedPartKeepsItsOwnWidthsAndCharts) {
   EXPECT_EQ(walk[1], 1);
   EXPECT_EQ(seen, element);
   EXPECT_EQ(FX_NextEData(chart, walk, seen.data(), 20, kivtest::kV), 0);
+
+  // A saved document keeps the part's own spacing.
+  std::string error;
+  standin::Document* again = standin::OpenDocumentText(host, standin::DocumentText(doc), &error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(standin::PartMeasureWidth(*again, 1, 2), 300);
+  ASSERT_NE(again->ViewRecords(1).Find(chart, RecordKey{2, -1, 1}), nullptr);
+  EXPECT_EQ(*again->ViewRecords(1).Find(chart, RecordKey{2, -1, 1}), element);
+  host.SetCurrentDocument(doc.Id());
 
   // Inserting measures before the measure drops the part's own spacing of it: the part shows the score's.
   ASSERT_EQ(standin::InsertMeasures(doc, 1, 1), true);
