@@ -1,12 +1,14 @@
 // Inserting and deleting measures: KivRegion::InsertMeasures and DeleteMeasures. The host moves the measures
 // and what is keyed by them at its one call; everything read before the call names the old numbers,
 // everything written after it the new ones.
+#include <algorithm>
 #include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/entries/KivBookmark.h"
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivPartView.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivRepeats.h"
 
 namespace {
@@ -68,6 +70,50 @@ void MoveBookmarksAfterInsert(int32_t first, int32_t count) {
   }
 }
 
+// A measure number of a region's range after it moved by `delta`: 1 when the 16-bit sum falls below 1.
+int16_t Moved(int32_t measure, int32_t delta) {
+  const auto moved = static_cast<int16_t>(measure + delta);
+  return moved < 1 ? int16_t{1} : moved;
+}
+
+// Measure-number regions after `count` measures were inserted at `at`: a region that holds the place (or,
+// with `after`, ends just before it) grows, and one after it moves.
+void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after) {
+  KivMeasNumberRegionBase region(0, 0);
+  while (region.LoadNext()) {
+    EDTMeasNumberRegion25_4& range = region.Record();
+    if (range.endMeasure - 1 >= at || (after && range.endMeasure == at))
+      range.endMeasure = Moved(range.endMeasure, count);
+    if (range.firstMeasure > at || (after && range.firstMeasure == at))
+      range.firstMeasure = Moved(range.firstMeasure, count);
+    region.Commit();
+  }
+}
+
+// Measure-number regions after `count` measures were deleted from `first` on: each loses the deleted
+// measures it held, and moves down by those before it; then the regions left without measures, or
+// beyond the new last measure, go (walking back from the last region).
+void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last) {
+  KivMeasNumberRegionBase region(0, 0);
+  while (region.LoadNext()) {
+    EDTMeasNumberRegion25_4& range = region.Record();
+    if (range.endMeasure - 1 >= first) {
+      range.endMeasure = static_cast<int16_t>(range.endMeasure - std::min(count, range.endMeasure - first));
+      if (range.endMeasure - 1 < 0) range.endMeasure = 1;
+    }
+    if (range.firstMeasure >= first)
+      range.firstMeasure = Moved(range.firstMeasure, -std::min(count, range.firstMeasure - first));
+    region.Commit();
+  }
+  KivMeasNumberRegionBase back(0, 0);
+  for (uint16_t before = 0xFFFF; back.LoadLastCmper1(before);) {
+    before = back.Cmper1();
+    const EDTMeasNumberRegion25_4& range = back.Record();
+    if (range.endMeasure - 1 < range.firstMeasure || range.firstMeasure > last) back.Delete();
+    if (before == 0) break;
+  }
+}
+
 }  // namespace
 
 int16_t KivRegion::InsertMeasures(uint16_t count, int16_t after) const {
@@ -98,6 +144,7 @@ int16_t KivRegion::InsertMeasures(uint16_t count, int16_t after) const {
 
   SwitchToScore(*this);
   if (!FX_InsertMeasures(static_cast<uint16_t>(at), count, 1)) return 0;
+  MoveNumberRegionsAfterInsert(at, count, after != 0);
   MoveBookmarksAfterInsert(at, count);
   ShiftAllRepeatTargets(static_cast<int16_t>(at - 1), static_cast<int16_t>(count));
   if (moves) {
@@ -133,6 +180,8 @@ int16_t KivRegion::DeleteMeasures() const {
   saved.Restore();
   ApplyBookmarkRepairs(bookmarks);
   ShiftAllRepeatTargets(static_cast<int16_t>(end), static_cast<int16_t>(-count));
+  SwitchToScore(*this);
+  MoveNumberRegionsAfterDelete(first, count, LastMeasure());
   if (moves) {
     work.startMeas = static_cast<uint16_t>(work.startMeas - count);
     work.endMeas = static_cast<uint16_t>(work.endMeas - count);

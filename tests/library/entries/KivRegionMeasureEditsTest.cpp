@@ -44,6 +44,22 @@ class KivRegionMeasureEditsTest : public kivtest::PartsTest {
     repeat.flags = flags;
     standin::Records(*doc).Put(kTextRepeat, {measure, 0}, standin::ToBytes(repeat));
   }
+  void PutNumberRegion(int16_t id, int16_t first, int16_t end) {
+    standin::Records(*doc).Put(Tag("NMOS"), {id, 0},
+                               standin::WithWord(standin::WithWord(standin::Filled(398, 0), 188,
+                                                                   static_cast<uint16_t>(first)),
+                                                 190, static_cast<uint16_t>(end)));
+  }
+  // The number regions as "first-last" (inclusive) ranges.
+  std::string NumberRegions() const {
+    std::string text;
+    for (const standin::RecordKey& key : doc->Records().Keys(Tag("NMOS"))) {
+      auto region = *standin::ReadRecord<EDTMeasNumberRegion25_4>(doc->Records(), Tag("NMOS"), key);
+      text += std::to_string(key.cmper1) + ":" + std::to_string(region.firstMeasure) + "-" +
+              std::to_string(region.endMeasure - 1) + " ";
+    }
+    return text;
+  }
   uint16_t Target(uint32_t tag, int16_t key) const {
     const standin::Bytes* bytes = doc->Records().Find(tag, {key, -1, 0});
     if (bytes == nullptr) return 0;
@@ -89,9 +105,13 @@ TEST_F(KivRegionMeasureEditsTest, InsertedMeasuresMoveWhatNamesTheMeasuresAfterT
   PutTextRepeat(10, 12, 0x80);  // jumps to no measure
   standin::SetPartMeasureWidth(*doc, 1, 6, 333);
   standin::SetPartMeasureWidth(*doc, 2, 4, 222);
+  PutNumberRegion(1, 1, 5);
+  PutNumberRegion(2, 5, 9);
+  PutNumberRegion(3, 9, 25);
   FX_SetCurrentPartID(2);
 
   ASSERT_EQ(Measures(5, 5).InsertMeasures(2, 0), 1);
+  EXPECT_EQ(NumberRegions(), "1:1-4 2:5-10 3:11-26 ") << "the region that starts at the new measures holds them";
   EXPECT_EQ(standin::MeasureCount(*doc), 26);
   EXPECT_EQ(BookmarkPlace(1), 3);
   EXPECT_EQ(BookmarkPlace(2), 9);
@@ -113,13 +133,20 @@ TEST_F(KivRegionMeasureEditsTest, InsertingAfterTheRegionOrAtTheEnd) {
     uint16_t first, last;
     int16_t after;
     uint16_t bookmarkAt4, bookmarkAt24, partWidthAt24;
+    const char* numberRegions;
   };
-  for (const Case c : {Case{3, 4, 1, 4, 26, 0}, Case{4, 4, 0, 6, 26, 0}, Case{23, 24, 1, 4, 24, 555}}) {
+  // After measure 4 (a number region ends there and grows), before it (the region that holds it grows), and
+  // after the last measure.
+  for (const Case c : {Case{3, 4, 1, 4, 26, 0, "1:1-6 2:7-26 "}, Case{4, 4, 0, 6, 26, 0, "1:1-6 2:7-26 "},
+                       Case{23, 24, 1, 4, 24, 555, "1:1-4 2:5-26 "}}) {
     SetUp();
     standin::PutBookmark(*doc, 1, 4, u"Four");
     standin::PutBookmark(*doc, 2, 24, u"End");
     standin::SetPartMeasureWidth(*doc, 1, 24, 555);
+    PutNumberRegion(1, 1, 5);
+    PutNumberRegion(2, 5, 25);
     ASSERT_EQ(Measures(c.first, c.last).InsertMeasures(2, c.after), 1);
+    EXPECT_EQ(NumberRegions(), c.numberRegions) << c.first;
     EXPECT_EQ(BookmarkPlace(1), c.bookmarkAt4) << c.first;
     EXPECT_EQ(BookmarkPlace(2), c.bookmarkAt24) << c.first;
     EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 24), c.partWidthAt24) << c.first;
@@ -136,9 +163,15 @@ TEST_F(KivRegionMeasureEditsTest, DeletedMeasuresTakeTheirBookmarksAndMoveTheRes
   PutRepeat(kEnding, 1, 3, 0x10);
   PutTextRepeat(9, 12, 0);
   standin::SetPartMeasureWidth(*doc, 1, 9, 444);
+  PutNumberRegion(1, 1, 5);
+  PutNumberRegion(2, 5, 7);    // only deleted measures: it goes
+  PutNumberRegion(3, 6, 10);   // starts in them: it starts at the first measure after them
+  PutNumberRegion(4, 7, 25);
+  PutNumberRegion(5, 30, 31);  // beyond the new last measure: it goes
   FX_SetCurrentPartID(1);
 
   ASSERT_EQ(Measures(5, 6).DeleteMeasures(), 1);
+  EXPECT_EQ(NumberRegions(), "1:1-4 3:5-7 4:5-22 ");
   EXPECT_EQ(standin::MeasureCount(*doc), 22);
   EXPECT_EQ(BookmarkPlace(1), 3);
   EXPECT_EQ(BookmarkPlace(2), 0) << "the bookmark of a deleted measure goes";
