@@ -284,6 +284,17 @@ TEST_F(KivRegionMeasureEditsTest, InsertedSystemsAreFrozenAndTheOthersKeepTheirL
   }
 }
 
+TEST_F(KivRegionMeasureEditsTest, SystemsInsertedInALinkedPartAreFrozenThere) {
+  // Part 1 lays out two measures a system: system 2 holds measures 3-4.
+  FX_SetCurrentPartID(1);
+  ASSERT_EQ(Measures(3, 3).InsertSystems(1, 3, 0), 1);
+  EXPECT_EQ(Freezes(1), "3-5 ");
+  EXPECT_EQ(Freezes(), "") << "the score's layout is its own";
+  EXPECT_EQ(Ranges(1).substr(0, 16), "1-2 3-5 6-7 8-9 ");
+  EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":1");
+  EXPECT_FALSE(KivException::IsPending());
+}
+
 TEST_F(KivRegionMeasureEditsTest, SystemsInsertedAfterTheLastOneTakeItsLayout) {
   SetLeftMargin(6, 60);
   ASSERT_EQ(Measures(24, 24).InsertSystems(1, 2, 1), 1);
