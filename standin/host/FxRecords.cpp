@@ -9,7 +9,8 @@
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
 // written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h).
+// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h), a new measure-number region its
+// id (NumberRegions.h).
 //
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
@@ -21,6 +22,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/NumberRegions.h"
 #include "standin/host/Shapes.h"
 #include "standin/host/Staves.h"
 
@@ -274,6 +276,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   RecordKey at = ReadKey(call.tag->family, key);
   if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
   if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
+  if (tag == standin::tags::kNumberRegion) standin::NumberNewRegion(call.Records(), at);
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);
   return 1;
