@@ -51,6 +51,12 @@ class KivMeas : public KivMeasBase {
   }
   // Whether the staff holds music in the measure: its frame holder names a frame in some layer.
   bool StaffHasMusic(int16_t staff) const;
+
+  // Makes the wrapper the measure that a user typed (and resets it): "#12" is measure 12; "2:xii" the
+  // measure that measure-number region 2 shows as xii; any other text the measure that a region shows as it,
+  // or else the measure of that plain number. Answers 1, or 0 (wrapper unchanged) when the text names no
+  // measure. Defined with the number regions (KivMeasFromText.cpp).
+  uint32_t SetFromMeasureText(const char16_t* text, uint64_t length);
 };
 
 // A staff's own time and key in a measure ("LFDS").
