@@ -17,6 +17,7 @@
 #include "library/host/KivTag.h"
 
 class KivEntryPtr;
+class KivStaff;
 
 class KivTGFPtr {
  public:
@@ -77,6 +78,11 @@ class KivTGFPtr {
   // Whether more than one layer of the frame's staff and measure holds a frame (the frame holder says);
   // false without a frame or while an error is pending.
   bool MeasureUsesSeveralLayers() const;
+  // The record of a staff as it is in effect at the frame's measure and a position (EDU) there, its staff
+  // styles applied (a virtual staff; KivStaff); the second form for the frame's own staff. Without a frame
+  // an error is left pending and the staff is staff 1, not loaded.
+  KivStaff Staff(uint16_t staff, uint32_t position) const;
+  KivStaff Staff(uint32_t position) const;
   // Frees an owned frame while its document is current (a walk knows it is): FX_FreeTGF alone. The pointer
   // is empty afterwards.
   void FreeInCurrentDocument();

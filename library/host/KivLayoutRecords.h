@@ -11,28 +11,41 @@
 #pragma pack(push, 1)
 
 // Records keyed by cmper1 and inci.
-// A staff system ("SSOS", keyed by the system number from 1).
+// A staff system ("SSOS", keyed by the system number from 1) of the score or of a linked part: the run of
+// measures [firstMeasure, endMeasure) on one line of a page. Its margins are horizontal, like the page's
+// that they lie within: the music of the system runs from the page's left margin plus leftMargin to the
+// page's right edge (its width plus its negative right margin) plus rightMargin, which is stored negative
+// too. Copies of a layout that keep the margins keep the fields at 0, 2, 4, 6 and 20; the system's own
+// margins (2 and 4) are scaled with the system only when it holds its margins (kSystemHoldMargins). The
+// host places the system on its page by `top` (below the page's top margin, negative: down) and `bottom`.
 struct EDTStaffSystemSpec2005 {
+  int16_t top;
   int16_t leftMargin;
-  int16_t top;     // the system's top below the page's top margin (negative: down)
-  int16_t bottom;  // the system's bottom, stored negative
-  int16_t rightMargin;
+  int16_t rightMargin;  // negative: the music's right edge lies this far inside the page's right margin
+  int16_t bottom;       // the space below the system's last staff, negative
   int16_t firstMeasure;
-  uint16_t flags;      // 0x400: a staff of the system has a staff-enduction record
+  uint16_t flags;      // kSystemHoldMargins, kSystemHasEnduction
   int16_t endMeasure;  // one past the last measure
   uint8_t reserved14[4];
-  uint16_t percent;
+  uint16_t percent;  // the system's reduction; 100 = none
   uint16_t distance;
-  uint16_t staffHeight;
+  uint16_t staffHeight;  // in 1/64 EVPU; 6144 is the standard staff
   uint16_t layout24;
   uint16_t layout26;
 };
 static_assert(sizeof(EDTStaffSystemSpec2005) == 28);
+static_assert(offsetof(EDTStaffSystemSpec2005, leftMargin) == 2);
+static_assert(offsetof(EDTStaffSystemSpec2005, rightMargin) == 4);
+static_assert(offsetof(EDTStaffSystemSpec2005, bottom) == 6);
 static_assert(offsetof(EDTStaffSystemSpec2005, firstMeasure) == 8);
+static_assert(offsetof(EDTStaffSystemSpec2005, flags) == 10);
 static_assert(offsetof(EDTStaffSystemSpec2005, endMeasure) == 12);
 static_assert(offsetof(EDTStaffSystemSpec2005, percent) == 18);
+static_assert(offsetof(EDTStaffSystemSpec2005, distance) == 20);
+static_assert(offsetof(EDTStaffSystemSpec2005, staffHeight) == 22);
 static_assert(offsetof(EDTStaffSystemSpec2005, layout26) == 26);
-constexpr uint16_t kSystemHasEnduction = 0x400;
+constexpr uint16_t kSystemHoldMargins = 0x0001;
+constexpr uint16_t kSystemHasEnduction = 0x0400;  // a staff of the system has a staff-enduction record
 
 // A page ("SPOS", keyed by the page number from 1) of the score or of a linked part. The margins are kept
 // as the host keeps them: the top and right ones as negative offsets from the top and right edges, the left

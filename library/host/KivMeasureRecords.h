@@ -209,7 +209,11 @@ struct EDTStaffSpec2014 {
   uint8_t reserved48[36];
   uint16_t kept84;
   uint16_t dependents[8];  // tag and id pairs of the dependent records
-  uint8_t reserved102[30];
+  uint8_t reserved102[2];
+  // A staff as it is at a position ("CSOS"): the last position (EDU) of the staff-style range that holds
+  // it; 0x7FFFFFFF: the range runs to the end of the measure.
+  uint32_t styleRangeEnd;
+  uint8_t reserved108[24];
   uint16_t flags132;
   uint16_t flags134;
 };
@@ -221,6 +225,7 @@ static_assert(offsetof(EDTStaffSpec2014, flags22) == 22);
 static_assert(offsetof(EDTStaffSpec2014, fullName) == 30);
 static_assert(offsetof(EDTStaffSpec2014, display) == 44);
 static_assert(offsetof(EDTStaffSpec2014, kept84) == 84);
+static_assert(offsetof(EDTStaffSpec2014, styleRangeEnd) == 104);
 static_assert(offsetof(EDTStaffSpec2014, flags132) == 132);
 constexpr uint16_t kStaffOtherLayersShown = 0x2000;  // notation
 constexpr uint16_t kStaffIndependentKey = 0x8000;    // flags22

@@ -98,8 +98,8 @@ void KivPage::MusicEdges(int16_t system, double* left, double* right, double* fa
     KivStaffSystem record(KivStaffSystem::kNone);
     record.SetCmper1(system);
     if (record.Load()) {
-      systemLeft = record.Record().top;
-      systemRight = -record.Record().bottom;
+      systemLeft = record.Record().leftMargin;
+      systemRight = -record.Record().rightMargin;
     }
   }
   *factor = 1;

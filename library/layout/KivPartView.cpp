@@ -1,12 +1,14 @@
 #include "library/layout/KivPartView.h"
 
 #include <map>
+#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/measures/KivText.h"
 
 namespace {
 
@@ -58,16 +60,25 @@ uint16_t KivPartView::LoadNext() {
 
 KivVarStringUtf16 KivPartView::GetName() const {
   KivVarStringUtf16 name;
-  if (KivModule::HostVersion() < kPartNamesFromHost && Record().nameTextBlock != 0) {
-    // The name text block of an older host: the text blocks are not read here.
-    name.Set(u"");
-    return name;
+  KivText text;
+  {
+    KivCurrentDocument current(DocumentId());
+    if (KivModule::HostVersion() < kPartNamesFromHost && Record().nameTextBlock != 0) {
+      // An older host keeps the name in a text block of the part's record.
+      text = KivText(KivRawText::kTextBlockTag, static_cast<int16_t>(Record().nameTextBlock), 1);
+      if (!text.IsLoaded()) {
+        name.Set(u"");
+        return name;
+      }
+    } else {
+      char16_t units[kNameUnits] = {};
+      FX_GetPartName_UTF16(PartId(), units, kNameUnits);
+      units[kNameUnits - 1] = 0;
+      text = KivText(units);
+    }
   }
-  char16_t text[kNameUnits] = {};
-  KivCurrentDocument current(DocumentId());
-  FX_GetPartName_UTF16(PartId(), text, kNameUnits);
-  text[kNameUnits - 1] = 0;
-  name.Set(text);
+  std::vector<char16_t> plain(text.Text().size() + 1);
+  name.Set(text.GetPlainText(plain.data(), static_cast<uint32_t>(plain.size()), 0));
   return name;
 }
 

@@ -10,6 +10,8 @@
 
 class KivPartView : public KivStaffView {
  public:
+  // The document and part current now (not loaded; asks the host nothing else).
+  KivPartView() = default;
   // The part of `document` that the host's window shows when it shows that document (not loaded); the
   // document's current part when the window shows it; the score of the document when the host gives no
   // window or the window's part doesn't load (the score counts as loaded). The current document stays.
@@ -22,8 +24,8 @@ class KivPartView : public KivStaffView {
   // records. False at the end (the view then names part 65535).
   uint16_t LoadNext() override;
 
-  // The part's name as plain text (the host's name of the part; from the part record's name text block on
-  // hosts before 0x12050000).
+  // The part's name as plain text, every caret command in its plain form (the host's name of the part; on
+  // hosts before 0x12050000 the part record's name text block, empty when it doesn't load).
   KivVarStringUtf16 GetName() const;
   // The pages at the start of the part that hold no system (0 when page 1 holds one or doesn't exist).
   uint16_t LeadingPagesWithoutMusic() const;

@@ -29,10 +29,10 @@ void CopyLayout(EDTStaffSystemSpec2005& to, const EDTStaffSystemSpec2005& from, 
   to.layout24 = from.layout24;
   to.layout26 = from.layout26;
   if (!margins) return;
-  to.leftMargin = from.leftMargin;
   to.top = from.top;
-  to.bottom = from.bottom;
+  to.leftMargin = from.leftMargin;
   to.rightMargin = from.rightMargin;
+  to.bottom = from.bottom;
   to.distance = from.distance;
 }
 

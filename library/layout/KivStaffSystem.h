@@ -1,13 +1,13 @@
 // KivStaffSystem: a staff system ("SSOS", cmper1 the system number from 1) of the view current at its
-// construction: a run of measures [first measure, end measure) with its own margins and its own list of
+// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own margins and its own list of
 // staves (the staff list whose id is the system number). Beside finding the system of a measure, it copies
 // system layouts between views and keeps them in memory to put them back.
 #pragma once
 
 #include <cstdint>
 
-#include "library/enigma/KivStaffView.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
+#include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystemCachedDocInfo.h"
 
 class KivStaffSystem : public KivStaffSystemBase {
@@ -25,7 +25,7 @@ class KivStaffSystem : public KivStaffSystemBase {
   // One past the system's last measure.
   int16_t EndMeasure() const;
   // The document and part the system belongs to: those current at its construction.
-  const KivStaffView& View() const { return view_; }
+  const KivPartView& View() const { return view_; }
 
   // The number of the system that holds the measure, searching from system `first` (after a layout update
   // when `update` is set); a system without a measure range has the layout updated from its first measure
@@ -61,5 +61,5 @@ class KivStaffSystem : public KivStaffSystemBase {
   // The number of staves in a system's staff list.
   static uint16_t StaffCount(uint16_t system);
 
-  KivStaffView view_;
+  KivPartView view_;
 };

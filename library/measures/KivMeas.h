@@ -51,6 +51,15 @@ class KivMeas : public KivMeasBase {
   }
   // Whether the staff holds music in the measure: its frame holder names a frame in some layer.
   bool StaffHasMusic(int16_t staff) const;
+  // Whether the staff shows a key signature in the measure: not when the measure or the staff (as its staff
+  // styles make it there) hides keys or the staff is keyless, unless the document's barline options show
+  // every key; else in measure 1 and in a measure that always shows its key when the key has accidentals,
+  // and where the key differs from the previous measure's (or follows a keyless measure).
+  bool InstHasVisibleKeySig(int16_t staff) const;
+  // Whether the staff's measure may lie inside a multimeasure rest: not when a staff-style range of the
+  // measure has notation 1, 3 or 4; yes when no range shows music in the current view; else when the
+  // staff holds no music there.
+  bool StaffMeasureCountsAsEmpty(int16_t staff) const;
 
   // Makes the wrapper the measure that a user typed (and resets it): "#12" is measure 12; "2:xii" the
   // measure that measure-number region 2 shows as xii; any other text the measure that a region shows as it,

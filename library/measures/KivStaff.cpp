@@ -2,13 +2,16 @@
 #include "library/measures/KivStaff.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/enigma/KivRecordWrappers.h"
+#include "library/measures/KivNameTexts.h"
+#include "library/measures/KivStaffGroup.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {
@@ -20,7 +23,8 @@ constexpr uint32_t kDrumStaffTag = KivTag("SDto");
 constexpr uint32_t kFretInstrumentTag = KivTag("If\25O");
 [[maybe_unused]] constexpr uint32_t kRawStaffTag = KivTag("SI\6O");
 constexpr uint32_t kRecordBytes = sizeof(EDTStaffSpec2014);
-constexpr std::size_t kNameCapacity = 256;
+// A name is given room for at least this many units.
+constexpr uint32_t kLeastNameUnits = 30;
 // The words of the record that a data block put into it never replaces: the name text ids, the fret
 // instrument, the kept word at 84 and the dependent keys.
 constexpr std::size_t kKeptOffsets[] = {30, 32, 46, 84, 86, 88, 90, 92, 94, 96, 98, 100};
@@ -89,6 +93,8 @@ void KivStaff::SetDependentKeys() {
 
 void KivStaff::Reset(int16_t) {
   KivStaffBase::Reset(0);
+  KivEmptyNameText(fullName_);
+  KivEmptyNameText(abbreviatedName_);
   namesLoaded_ = 0;
   shapeNotesLoaded_ = 0;
 }
@@ -122,8 +128,11 @@ uint16_t KivStaff::LoadNext() {
 }
 
 uint16_t KivStaff::LoadNameTexts() {
+  if (namesLoaded_) return 1;
   namesLoaded_ = 1;
-  return 1;
+  const uint16_t full = KivLoadNameText(fullName_, Record().fullName);
+  const uint16_t abbreviated = KivLoadNameText(abbreviatedName_, Record().abbreviatedName);
+  return full && abbreviated ? 1 : 0;
 }
 
 uint16_t KivStaff::LoadShapeNotes() {
@@ -157,6 +166,9 @@ uint16_t KivStaff::Commit() {
     return 0;
   }
   EDTStaffSpec2014& r = Record();
+  if (namesLoaded_ && (!KivCommitNameText(fullName_, r.fullName) ||
+                       !KivCommitNameText(abbreviatedName_, r.abbreviatedName)))
+    return 0;
   if (r.flags10 & kHasFretInstrument) {
     if (!fret_.Commit()) return 0;
     if (!fret_.IsLoaded()) {
@@ -187,6 +199,10 @@ uint16_t KivStaff::Commit() {
 }
 
 uint16_t KivStaff::Delete() {
+  // A name's text block goes with the staff (one that isn't there has nothing to delete).
+  LoadNameTexts();
+  for (KivText* name : {&fullName_, &abbreviatedName_})
+    if (name->IsLoaded() && !name->Delete()) return 0;
   if (fullNamePos_.IsLoaded() && !fullNamePos_.Delete()) return 0;
   if (abbreviatedNamePos_.IsLoaded() && !abbreviatedNamePos_.Delete()) return 0;
   if (fret_.IsLoaded() && !fret_.Delete()) return 0;
@@ -239,10 +255,22 @@ char16_t* KivStaff::AutoNumberedName(char16_t* buffer, int16_t capacity) {
 }
 
 KivVarStringUtf16 KivStaff::DisplayName() {
+  // Room for the name's text (its raw text's bytes), and at least for 30 units.
+  auto units = [](const KivText& text) {
+    return std::max<uint32_t>(kLeastNameUnits, static_cast<uint32_t>(std::max(text.RawText().DataSize(), 0)) / 2);
+  };
   KivVarStringUtf16 name;
+  KivStaffGroup group(0, 0);
+  const bool inGroup = real_ ? group.LoadByMultiStaffInstrument(StaffId())
+                             : group.LoadMultiStaffGroupAtMeasure(StaffId(), measure_);
+  if (inGroup) {
+    std::vector<char16_t> buffer(units(group.FullName()));
+    name.Set(group.FullName().GetPlainText(buffer.data(), static_cast<uint32_t>(buffer.size()), 1));
+    return name;
+  }
   LoadNameTexts();
-  char16_t buffer[kNameCapacity];
-  name.Set(AutoNumberedName(buffer, static_cast<int16_t>(kNameCapacity)));
+  std::vector<char16_t> buffer(std::min<uint32_t>(units(fullName_), INT16_MAX));
+  name.Set(AutoNumberedName(buffer.data(), static_cast<int16_t>(buffer.size())));
   return name;
 }
 
@@ -276,7 +304,7 @@ int32_t KivStaff::GetFieldSize(int16_t field, uint16_t) {
     case kFieldFullName:
     case kFieldAbbreviatedName:
       LoadNameTexts();
-      return 1;
+      return KivNameTextFieldSize(field == kFieldFullName ? fullName_ : abbreviatedName_);
     case kFieldFullNamePos:
       return static_cast<int32_t>(fullNamePos_.DataSizeRaw());
     case kFieldAbbreviatedNamePos:
@@ -310,7 +338,8 @@ uint16_t KivStaff::GetField(int16_t field, uint16_t version, void* buffer, uint3
       return copy(&Record(), needed);
     case kFieldFullName:
     case kFieldAbbreviatedName:
-      return copy(&placeholder, 1);
+      return KivGetNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, buffer, size, field,
+                                 "KivStaff::GetField");
     case kFieldFullNamePos:
       return copy(fullNamePos_.DataBuffer(), needed);
     case kFieldAbbreviatedNamePos:
@@ -343,7 +372,7 @@ uint16_t KivStaff::PutField(int16_t field, uint16_t storedVersion, const void* d
     case kFieldFullName:
     case kFieldAbbreviatedName:
       LoadNameTexts();
-      return 1;
+      return KivPutNameTextField(field == kFieldFullName ? fullName_ : abbreviatedName_, data, size);
     case kFieldFullNamePos:
       fullNamePos_.SetData(data, std::min(size, fullNamePos_.DataSizeRaw()));
       return 1;
@@ -358,7 +387,12 @@ uint16_t KivStaff::PutField(int16_t field, uint16_t storedVersion, const void* d
         return PutSerialized(drum_, data, size);
       return 1;
     case kFieldFontName:
-      return 0;
+      // The font travels by name (the record's number means nothing in another document); the image holds
+      // the name as GetField writes it, in UTF-16.
+      if (Record().font != 0)
+        Record().font =
+            KivDoc(DocumentId()).PutSerializedFontName(data, static_cast<int32_t>(size), kKivInterfaceVersion);
+      return 1;
     default:
       if (field >= kFieldShapeNotes && field < kFieldShapeNotes + 4) {
         LoadShapeNotes();

@@ -7,8 +7,9 @@
 // A virtual staff ("CSOS", keyed by the staff, a measure and a position) is the staff as it is in effect
 // there, with its staff styles applied: it can be read but never written.
 //
-// The names themselves are text blocks whose ids the record holds (words 30 and 32); the host makes the
-// staff's automatic name from them (AutoNumberedName).
+// The names themselves are text blocks whose ids the record holds (words 30 and 32), loaded on demand
+// (LoadNameTexts) and then committed, deleted and serialized with the staff; the host makes the staff's
+// automatic name from them (AutoNumberedName).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivText.h"
 
 class KivStaff : public KivStaffBase {
  public:
@@ -55,8 +57,10 @@ class KivStaff : public KivStaffBase {
   void PutDataBlock(const void* data, uint32_t size) override;
   uint16_t UsesSerializedImage() const override { return 1; }
 
-  // The name texts are loaded once a load (they are the host's text blocks; see AutoNumberedName).
+  // The name texts, once a load (a name whose id is 0 is empty); 0 when a name's text block doesn't load.
   uint16_t LoadNameTexts();
+  KivText& FullName() { return fullName_; }
+  KivText& AbbreviatedName() { return abbreviatedName_; }
   // The four shape-note records, once a load; 1 when flag 0x0080 is clear or all four loaded.
   uint16_t LoadShapeNotes();
   // Deletes the loaded shape-note records; 1 when every delete tried succeeded.
@@ -66,7 +70,8 @@ class KivStaff : public KivStaffBase {
   // white space made blanks and trailing white space cut; "[Staff %d]" (string 20070) when that is empty.
   // Always terminated within `capacity`; a capacity below 1 leaves the buffer alone.
   char16_t* AutoNumberedName(char16_t* buffer, int16_t capacity);
-  // The staff's name as a user sees it: its automatic name (at most 255 units).
+  // The staff's name as a user sees it: the full name of the multi-staff instrument's group that holds the
+  // staff (at its measure, for a virtual staff) without its font commands, else its automatic name.
   KivVarStringUtf16 DisplayName();
   // Whether the staff shows its music at concert pitch: 0 when the document doesn't; else 1, except for a
   // whole-octave transposition that the document keeps in concert pitch (misc. preferences, word 6).
@@ -96,6 +101,8 @@ class KivStaff : public KivStaffBase {
   uint16_t real_ = 1;
   uint16_t createRaw_ = 0;
   uint16_t namesLoaded_ = 0;
+  KivText fullName_;
+  KivText abbreviatedName_;
   KivNamePosBase fullNamePos_;
   KivNamePosBase abbreviatedNamePos_;
   KivFretInstrumentBase fret_;

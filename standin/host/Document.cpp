@@ -112,11 +112,6 @@ std::u16string Document::PartName(int16_t part) const {
   return found == partNames_.end() ? std::u16string() : found->second;
 }
 
-std::u16string Document::StaffName(uint16_t staff) const {
-  auto found = staffNames_.find(staff);
-  return found == staffNames_.end() ? std::u16string() : found->second;
-}
-
 int Document::MeasuresPerSystem(int16_t part) const {
   auto found = measuresPerSystem_.find(part);
   return found == measuresPerSystem_.end() ? LayoutRule::kMeasuresPerSystem : found->second;

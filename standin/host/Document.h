@@ -81,9 +81,6 @@ class Document {
   // A part's name (empty for the score and for a part without one).
   std::u16string PartName(int16_t part) const;
   void SetPartName(int16_t part, std::u16string name) { partNames_[part] = std::move(name); }
-  // The name that a staff's name text block shows (empty: none); the host numbers equal names apart.
-  std::u16string StaffName(uint16_t staff) const;
-  void SetStaffName(uint16_t staff, std::u16string name) { staffNames_[staff] = std::move(name); }
   // How many measures the layout of a view puts into a system (LayoutRule::kMeasuresPerSystem unless set).
   int MeasuresPerSystem(int16_t part) const;
   void SetMeasuresPerSystem(int16_t part, int measures) { measuresPerSystem_[part] = measures; }
@@ -100,7 +97,6 @@ class Document {
   std::map<int16_t, RecordStore> views_;  // the linked parts' records of the per-view tags
   FrameStore frames_;
   std::map<int16_t, std::u16string> partNames_;
-  std::map<uint16_t, std::u16string> staffNames_;
   std::map<int16_t, int> measuresPerSystem_;
   std::vector<std::u16string> fonts_{u"Maestro", u"Times New Roman", u"Arial"};
   std::optional<EREGION> selection_;

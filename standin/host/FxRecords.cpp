@@ -15,6 +15,7 @@
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -208,9 +209,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   if (!call || size == nullptr) return 0;
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (call.tag->family == KeyFamily::kStaffPosition) {
+  const bool atPosition = call.tag->family == KeyFamily::kStaffPosition;
+  if (atPosition) {
     // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
-    // it.
+    // it, so the one style range runs to the end of the measure.
     tag = standin::Tag("SIOS");
     at = RecordKey{at.cmper1, -1, 0};
   }
@@ -231,6 +233,10 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   }
   CopyOut(call, tag, at, *record, data, *size);
   if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
+  if (atPosition) {
+    constexpr uint32_t kToTheEnd = 0x7FFFFFFF;
+    std::memcpy(static_cast<uint8_t*>(data) + offsetof(EDTStaffSpec2014, styleRangeEnd), &kToTheEnd, 4);
+  }
   return 1;
 }
 

@@ -196,12 +196,9 @@ void ApplySections(Document& document, const Json& file) {
     for (const Json& staff : file.at("staves")) {
       const Json& id = staff.is_object() ? staff.at("id") : staff;
       order.push_back(Bounded<uint16_t>(id, 1, 32767, "a staff id"));
-      EDTStaffSpec2014 record = DefaultStaff();
-      if (staff.is_object() && staff.contains("name")) {
-        document.SetStaffName(order.back(), Utf16(staff.at("name").get<std::string>()));
-        record.fullName = order.back();  // the staff's name text block
-      }
-      WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, record);
+      WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, DefaultStaff());
+      if (staff.is_object() && staff.contains("name"))
+        NameStaff(document, order.back(), Utf16(staff.at("name").get<std::string>()));
     }
   SetStaffList(document, 0, order);
   if (file.contains("parts"))
@@ -333,7 +330,7 @@ Json Sections(const Document& document) {
   }
   file["staves"] = Json::array();
   for (uint16_t staff : StaffList(document, 0)) {
-    const std::u16string name = document.StaffName(staff);
+    const std::u16string name = StaffName(document, staff);
     file["staves"].push_back(name.empty() ? Json(staff) : Json{{"id", staff}, {"name", Utf8(name)}});
   }
   if (!document.Parts().empty()) {

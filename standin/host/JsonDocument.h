@@ -19,8 +19,8 @@
 //   path        the document's path as the host reports it
 //   fonts       the font names, numbered from 1 (default "Maestro", "Times New Roman", "Arial")
 //   staves      the staff order (list 0): staff ids, or {"id": 1, "name": "Flute"} for a staff with a name
-//               (the host's automatic names are made from it); each staff gets a staff record with the
-//               host's defaults
+//               (its full-name text block, numbered like the staff, from which the host makes its automatic
+//               name); each staff gets a staff record with the host's defaults
 //   parts       the linked parts: ids, or {"id": 1, "name": "Flute", "staves": [1],
 //               "measures-per-system": 2}: the part's name, its staff order (the score's when left out) and
 //               how many measures its layout puts into a system (4 when left out)

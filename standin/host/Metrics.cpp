@@ -44,7 +44,7 @@ std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, ui
   const int32_t pageTop = LayoutRule::kPageHeight - LayoutRule::kMargin;
   const int32_t systemLeft = LayoutRule::kMargin + system->leftMargin;
   const int32_t systemWidth =
-      LayoutRule::kPageWidth - 2 * LayoutRule::kMargin - system->leftMargin - system->rightMargin;
+      LayoutRule::kPageWidth - 2 * LayoutRule::kMargin - system->leftMargin + system->rightMargin;
   const int32_t count = system->endMeasure - system->firstMeasure;
   MeasurePlace place{};
   place.staff = staff;

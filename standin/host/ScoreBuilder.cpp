@@ -113,10 +113,7 @@ Document& Score::Build(Host& host) const {
   SetStaffList(document, 0, order);
   for (const auto& [staff, name] : staffNames_) {
     if (staff < 1 || staff > staves_) throw std::invalid_argument("a name of a staff the score doesn't have");
-    document.SetStaffName(static_cast<uint16_t>(staff), name);
-    auto record = *ReadRecord<EDTStaffSpec2014>(records, tags::kStaff, RecordKey{staff, -1, 0});
-    record.fullName = static_cast<uint16_t>(staff);  // the staff's name text block
-    WriteRecord(records, tags::kStaff, RecordKey{staff, -1, 0}, record);
+    NameStaff(document, static_cast<uint16_t>(staff), name);
   }
   for (const PartSpec& part : parts_) {
     for (uint16_t staff : part.staves)

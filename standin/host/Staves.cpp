@@ -5,6 +5,7 @@
 
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/TextBuilders.h"
 
 namespace standin {
 namespace {
@@ -63,13 +64,26 @@ EDTStaffSpec2014 DefaultStaff() {
   return staff;
 }
 
+std::u16string StaffName(const Document& document, uint16_t staff) {
+  const auto record = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{staff, -1, 0});
+  if (!record) return {};
+  return ShownText(document, record->fullName != 0 ? record->fullName : record->abbreviatedName);
+}
+
+void NameStaff(Document& document, uint16_t staff, const std::u16string& name) {
+  const RecordKey key{staff, -1, 0};
+  PutText(document, static_cast<int16_t>(staff), static_cast<int16_t>(staff), name);
+  EDTStaffSpec2014 record = ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, key).value_or(DefaultStaff());
+  record.fullName = staff;
+  WriteRecord(document.Records(), tags::kStaff, key, record);
+}
+
 std::u16string AutoNumberedName(const Document& document, uint16_t textId, uint16_t staff, int16_t part) {
-  if (textId == 0) return {};
-  const std::u16string name = document.StaffName(staff);
+  const std::u16string name = ShownText(document, textId);
   if (name.empty()) return name;
   int place = 0, same = 0;
   for (uint16_t other : StaffList(document, 0, part))
-    if (document.StaffName(other) == name) {
+    if (StaffName(document, other) == name) {
       ++same;
       if (other == staff) place = same;
     }

@@ -26,9 +26,15 @@ EDTInstrumentUsed StaffListEntry(uint16_t staff, int32_t distance);
 // The staff record (a new staff: notation 0x2000, every layer shown; treble clef).
 EDTStaffSpec2014 DefaultStaff();
 
-// The staff's automatic name as the host makes it from a name text block (0: none, an empty name): the
-// staff's name (Document::StaffName), and when other staves of the view's staff order have the same name,
-// a blank and the staff's place among them ("Horn 1", "Horn 2").
+// A staff's name: what its full-name text block shows (its abbreviated name's when it has no full name);
+// empty for none.
+std::u16string StaffName(const Document& document, uint16_t staff);
+// Gives a staff a full name: a text block and raw text numbered like the staff, named by its record.
+void NameStaff(Document& document, uint16_t staff, const std::u16string& name);
+
+// The staff's automatic name as the host makes it from a name text block (0: none, an empty name): what
+// the block shows, and when other staves of the view's staff order have the same name, a blank and the
+// staff's place among them ("Horn 1", "Horn 2").
 std::u16string AutoNumberedName(const Document& document, uint16_t textId, uint16_t staff, int16_t part);
 
 // A raw staff record ("SI\x06O", 72 bytes) written by a plug-in is the first bytes of the staff's record:

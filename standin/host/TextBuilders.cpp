@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "standin/host/CaretCommands.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
@@ -43,6 +44,30 @@ int16_t PutMeasureText(Document& document, uint16_t staff, uint16_t measure, con
   record.textBlock = static_cast<uint16_t>(block);
   PutMeasureItem(document, tags::kMeasureText, measure, ToBytes(record), staff);
   return block;
+}
+
+std::u16string ShownText(const Document& document, uint16_t block) {
+  const auto record = ReadRecord<EDTTextBlock25_4>(document.Records(), tags::kTextBlock, RecordKey{block, -1, 0});
+  if (block == 0 || !record || record->rawText == 0) return {};
+  const uint32_t rawTag = 0x74780000u | record->rawTextTag;
+  const Bytes* raw = document.Records().Find(rawTag, RecordKey{record->rawText, -1, 0});
+  if (raw == nullptr) return {};
+  std::u16string units(raw->size() / 2, u'\0');
+  std::memcpy(units.data(), raw->data(), 2 * units.size());
+  units.resize(std::u16string_view(units.c_str()).size());
+  std::u16string shown;
+  KivFontState state{};
+  for (std::size_t i = 0; i < units.size();) {
+    const CaretParse command = units[i] == u'^' ? ParseCaretCommand(std::u16string_view(units).substr(i),
+                                                                       document.Fonts(), state)
+                                                : CaretParse{0, CaretParse::kNotACommand};
+    if (command.error == CaretParse::kNone && command.length > 0) {
+      i += command.length;
+    } else {
+      shown += units[i++];
+    }
+  }
+  return shown;
 }
 
 Bytes ArticulationDefinition(const ArticulationLook& look) {

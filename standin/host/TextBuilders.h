@@ -21,6 +21,8 @@ std::u16string RawText(const Document& document, uint32_t tag, uint16_t number);
 // Stores a raw text ("lbxt") and a text block ("XTOS") that names it and its frame shape.
 void PutText(Document& document, int16_t block, int16_t rawText, const std::u16string& text,
              uint16_t frame = 0);
+// What a text block shows: its raw text without its caret commands (empty: no such block or no text).
+std::u16string ShownText(const Document& document, uint16_t block);
 
 // A measure text of a staff's measure (at its next inci, the measure's bit set) with a new text block and
 // raw text holding the text. Answers the text block's number.

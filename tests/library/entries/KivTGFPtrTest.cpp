@@ -7,6 +7,7 @@
 #include "library/base/KivFx.h"
 #include "library/entries/KivFrameSearch.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivStaff.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {
@@ -208,6 +209,23 @@ TEST(KivScaleElapsed, PutsAStaffsTimeOnTheMeasuresTimeWithoutOverflow) {
   EXPECT_EQ(KivScaleElapsed(1000, 4096, 3072), 1333) << "(4096 x 1000 + 1536) / 3072, truncated";
   EXPECT_EQ(KivScaleElapsed(65536, 65536, 65536), 65536) << "the product needs more than 32 bits";
   EXPECT_EQ(KivScaleElapsed(100, 3072, 0), 100);
+}
+
+TEST_F(KivTGFPtrTest, GivesTheStaffInEffectAtAPlaceOfItsMeasure) {
+  Build(standin::Score().Staves(3).Measures(2).Music(1, 2, "4 4 4 4"));
+  const KivTGFPtr frame(1, 2, 0);
+  const KivStaff staff = frame.Staff(512);
+  EXPECT_EQ(staff.IsLoaded(), 1);
+  EXPECT_TRUE(staff.IsVirtual());
+  EXPECT_EQ(staff.StaffId(), 1);
+  EXPECT_EQ(staff.Measure(), 2);
+  EXPECT_EQ(staff.Position(), 512u);
+  EXPECT_EQ(frame.Staff(3, 0).StaffId(), 3);
+
+  const KivStaff none = KivTGFPtr().Staff(2, 0);
+  EXPECT_EQ(none.IsLoaded(), 0);
+  EXPECT_EQ(none.StaffId(), 1);
+  EXPECT_EQ(PendingText(), "Internal Application Error at KivTGFPtr::Staff->TGF is null.");
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(PartsTest, FindingThePageOfASystemKeepsAnEarlierError) {
 TEST_F(PartsTest, TheMusicOfASystemAcrossThePage) {
   // Page 1 of the score: width 2448, margins 144; system 2 with terms 30 (left) and -50 (stored negative).
   auto system = ViewRecord<EDTStaffSystemSpec2005>(0, standin::Tag("SSOS"), {2, -1, 0});
-  system.top = 30;
-  system.bottom = -50;
+  system.leftMargin = 30;
+  system.rightMargin = -50;
   standin::WriteRecord(doc->ViewRecords(0), standin::Tag("SSOS"), {2, -1, 0}, system);
   struct Case {
     int16_t percent;

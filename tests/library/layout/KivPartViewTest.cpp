@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "library/base/KivModule.h"
 #include "library/layout/KivPartView.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
 
 namespace {
@@ -115,6 +117,29 @@ TEST_F(PartsTest, WithoutWindowInformationThePartViewIsTheScore) {
   const KivPartView view(doc->Id());
   EXPECT_EQ(view.PartId(), 0);
   EXPECT_EQ(view.IsLoaded(), 0);
+}
+
+TEST_F(PartsTest, APartsNameIsPlainText) {
+  doc->SetPartName(2, u"Horns in E^flat()");
+  EXPECT_EQ(std::u16string(KivPartView(doc->Id(), 2).GetName().Text()), u"Horns in Eb");
+
+  // An older host keeps the name in a text block that the part's record names.
+  standin::PutText(*doc, 30, 30, u"^font(Times New Roman)Flauto");
+  auto definition = ViewRecord<EDTPartDefinition>(0, standin::Tag("Dpto"), {1, -1, 0});
+  definition.nameTextBlock = 30;
+  standin::WriteRecord(doc->Records(), standin::Tag("Dpto"), {1, -1, 0}, definition);
+  KivModule::SetHostVersion(0x12000000);
+  KivPartView flute(doc->Id(), 1);
+  flute.Load();
+  const std::u16string older = flute.GetName().Text();
+  definition.nameTextBlock = 31;
+  standin::WriteRecord(doc->Records(), standin::Tag("Dpto"), {1, -1, 0}, definition);
+  KivPartView missing(doc->Id(), 1);
+  missing.Load();
+  const std::u16string none = missing.GetName().Text();
+  KivModule::SetHostVersion(KivModule::kInitialHostVersion);
+  EXPECT_EQ(older, u"Flauto");
+  EXPECT_EQ(none, u"") << "a text block that doesn't load";
 }
 
 TEST_F(PartsTest, ThePartListInOrderWithTheViewsPosition) {

@@ -69,6 +69,7 @@ TEST_F(SystemLayout, AStaffListIsCopiedIntoAnotherViewWithItsEnductions) {
 TEST_F(SystemLayout, CopiedAndTransferredLayoutsKeepTheTargetsMeasures) {
   auto system = ViewRecord<EDTStaffSystemSpec2005>(1, kSystemTag, {2, -1, 0});
   system.leftMargin = 11;
+  system.rightMargin = -33;
   system.top = -22;
   system.percent = 75;
   system.staffHeight = 5000;
@@ -85,6 +86,7 @@ TEST_F(SystemLayout, CopiedAndTransferredLayoutsKeepTheTargetsMeasures) {
     EXPECT_EQ(copied.percent, 75);
     EXPECT_EQ(copied.staffHeight, 5000);
     EXPECT_EQ(copied.leftMargin, keepMargins ? 0 : 11);
+    EXPECT_EQ(copied.rightMargin, keepMargins ? 0 : -33);
     EXPECT_EQ(copied.top, keepMargins ? -960 : -22);
     EXPECT_EQ(copied.firstMeasure, 17) << "the measure range stays";
     EXPECT_EQ(copied.endMeasure, 21);
@@ -188,6 +190,17 @@ TEST_F(SystemLayout, RegionsWidenToWholeSystemsOfTheirView) {
     EXPECT_EQ(uint16_t{region.endMeas}, c.last) << "part " << c.part;
     EXPECT_EQ(int32_t{region.endPos}, 0x7FFFFFFF);
   }
+}
+
+TEST_F(SystemLayout, ASystemKeepsThePartViewItWasMadeIn) {
+  FX_SetCurrentPartID(1);
+  const std::size_t windowAsked = host.CallsOf("FX_GetCurrentWindowInfo").size();
+  const KivStaffSystem system(2);
+  FX_SetCurrentPartID(0);
+  EXPECT_EQ(system.View().DocumentId(), doc->Id());
+  EXPECT_EQ(system.View().PartId(), 1);
+  EXPECT_EQ(system.FirstMeasure(), 3) << "part 1's second system";
+  EXPECT_EQ(host.CallsOf("FX_GetCurrentWindowInfo").size(), windowAsked) << "the view is the current one";
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// Staves: the record with its dependent records, the virtual staff, the automatic name and concert pitch.
+// Staves: the record with its dependent records and names, the virtual staff, the automatic name, the name of
+// a multi-staff instrument's staff and concert pitch.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/enigma/KivSerializableObject.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivStaff.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/Staves.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
 
 namespace {
@@ -78,6 +83,70 @@ TEST_F(PartsTest, ConcertPitchAndTheRawCreate) {
   ASSERT_EQ(fresh.Commit(), 1);
   EXPECT_EQ(fresh.IsLoaded(), 1);
   EXPECT_EQ(KivStaff(7, 0, 0).Record().notation, 0x2003) << "made through the raw staff record";
+}
+
+TEST_F(PartsTest, NamesLoadCommitAndGoWithTheStaff) {
+  KivStaff flute(1);
+  ASSERT_EQ(flute.Load(), 1);
+  ASSERT_EQ(flute.LoadNameTexts(), 1);
+  EXPECT_EQ(flute.FullName().Text(), u"Flute");
+  EXPECT_TRUE(flute.AbbreviatedName().Text().empty()) << "no abbreviated name";
+  flute.FullName().RawText().SetText(u"Piccolo");
+  flute.AbbreviatedName().RawText().SetText(u"Picc.");
+  ASSERT_EQ(flute.Commit(), 1);
+  EXPECT_EQ(flute.Record().fullName, 1) << "the same text block";
+  EXPECT_EQ(std::u16string(KivStaff(1, 0, 0).DisplayName().Text()), u"Piccolo") << "the host names it anew";
+  EXPECT_EQ(standin::ShownText(*doc, flute.Record().abbreviatedName), u"Picc.") << "a new text block";
+
+  KivStaff horn(3);
+  ASSERT_EQ(horn.Load(), 1);
+  ASSERT_EQ(horn.Delete(), 1);
+  EXPECT_EQ(doc->Records().Find(standin::Tag("XTOS"), {3, -1, 0}), nullptr) << "its name went with it";
+  EXPECT_EQ(doc->Records().Find(standin::Tag("lbxt"), {3, -1, 0}), nullptr);
+  EXPECT_EQ(standin::ShownText(*doc, 2), u"Horn") << "the other horn keeps its own";
+}
+
+TEST_F(PartsTest, AStaffOfAMultiStaffInstrumentIsNamedByItsGroup) {
+  standin::PutText(*doc, 20, 20, u"^font(Arial)Horns in F");
+  standin::PutText(*doc, 21, 21, u"Horns in Eb");
+  EDTGroupSpec group{};
+  group.firstStaff = 2;
+  group.lastStaff = 3;
+  group.fullName = 20;
+  group.startMeasure = 1;
+  group.endMeasure = 12;
+  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 1, 0}, group);
+  group.fullName = 21;
+  group.startMeasure = 13;
+  group.endMeasure = kGroupToTheEnd;
+  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 2, 0}, group);
+  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
+  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+
+  EXPECT_EQ(std::u16string(KivStaff(3, 0, 0).DisplayName().Text()), u"Horns in F") << "without the font command";
+  EXPECT_EQ(std::u16string(KivStaff(3, 20, 0).DisplayName().Text()), u"Horns in Eb")
+      << "at measure 20 the named group over the instrument's staves that covers it";
+  EXPECT_EQ(std::u16string(KivStaff(1, 20, 0).DisplayName().Text()), u"Flute");
+}
+
+TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsNamesAndItsFontByName) {
+  KivStaff stored(1);
+  ASSERT_EQ(stored.Load(), 1);
+  stored.Record().font = 3;  // "Arial" here
+  stored.Record().notation = 0x2004;
+  std::vector<uint8_t> image(SerializedSize(stored));
+  ASSERT_EQ(GetSerialized(stored, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+
+  standin::Document& other = standin::Score().Staves(2).Build(host);
+  other.Fonts() = {u"Arial", u"Maestro", u"Times New Roman"};
+  KivStaff target(2);
+  ASSERT_EQ(target.Load(), 1);
+  ASSERT_EQ(PutSerialized(target, image.data(), static_cast<uint32_t>(image.size())), 1) << "every field puts";
+  EXPECT_EQ(target.Record().font, 1) << "the font of the same name in this document";
+  EXPECT_EQ(target.Record().notation, 0x2004);
+  ASSERT_EQ(target.Commit(), 1);
+  EXPECT_EQ(standin::StaffName(other, 2), u"Flute") << "a text block of its own in this document";
+  EXPECT_FALSE(KivException::IsPending());
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(Parts, TheFileKeepsThePartsAndTheirOwnLayoutsAndAnEditPutsThemBack) {
   EXPECT_EQ(standin::DocumentText(*again), text);
   EXPECT_EQ(again->PartName(2), u"Horns");
   EXPECT_EQ(again->MeasuresPerSystem(1), 2);
-  EXPECT_EQ(again->StaffName(3), u"Horn");
+  EXPECT_EQ(standin::StaffName(*again, 3), u"Horn");
 
   host.SetCurrentDocument(doc.Id());
   FX_StartFinaleEdit_UTF16(u"Edit", kivtest::kV);

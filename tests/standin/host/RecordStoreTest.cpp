@@ -3,7 +3,9 @@
 // undoable edits, and the builders and store differences that tests use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,7 +197,10 @@ TEST_F(RecordStore, AStaffAtAPositionIsTheStaffAndReadOnly) {
   Bytes data(136, 0);
   uint32_t size = 136;
   EXPECT_EQ(FX_LoadEData(Tag("CSOS"), key, data.data(), &size, 0x12000000), 1);
-  EXPECT_EQ(data, Filled(136, 0x44));
+  Bytes staff = Filled(136, 0x44);
+  const uint8_t wholeMeasure[] = {0xFF, 0xFF, 0xFF, 0x7F};  // no staff styles: one range to the measure's end
+  std::copy(std::begin(wholeMeasure), std::end(wholeMeasure), staff.begin() + 104);
+  EXPECT_EQ(data, staff);
   key[0] = 5;
   EXPECT_EQ(FX_LoadEData(Tag("CSOS"), key, data.data(), &size, 0x12000000), 0) << "no staff 5";
   EXPECT_EQ(FX_SaveEData(Tag("CSOS"), key, data.data(), 136, 0x12000000), 0);
