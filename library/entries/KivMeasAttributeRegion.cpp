@@ -4,14 +4,12 @@
 #include "library/measures/KivMeasAttribute.h"
 
 bool KivMeasAttribute::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool, int16_t) {
-  const auto* attribute = dynamic_cast<const KivMeasAttribute*>(&source);
-  if (attribute == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivMeasAttribute::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
-        "short,const short)",
-        "Invalid source input."));
-    return false;
-  }
+  const auto* attribute = KivCastOrRaise<KivMeasAttribute>(
+      source,
+      "short __cdecl KivMeasAttribute::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
+      "short,const short)",
+      kKivInvalidSourceInput);
+  if (attribute == nullptr) return false;
   KivRegion landed;
   if (!GetTargetRegion(source, offset, landed)) return false;
   if (landed.startPos != 0) SetTargetOffset(static_cast<uint32_t>(landed.startPos));

@@ -4,11 +4,9 @@
 #include "library/measures/KivMeasureText.h"
 
 bool KivMeasureText::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched, int16_t) {
-  const auto* text = dynamic_cast<const KivMeasureText*>(&source);
-  if (text == nullptr) {
-    KivException::Raise(KivAppError("KivMeasureText::CopyMeasOtherAttributes", "Invalid source input."));
-    return false;
-  }
+  const auto* text =
+      KivCastOrRaise<KivMeasureText>(source, "KivMeasureText::CopyMeasOtherAttributes", kKivInvalidSourceInput);
+  if (text == nullptr) return false;
   KivRegion landed;
   if (!GetTargetRegion(source, offset, landed)) return false;
   const uint16_t own = Record().textBlock;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kInvalidSource = "Invalid source input.";
-
 // The bits of a measure's break mask (KivMeas::GetMultimeasureFlags).
 constexpr uint16_t kRestMayNotContinue = 1;  // a rest may start here, not run into it
 constexpr uint16_t kRestMustEnd = 2;         // a rest must end with this measure
@@ -127,14 +125,12 @@ bool KivMultimeasureRest::IsOutsideRegion() const {
 }
 
 bool KivMultimeasureRest::GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const {
-  const auto* rest = dynamic_cast<const KivMultimeasureRest*>(&source);
-  if (rest == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivMultimeasureRest::GetTargetRegion(const class KivMeasOther &,const long,class KivRegion "
-        "&) const",
-        kInvalidSource));
-    return false;
-  }
+  const auto* rest = KivCastOrRaise<KivMultimeasureRest>(
+      source,
+      "short __cdecl KivMultimeasureRest::GetTargetRegion(const class KivMeasOther &,const long,class KivRegion "
+      "&) const",
+      kKivInvalidSourceInput);
+  if (rest == nullptr) return false;
   const KivRegion* from = rest->Region();
   if (Region() == nullptr || from == nullptr) return false;
   out.SetDocumentId(from->DocumentId());
@@ -145,22 +141,16 @@ bool KivMultimeasureRest::GetTargetRegion(const KivMeasOther& source, int32_t of
   const int32_t more = int32_t{rest->EndMeasure()} - rest->FirstMeasure() - 1;
   if (more > 0) out.endMeas = static_cast<uint16_t>(out.endMeas + more);
   out.endPos = KivRegion::kToMeasureEnd;
-  const KivRegion::Target target{Region()->DocumentId(), Region()->startList, Region()->CursorSlot(),
-                                 Region()->CursorMeasure()};
-  const int64_t start = int64_t{offset} + rest->MeasPos();
-  if (start < INT32_MIN || start > INT32_MAX) return false;
-  return out.MoveToTarget(target, static_cast<int32_t>(start), 0) != 0;
+  return MoveOntoRegion(out, source, offset);
 }
 
 bool KivMultimeasureRest::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool, int16_t) {
-  const auto* rest = dynamic_cast<const KivMultimeasureRest*>(&source);
-  if (rest == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivMultimeasureRest::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
-        "short,const short)",
-        kInvalidSource));
-    return false;
-  }
+  const auto* rest = KivCastOrRaise<KivMultimeasureRest>(
+      source,
+      "short __cdecl KivMultimeasureRest::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
+      "short,const short)",
+      kKivInvalidSourceInput);
+  if (rest == nullptr) return false;
   const int32_t first = FirstMeasure();
   const int32_t end = first + (int32_t{rest->EndMeasure()} - rest->FirstMeasure());
   // The rest stops at the first measure of the target that can't continue it.

@@ -53,11 +53,9 @@ uint16_t KivMeasureText::CacheDependentStructs(KivEnigmaCache& cache) {
 }
 
 bool KivMeasureText::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
-  const auto* text = dynamic_cast<const KivMeasureText*>(&other);
-  if (text == nullptr) {
-    KivException::Raise(KivAppError("KivMeasureText::IsSameMeasOther", "Invalid source input."));
-    return false;
-  }
+  const auto* text =
+      KivCastOrRaise<KivMeasureText>(other, "KivMeasureText::IsSameMeasOther", kKivInvalidSourceInput);
+  if (text == nullptr) return false;
   KivEnigmaCache current(FX_GetCurrentEnigmaDocument(), 0, 0);
   KivEnigmaCache& cache = text->CopyCache() != nullptr ? *text->CopyCache() : current;
   return text_.IsSameExact(text->text_, cache) != 0;

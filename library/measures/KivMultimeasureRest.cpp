@@ -18,13 +18,10 @@ void KivMultimeasureRest::Reset(int16_t inci) {
 }
 
 uint16_t KivMultimeasureRest::CopyAttributes(const KivEnigmaData& other) {
-  const auto* rest = dynamic_cast<const KivMultimeasureRest*>(&other);
-  if (rest == nullptr) {
-    KivException::Raise(
-        KivAppError("short __cdecl KivMultimeasureRest::CopyAttributes(const class KivEnigmaData &)",
-                    "Invalid source input."));
-    return 0;
-  }
+  const auto* rest = KivCastOrRaise<KivMultimeasureRest>(
+      other, "short __cdecl KivMultimeasureRest::CopyAttributes(const class KivEnigmaData &)",
+      kKivInvalidSourceInput);
+  if (rest == nullptr) return 0;
   const uint16_t end = EndMeasure();
   Record() = rest->Record();
   SetEndMeasure(end);

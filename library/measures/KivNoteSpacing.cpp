@@ -71,14 +71,12 @@ uint16_t KivNoteSpacing::CacheDetail(KivEnigmaCache& cache) {
 bool KivNoteSpacing::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
                                              int16_t copyFlag) {
   if (!KivMeasAttribute::CopyMeasOtherAttributes(source, offset, matched, copyFlag)) return false;
-  const auto* spacing = dynamic_cast<const KivNoteSpacing*>(&source);
-  if (spacing == nullptr) {
-    KivException::Raise(KivAppError(
-        "short __cdecl KivNoteSpacing::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
-        "short,const short)",
-        "Invalid source input."));
-    return false;
-  }
+  const auto* spacing = KivCastOrRaise<KivNoteSpacing>(
+      source,
+      "short __cdecl KivNoteSpacing::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
+      "short,const short)",
+      kKivInvalidSourceInput);
+  if (spacing == nullptr) return false;
   uint16_t& flags = MeasureRecord().Record().flags12;
   flags = static_cast<uint16_t>((flags & ~kMeasureBeatChartBits) |
                                 (spacing->MeasureRecord().Record().flags12 & kMeasureBeatChartBits));

@@ -117,6 +117,10 @@ TEST_F(KivMultimeasureRestTest, TheMeasuresARestCovers) {
   EXPECT_EQ(r.endMeas, 7);
   EXPECT_EQ(int32_t{r.endPos}, KivRegion::kToMeasureEnd);
   EXPECT_EQ(covered.DocumentId(), doc.Id());
+  KivRegion inSystem;
+  EXPECT_EQ(rest.GetRegion(inSystem, 1).Record().startList, 1) << "the staves of a staff list given";
+  EXPECT_EQ(inSystem.Record().endSlot, 3);
+  EXPECT_EQ(inSystem.Record().endMeas, 7);
 
   EXPECT_TRUE(rest.IsOutsideRegion()) << "without a region";
   const struct {
