@@ -63,7 +63,8 @@ KIV_WIN32_API int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int
 KIV_WIN32_API BOOL GetMenuItemInfoA(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFOA lpmii);
 KIV_WIN32_API BOOL GetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFOW lpmii);
 KIV_WIN32_API BOOL SetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPositon, LPCMENUITEMINFOW lpmii);
-KIV_WIN32_API BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+KIV_WIN32_API BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
+                               LPCWSTR lpNewItem);
 KIV_WIN32_API BOOL InsertMenuItemW(HMENU hmenu, UINT item, BOOL fByPosition, LPCMENUITEMINFOW lpmi);
 KIV_WIN32_API BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
 KIV_WIN32_API BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
@@ -91,6 +92,8 @@ KIV_WIN32_API BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 KIV_WIN32_API BOOL IsWindowEnabled(HWND hWnd);
 KIV_WIN32_API BOOL IsIconic(HWND hWnd);
 KIV_WIN32_API BOOL IsZoomed(HWND hWnd);
+KIV_WIN32_API BOOL BringWindowToTop(HWND hWnd);
+KIV_WIN32_API HWND GetTopWindow(HWND hWnd);
 KIV_WIN32_API HWND SetFocus(HWND hWnd);
 KIV_WIN32_API HWND GetFocus(void);
 

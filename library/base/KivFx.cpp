@@ -212,18 +212,25 @@ EREGION GetCurrentERegion() {
   return FX_GetCurERegions(&unused, &selection, &whole) ? selection : whole;
 }
 
-uint16_t GetDocumentFileName(uint16_t document, char16_t* name) {
+EREGION GetWholeDocumentERegion() {
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  FX_GetCurERegions(&unused, &selection, &whole);
+  return whole;
+}
+
+uint16_t GetDocumentFileName(uint16_t document, char16_t* name, uint32_t capacity) {
   constexpr std::size_t kPathUnits = 260;
-  constexpr std::size_t kNameUnits = 1024;
   char16_t path[kPathUnits] = {};
   uint16_t answer = FX_GetDocumentPath(document, path);
-  if (!answer) return answer;
+  if (!answer || !name || capacity == 0) return answer;
   path[kPathUnits - 1] = 0;
   const char16_t* start = path;
   for (const char16_t* p = path; *p; ++p)
     if (*p == u'\\') start = p + 1;
   std::size_t length = 0;
-  while (start[length] && length < kNameUnits - 1) {
+  while (start[length] && length < capacity - 1) {
     name[length] = start[length];
     ++length;
   }

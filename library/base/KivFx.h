@@ -122,7 +122,11 @@ void FX_KillTimer(HWND dialog, uint16_t timer);
 
 // The current selection when the host reports one, else the whole-document region that the host filled.
 EREGION GetCurrentERegion();
+// The whole-document region of the current document, as the host fills it.
+EREGION GetWholeDocumentERegion();
 
-// The file name of a document (the part of its path after the last backslash, at most 1023 units) into a
-// 1024-unit buffer; answers the host's answer and leaves the buffer alone when the host gave no path.
-uint16_t GetDocumentFileName(uint16_t document, char16_t* name);
+// The file name of a document (the part of its path after the last backslash; the whole path when it has
+// none) into a buffer of `capacity` units: at most capacity - 1 units, terminated. Answers the host's answer
+// and leaves the buffer alone when the host gave no path.
+constexpr uint32_t kKivDocumentNameUnits = 1024;
+uint16_t GetDocumentFileName(uint16_t document, char16_t* name, uint32_t capacity = kKivDocumentNameUnits);

@@ -47,6 +47,14 @@ KivRegion::KivRegion(uint16_t staff, uint16_t staffList, uint16_t measure, int32
   startPos = endPos = position;
 }
 
+bool KivRegion::IsSameAs(const KivRegion& other) const {
+  const EREGION& a = Record();
+  const EREGION& b = other.Record();
+  return DocumentId() == other.DocumentId() && partId_ == other.partId_ && a.startList == b.startList &&
+         a.startSlot == b.startSlot && a.startMeas == b.startMeas && a.startPos == b.startPos &&
+         a.endList == b.endList && a.endSlot == b.endSlot && a.endMeas == b.endMeas && a.endPos == b.endPos;
+}
+
 KivRegion::KivRegion(const KivRegion& other) : EREGION{}, KivDoc(other.DocumentId()) {
   CopyFrom(other);
 }

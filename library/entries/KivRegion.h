@@ -80,6 +80,8 @@ class KivRegion : public EREGION, public KivDoc {
 
   const EREGION& Record() const { return *this; }
   int16_t PartId() const { return partId_; }
+  // Whether the other region is of the same document and part and has every field of EREGION equal.
+  bool IsSameAs(const KivRegion& other) const;
   uint16_t PageView() const { return pageView_; }
 
   // Slots and staves, in the region's start staff list (or its cached staff list). SlotToInst answers 0 out

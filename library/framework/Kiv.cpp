@@ -61,11 +61,13 @@ bool SeveralDocumentsOpen() {
 
 }  // namespace
 
-Kiv::Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex)
+Kiv::Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex, Kiv* owner, uint16_t modelessObject)
     : hostWindow_(hostWindow),
       menuIndex_(menuIndex),
       nameStringId_(nameStringId),
-      commandIndex_(static_cast<int16_t>(menuIndex)) {}
+      commandIndex_(static_cast<int16_t>(menuIndex)),
+      ownerPlugIn_(owner),
+      modelessObject_(modelessObject) {}
 
 Kiv::~Kiv() {
   KivException::DiscardPending();

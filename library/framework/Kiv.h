@@ -20,7 +20,11 @@ class Kiv {
  public:
   static constexpr uint32_t kSavedSettingNameUnits = 256;
 
-  Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex);
+  // `owner`: the plug-in object this one works for (none for a command of its own). `modelessObject`: 1 for
+  // the object of a modeless window, whose window's Go opens the undoable edits (KivModeless::OnGo); the
+  // document walk of any other object gives each document an undoable edit of its own.
+  Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex, Kiv* owner = nullptr,
+      uint16_t modelessObject = 0);
   Kiv(const Kiv&) = delete;
   Kiv& operator=(const Kiv&) = delete;
 
@@ -119,6 +123,8 @@ class Kiv {
   }
 
   HWND HostWindow() const { return hostWindow_; }
+  Kiv* OwnerPlugIn() const { return ownerPlugIn_; }
+  uint16_t IsModelessObject() const { return modelessObject_; }
   uint16_t MenuIndex() const { return menuIndex_; }
   int16_t CommandIndex() const { return commandIndex_; }
   int16_t SavedSettingNumber() const { return savedSettingNumber_; }
@@ -155,6 +161,8 @@ class Kiv {
   uint16_t undoableEdit_ = 1;
   std::map<int16_t, uint32_t> measureMarkers_;
   uint16_t currentMeasure_ = 0;
+  Kiv* ownerPlugIn_;
+  uint16_t modelessObject_;
 
  private:
   // One layer of one staff measure in modes 1 to 3: loads its frame and hands it, its entries or their notes

@@ -1,12 +1,12 @@
 #include "library/framework/KivDialog.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/framework/Kiv.h"
+#include "library/framework/KivGenericControl.h"
 #include "library/framework/KivDocumentStamp.h"
 #include "library/framework/KivWindowPos.h"
 
@@ -18,6 +18,11 @@ constexpr int kWindowTextUnits = 1024;
 constexpr uint32_t kKindEdit = 1;
 constexpr uint32_t kKindButton = 3;
 constexpr uint32_t kKindStatic = 6;
+constexpr uint16_t kMessageItem = 3;
+constexpr uint16_t kCheckBoxValue = 1;  // FX_SetDlgItemVal: a check box's state
+// Where a check box's sub-dialog opens, from its window's top-left corner.
+constexpr int32_t kSubDialogOffsetX = 10;
+constexpr int32_t kSubDialogOffsetY = 30;
 
 // A message's answer: the operation's 16-bit answer, sign-extended.
 INT_PTR Answer(uint16_t value) {
@@ -140,7 +145,7 @@ int32_t* KivDialog::EditBoxValueHolder(HWND, uint16_t) {
 }
 void KivDialog::OnControlChanged(HWND, uint16_t, uint32_t) {}
 int16_t KivDialog::CheckBoxDialogValue(HWND, uint16_t) {
-  return 1;
+  return 0;
 }
 KivDialog* KivDialog::CheckBoxDialog(HWND, uint16_t, uint32_t) {
   return nullptr;
@@ -149,10 +154,7 @@ KivDialog* KivDialog::CheckBoxDialog(HWND, uint16_t, uint32_t) {
 int32_t KivDialog::ReadEditNumber(HWND window, int16_t controlId) {
   double value = 0;
   FX_GetDlgItemUser(window, static_cast<uint32_t>(controlId), 0, &value);
-  if (!std::isfinite(value)) return 0;
-  const double rounded = value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
-  return static_cast<int32_t>(
-      std::clamp(rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+  return KivRoundToInt32(value);
 }
 
 void KivDialog::SetTitle(const char16_t* title) {
@@ -202,6 +204,7 @@ void KivDialog::Run(HWND parent, uint16_t flags) {
   ready_ = 0;
   inCommand_ = 0;
   minimised_ = 0;
+  accepted_ = 0;
   const bool modal = (runFlags_ & 1) != 0;
   Kiv* owner = owner_;
   if (modal && owner) owner->EnterModal();
@@ -232,8 +235,51 @@ uint16_t KivDialog::DispatchCommand(HWND window, uint16_t controlId, uint16_t no
 }
 
 void KivDialog::SetItemTextNarrow(HWND dialog, const char* text) {
+  SetItemTextNarrow(dialog, kMessageItem, text);
+}
+
+void KivDialog::SetItemTextNarrow(HWND dialog, uint16_t controlId, const char* text) {
   const KivVarStringUtf16 wide(text ? text : "");
-  FX_SetDlgString_UTF16(dialog, 3, wide.Text());
+  FX_SetDlgString_UTF16(dialog, controlId, wide.Text());
+}
+
+void KivDialog::Accept(HWND window) {
+  accepted_ = 1;
+  Close(window);
+}
+
+void KivDialog::SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value,
+                                  uint16_t notifyWhenCleared) {
+  FX_SetDlgItemVal(window, controlId, kCheckBoxValue, value);
+  if (value != 0 || notifyWhenCleared) OnControlChanged(window, controlId, value);
+}
+
+void KivDialog::RunCheckBoxDialog(HWND window, uint16_t controlId, uint32_t value) {
+  if (value == 0) {
+    FX_SetDlgItemVal(window, controlId, kCheckBoxValue, 0);
+    return;
+  }
+  KivDialog* subDialog = CheckBoxDialog(window, controlId, value);
+  if (!subDialog) {
+    if (const KivException* pending = KivException::Pending(); pending && pending->StringId() != 0)
+      KivException::ReportPending();
+    return;
+  }
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  SetSavedPosition(static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top));
+  if (!subDialog->LoadPosition(subDialog->PositionKeyOffset()))
+    subDialog->SetSavedPosition(static_cast<int16_t>(rect.left + kSubDialogOffsetX),
+                                static_cast<int16_t>(rect.top + kSubDialogOffsetY));
+  subDialog->Run(window, 1);
+  if (subDialog->Accepted()) {
+    const auto checked = static_cast<uint32_t>(CheckBoxDialogValue(window, controlId));
+    FX_SetDlgItemVal(window, controlId, kCheckBoxValue, checked);
+    if (checked != 0) OnControlChanged(window, controlId, checked);
+  } else {
+    FX_SetDlgItemVal(window, controlId, kCheckBoxValue, 0);
+  }
+  delete subDialog;
 }
 
 INT_PTR KivDialog::DialogProc(HWND window, uint32_t message, WPARAM first, LPARAM second, void* object) {

@@ -77,7 +77,8 @@ class KivDialog {
   virtual int32_t* EditBoxValueHolder(HWND window, uint16_t controlId);
   // 24. A control's value changed (plug-in dialogs enable or disable others here).
   virtual void OnControlChanged(HWND window, uint16_t controlId, uint32_t value);
-  // 25. The value a check box with a sub-dialog takes after its sub-dialog ended with OK.
+  // 25. The value a check box with a sub-dialog takes after its sub-dialog ended with OK (here 0: typically
+  // whether any option of the sub-dialog is on).
   virtual int16_t CheckBoxDialogValue(HWND window, uint16_t controlId);
   // 26. The sub-dialog that belongs to a check box (made on the heap), or none.
   virtual KivDialog* CheckBoxDialog(HWND window, uint16_t controlId, uint32_t value);
@@ -99,8 +100,24 @@ class KivDialog {
 
   // The dialog procedure handed to FX_Dialog.
   static INT_PTR DialogProc(HWND window, uint32_t message, WPARAM first, LPARAM second, void* dialog);
-  // Sets the text of item 3 (the message item of the library's dialogs) from UTF-8 text (none: empty).
+  // Sets the text of item 3 (the message item of the library's dialogs), or of the given item, from UTF-8
+  // text (none: empty).
   static void SetItemTextNarrow(HWND dialog, const char* text);
+  static void SetItemTextNarrow(HWND dialog, uint16_t controlId, const char* text);
+
+  // Check boxes that the dialog toggles itself. SetCheckAndNotify sets the box (FX_SetDlgItemVal, flag 1)
+  // and tells OnControlChanged, for a cleared box only when asked to. RunCheckBoxDialog takes the state the
+  // user asked for: cleared, the box is cleared; checked, the box's options sub-dialog (CheckBoxDialog)
+  // runs modally, placed 10 right of and 30 below this window's top-left corner unless it has a stored
+  // position, and the box takes CheckBoxDialogValue when the sub-dialog ended with OK (notifying
+  // OnControlChanged for a checked box), or is cleared when it was cancelled. Without a sub-dialog an error
+  // that it left pending is reported and the box stays as it was.
+  void SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value, uint16_t notifyWhenCleared);
+  void RunCheckBoxDialog(HWND window, uint16_t controlId, uint32_t value);
+
+  // Whether the dialog ended with OK: cleared when it starts to run, set by Accept (which also closes it).
+  uint16_t Accepted() const { return accepted_; }
+  void Accept(HWND window);
 
   Kiv* Owner() const { return owner_; }
   uint16_t ResourceId() const { return resourceId_; }
@@ -146,4 +163,5 @@ class KivDialog {
   char16_t suffix_[kSuffixUnits] = {};
   int16_t savedX_ = kNoPosition;
   int16_t savedY_ = kNoPosition;
+  uint16_t accepted_ = 0;
 };

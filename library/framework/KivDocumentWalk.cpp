@@ -18,15 +18,6 @@
 
 namespace {
 
-// The whole-document region of the current document.
-EREGION WholeDocumentRegion() {
-  uint64_t unused = 0;
-  EREGION selection{};
-  EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
-  return whole;
-}
-
 // Whether the host's window shows page view.
 bool InPageView() {
   FXWindowInfo info{};
@@ -38,14 +29,16 @@ bool InPageView() {
 uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
   const uint16_t remembered = FX_GetCurrentEnigmaDocument();
   const bool everyDocument = undoableEdit_ && allOpenDocuments_;
+  // A modeless window's Go opens the edits of its documents itself.
+  const bool ownEdits = undoableEdit_ && !modelessObject_;
   uint16_t document = everyDocument ? FX_GetNextEnigmaDocument(0) : remembered;
   uint16_t answer = 0;
   uint16_t continueFlag = 1;
   while (document != 0 && continueFlag) {
     if (everyDocument) FX_SetCurrentEnigmaDocument(document);
-    EREGION region = noSelection_ && document != remembered ? WholeDocumentRegion() : region_;
+    EREGION region = noSelection_ && document != remembered ? GetWholeDocumentERegion() : region_;
     KivMetricsCache::Clear();
-    if (undoableEdit_) {
+    if (ownEdits) {
       char16_t description[kSavedSettingNameUnits] = {};
       FX_StartFinaleEdit_UTF16(SettingsDescription(description, kSavedSettingNameUnits, region, 0));
     }
@@ -59,7 +52,7 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
       continueFlag = 0;
     }
     if (document == remembered) answer = visited;
-    if (undoableEdit_) {
+    if (ownEdits) {
       if (continueFlag && KeepEdit())
         FX_EndFinaleEdit();
       else
@@ -85,7 +78,7 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   uint16_t& going = continueFlag != nullptr ? *continueFlag : localContinue;
   measureMarkers_.clear();
   if (region == nullptr) return 0;
-  const uint16_t lastMeasure = WholeDocumentRegion().endMeas;
+  const uint16_t lastMeasure = GetWholeDocumentERegion().endMeas;
 
   KivMassEdit massEdit(region);
   const int16_t layers = FX_GetMaxLayers();
@@ -225,6 +218,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
     if (!FX_SaveTGF(tgf)) {
       KivException::RaiseAndReport(KivSaveEDataFailed("Kiv::ProcessEvery", KivTGFPtr::kSaveFailureTag));
       continueFlag = 0;
+      cancelled_ = 1;  // the run failed: whoever opened its edit cancels it
     } else {
       savedOnce = 1;
     }

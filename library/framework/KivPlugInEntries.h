@@ -17,8 +17,8 @@
 // - KivPlainPlugIn<Command, Base>: a plain Kiv plug-in: each invoke makes a Command (a Kiv) on the stack with
 //   the host window and the menu index and runs it. A plug-in with several commands passes
 //   KivPlugInEntries as Base and writes its own Enumerate (and StartupJob).
-// A plug-in with a modeless window overrides ReinvokeOpenWindow to find its open window, and RunCommand to
-// make its object on the heap, which the window then owns.
+// A plug-in with a modeless window uses KivModelessPlugIn (KivModelessPlugIn.h): its ReinvokeOpenWindow finds
+// the open window, and its RunCommand makes the object on the heap, which the window then owns.
 #pragma once
 
 #include <cstdint>

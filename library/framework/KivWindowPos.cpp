@@ -32,3 +32,8 @@ uint16_t KivWindowPos::Save(uint16_t index, const char16_t* dialogName) const {
   if (section.IsEmpty()) return 0;
   return VLFX_SaveSettings(kRecordPrefix, static_cast<int16_t>(index), this, sizeof *this, section.Data());
 }
+
+void KivWindowPos::Delete(uint16_t index, const char16_t* dialogName) {
+  const KivVarLenStruct<char> section = SectionOf(dialogName);
+  if (!section.IsEmpty()) VLFX_DeleteSettings(kRecordPrefix, static_cast<int16_t>(index), section.Data());
+}

@@ -14,6 +14,8 @@ struct KivWindowPos {
   int32_t Load(uint16_t index, const char16_t* dialogName);
   // Writes the record; 1 when written.
   uint16_t Save(uint16_t index, const char16_t* dialogName) const;
+  // Deletes the stored record.
+  static void Delete(uint16_t index, const char16_t* dialogName);
 };
 #pragma pack(pop)
 

@@ -11,6 +11,14 @@
 //                                  (0 when not given) as the user would (its invocation gets the selection
 //                                  and the whole-document region), print the alerts shown and the undoable
 //                                  edits, and write the document as it is afterwards
+//               then, in the order given, what the user does with the windows the item left open:
+//               [--wait <ms>]       let the time pass (the host's message loop runs, timers tick)
+//               [--press <dialog>:<control>]   click a button of the newest open window of that dialog
+//               [--show <dialog>:<control>]    print "<dialog>:<control> <the control's text>"
+//               [--menu-event <n>]  post the registered menu-event message with host command n
+//   FINALE.EXE fit [--language <id>] <module.fxt>...
+//                                  (the Windows build only) whether every text of the modules' dialogs fits
+//                                  its control as Windows lays the dialog out (see DialogFitCheck.h)
 // --registry writes the values of a registry file (see RegistryFile.h) into the user's registry first, for
 // example a plug-in's saved settings. --language sets the user's language; without it the plug-ins' texts
 // are in the language of the user's system, as on Windows (on Linux: LC_ALL, LC_MESSAGES or LANG, "es..."
@@ -28,6 +36,10 @@
 #include "standin/host/Selection.h"
 #include "standin/rc/RcEncoding.h"
 
+#ifdef _WIN32
+#include "standin/app/DialogFitCheck.h"
+#endif
+
 namespace {
 
 std::string Utf8(const std::u16string& text) {
@@ -41,6 +53,8 @@ int Usage() {
       "<staff:measure.position-staff:measure.position>]\n"
       "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
       "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
+      "                   [--wait <ms>] [--press <dialog>:<control>] [--show <dialog>:<control>]\n"
+      "                   [--menu-event <n>]...\n"
       "  list  load each plug-in module as the host does at start-up and print its menu items\n"
       "  run   run a menu item of a module on a document file and write the document afterwards\n",
       stderr);
@@ -108,6 +122,13 @@ int List(std::vector<std::string> paths) {
   return failures ? 1 : 0;
 }
 
+// What the user does after the item ran, in order.
+struct Step {
+  enum Kind { kWait, kPress, kShow, kMenuEvent } kind;
+  uint32_t number;  // the milliseconds, the dialog or the command
+  int32_t control;  // of kPress and kShow
+};
+
 struct RunOptions {
   std::string module, document, selection, out, registry;
   int item = 0;
@@ -115,7 +136,26 @@ struct RunOptions {
   bool shift = false;
   bool pageView = false;
   std::vector<uint16_t> answers;
+  std::vector<Step> steps;
 };
+
+bool ParseNumber(const std::string& text, uint32_t* number) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *number = static_cast<uint32_t>(std::stoul(text));
+  return true;
+}
+
+// "<dialog>:<control>".
+bool ParseControl(const std::string& text, Step* step) {
+  const std::size_t colon = text.find(':');
+  uint32_t control = 0;
+  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), &step->number) ||
+      !ParseNumber(text.substr(colon + 1), &control) || control > 0xFFFF)
+    return false;
+  step->control = static_cast<int32_t>(control);
+  return true;
+}
 
 bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
   if (arguments.empty()) return false;
@@ -143,6 +183,14 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
       const std::string& n = arguments[++i];
       if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4) return false;
       options->item = std::stoi(n);
+    } else if (a == "--wait" || a == "--menu-event") {
+      Step step{a == "--wait" ? Step::kWait : Step::kMenuEvent, 0, 0};
+      if (!ParseNumber(arguments[++i], &step.number)) return false;
+      options->steps.push_back(step);
+    } else if (a == "--press" || a == "--show") {
+      Step step{a == "--press" ? Step::kPress : Step::kShow, 0, 0};
+      if (!ParseControl(arguments[++i], &step)) return false;
+      options->steps.push_back(step);
     } else if (a == "--answer") {
       const std::string& answer = arguments[++i];
       if (answer == "yes")
@@ -195,6 +243,23 @@ int Run(const RunOptions& options) {
   std::printf("%s item %d: %s (answer %u)\n",
               std::filesystem::path(options.module).filename().string().c_str(), options.item,
               Utf8(module->Items()[static_cast<std::size_t>(options.item)].text).c_str(), answer);
+  for (const Step& step : options.steps) {
+    switch (step.kind) {
+      case Step::kWait:
+        host.Pump(step.number);
+        break;
+      case Step::kMenuEvent:
+        host.PostMenuEvent(step.number);
+        break;
+      case Step::kPress:
+        host.Dialogs().Open(static_cast<uint16_t>(step.number)).Press(step.control);
+        break;
+      case Step::kShow:
+        std::printf("%u:%d %s\n", step.number, step.control,
+                    Utf8(host.Dialogs().Open(static_cast<uint16_t>(step.number)).Text(step.control)).c_str());
+        break;
+    }
+  }
   for (const auto& alert : host.Alerts()) std::printf("alert: %s\n", Utf8(alert.text).c_str());
   std::vector<std::u16string> open;
   for (const standin::EditEvent& event : host.Edits()) {
@@ -224,5 +289,8 @@ int main(int argc, char** argv) {
   if (command == "list" && !arguments.empty()) return List(arguments);
   RunOptions options;
   if (command == "run" && ParseRun(arguments, &options)) return Run(options);
+#ifdef _WIN32
+  if (command == "fit") return DialogFitCheck(arguments);
+#endif
   return Usage();
 }

@@ -211,6 +211,9 @@ void DialogUser::ChooseIndex(int32_t control, int index) {
       const bool selected = SendMessageW(item, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
       if (style & LBS_EXTENDEDSEL) SendMessageW(item, LB_SETSEL, FALSE, -1);
       SendMessageW(item, LB_SETSEL, (style & LBS_EXTENDEDSEL) || !selected, index);
+      // The click puts the focus rectangle and the anchor on the item, selected or not.
+      SendMessageW(item, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
+      SendMessageW(item, LB_SETANCHORINDEX, static_cast<WPARAM>(index), 0);
     } else {
       SendMessageW(item, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }

@@ -145,6 +145,11 @@ void Host::Pump(uint32_t milliseconds) {
   DrainMessages();
 }
 
+void Host::PostMenuEvent(uint32_t command) {
+  const UINT message = RegisterWindowMessageA("FinaleMenuEventForVelmoraPlugins");
+  dialogs_.PostToOpenDialogs(message, static_cast<WPARAM>(command), 0);
+}
+
 Document& Host::NewDocument(const std::u16string& path) {
   const uint16_t id = nextDocumentId_++;
   std::u16string documentPath =

@@ -96,6 +96,10 @@ class Host {
 
   // Runs the message loop while the clock moves `milliseconds` forward, firing every timer as it falls due.
   void Pump(uint32_t milliseconds = 0);
+  // Posts the registered message "FinaleMenuEventForVelmoraPlugins" with a host menu command number to the
+  // plug-ins' open windows, as another program does to announce a menu command (it arrives with the next
+  // Pump).
+  void PostMenuEvent(uint32_t command);
 
   // Documents.
   Document& NewDocument(const std::u16string& path = {});

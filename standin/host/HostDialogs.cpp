@@ -173,6 +173,11 @@ bool HostDialogs::IsOpen(uint16_t resourceId) const {
   return false;
 }
 
+void HostDialogs::PostToOpenDialogs(UINT message, WPARAM first, LPARAM second) {
+  for (const auto& run : runs_)
+    if (run->window && !run->ended && !run->destroyed) PostMessageW(run->window, message, first, second);
+}
+
 void HostDialogs::PlayPendingScripts() {
   for (const auto& run : runs_) {
     if (!run->pendingScript || run->ended || run->destroyed) continue;

@@ -84,6 +84,9 @@ class HostDialogs {
   // Reads a number typed by the user ("12", " -1.5 ", ".5"); false when the text is no number.
   static bool ParseNumber(const std::u16string& text, double* value);
 
+  // Posts a message to every open dialog (as another program posts to the windows it finds).
+  void PostToOpenDialogs(UINT message, WPARAM first, LPARAM second);
+
   // Plays the scripts queued for modeless dialogs that opened since (the host's message loop calls it).
   void PlayPendingScripts();
   // Destroys every open dialog (the host is quitting).

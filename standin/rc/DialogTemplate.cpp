@@ -121,4 +121,13 @@ bool ReadDialogTemplate(std::span<const uint8_t> data, Dialog* out, std::string*
   return false;
 }
 
+std::u16string ShownText(const std::u16string& text) {
+  std::u16string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown.push_back(text[i]);
+  }
+  return shown;
+}
+
 }  // namespace standin::rc

@@ -57,4 +57,8 @@ struct Dialog {
 // ignored, as Windows ignores them. Never throws.
 bool ReadDialogTemplate(std::span<const uint8_t> data, Dialog* out, std::string* error);
 
+// A control's text as the control shows it: "&" marks the next character as a mnemonic and takes no room
+// ("&&" is one "&").
+std::u16string ShownText(const std::u16string& text);
+
 }  // namespace standin::rc

@@ -12,7 +12,9 @@
 //   and the text; CB_SHOWDROPDOWN sends CBN_DROPDOWN and CBN_CLOSEUP; the focus sends CBN_SETFOCUS and
 //   CBN_KILLFOCUS; typing into a combo box with an edit sends CBN_EDITUPDATE and CBN_EDITCHANGE.
 // - List boxes: LB_ messages on the items and the selection (one, or several with LBS_MULTIPLESEL or
-//   LBS_EXTENDEDSEL); with LBS_NOTIFY the focus sends LBN_SETFOCUS and LBN_KILLFOCUS.
+//   LBS_EXTENDEDSEL); with LBS_NOTIFY the focus sends LBN_SETFOCUS and LBN_KILLFOCUS. A list box of several
+//   selections has a caret (the item with the focus, which LB_GETCURSEL answers) and an anchor; selecting an
+//   item with LB_SETSEL moves both to it.
 // Selecting an item by message sends no notification, as on Windows: a user's choice does (see the host's
 // DialogUser).
 // Painting (WM_PAINT) asks the parent for the control's colours as Windows' controls do: a push button with
@@ -264,6 +266,7 @@ LRESULT AddItem(Window* window, int index, std::u16string text, bool sorted) {
   state.itemData.insert(state.itemData.begin() + index, 0);
   state.selected.insert(state.selected.begin() + index, false);
   if (state.selection >= index) ++state.selection;
+  if (state.anchor >= index) ++state.anchor;
   return index;
 }
 
@@ -278,6 +281,10 @@ LRESULT DeleteItem(Window* window, WPARAM first) {
     state.selection = -1;
   else if (state.selection > index)
     --state.selection;
+  if (state.anchor == index)
+    state.anchor = -1;
+  else if (state.anchor > index)
+    --state.anchor;
   return static_cast<LRESULT>(state.items.size());
 }
 
@@ -286,6 +293,7 @@ void ResetItems(Window* window) {
   window->control.itemData.clear();
   window->control.selected.clear();
   window->control.selection = -1;
+  window->control.anchor = -1;
 }
 
 LRESULT FindItem(const Window& window, WPARAM start, LPARAM text, bool exact) {
@@ -433,7 +441,19 @@ LRESULT CALLBACK ListProc(HWND handle, UINT message, WPARAM first, LPARAM second
       }
       if (!ValidIndex(*window, static_cast<WPARAM>(second))) return -1;
       state.selected[second] = first != FALSE;
-      state.selection = static_cast<int>(second);
+      if (first) state.selection = state.anchor = static_cast<int>(second);
+      return 0;
+    case LB_GETCARETINDEX:
+      return state.selection < 0 ? 0 : state.selection;
+    case LB_SETCARETINDEX:
+      if (!ValidIndex(*window, first)) return -1;
+      state.selection = static_cast<int>(first);
+      return 0;
+    case LB_GETANCHORINDEX:
+      return state.anchor;
+    case LB_SETANCHORINDEX:
+      if (!ValidIndex(*window, first)) return -1;
+      state.anchor = static_cast<int>(first);
       return 0;
     case LB_GETSEL:
       return ValidIndex(*window, first) ? (state.selected[first] ? 1 : 0) : -1;

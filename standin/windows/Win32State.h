@@ -30,6 +30,7 @@ struct ControlState {
   std::vector<LPARAM> itemData;       // one per item
   std::vector<bool> selected;         // list boxes with several selections: one per item
   int selection = -1;                 // combo and list boxes: the selected (or caret) item, -1 none
+  int anchor = -1;                    // list boxes with several selections: where a range starts
   DWORD selectionStart = 0;           // edits (and a combo box's edit): the selected text
   DWORD selectionEnd = 0;
   DWORD limit = 0x7FFFFFFE;  // edits: how many units the user may type
@@ -52,6 +53,7 @@ struct Window {
   DLGPROC dialogProcedure = nullptr;  // a dialog's procedure (DialogWindowProc calls it)
   HFONT font = nullptr;               // WM_SETFONT / WM_GETFONT
   bool needsPaint = false;            // shown, or changed since it was last painted
+  uint64_t zOrder = 0;                // top-level windows: higher is nearer the front
   ControlState control;
 };
 

@@ -13,6 +13,9 @@
 // WM_WINDOWPOSCHANGED when something changed (or when the z-order may have, without SWP_NOZORDER), showing a
 // top-level window sends WM_SHOWWINDOW, WM_WINDOWPOSCHANGED and WM_ACTIVATE, EnableWindow sends WM_ENABLE,
 // SetFocus sends WM_KILLFOCUS and WM_SETFOCUS.
+//
+// Top-level windows lie in a z-order: a new one, one that is shown with activation and one brought to the
+// top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
 #include <algorithm>
 #include <list>
 
@@ -33,6 +36,7 @@ std::list<Window>& Windows() {
 }
 
 HWND focus = nullptr;
+uint64_t frontmost = 0;  // the z-order of the window in front
 
 bool IsChild(const Window& window) {
   return (window.style & WS_CHILD) != 0 && window.parent != nullptr;
@@ -131,6 +135,7 @@ HWND NextWindowToPaint(HWND filter) {
 void ResetWindows() {
   Windows().clear();
   focus = nullptr;
+  frontmost = 0;
 }
 
 }  // namespace standin::win
@@ -154,6 +159,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   window.frame = FrameOf(style, exStyle);
   window.procedure = ClassProcedure(window.className);
   window.needsPaint = true;
+  if (!IsChild(window)) window.zOrder = ++frontmost;
   return HandleOf(&window);
 }
 
@@ -456,8 +462,10 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
         handle, *window,
         SWP_NOZORDER | (nowVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | (moved ? 0 : SWP_NOMOVE));
   }
-  if (topLevel && nowVisible && !wasVisible && command != SW_SHOWNA && FindWindowObject(handle))
+  if (topLevel && nowVisible && !wasVisible && command != SW_SHOWNA && FindWindowObject(handle)) {
+    window->zOrder = ++frontmost;
     SendMessageW(handle, WM_ACTIVATE, WA_ACTIVE, 0);
+  }
   if (!nowVisible && focus && (focus == handle || GetParent(focus) == handle)) SetFocus(nullptr);
   return wasVisible;
 }
@@ -503,6 +511,26 @@ extern "C" BOOL IsIconic(HWND handle) {
 extern "C" BOOL IsZoomed(HWND handle) {
   const Window* window = FindWindowObject(handle);
   return window && (window->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+extern "C" BOOL BringWindowToTop(HWND handle) {
+  Window* window = FindWindowObject(handle);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  while (IsChild(*window)) window = FindWindowObject(window->parent);
+  if (window->zOrder != frontmost) window->zOrder = ++frontmost;
+  return TRUE;
+}
+
+// The frontmost top-level window (parent NULL), or a window's first child.
+extern "C" HWND GetTopWindow(HWND parent) {
+  if (parent) return GetWindow(parent, GW_CHILD);
+  Window* top = nullptr;
+  for (Window& window : Windows())
+    if (window.alive && !IsChild(window) && (!top || window.zOrder > top->zOrder)) top = &window;
+  return top ? HandleOf(top) : nullptr;
 }
 
 // A disabled window takes no focus; SetFocus(NULL) takes the focus away.

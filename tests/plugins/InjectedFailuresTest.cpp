@@ -22,6 +22,7 @@
 #include "standin/host/JsonDocument.h"
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/MusicTestPlugin.h"
+#include "tests/testplugin/TestModelessPlugin.h"
 #include "tests/testplugin/TestRunPlugin.h"
 #include "tests/testplugin/TestWalkPlugin.h"
 
@@ -48,6 +49,7 @@ std::vector<Command> Commands() {
       {"kivtest_run", kStacks, "two-staves.json", false},
       {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
       {"kivtest_run", kUndone, "two-staves.json", false},
+      {"kivtest_modeless", kWatcher, "two-staves.json", true},
   };
 }
 

@@ -15,15 +15,6 @@ int Scale(int value, int numerator, int denominator) {
   return static_cast<int>((product + denominator / 2) / denominator);
 }
 
-std::u16string Shown(const std::u16string& text) {
-  std::u16string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    shown.push_back(text[i]);
-  }
-  return shown;
-}
-
 std::u16string Upper(std::u16string text) {
   for (char16_t& c : text) {
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
@@ -72,7 +63,7 @@ std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResFile& resources
     const std::string where =
         standin::rc::Describe(resource) + " (" + standin::rc::LanguageName(resource.language) + "): control ";
     for (const standin::rc::Control& control : dialog.controls) {
-      const std::u16string text = Shown(control.text);
+      const std::u16string text = standin::rc::ShownText(control.text);
       if (text.empty()) continue;
       const int width = Scale(control.cx, charWidth, 4);
       const int controlHeight = Scale(control.cy, lineHeight, 8);

@@ -280,6 +280,12 @@ TEST_F(HostBinding, DocumentFileName) {
   name[0] = u'?';
   EXPECT_EQ(GetDocumentFileName(7, name), 0);
   EXPECT_EQ(name[0], u'?') << "left alone when the host has no path";
+
+  host.NewDocument(u"C:\\" + std::u16string(256, u'n') + u".musx");
+  std::u16string shorter(256, u'?');
+  ASSERT_EQ(GetDocumentFileName(3, shorter.data(), 255), 1);
+  EXPECT_EQ(std::u16string(shorter.c_str()), std::u16string(254, u'n')) << "cut to the caller's buffer";
+  EXPECT_EQ(shorter[255], u'?');
 }
 
 TEST_F(HostBinding, CurrentRegionIsTheSelectionOrTheWholeDocument) {

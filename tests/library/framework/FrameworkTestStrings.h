@@ -8,4 +8,13 @@
 #define IDS_TEST_PLUGIN_DESCRIPTION 103
 #define IDS_TEST_MISSING 199 /* never defined */
 
+/* A dialog of controls (the dialog controls' tests) */
+#define IDD_TEST_CONTROLS 150
+#define IDC_TEST_RADIO_FIRST 1011 /* 1011-1013 */
+#define IDC_TEST_RADIO_LAST 1013
+#define IDC_TEST_COMBO 1020
+#define IDC_TEST_LIST 1030
+#define IDC_TEST_NUMBER 1040
+#define IDC_TEST_LINKED 1042
+
 #endif

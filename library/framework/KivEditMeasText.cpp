@@ -1,0 +1,40 @@
+#include "library/framework/KivEditMeasText.h"
+
+#include "library/base/KivFx.h"
+#include "library/base/KivStringResources.h"
+#include "library/base/KivVarLenStruct.h"
+#include "library/measures/KivMeas.h"
+
+namespace {
+constexpr uint16_t kNumberUnits = 256;
+}  // namespace
+
+uint16_t KivEditMeasText::MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure) {
+  if (!text || length == 0) return 0;
+  if (text[0] == u'#') {
+    ++text;
+    --length;
+  }
+  // Displayed numbers are the measures' own numbers while the document numbers its measures plainly.
+  int32_t number = 0;
+  if (!ParseNumberInBase(number, text, length, 10, u'0', 1)) return 0;
+  measure = number;
+  return 1;
+}
+
+int32_t KivEditMeasText::GetControlValue() {
+  HWND item = Item();
+  const LRESULT length = item ? SendMessageW(item, WM_GETTEXTLENGTH, 0, 0) : 0;
+  if (length <= 0 || length >= UINT16_MAX) return stored_;
+  KivVarLenStruct<char16_t> text;
+  if (!text.SetSize((static_cast<uint64_t>(length) + 1) * sizeof(char16_t))) return stored_;
+  GetText(text.Data(), static_cast<uint16_t>(length + 1));
+  int32_t measure = 0;
+  return MeasureFromText(text.Data(), static_cast<uint64_t>(length), measure) ? measure : stored_;
+}
+
+void KivEditMeasText::SetControlValue(int32_t measure) {
+  char16_t text[kNumberUnits] = {};
+  MeasureNumberString(static_cast<int16_t>(measure), text, kNumberUnits);
+  FX_SetDlgString_UTF16(dialog_, controlId_, text);
+}

@@ -1,0 +1,19 @@
+// KivEditMeasText: an edit of a measure, shown as the host prints the measure's number. Its value is the
+// measure: the one the typed text names ("#12" is measure 12 whatever its displayed number), or the measure
+// last stored when the text names none.
+#pragma once
+
+#include "library/framework/KivEditNumber.h"
+
+class KivEditMeasText : public KivEditNumber {
+ public:
+  using KivEditNumber::KivEditNumber;
+
+  int32_t GetControlValue() override;
+  // Shows the host's display text of the measure's number (at most 255 characters).
+  void SetControlValue(int32_t measure) override;
+
+  // Reads a measure typed by the user: "#" and a number, or a displayed measure number. Answers 1 with the
+  // measure, or 0.
+  static uint16_t MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure);
+};

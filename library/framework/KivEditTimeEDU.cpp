@@ -1,0 +1,56 @@
+#include "library/framework/KivEditTimeEDU.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/measures/KivMeas.h"
+
+KivEditTimeEDU::KivEditTimeEDU(uint16_t controlId, uint32_t mode, uint16_t measure, uint16_t staff)
+    : KivEditNumber(controlId), mode_(mode), measure_(measure), staff_(staff) {}
+
+uint32_t KivEditTimeEDU::Mode() {
+  return modeControl_ ? static_cast<uint32_t>(modeControl_->Value()) : mode_;
+}
+
+int32_t KivEditTimeEDU::GetControlValue() {
+  switch (Mode()) {
+    case kEdu:
+      return KivEditNumber::GetControlValue();
+    case kBeats: {
+      const double beat = GetUserUnitsValue();
+      KivMeas measure(static_cast<int16_t>(measure_), false);
+      if (!measure.Load()) return 0;
+      KivTimeSig signature;
+      measure.TimeSig(static_cast<int16_t>(staff_), signature);
+      if (!signature.IsComposite()) return KivRoundToInt32((beat - 1.0) * signature.beatDuration);
+      // The beats of a composite signature differ in length: the whole beats before the typed one, then
+      // the typed fraction of its own length. A beat the signature doesn't have has no length.
+      const auto whole = static_cast<int32_t>(std::clamp(std::trunc(beat), -1.0, 32767.0));
+      const int32_t count = signature.BeatCount();
+      const auto lengthOf = [&](int32_t n) {
+        return n >= 1 && n <= count ? signature.BeatLength(static_cast<int16_t>(n)) : uint16_t{0};
+      };
+      int64_t edu = 0;
+      for (int32_t n = 1; n < whole && n <= count; ++n) edu += lengthOf(n);
+      return KivRoundToInt32(static_cast<double>(edu) + lengthOf(whole) * (beat - whole));
+    }
+    default:
+      return 0;
+  }
+}
+
+void KivEditTimeEDU::SetControlValue(int32_t edu) {
+  switch (Mode()) {
+    case kEdu:
+      KivEditNumber::SetControlValue(edu);
+      break;
+    case kBeats: {
+      KivMeas measure(static_cast<int16_t>(measure_), false);
+      const double beat = measure.Load() ? measure.BeatFromPosition(edu, static_cast<int16_t>(staff_)) : 0;
+      SetUserUnitsValue(beat);
+      break;
+    }
+    default:
+      break;
+  }
+}

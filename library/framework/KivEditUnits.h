@@ -1,0 +1,26 @@
+// Distance edits: a number box for a distance that the plug-in keeps in the host's units and the user sees
+// in the measurement unit of the preferences (inches, centimetres, points, picas, spaces or EVPU). The host
+// converts (FX_GetDlgItemUser and FX_SetDlgItemUser with flag 0: the value in EVPU, 288 to the inch).
+// - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero.
+// - KivEditEFIXUnits: the distance in EFIX (64 to the EVPU).
+#pragma once
+
+#include "library/framework/KivEditNumber.h"
+
+class KivEditEVPUUnits : public KivEditNumber {
+ public:
+  using KivEditNumber::KivEditNumber;
+
+  int32_t GetControlValue() override;
+  void SetControlValue(int32_t evpu) override;
+};
+
+class KivEditEFIXUnits : public KivEditNumber {
+ public:
+  static constexpr int32_t kEfixPerEvpu = 64;
+
+  using KivEditNumber::KivEditNumber;
+
+  int32_t GetControlValue() override;
+  void SetControlValue(int32_t efix) override;
+};

@@ -1,0 +1,141 @@
+// The dialog controls' edge cases that a user cannot bring about, on a dialog of the test program's own
+// resources run by the stand-in host, and the module's list of open modeless windows. (The controls as a
+// user meets them are tested through the modeless test plug-in.)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/base/KivFx.h"
+#include "library/base/KivHostBinding.h"
+#include "library/framework/KivCheckBox.h"
+#include "library/framework/KivDialog.h"
+#include "library/framework/KivEditNumber.h"
+#include "library/framework/KivListBox.h"
+#include "library/framework/KivModeless.h"
+#include "library/framework/KivPopupList.h"
+#include "library/framework/KivRadioButton.h"
+#include "standin/host/Host.h"
+#include "tests/library/framework/FrameworkTestStrings.h"
+
+namespace {
+
+class ControlsDialog : public KivDialog {
+ public:
+  ControlsDialog() : KivDialog(nullptr, IDD_TEST_CONTROLS, u"Controls") {}
+  uint16_t OnCommand(HWND, uint16_t, uint8_t*) override { return 1; }
+};
+
+class Controls : public testing::Test {
+ protected:
+  void SetUp() override {
+    KivHostBinding::Forget();
+    dialog.Run(host.Window(), 0);
+    window = dialog.Window();
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    host.Dialogs().CloseAll();
+    EXPECT_EQ(host.Violations(), std::vector<std::string>{});
+  }
+  std::u16string ItemText(KivSequenceControlTemplate<int32_t>& control, int32_t position, uint32_t capacity) {
+    std::vector<char16_t> buffer(capacity, u'?');
+    control.GetItemText(position, buffer.data(), capacity);
+    return buffer.data();
+  }
+
+  standin::Host host;
+  ControlsDialog dialog;
+  HWND window = nullptr;
+};
+
+TEST_F(Controls, ARadioGroupWithNoButtonCheckedReadsMinusOne) {
+  KivRadioButton radio(IDC_TEST_RADIO_FIRST, IDC_TEST_RADIO_LAST);
+  radio.Initialize(window, 1, 1);
+  EXPECT_EQ(radio.Value(), 1);
+  FX_SetDlgItemVal(window, IDC_TEST_RADIO_FIRST + 1, 2, 0);
+  EXPECT_EQ(radio.Value(), -1);
+}
+
+TEST_F(Controls, ItemTextsAreCutToTheBuffer) {
+  KivListBoxInt<int32_t> list(IDC_TEST_LIST, 0);
+  KivPopupListInt<int32_t> combo(IDC_TEST_COMBO, 0, 0, nullptr, 0, 0);
+  for (KivSequenceControlTemplate<int32_t>* control :
+       std::initializer_list<KivSequenceControlTemplate<int32_t>*>{&list, &combo}) {
+    control->Initialize(window, 0, 1);
+    control->AddItem(u"Accidentals", 5);
+    EXPECT_EQ(ItemText(*control, 1, 4), u"Acc");
+    EXPECT_EQ(ItemText(*control, 1, 64), u"Accidentals");
+    EXPECT_EQ(ItemText(*control, 2, 64), u"") << "no such entry";
+  }
+  char16_t text[16];
+  EXPECT_EQ(std::u16string(list.GetTextOfValue(12, text, 16)), u"Item 12");
+}
+
+TEST_F(Controls, RemovingTheLastOfThreeEntriesChoosesTheNewLast) {
+  const int32_t values[] = {7, 8, 9};
+  KivPopupListInt<int32_t> combo(IDC_TEST_COMBO, 0, 0, nullptr, 0, 0);
+  combo.Initialize(window, 0, 1);
+  for (int32_t value : values) combo.AddItem(u"x", value);
+  combo.SetValue(3);
+  combo.RemoveItem(3);
+  EXPECT_EQ(combo.Value(), 2);
+  EXPECT_EQ(combo.Values(), (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(combo.ValueAt(3), 0) << "outside the entries";
+}
+
+TEST_F(Controls, AChoiceOfThePopUp) {
+  KivPopupListInt<int32_t> combo(IDC_TEST_COMBO, 0, 0, nullptr, 1, -1);
+  combo.Initialize(window, 0, 1);
+  combo.AddItem(u"a", 1);
+  combo.AddItem(u"-", -1);
+  combo.SetValue(1);
+  EXPECT_EQ(combo.HandleSelectionChange(IDC_TEST_COMBO, CBN_SELENDOK), 1) << "the same entry again";
+  combo.SetRepeat(1);
+  EXPECT_EQ(combo.HandleSelectionChange(IDC_TEST_COMBO, CBN_SELENDOK), 0) << "unless repeats are no change";
+  EXPECT_EQ(combo.HandleSelectionChange(IDC_TEST_LIST, CBN_SELENDOK), 0) << "another control's command";
+  FX_SetDlgCntlVal(window, IDC_TEST_COMBO, 0, 2);
+  EXPECT_EQ(combo.HandleSelectionChange(IDC_TEST_COMBO, CBN_SELCHANGE), 0) << "not yet a choice";
+  EXPECT_EQ(combo.HandleSelectionChange(IDC_TEST_COMBO, CBN_SELENDOK), 0) << "the placeholder";
+  EXPECT_EQ(combo.CurrentSelection(), 1u);
+}
+
+TEST_F(Controls, ANumberThatDidNotChangeLeavesItsLinkAlone) {
+  KivCheckBox linked(IDC_TEST_LINKED);
+  linked.Initialize(window, 0, 1);
+  KivEditReplicateNumber count(IDC_TEST_NUMBER);
+  count.SetLink(&linked);
+  count.Initialize(window, 3, 1);
+  EXPECT_EQ(count.CheckValueChanged(), 0);
+  EXPECT_EQ(linked.Value(), 0);
+  count.SetLink(nullptr);
+  FX_SetDlgString_UTF16(window, IDC_TEST_NUMBER, u"4");
+  EXPECT_EQ(count.CheckValueChanged(), 1);
+  EXPECT_EQ(count.StoredValue(), 4);
+  EXPECT_EQ(linked.Value(), 0);
+}
+
+class Window : public KivModeless {
+ public:
+  explicit Window(uint16_t index) : KivModeless(nullptr, index, 100, u"Window") {}
+  uint32_t ConfigSize() override { return 0; }
+  void* ConfigData() override { return nullptr; }
+  const char16_t* Name() override { return u"Window"; }
+  uint16_t OnCommand(HWND, uint16_t, uint8_t*) override { return 1; }
+  uint16_t AllOpenDocuments() override { return 0; }
+};
+
+TEST(ModelessWindows, TheNewestOpenWindowIsFirst) {
+  auto* first = new Window(0);
+  auto* second = new Window(3);
+  EXPECT_EQ(KivModeless::FirstOpenWindow(), second);
+  EXPECT_EQ(second->NextOpenWindow(), first);
+  EXPECT_EQ(KivModeless::FindOpenWindow(0), first);
+  EXPECT_EQ(KivModeless::FindOpenWindow(1), nullptr);
+  delete first;
+  EXPECT_EQ(second->NextOpenWindow(), nullptr);
+  delete second;
+  EXPECT_EQ(KivModeless::FirstOpenWindow(), nullptr);
+}
+
+}  // namespace
