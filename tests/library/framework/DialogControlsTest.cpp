@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "standin/host/HostDialogs.h"
+#include "standin/host/NumberRegions.h"
 #include "tests/library/framework/ModelessPluginFixture.h"
 #include "tests/testplugin/TestModelessPlugin.h"
 
@@ -175,7 +176,7 @@ TEST_F(DialogControls, DistancesInEveryMeasurementUnit) {
 }
 
 TEST_F(DialogControls, MeasureNumbersAndCharacters) {
-  Music();
+  standin::Document& doc = Music();
   config_.measure = 2;
   config_.character = 0xE0F5;
   DialogUser window = Open();
@@ -197,6 +198,12 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
     window.Type(c.control, c.typed);
     EXPECT_EQ(Reads(c.what), c.reads) << c.typed;
   }
+  // A measure as the document's number regions show it.
+  standin::PutNumberRegion(doc, 1, 1, 3, 0, standin::NumberStyle::Letters());
+  window.Type(KIVML_MEASURE, "a");
+  EXPECT_EQ(Reads("measure"), "1");
+  window.Type(KIVML_MEASURE, "#2");
+  EXPECT_EQ(Reads("measure"), "2");
   config_.character = 0x41;
   window.Press(IDCANCEL);
   Open();
