@@ -88,10 +88,11 @@ bool KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion) {
   }
 
   // The rests that start within the region: deleted, or started after it when they reach beyond it (and no
-  // rest was split around the region). This rest's own record is not a neighbour.
+  // rest was split around the region). This rest's own record is not a neighbour. A measure holds one rest
+  // at most: the walk visits no more records than the region has measures.
   KivMultimeasureRest scan(static_cast<int16_t>(first - 1));
   scan.Reset(0);
-  while (scan.LoadNext() && scan.FirstMeasure() <= last) {
+  for (int32_t n = 0; n <= last - first && scan.LoadNext() && scan.FirstMeasure() <= last; ++n) {
     if (scan.FirstMeasure() == FirstMeasure()) continue;
     if (int32_t{scan.EndMeasure()} - 1 < first) continue;
     changed = true;
