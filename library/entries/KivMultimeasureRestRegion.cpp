@@ -13,16 +13,6 @@
 
 namespace {
 
-// The bits of a measure's break mask (KivMeas::GetMultimeasureFlags).
-constexpr uint16_t kRestMayNotContinue = 1;  // a rest may start here, not run into it
-constexpr uint16_t kRestMustEnd = 2;         // a rest must end with this measure
-constexpr uint16_t kNoRest = 4;              // the measure can't lie in a rest
-
-// Why a multimeasure rest has to stop at a measure, in the staff system that holds it.
-uint16_t BreakMask(const KivMeas& /*measure*/, uint16_t /*system*/) {
-  return 0;
-}
-
 // The staff system of the current document that holds the measure; 0 when none does.
 uint16_t SystemHolding(int16_t measure) {
   const uint16_t number = KivStaffSystem::FindSystemOfMeasure(measure, 0, 1);
@@ -154,16 +144,18 @@ bool KivMultimeasureRest::CopyMeasOtherAttributes(const KivMeasOther& source, in
   if (rest == nullptr) return false;
   const int32_t first = FirstMeasure();
   const int32_t end = first + (int32_t{rest->EndMeasure()} - rest->FirstMeasure());
-  // The rest stops at the first measure of the target that can't continue it.
+  // The rest stops at the first measure of the target that can't lie in it or continue it, or after one
+  // that must end it, each as the staves of the staff system that holds the measure see it.
+  KivCurrentDocument target(Region() != nullptr ? Region()->DocumentId() : 0);
   int32_t stop = first;
   uint16_t system = 1;
   for (; stop < end; ++stop) {
     system = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(stop), 0, system);
     KivMeas measure(static_cast<int16_t>(stop), false);
     if (!measure.Load()) break;
-    const uint16_t mask = BreakMask(measure, system);
-    if ((mask & kNoRest) || ((mask & kRestMayNotContinue) && stop != first)) break;
-    if (mask & kRestMustEnd) {
+    const uint16_t mask = measure.GetMultimeasureFlags(system);
+    if ((mask & KivMeas::kRestExcluded) || ((mask & KivMeas::kRestMayNotContinue) && stop != first)) break;
+    if (mask & KivMeas::kRestMustEnd) {
       ++stop;
       break;
     }
@@ -178,13 +170,13 @@ bool KivMultimeasureRest::CopyMeasOtherAttributes(const KivMeasOther& source, in
 
 bool KivMultimeasureRest::SkipInTarget() {
   if (targetOffset_ != 0) return true;
+  const KivRegion* region = Region();
+  KivCurrentDocument target(region != nullptr ? region->DocumentId() : 0);
   uint16_t system = 0;
-  if (const KivRegion* region = Region()) {
-    KivCurrentDocument current(region->DocumentId());
-    system = region->CursorMeasure() > 0 ? SystemHolding(static_cast<int16_t>(region->CursorMeasure()))
-                                         : SystemHolding(static_cast<int16_t>(region->startMeas));
-  }
+  if (region != nullptr)
+    system = SystemHolding(static_cast<int16_t>(region->CursorMeasure() > 0 ? region->CursorMeasure()
+                                                                               : region->startMeas));
   KivMeas measure(FirstMeasure(), false);
   if (!measure.Load()) return false;
-  return (BreakMask(measure, system) & kNoRest) != 0;
+  return (measure.GetMultimeasureFlags(system) & KivMeas::kRestExcluded) != 0;
 }

@@ -181,4 +181,47 @@ TEST_F(KivMultimeasureRestTest, ARestCopiedIntoAnotherDocument) {
   EXPECT_NE(PendingText().find("Invalid source input."), std::string::npos);
 }
 
+TEST_F(KivMultimeasureRestTest, ACopiedRestEndsWhereTheTargetCantContinueIt) {
+  standin::Document& other = standin::Score().Staves(2).Measures(8).Build(host);
+  PutMultimeasureRest(other, 2, 8);
+  KivEnigmaCache cache(other.Id(), 0, 0);
+  ASSERT_EQ(KivMeas(2).CacheThis(cache, 0, 1), 1);
+  ASSERT_EQ(KivMultimeasureRest(2).CacheDetail(cache), 1);
+  KivRegion source = Measures(2, 7);
+
+  // The target: a key shown in measure 5, music in measure 9, measure 13 ends any rest.
+  standin::Document& doc =
+      standin::Score().Staves(2).Measures(20).Key(5, 2).Music(2, 9, "1").Build(host);
+  KivMeas ends(13);
+  ends.Record().flags14 |= 0x0004;
+  ASSERT_EQ(ends.Commit(), 1);
+  KivMultimeasureRest sourceRest(2, &source, &cache);
+  ASSERT_EQ(sourceRest.Load(), 1);
+  const struct {
+    uint16_t at, end;
+    bool skipped;
+    const char* what;
+  } cases[] = {
+      {1, 5, false, "six measures from 1 end before the key shown in 5"},
+      {5, 9, false, "a rest may start at the shown key; it ends before the music in 9"},
+      {11, 14, false, "it ends with measure 13"},
+      {14, 20, false, "nothing stops it"},
+      {9, 9, true, "a measure with music holds no rest: nothing is committed"},
+  };
+  for (const auto& c : cases) {
+    KivRegion target = Measures(c.at, 20);
+    KivMultimeasureRest rest(static_cast<int16_t>(c.at), &target);
+    ASSERT_TRUE(rest.CopyMeasOtherAttributes(sourceRest, 0, false, 0)) << c.what;
+    EXPECT_EQ(rest.EndMeasure(), c.end) << c.what;
+    EXPECT_EQ(rest.SkipInTarget(), c.skipped) << c.what;
+  }
+  KivRegion target = Measures(1, 20);
+  KivMultimeasureRest first(1, &target);
+  KivMeas fromCache(2, false);
+  ASSERT_EQ(fromCache.LoadFromCache(cache, nullptr, nullptr), 1);
+  ASSERT_TRUE(KivMeasOther::CopyItemsFromMeasure(first, sourceRest, fromCache, KivMeas(1), 0));
+  EXPECT_EQ(MultimeasureRests(doc), "1-4");
+  EXPECT_EQ(PendingText(), "");
+}
+
 }  // namespace
