@@ -174,8 +174,8 @@ bool KivMultimeasureRest::SkipInTarget() {
   KivCurrentDocument target(region != nullptr ? region->DocumentId() : 0);
   uint16_t system = 0;
   if (region != nullptr)
-    system = SystemHolding(static_cast<int16_t>(region->CursorMeasure() > 0 ? region->CursorMeasure()
-                                                                               : region->startMeas));
+    system = SystemHolding(
+        static_cast<int16_t>(region->CursorMeasure() > 0 ? region->CursorMeasure() : region->startMeas));
   KivMeas measure(FirstMeasure(), false);
   if (!measure.Load()) return false;
   return (measure.GetMultimeasureFlags(system) & KivMeas::kRestExcluded) != 0;

@@ -201,7 +201,7 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
   // A measure as the document's number regions show it: region 1 numbers measure 1 as "m.a".
   standin::PutNumberRegion(doc, 1, 1, 2, 0, standin::NumberStyle::Letters(), u"m.");
   const Case shown[] = {
-      {KIVML_MEASURE, "m.a", "measure", "1"}, {KIVML_MEASURE, "#2", "measure", "2"},
+      {KIVML_MEASURE, "m.a", "measure", "1"},   {KIVML_MEASURE, "#2", "measure", "2"},
       {KIVML_MEASURE, "1:m.a", "measure", "1"}, {KIVML_MEASURE, "2", "measure", "2"},
       {KIVML_MEASURE, "a", "measure", "2"},      // without its prefix no number: the one last set
       {KIVML_MEASURE, "m.b", "measure", "2"},    // beyond the region

@@ -190,8 +190,7 @@ TEST_F(KivMultimeasureRestTest, ACopiedRestEndsWhereTheTargetCantContinueIt) {
   KivRegion source = Measures(2, 7);
 
   // The target: a key shown in measure 5, music in measure 9, measure 13 ends any rest.
-  standin::Document& doc =
-      standin::Score().Staves(2).Measures(20).Key(5, 2).Music(2, 9, "1").Build(host);
+  standin::Document& doc = standin::Score().Staves(2).Measures(20).Key(5, 2).Music(2, 9, "1").Build(host);
   KivMeas ends(13);
   ends.Record().flags14 |= 0x0004;
   ASSERT_EQ(ends.Commit(), 1);
