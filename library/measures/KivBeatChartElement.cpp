@@ -12,8 +12,6 @@
 
 namespace {
 
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
 // Header formats: the current form, and from 2 on the older one.
 constexpr uint16_t kCurrentForm = 1;
 

@@ -5,13 +5,6 @@
 #include "library/base/KivErrors.h"
 #include "library/measures/KivBeatChartElement.h"
 
-namespace {
-
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
-
-}  // namespace
-
 uint16_t KivNoteSpacing::Load() {
   elements_.clear();
   for (int32_t inci = 0; inci <= kLastInci; ++inci) {
