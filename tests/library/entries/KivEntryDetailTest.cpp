@@ -236,12 +236,13 @@ TEST_F(KivEntryDetailTest, CachedDetailsAreKeyedByEntryNumberAndInci) {
 
 TEST_F(KivEntryDetailTest, CopyingTakesOnlyTheDataBothHave) {
   KivTupletBase tuplet;
-  std::fill(std::begin(tuplet.Record().bytes), std::end(tuplet.Record().bytes), 7);
+  auto* bytes = static_cast<uint8_t*>(tuplet.GetDataBuffer());
+  std::fill(bytes, bytes + tuplet.DataSize(), 7);
   KivNoteAlts alterations;
   std::fill(std::begin(alterations.Record().bytes), std::end(alterations.Record().bytes), 3);
   EXPECT_EQ(tuplet.CopyAttributes(alterations, 0), 1);
-  EXPECT_EQ(tuplet.Record().bytes[9], 3);
-  EXPECT_EQ(tuplet.Record().bytes[10], 7) << "the rest stays: the other detail has no more";
+  EXPECT_EQ(bytes[9], 3);
+  EXPECT_EQ(bytes[10], 7) << "the rest stays: the other detail has no more";
   EXPECT_EQ(alterations.CopyAttributes(tuplet, 0), 1);
 }
 
