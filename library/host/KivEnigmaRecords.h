@@ -20,7 +20,16 @@ KIV_OPAQUE_HOST_RECORD(EDTFileHeader25_3, 457);
 KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
-KIV_OPAQUE_HOST_RECORD(XEDTVoicingDef, 12);  // the host's __XEDTVoicingDef (a name C++ reserves)
+
+// Which notes of each chord a staff shows in a linked part: part voicing ("DVto", keyed by the staff; the
+// score and each part keep their own). The host's __XEDTVoicingDef (a name C++ reserves).
+struct XEDTVoicingDef {
+  uint16_t flags;  // kVoicingOn: the part shows only some notes of each chord
+  int16_t note;    // which: n > 0 the n-th note from the bottom, n < 0 the -n-th from the top, 0 all
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(XEDTVoicingDef) == 12);
+constexpr uint16_t kVoicingOn = 0x0004;
 
 // The definition of the score (part 0) or of a linked part, keyed by the part id.
 struct EDTPartDefinition {
@@ -43,7 +52,6 @@ KIV_OPAQUE_HOST_RECORD(EDTDistancePrefs, 72);
 KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
 KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
 KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
-KIV_OPAQUE_HOST_RECORD(EDTLayerPrefs, 4);
 KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
@@ -57,9 +65,23 @@ KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSignaturePrefs26_2, 28);
 KIV_OPAQUE_HOST_RECORD(EDTTupletPrefs26_2, 38);
 
-// The tie preferences ("tOfp"): how ties choose their direction, the options a tie freezes when it is saved,
-// and the default offsets of each end for each of the six placement types (0 over and 1 under, inner; 2
-// over and 3 under, outer at the note; 4 over and 5 under, outer at the stem).
+// The preferences of one layer ("ALfp", keyed by the layer, 0-based).
+struct EDTLayerPrefs {
+  int16_t restOffset;  // steps added to the rests' default positions (with kLayerRestOffset)
+  uint16_t flags;
+};
+static_assert(sizeof(EDTLayerPrefs) == 4);
+constexpr uint16_t kLayerSkippedByOthers = 0x0002;  // other layers' visibility tests pass this layer over
+constexpr uint16_t kLayerFixesTies = 0x0080;
+constexpr uint16_t kLayerOnlyWithSeveral = 0x0100;  // its settings apply only when several layers are used
+constexpr uint16_t kLayerRestOffset = 0x0200;
+constexpr uint16_t kLayerUp = 0x0400;  // the fixed direction is up (clear: down)
+constexpr uint16_t kLayerFixesStems = 0x0800;
+constexpr uint16_t kLayerOnlyWithVisibleOthers = 0x4000;  // with kLayerOnlyWithSeveral
+
+// The tie preferences ("tOfp"): how ties choose their direction and placement, the options a tie freezes when
+// it is saved, and the default offsets of each end for each of the six placement types (0 over and 1 under,
+// inner; 2 over and 3 under, outer at the note; 4 over and 5 under, outer at the stem).
 struct EDTTiePlacementOffsets {
   int16_t startX;
   int16_t startY;
@@ -70,7 +92,7 @@ struct EDTTiePrefs26_2 {
   uint8_t reserved0[18];
   int16_t tieEndStartX;       // 18: the start's x of a tie drawn from its end record
   int16_t systemBreakEndX;    // 20: the end's x of a tie that goes on in the next system
-  uint16_t innerPlacement;    // 22: nonzero: ties take the inner placement
+  uint16_t outerPlacement;    // 22: nonzero: ties at the outer notes of a chord take an outer placement
   uint16_t breaks;            // 24: the low two bits (ties break at time and key signatures)
   uint16_t chordDirection;    // 26: how the ties of a chord choose their direction (0 to 2)
   uint16_t avoidSeconds;      // 28

@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/RecordTags.h"
+#include "standin/host/StaffPositions.h"
 
 namespace standin {
 namespace {
@@ -33,9 +37,10 @@ const Source kSources[] = {
 };
 
 // The document preferences, one record each (cmper1 0), of the host's sizes. Their fields are 0 but for
-// automatic update layout, which is on ("pgfp" offset 54), the size of clef changes, 75 % ("ZOfp" offset
-// 10), the thickness of beams ("bOfp" offset 8) and the tie preferences below. The layer preferences exist
-// for the four layers.
+// automatic update layout, which is on ("pgfp" offset 54), the size of clef changes, 75 % ("ZOfp" offset 2,
+// the clef preferences' sixth word), the thickness of beams ("bOfp" offset 8) and the tie preferences below.
+// The layer preferences exist for the four layers, and the definitions of the host's clefs
+// (StaffPositions.h).
 const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
                                     "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
                                     "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
@@ -70,14 +75,14 @@ void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
   };
   if (tag == Tag("pgfp")) word(54, 1);
-  if (tag == Tag("ZOfp")) word(10, 75);
+  if (tag == Tag("ZOfp")) word(2, 75);
   if (tag == Tag("bOfp")) word(8, kBeamThickness);
-  if (tag == Tag("tOfp"))
+  if (tag == Tag("tOfp")) {
     for (const Word& w : kTieWords) word(w.offset, static_cast<uint16_t>(w.value));
-  if (tag == Tag("tOfp"))
     for (std::size_t type = 0; type < 6; ++type)
       for (std::size_t i = 0; i < 4; ++i)
         word(kTiePlacements + 8 * type + 2 * i, static_cast<uint16_t>(kTiePlacementOffsets[type][i]));
+  }
   records.Put(tag, RecordKey{cmper1, -1, 0}, bytes);
 }
 
@@ -87,6 +92,11 @@ void SeedNewDocument(RecordStore& records) {
   for (const char* name : kPreferences)
     PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
   for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
+  for (std::size_t clef = 0; clef < std::size(kClefMiddleC); ++clef) {
+    EDTClefDef2012 definition{};
+    definition.middleCPosition = kClefMiddleC[clef];
+    WriteRecord(records, Tag("fcbg"), RecordKey{static_cast<int32_t>(clef), -1, 0}, definition);
+  }
   for (const Source& source : kSources) {
     const uint32_t tag = KivTag(source.c2, source.c1, 't', 'o');
     Bytes bytes(12, 0);
