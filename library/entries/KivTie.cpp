@@ -41,7 +41,8 @@ KivTie::KivTie(const KivNotePtr& note, uint16_t tieEnd, uint16_t searchOtherStaf
     SetTag(kEndTag);
     SetNoteMask(kNoteTieEnd);
   }
-  prefs_.Load();
+  // Without its preferences a tie would be placed and stored against defaults of 0.
+  if (!prefs_.Load()) KivException::Raise(KivLoadEDataFailed("KivTie::KivTie", prefs_.Tag()));
   LoadForNote(note_);
 }
 

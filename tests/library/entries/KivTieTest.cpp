@@ -231,7 +231,7 @@ TEST_F(KivTieTest, CrossingASystemBreak) {
 }
 
 TEST_F(KivTieTest, PreferenceOffsetsAndTheCodesOfAbsoluteOffsets) {
-  Music("2:c5~ 2:~c5");
+  standin::Document& doc = Music("2:c5~ 2:~c5");
   KivTGFPtr frame(1, 1, 0);
   KivTie start = TieAt(frame, 0), end = TieAt(frame, 1, 0, 1);
   const int16_t expected[6][4] = {{6, 8, -6, 10},    {6, -8, -6, -10}, {2, 20, -2, 22},
@@ -263,6 +263,12 @@ TEST_F(KivTieTest, PreferenceOffsetsAndTheCodesOfAbsoluteOffsets) {
   EXPECT_EQ(end.OffsetTypeFlag(0, 0, 1, 1), 16) << "a tie-end record's start";
   EXPECT_EQ(start.OffsetTypeFlag(99, 0, 1, 1), 99);
   EXPECT_NE(PendingText().find("KivTie::OffsetTypeFlag->Invalid Placement Type"), std::string::npos);
+  KivException::DiscardPending();
+
+  // A tie without its preferences is an error, not a tie placed against defaults of 0.
+  doc.Records().Remove(kTiePrefs, standin::KeyOf(kTiePrefs, {0}));
+  TieAt(frame, 0);
+  EXPECT_EQ(PendingText(), "KivTie::KivTie->Unable to load Enigma Data. EXTAG is 'pfOt'.");
   KivException::DiscardPending();
 }
 
