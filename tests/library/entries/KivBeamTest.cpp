@@ -94,6 +94,7 @@ TEST_F(KivBeamTest, ALayersPreferencesExistForTheHostsLayersOnly) {
                        EDTLayerPrefs{-3, kLayerRestOffset | kLayerFixesStems});
   const KivLayer second(1);
   EXPECT_EQ(second.IsLoaded(), 1);
+  EXPECT_EQ(second.Layer(), 1);
   EXPECT_EQ(second.RestOffset(), -3);
   EXPECT_EQ(second.Flags(), kLayerRestOffset | kLayerFixesStems);
   EXPECT_EQ(PendingText(), "");
