@@ -40,9 +40,7 @@ class TiesRun : public testing::Test {
     if (!module_) Abandon("kivtest_ties did not start");
     host.ClearAlerts();
     host.InvokeItem(*module_, item);
-    std::string text;
-    for (const standin::Alert& alert : host.Alerts()) text += (text.empty() ? "" : "\n") + Utf8(alert.text);
-    return text;
+    return AlertTexts(host);
   }
 
   // The records that differ between two states of a document ("tag (key)"), the parts' versions too.
