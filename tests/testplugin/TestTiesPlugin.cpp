@@ -56,15 +56,18 @@ class TiesTest : public Kiv {
                            uint16_t skipMultimeasureRests, uint16_t* continueFlag) override {
     Log("%s[doc %u: %u-%u]", log_.empty() ? "" : " ", FX_GetCurrentEnigmaDocument(),
         region ? region->startMeas : 0, region ? region->endMeas : 0);
-    lastFrame_ = nullptr;
+    lastFrame_ = 0;
     return Kiv::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
                                 skipMultimeasureRests, continueFlag);
   }
 
   uint16_t ProcessEntry(EXTGF2005a* frame, EXENTRY* record, uint16_t* modified, int16_t*, uint16_t) override {
-    if (frame != lastFrame_) {
+    // Told apart by staff, measure and layer: a frame may come at the address of one freed before it.
+    const uint32_t key =
+        static_cast<uint32_t>(frame->measure) << 16 | static_cast<uint32_t>(frame->staff) << 4 | frame->layer;
+    if (key != lastFrame_) {
       Log(" %u.%u/%u:", frame->measure, frame->staff, frame->layer);
-      lastFrame_ = frame;
+      lastFrame_ = key;
     }
     KivEntryPtr entry(record, frame);
     uint16_t changed = 0;
@@ -168,7 +171,7 @@ class TiesTest : public Kiv {
 
   KivVarStringUtf16 name_;
   std::string log_;
-  const EXTGF2005a* lastFrame_ = nullptr;
+  uint32_t lastFrame_ = 0;  // measure, staff and layer of the frame last logged
   int changed_ = 0;
 };
 
