@@ -25,6 +25,7 @@
 #include "library/host/KivHostRecords.h"
 
 class KivMeasOther;
+class KivNoteSpacing;
 
 class KivRegion : public EREGION, public KivDoc {
  public:
@@ -91,9 +92,11 @@ class KivRegion : public EREGION, public KivDoc {
   int16_t InsertSystems(int16_t systems, int16_t measuresPerSystem, int16_t after) const;
   int16_t DeleteSystems() const;
 
-  // The spacing of a measure that a linked part keeps for itself: its width, and its beat chart.
+  // The spacing of a measure that a linked part keeps for itself: its width, and its beat chart (a copy
+  // of the measure's note spacing, shared between copies of the cache).
   struct MeasureSpacing {
     uint16_t width;
+    std::shared_ptr<KivNoteSpacing> spacing;
   };
   // One view's spacing of the region's measures, by the measure's offset from the start measure; and the
   // spacing of every view, by part id.

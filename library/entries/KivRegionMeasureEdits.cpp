@@ -8,7 +8,7 @@
 #include "library/entries/KivBookmark.h"
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivPartView.h"
-#include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivMeasNumberRegion.h"
 #include "library/measures/KivRepeats.h"
 
 namespace {
@@ -79,7 +79,7 @@ int16_t Moved(int32_t measure, int32_t delta) {
 // Measure-number regions after `count` measures were inserted at `at`: a region that holds the place (or,
 // with `after`, ends just before it) grows, and one after it moves.
 void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after) {
-  KivMeasNumberRegionBase region(0, 0);
+  KivMeasNumberRegion region;
   while (region.LoadNext()) {
     EDTMeasNumberRegion25_4& range = region.Record();
     if (range.endMeasure - 1 >= at || (after && range.endMeasure == at))
@@ -92,9 +92,9 @@ void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after) {
 
 // Measure-number regions after `count` measures were deleted from `first` on: each loses the deleted
 // measures it held, and moves down by those before it; then the regions left without measures, or
-// beyond the new last measure, go (walking back from the last region).
+// beyond the new last measure, go with their separately placed numbers (walking back from the last region).
 void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last) {
-  KivMeasNumberRegionBase region(0, 0);
+  KivMeasNumberRegion region;
   while (region.LoadNext()) {
     EDTMeasNumberRegion25_4& range = region.Record();
     if (range.endMeasure - 1 >= first) {
@@ -105,7 +105,7 @@ void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last) {
       range.firstMeasure = Moved(range.firstMeasure, -std::min(count, range.firstMeasure - first));
     region.Commit();
   }
-  KivMeasNumberRegionBase back(0, 0);
+  KivMeasNumberRegion back;
   for (uint16_t before = 0xFFFF; back.LoadLastCmper1(before);) {
     before = back.Cmper1();
     const EDTMeasNumberRegion25_4& range = back.Record();

@@ -4,16 +4,18 @@
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivPartView.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivNoteSpacing.h"
 
 int16_t KivRegion::CacheMeasureSpacing(MeasureSpacingMap& spacing) const {
   spacing.clear();
   for (int32_t m = startMeas; m <= endMeas; ++m) {
     KivMeas measure(static_cast<int16_t>(m), false);
-    if (!measure.Load()) {
+    KivNoteSpacing chart(static_cast<int16_t>(m));
+    if (!measure.Load() || !chart.Load()) {
       spacing.clear();
       return 0;
     }
-    spacing[static_cast<uint16_t>(m - startMeas)] = MeasureSpacing{measure.Record().width};
+    spacing[static_cast<uint16_t>(m - startMeas)] = MeasureSpacing{measure.Record().width, chart.MakeSharedCopy()};
   }
   return 1;
 }
@@ -21,8 +23,21 @@ int16_t KivRegion::CacheMeasureSpacing(MeasureSpacingMap& spacing) const {
 int16_t KivRegion::RestoreMeasureSpacing(const MeasureSpacingMap& spacing) const {
   int16_t result = 1;
   for (const auto& [offset, cached] : spacing) {
-    KivMeas measure(static_cast<int16_t>(startMeas + offset), false);
-    if (!measure.Load()) {
+    const auto target = static_cast<int16_t>(startMeas + offset);
+    // The chart first, with the chart bits of the measure it was taken from; then the width.
+    KivNoteSpacing chart(target);
+    if (!chart.Load()) {
+      result = 0;
+      continue;
+    }
+    if (cached.spacing) {
+      chart.Elements() = cached.spacing->Elements();
+      uint16_t& flags = chart.MeasureRecord().Record().flags12;
+      flags = static_cast<uint16_t>((flags & ~kMeasureBeatChartBits) |
+                                    (cached.spacing->MeasureRecord().Record().flags12 & kMeasureBeatChartBits));
+    }
+    KivMeas measure(target, false);
+    if (!chart.Commit() || !measure.Load()) {
       result = 0;
       continue;
     }

@@ -10,6 +10,9 @@
 #include "standin/host/Bookmarks.h"
 #include "standin/host/Measures.h"
 #include "standin/host/Metrics.h"
+#include "standin/host/NumberRegions.h"
+#include "standin/host/MeasureSpacing.h"
+#include "library/measures/KivNoteSpacing.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
@@ -44,11 +47,8 @@ class KivRegionMeasureEditsTest : public kivtest::PartsTest {
     repeat.flags = flags;
     standin::Records(*doc).Put(kTextRepeat, {measure, 0}, standin::ToBytes(repeat));
   }
-  void PutNumberRegion(int16_t id, int16_t first, int16_t end) {
-    standin::Records(*doc).Put(Tag("NMOS"), {id, 0},
-                               standin::WithWord(standin::WithWord(standin::Filled(398, 0), 188,
-                                                                   static_cast<uint16_t>(first)),
-                                                 190, static_cast<uint16_t>(end)));
+  uint16_t PutNumberRegion(int16_t id, int16_t first, int16_t end) {
+    return standin::PutNumberRegion(*doc, id, first, end);
   }
   // The number regions as "first-last" (inclusive) ranges.
   std::string NumberRegions() const {
@@ -105,6 +105,10 @@ TEST_F(KivRegionMeasureEditsTest, InsertedMeasuresMoveWhatNamesTheMeasuresAfterT
   PutTextRepeat(10, 12, 0x80);  // jumps to no measure
   standin::SetPartMeasureWidth(*doc, 1, 6, 333);
   standin::SetPartMeasureWidth(*doc, 2, 4, 222);
+  // Part 1 keeps its own chart of measure 7; the score's differs.
+  standin::PutBeatChart(*doc, 7, 1000, {{0, 0, 500}, {512, 500, 1000}});
+  standin::TakeOwnSpacing(*doc, 1, 7);
+  standin::PutBeatChart(*doc, 7, 800, {{0, 0, 800}});
   PutNumberRegion(1, 1, 5);
   PutNumberRegion(2, 5, 9);
   PutNumberRegion(3, 9, 25);
@@ -123,7 +127,12 @@ TEST_F(KivRegionMeasureEditsTest, InsertedMeasuresMoveWhatNamesTheMeasuresAfterT
   EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 8), 333);
   EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 6), 0);
   EXPECT_EQ(standin::PartMeasureWidth(*doc, 2, 4), 222);
+  EXPECT_EQ(standin::BeatChartText(*doc, 9), "w800 f1: 0[0-800]") << "the score's chart moved with its measure";
   EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":2");
+  FX_SetCurrentPartID(1);
+  KivNoteSpacing chart(9);
+  ASSERT_EQ(chart.Load(), 1);
+  EXPECT_EQ(chart.Elements().size(), 3u) << "the part's own chart, header and two elements";
   EXPECT_EQ(Ranges(), "1-4 5-8 9-12 13-16 17-20 21-24 25-26 ");
   EXPECT_FALSE(KivException::IsPending());
 }
@@ -164,7 +173,8 @@ TEST_F(KivRegionMeasureEditsTest, DeletedMeasuresTakeTheirBookmarksAndMoveTheRes
   PutTextRepeat(9, 12, 0);
   standin::SetPartMeasureWidth(*doc, 1, 9, 444);
   PutNumberRegion(1, 1, 5);
-  PutNumberRegion(2, 5, 7);    // only deleted measures: it goes
+  const uint16_t emptied = PutNumberRegion(2, 5, 7);  // only deleted measures: it goes
+  standin::PutSeparateNumber(*doc, 1, 10, emptied);    // with its number placed on measure 10
   PutNumberRegion(3, 6, 10);   // starts in them: it starts at the first measure after them
   PutNumberRegion(4, 7, 25);
   PutNumberRegion(5, 30, 31);  // beyond the new last measure: it goes
@@ -172,6 +182,7 @@ TEST_F(KivRegionMeasureEditsTest, DeletedMeasuresTakeTheirBookmarksAndMoveTheRes
 
   ASSERT_EQ(Measures(5, 6).DeleteMeasures(), 1);
   EXPECT_EQ(NumberRegions(), "1:1-4 3:5-7 4:5-22 ");
+  EXPECT_TRUE(doc->Records().Keys(Tag("IM\4D")).empty()) << "the emptied region's placed number went with it";
   EXPECT_EQ(standin::MeasureCount(*doc), 22);
   EXPECT_EQ(BookmarkPlace(1), 3);
   EXPECT_EQ(BookmarkPlace(2), 0) << "the bookmark of a deleted measure goes";
