@@ -167,7 +167,10 @@ uint16_t KivStaffStyleAssign::DeleteInCurrentView() {
     cut.start.position = 0;
     cut.end.position = kStyleToMeasureEnd;
   }
-  const bool overlap = sameDocument && NotAfter(full.start, cut.end) && NotAfter(cut.start, full.end);
+  const bool overlap = sameDocument && NotAfter(cut.start, cut.end) && NotAfter(full.start, cut.end) &&
+                       NotAfter(cut.start, full.end);
+  // A region of its document that the assignment doesn't reach leaves it whole.
+  if (sameDocument && Region() != nullptr && !overlap) return 1;
   std::optional<Span> left, right;
   if (overlap && ::Before(full.start, cut.start)) left = Span{full.start, Before(cut.start)};
   if (overlap && ::Before(cut.end, full.end)) right = Span{After(cut.end), full.end};

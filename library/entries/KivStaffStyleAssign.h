@@ -62,7 +62,9 @@ class KivStaffStyleAssign : public KivStaffStyleAssignBase {
   // same style, then commits the record and the staff's flag. A style that applies to whole measures widens
   // the assignment to whole measures first.
   uint16_t CommitInCurrentView();
-  // Deletes the assignment over its processing region, leaving the parts outside it as new assignments.
+  // Deletes the assignment over its processing region, leaving the parts outside it as new assignments (a
+  // region that the assignment doesn't reach deletes nothing). The staff's flag is the caller's to update
+  // when nothing is left.
   uint16_t DeleteInCurrentView();
 
   // CommitInCurrentView; with the all-views flag, then in every other view that shows the staff.
