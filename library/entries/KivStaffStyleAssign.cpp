@@ -399,12 +399,14 @@ bool KivStaffStyleAssign::GetTargetRegion(const KivMeasOther& source, int32_t of
           static_cast<int32_t>(start), 0))
     return false;
   if (out.DocumentId() != target.DocumentId()) return false;
-  const EREGION& bounds = target.Record();
-  if (std::make_tuple(out.startMeas, out.startPos) < std::make_tuple(bounds.startMeas, bounds.startPos)) {
+  const EREGION bounds = target.Record();
+  const Point boundStart{static_cast<int16_t>(bounds.startMeas), bounds.startPos};
+  const Point boundEnd{static_cast<int16_t>(bounds.endMeas), bounds.endPos};
+  if (::Before(Point{static_cast<int16_t>(out.startMeas), out.startPos}, boundStart)) {
     out.startMeas = bounds.startMeas;
     out.startPos = bounds.startPos;
   }
-  if (std::make_tuple(bounds.endMeas, bounds.endPos) < std::make_tuple(out.endMeas, out.endPos)) {
+  if (::Before(boundEnd, Point{static_cast<int16_t>(out.endMeas), out.endPos})) {
     out.endMeas = bounds.endMeas;
     out.endPos = bounds.endPos;
   }
