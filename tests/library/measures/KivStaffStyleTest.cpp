@@ -81,6 +81,12 @@ TEST_F(KivStaffStyleTest, LoadsCommitsAndDeletesWithItsDependents) {
   EXPECT_EQ(copy.StyleId(), 2);
   EXPECT_EQ(DependentsOf(source, 2), 8u);
   EXPECT_EQ(standin::RecordOf(source, Tag("YHtd"), {2, 4, 0})->at(0), 1) << "the attributes are saved";
+  KivStaffStyle walk(0);
+  ASSERT_EQ(walk.LoadNext(), 1);
+  ASSERT_EQ(walk.LoadNext(), 1);
+  EXPECT_EQ(walk.StyleId(), 2);
+  EXPECT_EQ(walk.FullNamePosition().IsLoaded(), 1) << "a walk loads the dependents too";
+  EXPECT_EQ(walk.LoadNext(), 0);
 
   // Deleting takes the texts and every dependent (each shape-note record once) along.
   host.ClearCalls();
