@@ -8,9 +8,15 @@
 #include "library/entries/KivScoreExpr.h"
 #include "library/entries/KivSmartShapeMeas.h"
 #include "library/entries/KivStaffStyleAssign.h"
+#include "library/measures/KivBeatChartElement.h"
+#include "library/measures/KivChord.h"
 #include "library/measures/KivClefChange.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivMeasAttribute.h"
+#include "library/measures/KivMeasureText.h"
+#include "library/measures/KivMultimeasureRest.h"
+#include "library/measures/KivNoteSpacing.h"
 
 namespace {
 
@@ -19,14 +25,16 @@ constexpr uint32_t kAnyExpressions =
 constexpr uint32_t kAnyStyles = kMeasureItemCopyableStyles | kMeasureItemOtherStyles;
 
 uint16_t ExpressionSelection(uint32_t kinds) {
-  return static_cast<uint16_t>(((kinds & kMeasureItemNoteExpressions) ? KivScoreExpr::kSelectNoteFound : 0) |
-                               ((kinds & kMeasureItemExpressions) ? KivScoreExpr::kSelectMeasureAttached : 0) |
-                               ((kinds & kMeasureItemNoteExpressionsAny) ? KivScoreExpr::kSelectNoteAny : 0));
+  return static_cast<uint16_t>(
+      ((kinds & kMeasureItemNoteExpressions) ? KivScoreExpr::kSelectNoteFound : 0) |
+      ((kinds & kMeasureItemExpressions) ? KivScoreExpr::kSelectMeasureAttached : 0) |
+      ((kinds & kMeasureItemNoteExpressionsAny) ? KivScoreExpr::kSelectNoteAny : 0));
 }
 
 uint16_t StyleFilter(uint32_t kinds) {
-  return static_cast<uint16_t>(((kinds & kMeasureItemCopyableStyles) ? KivStaffStyleAssign::kFilterCopyable : 0) |
-                               ((kinds & kMeasureItemOtherStyles) ? KivStaffStyleAssign::kFilterOthers : 0));
+  return static_cast<uint16_t>(
+      ((kinds & kMeasureItemCopyableStyles) ? KivStaffStyleAssign::kFilterCopyable : 0) |
+      ((kinds & kMeasureItemOtherStyles) ? KivStaffStyleAssign::kFilterOthers : 0));
 }
 
 // The staff at a region's cursor slot.
@@ -40,7 +48,8 @@ bool AdvanceCursor(KivRegion& region, uint16_t lastMeasure) {
   const uint16_t low = std::min(region.startSlot, region.endSlot);
   const uint16_t high = std::max(region.startSlot, region.endSlot);
   const uint16_t measure = region.CursorMeasure();
-  if (!region.CursorValid() || region.CursorSlot() < low || region.CursorSlot() > high || measure >= lastMeasure) {
+  if (!region.CursorValid() || region.CursorSlot() < low || region.CursorSlot() > high ||
+      measure >= lastMeasure) {
     region.ClearCursor();
     return false;
   }
@@ -59,7 +68,8 @@ bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& s
   const auto targetNumber = static_cast<int16_t>(targetMeasure.Cmper1());
   KivMeas sourceMeasure(sourceNumber, false);
   const bool throughCache = cache != nullptr && !cache->IsSourceView();
-  if (!(throughCache ? sourceMeasure.LoadFromCache(*cache, nullptr, nullptr) : sourceMeasure.Load())) return false;
+  if (!(throughCache ? sourceMeasure.LoadFromCache(*cache, nullptr, nullptr) : sourceMeasure.Load()))
+    return false;
   const auto sourceStaff = static_cast<int16_t>(CursorStaff(source));
   const auto targetStaff = static_cast<int16_t>(CursorStaff(target));
 
@@ -79,8 +89,15 @@ bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& s
     copy(to, from);
   }
   if (kinds & kMeasureItemClefs) {
-    KivClefChange to(static_cast<uint16_t>(targetStaff), static_cast<uint16_t>(targetNumber), -1, &target, &own);
-    KivClefChange from(static_cast<uint16_t>(sourceStaff), static_cast<uint16_t>(sourceNumber), -1, &source, cache);
+    KivClefChange to(static_cast<uint16_t>(targetStaff), static_cast<uint16_t>(targetNumber), -1, &target,
+                     &own);
+    KivClefChange from(static_cast<uint16_t>(sourceStaff), static_cast<uint16_t>(sourceNumber), -1, &source,
+                       cache);
+    copy(to, from);
+  }
+  if (kinds & kMeasureItemTexts) {
+    KivMeasureText to(targetStaff, targetNumber, -1, &target, &own),
+        from(sourceStaff, sourceNumber, -1, &source, cache);
     copy(to, from);
   }
   if (kinds & kAnyStyles) {
@@ -88,6 +105,33 @@ bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& s
     to.SetFilterFlags(StyleFilter(kinds));
     from.SetFilterFlags(StyleFilter(kinds));
     to.SetAllViews((kinds & kMeasureItemStylesInAllViews) ? 1 : 0);
+    copy(to, from);
+  }
+  if (kinds & kMeasureItemChords) {
+    KivChord to(targetStaff, targetNumber, -1, &target, &own),
+        from(sourceStaff, sourceNumber, -1, &source, cache);
+    copy(to, from);
+  }
+  if (kinds & kMeasureItemWidth) {
+    KivMeasWidth to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
+    copy(to, from);
+  }
+  if (kinds & kMeasureItemNoteSpacing) {
+    KivNoteSpacing to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
+    copy(to, from);
+  }
+  if (kinds & kMeasureItemBeatCharts) {
+    KivBeatChartElement to(&target, &own, targetNumber, -1), from(&source, cache, sourceNumber, -1);
+    copy(to, from);
+  }
+  if (kinds & kMeasureItemExtraSpace) {
+    KivMeasExtraSpaceFront toFront(targetNumber, &target, &own), fromFront(sourceNumber, &source, cache);
+    copy(toFront, fromFront);
+    KivMeasExtraSpaceBack toBack(targetNumber, &target, &own), fromBack(sourceNumber, &source, cache);
+    copy(toBack, fromBack);
+  }
+  if (kinds & kMeasureItemMultimeasureRests) {
+    KivMultimeasureRest to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
     copy(to, from);
   }
   return result;
@@ -106,7 +150,8 @@ bool CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& sour
   return true;
 }
 
-bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source, KivEnigmaCache& cache) {
+bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
+                       KivEnigmaCache& cache) {
   const auto number = static_cast<int16_t>(sourceMeasure.Cmper1());
   bool result = true;
   const auto cacheAll = [&](KivEnigmaData& item) {
@@ -121,6 +166,18 @@ bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& 
     expressions.SetSelectionBits(ExpressionSelection(kinds));
     cacheAll(expressions);
   }
+  if (kinds & kMeasureItemNoteSpacing) {
+    KivNoteSpacing spacing(number, &source, &cache);
+    cacheAll(spacing);
+  }
+  if (kinds & kMeasureItemBeatCharts) {
+    KivBeatChartElement chart(&source, &cache, number, -1);
+    cacheAll(chart);
+  }
+  if (kinds & kMeasureItemMultimeasureRests) {
+    KivMultimeasureRest rest(number, &source, &cache);
+    cacheAll(rest);
+  }
   const uint16_t low = std::min(source.startSlot, source.endSlot);
   const uint16_t high = std::max(source.startSlot, source.endSlot);
   for (uint32_t slot = low; slot <= high; ++slot) {
@@ -133,10 +190,18 @@ bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& 
       KivClefChange clefs(staff, static_cast<uint16_t>(number), -1, &source, &cache);
       cacheAll(clefs);
     }
+    if (kinds & kMeasureItemTexts) {
+      KivMeasureText texts(static_cast<int16_t>(staff), number, -1, &source, &cache);
+      cacheAll(texts);
+    }
     if (kinds & kAnyStyles) {
       KivStaffStyleAssign styles(static_cast<int16_t>(staff), -1, &source, &cache);
       styles.SetFilterFlags(StyleFilter(kinds));
       cacheAll(styles);
+    }
+    if (kinds & kMeasureItemChords) {
+      KivChord chords(static_cast<int16_t>(staff), number, -1, &source, &cache);
+      cacheAll(chords);
     }
   }
   return result;

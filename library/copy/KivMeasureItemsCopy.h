@@ -1,5 +1,6 @@
 // The measure-level copy: the items attached to the measures of a source region (smart-shape links,
-// expression assignments, clef changes, staff-style assignments and the other kinds the mask selects) are
+// expression assignments, clef changes, measure texts, staff-style assignments, chords, the measures' widths,
+// note spacing, beat charts, extra space and multimeasure rests, as the mask selects) are
 // carried into the measures of a target region, in this or another document or part. It runs in two passes
 // around the switch of the current document: in the source document CacheMeasureItems keeps each source
 // measure's items in a copy cache (after the caller cached the measure record itself); in the target
@@ -21,20 +22,20 @@ class KivRegion;
 // The kinds of measure-attached items, bits of a mask.
 enum KivMeasureItemKind : uint32_t {
   kMeasureItemSmartShapes = 0x0001,
-  kMeasureItemExpressions = 0x0002,           // measure-attached and staff-list expression assignments
+  kMeasureItemExpressions = 0x0002,  // measure-attached and staff-list expression assignments
   kMeasureItemClefs = 0x0004,
   kMeasureItemTexts = 0x0008,
-  kMeasureItemCopyableStyles = 0x0010,        // assignments of staff styles marked copyable
-  kMeasureItemOtherStyles = 0x0020,           // assignments of the other staff styles
-  kMeasureItemNoteExpressions = 0x0040,       // expressions attached to a note the target has
-  kMeasureItemNoteExpressionsAny = 0x0080,    // expressions attached to a note, whatever the target has
+  kMeasureItemCopyableStyles = 0x0010,      // assignments of staff styles marked copyable
+  kMeasureItemOtherStyles = 0x0020,         // assignments of the other staff styles
+  kMeasureItemNoteExpressions = 0x0040,     // expressions attached to a note the target has
+  kMeasureItemNoteExpressionsAny = 0x0080,  // expressions attached to a note, whatever the target has
   kMeasureItemChords = 0x0100,
   kMeasureItemBeatCharts = 0x0200,
   kMeasureItemWidth = 0x0400,
   kMeasureItemNoteSpacing = 0x0800,
   kMeasureItemMultimeasureRests = 0x1000,
-  kMeasureItemExtraSpace = 0x2000,            // in front of the measure, then behind it
-  kMeasureItemStylesInAllViews = 0x4000,      // staff-style assignments are committed in every view
+  kMeasureItemExtraSpace = 0x2000,        // in front of the measure, then behind it
+  kMeasureItemStylesInAllViews = 0x4000,  // staff-style assignments are committed in every view
 };
 
 // In the target document: sets both regions' cursors on their start slots and measures and copies the
@@ -50,4 +51,5 @@ bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& s
                       KivEnigmaCache* cache, int16_t copyFlag);
 // In the source document: keeps the selected kinds of the source measure, with the frame holders of the
 // region's staves, in the cache. False when a step failed (the later steps still run).
-bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source, KivEnigmaCache& cache);
+bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
+                       KivEnigmaCache& cache);

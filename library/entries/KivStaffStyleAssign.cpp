@@ -51,7 +51,8 @@ void ForEachOtherView(Visit visit) {
 
 }  // namespace
 
-KivStaffStyleAssign::KivStaffStyleAssign(int16_t staff, int16_t inci, KivRegion* region, KivEnigmaCache* copyCache)
+KivStaffStyleAssign::KivStaffStyleAssign(int16_t staff, int16_t inci, KivRegion* region,
+                                         KivEnigmaCache* copyCache)
     : KivStaffStyleAssignBase(staff, inci, region, copyCache) {}
 
 void KivStaffStyleAssign::SetRange(const Point& start, const Point& end) {
@@ -218,8 +219,8 @@ uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Sp
     }
     Span theirs;
     const bool sameDocument = other.ClippedSpan(theirs);
-    const bool meets = sameDocument && NotAfter(theirs.start, theirs.end) && NotAfter(span.start, theirs.end) &&
-                       NotAfter(theirs.start, span.end);
+    const bool meets = sameDocument && NotAfter(theirs.start, theirs.end) &&
+                       NotAfter(span.start, theirs.end) && NotAfter(theirs.start, span.end);
     if (!conflicts || !meets) {
       ++inci;
       continue;
@@ -394,9 +395,9 @@ bool KivStaffStyleAssign::GetTargetRegion(const KivMeasOther& source, int32_t of
   const KivRegion& target = *Region();
   const int64_t start = int64_t{offset} + span.start.position;
   if (start < INT32_MIN || start > INT32_MAX) return false;
-  if (!out.MoveToTarget(
-          KivRegion::Target{target.DocumentId(), target.startList, target.CursorSlot(), target.CursorMeasure()},
-          static_cast<int32_t>(start), 0))
+  if (!out.MoveToTarget(KivRegion::Target{target.DocumentId(), target.startList, target.CursorSlot(),
+                                          target.CursorMeasure()},
+                        static_cast<int32_t>(start), 0))
     return false;
   if (out.DocumentId() != target.DocumentId()) return false;
   const EREGION bounds = target.Record();

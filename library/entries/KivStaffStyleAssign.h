@@ -77,7 +77,8 @@ class KivStaffStyleAssign : public KivStaffStyleAssignBase {
   // The staff's raw record and the style (with what it depends on).
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
   // The source's style into this document (an equal one there is reused).
-  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) override;
+  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                int16_t forceNew) override;
   // Marks the record loaded without asking the host.
   uint16_t LoadRecordOnly() override {
     SetLoaded(1);

@@ -50,7 +50,8 @@ uint32_t Long(const T& record, std::size_t offset) {
 // The record values two styles must share: words 0, 2, 8-28 and 34, longs 36 and 40, word 44, longs 48-68,
 // the masks, the flags and the words after the name.
 bool SameValues(const EDTStaffStyle2014& a, const EDTStaffStyle2014& b) {
-  for (std::size_t offset : {0, 2, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 34, 44, 74, 76, 78, 80, 292, 294})
+  for (std::size_t offset :
+       {0, 2, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 34, 44, 74, 76, 78, 80, 292, 294})
     if (Word(a, offset) != Word(b, offset)) return false;
   for (std::size_t offset : {36, 40, 48, 52, 56, 60, 64, 68})
     if (Long(a, offset) != Long(b, offset)) return false;
@@ -184,9 +185,9 @@ uint16_t KivStaffStyle::CopyAttributes(const KivEnigmaData& other) {
   auto& from = const_cast<KivStaffStyle&>(*source);
   KivEnigmaData* mine[] = {&fullNamePos_,   &abbreviatedNamePos_, &shapeNotes_[0], &shapeNotes_[1],
                            &shapeNotes_[2], &shapeNotes_[3],      &attributes_,    &drum_};
-  KivEnigmaData* theirs[] = {&from.fullNamePos_,   &from.abbreviatedNamePos_, &from.shapeNotes_[0],
-                             &from.shapeNotes_[1], &from.shapeNotes_[2],      &from.shapeNotes_[3],
-                             &from.attributes_,    &from.drum_};
+  KivEnigmaData* theirs[] = {
+      &from.fullNamePos_,   &from.abbreviatedNamePos_, &from.shapeNotes_[0], &from.shapeNotes_[1],
+      &from.shapeNotes_[2], &from.shapeNotes_[3],      &from.attributes_,    &from.drum_};
   for (std::size_t i = 0; i < std::size(mine); ++i)
     if (theirs[i]->IsLoaded() && !mine[i]->CopyAttributes(*theirs[i])) return 0;
   return 1;
@@ -204,7 +205,8 @@ uint16_t KivStaffStyle::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache
     return target.IsSameReference(source, cache) != 0;
   };
   if ((a.mask76 & kStyleOverridesFullName) && !sameText(a.fullName, b.fullName)) return 0;
-  if ((a.mask76 & kStyleOverridesAbbreviatedName) && !sameText(a.abbreviatedName, b.abbreviatedName)) return 0;
+  if ((a.mask76 & kStyleOverridesAbbreviatedName) && !sameText(a.abbreviatedName, b.abbreviatedName))
+    return 0;
   if ((a.mask74 & kStyleOverridesNotation) && (a.flags10 & kStaffStyleFret)) {
     KivFretInstrumentBase target(static_cast<int16_t>(a.fretInstrument));
     KivFretInstrumentBase source(static_cast<int16_t>(b.fretInstrument));
@@ -219,7 +221,8 @@ uint16_t KivStaffStyle::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache
       if (!shapeNotes_[i].IsSame(style->shapeNotes_[i], cache)) return 0;
     if (!attributes_.IsSame(style->attributes_, cache)) return 0;
   }
-  if ((a.mask74 & kStyleOverridesNotation) && (a.flags10 & kStaffStyleDrum) && !drum_.IsSame(style->drum_, cache))
+  if ((a.mask74 & kStyleOverridesNotation) && (a.flags10 & kStaffStyleDrum) &&
+      !drum_.IsSame(style->drum_, cache))
     return 0;
   return 1;
 }
@@ -248,12 +251,14 @@ uint16_t KivStaffStyle::CacheDependentStructs(KivEnigmaCache& cache) {
   return result;
 }
 
-uint16_t KivStaffStyle::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) {
+uint16_t KivStaffStyle::CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                             int16_t forceNew) {
   const auto* style = KivCastOrRaise<KivStaffStyle>(source, "KivStaffStyle::CopyDependentStructs");
   if (style == nullptr) return 0;
   const EDTStaffStyle2014& from = style->Record();
   EDTStaffStyle2014& r = Record();
-  for (auto [theirs, mine] : {std::pair{from.fullName, &r.fullName}, std::pair{from.abbreviatedName, &r.abbreviatedName}}) {
+  for (auto [theirs, mine] :
+       {std::pair{from.fullName, &r.fullName}, std::pair{from.abbreviatedName, &r.abbreviatedName}}) {
     KivText target(KivRawText::kTextBlockTag);
     KivText text(KivRawText::kTextBlockTag, static_cast<int16_t>(theirs));
     uint16_t number = *mine;
@@ -334,7 +339,8 @@ uint16_t KivStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, const
       return 1;
     }
     case kFontName:
-      if (r.font != 0) r.font = KivDoc(FX_GetCurrentEnigmaDocument()).PutSerializedFontName(data, size, Version());
+      if (r.font != 0)
+        r.font = KivDoc(FX_GetCurrentEnigmaDocument()).PutSerializedFontName(data, size, Version());
       return 1;
     default: {
       KivEnigmaData* record = SerializedDependent(id);

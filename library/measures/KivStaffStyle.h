@@ -62,9 +62,11 @@ class KivStaffStyle : public KivStaffStyleBase {
   // Within the cache's own view: the same style id, or the same bytes; elsewhere IsSame.
   uint16_t IsSameExact(const KivEnigmaData& other, KivEnigmaCache& cache) const override;
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
-  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache, int16_t forceNew) override;
+  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                int16_t forceNew) override;
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
-  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size) override;
+  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
+                                        int32_t size) override;
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
   uint16_t LoadRecordOnly() override { return KivStaffStyleBase::Load(); }

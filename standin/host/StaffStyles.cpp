@@ -24,7 +24,8 @@ void Apply(EDTStaffSpec2014& staff, const EDTStaffStyle2014& style) {
   if (style.mask74 & kStyleOverridesNotation) {
     staff.notation = style.notation;
     constexpr uint16_t kNotationFlags = kStaffStyleFret | kStaffStyleDrum;
-    staff.flags10 = static_cast<uint16_t>((staff.flags10 & ~kNotationFlags) | (style.flags10 & kNotationFlags));
+    staff.flags10 =
+        static_cast<uint16_t>((staff.flags10 & ~kNotationFlags) | (style.flags10 & kNotationFlags));
     staff.fretInstrument = style.fretInstrument;
   }
   if (style.mask74 & kStyleOverridesDisplay)
@@ -54,7 +55,8 @@ std::optional<EDTStaffSpec2014> StaffAtPosition(const Document& document, int16_
       rangeEnd = std::min<int64_t>(rangeEnd, int64_t{assign.startPosition} - 1);
     }
   }
-  if (rangeEnd + 1 >= MeasureDuration(document, static_cast<uint16_t>(measure), staff)) rangeEnd = kStyleToMeasureEnd;
+  if (rangeEnd + 1 >= MeasureDuration(document, static_cast<uint16_t>(measure), staff))
+    rangeEnd = kStyleToMeasureEnd;
   record->styleRangeEnd = static_cast<uint32_t>(rangeEnd);
   return record;
 }

@@ -24,7 +24,8 @@ std::optional<EDTStaffSpec2014> StaffAtPosition(const Document& document, int16_
                                                 int16_t measure, uint32_t position);
 
 // A style with a name and what it overrides; the other fields as the test sets them afterwards.
-EDTStaffStyle2014 StaffStyle(const std::u16string& name, uint16_t mask74, uint16_t mask76 = 0, uint16_t mask78 = 0);
+EDTStaffStyle2014 StaffStyle(const std::u16string& name, uint16_t mask74, uint16_t mask76 = 0,
+                             uint16_t mask78 = 0);
 // Writes a style under its id.
 void PutStaffStyle(Document& document, uint16_t id, const EDTStaffStyle2014& style);
 // Adds an assignment of a style to a staff of a view at the next inci, and sets the staff's flag of

@@ -43,9 +43,12 @@ class KivMeasureItemsCopyTest : public kivtest::RecordTest {
     EDTTextExpression2012 allegro = standin::TextExpression(5, 11);
     allegro.flags = 0x0400;
     standin::PutTextExpression(source, 1, allegro, u"");
-    standin::PutMeasureItem(source, kExpressionTag, 1, standin::AssignmentRecord(standin::Assignment(1, 2, 1024)));
-    standin::PutMeasureItem(source, kExpressionTag, 1, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
-    standin::PutMeasureItem(source, kExpressionTag, 3, standin::AssignmentRecord(standin::Assignment(1, 2, 0)));
+    standin::PutMeasureItem(source, kExpressionTag, 1,
+                            standin::AssignmentRecord(standin::Assignment(1, 2, 1024)));
+    standin::PutMeasureItem(source, kExpressionTag, 1,
+                            standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+    standin::PutMeasureItem(source, kExpressionTag, 3,
+                            standin::AssignmentRecord(standin::Assignment(1, 2, 0)));
     standin::PutSmartShape(source, kivtest::MeasureShape(12, 2, 2, 0, 2, 2048));
     standin::PutClefChanges(source, 2, 2, {{0, kTreble}, {2048, kBass}});
     EDTStaffStyle2014 slash = standin::StaffStyle(u"Slash", kStyleOverridesNotation);
@@ -103,7 +106,7 @@ class KivMeasureItemsCopyTest : public kivtest::RecordTest {
   // A staff's clefs in a measure as "clef@position ..." when the measure has a list of them.
   std::string Clefs(uint16_t staff, int16_t measure) const {
     const auto holder = standin::ReadRecord<EDTGfhold2004>(target.Records(), standin::tags::kFrameHolder,
-                                                            standin::RecordKey{staff, measure, 0});
+                                                           standin::RecordKey{staff, measure, 0});
     if (!holder || !(holder->flags & kGfholdClefList)) return "";
     std::string clefs;
     for (const auto& [key, bytes] : target.Records().Under(standin::tags::kClefList, holder->clef)) {
@@ -117,8 +120,8 @@ class KivMeasureItemsCopyTest : public kivtest::RecordTest {
     std::string shapes;
     for (const standin::RecordKey& key : target.Records().Keys(standin::tags::kSmartShape))
       shapes += std::to_string(key.cmper1) + " ";
-    return Expressions(3) + "|" + Expressions(4) + "|" + shapes + "|" + Clefs(1, 3) + "|" + Clefs(1, 4) + "|" +
-           standin::StyleAssignments(target, 1);
+    return Expressions(3) + "|" + Expressions(4) + "|" + shapes + "|" + Clefs(1, 3) + "|" + Clefs(1, 4) +
+           "|" + standin::StyleAssignments(target, 1);
   }
 
   Document& source = standin::Score().Staves(3).Measures(4).Build(host);
@@ -140,7 +143,7 @@ TEST_F(KivMeasureItemsCopyTest, EveryKindTravelsMeasureByMeasureUntilTheShorterR
   // The smart shape of source measure 2 in target measure 4, on staff 1.
   ASSERT_EQ(target.Records().Keys(standin::tags::kSmartShape).size(), 1u);
   const auto shape = standin::ReadRecord<EDTSmartShape>(target.Records(), standin::tags::kSmartShape,
-                                                         standin::RecordKey{1, -1, 0});
+                                                        standin::RecordKey{1, -1, 0});
   EXPECT_EQ(int{shape->startMeasure}, 4);
   EXPECT_EQ(int{shape->endMeasure}, 4);
   EXPECT_EQ(int{shape->startStaff}, 1);
@@ -154,7 +157,7 @@ TEST_F(KivMeasureItemsCopyTest, EveryKindTravelsMeasureByMeasureUntilTheShorterR
   EXPECT_EQ(standin::StyleAssignments(target, 1), "1:3/1024-4/end");
   EXPECT_EQ(standin::StyleAssignments(target, 2), "");
   const auto style = standin::ReadRecord<EDTStaffStyle2014>(target.Records(), standin::tags::kStaffStyle,
-                                                             standin::RecordKey{1, -1, 0});
+                                                            standin::RecordKey{1, -1, 0});
   ASSERT_TRUE(style);
   EXPECT_EQ(std::u16string(style->name), u"Slash");
   EXPECT_EQ(standin::ShownText(target, style->fullName), u"Slashes");

@@ -32,7 +32,8 @@ class KivStaffStyleAssignTest : public kivtest::RecordTest {
     EDTStaffStyle2014 slash = standin::StaffStyle(u"Slash", kStyleOverridesNotation);
     slash.notation = 1;
     slash.flags80 = kStaffStyleCopyable;
-    EDTStaffStyle2014 rhythm = standin::StaffStyle(u"Rhythm", kStyleOverridesNotation | kStyleOverridesDisplay);
+    EDTStaffStyle2014 rhythm =
+        standin::StaffStyle(u"Rhythm", kStyleOverridesNotation | kStyleOverridesDisplay);
     rhythm.notation = 5;
     rhythm.display = 0x8000;
     EDTStaffStyle2014 transposing = standin::StaffStyle(u"Bb", kStyleOverridesTransposition);
@@ -41,7 +42,8 @@ class KivStaffStyleAssignTest : public kivtest::RecordTest {
     standin::PutStaffStyle(doc, kRhythm, rhythm);
     standin::PutStaffStyle(doc, kNames, standin::StaffStyle(u"Names", 0, kStyleOverridesFullName));
     standin::PutStaffStyle(doc, kTransposing, transposing);
-    standin::PutStaffStyle(doc, kEverything, standin::StaffStyle(u"All", kStyleAll74, kStyleAll76, kStyleAll78));
+    standin::PutStaffStyle(doc, kEverything,
+                           standin::StaffStyle(u"All", kStyleAll74, kStyleAll76, kStyleAll78));
     return doc;
   }
   // A region of staff 1 over measures and positions, its cursor on its start measure.
@@ -68,7 +70,7 @@ TEST_F(KivStaffStyleAssignTest, ADeleteLeavesTheShouldersOutsideItsRegion) {
     const char* left;
   } cases[] = {
       {kSlash, 3, 0, 4, kEnd, "1:1/0-2/end 1:5/0-6/end"},
-      {kSlash, 3, 480, 4, 4095, "1:1/0-3/479 1:5/0-6/end"},  // the last EDU of measure 4 ends it
+      {kSlash, 3, 480, 4, 4095, "1:1/0-3/479 1:5/0-6/end"},        // the last EDU of measure 4 ends it
       {kTransposing, 3, 480, 4, 1000, "4:1/0-2/end 4:5/0-6/end"},  // whole measures only
       {kSlash, 1, 0, 8, kEnd, ""},
       {kSlash, 7, 0, 8, kEnd, "1:1/0-6/end"},  // a region it doesn't reach deletes nothing
@@ -89,11 +91,11 @@ TEST_F(KivStaffStyleAssignTest, ADeleteLeavesTheShouldersOutsideItsRegion) {
 
 TEST_F(KivStaffStyleAssignTest, ACommitTrimsTheAssignmentsOfConflictingStyles) {
   standin::Document& doc = Build();
-  standin::AssignStaffStyle(doc, 1, kRhythm, 3, 0, 3, kEnd);    // covered: deleted
-  standin::AssignStaffStyle(doc, 1, kRhythm, 5, 0, 7, kEnd);    // overlapped in part: cut back
-  standin::AssignStaffStyle(doc, 1, kNames, 2, 0, 5, kEnd);     // overrides other attributes: stays
-  standin::AssignStaffStyle(doc, 1, kSlash, 8, 0, 8, kEnd);     // the same style, not overlapping
-  standin::AssignStaffStyle(doc, 2, kRhythm, 1, 0, 8, kEnd);    // another staff
+  standin::AssignStaffStyle(doc, 1, kRhythm, 3, 0, 3, kEnd);  // covered: deleted
+  standin::AssignStaffStyle(doc, 1, kRhythm, 5, 0, 7, kEnd);  // overlapped in part: cut back
+  standin::AssignStaffStyle(doc, 1, kNames, 2, 0, 5, kEnd);   // overrides other attributes: stays
+  standin::AssignStaffStyle(doc, 1, kSlash, 8, 0, 8, kEnd);   // the same style, not overlapping
+  standin::AssignStaffStyle(doc, 2, kRhythm, 1, 0, 8, kEnd);  // another staff
   KivStaffStyleAssign assign(1, -1);
   assign.SetStyleId(kSlash);
   assign.SetRange({2, 0}, {5, 1023});
@@ -195,7 +197,8 @@ TEST_F(KivStaffStyleAssignTest, TheFiltersChooseWhatCopiesAndClearingsTake) {
   clearing.SetStyleFilter(0);
   region.SetCursor(1, 4, 0);
   ASSERT_EQ(clearing.CleanUpMeasure(KivMeas(4)), 1);
-  EXPECT_EQ(standin::StyleAssignments(doc, 1), "1:2/0-2/end 5:4/0-4/end") << "a style overriding everything stays";
+  EXPECT_EQ(standin::StyleAssignments(doc, 1), "1:2/0-2/end 5:4/0-4/end")
+      << "a style overriding everything stays";
   region.SetCursor(1, 2, 0);
   ASSERT_EQ(clearing.CleanUpMeasure(KivMeas(2)), 1);
   EXPECT_EQ(standin::StyleAssignments(doc, 1), "5:4/0-4/end");

@@ -21,8 +21,8 @@ constexpr uint32_t kStyleTag = Tag("YSOS");
 const struct {
   uint32_t tag;
   int16_t second;
-} kDependents[] = {{Tag("yNto"), -1},   {Tag("YNto"), -1},   {Tag("YH\25D"), 0}, {Tag("YH\25D"), 1},
-                   {Tag("YH\25D"), 2},  {Tag("YH\25D"), 3},  {Tag("YHtd"), 4},   {Tag("YFto"), -1}};
+} kDependents[] = {{Tag("yNto"), -1},  {Tag("YNto"), -1},  {Tag("YH\25D"), 0}, {Tag("YH\25D"), 1},
+                   {Tag("YH\25D"), 2}, {Tag("YH\25D"), 3}, {Tag("YHtd"), 4},   {Tag("YFto"), -1}};
 
 class KivStaffStyleTest : public kivtest::RecordTest {
  protected:
@@ -42,7 +42,8 @@ class KivStaffStyleTest : public kivtest::RecordTest {
     style.flags80 = kStaffStyleCopyable;
     standin::PutStaffStyle(doc, id, style);
     standin::PutText(doc, static_cast<int16_t>(id * 10), static_cast<int16_t>(id * 10), name);
-    standin::PutText(doc, static_cast<int16_t>(id * 10 + 1), static_cast<int16_t>(id * 10 + 1), name.substr(0, 2));
+    standin::PutText(doc, static_cast<int16_t>(id * 10 + 1), static_cast<int16_t>(id * 10 + 1),
+                     name.substr(0, 2));
     for (const auto& d : kDependents) {
       const uint32_t size = d.tag == Tag("YH\25D") ? 410 : 12;
       if (d.second < 0)
@@ -54,8 +55,9 @@ class KivStaffStyleTest : public kivtest::RecordTest {
   static std::size_t DependentsOf(const standin::Document& doc, int16_t id) {
     std::size_t count = 0;
     for (const auto& d : kDependents)
-      count += standin::RecordOf(doc, d.tag, d.second < 0 ? std::initializer_list<int32_t>{id, 0}
-                                                          : std::initializer_list<int32_t>{id, d.second, 0})
+      count += standin::RecordOf(doc, d.tag,
+                                 d.second < 0 ? std::initializer_list<int32_t>{id, 0}
+                                              : std::initializer_list<int32_t>{id, d.second, 0})
                    ? 1
                    : 0;
     return count;
@@ -102,7 +104,8 @@ TEST_F(KivStaffStyleTest, LoadsCommitsAndDeletesWithItsDependents) {
   // How much a style overrides.
   const struct {
     uint16_t m74, m76, m78, partial;
-  } masks[] = {{0x01C4, 0x0003, 0x0120, 0}, {0x01FF, 0xFFFF, 0xFFFF, 0}, {0x01C0, 0x0003, 0x0120, 1}, {0, 0, 0, 1}};
+  } masks[] = {
+      {0x01C4, 0x0003, 0x0120, 0}, {0x01FF, 0xFFFF, 0xFFFF, 0}, {0x01C0, 0x0003, 0x0120, 1}, {0, 0, 0, 1}};
   for (const auto& m : masks) {
     style.Record().mask74 = m.m74;
     style.Record().mask76 = m.m76;
