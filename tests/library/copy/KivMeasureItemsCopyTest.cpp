@@ -11,6 +11,7 @@
 #include "library/measures/KivMeas.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MeasureItems.h"
+#include "standin/host/MeasureSpacing.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
@@ -28,8 +29,12 @@ using standin::FromBytes;
 
 constexpr uint32_t kExpressionTag = standin::Tag("YDOS");
 constexpr uint16_t kTreble = 0, kBass = 3;
+// Every kind that travels between documents (chords stay within theirs; note spacing stands for the beat
+// chart as a whole).
 constexpr uint32_t kEveryKind = kMeasureItemSmartShapes | kMeasureItemExpressions | kMeasureItemClefs |
-                                kMeasureItemCopyableStyles | kMeasureItemOtherStyles;
+                                kMeasureItemTexts | kMeasureItemCopyableStyles | kMeasureItemOtherStyles |
+                                kMeasureItemWidth | kMeasureItemNoteSpacing | kMeasureItemExtraSpace |
+                                kMeasureItemMultimeasureRests;
 
 class KivMeasureItemsCopyTest : public kivtest::RecordTest {
  protected:
@@ -60,6 +65,11 @@ class KivMeasureItemsCopyTest : public kivtest::RecordTest {
     standin::AssignStaffStyle(source, 2, 1, 1, 1024, 2, kStyleToMeasureEnd);
     standin::AssignStaffStyle(source, 2, 1, 4, 0, 4, kStyleToMeasureEnd);
     standin::AssignStaffStyle(source, 3, 1, 1, 0, 2, kStyleToMeasureEnd);
+    standin::PutMeasureText(source, 2, 1, u"Solo");
+    standin::PutMeasureText(source, 1, 1, u"Tutti");
+    standin::PutBeatChart(source, 1, 800, {{0, 0, 200}, {2048, 200, 800}});
+    standin::SetMeasureSpacing(source, 2, 700, 30, 40);
+    standin::PutMultimeasureRest(source, 1, 3);
   }
 
   // A region of one slot over whole measures.
@@ -161,6 +171,26 @@ TEST_F(KivMeasureItemsCopyTest, EveryKindTravelsMeasureByMeasureUntilTheShorterR
   ASSERT_TRUE(style);
   EXPECT_EQ(std::u16string(style->name), u"Slash");
   EXPECT_EQ(standin::ShownText(target, style->fullName), u"Slashes");
+  // The measure text of staff 2, with a text block of its own; the measure's spacing and chart; the rest.
+  std::string texts;
+  for (const standin::RecordKey& key : target.Records().Keys(standin::tags::kMeasureText)) {
+    const auto text = standin::ReadRecord<EDTMeasureText>(target.Records(), standin::tags::kMeasureText, key);
+    texts += std::to_string(key.cmper1) + "/" + std::to_string(key.cmper2) + ":" +
+             std::string(standin::ShownText(target, text->textBlock).size(), '*') + " ";
+  }
+  EXPECT_EQ(texts, "1/3:**** ");
+  EXPECT_EQ(standin::ShownText(
+                target, standin::ReadRecord<EDTMeasureText>(target.Records(), standin::tags::kMeasureText,
+                                                            standin::RecordKey{1, 3, 0})
+                            ->textBlock),
+            u"Solo");
+  const KivMeas fourth(4);
+  EXPECT_EQ(fourth.Record().width, 700);
+  EXPECT_EQ(fourth.Record().frontSpace, 30);
+  EXPECT_EQ(fourth.Record().backSpace, 40);
+  EXPECT_EQ(standin::BeatChartText(target, 3), standin::BeatChartText(source, 1));
+  EXPECT_EQ(standin::MultimeasureRests(target), "")
+      << "the expression copied before it keeps measure 3 from a rest";
   EXPECT_EQ(standin::MeasureItemFlagDisagreements(target), "");
 
   // A copy repeated finds what the first one made and adds nothing.
@@ -172,22 +202,51 @@ TEST_F(KivMeasureItemsCopyTest, EveryKindTravelsMeasureByMeasureUntilTheShorterR
   EXPECT_EQ(PendingText(), "");
 }
 
+TEST_F(KivMeasureItemsCopyTest, WithinOneDocumentChordsAndBeatChartsTravelTooUntilTheSourceEnds) {
+  host.SetCurrentDocument(source.Id());
+  EDTChord2010 chord{};
+  chord.bits = 3;
+  chord.position = 1024;
+  chord.root = 0x0102;
+  standin::PutMeasureItem(source, standin::tags::kChord, 2, standin::ToBytes(chord), 2);
+  KivRegion from = RegionOf(source.Id(), 2, 1, 2);
+  KivRegion to = RegionOf(source.Id(), 1, 3, 4);
+  standin::SetMeasureSpacing(source, 3, 800);
+  const uint32_t kinds = kMeasureItemChords | kMeasureItemBeatCharts | kMeasureItemCopyableStyles;
+  // Source measures 1-2 onto 3-4 of staff 1: the walk ends with the source region.
+  ASSERT_TRUE(CopyMeasureItemsInRegion(to, kinds, from, nullptr, 0));
+  EXPECT_FALSE(from.CursorValid());
+  const auto copied =
+      standin::ReadRecord<EDTChord2010>(source.Records(), standin::tags::kChord, standin::RecordKey{1, 4, 0});
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(int{copied->position}, 1024);
+  EXPECT_EQ(int{copied->root}, 0x0102);
+  EXPECT_EQ(standin::BeatChartText(source, 3), "w800 f1: 0[0-400] 2048[400-800]")
+      << "the source's positions, splitting the target measure's width in proportion";
+  EXPECT_EQ(standin::StyleAssignments(source, 1), "1:3/1024-4/end");
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(source), "");
+  EXPECT_EQ(PendingText(), "");
+}
+
 TEST_F(KivMeasureItemsCopyTest, AMaskSelectsTheKindsAndNothingIsTheAllViewsBitAlone) {
   const struct {
     uint32_t kinds;
     std::size_t expressions, shapes, styles;
-  } cases[] = {{0, 0, 0, 0},
-               {kMeasureItemStylesInAllViews, 0, 0, 0},
-               {kMeasureItemExpressions, 1, 0, 0},
-               {kMeasureItemSmartShapes, 0, 1, 0},
-               {kMeasureItemCopyableStyles, 0, 0, 1},
-               {kMeasureItemOtherStyles, 0, 0, 0}};  // the style is marked copyable
+    const char* rests;
+  } cases[] = {{0, 0, 0, 0, ""},
+               {kMeasureItemStylesInAllViews, 0, 0, 0, ""},
+               {kMeasureItemExpressions, 1, 0, 0, ""},
+               {kMeasureItemSmartShapes, 0, 1, 0, ""},
+               {kMeasureItemCopyableStyles, 0, 0, 1, ""},
+               {kMeasureItemOtherStyles, 0, 0, 0, ""},  // the style is marked copyable
+               {kMeasureItemMultimeasureRests, 0, 0, 0, "3-4"}};
   for (const auto& c : cases) {
     const standin::RecordStore empty = target.Records();
     ASSERT_TRUE(Copy(c.kinds)) << c.kinds;
     EXPECT_EQ(target.Records().Under(kExpressionTag, 3).size(), c.expressions) << c.kinds;
     EXPECT_EQ(target.Records().Keys(standin::tags::kSmartShape).size(), c.shapes) << c.kinds;
     EXPECT_EQ(target.Records().Under(standin::tags::kStyleAssign, 1).size(), c.styles) << c.kinds;
+    EXPECT_EQ(standin::MultimeasureRests(target), c.rests) << c.kinds;
     target.Records() = empty;
   }
   EXPECT_EQ(PendingText(), "");
