@@ -20,7 +20,7 @@ namespace standin {
 namespace {
 
 constexpr uint32_t kMultimeasureRest = Tag("IX\2O");
-constexpr uint32_t kStaffStyleAssign = Tag("yS\2O");
+constexpr uint32_t kStaffStyleAssign = tags::kStyleAssign;
 constexpr int32_t kToMeasureEnd = 0x7FFFFFFF;
 
 struct KeyedTag {
@@ -181,8 +181,10 @@ void Renumber(Document& document, const Renumbering& r) {
   MoveSmartShapes(records, r);
   MoveStyleAssignments(records, r);
   MoveRuns(records, tags::kFrozenSystem, offsetof(EDTFreezeMeasures, endMeasure), r);
-  for (int16_t part : document.Parts())
+  for (int16_t part : document.Parts()) {
+    MoveStyleAssignments(document.ViewRecords(part), r);
     MoveRuns(document.ViewRecords(part), tags::kFrozenSystem, offsetof(EDTFreezeMeasures, endMeasure), r);
+  }
 }
 
 }  // namespace

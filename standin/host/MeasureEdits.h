@@ -6,8 +6,8 @@
 //     measure texts, separately placed measure numbers;
 // and the measures named inside a few records follow: the end of a multimeasure rest and of a frozen
 // system (a run that holds the place where measures are inserted grows), the two ends of a smart shape, the
-// range of a staff-style assignment. Records keyed by a deleted measure go; a rest, frozen system or
-// staff-style assignment left without a measure goes; a smart shape with an end in deleted measures goes
+// range of each view's staff-style assignments. Records keyed by a deleted measure go; a rest, frozen system
+// or staff-style assignment left without a measure goes; a smart shape with an end in deleted measures goes
 // with its centre shapes. Then every view's layout is updated (Layout.h).
 //
 // The host leaves alone what the plug-ins repair themselves: the ranges of measure-number regions, the

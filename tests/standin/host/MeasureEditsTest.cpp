@@ -11,6 +11,7 @@
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
+#include "standin/host/StaffStyles.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
 namespace {
@@ -45,6 +46,7 @@ class MeasureEdits : public kivtest::MusicTest {
     shape.endMeasure = 6;
     standin::Records(doc).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(shape));
     standin::PutBookmark(doc, 1, 6, u"Six");
+    standin::AssignStaffStyle(doc, 1, 1, 2, 0, 9, 0x7FFFFFFF, 1);  // part 1's own, staff 1, 2-9
     return doc;
   }
   static uint16_t WordOf(const standin::Document& doc, uint32_t tag, std::initializer_list<int32_t> key,
@@ -76,6 +78,7 @@ TEST_F(MeasureEdits, InsertedMeasuresTakeWhatIsKeyedByTheMeasuresAfterThem) {
   EXPECT_EQ(WordOf(doc, Tag("yS\2O"), {2, 0}, 18), 11);
   EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, endMeasure)), 9);
   EXPECT_EQ(WordOf(doc, tags::kFrozenSystem, {8, 0}, 0, 1), 11) << "part 1's frozen system moved";
+  EXPECT_EQ(standin::StyleAssignments(doc, 1, 1), "1:2/0-12/end") << "part 1's style assignment grew";
   EXPECT_EQ(WordOf(doc, tags::kNumberRegion, {1, 0}, 190), 11) << "number regions are the plug-in's";
   EXPECT_EQ(WordOf(doc, tags::kBookmark, {1, 0}, 12), 6) << "bookmarks are the plug-in's";
   auto measure = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, {5, -1, 0});
@@ -99,6 +102,7 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
   EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, 0), 0xFFFF) << "a shape with an end in deleted measures";
   EXPECT_EQ(Keys(doc.ViewRecords(1), tags::kFrozenSystem), "3 ");
   EXPECT_EQ(WordOf(doc, tags::kFrozenSystem, {3, 0}, 0, 1), 5);
+  EXPECT_EQ(standin::StyleAssignments(doc, 1, 1), "1:2/0-6/end");
 
   EXPECT_EQ(standin::DeleteMeasures(doc, 1, 7), false) << "a document keeps a measure";
   EXPECT_EQ(standin::DeleteMeasures(doc, 8, 1), false);
