@@ -44,3 +44,13 @@ uint16_t KivEnigmaCache::Add(uint16_t document, uint32_t tag, const KivEnigmaKey
     return 0;
   }
 }
+
+uint16_t KivEnigmaCache::SetEntryBeamDirection(uint32_t entryNumber, int32_t direction) {
+  beamDirections_[static_cast<int32_t>(entryNumber)] = direction;
+  return 1;
+}
+
+int32_t KivEnigmaCache::EntryBeamDirection(uint32_t entryNumber) const {
+  auto it = beamDirections_.find(static_cast<int32_t>(entryNumber));
+  return it == beamDirections_.end() ? 99 : it->second;
+}

@@ -57,6 +57,11 @@ class KivEnigmaCache {
   uint16_t Add(uint16_t document, uint32_t tag, const KivEnigmaKey& key, uint32_t packed, uint16_t length,
                uint32_t version, const void* data, uint32_t size, uint16_t keepExisting);
 
+  // The beam stem direction of an entry of the cache's document (1 up, 2 down), kept so that a copy chooses
+  // the tags and bits its source chose: stored or replaced (1), and read (99: none kept).
+  uint16_t SetEntryBeamDirection(uint32_t entryNumber, int32_t direction);
+  int32_t EntryBeamDirection(uint32_t entryNumber) const;
+
  private:
   uint16_t document_;
   uint16_t part_;
@@ -64,4 +69,5 @@ class KivEnigmaCache {
   // Items with the same (tag, packed) stay in the order they were added (multimap inserts at the end of
   // the equal range).
   std::multimap<std::pair<uint32_t, uint32_t>, KivEnigmaCacheItem> items_;
+  std::map<int32_t, int32_t> beamDirections_;  // by entry number
 };

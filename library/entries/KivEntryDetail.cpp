@@ -126,7 +126,12 @@ uint16_t KivEntryDetail::Create() {
     return 1;
   }
   if (!HasFrameData()) return loaded_;
-  CreateRecord();
+  // A record the host refuses to create (one exists at that inci already, say) is not loaded over the
+  // caller's data: the edit would be lost and reported as done.
+  if (!CreateRecord()) {
+    KivException::Raise(KivCreateEDataFailed("KivEntryDetail::Create", TagInUse()));
+    return 0;
+  }
   Load();
   return loaded_;
 }

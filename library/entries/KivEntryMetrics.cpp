@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/base/KivCurrentDocument.h"
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/layout/KivMetricsCache.h"
 
@@ -12,10 +13,20 @@ namespace {
 constexpr int16_t kNoteRecords = 12;
 }
 
-KivEntryMetrics::KivEntryMetrics(const KivEntryPtr& entry)
+KivEntryMetrics::KivEntryMetrics(const KivEntryPtr& entry, Missing missing)
     : measure_(entry.StaffId(), entry.MeasureNumber()) {
   const EXENTRY* record = entry.Entry();
-  if (!record) return;
+  const auto report = [&] {
+    if (missing == kReport)
+      KivException::Raise(KivNoEntryMetrics(
+          "KivEntryMetrics::KivEntryMetrics", static_cast<uint16_t>(record ? record->entryNumber : 0),
+          static_cast<int16_t>(entry.StaffId()), static_cast<int16_t>(entry.MeasureNumber()),
+          static_cast<int16_t>(entry.LayerIndex())));
+  };
+  if (!record) {
+    report();
+    return;
+  }
   KivCurrentDocument current(entry.DocumentId());
   for (int16_t mode : {0, 1}) {
     if (FX_GetEntryMetrics2014(entry.StaffId(), entry.MeasureNumber(), record->entryNumber, &record_,
@@ -25,6 +36,20 @@ KivEntryMetrics::KivEntryMetrics(const KivEntryPtr& entry)
       return;
     }
   }
+  report();
+}
+
+const EMetricsAttachment* KivEntryMetrics::FindAttachment(uint32_t tag, uint32_t number, int16_t note) const {
+  const EMetricsAttachment* points = record_.attachments;
+  uint32_t count = record_.attachmentCount;
+  if (note >= 0) {
+    if (note >= std::min<int16_t>(record_.header.noteCount, kNoteRecords)) return nullptr;
+    points = record_.notes[note].attachments;
+    count = record_.notes[note].attachmentCount;
+  }
+  for (uint32_t i = 0; points && i < count; ++i)
+    if (points[i].tag == tag && points[i].number == number) return &points[i];
+  return nullptr;
 }
 
 KivEntryMetrics::~KivEntryMetrics() {
@@ -38,8 +63,8 @@ void KivEntryMetrics::InitFromTGFMetrics(const EEntryMetrics& entry, const EMeas
   for (int16_t i = 0; i < kNoteRecords; ++i) {
     const ENoteMetrics& older = entry.notes[i];
     ENoteMetrics2014& note = record_.notes[i];
-    note.x = older.x;
     note.y = older.y;
+    note.x = older.x;
     note.width = older.width;
     note.height = older.height;
     note.noteId = older.noteId;
@@ -50,7 +75,7 @@ void KivEntryMetrics::InitFromTGFMetrics(const EEntryMetrics& entry, const EMeas
 
 int32_t KivEntryMetrics::ScaledOffset(int16_t note) const {
   const int16_t index = std::clamp<int16_t>(note, 0, kNoteRecords - 1);
-  return KivRoundHalfAway(static_cast<double>(record_.notes[index].x) * measure_.Scale() / 10000.0);
+  return KivRoundHalfAway(static_cast<double>(record_.notes[index].y) * measure_.Scale() / 10000.0);
 }
 
 bool KivEntryMetrics::StemAbove() const {

@@ -59,10 +59,12 @@ KivEntryPtr::KivEntryPtr(const EXENTRY* entry, EXTGF2005a* frame) : KivTGFPtr(fr
   if (found >= 0) SetIndex(found);
 }
 
-KivEntryPtr::KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure) {
+KivEntryPtr::KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure, uint16_t document,
+                         int16_t layer) {
+  KivCurrentDocument current(document);
   const int16_t layers = FX_GetMaxLayers();
-  for (int16_t layer = 0; layer < layers; ++layer) {
-    KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
+  for (int16_t l = layer < 0 ? int16_t{0} : layer; l < (layer < 0 ? layers : layer + 1); ++l) {
+    KivTGFPtr frame(staff, measure, static_cast<uint16_t>(l), document);
     for (int16_t i = 0; i < frame.EntryCount(); ++i)
       if (frame.Entries()[i].entryNumber == entryNumber) {
         KivTGFPtr::operator=(std::move(frame));
@@ -70,6 +72,15 @@ KivEntryPtr::KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure)
         return;
       }
   }
+}
+
+KivEntryPtr KivEntryPtr::Sharing() const {
+  KivEntryPtr shared;
+  if (!Entry()) return shared;
+  shared.KivTGFPtr::operator=(Shared());
+  shared.SetIndex(index_);
+  shared.cache_ = cache_;
+  return shared;
 }
 
 void KivEntryPtr::SetIndex(int16_t index) {
@@ -98,12 +109,6 @@ uint32_t KivEntryPtr::EntryNumber() const {
 uint32_t KivEntryPtr::Flags() const {
   const EXENTRY* entry = Entry();
   return entry ? entry->flags : 0;
-}
-
-uint16_t KivEntryPtr::NoteCount() const {
-  const EXENTRY* entry = Entry();
-  if (!entry) return 0;
-  return static_cast<uint16_t>(std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12));
 }
 
 uint16_t KivEntryPtr::IsGrace() const {
@@ -201,12 +206,6 @@ KivEntryPtr KivEntryPtr::PreviousSkippingBit28(uint16_t stayInMeasure) const {
   previous.Retreat(stayInMeasure);
   while (previous.Entry() && (previous.Flags() & kEntryVoice2)) previous.Retreat(stayInMeasure);
   return previous;
-}
-
-int32_t KivEntryPtr::BeamStemDirection() const {
-  // The direction of a note's beam group comes from the beam's own analysis; until it is made, it is not
-  // known.
-  return 99;
 }
 
 uint16_t KivEntryPtr::LoadEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size,

@@ -12,6 +12,7 @@
 #include "library/entries/KivTGFPtr.h"
 
 class KivEnigmaCache;
+class KivNotePtr;
 class KivRegion;
 class KivVarStringUtf16;
 
@@ -27,14 +28,19 @@ class KivEntryPtr : public KivTGFPtr {
   // The entry of a frame (of the current document, not owned) with the entry number of the given entry
   // record, as the host hands both to a per-entry callback; index -1 when the frame has no such entry.
   KivEntryPtr(const EXENTRY* entry, EXTGF2005a* frame);
-  // The entry with this number in a staff's measure of the current document: the first layer that holds it
-  // wins (its frame is owned); an empty pointer when none does.
-  KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure);
+  // The entry with this number in a staff's measure of a document (0: the current one), in one layer
+  // (0-based) or, for layer -1, in the first layer that holds it (its frame is owned); an empty pointer when
+  // none does.
+  KivEntryPtr(uint32_t entryNumber, uint16_t staff, uint16_t measure, uint16_t document = 0,
+              int16_t layer = -1);
   KivEntryPtr(const KivEntryPtr&) = default;
   KivEntryPtr(KivEntryPtr&&) noexcept = default;
   KivEntryPtr& operator=(const KivEntryPtr&) = default;
   KivEntryPtr& operator=(KivEntryPtr&&) noexcept = default;
   ~KivEntryPtr() = default;
+
+  // A pointer on the same entry that shares this pointer's frame (never owning) and its cache.
+  KivEntryPtr Sharing() const;
 
   int16_t Index() const { return index_; }
   // The entry record; none for an empty pointer.
@@ -64,12 +70,38 @@ class KivEntryPtr : public KivTGFPtr {
   int32_t Bit23RunValue() const { return GraceOffset(index_); }
   int16_t Bit23RunPosition() const;
 
-  // The stem direction of the entry's beam group (1 up, 2 down): 99 without an entry and for a rest, and
-  // (as long as beam groups are not analysed) for a note.
-  int32_t BeamStemDirection() const;
+  // The stem direction of the entry's beam group (1 up, 2 down): 99 without an entry and for a rest (unless
+  // told to skip that test). With a cache the direction is taken from it and kept in it.
+  int32_t BeamStemDirection(uint16_t skipNoteTest = 0) const;
+  // The direction the entry's stem is fixed in (by the staff's notation, a frozen stem, the layer, the staff,
+  // a two-voice layer): 1 up, 2 down, 0 none; 99 without an entry.
+  int32_t FixedStemDirection() const;
+  // The direction the host drew the stem in (from the entry's metrics): 1, 2, or 99 when it can't be told.
+  int32_t StemDirectionFromMetrics() const;
+  // Beam groups: whether the entry is beamed to the one before it in its voice (inner: asked for a
+  // neighbour, forward: from the one before), and the first and last index of its group in the frame.
+  uint16_t IsBeamedToPrevious(uint16_t inner, uint16_t forward) const;
+  void FindBeamGroup(int16_t* first, int16_t* last) const;
+  // Whether another layer of the measure shows an entry (counting only layers the staff shows and whose
+  // preferences don't leave them out; under part voicing only entries the host draws).
+  uint16_t OtherLayersHaveVisibleEntries() const;
+  // 1 for a rest; for a note whether part voicing shows none of its notes.
+  uint16_t IsRestOrHiddenByVoicing() const;
+  // The index of the top (bottom) note, the part's under part voicing; -1 for a rest and an entry without
+  // notes.
+  int16_t TopNoteIndex() const { return OuterNoteIndex(true); }
+  int16_t BottomNoteIndex() const { return OuterNoteIndex(false); }
+  // The first note (with any bit of `mask` in its note flags; any note for mask 0) at the reference note's
+  // step and alteration, each note in the key of this entry's measure on its own display staff; 65535 for
+  // none, a rest and an entry without notes.
+  uint16_t FindMatchingNote(const KivNotePtr& reference, uint32_t mask) const;
+  // Whether a note of the entry is a second away from its neighbour on the stem's side.
+  uint16_t HasSecondOnStemSide(int32_t stem) const;
 
-  // The notes the entry has, as stored.
+  // The notes the entry has (under part voicing the notes the current part shows).
   uint16_t NoteCount() const;
+  // The notes the entry stores.
+  uint16_t StoredNoteCount() const;
   // Whether the entry is visible for processing: not ignored (flag bit 15), and in its layer as the
   // staff's notation at the entry shows it.
   uint16_t PassesStaffLayerSetting() const;
@@ -102,6 +134,7 @@ class KivEntryPtr : public KivTGFPtr {
 
  private:
   void SetIndex(int16_t index);
+  int16_t OuterNoteIndex(bool top) const;
 
   int16_t index_ = -1;
   int32_t globalElapsed_ = 0;

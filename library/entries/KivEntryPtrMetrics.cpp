@@ -6,9 +6,11 @@
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/entries/KivEntryMetrics.h"
 #include "library/entries/KivEntryPtr.h"
 #include "library/host/KivMeasureRecords.h"
 #include "library/layout/KivMetricsCache.h"
+#include "library/measures/KivPartVoicing.h"
 #include "library/measures/KivStaffAt.h"
 
 namespace {
@@ -116,4 +118,15 @@ uint16_t KivEntryPtr::AbsExtentRect(EMetricsRect& rect, EEntryMetrics* metrics,
   if (metrics) *metrics = found;
   if (measure) *measure = drawn;
   return 1;
+}
+
+uint16_t KivEntryPtr::NoteCount() const {
+  const EXENTRY* entry = Entry();
+  if (!entry) return 0;
+  KivCurrentDocument current(DocumentId());
+  if (StaffUsesPartVoicing(StaffId())) {
+    const KivEntryMetrics metrics(*this, KivEntryMetrics::kQuiet);
+    return metrics.IsLoaded() ? static_cast<uint16_t>(std::clamp<int16_t>(metrics.NoteCount(), 0, 12)) : 0;
+  }
+  return StoredNoteCount();
 }

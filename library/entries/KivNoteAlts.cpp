@@ -2,10 +2,13 @@
 
 #include <initializer_list>
 
-uint16_t KivNoteAlts::HasAnyRecord() {
-  const KivEntryPtr& entry = EntryPointer();
+uint16_t KivNoteAlts::AnyAlterationRecord(const KivEntryPtr& entry, uint32_t version) {
   if (!entry.Entry()) return 0;
   for (uint32_t tag : {KivNoteAltsBase::kTag, KivNoteheadModsBase::kTag, KivAccidentalModsBase::kTag})
-    if (entry.LoadEntryDetail(tag, 0, nullptr, 0, Version())) return 1;
+    if (entry.LoadEntryDetail(tag, 0, nullptr, 0, version)) return 1;
   return 0;
+}
+
+uint16_t KivNoteAlts::HasAnyRecord() {
+  return AnyAlterationRecord(EntryPointer(), Version());
 }

@@ -16,4 +16,8 @@ class KivNoteAlts : public KivNoteAltsBase {
   uint16_t UsesInciZero() const override { return 1; }
   uint16_t AppliesHere() const override { return 1; }
   uint16_t IsEntryAttribute() const override { return 1; }
+
+  // Whether an entry has a record at inci 0 of a kind that shares the bit 0x400000 (note alterations,
+  // notehead or accidental changes).
+  static uint16_t AnyAlterationRecord(const KivEntryPtr& entry, uint32_t version);
 };

@@ -1,5 +1,12 @@
-// KivNoteDetail: an entry detail that belongs to one note of the entry (its record begins with the note
-// id); the note's own flag word carries presence bits beside the entry's.
+// KivNoteDetail: an entry detail that belongs to one note of the entry: the host keys it by entry number and
+// inci like any entry detail, and its record begins with the id of the note it belongs to. The note's own
+// flag word carries presence bits beside the entry's: the note mask (or, when the entry's beam stem
+// direction is not up, the second note mask) is set when a detail is committed for the note and cleared
+// when the note keeps no record of the kind, unless the kind's note bits are its own business (ties: the
+// note bits are the tie itself).
+//
+// A note's record is found among the entry's incis by its note id (LoadForNote); committing one writes the
+// note's id in (CommitForNote). Compared and copied, note details leave their note ids alone.
 //
 //   KivNoteDetTemplate<record, tag, second tag, entry mask, word select, note mask, note flags unmanaged,
 //                      version>
@@ -9,6 +16,8 @@
 #include <new>
 
 #include "library/entries/KivEntryDetail.h"
+
+class KivNotePtr;
 
 class KivNoteDetail : public KivEntryDetail {
  public:
@@ -25,13 +34,55 @@ class KivNoteDetail : public KivEntryDetail {
   // A heap copy of the same class; none when memory is short.
   virtual KivNoteDetail* Clone() const = 0;
 
+  // Equal note ids (nothing else of the data is compared); another class than a note detail is an error.
+  uint16_t IsSame(const KivEntryDetail& other) const override;
+  // The other's data, with this detail's note id kept.
+  uint16_t CopyAttributes(const KivEntryDetail& other, uint16_t keep) override;
+  // Every byte after the note id is 0.
+  uint16_t IsDataZero() const override;
+  // Clears the note bits of every note of the entry that carries them but keeps no record of the kind;
+  // whether any note carried them.
+  uint16_t ClearStaleNoteFlags(KivEntryPtr& entry) override;
+
+  // Loads the record of the note: the `occurrence`-th (from 0) of the entry's records of the tag in use
+  // whose note id is the note's, trying inci 0, 1, ... until the host has none. Whether one loaded (never a
+  // record of another note).
+  uint16_t LoadForNote(const KivNotePtr& note, uint16_t occurrence = 0);
+  // Writes the detail for the note: a detail with data gets the note's id and is committed; an all-zero one
+  // that was loaded is deleted instead (the note's bits then go when it keeps no record of the kind), one
+  // that wasn't loaded writes nothing. Except after a delete the note's bits are set.
+  uint16_t CommitForNote(KivNotePtr& note);
+  // Clears the note's bits unless it keeps a record of the kind (nothing when its bits are unmanaged).
+  void ClearNoteFlagIfUnused(KivNotePtr& note);
+
+  // The note id the record holds (0 for a record shorter than its id).
+  uint16_t NoteId() const;
+  void SetNoteId(uint16_t id);
+
   uint32_t NoteFlagMask() const { return noteMask_; }
+  uint32_t SecondNoteFlagMask() const { return secondNoteMask_; }
+  uint32_t NoteTestMask() const { return noteTestMask_; }
+  // The note mask that the entry's beam stem direction chooses, and the other one.
+  uint32_t NoteMaskInUse();
+  uint32_t OtherNoteMask();
   // 1: deleting the detail never clears the note's bits (ties, whose note bits are the tie itself).
   uint16_t NoteFlagsUnmanaged() const { return noteFlagsUnmanaged_; }
+  // 1 for ties (copied with the object).
+  uint16_t TieFlag() const { return tieFlag_; }
+
+ protected:
+  void SetNoteMasks(uint32_t second, uint32_t test) {
+    secondNoteMask_ = second;
+    noteTestMask_ = test;
+  }
+  void SetTieFlag(uint16_t flag) { tieFlag_ = flag; }
 
  private:
   uint32_t noteMask_;
+  uint32_t secondNoteMask_ = 0;
+  uint32_t noteTestMask_ = 0;
   uint16_t noteFlagsUnmanaged_;
+  uint16_t tieFlag_ = 0;
 };
 
 template <typename R, uint32_t ExTag, uint32_t SecondExTag, uint32_t Mask, uint16_t Word, uint32_t NoteMask,

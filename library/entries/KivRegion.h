@@ -101,6 +101,8 @@ class KivRegion : public EREGION, public KivDoc {
   // again. Both answer 1.
   uint16_t CacheStaffList();
   uint16_t CacheMeasureDurations();
+  // The duration of a measure (as the score counts it) from the cache or the host; 0 for no such measure.
+  int32_t MeasureDuration(int32_t measure) const;
 
   // Brings an end point whose position lies outside its measure into the measure that holds it (a position
   // equal to the measure's duration counts as inside with atEndAllowed). A point beyond the document's
@@ -200,8 +202,6 @@ class KivRegion : public EREGION, public KivDoc {
   void CopyFrom(const KivRegion& other);
   // Start and end slot of the staff in the start staff list (every slot when it is 0 or not there).
   void SetSlotsOf(uint16_t staff);
-  // The duration of a measure from the cache or the host; 0 for no such measure.
-  int32_t MeasureDuration(int32_t measure) const;
   Endpoint StartPoint() const { return Endpoint{startList, startSlot, startMeas, startPos}; }
   Endpoint EndPoint() const { return Endpoint{endList, endSlot, endMeas, endPos}; }
   // The frame cache's layers per cell (1 when restricted), and the cell of a measure, slot and layer; none

@@ -76,7 +76,7 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
 }
 
 bool KivRegion::AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds) {
-  KivEntryMetrics metrics(entry);
+  KivEntryMetrics metrics(entry, KivEntryMetrics::kQuiet);
   if (!metrics.IsLoaded()) return false;
   const int32_t left = metrics.Record().header.left;
   const int32_t right = metrics.Record().header.right;

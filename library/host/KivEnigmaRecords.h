@@ -20,7 +20,16 @@ KIV_OPAQUE_HOST_RECORD(EDTFileHeader25_3, 457);
 KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
-KIV_OPAQUE_HOST_RECORD(XEDTVoicingDef, 12);  // the host's __XEDTVoicingDef (a name C++ reserves)
+
+// Which notes of each chord a staff shows in a linked part: part voicing ("DVto", keyed by the staff; the
+// score and each part keep their own). The host's __XEDTVoicingDef (a name C++ reserves).
+struct XEDTVoicingDef {
+  uint16_t flags;  // kVoicingOn: the part shows only some notes of each chord
+  int16_t note;    // which: n > 0 the n-th note from the bottom, n < 0 the -n-th from the top, 0 all
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(XEDTVoicingDef) == 12);
+constexpr uint16_t kVoicingOn = 0x0004;
 
 // The definition of the score (part 0) or of a linked part, keyed by the part id.
 struct EDTPartDefinition {
@@ -43,7 +52,6 @@ KIV_OPAQUE_HOST_RECORD(EDTDistancePrefs, 72);
 KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
 KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
 KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
-KIV_OPAQUE_HOST_RECORD(EDTLayerPrefs, 4);
 KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
@@ -57,6 +65,20 @@ KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);
 KIV_OPAQUE_HOST_RECORD(EDTTiePrefs26_2, 158);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSignaturePrefs26_2, 28);
 KIV_OPAQUE_HOST_RECORD(EDTTupletPrefs26_2, 38);
+
+// The preferences of one layer ("ALfp", keyed by the layer, 0-based).
+struct EDTLayerPrefs {
+  int16_t restOffset;  // steps added to the rests' default positions (with kLayerRestOffset)
+  uint16_t flags;
+};
+static_assert(sizeof(EDTLayerPrefs) == 4);
+constexpr uint16_t kLayerSkippedByOthers = 0x0002;  // other layers' visibility tests pass this layer over
+constexpr uint16_t kLayerFixesTies = 0x0080;
+constexpr uint16_t kLayerOnlyWithSeveral = 0x0100;  // its settings apply only when several layers are used
+constexpr uint16_t kLayerRestOffset = 0x0200;
+constexpr uint16_t kLayerUp = 0x0400;  // the fixed direction is up (clear: down)
+constexpr uint16_t kLayerFixesStems = 0x0800;
+constexpr uint16_t kLayerOnlyWithVisibleOthers = 0x4000;  // with kLayerOnlyWithSeveral
 
 // Records keyed by cmper1 and inci.
 // The document's part options ("GPfp", other-record family; cmper1 0xFFFE for the document's own).

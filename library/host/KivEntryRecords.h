@@ -13,7 +13,13 @@
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
-KIV_OPAQUE_HOST_RECORD(EDTPercussionNoteDef2012, 20);
+// One note of a percussion map ("iDOS", keyed by the map number and an inci per note).
+struct EDTPercussionNoteDef2012 {
+  uint16_t code;          // the code that notes give (EDTPercNoteCode)
+  int16_t staffPosition;  // where the note is drawn: its staff position is this value - 10
+  uint8_t reserved4[16];
+};
+static_assert(sizeof(EDTPercussionNoteDef2012) == 20);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShape, 92);
 
 // A bookmark ("KBOS", keyed by its number; the same record without its name under 0x4F02424B). Its name
@@ -24,9 +30,9 @@ struct EDTBookmark2012 {
   uint16_t nameText;
   uint8_t reserved8[4];
   uint16_t measureOrPage;
-  int16_t staffOrLeft;   // a measure's staff, or the horizontal place on a page
-  int16_t listOrTop;     // a measure's staff list, or the distance from the top of a page
-  uint16_t placeFlags;   // bit 0: the staff (or left) is given; bit 1: the list (or top) is given
+  int16_t staffOrLeft;  // a measure's staff, or the horizontal place on a page
+  int16_t listOrTop;    // a measure's staff list, or the distance from the top of a page
+  uint16_t placeFlags;  // bit 0: the staff (or left) is given; bit 1: the list (or top) is given
   uint8_t reserved20[4];
 };
 static_assert(sizeof(EDTBookmark2012) == 24);
@@ -51,12 +57,57 @@ KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSecondaryBeamBreak, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSmartShapeEntMark, 10);
 KIV_OPAQUE_HOST_RECORD(EDTTuplet2005, 30);
-KIV_OPAQUE_HOST_RECORD(EDTAccidentalMods2012, 20);
-KIV_OPAQUE_HOST_RECORD(EDTCrossStaff, 10);
-KIV_OPAQUE_HOST_RECORD(EDTDotMods, 10);
-KIV_OPAQUE_HOST_RECORD(EDTNoteheadMods2012, 20);
-KIV_OPAQUE_HOST_RECORD(EDTPercNoteCode, 10);
 KIV_OPAQUE_HOST_RECORD(EDTTieMods, 30);
+
+// Note details: each record begins with the id of the note it belongs to.
+// A note shown on another staff ("DCde").
+struct EDTCrossStaff {
+  uint16_t noteId;
+  uint16_t staff;  // the staff the note is shown on (0: none)
+  uint8_t reserved4[6];
+};
+static_assert(sizeof(EDTCrossStaff) == 10);
+
+// A changed notehead (0x4502636E).
+struct EDTNoteheadMods2012 {
+  uint16_t noteId;
+  uint16_t percent;  // the notehead's size; 100 is the normal size
+  uint8_t reserved4[6];
+  uint16_t flags;  // bit 0: the notehead uses its own font
+  uint16_t font;
+  uint8_t reserved14[6];
+};
+static_assert(sizeof(EDTNoteheadMods2012) == 20);
+static_assert(offsetof(EDTNoteheadMods2012, flags) == 10);
+static_assert(offsetof(EDTNoteheadMods2012, font) == 12);
+
+// A changed accidental (0x45024168).
+struct EDTAccidentalMods2012 {
+  uint16_t noteId;
+  uint16_t percent;  // the accidental's size; 100 is the normal size
+  uint8_t reserved4[8];
+  uint16_t font;
+  uint8_t reserved14[4];
+  uint16_t flags;  // bit 0: the accidental uses its own font
+};
+static_assert(sizeof(EDTAccidentalMods2012) == 20);
+static_assert(offsetof(EDTAccidentalMods2012, font) == 12);
+static_assert(offsetof(EDTAccidentalMods2012, flags) == 18);
+
+// The percussion note a note stands for ("Cnde"): its code in the staff's percussion map.
+struct EDTPercNoteCode {
+  uint16_t noteId;
+  uint16_t code;
+  uint8_t reserved4[6];
+};
+static_assert(sizeof(EDTPercNoteCode) == 10);
+
+// Changed augmentation dots ("odde").
+struct EDTDotMods {
+  uint16_t noteId;
+  uint8_t reserved2[8];
+};
+static_assert(sizeof(EDTDotMods) == 10);
 
 // Custom line definitions ("slOS") name their cap shapes and five texts; articulation definitions name
 // their characters, fonts and shapes; an articulation on an entry names its definition.

@@ -1,6 +1,11 @@
 // The host's frames of entries and its metrics records, as the library and the stand-in host both see them:
 // packed, little-endian, of the host's sizes. A frame (the entries of one staff, measure and layer) and the
 // metrics are host structures handed over by pointer, not records of the record calls.
+//
+// Metrics are in EVPU of the page, y up. An entry's rectangles, horizontal positions, widths and attachment
+// points come at the staff's scale (the measure metrics' staffScale, ten-thousandths): a reader divides
+// them by it; the notes' vertical positions come unscaled. The lists of attachment points are the host's:
+// it takes them back with the entry metrics (FX_FreeEntryMetrics).
 #pragma once
 
 #include <cstddef>
@@ -79,6 +84,17 @@ struct EMetricsRect {
   int32_t bottom;
 };
 
+// A place the host drew something attached to an entry or a note (an articulation, the end of a smart
+// shape), 28 bytes: the record's tag and number (an articulation: its inci; a smart shape: its number).
+struct EMetricsAttachment {
+  uint32_t tag;
+  uint32_t number;
+  uint8_t reserved8[4];
+  int32_t x;  // 12, scaled as the entry's rectangles
+  int32_t y;  // 16
+  uint8_t reserved20[8];
+};
+
 // The metrics of one drawn staff measure (FX_GetMeasureMetrics), 84 bytes. Valid when viewReduction and
 // staffScale are nonzero. Scales are in ten-thousandths (10000 = 100 %).
 struct EMeasureMetrics2014 {
@@ -96,9 +112,9 @@ struct EMeasureMetrics2014 {
   uint8_t reserved42[4];
   int16_t endAllowance;  // 46
   uint8_t reserved48[20];
-  int32_t measureLeft;      // 68: the measure's left edge again (84-byte form only)
-  void* drawnItems;         // 72: none (the stand-in lists no drawn items)
-  uint16_t drawnItemCount;  // 80
+  int32_t measureLeft;             // 68: the measure's left edge again (84-byte form only)
+  EMetricsAttachment* drawnItems;  // 72: the items drawn in the measure (none from the stand-in)
+  uint16_t drawnItemCount;         // 80
   uint8_t reserved82[2];
 };
 
@@ -111,9 +127,9 @@ struct EMeasureMetrics {
 // The metrics of one note of an entry in the older (frame) form, 12 bytes.
 struct ENoteMetrics {
   uint16_t noteId;
-  int16_t y;
-  int32_t x;  // horizontal offset from the entry
-  int16_t width;
+  int16_t y;      // the note's vertical position, unscaled
+  int32_t x;      // the notehead's left edge, scaled
+  int16_t width;  // scaled
   int16_t height;
 };
 
@@ -140,20 +156,24 @@ struct EEntryMetrics {
 
 // The metrics of one note in the 2014 form, 24 bytes.
 struct ENoteMetrics2014 {
-  int32_t x;  // horizontal offset from the entry
-  int32_t y;
-  int16_t width;
-  int16_t height;
-  uint16_t noteId;
-  uint8_t reserved14[10];
+  int32_t y;                        // 0: the note's vertical position, unscaled
+  int32_t x;                        // 4: the notehead's left edge, scaled
+  int16_t width;                    // 8: the notehead's width, scaled
+  uint8_t accidental;               // 10: 1 when the note shows an accidental
+  uint8_t attachmentCount;          // 11
+  uint16_t noteId;                  // 12
+  int16_t height;                   // 14
+  EMetricsAttachment* attachments;  // 16: the host's, freed with the entry metrics (FX_FreeEntryMetrics)
 };
 
-// The entry metrics of the 2014 interface (FX_GetEntryMetrics2014), 368 bytes.
+// The entry metrics of the 2014 interface (FX_GetEntryMetrics2014), 368 bytes. The notes are those the
+// current view shows, in pitch order.
 struct EEntryMetrics2014 {
   EEntryMetricsHeader header;
   ENoteMetrics2014 notes[12];
-  uint8_t reserved344[12];
-  uint8_t noteIndex[12];  // 356: the entry's index of each note listed
+  EMetricsAttachment* attachments;  // 344: the entry's own (its articulations), the host's like the notes'
+  uint32_t attachmentCount;         // 352
+  uint8_t noteIndex[12];            // 356: the entry's index of each note listed
 };
 
 #pragma pack(pop)
@@ -201,8 +221,17 @@ static_assert(offsetof(EEntryMetricsHeader, right) == 48);
 static_assert(offsetof(EEntryMetricsHeader, left) == 52);
 static_assert(sizeof(EEntryMetrics) == 200);
 static_assert(offsetof(EEntryMetrics, notes) == 56);
+static_assert(sizeof(EMetricsAttachment) == 28);
+static_assert(offsetof(EMetricsAttachment, x) == 12);
+static_assert(offsetof(EMetricsAttachment, y) == 16);
 static_assert(sizeof(ENoteMetrics2014) == 24);
+static_assert(offsetof(ENoteMetrics2014, x) == 4);
+static_assert(offsetof(ENoteMetrics2014, width) == 8);
+static_assert(offsetof(ENoteMetrics2014, accidental) == 10);
+static_assert(offsetof(ENoteMetrics2014, noteId) == 12);
+static_assert(offsetof(ENoteMetrics2014, attachments) == 16);
 static_assert(sizeof(EEntryMetrics2014) == 368);
 static_assert(offsetof(EEntryMetrics2014, notes) == 56);
-static_assert(offsetof(EEntryMetrics2014, reserved344) == 344);
+static_assert(offsetof(EEntryMetrics2014, attachments) == 344);
+static_assert(offsetof(EEntryMetrics2014, attachmentCount) == 352);
 static_assert(offsetof(EEntryMetrics2014, noteIndex) == 356);

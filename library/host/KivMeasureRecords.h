@@ -2,6 +2,9 @@
 // (library/measures/KivMeasureRecordWrappers.h): measures and their frame holders, staves and staff lists,
 // staff styles, keys, clefs, repeats, expressions and their text blocks and shapes, measure-number regions,
 // and the records attached to a measure; staff groups and multi-staff instruments are in KivStaffRecords.h.
+//
+// Staff positions count steps (two per staff space) up from the staff's top line: the top line is 0, the
+// middle line of a five-line staff -4, the bottom line -8.
 // Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
 #pragma once
 
@@ -14,11 +17,17 @@
 #pragma pack(push, 1)
 
 // Records keyed by cmper1 and inci.
+// A percussion staff's settings ("SDto", keyed by the staff or a staff style).
+struct EDTDrumStaff2010 {
+  uint16_t map;  // the staff's percussion map (the "iDOS" records of this number)
+  uint8_t reserved2[10];
+};
+static_assert(sizeof(EDTDrumStaff2010) == 12);
+
 KIV_OPAQUE_HOST_RECORD(CurrEDTNamePos, 12);
 KIV_OPAQUE_HOST_RECORD(CurrentEDTShapeExpression, 36);
 KIV_OPAQUE_HOST_RECORD(EDTStaffRaw, 72);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrumentInci, 12);
-KIV_OPAQUE_HOST_RECORD(EDTDrumStaff2010, 12);
 KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrument25_3, 252);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
@@ -236,11 +245,14 @@ struct EDTStaffSpec2014 {
   uint8_t reserved14[6];
   uint16_t transposition;
   uint16_t flags22;  // 0x8000 independent key, 0x4000 independent time, 0x0020 hide keys, 0x0010 hide times
-  uint8_t reserved24[6];
+  // The rests' default staff positions by duration (signed): [0] a double whole and longer, [1] a whole,
+  // [2] a half, [3] anything shorter.
+  int8_t restPositions[4];
+  int16_t reference;  // the middle line's staff position; every note's under notation style 2
   uint16_t fullName;  // text ids
   uint16_t abbreviatedName;
   uint8_t reserved34[10];
-  uint16_t display;  // bits 0xC000: where the music is shown
+  uint16_t display;  // bits 0xC000: where the music is shown; kStaff... bits of stems and beams
   uint16_t fretInstrument;
   uint8_t reserved48[36];
   uint16_t kept84;
@@ -259,13 +271,22 @@ static_assert(offsetof(EDTStaffSpec2014, flags10) == 10);
 static_assert(offsetof(EDTStaffSpec2014, transposition) == 20);
 static_assert(offsetof(EDTStaffSpec2014, flags22) == 22);
 static_assert(offsetof(EDTStaffSpec2014, fullName) == 30);
+static_assert(offsetof(EDTStaffSpec2014, restPositions) == 24);
+static_assert(offsetof(EDTStaffSpec2014, reference) == 28);
 static_assert(offsetof(EDTStaffSpec2014, display) == 44);
 static_assert(offsetof(EDTStaffSpec2014, kept84) == 84);
 static_assert(offsetof(EDTStaffSpec2014, styleRangeEnd) == 104);
 static_assert(offsetof(EDTStaffSpec2014, flags132) == 132);
-constexpr uint16_t kStaffOtherLayersShown = 0x2000;  // notation
-constexpr uint16_t kStaffIndependentKey = 0x8000;    // flags22
-constexpr uint16_t kStaffIndependentTime = 0x4000;   // flags22
+constexpr uint16_t kStaffOtherLayersShown = 0x2000;   // notation
+constexpr uint16_t kStaffIndependentKey = 0x8000;     // flags22
+constexpr uint16_t kStaffIndependentTime = 0x4000;    // flags22
+constexpr uint16_t kStaffPercussion = 0x2000;         // flags10: a percussion staff (it has a drum staff)
+constexpr uint16_t kStaffNotationStyle = 0x000F;      // notation: the alternate notation style
+constexpr uint16_t kStaffTransposeKeepsKey = 0x2000;  // transposition: the key stays, low byte the interval
+constexpr uint16_t kStaffTransposedClef = 0x8000;     // transposition: the staff uses its transposition clef
+constexpr uint16_t kStaffStemsDown = 0x0020;          // display
+constexpr uint16_t kStaffStemsUp = 0x0040;
+constexpr uint16_t kStaffBeamGroups = 0x0410;  // display: both bits: the staff's entries form beam groups
 
 // One staff of a staff list ("uIOS", keyed by the list id and the position - 1). List 0 is the document's
 // staff order; list n (1 and up) the staves of staff system n.
@@ -339,10 +360,44 @@ KIV_OPAQUE_HOST_RECORD(EDTShapeNoteAttributes, 12);
 KIV_OPAQUE_HOST_RECORD(EDTShapeNotes2012, 410);
 
 // Preferences, keyed by cmper1 alone.
-KIV_OPAQUE_HOST_RECORD(EDTClefDef2012, 20);
+// A clef of the document ("fcbg", keyed by the clef index from 0).
+struct EDTClefDef2012 {
+  int16_t middleCPosition;  // the staff position of middle C under the clef
+  uint8_t reserved2[8];
+  uint16_t shape;  // the shape the clef is drawn from (flags bit 0)
+  uint16_t font;   // the clef's own font (flags bit 1)
+  uint8_t reserved14[4];
+  uint16_t flags;
+};
+static_assert(sizeof(EDTClefDef2012) == 20);
+static_assert(offsetof(EDTClefDef2012, shape) == 10);
+static_assert(offsetof(EDTClefDef2012, font) == 12);
+static_assert(offsetof(EDTClefDef2012, flags) == 18);
+constexpr uint16_t kClefDrawnFromShape = 0x0001;
+constexpr uint16_t kClefOwnFont = 0x0002;
 
 // Records attached to a measure (or a staff and a measure, or a staff).
-KIV_OPAQUE_HOST_RECORD(EDTClefExtra, 12);
+// One clef of a measure's list of clef changes ("ECto", keyed by the list number and the item's index;
+// item 0 is the clef the measure starts with, the others follow in the order of their positions).
+struct EDTClefExtra {
+  uint16_t clef;     // the clef index
+  int16_t position;  // where the clef starts, EDU in the measure as the score counts it
+  uint16_t further4;
+  uint16_t percent;  // the clef's size
+  uint16_t further8;
+  uint16_t flags;  // kClefItem...: the frame holder's clef bits, item by item
+};
+static_assert(sizeof(EDTClefExtra) == 12);
+static_assert(offsetof(EDTClefExtra, position) == 2);
+static_assert(offsetof(EDTClefExtra, percent) == 6);
+static_assert(offsetof(EDTClefExtra, flags) == 10);
+// The clef item's flags and the frame holder's clef bits they stand for.
+constexpr uint16_t kClefItemHolder10 = 0x02;  // holder 0x0010
+constexpr uint16_t kClefItemResized = 0x08;   // holder 0x0020: the size differs from the clef-change size
+constexpr uint16_t kClefItemHolder1 = 0x10;   // holder 0x0001
+constexpr uint16_t kGfholdClef1 = 0x0001;
+constexpr uint16_t kGfholdClef10 = 0x0010;
+constexpr uint16_t kGfholdClefResized = 0x0020;
 
 // A multimeasure rest ("IX\x02O", keyed by its first measure).
 struct EDTMultimeasureRest {

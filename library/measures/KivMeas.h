@@ -49,7 +49,9 @@ class KivMeas : public KivMeasBase {
   static uint16_t GetKeylessAttributes(const KivMeas& measure, int16_t staff) {
     return measure.GetKeylessAttributes(staff) ? 1 : 0;
   }
-  // Whether the staff holds music in the measure: its frame holder names a frame in some layer.
+  // Whether the staff holds music in the measure: its frame holder names a frame in some layer; under part
+  // voicing, a layer's frame holds music when it has no note entry or a note entry the part shows a note
+  // of. (Defined with the entries it reads, entries/KivMeasStaffHasMusic.cpp.)
   bool StaffHasMusic(int16_t staff) const;
   // Whether the staff shows a key signature in the measure: not when the measure or the staff (as its staff
   // styles make it there) hides keys or the staff is keyless, unless the document's barline options show

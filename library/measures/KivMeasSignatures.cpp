@@ -8,7 +8,6 @@
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivMiscDocPrefs.h"
-#include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffAt.h"
@@ -178,11 +177,6 @@ bool KivMeas::GetKeylessAttributes(int16_t staff) const {
     return own.Record().keyless[0] != 0 || own.Record().keyless[1] != 0;
   }
   return Record().keyless[0] != 0 || Record().keyless[1] != 0;
-}
-
-bool KivMeas::StaffHasMusic(int16_t staff) const {
-  KivGfhold holder(staff, static_cast<int16_t>(Cmper1()), 0);
-  return holder.Load() && holder.HasAnyFrame();
 }
 
 char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t, int32_t) {

@@ -76,8 +76,10 @@ class KivStaff : public KivStaffBase {
   // Whether the staff shows its music at concert pitch: 0 when the document doesn't; else 1, except for a
   // whole-octave transposition that the document keeps in concert pitch (misc. preferences, word 6).
   int16_t ShownAtConcertPitch();
-  // The clef in force at the staff's measure and position (the clefs of the measure decide it).
-  int16_t CurrClef(void* unused);
+  // The clef in force at the staff's measure and position (the clefs of the measure decide it; a staff shown
+  // transposed with its own transposition clef has that), with the clef's flags (EDTClefExtra) when asked
+  // for; 0 with an error pending when the measure has no clef there.
+  int16_t CurrClef(uint16_t* flags = nullptr);
 
   // The dependent records, read only.
   const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }

@@ -1,6 +1,11 @@
 #include "standin/host/DocumentSeed.h"
 
+#include <iterator>
+
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/RecordTags.h"
+#include "standin/host/StaffPositions.h"
 
 namespace standin {
 namespace {
@@ -31,7 +36,8 @@ const Source kSources[] = {
 
 // The document preferences, one record each (cmper1 0), of the host's sizes. Their fields are 0 but for
 // automatic update layout, which is on ("pgfp" offset 54), and the size of clef changes, 75 % ("ZOfp"
-// offset 10). The layer preferences exist for the four layers.
+// offset 2, the clef preferences' sixth word). The layer preferences exist for the four layers, and the
+// definitions of the host's clefs (StaffPositions.h).
 const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
                                     "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
                                     "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
@@ -47,7 +53,7 @@ void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
   };
   if (tag == Tag("pgfp")) word(54, 1);
-  if (tag == Tag("ZOfp")) word(10, 75);
+  if (tag == Tag("ZOfp")) word(2, 75);
   records.Put(tag, RecordKey{cmper1, -1, 0}, bytes);
 }
 
@@ -57,6 +63,11 @@ void SeedNewDocument(RecordStore& records) {
   for (const char* name : kPreferences)
     PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
   for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
+  for (std::size_t clef = 0; clef < std::size(kClefMiddleC); ++clef) {
+    EDTClefDef2012 definition{};
+    definition.middleCPosition = kClefMiddleC[clef];
+    WriteRecord(records, Tag("fcbg"), RecordKey{static_cast<int32_t>(clef), -1, 0}, definition);
+  }
   for (const Source& source : kSources) {
     const uint32_t tag = KivTag(source.c2, source.c1, 't', 'o');
     Bytes bytes(12, 0);

@@ -1,5 +1,6 @@
-// Metrics from the host's layout (Metrics.h). The host allocates nothing for them: the frees only end the
-// plug-in's use of the records.
+// Metrics from the host's layout (Metrics.h). Of what they hold the host allocates only the lists of
+// attachment points of the 2014 entry metrics, which FX_FreeEntryMetrics takes back; the other frees only
+// end the plug-in's use of the records.
 #include <cstring>
 
 #include "standin/host/FxFunctions.h"
@@ -8,7 +9,7 @@
 namespace {
 
 // The entry, where the host draws it: none when the staff's measure isn't drawn, the entry's layer isn't
-// shown or the entry is ignored.
+// shown, the entry is ignored or part voicing shows none of its notes.
 std::optional<standin::EntryDrawing> DrawnEntry(standin::Host& host, uint16_t staff, uint16_t measure,
                                                 uint32_t entryNumber) {
   standin::Document* document = host.CurrentDocument();
@@ -61,13 +62,18 @@ STANDIN_FX uint16_t FX_GetEntryMetrics2014(uint16_t key1, uint16_t key2, uint32_
   STANDIN_FX_ENTER(FX_GetEntryMetrics2014, key1, key2, entry, object, result, flag);
   auto drawing = DrawnEntry(host, key1, key2, entry);
   if (!drawing || !object) return 0;
-  Fill(object, standin::NewerForm(*drawing));
+  EEntryMetrics2014 metrics = standin::NewerForm(*drawing);
+  metrics.attachments = host.Loaded().HandList(object, drawing->attachments);
+  metrics.attachmentCount = static_cast<uint32_t>(drawing->attachments.size());
+  Fill(object, metrics);
   Fill(result, standin::MeasureMetricsOf(*standin::PlaceOf(*host.CurrentDocument(), key1, key2)));
   return 1;
 }
 
+// Takes back the lists of attachment points handed out with the 2014 entry metrics at that address.
 STANDIN_FX void FX_FreeEntryMetrics(void* metrics, uint32_t version) {
   STANDIN_FX_ENTER(FX_FreeEntryMetrics, metrics);
+  host.Loaded().FreeLists(metrics);
 }
 
 // Per entry of the frame (as the plug-in holds it) its older metrics (zero for an ignored entry), and the
@@ -84,9 +90,9 @@ STANDIN_FX uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* meas
   auto* out = static_cast<EEntryMetrics*>(entries);
   for (int16_t i = 0; out && tgf->entries && i < tgf->entryCount; ++i) {
     const EXENTRY& entry = tgf->entries[i];
-    out[i] = (entry.flags & kEntryIgnored)
-                 ? EEntryMetrics{}
-                 : standin::OlderForm(standin::DrawEntry(*document, *place, tgf->layer, entry));
+    auto drawing = (entry.flags & kEntryIgnored) ? std::nullopt
+                                                 : standin::DrawEntry(*document, *place, tgf->layer, entry);
+    out[i] = drawing ? standin::OlderForm(*drawing) : EEntryMetrics{};
   }
   return 1;
 }

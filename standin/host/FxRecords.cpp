@@ -13,6 +13,10 @@
 //
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
+//
+// The items of a measure's list of clef changes ("ECto") are kept in the order of their positions: creating
+// an item at an inci that the list has moves that item and the later ones one inci up, and a create with
+// the list number -1 starts a new list under the next free number.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -278,7 +282,11 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   if (!call || data == nullptr) return 0;
   tag = call.stored;
   RecordKey at = ReadKey(call.tag->family, key);
-  if (!call.Records().Create(tag, at, Merge(nullptr, *call.tag, *call.layout, data, size))) return 0;
+  Bytes record = Merge(nullptr, *call.tag, *call.layout, data, size);
+  const bool inserted = tag == standin::tags::kClefList && at.cmper1 != -1
+                            ? call.Records().Insert(tag, at, std::move(record))
+                            : call.Records().Create(tag, at, std::move(record));
+  if (!inserted) return 0;
   if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);

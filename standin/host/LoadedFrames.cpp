@@ -9,6 +9,29 @@ LoadedFrames::~LoadedFrames() {
     delete[] entries;
     delete frame;
   }
+  for (const auto& [owner, lists] : lists_)
+    for (EMetricsAttachment* list : lists) delete[] list;
+}
+
+EMetricsAttachment* LoadedFrames::HandList(const void* owner, const std::vector<EMetricsAttachment>& points) {
+  if (points.empty()) return nullptr;
+  auto* list = new EMetricsAttachment[points.size()];
+  std::copy(points.begin(), points.end(), list);
+  lists_[owner].push_back(list);
+  return list;
+}
+
+void LoadedFrames::FreeLists(const void* owner) {
+  auto it = lists_.find(owner);
+  if (it == lists_.end()) return;
+  for (EMetricsAttachment* list : it->second) delete[] list;
+  lists_.erase(it);
+}
+
+std::size_t LoadedFrames::ListCount() const {
+  std::size_t count = 0;
+  for (const auto& [owner, lists] : lists_) count += lists.size();
+  return count;
 }
 
 EXTGF2005a* LoadedFrames::Hand(const EXTGF2005a& header, const std::vector<EXENTRY>& entries) {

@@ -6,12 +6,14 @@
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/StaffPositions.h"
 #include "standin/host/Staves.h"
 
 namespace standin {
 namespace {
 
-constexpr int16_t kMiddleLine = 6;  // the displacement of the middle line (B above middle C)
+constexpr int32_t kStepHeight = 12;  // EVPU per step of staff position
+constexpr int32_t kArticulationGap = 24;
 
 // The special-part-extraction staff list; 0 when there is none.
 uint16_t PartExtractionList(const Document& document) {
@@ -19,10 +21,20 @@ uint16_t PartExtractionList(const Document& document) {
   return source && source->size() >= 8 ? static_cast<uint16_t>((*source)[6] | (*source)[7] << 8) : 0;
 }
 
-bool StemUp(const EXENTRY& entry) {
+// A value at a scale (ten-thousandths), rounded half away from zero.
+int32_t Scaled(int32_t value, int32_t scale) {
+  const int64_t product = int64_t{value} * scale;
+  return static_cast<int32_t>((product >= 0 ? product + 5000 : product - 5000) / 10000);
+}
+
+EMetricsRect Scaled(const EMetricsRect& rect, int32_t scale) {
+  return {Scaled(rect.left, scale), Scaled(rect.top, scale), Scaled(rect.right, scale),
+          Scaled(rect.bottom, scale)};
+}
+
+bool StemUp(const EXENTRY& entry, int highest, int lowest, int reference) {
   if (entry.flags & (kEntryStemFrozen | kEntryVoice2 | kEntryVoice2Launch)) return entry.flags & kEntryStemUp;
-  const int count = std::clamp<int>(entry.noteCount, 1, 12);
-  return entry.notes[0].displacement + entry.notes[count - 1].displacement < 2 * kMiddleLine;
+  return highest + lowest < 2 * reference;
 }
 
 }  // namespace
@@ -41,6 +53,8 @@ std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, ui
   if (extraction != 0 && InstToSlot(document, staff, extraction, part) == 0) return std::nullopt;
   auto entry = ReadRecord<EDTInstrumentUsed>(records, tags::kStaffList,
                                              RecordKey{number, -1, static_cast<int16_t>(slot - 1)});
+  auto enduction = ReadRecord<EDTStaffEnduction>(records, tags::kStaffEnduction,
+                                                 RecordKey{number, static_cast<int16_t>(staff), 0});
   const int32_t pageTop = LayoutRule::kPageHeight - LayoutRule::kMargin;
   const int32_t systemLeft = LayoutRule::kMargin + system->leftMargin;
   const int32_t systemWidth =
@@ -54,6 +68,8 @@ std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, ui
   place.left = systemLeft + (measure - system->firstMeasure) * place.width;
   place.staffTop = pageTop + system->top + (entry ? entry->distance : 0);
   place.percent = system->percent ? system->percent : 100;
+  place.systemScale = place.percent * 100;
+  place.scale = place.percent * (enduction && enduction->percent ? enduction->percent : 100);
   return place;
 }
 
@@ -62,8 +78,8 @@ EMeasureMetrics2014 MeasureMetricsOf(const MeasurePlace& place) {
   metrics.lineFlags = 1;
   metrics.viewReduction = 10000;
   metrics.width = static_cast<int16_t>(place.width);
-  metrics.systemScale = place.percent * 100;
-  metrics.staffScale = 10000;
+  metrics.systemScale = place.systemScale;
+  metrics.staffScale = place.scale;
   metrics.staffTop = place.staffTop;
   metrics.staffBottom = place.staffTop - LayoutRule::kStaffHeight;
   metrics.left = place.left;
@@ -72,8 +88,23 @@ EMeasureMetrics2014 MeasureMetricsOf(const MeasurePlace& place) {
   return metrics;
 }
 
-EntryDrawing DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
-                       const EXENTRY& entry) {
+std::vector<int> ShownNotes(const Document& document, uint16_t staff, const EXENTRY& entry) {
+  const int count = std::clamp<int>(entry.noteCount, 0, 12);
+  std::vector<int> notes;
+  const auto voicing = ReadRecord<XEDTVoicingDef>(document.ViewRecords(document.CurrentPart()),
+                                                  tags::kVoicing, RecordKey{staff, -1, 0});
+  const int which = voicing && (voicing->flags & kVoicingOn) ? voicing->note : 0;
+  if (which == 0) {
+    for (int i = 0; i < count; ++i) notes.push_back(i);
+  } else {
+    const int index = which > 0 ? which - 1 : count + which;
+    if (index >= 0 && index < count) notes.push_back(index);
+  }
+  return notes;
+}
+
+std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
+                                      const EXENTRY& entry) {
   EntryDrawing drawing{};
   EEntryMetricsHeader& header = drawing.header;
   header.staff = place.staff;
@@ -85,36 +116,78 @@ EntryDrawing DrawEntry(const Document& document, const MeasurePlace& place, uint
       std::max<int32_t>(place.width - MetricsRule::kEntryIndent - MetricsRule::kHeadWidth, 0);
   const int32_t x = place.left + MetricsRule::kEntryIndent +
                     static_cast<int32_t>(int64_t{entry.elapsed} * usable / duration);
-  const int32_t bottomLine = place.staffTop - LayoutRule::kStaffHeight;
-  const bool note = entry.flags & kEntryNote;
-  const int count = note ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
-  int32_t high = bottomLine + 48, low = bottomLine + 48;  // a rest: the middle line
-  for (int i = 0; i < count; ++i) {
-    const EXNOTE& n = entry.notes[i];
-    const int32_t y = bottomLine - 24 + 12 * n.displacement;
+  const bool note = (entry.flags & kEntryNote) && entry.noteCount > 0;
+  const std::vector<int> shown = note ? ShownNotes(document, place.staff, entry) : std::vector<int>{};
+  if (note && shown.empty()) return std::nullopt;
+  const auto staffRecord =
+      ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, RecordKey{place.staff, -1, 0});
+  const int reference = staffRecord ? staffRecord->reference : -4;
+  int high = 0, low = 0, highest = 0, lowest = 0;
+  // The vertical position of a note (or the rest) on the staff it is shown on.
+  auto yOf = [&](int index, int* position) {
+    *position = StaffPosition(document, place.staff, place.measure, layer, entry, index);
+    int32_t top = place.staffTop;
+    const uint16_t shownOn = DisplayStaff(document, place.staff, entry, index);
+    if (shownOn != place.staff)
+      if (auto other = PlaceOf(document, shownOn, place.measure)) top = other->staffTop;
+    return top + kStepHeight * *position;
+  };
+  if (!note) {
+    int position = 0;
+    high = low = yOf(0, &position);
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const int k = shown[i];
+    const EXNOTE& n = entry.notes[k];
+    int position = 0;
+    const int32_t y = yOf(k, &position);
     if (i == 0 || y > high) high = y;
     if (i == 0 || y < low) low = y;
-    drawing.notes[i] = {0, y, static_cast<int16_t>(MetricsRule::kHeadWidth), 24, n.noteId, {}};
+    if (i == 0 || position > highest) highest = position;
+    if (i == 0 || position < lowest) lowest = position;
+    ENoteMetrics2014& out = drawing.notes[i];
+    out.y = y;
+    out.x = Scaled(x, place.scale);
+    out.width = static_cast<int16_t>(Scaled(MetricsRule::kHeadWidth, place.scale));
+    out.accidental = n.alteration != 0 ? 1 : 0;
+    out.noteId = n.noteId;
+    out.height = static_cast<int16_t>(Scaled(24, place.scale));
+    drawing.noteIndex[i] = static_cast<uint8_t>(k);
   }
-  header.noteCount = static_cast<int16_t>(count);
-  header.heads = {x, high + 12, x + MetricsRule::kHeadWidth, low - 12};
-  header.stem = header.heads;  // a rest or a whole note: no stem
-  if (note && count > 0 && entry.duration < 4096) {
-    if (StemUp(entry))
-      header.stem = {x + MetricsRule::kHeadWidth - 2, high + MetricsRule::kStemLength,
-                     x + MetricsRule::kHeadWidth, low};
+  header.noteCount = static_cast<int16_t>(shown.size());
+  EMetricsRect heads = {x, high + 12, x + MetricsRule::kHeadWidth, low - 12};
+  EMetricsRect stem = heads;  // a rest or a whole note: no stem
+  if (note && entry.duration < 4096) {
+    if (StemUp(entry, highest, lowest, reference))
+      stem = {x + MetricsRule::kHeadWidth - 2, high + MetricsRule::kStemLength, x + MetricsRule::kHeadWidth,
+              low};
     else
-      header.stem = {x, high, x + 2, low - MetricsRule::kStemLength};
+      stem = {x, high, x + 2, low - MetricsRule::kStemLength};
   }
-  header.left = x;
-  header.right = x + MetricsRule::kHeadWidth;
+  int32_t above = std::max(heads.top, stem.top);
+  for (int16_t inci = 0;; ++inci) {
+    if (!document.Records().Find(tags::kArticulation,
+                                 RecordKey{static_cast<int32_t>(entry.entryNumber), -1, inci}))
+      break;
+    above += kArticulationGap;
+    EMetricsAttachment point{};
+    point.tag = tags::kArticulation;
+    point.number = static_cast<uint32_t>(inci);
+    point.x = Scaled(x, place.scale);
+    point.y = Scaled(above, place.scale);
+    drawing.attachments.push_back(point);
+  }
+  header.heads = Scaled(heads, place.scale);
+  header.stem = Scaled(stem, place.scale);
+  header.left = Scaled(x, place.scale);
+  header.right = Scaled(x + MetricsRule::kHeadWidth, place.scale);
   return drawing;
 }
 
 EEntryMetrics OlderForm(const EntryDrawing& drawing) {
   EEntryMetrics metrics{};
   metrics.header = drawing.header;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < drawing.header.noteCount && i < 12; ++i) {
     const ENoteMetrics2014& n = drawing.notes[i];
     metrics.notes[i] = {n.noteId, static_cast<int16_t>(n.y), n.x, n.width, n.height};
   }
@@ -126,7 +199,7 @@ EEntryMetrics2014 NewerForm(const EntryDrawing& drawing) {
   metrics.header = drawing.header;
   for (int i = 0; i < 12; ++i) {
     metrics.notes[i] = drawing.notes[i];
-    metrics.noteIndex[i] = static_cast<uint8_t>(i < drawing.header.noteCount ? i : 0);
+    metrics.noteIndex[i] = drawing.noteIndex[i];
   }
   return metrics;
 }

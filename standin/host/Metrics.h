@@ -7,14 +7,26 @@
 // Geometry (EVPU, y up): the page's music area starts kMargin below the page top; a system's top is its
 // field 2 below that, a staff's top its list distance below the system's top, and the staff is kStaffHeight
 // high. The measures of a system share its width equally; an entry stands kEntryIndent into its measure
-// plus its elapsed share of the rest. A note at displacement d is at the staff's bottom - 24 + 12 d (middle
-// C one ledger line below the staff); a rest on the middle line. Noteheads are kHeadWidth wide and 24 high;
-// a note shorter than a whole note has a stem of kStemLength, down when its notes lie on or above the
-// middle line on average (or as a frozen or two-voice stem says).
+// plus its elapsed share of the rest. A note stands 12 EVPU per step of its staff position
+// (StaffPositions.h) from the top line of the staff it is shown on; a rest at its rest position. Noteheads
+// are kHeadWidth wide and 24 high; a note shorter than a whole note has a stem of kStemLength, down when its
+// outer notes lie on or above the staff's reference position (the middle line) on average (or as a frozen
+// or two-voice stem says). An entry's articulations stand one above the other, 24 EVPU apart, above its
+// highest point.
+//
+// Scale: a staff is drawn at its system's percentage times its own in that system (its enduction, "PLtd";
+// 100 without one). The measure metrics give the system's as the first scale and the staff's as the second
+// (ten-thousandths); the entry metrics give their rectangles, horizontal positions, widths and attachment
+// points at the staff's scale, and the notes' vertical positions unscaled.
+//
+// Part voicing: in a view whose voicing record of the staff ("DVto") has kVoicingOn, a chord shows only the
+// note the record chooses; the entry metrics list the shown notes, and a note entry that shows none is not
+// drawn (no metrics).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "standin/host/Document.h"
 
@@ -27,7 +39,9 @@ struct MeasurePlace {
   int32_t left;   // the measure's left edge
   int32_t width;  // the measure's width
   int32_t staffTop;
-  int32_t percent;  // the system's percentage
+  int32_t percent;      // the system's percentage
+  int32_t systemScale;  // ten-thousandths: the system's percentage
+  int32_t scale;        // ten-thousandths: the staff's, in the system
 };
 
 struct MetricsRule {
@@ -42,13 +56,18 @@ std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, ui
 
 EMeasureMetrics2014 MeasureMetricsOf(const MeasurePlace& place);
 
-// The metrics of an entry drawn at the place (its header, and its notes in the two forms).
+// The metrics of an entry drawn at the place (its header, its shown notes, its articulations); none for a
+// note entry that part voicing shows no note of.
 struct EntryDrawing {
   EEntryMetricsHeader header;
-  ENoteMetrics2014 notes[12];
+  ENoteMetrics2014 notes[12];  // without attachment lists
+  uint8_t noteIndex[12];
+  std::vector<EMetricsAttachment> attachments;
 };
-EntryDrawing DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
-                       const EXENTRY& entry);
+std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
+                                      const EXENTRY& entry);
+// The indexes of the notes of an entry that the current view shows of a staff (all without part voicing).
+std::vector<int> ShownNotes(const Document& document, uint16_t staff, const EXENTRY& entry);
 EEntryMetrics OlderForm(const EntryDrawing& drawing);
 EEntryMetrics2014 NewerForm(const EntryDrawing& drawing);
 

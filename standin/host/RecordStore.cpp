@@ -87,7 +87,10 @@ bool RecordStore::Next(uint32_t tag, RecordKey& key) const {
 }
 
 bool RecordStore::Previous(uint32_t tag, RecordKey& key) const {
-  auto it = key.cmper1 == -1 ? EndOf(score_, tag) : score_.lower_bound({tag, key});
+  // An inci of -1 stands after the key's last inci: the walk finds the last record of the key's numbers.
+  RecordKey from = key;
+  if (from.inci == -1) from.inci = INT16_MAX;
+  auto it = key.cmper1 == -1 ? EndOf(score_, tag) : score_.lower_bound({tag, from});
   if (it == score_.begin()) return false;
   --it;
   if (it->first.first != tag) return false;
@@ -176,6 +179,28 @@ bool RecordStore::Create(uint32_t tag, RecordKey& key, Bytes bytes) {
     key.inci = static_cast<int16_t>(LargestInci(tag, key.cmper1, key.cmper2) + 1);
   }
   if (score_.count({tag, key})) return false;
+  Touch(0, tag, key);
+  score_[{tag, key}] = std::move(bytes);
+  return true;
+}
+
+bool RecordStore::Insert(uint32_t tag, RecordKey& key, Bytes bytes) {
+  const auto next = static_cast<int16_t>(LargestInci(tag, key.cmper1, key.cmper2) + 1);
+  if (key.inci == -1) key.inci = next;
+  if (key.inci < 0 || key.inci > next) return false;
+  std::vector<std::pair<RecordKey, Bytes>> later;
+  for (auto it = score_.lower_bound({tag, key}); it != score_.end() && it->first.first == tag &&
+                                                 it->first.second.cmper1 == key.cmper1 &&
+                                                 it->first.second.cmper2 == key.cmper2;) {
+    Touch(0, tag, it->first.second);
+    later.emplace_back(it->first.second, std::move(it->second));
+    it = score_.erase(it);
+  }
+  for (auto& [at, moved] : later) {
+    at.inci = static_cast<int16_t>(at.inci + 1);
+    Touch(0, tag, at);
+    score_[{tag, at}] = std::move(moved);
+  }
   Touch(0, tag, key);
   score_[{tag, key}] = std::move(bytes);
   return true;

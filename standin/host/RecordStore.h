@@ -3,7 +3,8 @@
 // Key order: records of one tag are ordered by cmper1, then cmper2, then inci, each compared as a signed
 // number (so 0xFFFF, which is -1, comes before 0). For entry details cmper1 holds the 32-bit entry number and
 // cmper2 is -1. A walk (Next, Previous) moves through this order; a key whose cmper1 is -1 stands before
-// every record for Next ("from the start") and after every record for Previous ("from the end").
+// every record for Next ("from the start") and after every record for Previous ("from the end"), and for
+// Previous a key whose inci is -1 stands after the last inci of its cmper1 and cmper2 ("the last of these").
 //
 // Linked parts: the score's records are the document's; a tag whose records are linked (RecordTags.h) lets a
 // part hold its own version of a score record. In a part, a read finds the part's version when there is one,
@@ -61,6 +62,11 @@ class RecordStore {
   // 1) with inci 0; else an inci of -1 takes the next inci under the key's numbers (the largest + 1). The
   // key is rewritten; false (nothing added) when the record at that key exists already.
   bool Create(uint32_t tag, RecordKey& key, Bytes bytes);
+  // Adds a record into a list kept in order by inci: the records at and after the key's inci under the same
+  // cmper1 and cmper2 move one inci up to make room (the opposite of Remove's closing up). An inci of -1,
+  // or one past the last, adds at the end. The key is rewritten; false when the key is no place in the list
+  // (an inci past the end by more than one).
+  bool Insert(uint32_t tag, RecordKey& key, Bytes bytes);
 
   const Records& Score() const { return score_; }
   const std::map<int16_t, Records>& Parts() const { return parts_; }
@@ -75,9 +81,7 @@ class RecordStore {
   int16_t LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const;
 
   // Equal records (and parts' versions); the journal and the stamps don't count.
-  bool operator==(const RecordStore& other) const {
-    return score_ == other.score_ && parts_ == other.parts_;
-  }
+  bool operator==(const RecordStore& other) const { return score_ == other.score_ && parts_ == other.parts_; }
 
   // The journal of an undoable edit: from BeginJournal on, the first change of each record (score or part
   // version) keeps the value it had (or that it had none); RollBack puts every kept value back, so that the

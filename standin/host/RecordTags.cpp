@@ -16,7 +16,8 @@ constexpr PartBehaviour kShared = PartBehaviour::kShared;
 // separately placed measure numbers).
 constexpr PartBehaviour kLinked = PartBehaviour::kLinked;
 // Records that the score and each linked part keep apart, each its own set: the layout (systems, pages,
-// the staff lists with the part's staff order and its systems' staves, staff enductions, frozen systems).
+// the staff lists with the part's staff order and its systems' staves, staff enductions, frozen systems),
+// and which notes of a chord a staff shows in a part (part voicing).
 constexpr PartBehaviour kPerView = PartBehaviour::kPerView;
 
 // The small source records of the emulated preferences: six u16 words, tagged by two characters and "to"
@@ -81,7 +82,7 @@ const RecordTag kTags[] = {
     {Tag("SROS"), "text repeat style", kOther, {{kV, 16}}, kShared},
     {Tag("t&to"), "time-signature metatool", kOther, {{kV, 12}}, kShared},
     {Tag("u&\3O"), "tuplet metatool", kOther, {{kV, 36}}, kShared},
-    {Tag("DVto"), "part voicing", kOther, {{kV, 12}}, kShared},
+    {Tag("DVto"), "part voicing", kOther, {{kV, 12}}, kPerView},
     {Tag("ECto"), "clef change", kOther, {{kV, 12}}, kShared},
     {Tag("IX\2O"), "multimeasure rest", kOther, {{kV, 24}}, kShared},
     {Tag("CBto"), "beat-chart element", kOther, {{kV, 20}}, kShared},

@@ -33,7 +33,8 @@ uint16_t InstToSlot(const Document& document, uint16_t staff, uint16_t list, int
 
 std::vector<uint16_t> StaffList(const Document& document, uint16_t list, int16_t part) {
   std::vector<uint16_t> staves;
-  for (const auto& [key, bytes] : document.ViewRecords(part).Under(tags::kStaffList, static_cast<int16_t>(list)))
+  for (const auto& [key, bytes] :
+       document.ViewRecords(part).Under(tags::kStaffList, static_cast<int16_t>(list)))
     if (key.inci >= 0) staves.push_back(FromBytes<EDTInstrumentUsed>(*bytes).staff);
   return staves;
 }
@@ -61,6 +62,13 @@ void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>
 EDTStaffSpec2014 DefaultStaff() {
   EDTStaffSpec2014 staff{};
   staff.notation = kStaffOtherLayersShown;
+  staff.display = kStaffBeamGroups;
+  // Rests on the middle line, a whole rest hanging from the line above it.
+  staff.restPositions[0] = -4;
+  staff.restPositions[1] = -2;
+  staff.restPositions[2] = -4;
+  staff.restPositions[3] = -4;
+  staff.reference = -4;
   return staff;
 }
 
@@ -88,6 +96,14 @@ std::u16string AutoNumberedName(const Document& document, uint16_t textId, uint1
       if (other == staff) place = same;
     }
   return same > 1 && place > 0 ? name + u" " + Utf16Number(place) : name;
+}
+
+void EditStaff(Document& document, uint16_t staff, const std::function<void(EDTStaffSpec2014&)>& edit) {
+  const RecordKey key{staff, -1, 0};
+  EDTStaffSpec2014 record =
+      ReadRecord<EDTStaffSpec2014>(document.Records(), tags::kStaff, key).value_or(DefaultStaff());
+  edit(record);
+  WriteRecord(document.Records(), tags::kStaff, key, record);
 }
 
 void ApplyRawStaff(Document& document, uint16_t staff, const Bytes& raw) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "standin/host/Document.h"
@@ -23,8 +24,13 @@ void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>
 // A staff list entry with the host's defaults: the whole piece, `distance` below the first staff.
 EDTInstrumentUsed StaffListEntry(uint16_t staff, int32_t distance);
 
-// The staff record (a new staff: notation 0x2000, every layer shown; treble clef).
+// The staff record (a new staff: notation 0x2000, every layer shown; its entries form beam groups; treble
+// clef; rests on the middle line, a whole rest hanging from the fourth line; the middle line its reference
+// position).
 EDTStaffSpec2014 DefaultStaff();
+
+// Changes a staff's record in place (a staff the document doesn't have gets one from the host's defaults).
+void EditStaff(Document& document, uint16_t staff, const std::function<void(EDTStaffSpec2014&)>& edit);
 
 // A staff's name: what its full-name text block shows (its abbreviated name's when it has no full name);
 // empty for none.

@@ -90,12 +90,18 @@ TEST_F(KivEntryPtrTest, GraceNotesKnowTheirOffsetAndPosition) {
 }
 
 TEST_F(KivEntryPtrTest, FindsAnEntryByNumberInAnyLayer) {
-  Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1@10").Music(1, 1, 3, "2@20 2@21"));
-  KivEntryPtr entry(21u, 1, 1);
+  standin::Document& first =
+      Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1@10").Music(1, 1, 3, "2@20 2@21"));
+  Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1@21"));
+  KivEntryPtr entry(21u, 1, 1, first.Id());
   EXPECT_EQ(entry.Index(), 1);
   EXPECT_EQ(entry.LayerIndex(), 2);
   EXPECT_EQ(entry.Owns(), 1);
+  EXPECT_EQ(entry.DocumentId(), first.Id());
+  EXPECT_TRUE(KivEntryPtr(21u, 1, 1, first.Id(), 0).IsEmpty()) << "not in layer 1";
+  EXPECT_EQ(KivEntryPtr(21u, 1, 1).LayerIndex(), 0) << "the current document's";
   EXPECT_TRUE(KivEntryPtr(99u, 1, 1).IsEmpty());
+  FX_SetCurrentEnigmaDocument(first.Id());
 
   EXTGF2005a* frame = entry.Frame();
   EXENTRY wanted{};
@@ -105,6 +111,7 @@ TEST_F(KivEntryPtrTest, FindsAnEntryByNumberInAnyLayer) {
   EXPECT_EQ(byRecord.Owns(), 0);
   KivNotePtr note(0, 1, frame);
   EXPECT_EQ(note.NoteIndex(), 0);
+  EXPECT_EQ(KivNotePtr(0, &wanted, frame).EntryNumber(), 21u) << "a note of the callback's entry";
   EXPECT_NE(note.Note(), nullptr);
   EXPECT_EQ(KivNotePtr(1, 1, frame).NoteIndex(), -1) << "the entry has one note";
   EXPECT_TRUE(KivNotePtr(0, -1, frame).IsEmpty());

@@ -135,12 +135,12 @@ TEST_F(KivMetricsTest, AnEntryWithoutMetricsHasNoExtent) {
 }
 
 TEST_F(KivMetricsTest, TheBoundingRectangleReachesOverTheOuterNotesOnTheStemSide) {
-  // Heads from 40 (top) to 10 (bottom); notes offset 6 and 2 at a staff scale of 150 %.
+  // Heads from 40 (top) to 10 (bottom); notes at the (unscaled) heights 6 and 2, at a staff scale of 150 %.
   EEntryMetrics older{};
   older.header.noteCount = 2;
   older.header.heads = {100, 40, 124, 10};
-  older.notes[0].x = 6;
-  older.notes[1].x = 2;
+  older.notes[0].y = 6;
+  older.notes[1].y = 2;
   EMeasureMetrics measure{};
   const int32_t scale = 15000;
   std::memcpy(measure.bytes + 18, &scale, 4);

@@ -1,0 +1,147 @@
+// A note's pitch seen as a step in a key, as written on its staff, and as a position on that staff.
+#include <algorithm>
+
+#include "library/base/KivCurrentDocument.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/entries/KivEntryRecordWrappers.h"
+#include "library/entries/KivLayer.h"
+#include "library/entries/KivNoteCodes.h"
+#include "library/entries/KivNotePtr.h"
+#include "library/measures/KivClef.h"
+#include "library/measures/KivKeyFormat.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivStaff.h"
+
+namespace {
+
+constexpr uint16_t kSevenSteps = 7;
+// The place of each diatonic step on the circle of fifths, from the tonic of the key without sharps.
+constexpr int32_t kFifths[] = {0, 2, 4, -1, 1, 3, 5};
+constexpr const char* kStaffInfo = "KivNotePtr::GetStaffInfo";
+// A percussion map's positions are stored this far above the staff's.
+constexpr int32_t kPercussionBase = 10;
+
+// The sharps of a key (flats below 0): its signed low byte when it is a standard one.
+int32_t SharpsOf(uint16_t key) {
+  return (key & 0xC000) ? 0 : static_cast<int8_t>(key & 0xFF);
+}
+
+int32_t Signed6(uint16_t bits) {
+  return static_cast<int16_t>(static_cast<int16_t>((bits & 0x3F) << 10) >> 10);
+}
+
+int32_t Mod(int32_t value, int32_t n) {
+  return ((value % n) + n) % n;
+}
+
+}  // namespace
+
+int32_t KivNotePtr::KeyStepInKey(int16_t key, uint16_t* alteration) const {
+  const EXNOTE* note = Note();
+  if (!note) {
+    if (alteration) *alteration = 0;
+    return 0;
+  }
+  const auto word = static_cast<uint16_t>(key);
+  int32_t n = KeyScaleStepCount(word);
+  // A key without steps (a format the document lacks) counts as a key of seven: dividing by its count
+  // must not fail.
+  if (n < 1) n = kSevenSteps;
+  const int32_t sharps = IsStandardKey(word) ? SharpsOf(word) : 0;
+  const int32_t tonicIndex = n == kSevenSteps ? KeyTonalCenter(word) % kSevenSteps : 0;
+  if (alteration) {
+    // The degree's place on the circle of fifths counts from the major tonic of the key's signature: in a
+    // minor key the displacement (from the minor tonic) moves by the tonic's index first.
+    const int32_t s = Mod(note->displacement + tonicIndex, n);
+    const int32_t q = s % 4;
+    const int32_t fifths = (n * (q >= 3 ? q - 4 : q) + s) / 4;
+    int32_t v = fifths + sharps + 1;
+    if (v < 0) v = v + 1 - n;
+    *alteration = static_cast<uint16_t>(v / n + note->alteration);
+  }
+  const int32_t tonic = n == kSevenSteps ? kFifths[tonicIndex] : 0;
+  return note->displacement + Mod((sharps + tonic) * 4, n);
+}
+
+uint16_t KivNotePtr::KeyStep(uint16_t* alteration) const {
+  KivCurrentDocument current(DocumentId());
+  const KivMeas measure(static_cast<int16_t>(MeasureNumber()));
+  const auto key = static_cast<int16_t>(measure.GetKeySig(static_cast<int16_t>(DisplayStaff()), 0));
+  return static_cast<uint16_t>(KeyStepInKey(key, alteration));
+}
+
+int32_t KivNotePtr::WrittenKeyStep() const {
+  KivCurrentDocument current(DocumentId());
+  const uint16_t shown = DisplayStaff();
+  KivStaff staff(shown, static_cast<int16_t>(MeasureNumber()), static_cast<uint32_t>(GlobalElapsed()));
+  const uint16_t word = staff.Record().transposition;
+  if (staff.ShownAtConcertPitch() || word == 0) return KeyStep(nullptr);
+  const KivMeas measure(static_cast<int16_t>(MeasureNumber()));
+  const uint16_t after = measure.GetKeySig(static_cast<int16_t>(shown), 0);
+  const int32_t step = KeyStepInKey(static_cast<int16_t>(after), nullptr);
+  if (word & kStaffTransposeKeepsKey) return step + static_cast<int8_t>(word & 0xFF);
+  const uint16_t before = measure.GetKeySig(static_cast<int16_t>(shown), 1);
+  const int32_t interval = Signed6(static_cast<uint16_t>(word >> 6));
+  const int32_t keyChange = Signed6(word);
+  const int32_t sharpsAfter = SharpsOf(after);
+  const int32_t sharpsBefore = before >= 0x4000 ? 0 : static_cast<int8_t>(before & 0xFF);
+  return step + interval + (sharpsAfter + keyChange - sharpsBefore) / 12;
+}
+
+uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference) const {
+  const EXENTRY* entry = Entry();
+  if (!entry) {
+    KivException::Raise(KivAppError(kStaffInfo, "m_pEntry is Null."));
+    return 0;
+  }
+  KivCurrentDocument current(DocumentId());
+  // The staff that shows the note, at the entry (its clef at the entry's time in that staff's measure).
+  const uint16_t shown = DisplayStaff();
+  const auto measure = static_cast<int16_t>(MeasureNumber());
+  KivStaff staff(shown, measure, static_cast<uint32_t>(GlobalElapsed()));
+  uint32_t own = entry->elapsed;
+  if (shown != StaffId()) {
+    const int32_t score = GlobalMeasureDuration();
+    const int32_t there = FX_GetMeasureDuration(MeasureNumber(), shown);
+    own = score > 0 && there > 0 ? static_cast<uint32_t>(int64_t{GlobalElapsed()} * there / score)
+                                 : static_cast<uint32_t>(GlobalElapsed());
+  }
+  KivStaff clefStaff(shown, measure, own);
+  KivClef clef(static_cast<uint16_t>(clefStaff.CurrClef()));
+  if (!clef.Load()) KivException::Raise(KivLoadEDataFailed(kStaffInfo, clef.Tag()));
+  if (KivException::IsPending()) return 0;
+  const EDTStaffSpec2014& record = staff.Record();
+  int32_t at = 0;
+  bool found = false;
+  if ((record.flags10 & kStaffPercussion) && Note()) {
+    KivPercNoteCode code(*this);
+    if (code.LoadForNote(*this)) {
+      const uint16_t map = staff.DrumStaff().Record().map;
+      for (int16_t inci = 0; inci >= 0 && !found; ++inci) {
+        KivPercussionNoteDefBase definition(static_cast<int16_t>(map), inci);
+        if (!definition.Load()) break;
+        if (definition.Record().code != code.Record().code) continue;
+        at = definition.Record().staffPosition - kPercussionBase;
+        found = true;
+      }
+    }
+  }
+  if (!found && ((entry->flags & kEntryPlaceholder) || entry->noteCount < 1)) {
+    const int16_t d = entry->duration;
+    at = record.restPositions[d >= 8192 ? 0 : d >= 4096 ? 1 : d < 2048 ? 3 : 2];
+    const KivLayer layer(static_cast<int16_t>(LayerIndex()));
+    if ((layer.Flags() & kLayerRestOffset) && layer.AppliesTo(*this)) at += layer.RestOffset();
+    found = true;
+  }
+  if (!found && NoteIndex() < 0) {
+    KivException::Raise(KivAppError(kStaffInfo, "KivNotePtr is Null."));
+    return 0;
+  }
+  if (!found)
+    at = (record.notation & kStaffNotationStyle) == 2 ? record.reference
+                                                      : clef.MiddleCPosition() + WrittenKeyStep();
+  if (position) *position = static_cast<uint16_t>(at);
+  if (reference) *reference = static_cast<uint16_t>(record.reference);
+  return 1;
+}
