@@ -43,8 +43,8 @@ class Kiv {
   virtual void ResetDontShowAgain();
   // 8. Deletes the window position of a saved setting's window (a modeless plug-in's; nothing here).
   virtual void DeleteWindowPosition(uint16_t keyOffset);
-  // 9. Called when the settings are stored as a saved setting.
-  virtual void OnCopyToSavedSetting();
+  // 9. Called when the settings are stored as a new saved setting (its serial).
+  virtual void OnCopyToSavedSetting(uint16_t serial);
   // 10. The plug-in's display name.
   virtual const char16_t* Name() = 0;
   // 11, 12. Reading and writing the configuration (nothing here; see ReadStoredSettings and
@@ -130,6 +130,8 @@ class Kiv {
   int16_t SavedSettingNumber() const { return savedSettingNumber_; }
   uint16_t SavedSettingFlags() const { return savedSettingFlags_; }
   const char16_t* SavedSettingName() const { return savedSettingName_; }
+  // Makes saved setting n (its serial and name) the active one, as the Save Settings dialog chose it.
+  void SetActiveSavedSetting(int16_t n, uint16_t serial, const char16_t* name);
   uint16_t Cancelled() const { return cancelled_; }
   void SetCancelled(uint16_t cancelled) { cancelled_ = cancelled; }
   uint16_t WholeMeasureRange() const { return wholeMeasureRange_; }
