@@ -193,4 +193,11 @@ std::string DiffFrames(const FrameStore& before, const FrameStore& after) {
   return out;
 }
 
+void OrderNotes(EXENTRY& entry) {
+  const int count = std::clamp<int>(entry.noteCount, 0, 12);
+  std::stable_sort(entry.notes, entry.notes + count, [](const EXNOTE& a, const EXNOTE& b) {
+    return a.displacement != b.displacement ? a.displacement < b.displacement : a.alteration < b.alteration;
+  });
+}
+
 }  // namespace standin

@@ -82,6 +82,32 @@ TEST_F(JsonDocument, SavingAndReadingBackGivesTheSameDocument) {
   ExpectRoundTrip(bare);
 }
 
+TEST_F(JsonDocument, MinorAndNonstandardKeys) {
+  std::string error;
+  standin::Document* doc = standin::OpenDocumentText(
+      host,
+      "{\"kiv-document\": 1, \"measures\": [{\"key\": 2}, {\"key\": {\"sharps\": -3, \"minor\": true}}, "
+      "{\"key\": {\"value\": 768}}], \"keyScales\": [{\"id\": 3, \"divisions\": 31, \"steps\": [0, 5, 10, 13, "
+      "18, 23, 28], \"tonalCenter\": 2}]}",
+      &error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(FX_GetKeySig(1, 1, 0, 0, 0x1B400000), 2);
+  EXPECT_EQ(FX_GetKeySig(2, 1, 0, 0, 0x1B400000), 0x1FD);
+  EXPECT_EQ(FX_GetKeySig(3, 1, 0, 0, 0x1B400000), 0x300);
+  const auto format = standin::ReadRecord<EDTKeyFormat>(doc->Records(), tags::kKeyFormat, RecordKey{3, -1, 0});
+  ASSERT_TRUE(format.has_value());
+  EXPECT_EQ(format->divisions, 31);
+  EXPECT_EQ(format->scaleSteps, 7);
+  const std::string text = standin::DocumentText(*doc);
+  EXPECT_NE(text.find("{\"sharps\":-3,\"minor\":true}"), std::string::npos) << text;
+  EXPECT_NE(text.find("{\"value\":768}"), std::string::npos) << text;
+  ExpectRoundTrip(*doc);
+  EXPECT_EQ(standin::OpenDocumentText(host, "{\"kiv-document\": 1, \"keyScales\": [{\"id\": 3, \"divisions\": 5, "
+                                            "\"steps\": [0, 7]}]}",
+                                      &error),
+            nullptr);
+}
+
 TEST_F(JsonDocument, FilesThatAreRefused) {
   const char* files[] = {
       "",
