@@ -110,12 +110,16 @@ KivKeyScale::KivKeyScale(uint16_t key) : key_(key) {
   if (format.Load()) {
     if (format.ScaleSteps() != 0) steps_ = format.ScaleSteps();
     if (format.Divisions() != 0) divisions_ = format.Divisions();
+  } else {
+    unread_ = KivKeyFormat::kTag;
   }
   KivKeyStepMap map(id);
   if (map.Load()) {
     positions_ = map.StepPositions(KeyTonalCenter(key));
+    if (map.Count() < divisions_) unread_ = KivKeyStepMap::kTag;
   } else {
     positions_.assign(std::begin(kMajorPositions), std::end(kMajorPositions));
+    if (divisions_ != kDivisionsOfAStandardKey) unread_ = KivKeyStepMap::kTag;
   }
 }
 

@@ -150,6 +150,11 @@ class KivKeyScale {
   int32_t Fifth() const;
   // Whether there is a position for every scale step (a step map may name fewer steps than its format).
   bool IsConsistent() const { return positions_.size() >= steps_; }
+  // The tag of a record of a nonstandard key that could not be read (0 when nothing is missing): its format,
+  // or its step map when the key's octave isn't divided in twelve (without a map only twelve divisions have
+  // known steps), or a map with fewer entries than the octave's divisions (read only in part). Such a key's
+  // steps can't be measured.
+  uint32_t UnreadTag() const { return unread_; }
   // The size in divisions of the step from displacement a to b within one octave (0 to divisions - 1);
   // 0 when the positions are not consistent.
   int32_t StepDistance(int64_t a, int64_t b) const;
@@ -159,6 +164,7 @@ class KivKeyScale {
   uint16_t steps_ = 7;
   uint16_t divisions_ = 12;
   std::vector<int16_t> positions_;
+  uint32_t unread_ = 0;
 };
 
 // The divisions of the octave, the step positions and the distance of a step of a key (KivKeyScale).

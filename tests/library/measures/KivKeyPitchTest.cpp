@@ -108,6 +108,23 @@ TEST_F(KivKeyPitchTest, PitchesMoveInsideTheirKey) {
   EXPECT_EQ(PendingText(), "");
 }
 
+TEST_F(KivKeyPitchTest, KeysWhoseRecordsCantBeRead) {
+  standin::Document& doc = *host.CurrentDocument();
+  standin::Records(doc)
+      .Put(standin::Tag("FKto"), {7, 0}, standin::WithWord(standin::Filled(12, 0), 0, 31))
+      .Put(standin::Tag("FKto"), {8, 0}, standin::WithWord(standin::Filled(12, 0), 0, 12));
+  EXPECT_EQ(KivKeyScale(kC).UnreadTag(), 0u);
+  EXPECT_EQ(KivKeyScale(kMeantone).UnreadTag(), 0u);
+  EXPECT_EQ(KivKeyScale(9 << 8).UnreadTag(), standin::Tag("FKto")) << "no format";
+  EXPECT_EQ(KivKeyScale(7 << 8).UnreadTag(), standin::Tag("MKto")) << "31 divisions without their steps";
+  EXPECT_EQ(KivKeyScale(8 << 8).UnreadTag(), 0u) << "twelve divisions without a map: the major scale's steps";
+  EXPECT_EQ(KivKeyScale(8 << 8).Positions(), (std::vector<int16_t>{0, 2, 4, 5, 7, 9, 11}));
+  // A map shorter than its octave was read only in part.
+  standin::Records(doc).Put(standin::Tag("MKto"), {7, 0}, standin::Filled(12, 0));
+  EXPECT_EQ(KivKeyScale(7 << 8).UnreadTag(), standin::Tag("MKto"));
+  EXPECT_EQ(PendingText(), "") << "nothing raised: the caller decides";
+}
+
 TEST_F(KivKeyPitchTest, TheFifthAndTheIntervalTable) {
   EXPECT_EQ(KivKeyScale(kC).Fifth(), 7);
   EXPECT_EQ(KivKeyScale(kMeantone).Fifth(), 18) << "round(31 x 0.58496)";
