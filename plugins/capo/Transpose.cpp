@@ -14,7 +14,8 @@ namespace {
 
 // The window's dialog name: the section of its positions.
 constexpr char16_t kDialogName[] = u"Transpose";
-constexpr uint32_t kNoticeUnits = 1024;
+constexpr char kEntryContext[] =
+    "short __cdecl Transpose::ProcessEntry(struct EXTGF2005a *,struct EXENTRY *,unsigned short *)";
 
 }  // namespace
 
@@ -67,12 +68,18 @@ uint16_t Transpose::ProcessDocument(EREGION* region, uint32_t mode, uint16_t sta
                                       skipMultimeasureRests, continueFlag);
 }
 
-const KivKeyScale& Transpose::ScaleAt(uint16_t measure, uint16_t staff) {
+const KivKeyScale* Transpose::ScaleAt(uint16_t measure, uint16_t staff, const char* context) {
   const KivMeas record(static_cast<int16_t>(measure));
+  if (KivException::IsPending()) return nullptr;
   const uint16_t key = record.GetKeySig(static_cast<int16_t>(staff));
   auto found = scales_.find(key);
   if (found == scales_.end()) found = scales_.emplace(key, KivKeyScale(key)).first;
-  return found->second;
+  // A key whose records can't be read leaves its pitches unknown: the run stops rather than guess them.
+  if (found->second.UnreadTag() != 0) {
+    KivException::Raise(KivLoadEDataFailed(context, found->second.UnreadTag()));
+    return nullptr;
+  }
+  return &found->second;
 }
 
 void Transpose::NoteUnwritable(uint32_t flags, const KivKeyScale& scale) {
@@ -86,12 +93,13 @@ uint16_t Transpose::ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* mo
   if (!frame || !entry) return 1;
   KivEntryPtr pointer(entry, frame);
   if (pointer.IsEmpty()) return 1;
-  const KivKeyScale& scale = ScaleAt(pointer.MeasureNumber(), pointer.StaffId());
-  const uint16_t flags = TransposeEntryNotes(pointer, MotionOf(options_), scale, options_.simplify, options_.octaves,
-                                             options_.extraAlteration, options_.preserve, options_.nthNote,
-                                             options_.opposite);
+  const KivKeyScale* scale = ScaleAt(pointer.MeasureNumber(), pointer.StaffId(), kEntryContext);
+  if (scale == nullptr) return 0;
+  const uint16_t flags = TransposeEntryNotes(pointer, MotionOf(options_), *scale, options_.simplify,
+                                             options_.octaves, options_.extraAlteration, options_.preserve,
+                                             options_.nthNote, options_.opposite);
   resultFlags_ |= flags;
-  NoteUnwritable(flags, scale);
+  NoteUnwritable(flags, *scale);
   *modified = 1;
   return 1;
 }

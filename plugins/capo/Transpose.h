@@ -90,8 +90,9 @@ class Transpose : public KivModeless {
   uint32_t ResultFlags() const { return resultFlags_; }
 
  private:
-  // The key in force at a measure on a staff of the current document, read once per document.
-  const KivKeyScale& ScaleAt(uint16_t measure, uint16_t staff);
+  // The key in force at a measure on a staff of the current document, read once per document; none, with an
+  // error pending, when the measure or the key's records can't be read.
+  const KivKeyScale* ScaleAt(uint16_t measure, uint16_t staff, const char* context);
   // Notes the key of the first pitch that can't be written (with its divisions of the octave).
   void NoteUnwritable(uint32_t flags, const KivKeyScale& scale);
   // The notices after a run (see above).

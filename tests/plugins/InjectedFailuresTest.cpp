@@ -20,6 +20,7 @@
 #include "library/host/KivFxTypes.h"
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/RegistryFile.h"
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/MusicTestPlugin.h"
 #include "tests/testplugin/TestModelessPlugin.h"
@@ -34,6 +35,7 @@ struct Command {
   uint16_t item;
   const char* fixture;  // tests/fixtures/documents/, with its selection
   bool shift;
+  const char* registry = nullptr;  // tests/fixtures/registry/: the settings it runs with
 };
 
 std::vector<Command> Commands() {
@@ -50,12 +52,13 @@ std::vector<Command> Commands() {
       {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
+      {"capo", 0, "capo.json", true, "capo-settings.json"},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
-// duration of a measure it has) and the ends of what the plug-in began (an undoable edit, a mass edit),
+// duration and the key of a measure it has) and the ends of what the plug-in began (an undoable edit, a mass edit),
 // which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions;
@@ -64,7 +67,7 @@ std::set<std::string> FunctionsThatCanFail() {
   KIV_FX_FUNCTIONS(KIV_FAILABLE)
 #undef KIV_FAILABLE
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
-                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration",
+                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
                             "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
@@ -103,6 +106,8 @@ class InjectedFailures : public testing::Test {
     Outcome outcome;
     if (!doc) return outcome;
     if (before) *before = doc->TakeSnapshot();
+    if (command.registry && !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
+      ADD_FAILURE() << error;
     const std::size_t alerts = host.Alerts().size();
     const std::size_t kept = host.KeptEdits().size();
     const std::size_t cancelled = host.CancelledEdits().size();

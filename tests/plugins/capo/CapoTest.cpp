@@ -382,6 +382,21 @@ TEST_F(CapoTest, PitchesWrittenEnharmonicallyOrNotAtAllAreReportedAfterGo) {
                          "system. These pitches were left at their original value.");
 }
 
+TEST_F(CapoTest, AKeyWhoseRecordsCantBeReadStopsTheRunAndChangesNothing) {
+  standin::Document& doc =
+      standin::Score().Measures(2).KeyValue(2, 9 << 8).Music(1, 1, "4:c4").Music(1, 2, "4:c4").Build(host);
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  DialogUser window = OpenWindow();
+  window.Choose(kInterval, u"Second");
+  window.Press(IDOK);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"short __cdecl Transpose::ProcessEntry(struct EXTGF2005a *,struct "
+                                               "EXENTRY *,unsigned short *)->Unable to load Enigma Data. EXTAG is "
+                                               "'otKF'."});
+  EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "") << "nothing guessed, nothing changed";
+  EXPECT_TRUE(host.KeptEdits().empty());
+  EXPECT_EQ(host.CancelledEdits().size(), 1u);
+}
+
 TEST_F(CapoTest, GoOverTheSelectionOrTheWholeDocumentFollowingTheHost) {
   standin::Document& doc = standin::Score().Measures(3).Music(1, 1, "4:c4").Music(1, 2, "4:c4").Music(1, 3, "4:c4").Build(host);
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
