@@ -15,6 +15,7 @@
 // The host's frame of entries and entry record (their layouts come with the frame classes).
 struct EXTGF2005a;
 struct EXENTRY;
+class KivTGFPtr;
 
 class Kiv {
  public:
@@ -143,6 +144,9 @@ class Kiv {
   uint16_t UndoableEdit() const { return undoableEdit_; }
   void SetUndoableEdit(uint16_t undoable) { undoableEdit_ = undoable; }
   uint16_t CurrentMeasure() const { return currentMeasure_; }
+  // The frame object of the frame the walk hands to ProcessFrame, ProcessEntry and ProcessNote, with its
+  // document and durations (its entries as entry pointers without asking the host: EntryAt); none outside.
+  const KivTGFPtr* WalkFrame() const { return walkFrame_; }
 
  protected:
   HWND hostWindow_;
@@ -163,6 +167,7 @@ class Kiv {
   uint16_t undoableEdit_ = 1;
   std::map<int16_t, uint32_t> measureMarkers_;
   uint16_t currentMeasure_ = 0;
+  const KivTGFPtr* walkFrame_ = nullptr;
   Kiv* ownerPlugIn_;
   uint16_t modelessObject_;
 

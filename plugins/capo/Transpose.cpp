@@ -6,8 +6,10 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivEntryPtr.h"
+#include "library/host/KivFrameRecords.h"
 #include "library/measures/KivKeyPitch.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivPartVoicing.h"
 #include "plugins/capo/CapoStrings.h"
 
 namespace {
@@ -64,16 +66,30 @@ uint16_t Transpose::ProcessDocument(EREGION* region, uint32_t mode, uint16_t sta
                                     int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                                     uint16_t skipMultimeasureRests, uint16_t* continueFlag) {
   scales_.clear();
+  voicing_.clear();
+  keyKnown_ = false;
   return KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
                                       skipMultimeasureRests, continueFlag);
 }
 
+bool Transpose::UsesVoicing(uint16_t staff) {
+  auto found = voicing_.find(staff);
+  if (found == voicing_.end()) found = voicing_.emplace(staff, StaffUsesPartVoicing(staff) != 0).first;
+  return found->second;
+}
+
 const KivKeyScale* Transpose::ScaleAt(uint16_t measure, uint16_t staff, const char* context) {
-  const KivMeas record(static_cast<int16_t>(measure));
-  if (KivException::IsPending()) return nullptr;
-  const uint16_t key = record.GetKeySig(static_cast<int16_t>(staff));
-  auto found = scales_.find(key);
-  if (found == scales_.end()) found = scales_.emplace(key, KivKeyScale(key)).first;
+  // The key of the entries before, while they stand in the same measure of the same staff.
+  if (!keyKnown_ || keyMeasure_ != measure || keyStaff_ != staff) {
+    const KivMeas record(static_cast<int16_t>(measure));
+    if (KivException::IsPending()) return nullptr;
+    key_ = record.GetKeySig(static_cast<int16_t>(staff));
+    keyMeasure_ = measure;
+    keyStaff_ = staff;
+    keyKnown_ = true;
+  }
+  auto found = scales_.find(key_);
+  if (found == scales_.end()) found = scales_.emplace(key_, KivKeyScale(key_)).first;
   // A key whose records can't be read leaves its pitches unknown: the run stops rather than guess them.
   if (found->second.UnreadTag() != 0) {
     KivException::Raise(KivLoadEDataFailed(context, found->second.UnreadTag()));
@@ -91,13 +107,19 @@ void Transpose::NoteUnwritable(uint32_t flags, const KivKeyScale& scale) {
 
 uint16_t Transpose::ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified, int16_t*, uint16_t) {
   if (!frame || !entry) return 1;
-  KivEntryPtr pointer(entry, frame);
+  if (!(entry->flags & kEntryNote)) return 1;  // a rest
+  // The walk's own frame object gives the entry pointer without asking the host again.
+  const KivTGFPtr* walked = WalkFrame();
+  const std::ptrdiff_t index = entry - frame->entries;
+  KivEntryPtr pointer = walked != nullptr && walked->Frame() == frame && index >= 0 && index < walked->EntryCount()
+                            ? walked->EntryAt(static_cast<int16_t>(index))
+                            : KivEntryPtr(entry, frame);
   if (pointer.IsEmpty()) return 1;
   const KivKeyScale* scale = ScaleAt(pointer.MeasureNumber(), pointer.StaffId(), kEntryContext);
   if (scale == nullptr) return 0;
   const uint16_t flags = TransposeEntryNotes(pointer, MotionOf(options_), *scale, options_.simplify,
                                              options_.octaves, options_.extraAlteration, options_.preserve,
-                                             options_.nthNote, options_.opposite);
+                                             options_.nthNote, options_.opposite, UsesVoicing(pointer.StaffId()));
   resultFlags_ |= flags;
   NoteUnwritable(flags, *scale);
   *modified = 1;

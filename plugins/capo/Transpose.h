@@ -77,12 +77,13 @@ class Transpose : public KivModeless {
   static Motion MotionOf(const TransposeOptions& options);
 
   // Transposes the chosen notes of an entry in a key (KivKeyPitch::Transpose): every note, or the nth from
-  // the top of those the current part shows (opposite: every other one); with keepOld the old pitch stays
-  // as a further note (while the entry has room). A note that can't be written keeps its pitch; a rest is
-  // left alone. Answers the flags of all notes.
+  // the top of those the current part shows (opposite: every other one; `voiced`: whether the entry's staff
+  // uses part voicing in the current view); with keepOld the old pitch stays as a further note (while the
+  // entry has room). A note that can't be written keeps its pitch; a rest is left alone. Answers the flags
+  // of all notes.
   static uint16_t TransposeEntryNotes(KivEntryPtr& entry, const Motion& motion, const KivKeyScale& scale,
                                       uint16_t simplify, int16_t octaves, int16_t extraAlteration, uint16_t keepOld,
-                                      uint16_t nthNote, uint16_t opposite);
+                                      uint16_t nthNote, uint16_t opposite, bool voiced);
   // Transposes a chord symbol's root and bass (no octaves); a pitch that can't be written stays.
   static uint16_t TransposeChordSymbol(KivChord& chord, const Motion& motion, const KivKeyScale& scale,
                                        uint16_t simplify, int16_t extraAlteration);
@@ -93,6 +94,8 @@ class Transpose : public KivModeless {
   // The key in force at a measure on a staff of the current document, read once per document; none, with an
   // error pending, when the measure or the key's records can't be read.
   const KivKeyScale* ScaleAt(uint16_t measure, uint16_t staff, const char* context);
+  // Whether a staff uses part voicing in the current view, read once per document.
+  bool UsesVoicing(uint16_t staff);
   // Notes the key of the first pitch that can't be written (with its divisions of the octave).
   void NoteUnwritable(uint32_t flags, const KivKeyScale& scale);
   // The notices after a run (see above).
@@ -112,7 +115,14 @@ class Transpose : public KivModeless {
   uint16_t notedDivisions_ = 0;
   bool noted_ = false;
   bool noticeShown_ = false;
-  std::map<uint16_t, KivKeyScale> scales_;  // by key value, of the document being processed
+  // What the document being processed has been asked already: its keys by value, the key of the last staff
+  // measure, and which staves use part voicing.
+  std::map<uint16_t, KivKeyScale> scales_;
+  uint16_t key_ = 0;
+  uint16_t keyMeasure_ = 0;
+  uint16_t keyStaff_ = 0;
+  bool keyKnown_ = false;
+  std::map<uint16_t, bool> voicing_;
 
   KivRadioButton direction_{IDC_CAPO_UP, IDC_CAPO_DOWN};
   KivRadioButton method_{IDC_CAPO_DIATONIC, IDC_CAPO_CHROMATIC};

@@ -6,7 +6,6 @@
 #include "library/entries/KivEntryPtr.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/measures/KivKeyPitch.h"
-#include "library/measures/KivPartVoicing.h"
 #include "plugins/capo/Transpose.h"
 
 namespace {
@@ -17,7 +16,7 @@ constexpr int16_t kMostNotes = 12;
 
 uint16_t Transpose::TransposeEntryNotes(KivEntryPtr& pointer, const Motion& motion, const KivKeyScale& scale,
                                         uint16_t simplify, int16_t octaves, int16_t extraAlteration,
-                                        uint16_t keepOld, uint16_t nthNote, uint16_t opposite) {
+                                        uint16_t keepOld, uint16_t nthNote, uint16_t opposite, bool voiced) {
   EXENTRY* entry = pointer.Entry();
   // A rest's placeholder note is no pitch: it stays where it is.
   if (entry == nullptr || !(entry->flags & kEntryNote)) return 0;
@@ -27,7 +26,7 @@ uint16_t Transpose::TransposeEntryNotes(KivEntryPtr& pointer, const Motion& moti
   std::array<bool, kMostNotes> considered{};
   std::fill(considered.begin(), considered.begin() + notes, true);
   int16_t count = notes;
-  if (StaffUsesPartVoicing(pointer.StaffId())) {
+  if (voiced) {
     const KivEntryMetrics metrics(pointer, KivEntryMetrics::kQuiet);
     if (metrics.IsLoaded()) {
       const int16_t listed = std::clamp<int16_t>(metrics.NoteCount(), 0, kMostNotes);
