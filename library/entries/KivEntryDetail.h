@@ -140,6 +140,8 @@ class KivEntryDetail {
 
  protected:
   void SetLoaded(uint16_t loaded) { loaded_ = loaded; }
+  // A kind whose records under another tag carry no presence bit.
+  void SetEntryFlagMask(uint32_t mask) { mask_ = mask; }
   // Whether the entry pointer holds an entry (frame data).
   bool HasFrameData() const { return entry_.Entry() != nullptr; }
   // The selected flag word of an entry, as bits; set back with SetFlagWord.

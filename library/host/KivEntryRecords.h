@@ -20,7 +20,6 @@ struct EDTPercussionNoteDef2012 {
   uint8_t reserved4[16];
 };
 static_assert(sizeof(EDTPercussionNoteDef2012) == 20);
-KIV_OPAQUE_HOST_RECORD(EDTSmartShape, 92);
 
 // A bookmark ("KBOS", keyed by its number; the same record without its name under 0x4F02424B). Its name
 // is a raw text ("mbxt") of the number at offset 6.
@@ -41,7 +40,6 @@ static_assert(offsetof(EDTBookmark2012, measureOrPage) == 12);
 static_assert(offsetof(EDTBookmark2012, placeFlags) == 18);
 
 // Records keyed by cmper1, cmper2 and inci.
-KIV_OPAQUE_HOST_RECORD(EDTCenterShape, 30);
 KIV_OPAQUE_HOST_RECORD(EDTLyric2011, 20);
 
 // Preferences, keyed by cmper1 alone.
@@ -55,7 +53,6 @@ KIV_OPAQUE_HOST_RECORD(EDTCustomStemMods, 10);
 KIV_OPAQUE_HOST_RECORD(EDTEntryPartFieldDetail, 10);
 KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSecondaryBeamBreak, 10);
-KIV_OPAQUE_HOST_RECORD(EDTSmartShapeEntMark, 10);
 KIV_OPAQUE_HOST_RECORD(EDTTuplet2005, 30);
 KIV_OPAQUE_HOST_RECORD(EDTTieMods, 30);
 
@@ -194,5 +191,78 @@ static_assert(sizeof(EDTArticulation25_6) == 14);
 static_assert(offsetof(EDTArticulation25_6, verticalOffset) == 6);
 static_assert(offsetof(EDTArticulation25_6, flags) == 10);
 static_assert(offsetof(EDTArticulation25_6, ownWord) == 12);
+
+// Smart shapes. One place where an end (or a piece) of a drawn smart shape was moved: its offsets and a
+// flag word (kShapeAdjust... bits, the low bits an attachment code).
+struct EDTSmartShapeAdjust {
+  int16_t x;
+  int16_t y;
+  uint16_t flags;
+};
+constexpr uint16_t kShapeAdjustInUse = 0x4000;
+constexpr uint16_t kShapeAdjustAbove = 0x0200;  // made for a shape of direction 1
+constexpr uint16_t kShapeAdjustBelow = 0x0100;  // made for a shape of direction 2
+constexpr uint16_t kShapeAdjustDirections = kShapeAdjustAbove | kShapeAdjustBelow;
+
+// A smart shape (0x4F085378, keyed by its number): its type, its two ends (a staff, a measure, and an entry
+// number or a position in EDU of the staff's own time) with their adjustments, the adjustments of its
+// pieces at system breaks, and a custom line it is drawn with.
+struct EDTSmartShape {
+  int16_t type;
+  uint32_t flags;  // kShapeEntryAttached... bits
+  int16_t startStaff;
+  int16_t startMeasure;
+  uint32_t start;                   // 10: an entry number, or a position in EDU
+  EDTSmartShapeAdjust startAdjust;  // 14
+  uint8_t reserved20[10];
+  // 30: the end of the first piece of a shape that crosses systems (its y relative to the start's)
+  EDTSmartShapeAdjust startBreak;
+  int16_t endStaff;               // 36
+  int16_t endMeasure;             // 38
+  uint32_t end;                   // 40
+  EDTSmartShapeAdjust endAdjust;  // 44
+  uint8_t reserved50[10];
+  // 60: the start of the last piece of a shape that crosses systems (its y relative to the end's)
+  EDTSmartShapeAdjust endBreak;
+  uint8_t reserved66[10];
+  uint16_t startAttach;  // 76: which note of the start entry the shape is attached to (0: the entry)
+  uint16_t endAttach;    // 78: the same at the end
+  uint16_t customLine;   // 80: the custom line definition (0: none)
+  uint8_t reserved82[10];
+};
+// Either bit makes a shape entry-attached: its ends name entries, not positions.
+constexpr uint32_t kShapeEntryAttached = 0x40000000;
+constexpr uint32_t kShapeEntryAttachedOther = 0x10000000;
+
+// The adjustments of one middle piece of a smart shape (0x44034378, keyed by the shape's number and the
+// centre shape's number, which the host gives).
+struct EDTCenterShape {
+  EDTSmartShapeAdjust startAdjust;
+  EDTSmartShapeAdjust endAdjust;  // 6
+  uint8_t reserved12[18];
+};
+
+// A smart shape's mark on one of its entries ("xEde"; on a lyric syllable "xLde").
+struct EDTSmartShapeEntMark {
+  uint16_t shape;
+  uint8_t reserved2[8];
+};
+
+static_assert(sizeof(EDTSmartShapeAdjust) == 6);
+static_assert(sizeof(EDTSmartShape) == 92);
+static_assert(offsetof(EDTSmartShape, flags) == 2);
+static_assert(offsetof(EDTSmartShape, startStaff) == 6);
+static_assert(offsetof(EDTSmartShape, start) == 10);
+static_assert(offsetof(EDTSmartShape, startAdjust) == 14);
+static_assert(offsetof(EDTSmartShape, startBreak) == 30);
+static_assert(offsetof(EDTSmartShape, endStaff) == 36);
+static_assert(offsetof(EDTSmartShape, end) == 40);
+static_assert(offsetof(EDTSmartShape, endAdjust) == 44);
+static_assert(offsetof(EDTSmartShape, endBreak) == 60);
+static_assert(offsetof(EDTSmartShape, startAttach) == 76);
+static_assert(offsetof(EDTSmartShape, customLine) == 80);
+static_assert(sizeof(EDTCenterShape) == 30);
+static_assert(offsetof(EDTCenterShape, endAdjust) == 6);
+static_assert(sizeof(EDTSmartShapeEntMark) == 10);
 
 #pragma pack(pop)

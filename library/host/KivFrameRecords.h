@@ -92,7 +92,9 @@ struct EMetricsAttachment {
   uint8_t reserved8[4];
   int32_t x;  // 12, scaled as the entry's rectangles
   int32_t y;  // 16
-  uint8_t reserved20[8];
+  // 20: the end of a smart shape: a second point, where the shape leaves the end (as x and y)
+  int32_t x2;
+  int32_t y2;
 };
 
 // The metrics of one drawn staff measure (FX_GetMeasureMetrics), 84 bytes. Valid when viewReduction and
@@ -224,6 +226,7 @@ static_assert(offsetof(EEntryMetrics, notes) == 56);
 static_assert(sizeof(EMetricsAttachment) == 28);
 static_assert(offsetof(EMetricsAttachment, x) == 12);
 static_assert(offsetof(EMetricsAttachment, y) == 16);
+static_assert(offsetof(EMetricsAttachment, x2) == 20);
 static_assert(sizeof(ENoteMetrics2014) == 24);
 static_assert(offsetof(ENoteMetrics2014, x) == 4);
 static_assert(offsetof(ENoteMetrics2014, width) == 8);

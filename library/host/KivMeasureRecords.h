@@ -34,7 +34,15 @@ KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
 KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
-KIV_OPAQUE_HOST_RECORD(EDTSmartShapeMeas, 12);
+// A smart shape's link to one measure it crosses ("xMto", keyed by the measure and an inci): the host finds
+// the shapes of a measure through these.
+struct EDTSmartShapeMeas {
+  uint16_t shape;        // the smart shape's number
+  uint16_t centerShape;  // the number of the shape's centre shape in this measure (0: none)
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTSmartShapeMeas) == 12);
+static_assert(offsetof(EDTSmartShapeMeas, centerShape) == 2);
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
@@ -230,6 +238,7 @@ static_assert(offsetof(EDTMeasureSpec2014, frontSpace) == 26);
 constexpr uint16_t kMeasureNoBeatChart = 0x0001;     // flags12, bits 0-2
 constexpr uint16_t kMeasureCompositeBeats = 0x0080;  // flags12
 constexpr uint16_t kMeasureCompositeDuration = 0x0040;
+constexpr uint16_t kMeasureHasSmartShapes = 0x2000;  // flags12: the measure holds smart-shape links
 constexpr uint16_t kMeasureNotNumbered = 0x1000;   // flags14
 constexpr uint16_t kMeasureBeginsSystem = 0x0800;  // flags20
 
@@ -242,7 +251,9 @@ struct EDTStaffSpec2014 {
   uint16_t flags10;
   uint8_t firstClef;
   uint8_t transpositionClef;
-  uint8_t reserved14[6];
+  uint16_t lineFlags;  // bit 0: the staff has custom lines, and bits 1-15 are its upper lines
+  uint16_t lines;      // the number of lines, or (custom lines) its lower lines
+  uint8_t reserved18[2];
   uint16_t transposition;
   uint16_t flags22;  // 0x8000 independent key, 0x4000 independent time, 0x0020 hide keys, 0x0010 hide times
   // The rests' default staff positions by duration (signed): [0] a double whole and longer, [1] a whole,
@@ -268,6 +279,8 @@ struct EDTStaffSpec2014 {
 static_assert(sizeof(EDTStaffSpec2014) == 136);
 static_assert(offsetof(EDTStaffSpec2014, notation) == 4);
 static_assert(offsetof(EDTStaffSpec2014, flags10) == 10);
+static_assert(offsetof(EDTStaffSpec2014, lineFlags) == 14);
+static_assert(offsetof(EDTStaffSpec2014, lines) == 16);
 static_assert(offsetof(EDTStaffSpec2014, transposition) == 20);
 static_assert(offsetof(EDTStaffSpec2014, flags22) == 22);
 static_assert(offsetof(EDTStaffSpec2014, fullName) == 30);

@@ -50,17 +50,17 @@ const Frame* FrameStore::Find(const FrameKey& key) const {
   return it == frames_.end() ? nullptr : &it->second;
 }
 
-void FrameStore::Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t number) {
+const Frame* FrameStore::Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t number) {
   if (entries.empty()) {
     Remove(key);
-    return;
+    return nullptr;
   }
   for (EXENTRY& entry : entries) {
     if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
     largestEntry_ = std::max(largestEntry_, static_cast<uint32_t>(entry.entryNumber));
   }
+  const auto it = frames_.find(key);
   Frame frame;
-  auto it = frames_.find(key);
   if (it != frames_.end()) {
     frame.number = it->second.number;
   } else {
@@ -68,7 +68,7 @@ void FrameStore::Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t
     largestFrame_ = std::max(largestFrame_, frame.number);
   }
   frame.entries = std::move(entries);
-  Replace(key, std::move(frame));
+  return Replace(it, key, std::move(frame));
 }
 
 uint16_t FrameStore::FreeNumber(uint16_t wanted) {
@@ -79,28 +79,31 @@ uint16_t FrameStore::FreeNumber(uint16_t wanted) {
 }
 
 bool FrameStore::Remove(const FrameKey& key) {
-  if (!frames_.count(key)) return false;
-  Replace(key, std::nullopt);
+  const auto it = frames_.find(key);
+  if (it == frames_.end()) return false;
+  Replace(it, key, std::nullopt);
   return true;
 }
 
-void FrameStore::Replace(const FrameKey& key, std::optional<Frame> frame) {
-  auto it = frames_.find(key);
+const Frame* FrameStore::Replace(Frames::iterator it, const FrameKey& key, std::optional<Frame> frame) {
   if (journal_ && !journal_->frames.count(key))
     journal_->frames.emplace(key, it == frames_.end() ? std::nullopt : std::optional<Frame>(it->second));
-  if (it != frames_.end()) {
+  // A frame saved again keeps its number: the count of frames with that number stays as it is.
+  const bool sameNumber = it != frames_.end() && frame && it->second.number == frame->number;
+  if (it != frames_.end() && !sameNumber) {
     auto used = numbers_.find(it->second.number);
     if (used != numbers_.end() && --used->second == 0) numbers_.erase(used);
   }
   if (!frame) {
     if (it != frames_.end()) frames_.erase(it);
-    return;
+    return nullptr;
   }
-  ++numbers_[frame->number];
-  if (it != frames_.end())
+  if (!sameNumber) ++numbers_[frame->number];
+  if (it != frames_.end()) {
     it->second = std::move(*frame);
-  else
-    frames_.emplace(key, std::move(*frame));
+    return &it->second;
+  }
+  return &frames_.emplace(key, std::move(*frame)).first->second;
 }
 
 void FrameStore::BeginJournal() {
@@ -115,7 +118,7 @@ void FrameStore::RollBack() {
   if (!journal_) return;
   Journal kept = std::move(*journal_);
   journal_.reset();
-  for (auto& [key, frame] : kept.frames) Replace(key, std::move(frame));
+  for (auto& [key, frame] : kept.frames) Replace(frames_.find(key), key, std::move(frame));
   largestEntry_ = kept.largestEntry;
   largestFrame_ = kept.largestFrame;
   reissued_ = kept.reissued;

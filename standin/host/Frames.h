@@ -45,8 +45,9 @@ class FrameStore {
   const Frame* Find(const FrameKey& key) const;
   // Replaces the frame's entries (a new frame gets the next free frame number, or `number` when it is given
   // and free); no entries remove the frame. Entries whose number is 0 get new entry numbers. Frame numbers
-  // are 16-bit: past 65535 frames they are handed out again from 1.
-  void Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t number = 0);
+  // are 16-bit: past 65535 frames they are handed out again from 1. Answers the frame as saved (none when
+  // it was removed).
+  const Frame* Put(const FrameKey& key, std::vector<EXENTRY> entries, uint16_t number = 0);
   bool Remove(const FrameKey& key);
   const Frames& All() const { return frames_; }
   // The frame numbers of a staff's measure, one per layer (0: none), for `layers` layers.
@@ -66,8 +67,9 @@ class FrameStore {
   void RollBack();
 
  private:
-  // Every change of a frame goes through here: the journal, the frame numbers in use, the frame.
-  void Replace(const FrameKey& key, std::optional<Frame> frame);
+  // Every change of a frame goes through here: the journal, the frame numbers in use, the frame. `it` is
+  // the frame's place in frames_ (end() when it has none yet).
+  const Frame* Replace(Frames::iterator it, const FrameKey& key, std::optional<Frame> frame);
   uint16_t FreeNumber(uint16_t wanted);
 
   Frames frames_;

@@ -66,9 +66,8 @@ STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
     if (entry.flags & kEntryNote) standin::OrderNotes(entry);
   }
   standin::Retime(document->Records(), entries);
-  document->Frames().Put({staff, measure, layer}, std::move(entries));
   // The host's numbers and times go back into the plug-in's frame.
-  if (const standin::Frame* saved = document->Frames().Find({staff, measure, layer}))
+  if (const standin::Frame* saved = document->Frames().Put({staff, measure, layer}, std::move(entries)))
     std::copy(saved->entries.begin(), saved->entries.end(), array);
   return 1;
 }

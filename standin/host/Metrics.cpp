@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/host/KivEntryRecords.h"
 #include "standin/host/Layout.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
@@ -35,6 +36,49 @@ EMetricsRect Scaled(const EMetricsRect& rect, int32_t scale) {
 bool StemUp(const EXENTRY& entry, int highest, int lowest, int reference) {
   if (entry.flags & (kEntryStemFrozen | kEntryVoice2 | kEntryVoice2Launch)) return entry.flags & kEntryStemUp;
   return highest + lowest < 2 * reference;
+}
+
+// Whether the end of a smart shape at an entry is drawn above it: the slurs and curves of a fixed direction
+// on their side (types 1, 9, 41 above; 0, 8, 40 below), every other shape away from the entry's stem.
+bool ShapeEndAbove(int16_t type, bool stemUp) {
+  switch (type) {
+    case 1:
+    case 9:
+    case 41:
+      return true;
+    case 0:
+    case 8:
+    case 40:
+      return false;
+    default:
+      return !stemUp;
+  }
+}
+
+// The ends of the smart shapes attached to an entry (the shapes its marks name, whose start or end entry it
+// is): 12 EVPU beyond the entry's highest point (above) or lowest (below), with the second point 24 EVPU
+// further along the shape (to the right at its start, to the left at its end; up above, down below).
+void AddShapeEnds(const Document& document, const EXENTRY& entry, int32_t x, int32_t top, int32_t bottom,
+                  bool stemUp, std::vector<EMetricsAttachment>& points) {
+  const int16_t part = document.CurrentPart();
+  const RecordStore& records = document.Records();
+  for (const auto& [key, mark] :
+       records.Under(tags::kSmartShapeMark, static_cast<int32_t>(entry.entryNumber))) {
+    const auto number = FromBytes<EDTSmartShapeEntMark>(*mark).shape;
+    const auto shape = ReadRecord<EDTSmartShape>(records, tags::kSmartShape, RecordKey{number, -1, 0}, part);
+    if (!shape || !(shape->flags & (kShapeEntryAttached | kShapeEntryAttachedOther))) continue;
+    const bool start = shape->start == entry.entryNumber;
+    if (!start && shape->end != entry.entryNumber) continue;
+    const bool above = ShapeEndAbove(shape->type, stemUp);
+    EMetricsAttachment point{};
+    point.tag = tags::kSmartShape;
+    point.number = number;
+    point.x = x;
+    point.y = above ? top + 12 : bottom - 12;
+    point.x2 = start ? x + 24 : x - 24;
+    point.y2 = above ? point.y + 24 : point.y - 24;
+    points.push_back(point);
+  }
 }
 
 }  // namespace
@@ -157,8 +201,9 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
   header.noteCount = static_cast<int16_t>(shown.size());
   EMetricsRect heads = {x, high + 12, x + MetricsRule::kHeadWidth, low - 12};
   EMetricsRect stem = heads;  // a rest or a whole note: no stem
+  const bool stemUp = note && StemUp(entry, highest, lowest, reference);
   if (note && entry.duration < 4096) {
-    if (StemUp(entry, highest, lowest, reference))
+    if (stemUp)
       stem = {x + MetricsRule::kHeadWidth - 2, high + MetricsRule::kStemLength, x + MetricsRule::kHeadWidth,
               low};
     else
@@ -176,6 +221,16 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
     point.x = Scaled(x, place.scale);
     point.y = Scaled(above, place.scale);
     drawing.attachments.push_back(point);
+  }
+  std::vector<EMetricsAttachment> ends;
+  AddShapeEnds(document, entry, x + MetricsRule::kHeadWidth / 2, std::max(heads.top, stem.top),
+               std::min(heads.bottom, stem.bottom), stemUp, ends);
+  for (EMetricsAttachment& end : ends) {
+    end.x = Scaled(end.x, place.scale);
+    end.y = Scaled(end.y, place.scale);
+    end.x2 = Scaled(end.x2, place.scale);
+    end.y2 = Scaled(end.y2, place.scale);
+    drawing.attachments.push_back(end);
   }
   header.heads = Scaled(heads, place.scale);
   header.stem = Scaled(stem, place.scale);

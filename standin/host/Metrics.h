@@ -12,7 +12,8 @@
 // are kHeadWidth wide and 24 high; a note shorter than a whole note has a stem of kStemLength, down when its
 // outer notes lie on or above the staff's reference position (the middle line) on average (or as a frozen
 // or two-voice stem says). An entry's articulations stand one above the other, 24 EVPU apart, above its
-// highest point.
+// highest point. The ends of the smart shapes attached to an entry are among its attachment points too
+// (Metrics.cpp: AddShapeEnds), each with a second point that shows which way the shape leaves the end.
 //
 // Scale: a staff is drawn at its system's percentage times its own in that system (its enduction, "PLtd";
 // 100 without one). The measure metrics give the system's as the first scale and the staff's as the second

@@ -174,6 +174,7 @@ const RecordTag kTags[] = {
     {Tag("ELde"), "lyric entry information", kEntry, {{kV, 10}}, kShared},
     {Tag("Bsde"), "secondary beam break", kEntry, {{kV, 10}}, kShared},
     {Tag("xEde"), "smart-shape entry mark", kEntry, {{kV, 10}}, kShared},
+    {Tag("xLde"), "smart-shape mark on a lyric syllable", kEntry, {{kV, 10}}, kShared},
     {Tag("PT\3E"), "tuplet", kEntry, {{kV, 30}}, kShared},
     {Tag("hA\2E"), "accidental alteration", kEntry, {{kV, 20}}, kShared},
     {Tag("DCde"), "cross staff", kEntry, {{kV, 10}}, kShared},

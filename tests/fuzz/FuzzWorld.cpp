@@ -38,6 +38,11 @@ standin::Document& WorldDocument() {
   return *document;
 }
 
+void Broken(const char* what) {
+  std::fprintf(stderr, "fuzz: %s\n", what);
+  std::abort();
+}
+
 void EndRun() {
   KivException::DiscardPending();
   host->TakeViolations();

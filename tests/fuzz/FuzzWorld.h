@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "standin/host/Host.h"
 
@@ -16,6 +17,19 @@ standin::Host& World();
 standin::Document& WorldDocument();
 // Forgets the errors a run left pending, and what the host noticed, for the next input.
 void EndRun();
+
+// For a run that writes into the document: from its making on, every record and frame changed keeps what
+// it replaced, and at its end the document is put back exactly (an undoable edit, cancelled).
+class WorldEdit {
+ public:
+  WorldEdit() { WorldDocument().BeginEdit(); }
+  ~WorldEdit() { WorldDocument().CancelEdit(); }
+  WorldEdit(const WorldEdit&) = delete;
+  WorldEdit& operator=(const WorldEdit&) = delete;
+};
+
+// Ends the program with a message, as a sanitizer's report does, when a reader broke what it promises.
+[[noreturn]] void Broken(const char* what);
 
 // Reads an input front to back; past its end everything is zero.
 class Input {
@@ -31,6 +45,13 @@ class Input {
     return block;
   }
   std::size_t Left() const { return size_ - at_; }
+  // The rest as UTF-16 units, two bytes each, little-endian (an odd last byte is left out).
+  std::u16string Units() {
+    std::u16string units;
+    for (; size_ - at_ >= 2; at_ += 2)
+      units.push_back(static_cast<char16_t>(data_[at_] | data_[at_ + 1] << 8));
+    return units;
+  }
 
  private:
   const uint8_t* data_;

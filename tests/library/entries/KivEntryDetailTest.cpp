@@ -213,7 +213,7 @@ TEST_F(KivEntryDetailTest, SharedPresenceBitsStayWhileAnotherKindRemains) {
   EXPECT_TRUE(Flags(frame) & kEntryNoteAlterations) << "the notehead keeps the shared bit";
 
   KivSmartShapeAssignSimple mark(entry);
-  mark.Record().bytes[0] = 4;
+  mark.Record().shape = 4;
   ASSERT_EQ(mark.Commit(entry), 1);
   EXPECT_TRUE(frame.EntryRecord(0)->flags2 & kEntry2SmartShapeMarks) << "the second flag word";
   EXPECT_EQ(mark.HasAnyRecord(), 1);

@@ -170,6 +170,18 @@ TEST_F(Frames, FramesTheHostDidNotHandOutAreRefused) {
   EXPECT_NE(violations[2].find("entry count"), std::string::npos);
 }
 
+TEST_F(Frames, AFrameNumberIsTakenWhileAFrameHoldsItHoweverOftenItIsSaved) {
+  standin::FrameStore frames;
+  EXENTRY entry{};
+  entry.duration = 1024;
+  ASSERT_EQ(frames.Put({1, 1, 0}, {entry}, 7)->number, 7);
+  for (int save = 0; save < 3; ++save) EXPECT_EQ(frames.Put({1, 1, 0}, {entry})->number, 7);
+  EXPECT_EQ(frames.Put({1, 2, 0}, {entry}, 7)->number, 8) << "7 is in use";
+  EXPECT_EQ(frames.Put({1, 2, 0}, {}), nullptr) << "no entries: removed";
+  frames.Remove({1, 1, 0});
+  EXPECT_EQ(frames.Put({1, 3, 0}, {entry}, 7)->number, 7) << "free again";
+}
+
 TEST_F(Frames, ACancelledEditPutsTheFramesBack) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, "2 2").Music(1, 2, "1").Build(host);
   const standin::Document::Snapshot before = doc.TakeSnapshot();

@@ -1,0 +1,69 @@
+#include "library/entries/KivCenterShape.h"
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivStaffView.h"
+
+KivCenterShape::KivCenterShape(int16_t shape, int16_t number, uint16_t thisPartOnly)
+    : KivCenterShapeBase(shape, number, 0), partId_(FX_GetCurrentPartID()), thisPartOnly_(thisPartOnly) {}
+
+void KivCenterShape::Reset(int16_t inci) {
+  KivCenterShapeBase::Reset(inci);
+  partId_ = FX_GetCurrentPartID();
+}
+
+uint16_t KivCenterShape::Load() {
+  partId_ = FX_GetCurrentPartID();
+  if (KivCenterShapeBase::Load()) return 1;
+  if (partId_ < 1) return 0;
+  KivRememberedView remembered;
+  KivSwitchToScore();
+  if (!KivCenterShapeBase::Load()) return 0;
+  partId_ = 0;
+  return 1;
+}
+
+uint16_t KivCenterShape::Commit() {
+  const int16_t current = FX_GetCurrentPartID();
+  uint16_t result = 0;
+  {
+    KivRememberedView remembered;
+    if (partId_ != current) FX_SetCurrentPartID(partId_);
+    result = KivCenterShapeBase::Commit();
+  }
+  if (!result || partId_ == current) return result;
+  KivCenterShape here(static_cast<int16_t>(Cmper1()), Cmper2(), thisPartOnly_);
+  here.Load();
+  here.CopyAttributes(*this);
+  return here.KivCenterShapeBase::Commit();
+}
+
+uint16_t KivCenterShape::Delete() {
+  KivEnigmaKey key;
+  FillKey(key);
+  const uint16_t result = KivCenterShapeBase::Delete();
+  if (thisPartOnly_) return result;
+  KivRememberedView remembered;
+  KivStaffView view;
+  view.SetCmper1(-1);
+  while (view.MoveToNextPart()) {
+    if (!view.IsLoaded()) continue;
+    view.MakeCurrent();
+    KivEnigmaKey again = key;
+    FX_DeleteEData(Tag(), again.bytes, Version());
+  }
+  return result;
+}
+
+uint16_t KivCenterShape::CopyAttributes(const KivEnigmaData& other) {
+  const auto* center = dynamic_cast<const KivCenterShape*>(&other);
+  if (center == nullptr) {
+    KivException::Raise(
+        KivAppError("short __cdecl KivCenterShape::CopyAttributes(const class KivEnigmaData &)",
+                    "Input data is not a KivCenterShape."));
+    return 0;
+  }
+  partId_ = center->partId_;
+  SetData(center->DataBuffer(), center->DataSizeRaw());
+  return 1;
+}

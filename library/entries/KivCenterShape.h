@@ -1,0 +1,51 @@
+// KivCenterShape: the adjustments of one middle piece of a smart shape (0x44034378, keyed by the shape's
+// number and the centre shape's number, which the host gives when the record is created with number 0xFFFF).
+// A smart shape that crosses several systems has one per measure where a middle piece begins a system; the
+// measure's link to the shape (KivSmartShapeMeasSimple) names it.
+//
+// The score and each linked part may hold their own version of a centre shape. The object remembers the part
+// it was read in: a part that holds no version of its own reads the score's (part id 0 then), and a commit
+// writes where the record was read and then into the current part. Unless told to delete in this part only,
+// a delete removes the record from the score and from every part.
+#pragma once
+
+#include <cstdint>
+
+#include "library/entries/KivEntryRecordWrappers.h"
+
+class KivCenterShape : public KivCenterShapeBase {
+ public:
+  // The number a centre shape has before the host numbered it (and the number of a shape's own one).
+  static constexpr int16_t kUnnumbered = -1;
+
+  // Centre shape `number` of smart shape `shape` in the current document and part, not loaded.
+  explicit KivCenterShape(int16_t shape = -1, int16_t number = kUnnumbered, uint16_t thisPartOnly = 0);
+
+  // Reads the record in the current part; when a part is current and has none, in the score.
+  uint16_t Load() override;
+  // Commits in the part the record was read in, then (when that is another) in the current part too.
+  uint16_t Commit() override;
+  // Deletes the record, and unless told otherwise the same record in the score and every part. Answers the
+  // first delete's answer.
+  uint16_t Delete() override;
+  // The other centre shape's record and part; "Input data is not a KivCenterShape." for another class.
+  uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  // The base reset; the part is the current part again.
+  void Reset(int16_t inci) override;
+  // A relink recreates the record under its own number.
+  uint16_t KeepsInciOnRelink() const override { return 1; }
+
+  int16_t PartId() const { return partId_; }
+  void SetPartId(int16_t part) { partId_ = part; }
+  uint16_t DeletesInThisPartOnly() const { return thisPartOnly_; }
+  void SetDeletesInThisPartOnly(uint16_t only) { thisPartOnly_ = only; }
+
+  EDTSmartShapeAdjust& StartAdjust() { return Record().startAdjust; }
+  const EDTSmartShapeAdjust& StartAdjust() const { return Record().startAdjust; }
+  EDTSmartShapeAdjust& EndAdjust() { return Record().endAdjust; }
+  const EDTSmartShapeAdjust& EndAdjust() const { return Record().endAdjust; }
+
+ private:
+  int16_t partId_ = 0;
+  uint16_t thisPartOnly_ = 0;
+};

@@ -1,0 +1,213 @@
+// KivSmartShape: a smart shape (0x4F085378, keyed by its number): a slur, hairpin, trill, octave line,
+// bracket, line, glissando, bend, tab slide, lyric hyphen or word extension, or custom line that runs from a
+// start point to an end point of the music. Its ends name a staff and a measure and either an entry (a shape
+// attached to entries) or a position in EDU in the staff's own time (a shape attached to measures).
+//
+// The host finds a shape through other records that the shape keeps in step with itself:
+//   - a link in every measure it crosses (KivSmartShapeMeasSimple, "xMto"), which names, in a measure where
+//     a middle piece of the shape begins a system, the centre shape holding that piece's adjustments
+//     (KivCenterShape);
+//   - for a shape attached to entries, a mark on its start and end entries (KivSmartShapeAssignSimple).
+// A load reads the centre shapes with the record; a commit writes the record and moves the links and
+// centre shapes to the shape's measures; a delete removes them with it; a relink makes them again. The
+// score and each linked part may hold their own version of a shape: a commit in a part writes the part's
+// record and the links in the score, and a change of direction (TypeWithOtherDirection) is carried into the
+// versions of the other views.
+//
+// The endpoint mode says which system piece the geometry operations address: 0 the whole shape, 1 the first
+// piece of a shape that crosses systems, 2 the last piece, 3 a middle piece (the current centre shape).
+// Coordinates are the host's record coordinates (EVPU, signed 16-bit).
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "library/entries/KivCenterShape.h"
+#include "library/entries/KivEntryRecordWrappers.h"
+
+class KivEnigmaCache;
+class KivRegion;
+
+class KivSmartShape : public KivSmartShapeBase {
+ public:
+  // Endpoint modes.
+  static constexpr uint32_t kWholeShape = 0;
+  static constexpr uint32_t kFirstPiece = 1;
+  static constexpr uint32_t kLastPiece = 2;
+  static constexpr uint32_t kMiddlePiece = 3;
+  // Types with a meaning of their own to the library.
+  static constexpr int16_t kCustomLineType = 29;
+  static constexpr int16_t kLyricHyphen = 38;
+  static constexpr int16_t kLyricExtension = 39;
+
+  // Shape `number` of the current document, loaded with its centre shapes unless the number is -1 (a new
+  // shape); a shape that doesn't load stays reset, not loaded.
+  explicit KivSmartShape(int16_t number = -1);
+  KivSmartShape(const KivSmartShape&) = default;
+  KivSmartShape(KivSmartShape&&) = default;
+  KivSmartShape& operator=(const KivSmartShape&) = default;
+  KivSmartShape& operator=(KivSmartShape&&) = default;
+
+  // The record protocol.
+  // The record, then its centre shapes (LoadCenterShapes); a failed load resets the shape.
+  uint16_t Load() override;
+  uint16_t LoadNext() override;
+  uint16_t LoadRecordOnly() override { return KivSmartShapeBase::Load(); }
+  // Endpoint mode 3: commits the current centre shape, nothing else. Otherwise writes the record (in the
+  // score, or in the current part), carries a change of direction into the other views, and with the score
+  // current writes the links and centre shapes of the shape's measures (moving them when the measures
+  // changed since the last load or commit). An emptied shape is deleted with its links instead.
+  uint16_t Commit() override;
+  // Removes the links and centre shapes (with the score current), then the record.
+  uint16_t Delete() override;
+  // With the score current: removes the links, deletes and creates the record again, writes the links and
+  // the centre shapes as loaded again, and for a shape attached to entries its marks on the two entries.
+  uint16_t Relink() override;
+  uint16_t KeepsInciOnRelink() const override { return 1; }
+  // Whether both the start staff and the end staff are in the current view.
+  uint16_t IsVisibleInCurrentView() override;
+  // The other shape's record with this shape's own ends (see the .cpp); "Input data is not a KivShape."
+  // for another class.
+  uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  // The base reset; the links written, the centre shapes, the computed direction, the overrides and the
+  // change of direction are forgotten. The endpoint mode stays.
+  void Reset(int16_t inci) override;
+  // IsWithinFudgeFactor with no tolerance.
+  uint16_t IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const override;
+  // IsSame, and the same ends: staves, measures and positions, or for shapes attached to entries the same
+  // entries of one document.
+  uint16_t IsSameExact(const KivEnigmaData& other, KivEnigmaCache& cache) const override;
+  // The custom line the shape is drawn with, with its own dependents.
+  uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
+  // Brings the source's custom line into the current document and names it (see the .cpp).
+  uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
+                                int16_t forceNew) override;
+
+  // Whether the other shape stands for this one within a tolerance in EDU: the same type (and for shapes
+  // attached to notes the same notes), a length within the tolerance, the same grace offsets at the ends,
+  // and the same custom line (across documents: one that looks the same, through the cache). With a cache,
+  // the other shape is read in the cache's document and part.
+  uint16_t IsWithinFudgeFactor(const KivSmartShape& other, KivEnigmaCache* cache, int32_t fudge) const;
+
+  // The links and centre shapes. Each needs the score current (Commit, Delete and Relink see to it).
+  // Writes a link in every measure from the start to the end measure (and the measure's bit that says it
+  // has smart shapes), and a centre shape where the link names one or the measure lies inside the shape;
+  // with useStoredCenters a new centre shape keeps the number of the one loaded with the shape.
+  uint16_t AssignToMeasures(uint16_t useStoredCenters);
+  // Removes the links and centre shapes of the measures last written: all of them, or those outside the
+  // shape's measures (the links of its end measures then lose their centre shapes). A measure left without
+  // links loses its bit. "Original measures are zero." when none were written.
+  uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly);
+  // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
+  uint16_t LoadCenterShapes();
+  // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
+  // that the entry's flag for the marks is stored with it.
+  uint16_t RelinkEntryMarks();
+
+  // Regions. Puts the ends on a region's start and end points (shapes attached to measures only).
+  uint16_t SetToRegion(const KivRegion& region);
+  // The region the shape covers, in the staff list and document of a reference region; 0 when a staff of
+  // the shape is not in that list.
+  uint16_t GetTargetRegion(KivRegion& out, const KivRegion& reference) const;
+  // Whether the shape lies within the region.
+  uint16_t IsInRegion(const KivRegion& region) const;
+
+  // Types.
+  int16_t Type() const { return Record().type; }
+  void SetType(int16_t type) { Record().type = type; }
+  uint32_t Flags() const { return Record().flags; }
+  // Whether flag bit 30 or 28 attaches the ends to entries.
+  bool HasEntryFlags() const;
+  // Whether the ends name entries: the flags, or a lyric type (38, 39).
+  bool IsEntryAttached() const;
+  // 1 above, 2 below, 0 none, by type; types 15, 16 and 42 take it from where the host drew them.
+  uint32_t Direction() const;
+  // The type of the other direction; the type itself for a type without one.
+  int16_t TypeWithOtherDirection() const;
+  // The flag bits of the shape's direction (kShapeAdjustAbove, kShapeAdjustBelow or none).
+  uint16_t DirectionBits() const;
+
+  // The ends. The entries of a shape attached to entries, in the shape's document; otherwise (or when not
+  // found) an empty pointer.
+  KivEntryPtr StartEntry() const;
+  KivEntryPtr EndEntry() const;
+  uint32_t StartEntryNumber() const { return Record().start; }
+  uint32_t EndEntryNumber() const { return Record().end; }
+  // An end's position in EDU on the measure's own time line (as the score counts it): for shapes attached
+  // to entries the entry's elapsed time; else the stored position, which hosts after 0x11000000 keep in the
+  // staff's own time.
+  int32_t GetStartPosFromStaffTime() const;
+  int32_t GetEndPosFromStaffTime() const;
+  // Stores an end's position given on the measure's time line (nothing for shapes attached to entries).
+  void SetStartPosToStaffTime(int32_t position);
+  void SetEndPosToStaffTime(int32_t position);
+  // The shape's length in EDU, in the shape's document.
+  int32_t SpanEDU() const;
+
+  // The system pieces (endpoint mode) and the geometry of the addressed piece.
+  uint32_t EndpointMode() const { return endpointMode_; }
+  void SetEndpointMode(uint32_t mode) { endpointMode_ = mode; }
+  KivCenterShape& CurrentCenterShape() { return center_; }
+  const KivCenterShape& CurrentCenterShape() const { return center_; }
+  int16_t StartYForSegment() const;
+  void SetStartXForSegment(int16_t x) { SetXForSegment(true, x); }
+  void SetStartYForSegment(int16_t y);
+  void SetEndXForSegment(int16_t x) { SetXForSegment(false, x); }
+  void SetEndYForSegment(int16_t y);
+  // All four coordinates of the addressed piece, the y values from the staff's top line.
+  void SetEndpointOffsets(int16_t startX, int16_t startY, int16_t endX, int16_t endY);
+  // Whether the start (end) of the addressed piece was placed: for the ends of the whole shape, that its
+  // adjustment carries the default attachment and the shape's direction; else that its record is in use.
+  uint16_t StartIsAdjusted() const { return IsAdjusted(true); }
+  uint16_t EndIsAdjusted() const { return IsAdjusted(false); }
+  // The attachment code the host gives an end of a shape attached to notes by default (0 for others).
+  uint16_t StartAttachFlags() const { return AttachFlags(true); }
+  uint16_t EndAttachFlags() const { return AttachFlags(false); }
+  // Alternative start and end y of an end not adjusted, while the override flag is set.
+  void SetYOverrides(uint16_t startY, uint16_t endY, uint16_t on) {
+    startYOverride_ = startY;
+    endYOverride_ = endY;
+    overrideFlag_ = on;
+  }
+
+  // The state the record protocol keeps.
+  int16_t AssignedStartMeasure() const { return assignedStart_; }
+  int16_t AssignedEndMeasure() const { return assignedEnd_; }
+  uint16_t DirectionChanged() const { return directionChanged_; }
+  void SetDirectionChanged(uint16_t changed) { directionChanged_ = changed; }
+  // The centre shapes as loaded, by measure.
+  const std::map<int16_t, KivCenterShape>& CenterShapes() const { return centers_; }
+
+ private:
+  // Writes the record by the plain rule (create, save, or delete when empty) in the current view.
+  uint16_t CommitRecord() { return KivSmartShapeBase::Commit(); }
+  // Carries a change of direction into the versions of the shape in the other views.
+  uint16_t CommitDirectionInViews(int16_t currentPart);
+  // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.
+  uint32_t DirectionFromEntries() const;
+  // A stored position of an end on the measure's time line, and back.
+  int32_t StoredToMeasureTime(uint32_t stored, int16_t measure, int16_t staff) const;
+  uint32_t MeasureToStoredTime(int32_t position, int16_t measure, int16_t staff) const;
+  // The y of the staff's top line relative to where the record's y values count from (custom staff lines).
+  int16_t VerticalBase() const;
+  // One end of the addressed piece (the start, or the end).
+  void SetXForSegment(bool start, int16_t x);
+  uint16_t IsAdjusted(bool start) const;
+  uint16_t AttachFlags(bool start) const;
+  // Takes an adjustment into use: an unused one gets the in-use bit and the shape's direction bits.
+  void TakeIntoUse(EDTSmartShapeAdjust& adjust) const;
+  // A y of the middle piece; a record taken into use starts at x 0.
+  void SetCentreY(EDTSmartShapeAdjust& centre, int16_t y) const;
+  int16_t EndYOfShape() const;
+
+  int16_t assignedStart_ = 0;
+  int16_t assignedEnd_ = 0;
+  uint32_t endpointMode_ = kWholeShape;
+  KivCenterShape center_;
+  mutable uint32_t cachedDirection_ = 0;
+  uint16_t startYOverride_ = 0;
+  uint16_t endYOverride_ = 0;
+  uint16_t overrideFlag_ = 0;
+  uint16_t directionChanged_ = 0;
+  std::map<int16_t, KivCenterShape> centers_;
+};

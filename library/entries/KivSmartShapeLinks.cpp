@@ -1,0 +1,135 @@
+// The smart shape's links to its measures, its centre shapes and its marks on entries.
+#include "library/base/KivErrors.h"
+#include "library/entries/KivSmartShape.h"
+#include "library/entries/KivSmartShapeAssignSimple.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivSmartShapeMeasSimple.h"
+
+namespace {
+
+// Sets or clears the measure's bit that says it holds smart-shape links; 0 when the measure can't be read
+// (or an error is pending) or written.
+uint16_t SetMeasureHasShapes(int16_t measure, bool has) {
+  KivMeas record(measure);
+  if (KivException::IsPending()) return 0;
+  const uint16_t flags = record.Record().flags12;
+  record.Record().flags12 = has ? static_cast<uint16_t>(flags | kMeasureHasSmartShapes)
+                                : static_cast<uint16_t>(flags & ~kMeasureHasSmartShapes);
+  return record.Commit();
+}
+
+}  // namespace
+
+uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
+  const auto number = static_cast<uint16_t>(Cmper1());
+  const int16_t first = Record().startMeasure;
+  const int16_t last = Record().endMeasure;
+  for (int32_t m = first; m <= last; ++m) {
+    const auto measure = static_cast<int16_t>(m);
+    KivSmartShapeMeasSimple link(measure);
+    if (!link.LoadForShape(number)) {
+      if (!SetMeasureHasShapes(measure, true)) return 0;
+      link.Reset(-1);
+    }
+    uint16_t centerNumber = link.CenterShape();
+    if (centerNumber != 0 || (m > first && m < last)) {
+      const auto stored = centers_.find(measure);
+      const bool hasStored = stored != centers_.end();
+      KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(centerNumber));
+      if (centerNumber == 0) {
+        center.SetCmper2(useStoredCenters && hasStored ? stored->second.Cmper2()
+                                                       : KivCenterShape::kUnnumbered);
+        if (static_cast<uint16_t>(center.Cmper2()) < 0xFFFF) center.Load();
+      } else {
+        center.Load();
+      }
+      if (hasStored) center.CopyAttributes(stored->second);
+      center.SetKeepWhenEmpty(1);
+      if (directionChanged_) {
+        const uint16_t bits = kShapeAdjustInUse | DirectionBits();
+        if (center.StartAdjust().flags != 0) center.StartAdjust().flags = bits;
+        if (center.EndAdjust().flags != 0) center.EndAdjust().flags = bits;
+      }
+      if (!center.Commit()) return 0;
+      if (centerNumber == 0 && center.IsLoaded()) centerNumber = static_cast<uint16_t>(center.Cmper2());
+    }
+    link.SetShape(number);
+    link.SetCenterShape(centerNumber);
+    if (!link.Commit()) {
+      KivException::Raise(KivCreateEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
+      return 0;
+    }
+  }
+  assignedStart_ = first;
+  assignedEnd_ = last;
+  return 1;
+}
+
+uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly) {
+  constexpr const char* kContext = "KivSmartShape::DeleteFromMeasures";
+  if (assignedStart_ == 0 || assignedEnd_ == 0) {
+    KivException::Raise(KivAppError(kContext, "Original measures are zero."));
+    return 0;
+  }
+  const auto number = static_cast<uint16_t>(Cmper1());
+  const int16_t first = Record().startMeasure;
+  const int16_t last = Record().endMeasure;
+  for (int32_t m = assignedStart_; m <= assignedEnd_; ++m) {
+    const auto measure = static_cast<int16_t>(m);
+    const bool remove = allMeasures || m < first || m > last;
+    const bool endMeasure = m == first || m == last;
+    KivSmartShapeMeasSimple link(measure);
+    uint16_t centerNumber = 0;
+    if (link.LoadForShape(number)) {
+      centerNumber = link.CenterShape();
+      if (remove) {
+        if (!link.Delete()) {
+          KivException::Raise(KivDeleteEDataFailed(kContext, link.Tag()));
+          return 0;
+        }
+      } else if (endMeasure) {
+        link.SetCenterShape(0);
+        if (!link.Commit()) {
+          KivException::Raise(KivSaveEDataFailed(kContext, link.Tag()));
+          return 0;
+        }
+      } else {
+        centerNumber = 0;  // a measure inside the shape keeps its link and its centre shape
+      }
+    }
+    if (centerNumber != 0) {
+      KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(centerNumber), thisPartOnly);
+      center.Delete();
+    }
+    KivSmartShapeMeasSimple any(measure);
+    if (!any.Load() && !SetMeasureHasShapes(measure, false)) return 0;
+  }
+  assignedStart_ = 0;
+  assignedEnd_ = 0;
+  return 1;
+}
+
+uint16_t KivSmartShape::RelinkEntryMarks() {
+  constexpr const char* kContext = "KivSmartShape::RelinkEntryMarks";
+  const auto number = static_cast<uint16_t>(Cmper1());
+  auto relink = [&](KivEntryPtr entry) -> uint16_t {
+    if (entry.IsEmpty()) {
+      KivException::Raise(KivAppError(kContext, "Entry for shape does not exist"));
+      return 0;
+    }
+    KivSmartShapeAssignSimple mark(entry, 0);
+    while (mark.Load() && mark.Record().shape != number) mark.Clear(static_cast<int16_t>(mark.Inci() + 1));
+    const bool isNew = !mark.IsLoaded();
+    if (isNew) mark.Clear(-1);
+    mark.Record().shape = number;
+    if (!mark.Commit(entry)) return 0;
+    if (!isNew) return 1;
+    // The entry's flag for its marks is set in the frame: store it with the frame.
+    if (entry.SaveTGF()) return 1;
+    KivException::Raise(KivSaveEDataFailed(kContext, KivTGFPtr::kSaveFailureTag));
+    return 0;
+  };
+  if (!relink(StartEntry())) return 0;
+  if (Record().start == Record().end) return 1;
+  return relink(EndEntry());
+}

@@ -1,0 +1,94 @@
+// Serialized images of custom line definitions and articulation definitions (a settings image, a
+// document's stored item), whose dependent structures (cap and symbol shapes, the line's texts, fonts by
+// name) find or make records in the document. The first byte of an input picks the definition and the
+// way, the rest is the image:
+//   bit 0: a custom line definition, or an articulation definition
+//   bit 1 clear: PutSerialized into a new definition; with bit 2 it is then committed, compared with itself
+//     loaded, and its image made again.
+//   bit 1 set: PutSerializedToCache into a cache of stored images, under a number, then copied from there
+//     into the document with what it refers to (bit 2: always as new records, else matched against the
+//     document's first), and the copy compared with the cached definition.
+// The document holds a shape and a custom-line text that an image may match; whatever a run writes, the
+// document is put back after it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivSerializableObject.h"
+#include "library/entries/KivArticulationDefinition.h"
+#include "library/entries/KivCustomLineDefinition.h"
+#include "library/measures/KivRawText.h"
+#include "standin/host/RecordStore.h"
+#include "standin/host/Shapes.h"
+#include "standin/host/TextBuilders.h"
+#include "tests/fuzz/FuzzWorld.h"
+
+namespace {
+
+// Shape 1 and custom-line text 1, made once.
+void Furnish() {
+  static bool furnished = false;
+  if (furnished) return;
+  furnished = true;
+  standin::Document& document = kivfuzz::WorldDocument();
+  standin::PutShape(document, 1, standin::ShapeData({{3, 0, 1, 2}}, {{4.0, 1, 1}}, 0x21));
+  document.Records().Put(KivRawText::kCustomLineTag, standin::RecordKey{1, -1, 0},
+                         standin::TextUnits(u"cresc."));
+}
+
+// The number an image is cached under.
+constexpr int16_t kCachedNumber = 7;
+
+template <typename Definition>
+void Put(const uint8_t* image, uint32_t size, bool commit) {
+  Definition definition;
+  if (!PutSerialized(definition, image, size) || !commit || !definition.Commit()) return;
+  Definition loaded(static_cast<int16_t>(definition.Cmper1()));
+  if (loaded.Load()) {
+    KivEnigmaCache cache(kivfuzz::WorldDocument().Id(), 0, 0);
+    definition.IsSame(loaded, cache);
+  }
+  std::vector<uint8_t> again(SerializedSize(definition));
+  GetSerialized(definition, again.data(), static_cast<uint32_t>(again.size()), 0);
+}
+
+template <typename Definition>
+void PutToCacheAndCopy(const uint8_t* image, uint32_t size, bool forceNew) {
+  KivEnigmaCache images(KivEnigmaCache::kImagesDocument, 0, 0);
+  Definition cached(kCachedNumber);
+  if (!PutSerializedToCache(cached, image, size, images)) return;
+  Definition copy, source(kCachedNumber);
+  if (!copy.CopyWithDependents(source, images, forceNew ? 1 : 0, 1, 0)) return;
+  Definition fromCache(kCachedNumber);
+  if (!fromCache.LoadFromCache(images, nullptr, nullptr)) return;
+  copy.IsSame(fromCache, images);
+  copy.IsSameExact(fromCache, images);
+}
+
+template <typename Definition>
+void Run(const uint8_t* image, uint32_t size, uint8_t how) {
+  if (how & 2)
+    PutToCacheAndCopy<Definition>(image, size, (how & 4) != 0);
+  else
+    Put<Definition>(image, size, (how & 4) != 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Furnish();
+  kivfuzz::Input input(data, size);
+  const uint8_t how = input.Byte();
+  std::size_t length = 0;
+  const uint8_t* image = input.Take(input.Left(), &length);
+  {
+    kivfuzz::WorldEdit edit;
+    if (how & 1)
+      Run<KivArticulationDefinition>(image, static_cast<uint32_t>(length), how);
+    else
+      Run<KivCustomLineDefinition>(image, static_cast<uint32_t>(length), how);
+  }
+  kivfuzz::EndRun();
+  return 0;
+}
