@@ -19,6 +19,12 @@
 /* The name of a staff without one of its own (KivStaff::AutoNumberedName) */
 #define IDS_KIV_STAFF_NUMBERED 20070
 
+/* Where an expression assignment stands (KivScoreExpr::DescribeLocation) */
+#define IDS_KIV_EXPRESSION_PARTS_ONLY 20071
+#define IDS_KIV_EXPRESSION_SCORE_ONLY 20072
+#define IDS_KIV_EXPRESSION_BOTTOM_STAFF 20073
+#define IDS_KIV_EXPRESSION_TOP_STAFF 20074
+
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096
 #define IDS_KIV_POSITION_BEAT 20097

@@ -14,6 +14,7 @@
 class KivEnigmaCache;
 class KivNotePtr;
 class KivRegion;
+class KivScoreExpr;
 class KivVarStringUtf16;
 
 class KivEntryPtr : public KivTGFPtr {
@@ -120,6 +121,12 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t CreateEntryDetail(uint32_t tag, void* buffer, int32_t size, int16_t inci, uint32_t version) const;
   uint16_t SaveEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size, uint32_t version) const;
   uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;
+
+  // Whether a note-attached expression assignment belongs to this entry: the entry's document, measure and
+  // staff, its stored elapsed time, its layer (or every layer) and its place among grace notes, and not an
+  // entry that launches a second voice; of several such entries in a voice the first. `inner`: only this
+  // entry is compared, not the one before it. Defined with the assignments (KivEntryPtrExpressions.cpp).
+  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner) const;
 
   // Where the entry is, as a user reads it: its staff's display name (the staff as it is at the entry),
   // " - " and the position text of its elapsed time as stored (the region's start point moved there, or

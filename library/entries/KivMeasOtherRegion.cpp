@@ -7,11 +7,6 @@
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMeasOther.h"
 
-namespace {
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
-}  // namespace
-
 uint16_t KivMeasOther::RegionStaff() const {
   return region_ != nullptr ? region_->SlotToInst(region_->startSlot) : 0;
 }

@@ -98,8 +98,9 @@ class Kiv {
   uint16_t DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                              int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                              uint16_t skipMultimeasureRests, uint16_t* continueFlag);
-  // Fills the measure-marker map with the measure's expressions whose descriptions carry marker words of the
-  // mask (expression incidence -> the marker bits it shares with the mask).
+  // Fills the measure-marker map with the measure's text expression assignments, visible in the current view,
+  // whose definitions carry marker words (or category bits) of the mask (expression incidence -> the marker
+  // bits it shares with the mask). Nothing for mask 0.
   void CollectMeasureExpressions(uint16_t measure, uint32_t markerMask);
   const std::map<int16_t, uint32_t>& MeasureMarkers() const { return measureMarkers_; }
   // Whether the walk passes over a staff's layers in a measure of the system: when the run covers every

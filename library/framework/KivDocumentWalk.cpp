@@ -8,13 +8,16 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivMassEdit.h"
 #include "library/enigma/KivGeneralPrefs.h"
+#include "library/entries/KivScoreExpr.h"
 #include "library/entries/KivTGFPtr.h"
 #include "library/framework/Kiv.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivGfhold.h"
+#include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"
+#include "library/measures/KivTextExpression.h"
 
 namespace {
 
@@ -229,8 +232,22 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
   return 1;
 }
 
-void Kiv::CollectMeasureExpressions(uint16_t, uint32_t) {
-  // The measure's score expressions whose descriptions carry marker words of the mask fill the map once the
-  // expression classes are here; until then no measure has markers.
+void Kiv::CollectMeasureExpressions(uint16_t measure, uint32_t markerMask) {
   measureMarkers_.clear();
+  if (markerMask == 0) return;
+  const KivMeas record(static_cast<int16_t>(measure));  // one that doesn't load leaves its error pending
+  KivScoreExpr assignment(static_cast<int16_t>(measure), 0);
+  if (!assignment.MeasHasThisOther(record)) return;
+  // Each assignment's record and its definition's are read once; the note an assignment is attached to is
+  // not looked for.
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
+    assignment.Reset(static_cast<int16_t>(inci));
+    if (!assignment.KivMeasOther::Load()) break;
+    // A shape expression's number names no text definition.
+    if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
+    KivTextExpression definition(assignment.DefinitionNumber());
+    if (!definition.LoadRecordOnly()) continue;
+    const uint32_t markers = definition.MarkerFlags(0xFFFFFFFF) & markerMask;
+    if (markers != 0) measureMarkers_[static_cast<int16_t>(inci)] = markers;
+  }
 }

@@ -25,13 +25,10 @@ struct EDTDrumStaff2010 {
 static_assert(sizeof(EDTDrumStaff2010) == 12);
 
 KIV_OPAQUE_HOST_RECORD(CurrEDTNamePos, 12);
-KIV_OPAQUE_HOST_RECORD(CurrentEDTShapeExpression, 36);
 KIV_OPAQUE_HOST_RECORD(EDTStaffRaw, 72);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrumentInci, 12);
 KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrument25_3, 252);
-KIV_OPAQUE_HOST_RECORD(EDTMarkingCategory2012, 296);
-KIV_OPAQUE_HOST_RECORD(EDTMarkingCategoryRaw, 36);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
 // A smart shape's link to one measure it crosses ("xMto", keyed by the measure and an inci): the host finds
@@ -46,8 +43,6 @@ static_assert(offsetof(EDTSmartShapeMeas, centerShape) == 2);
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
-KIV_OPAQUE_HOST_RECORD(EDTTextExpression2012, 38);
-KIV_OPAQUE_HOST_RECORD(EDTTextRepeatStyle2005, 16);
 
 // Repeats: a backward repeat ("RB\x02O"), a repeat ending ("SEOS") and a text repeat ("UROS"), each keyed
 // by its own number, may jump to a target measure.
@@ -72,7 +67,8 @@ static_assert(offsetof(EDTEndingRepeat2005, targetKind) == 10);
 constexpr uint8_t kRepeatTargetKindMask = 0x70;  // EDTBackwardRepeat2005, EDTEndingRepeat2005
 constexpr uint8_t kRepeatTargetIsMeasure = 0x10;
 struct EDTTextRepeat2005 {
-  uint8_t reserved0[4];
+  uint16_t definition;  // its text-repeat definition ("SROS")
+  uint8_t reserved2[2];
   uint16_t targetMeasure;
   uint8_t reserved6[4];
   uint16_t flags;  // kTextRepeatTargetNotMeasure
@@ -82,6 +78,15 @@ static_assert(sizeof(EDTTextRepeat2005) == 14);
 static_assert(offsetof(EDTTextRepeat2005, targetMeasure) == 4);
 static_assert(offsetof(EDTTextRepeat2005, flags) == 10);
 constexpr uint16_t kTextRepeatTargetNotMeasure = 0x0080;
+// A text-repeat definition ("SROS", keyed by its number): bits 0-1 of its flags tell what the repeat does to
+// a multimeasure rest (1: the rest ends with the measure).
+struct EDTTextRepeatStyle2005 {
+  uint16_t flags;
+  uint8_t reserved2[14];
+};
+static_assert(sizeof(EDTTextRepeatStyle2005) == 16);
+constexpr uint16_t kTextRepeatRestAction = 0x0003;
+constexpr uint16_t kTextRepeatEndsRest = 0x0001;
 
 // A nonstandard key is described by records that share its key format id: its attributes ("AKto"), its
 // format ("FKto"), its step map ("MKto"), six chained attribute arrays ("pOto" "nOto" "pAto" "nAto" "pTto"
@@ -423,9 +428,142 @@ struct EDTMultimeasureRest {
 static_assert(sizeof(EDTMultimeasureRest) == 24);
 static_assert(offsetof(EDTMultimeasureRest, threshold) == 8);
 KIV_OPAQUE_HOST_RECORD(MyEDTBeatChartElement, 20);
-KIV_OPAQUE_HOST_RECORD(MyExpressionAssign, 44);
 KIV_OPAQUE_HOST_RECORD(EDTChord2010, 30);
 KIV_OPAQUE_HOST_RECORD(EDTMeasureText, 10);
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyleAssign, 24);
+
+// Expressions. A marking category ("CMOS", keyed by the category number) as the host assembles it for
+// reading from its raw record ("CM\x03O") and its name (a chain of UTF-16 units, "nmto"); the raw record
+// holds the composite's type, fonts, positions, flags and staff list. A definition names its category in the
+// low 14 bits of its category word.
+struct KivCategoryFont {
+  uint16_t font;
+  uint16_t size;
+  uint16_t effects;
+};
+struct EDTMarkingCategory2012 {
+  uint16_t word0;
+  char16_t name[128];  // terminated
+  uint16_t type;
+  KivCategoryFont fonts[3];
+  int16_t positions[6];  // equal to a definition's bytes 14, 12, 16, 24, 32 and 30 in this order
+  uint16_t word290;
+  uint16_t staffList;  // the staff list of the category's expressions, with kCategoryUsesStaffList
+  uint16_t flags;
+};
+static_assert(sizeof(EDTMarkingCategory2012) == 296);
+static_assert(offsetof(EDTMarkingCategory2012, type) == 258);
+static_assert(offsetof(EDTMarkingCategory2012, fonts) == 260);
+static_assert(offsetof(EDTMarkingCategory2012, positions) == 278);
+static_assert(offsetof(EDTMarkingCategory2012, staffList) == 292);
+static_assert(offsetof(EDTMarkingCategory2012, flags) == 294);
+struct EDTMarkingCategoryRaw {
+  uint16_t type;
+  KivCategoryFont fonts[3];
+  int16_t positions[6];
+  uint16_t flags;
+  uint16_t staffList;
+};
+static_assert(sizeof(EDTMarkingCategoryRaw) == 36);
+static_assert(offsetof(EDTMarkingCategoryRaw, positions) == 20);
+static_assert(offsetof(EDTMarkingCategoryRaw, flags) == 32);
+constexpr uint16_t kCategoryFonts = 0x0007;      // flags: the category defines its first, second, third font
+constexpr uint16_t kCategoryPositions = 0x0008;  // flags: the category defines positions
+constexpr uint16_t kCategoryUsesStaffList = 0x0010;  // flags: its expressions use its staff list
+constexpr uint16_t kCategoryCreated = 0x0080;        // flags: set when the category is created
+
+// The fixed part of a text expression definition ("TDOS", keyed by the definition number): a record of
+// variable length whose description (UTF-16, terminated) follows these 34 bytes.
+struct EDTTextExpression2012 {
+  uint16_t textBlock;  // 0: no text
+  uint16_t markerValue;
+  uint16_t reference;  // a document-local reference, in use with kExpressionReferenceInUse
+  uint16_t word6;
+  uint16_t word8;
+  uint16_t flags;
+  int16_t placement;       // 3: at a position in the measure; 9 and above: attached to an entry
+  uint16_t justification;  // 0 left, 1 centre, 2 right
+  int16_t position16;
+  uint8_t reserved18[6];
+  int16_t position24;
+  uint16_t category;  // bits 0-13 the category, kExpressionPositionFromCategory, kExpressionFontFromCategory
+  uint16_t word28;
+  int16_t position30;
+  int16_t position32;
+};
+static_assert(sizeof(EDTTextExpression2012) == 34);
+static_assert(offsetof(EDTTextExpression2012, flags) == 10);
+static_assert(offsetof(EDTTextExpression2012, position24) == 24);
+static_assert(offsetof(EDTTextExpression2012, category) == 26);
+static_assert(offsetof(EDTTextExpression2012, position32) == 32);
+// A shape expression definition ("OD\x03O", keyed by the definition number): the same fixed part, with the
+// shape in place of the text block.
+struct EDTShapeExpression2004 {
+  uint16_t shape;  // 0: no shape
+  uint16_t word2;
+  uint16_t reference;
+  uint16_t word6;
+  uint16_t word8;
+  uint16_t flags;
+  int16_t placement;
+  uint8_t reserved14[12];
+  uint16_t category;
+  uint8_t reserved28[6];
+};
+static_assert(sizeof(EDTShapeExpression2004) == 34);
+static_assert(offsetof(EDTShapeExpression2004, category) == 26);
+using CurrentEDTShapeExpression = EDTShapeExpression2004;
+constexpr uint16_t kExpressionEnclosure = 0x0800;       // text flags: the definition has an enclosure
+constexpr uint16_t kShapeExpressionFlagged = 0x0800;    // shape flags
+constexpr uint16_t kExpressionReferenceInUse = 0x2000;  // flags: the reference is in use
+constexpr uint16_t kExpressionCategoryNumber = 0x3FFF;  // category word
+constexpr uint16_t kExpressionPositionFromCategory = 0x4000;
+constexpr uint16_t kExpressionFontFromCategory = 0x8000;
+
+// An element of an expression staff list ("sCto" the score's staves, "pCto" the parts'): a staff, -1 the top
+// or -2 the bottom staff of the region the list is applied to, 0 an empty place; chained six to a record.
+using EDTStaffList = int16_t;
+
+// An expression assignment ("YDOS", keyed by the measure and an inci): the host's record, and after it what
+// the library learns from the definition and the entry it is attached to (20 bytes of its own, filled after
+// each load; the host is given all 44).
+struct EDTScoreExpression2009 {
+  uint16_t definition;  // 0: the record is empty
+  uint16_t positionLow;
+  int16_t horizontalOffset;
+  int16_t verticalOffset;
+  int16_t staff;  // in a staff-list group also -1 (top staff) or -2 (bottom staff)
+  uint16_t flags;
+  int16_t group;       // records made together from one staff-list assignment; 0: none
+  uint16_t staffList;  // 0: a single staff
+  uint16_t positionHigh;
+  uint16_t gracePosition;  // the attached grace note's place in its group, from 1
+  uint8_t reserved20[4];
+};
+static_assert(sizeof(EDTScoreExpression2009) == 24);
+static_assert(offsetof(EDTScoreExpression2009, staff) == 8);
+static_assert(offsetof(EDTScoreExpression2009, group) == 12);
+static_assert(offsetof(EDTScoreExpression2009, gracePosition) == 18);
+struct MyExpressionAssign {
+  EDTScoreExpression2009 host;
+  uint16_t positionMeaningful;  // the definition's placement is 3 or 9 and above
+  uint16_t entryAttached;       // placement 9 and above
+  uint16_t category;
+  uint16_t definitionFlag;  // text: flags & 0x0400; shape: flags & 0x4000
+  uint16_t entryIsRest;
+  uint16_t entryIsGrace;
+  int32_t graceOffset;
+  uint16_t entryLayer;  // 0xFFFF: no frame
+  uint16_t entryInVoice2;
+};
+static_assert(sizeof(MyExpressionAssign) == 44);
+static_assert(offsetof(MyExpressionAssign, positionMeaningful) == 24);
+static_assert(offsetof(MyExpressionAssign, graceOffset) == 36);
+static_assert(offsetof(MyExpressionAssign, entryInVoice2) == 42);
+constexpr uint16_t kAssignLayer = 0x0007;  // flags: the layer + 1; 0: every layer
+constexpr uint16_t kAssignScoreOnly = 0x0800;
+constexpr uint16_t kAssignPartsOnly = 0x1000;
+constexpr uint16_t kAssignShape = 0x2000;
+constexpr uint16_t kAssignHidden = 0x4000;
 
 #pragma pack(pop)

@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kCommit = "KivClefChange::Commit";
 constexpr const char* kDelete = "KivClefChange::Delete";
-// A list has at most as many items as incis.
-constexpr int32_t kLastInci = 0x7FFF;
 constexpr uint16_t kNoInci = 0xFFFF;
 
 // The clef item's flags from a frame holder's clef bits, and back.

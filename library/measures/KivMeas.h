@@ -62,6 +62,20 @@ class KivMeas : public KivMeasBase {
   // measure has notation 1, 3 or 4; yes when no range shows music in the current view; else when the
   // staff holds no music there.
   bool StaffMeasureCountsAsEmpty(int16_t staff) const;
+
+  // What stops a multimeasure rest at this measure, as seen on the staves of a staff system (0, or one that
+  // doesn't load: the document's staff order): kRestMayNotContinue (a rest may start here but not run into
+  // it), kRestMustEnd (a rest ends with it), and kRestExcluded, always with both as kNoRest (the measure
+  // can't lie in a rest: a staff with music, or an expression whose description is "Hiatus: skip").
+  // Expressions hidden in the current view don't count, nor, with `ignoreHidden`, hidden ones. Defined with
+  // the assignments (entries/KivMeasMultimeasureFlags.cpp).
+  static constexpr uint16_t kRestMayNotContinue = 0x1;
+  static constexpr uint16_t kRestMustEnd = 0x2;
+  static constexpr uint16_t kRestExcluded = 0x4;
+  static constexpr uint16_t kNoRest = 0x7;
+  uint16_t GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden = 0) const;
+  // The same for a measure of the current document (none when it doesn't load: 0 with its load error).
+  static uint16_t MultimeasureRestBreakFlags(uint16_t measure, uint16_t system, uint16_t ignoreHidden);
 };
 
 // A staff's own time and key in a measure ("LFDS").

@@ -14,8 +14,6 @@
 
 namespace {
 
-// The incis of a key are 16-bit: a walk that would go beyond them has met a host that never says "none".
-constexpr int32_t kLastInci = 0x7FFF;
 // A clearing pass deletes at most this many items before it gives up on a host whose deletes remove nothing.
 constexpr int32_t kMostDeletes = 0x10000;
 

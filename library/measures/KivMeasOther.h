@@ -58,6 +58,9 @@ class KivRegion;
 class KivMeasOther : public KivOther {
  public:
   static constexpr uint32_t kNoFlagWord = 0xFFFFFFFF;
+  // The incis of a key are 16-bit: a walk over a measure's items that would go beyond this inci has met a
+  // host that never says "none".
+  static constexpr int32_t kLastInci = 0x7FFF;
 
   // Items counted alike (GetDuplicateKey): ordered by the first word unsigned, then the other two signed.
   struct DuplicateKey {

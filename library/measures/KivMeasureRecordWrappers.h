@@ -37,7 +37,6 @@ using KivStaffBase = KivOtherTemplate<EDTStaffSpec2014, KivTag("SIOS"), 0x120000
 using KivStaffStyleBase = KivOtherTemplate<EDTStaffStyle2014, KivTag("YSOS")>;
 using KivTextBlockRecord = KivOtherTemplate<EDTTextBlock25_4, KivTag("XT\3O")>;
 using KivTextBase = KivOtherTemplate<EDTTextBlock25_4, KivTag("XTOS")>;
-using KivTextExpressionRecord = KivOtherTemplate<EDTTextExpression2012, KivTag("TD\3O")>;
 using KivTextRepeatRecord = KivOtherTemplate<EDTTextRepeat2005, KivTag("UROS")>;
 using KivTextRepeatDefBase = KivOtherTemplate<EDTTextRepeatStyle2005, KivTag("SROS")>;
 

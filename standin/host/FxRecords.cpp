@@ -9,7 +9,8 @@
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
 // written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h).
+// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h). A marking category is read and
+// walked as the host assembles it from its raw record and its name, and cannot be written (Expressions.h).
 //
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
@@ -21,8 +22,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "standin/host/Bookmarks.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
@@ -148,7 +151,10 @@ RecordCall Check(Host& host, const char* function, uint32_t tag, uint32_t versio
     host.Violation(text);
     return call;
   }
-  if (known->family == KeyFamily::kStaffPosition && std::strcmp(function, "FX_LoadEData") != 0) {
+  const bool writes =
+      std::strcmp(function, "FX_SaveEData") == 0 || std::strcmp(function, "FX_CreateEData") == 0;
+  if ((known->family == KeyFamily::kStaffPosition && std::strcmp(function, "FX_LoadEData") != 0) ||
+      (tag == standin::tags::kCategory && writes)) {
     std::snprintf(text, sizeof text, "%s: record %s (%s) is read only", function,
                   standin::TagText(tag).c_str(), known->name);
     host.Violation(text);
@@ -191,6 +197,15 @@ Bytes Merge(const Bytes* stored, const RecordTag& tag, const RecordLayout& layou
 uint16_t Walk(const RecordCall& call, bool forward, uint32_t tag, void* key, void* data, uint32_t size) {
   RecordKey at = ReadKey(call.tag->family, key);
   const standin::RecordStore& records = call.Records();
+  if (tag == standin::tags::kCategory) {
+    // Categories are walked by their raw records.
+    if (!(forward ? records.Next(standin::tags::kCategoryRaw, at)
+                  : records.Previous(standin::tags::kCategoryRaw, at)))
+      return 0;
+    if (data != nullptr) CopyOut(call, tag, at, *standin::AssembledCategory(records, at.cmper1), data, size);
+    WriteKey(call.tag->family, at, key);
+    return 1;
+  }
   if (!(forward ? records.Next(tag, at) : records.Previous(tag, at))) return 0;
   const Bytes* record = records.Find(tag, at, call.part);
   if (data != nullptr) CopyOut(call, tag, at, *record, data, size);
@@ -227,7 +242,11 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
     *size = call.layout->size;
     return 1;
   }
-  const Bytes* record = records.Find(tag, at, call.part);
+  std::optional<Bytes> assembled;
+  if (tag == standin::tags::kCategory && at.inci == 0)
+    assembled = standin::AssembledCategory(records, at.cmper1);
+  const Bytes* record = tag == standin::tags::kCategory ? (assembled ? &*assembled : nullptr)
+                                                        : records.Find(tag, at, call.part);
   if (record == nullptr) return 0;
   if (data == nullptr) {
     *size = call.layout->size != 0 ? call.layout->size : static_cast<uint32_t>(record->size());
@@ -298,6 +317,8 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
   const RecordKey at = ReadKey(call.tag->family, key);
+  if (call.stored == standin::tags::kCategory)
+    return at.inci == 0 && standin::RemoveCategory(call.Records(), at.cmper1);
   if (!call.Records().Remove(call.stored, at)) return 0;
   AfterWrite(call, call.stored, at);
   return 1;

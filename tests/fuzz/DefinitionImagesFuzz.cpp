@@ -1,15 +1,17 @@
-// Serialized images of custom line definitions and articulation definitions (a settings image, a
-// document's stored item), whose dependent structures (cap and symbol shapes, the line's texts, fonts by
-// name) find or make records in the document. The first byte of an input picks the definition and the
-// way, the rest is the image:
-//   bit 0: a custom line definition, or an articulation definition
+// Serialized images of custom line definitions, articulation definitions, marking categories and expression
+// definitions (a settings image, a document's stored item), whose dependent structures (cap and symbol
+// shapes, the line's texts, the text block, enclosure, shape and category of an expression, fonts by name)
+// find or make records in the document. The first byte of an input picks the definition and the way, the
+// rest is the image:
+//   bits 3-4: 1 a marking category, 2 a text expression definition, 3 a shape expression definition;
+//     0 as bit 0 says: a custom line definition, or an articulation definition
 //   bit 1 clear: PutSerialized into a new definition; with bit 2 it is then committed, compared with itself
 //     loaded, and its image made again.
 //   bit 1 set: PutSerializedToCache into a cache of stored images, under a number, then copied from there
 //     into the document with what it refers to (bit 2: always as new records, else matched against the
 //     document's first), and the copy compared with the cached definition.
-// The document holds a shape and a custom-line text that an image may match; whatever a run writes, the
-// document is put back after it.
+// The document holds a shape, a custom-line text and a marking category that an image may match; whatever a
+// run writes, the document is put back after it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,11 @@
 #include "library/enigma/KivSerializableObject.h"
 #include "library/entries/KivArticulationDefinition.h"
 #include "library/entries/KivCustomLineDefinition.h"
+#include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivRawText.h"
+#include "library/measures/KivShapeExpression.h"
+#include "library/measures/KivTextExpression.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/RecordStore.h"
 #include "standin/host/Shapes.h"
 #include "standin/host/TextBuilders.h"
@@ -26,7 +32,7 @@
 
 namespace {
 
-// Shape 1 and custom-line text 1, made once.
+// Shape 1, custom-line text 1 and marking category 11, made once.
 void Furnish() {
   static bool furnished = false;
   if (furnished) return;
@@ -35,6 +41,7 @@ void Furnish() {
   standin::PutShape(document, 1, standin::ShapeData({{3, 0, 1, 2}}, {{4.0, 1, 1}}, 0x21));
   document.Records().Put(KivRawText::kCustomLineTag, standin::RecordKey{1, -1, 0},
                          standin::TextUnits(u"cresc."));
+  standin::PutCategory(document, 11, {.type = 4, .name = u"Tempo", .fonts = {{{3, 12, 0}}}, .flags = 1});
 }
 
 // The number an image is cached under.
@@ -84,10 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* image = input.Take(input.Left(), &length);
   {
     kivfuzz::WorldEdit edit;
-    if (how & 1)
-      Run<KivArticulationDefinition>(image, static_cast<uint32_t>(length), how);
-    else
-      Run<KivCustomLineDefinition>(image, static_cast<uint32_t>(length), how);
+    const auto bytes = static_cast<uint32_t>(length);
+    switch ((how >> 3) & 3) {
+      case 1:
+        Run<KivMarkingCategory>(image, bytes, how);
+        break;
+      case 2:
+        Run<KivTextExpression>(image, bytes, how);
+        break;
+      case 3:
+        Run<KivShapeExpression>(image, bytes, how);
+        break;
+      default:
+        if (how & 1)
+          Run<KivArticulationDefinition>(image, bytes, how);
+        else
+          Run<KivCustomLineDefinition>(image, bytes, how);
+    }
   }
   kivfuzz::EndRun();
   return 0;

@@ -20,17 +20,20 @@ using standin::Bytes;
 using standin::Filled;
 using standin::Tag;
 
-constexpr uint32_t kCategoryTag = Tag("CMOS");           // 296 bytes
-constexpr uint32_t kExpressionDefTag = KivTag("TD\3O");  // 38 bytes
+// Two records of the host stand for a definition and the record it depends on: a staff style plays the
+// category, an articulation definition the definition that belongs to it.
+constexpr uint32_t kCategoryTag = Tag("YSOS");           // 296 bytes
+constexpr uint32_t kExpressionDefTag = KivTag("XI\4O");  // 60 bytes
+constexpr std::size_t kDefinitionBytes = 60;
 constexpr std::size_t kCategoryWord = 26;
 
-using Category = KivMarkingCategoryBase;
+using Category = KivStaffStyleBase;
 
-// A text expression definition: the word at offset 26 is the marking category it belongs to, which a copy
-// into another document brings along.
-class ExpressionDef : public KivTextExpressionRecord {
+// A definition: the word at offset 26 is the "category" it belongs to, which a copy into another document
+// brings along.
+class ExpressionDef : public KivArticulationDefinitionBase {
  public:
-  using KivTextExpressionRecord::KivTextExpressionRecord;
+  using KivArticulationDefinitionBase::KivArticulationDefinitionBase;
 
   uint16_t CategoryId() const { return kivtest::WordAt(*this, kCategoryWord); }
 
@@ -49,7 +52,7 @@ class ExpressionDef : public KivTextExpressionRecord {
 };
 
 Bytes Definition(uint8_t fill, uint16_t category) {
-  return standin::WithWord(Filled(38, fill), kCategoryWord, category);
+  return standin::WithWord(Filled(kDefinitionBytes, fill), kCategoryWord, category);
 }
 
 class KivEnigmaCacheTest : public kivtest::RecordTest {
@@ -287,7 +290,7 @@ TEST_F(KivEnigmaCacheTest, CopyWithinOneDocument) {
   Category gone(9, 0), into(-1, 0);
   EXPECT_EQ(into.CopyWithDependents(gone, cache, 0, 1, 0), 1);
   EXPECT_EQ(into.CopyWithDependents(gone, cache, 0, 1, 1), 0);
-  EXPECT_EQ(PendingText(), "KivEnigmaData::CopyWithDependents->Unable to load Enigma Data. EXTAG is 'SOMC'.");
+  EXPECT_EQ(PendingText(), "KivEnigmaData::CopyWithDependents->Unable to load Enigma Data. EXTAG is 'SOSY'.");
 }
 
 TEST_F(KivEnigmaCacheTest, DependentItemsWithoutNumbers) {

@@ -164,7 +164,6 @@ std::vector<Described> Instances() {
       ROW(KivStaffSystemBase),
       ROW(KivTextBlockRecord),
       ROW(KivTextBase),
-      ROW(KivTextExpressionRecord),
       ROW(KivTextRepeatRecord),
       ROW(KivTextRepeatDefBase),
       ROW(KivTimeSigMetatoolBase),

@@ -7,6 +7,8 @@
 #include "library/framework/Kiv.h"
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -24,11 +26,16 @@ class Walker : public Kiv {
   uint16_t StartProcessDocument() override { return start; }
   uint16_t ProcessMeasStack(uint16_t measure, uint16_t system) override {
     visits += (visits.empty() ? "" : " ") + std::to_string(measure) + "@" + std::to_string(system);
+    std::string found;
+    for (const auto& [inci, bits] : MeasureMarkers())
+      found += (found.empty() ? "" : ",") + std::to_string(inci) + "=" + std::to_string(bits);
+    markers += (markers.empty() ? "" : " ") + std::to_string(measure) + ":" + found;
     return 1;
   }
 
   uint16_t start = 1;
   std::string visits;
+  std::string markers;  // "1:0=8 2: ..." the marker map as each measure saw it
 };
 
 class KivWalkTest : public testing::Test {
@@ -69,6 +76,30 @@ TEST_F(KivWalkTest, MeasuresInsideAMultimeasureRestArePassedOverWhenAsked) {
   Walker all;
   all.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 0, &going);
   EXPECT_EQ(all.visits, "1@1 2@1 3@1 4@1 5@2 6@2");
+}
+
+TEST_F(KivWalkTest, AMarkerMaskCollectsEachMeasuresMarkedExpressions) {
+  // Definitions 1 to 3 carry "Hiatus: skip", "Stride: skip measure" and "Warble: skip".
+  const char16_t* words[] = {u"Hiatus: skip", u"Stride: skip measure", u"Warble: skip"};
+  for (int16_t number = 1; number <= 3; ++number)
+    standin::PutTextExpression(doc, number, standin::TextExpression(0, 0), words[number - 1]);
+  const auto put = [&](uint16_t measure, uint16_t definition, uint16_t flags) {
+    standin::PutMeasureItem(doc, KivTag("YDOS"), measure,
+                            standin::AssignmentRecord(standin::Assignment(definition, 1, 0, flags)));
+  };
+  put(1, 1, 0);
+  put(1, 2, kAssignPartsOnly);  // not shown in the score
+  put(2, 1, kAssignShape);      // shape expression 1: no text definition's words
+  put(3, 3, 0);
+  put(3, 2, 0);
+  EREGION region = standin::WholeDocumentRegion(doc);
+  uint16_t going = 1;
+  ASSERT_EQ(walker.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0x0018, 0, &going), 1);
+  EXPECT_EQ(walker.markers, "1:0=8 2: 3:1=16 4: 5: 6:");
+  Walker unmarked;
+  ASSERT_EQ(unmarked.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 0, &going), 1);
+  EXPECT_EQ(unmarked.markers, "1: 2: 3: 4: 5: 6:") << "no mask, no markers";
+  EXPECT_FALSE(KivException::IsPending());
 }
 
 TEST_F(KivWalkTest, AWalkThatDoesNotStartVisitsNothing) {

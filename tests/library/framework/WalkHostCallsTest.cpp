@@ -6,6 +6,8 @@
 
 #include "library/framework/Kiv.h"
 #include "library/entries/KivRegion.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/MeasureItems.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
 namespace {
@@ -89,6 +91,34 @@ TEST_F(WalkHostCalls, TheDocumentWalkAsksWhatItsRunAsksAndNoMoreForEachFrame) {
   // Beside them the run asks per staff measure its staff and holder, per frame whether its layer is shown,
   // per measure its staff system, and once the edit, the mass edit and its progress and the undo text.
   EXPECT_EQ(counted.at("all"), 155u) << "the whole count, held so that it does not grow unnoticed";
+}
+
+// Notes nothing: a walk over measure stacks that asks for the markers of the measures.
+class MarkerReader : public Kiv {
+ public:
+  MarkerReader() : Kiv(nullptr, 400, 0) {}
+  uint32_t ConfigSize() override { return 0; }
+  void* ConfigData() override { return nullptr; }
+  const char16_t* Name() override { return u"Markers"; }
+};
+
+TEST_F(WalkHostCalls, MarkersAreReadOnlyWhenAskedForOnceAMeasure) {
+  standin::Document& doc = *host.CurrentDocument();
+  standin::PutTextExpression(doc, 1, standin::TextExpression(0, 0), u"Hiatus: skip");
+  for (int i = 0; i < 2; ++i)
+    standin::PutMeasureItem(doc, KivTag("YDOS"), 2, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+  const auto calls = [&](uint32_t mask) {
+    MarkerReader reader;
+    EREGION region = kWhole;
+    uint16_t going = 1;
+    host.ClearCalls();
+    EXPECT_EQ(reader.DoProcessDocument(&region, 4, 1, 1, 0, -1, mask, 0, &going), 1);
+    return host.CallCount("FX_LoadEData");
+  };
+  const uint64_t without = calls(0);
+  // Per measure its record; in measure 2 each assignment and its definition's size and data, and the
+  // assignment after the last.
+  EXPECT_EQ(calls(0x8) - without, 4u + 2u * 3u + 1u);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// Which entry an expression assignment is attached to.
+#include "library/entries/KivEntryPtr.h"
+#include "library/entries/KivScoreExpr.h"
+
+uint16_t KivEntryPtr::IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner) const {
+  const EXENTRY* entry = Entry();
+  if (entry == nullptr || !expression.IsEntryAttached() || (Flags() & kEntryVoice2Launch)) return 0;
+  if (expression.DocumentId() != DocumentId() || expression.MeasNum() != MeasureNumber() ||
+      expression.SingleStaff() == 0 || expression.SingleStaff() != StaffId())
+    return 0;
+  if (static_cast<uint32_t>(expression.StoredPosition()) != entry->elapsed) return 0;
+  const uint16_t layer = expression.Assignment().flags & kAssignLayer;
+  if (layer != 0 && layer != LayerIndex() + 1) return 0;
+  if (expression.Assignment().gracePosition != static_cast<uint16_t>(Bit23RunPosition())) return 0;
+  if (inner) return 1;
+  // An earlier entry of the voice at the same place takes the expression.
+  const KivEntryPtr previous = PreviousSkippingBit28(1);
+  return previous.IsExpressionAttached(expression, 1) ? 0 : 1;
+}
