@@ -20,7 +20,9 @@
 #include "library/host/KivFxTypes.h"
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/DialogUser.h"
 #include "standin/host/RegistryFile.h"
+#include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/MusicTestPlugin.h"
 #include "tests/testplugin/TestModelessPlugin.h"
@@ -36,7 +38,17 @@ struct Command {
   const char* fixture;  // tests/fixtures/documents/, with its selection
   bool shift;
   const char* registry = nullptr;  // tests/fixtures/registry/: the settings it runs with
+  void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
 };
+
+// Capo's window: its timer ticks, then Go with the stored settings, and Close.
+void GoInCaposWindow(standin::Host& host) {
+  constexpr uint16_t kWindow = 22200;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
 
 std::vector<Command> Commands() {
   return {
@@ -53,13 +65,15 @@ std::vector<Command> Commands() {
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
+      {"capo", 0, "capo.json", false, "capo-settings.json", GoInCaposWindow},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
-// duration and the key of a measure it has) and the ends of what the plug-in began (an undoable edit, a mass edit),
-// which the host always ends.
+// duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
+// box's 0 is "not ticked", not a failure) and the ends of what the plug-in began (an undoable edit, a mass
+// edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions;
 #define KIV_FAILABLE(name, ret, params) \
@@ -68,7 +82,7 @@ std::set<std::string> FunctionsThatCanFail() {
 #undef KIV_FAILABLE
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
                             "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
-                            "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
 }
@@ -79,7 +93,7 @@ const std::set<std::string> kSkippingFailures = {"FX_LoadTGF", "FX_LoadEData", "
 
 std::string Name(const Command& command) {
   return std::string(command.module) + " item " + std::to_string(command.item) +
-         (command.shift ? " (Shift)" : "");
+         (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "");
 }
 
 // What one run left: the document and what the user was shown.
@@ -115,6 +129,7 @@ class InjectedFailures : public testing::Test {
     host.TheUser().HoldShift(command.shift);
     host.InvokeItem(module, command.item);
     host.TheUser().HoldShift(false);
+    if (command.user) command.user(host);
     outcome.document = doc->TakeSnapshot();
     outcome.alerts = host.Alerts().size() - alerts;
     outcome.kept = host.KeptEdits().size() - kept;
