@@ -27,6 +27,7 @@
 #include "tests/testplugin/MusicTestPlugin.h"
 #include "tests/testplugin/TestModelessPlugin.h"
 #include "tests/testplugin/TestRunPlugin.h"
+#include "tests/testplugin/TestTiesPlugin.h"
 #include "tests/testplugin/TestWalkPlugin.h"
 
 namespace kivtest {
@@ -64,6 +65,7 @@ std::vector<Command> Commands() {
       {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
+      {"kivtest_ties", kReadTies, "ties.json", false},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
       {"capo", 0, "capo.json", false, "capo-settings.json", GoInCaposWindow},
   };
