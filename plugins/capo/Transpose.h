@@ -49,14 +49,15 @@ class Transpose : public KivModeless {
 
   // Notes, then chord symbols, each unless the run was stopped; 1 when either run did anything.
   uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument) override;
-  // Each document reads its keys anew.
+  // Each document reads its keys anew and is walked over its own region.
   uint16_t ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                            int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                            uint16_t skipMultimeasureRests, uint16_t* continueFlag) override;
   // The notes of one entry, in the key of its measure on its staff.
   uint16_t ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified, int16_t* resumeIndex,
                         uint16_t staffSystem) override;
-  // The chord symbols of one staff and measure that lie in the region.
+  // The chord symbols of one staff and measure that lie in the region, each committed unless one of its
+  // pitches can't be written; a chord that can't be saved stops the run (29996).
   uint16_t ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t staffSystem) override;
 
   // Without a selection and with other documents open, the user is asked whether to transpose them all.
@@ -96,6 +97,8 @@ class Transpose : public KivModeless {
   const KivKeyScale* ScaleAt(uint16_t measure, uint16_t staff, const char* context);
   // Whether a staff uses part voicing in the current view, read once per document.
   bool UsesVoicing(uint16_t staff);
+  // Whether a chord symbol lies in the region being walked (in its first and last measures, by position).
+  bool ChordInRegion(const KivChord& chord) const;
   // Notes the key of the first pitch that can't be written (with its divisions of the octave).
   void NoteUnwritable(uint32_t flags, const KivKeyScale& scale);
   // The notices after a run (see above).
@@ -123,6 +126,8 @@ class Transpose : public KivModeless {
   uint16_t keyStaff_ = 0;
   bool keyKnown_ = false;
   std::map<uint16_t, bool> voicing_;
+  // The region of the document being walked.
+  EREGION walkRegion_{};
 
   KivRadioButton direction_{IDC_CAPO_UP, IDC_CAPO_DOWN};
   KivRadioButton method_{IDC_CAPO_DIATONIC, IDC_CAPO_CHROMATIC};

@@ -12,6 +12,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HexText.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/MusicTags.h"
@@ -279,6 +280,24 @@ void ApplySections(Document& document, const Json& file) {
         throw FileError("music of a staff or measure that the document doesn't have");
       try {
         PutMusic(document, key, cell.at("entries").get<std::string>(), number);
+      } catch (const std::invalid_argument& e) {
+        throw FileError(e.what());
+      }
+    }
+  if (file.contains("items"))
+    for (const Json& item : file.at("items")) {
+      const uint32_t tag = ParseTag(item.at("tag").get<std::string>());
+      const MeasureItemKind* kind = FindMeasureItemKind(tag);
+      const RecordTag* known = FindRecordTag(tag);
+      if (!kind || !known) throw FileError("no record attached to measures is " + TagText(tag));
+      const auto at = Bounded<uint16_t>(item.at("measure"), 1, 32767, "a measure");
+      const uint16_t staff =
+          item.contains("staff") ? Bounded<uint16_t>(item.at("staff"), 1, 32767, "a staff") : uint16_t{0};
+      const Bytes bytes = ParseHex(item.at("bytes").get<std::string>());
+      if (known->StoredSize() != 0 && bytes.size() != known->StoredSize())
+        throw FileError("record " + TagText(tag) + " has " + std::to_string(known->StoredSize()) + " bytes");
+      try {
+        PutMeasureItem(document, tag, at, bytes, staff);
       } catch (const std::invalid_argument& e) {
         throw FileError(e.what());
       }

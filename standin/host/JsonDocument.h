@@ -32,6 +32,8 @@
 //               PutKeyScale); a measure's key {"value": 768} then names format 3
 //   music       frames: staff, measure, layer (1-based, 1 when left out), frame (the host's frame number)
 //               and entries in the compact notation of MusicNotation.h
+//   items       records attached to measures, each with its measure's bit set (MeasureItems.h): tag,
+//               measure, staff (for the kinds keyed by staff), bytes; at the next inci of their key
 //   layout      "update": the host lays the document out after reading the sections above (Layout.h);
 //               "none": no layout but what "records" holds
 //   selection   the selected region ("staff:measure.position-staff:measure.position", Selection.h)

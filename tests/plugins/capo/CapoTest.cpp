@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -350,6 +352,116 @@ TEST_F(CapoTest, GoTransposesTheNotesAsTheWindowSays) {
   EXPECT_TRUE(host.Alerts().empty());
 }
 
+// A chord symbol at a position of its measure, with its root and bass words (bits 0-4 the step, 8-11 the
+// alteration).
+standin::Bytes ChordSymbol(uint16_t position, uint16_t root, uint16_t bass) {
+  EDTChord2010 chord{};
+  chord.bits = 0x0003;
+  chord.position = position;
+  chord.root = root;
+  chord.bass = bass;
+  return standin::ToBytes(chord);
+}
+
+// The root and bass words of a staff's chord symbols in a measure, "root/bass" in hex, in inci order.
+std::string ChordWords(const standin::Document& doc, int16_t staff, int16_t measure) {
+  std::string text;
+  for (const standin::RecordKey& key : doc.Records().Keys(standin::Tag("hCDS"))) {
+    if (key.cmper1 != staff || key.cmper2 != measure) continue;
+    const auto chord = standin::ReadRecord<EDTChord2010>(doc.Records(), standin::Tag("hCDS"), key);
+    char word[16];
+    std::snprintf(word, sizeof word, "%s%04x/%04x", text.empty() ? "" : " ", chord->root, chord->bass);
+    text += word;
+  }
+  return text;
+}
+
+TEST_F(CapoTest, ChordSymbolsMoveTheirRootsAndBassesInTheKeyOfTheirMeasure) {
+  struct Case {
+    const char* what;
+    int key;
+    uint16_t root, bass;
+    std::function<void(DialogUser&)> settings;
+    const char* expected;
+  };
+  const auto chromatic = [](const char16_t* interval, bool down = false) {
+    return [interval, down](DialogUser& w) {
+      if (down) w.Tick(kDown);
+      w.Tick(kChromatic);
+      w.Choose(kInterval, interval);
+    };
+  };
+  const Case cases[] = {
+      {"C/G up a major third: E/B, the chord's other bits kept", 0, 0x1020, 0x0004, chromatic(u"Major Third"),
+       "1022/0006"},
+      {"C up a minor third: E flat (-1 in four bits)", 0, 0x0000, 0x0000, chromatic(u"Minor Third"), "0f02/0f02"},
+      {"B up a major second: C sharp, the step taken within the octave", 0, 0x0006, 0x0006,
+       chromatic(u"Major Second"), "0100/0100"},
+      {"E flat major, the tonic down a minor third: C", -3, 0x0000, 0x0004, chromatic(u"Minor Third", true),
+       "0005/0002"},
+      {"a third along the scale keeps the alteration", 0, 0x0f00, 0x0000,
+       [](DialogUser& w) { w.Choose(kInterval, u"Third"); }, "0f02/0002"},
+      {"simplified: E sharp becomes F", 0, 0x0102, 0x0000, [](DialogUser& w) { w.Tick(kSimplify); }, "0003/0000"},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc = standin::Score()
+                                 .Key(c.key)
+                                 .Music(1, 1, "4:c4")
+                                 .Item(standin::Tag("hCDS"), 1, ChordSymbol(0, c.root, c.bass), 1)
+                                 .Build(host);
+    DialogUser window = OpenWindow();
+    window.Untick(kNotes);
+    window.Tick(kChords);
+    c.settings(window);
+    window.Press(IDOK);
+    EXPECT_EQ(ChordWords(doc, 1, 1), c.expected) << c.what;
+    EXPECT_EQ(FrameMusic(doc, 1, 1), "4:c4") << c.what << ": notes not included";
+    EXPECT_EQ(KeptEdits().back(), "Transpose 1") << c.what;
+    EXPECT_TRUE(standin::MeasureItemFlagDisagreements(doc).empty()) << c.what;
+    window.Press(IDCANCEL);
+    standin::win::RegistryDeleteKey(kSection);
+    host.CloseDocument(doc.Id());
+  }
+  EXPECT_TRUE(host.Alerts().empty());
+}
+
+TEST_F(CapoTest, OnlyTheChordSymbolsOfTheSelectionMoveAndOneThatCantBeWrittenStays) {
+  standin::Document& doc = standin::Score()
+                               .Staves(2)
+                               .Measures(3)
+                               .KeyScale(3, 31, {0, 18})
+                               .KeyValue(3, 3 << 8)
+                               .Music(1, 1, "2:c4 2:c4")
+                               .Item(standin::Tag("hCDS"), 1, ChordSymbol(0, 0, 0), 1)
+                               .Item(standin::Tag("hCDS"), 1, ChordSymbol(2048, 0, 0), 1)
+                               .Item(standin::Tag("hCDS"), 2, ChordSymbol(0, 0, 0), 1)
+                               .Item(standin::Tag("hCDS"), 2, ChordSymbol(0, 0, 0), 2)
+                               .Item(standin::Tag("hCDS"), 3, ChordSymbol(0, 1, 0), 1)
+                               .Build(host);
+  doc.Select(standin::ParseSelection(doc, "1:1.1024-1:2.end"));
+  DialogUser window = OpenWindow();
+  window.Tick(kChords);
+  window.Choose(kInterval, u"Second");
+  window.Press(IDOK);
+  EXPECT_EQ(ChordWords(doc, 1, 1), "0000/0000 0001/0001") << "the chord before the selection stays";
+  EXPECT_EQ(FrameMusic(doc, 1, 1), "2:c4 2:d4");
+  EXPECT_EQ(ChordWords(doc, 1, 2), "0001/0001");
+  EXPECT_EQ(ChordWords(doc, 2, 2), "0000/0000") << "the staff outside the selection";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Transpose 1-2"});
+
+  // 31 divisions in two steps of 18 and 13: the root (D) +8 is spelled on the next step, the bass (C) +8
+  // can't be written, so the chord stays whole, and the user is told.
+  doc.Select(standin::ParseSelection(doc, "1:3.0-1:3.end"));
+  host.Pump(100);
+  window.Choose(kInterval, u"Unison");
+  window.Type(kAlteration, "8");
+  window.Press(IDOK);
+  EXPECT_EQ(ChordWords(doc, 1, 3), "0001/0000");
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"Finale is unable to represent some of the transposed pitches in the "
+                                               "current 31-note system. These pitches were left at their original "
+                                               "value."});
+}
+
 TEST_F(CapoTest, PitchesWrittenEnharmonicallyOrNotAtAllAreReportedAfterGo) {
   standin::Document& doc = standin::Score()
                                .Measures(2)
@@ -561,6 +673,8 @@ TEST_F(CapoTest, AKivhostRunOnTheFixtureChoosesTheWindowsControlsFromAScript) {
   EXPECT_EQ(FrameMusic(*doc, 1, 2), "2:e4+g#4+b4 4r 4:d#4") << "E flat major";
   EXPECT_EQ(FrameMusic(*doc, 2, 2), "1:e3");
   EXPECT_EQ(FrameMusic(*doc, 1, 3), "2:e4 2:f##4") << "31 divisions";
+  EXPECT_EQ(ChordWords(*doc, 1, 1), "0002/0104") << "C/E: E/G sharp";
+  EXPECT_EQ(ChordWords(*doc, 1, 2), "0006/0001") << "in E flat major B flat/D flat: D/F";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // refused.
 #include "standin/host/JsonDocument.h"
 
+#include "standin/host/HexText.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/Selection.h"
 #include "standin/host/MusicTags.h"
@@ -108,6 +110,18 @@ TEST_F(JsonDocument, MinorAndNonstandardKeys) {
             nullptr);
 }
 
+TEST_F(JsonDocument, RecordsAttachedToMeasuresSetTheirMeasuresBits) {
+  const auto item = [](int fill) {
+    return "{\"tag\": \"hCDS\", \"measure\": 2, \"staff\": 2, \"bytes\": \"" +
+           standin::HexText(standin::Bytes(30, static_cast<uint8_t>(fill))) + "\"}";
+  };
+  standin::Document& doc = Open("{\"kiv-document\": 1, \"staves\": [1, 2], \"measures\": [{\"count\": 2}], "
+                                "\"items\": [" + item(1) + ", " + item(2) + "]}");
+  EXPECT_EQ(doc.Records().Keys(tags::kChord), (std::vector<RecordKey>{{2, 2, 0}, {2, 2, 1}})) << "inci after inci";
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "") << "measure 2 has the chord bit";
+  ExpectRoundTrip(doc);
+}
+
 TEST_F(JsonDocument, FilesThatAreRefused) {
   const char* files[] = {
       "",
@@ -130,6 +144,9 @@ TEST_F(JsonDocument, FilesThatAreRefused) {
       "{\"kiv-document\": 1, \"partRecords\": [{\"part\": 1, \"tag\": \"DSto\", \"key\": [1, 0], "
       "\"bytes\": \"00 00 00 00 00 00 00 00 00 00 00 00\"}]}",
       "{\"kiv-document\": 1, \"selection\": \"1:1.0-1:1.end\"}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"SMOS\", \"measure\": 1, \"bytes\": \"00\"}]}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"staff\": 1, \"bytes\": \"00\"}]}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"bytes\": \"000000000000000000000000000000000000000000000000000000000000\"}]}",
       "{\"kiv-document\": 1, \"path\": \"\\udc00\"}",
   };
   for (const char* file : files) {
