@@ -6,12 +6,14 @@
 // it without the failure, or exactly as before (its edit cancelled, and the user told unless the failure was
 // the user's own cancel), or changed only in frames that are each as before or as without the failure, when
 // the failure only took an item away from the walk (a frame, a frame holder, a layer or a staff that the host
-// didn't give). Anything else, a document half changed under a kept edit above all, is a fault.
+// didn't give) or a record of an item the walk reads (a chord symbol). Anything else, a document half
+// changed under a kept edit above all, is a fault.
 //
 // A later plug-in's command joins with one line in Commands().
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -74,8 +76,9 @@ std::vector<Command> Commands() {
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
 // duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
-// box's 0 is "not ticked", not a failure) and the ends of what the plug-in began (an undoable edit, a mass
-// edit), which the host always ends.
+// box's 0 is "not ticked", not a failure; the regions of the current document, whose answer says whether
+// there is a selection while the document's whole region is always given) and the ends of what the plug-in
+// began (an undoable edit, a mass edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions;
 #define KIV_FAILABLE(name, ret, params) \
@@ -84,7 +87,7 @@ std::set<std::string> FunctionsThatCanFail() {
 #undef KIV_FAILABLE
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
                             "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
-                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
 }
@@ -148,10 +151,37 @@ bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapsho
   return a.records == b.records && a.frames == b.frames;
 }
 
+// Every record of one version (the score's or a part's) of `after` is as in `before` or as in `clean`.
+bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
+                               const standin::RecordStore::Records& before,
+                               const standin::RecordStore::Records& clean) {
+  std::set<std::pair<uint32_t, standin::RecordKey>> keys;
+  for (const auto* store : {&after, &before, &clean})
+    for (const auto& [key, bytes] : *store) keys.insert(key);
+  const auto at = [](const standin::RecordStore::Records& store, const std::pair<uint32_t, standin::RecordKey>& key) {
+    const auto found = store.find(key);
+    return found == store.end() ? std::optional<standin::Bytes>() : std::optional<standin::Bytes>(found->second);
+  };
+  for (const auto& key : keys)
+    if (at(after, key) != at(before, key) && at(after, key) != at(clean, key)) return false;
+  return true;
+}
+
 // Every frame and record of `after` is as in `before` or as in `clean`.
 bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
                          const standin::Document::Snapshot& clean) {
-  if (!(after.records == before.records) && !(after.records == clean.records)) return false;
+  if (!EachRecordAsBeforeOrClean(after.records.Score(), before.records.Score(), clean.records.Score())) return false;
+  std::set<int16_t> parts;
+  for (const auto* store : {&after.records, &before.records, &clean.records})
+    for (const auto& [part, records] : store->Parts()) parts.insert(part);
+  static const standin::RecordStore::Records kNone;
+  const auto of = [](const standin::RecordStore& store, int16_t part) -> const standin::RecordStore::Records& {
+    const auto found = store.Parts().find(part);
+    return found == store.Parts().end() ? kNone : found->second;
+  };
+  for (const int16_t part : parts)
+    if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part), of(clean.records, part)))
+      return false;
   std::set<standin::FrameKey> keys;
   for (const auto* store : {&after.frames, &before.frames, &clean.frames})
     for (const auto& [key, frame] : store->All()) keys.insert(key);
