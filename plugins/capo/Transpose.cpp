@@ -68,6 +68,7 @@ uint16_t Transpose::ProcessDocument(EREGION* region, uint32_t mode, uint16_t sta
   scales_.clear();
   voicing_.clear();
   keyKnown_ = false;
+  chordMeasureKnown_ = false;
   if (region != nullptr) walkRegion_ = *region;
   return KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
                                       skipMultimeasureRests, continueFlag);

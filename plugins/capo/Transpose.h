@@ -126,8 +126,11 @@ class Transpose : public KivModeless {
   uint16_t keyStaff_ = 0;
   bool keyKnown_ = false;
   std::map<uint16_t, bool> voicing_;
-  // The region of the document being walked.
+  // The region of the document being walked, and whether the measure at hand holds chord symbols.
   EREGION walkRegion_{};
+  uint16_t chordMeasure_ = 0;
+  bool chordMeasureKnown_ = false;
+  bool measureHasChords_ = false;
 
   KivRadioButton direction_{IDC_CAPO_UP, IDC_CAPO_DOWN};
   KivRadioButton method_{IDC_CAPO_DIATONIC, IDC_CAPO_CHROMATIC};

@@ -5,6 +5,7 @@
 #include "library/measures/KivChord.h"
 #include "library/measures/KivKeyFormat.h"
 #include "library/measures/KivKeyPitch.h"
+#include "library/measures/KivMeas.h"
 #include "library/measures/KivMeasOther.h"
 #include "plugins/capo/Transpose.h"
 
@@ -59,6 +60,15 @@ bool Transpose::ChordInRegion(const KivChord& chord) const {
 
 uint16_t Transpose::ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t) {
   if (slot < walkRegion_.startSlot || slot > walkRegion_.endSlot) return 1;
+  // The measure's bit tells whether any staff of it has chord symbols (read once per measure).
+  if (!chordMeasureKnown_ || chordMeasure_ != measure) {
+    const KivMeas record(static_cast<int16_t>(measure));
+    if (KivException::IsPending()) return 0;
+    chordMeasure_ = measure;
+    chordMeasureKnown_ = true;
+    measureHasChords_ = KivChord().MeasHasThisOther(record);
+  }
+  if (!measureHasChords_) return 1;
   const Motion motion = MotionOf(options_);
   // The key is asked when the staff measure has a chord symbol to move.
   const KivKeyScale* scale = nullptr;
