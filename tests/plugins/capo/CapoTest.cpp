@@ -425,18 +425,27 @@ TEST_F(CapoTest, ChordSymbolsMoveTheirRootsAndBassesInTheKeyOfTheirMeasure) {
   EXPECT_TRUE(host.Alerts().empty());
 }
 
+std::vector<uint16_t> ThirtySixSteps() {
+  std::vector<uint16_t> steps;
+  for (uint16_t step = 0; step < 36; ++step) steps.push_back(step);
+  return steps;
+}
+
 TEST_F(CapoTest, OnlyTheChordSymbolsOfTheSelectionMoveAndOneThatCantBeWrittenStays) {
   standin::Document& doc = standin::Score()
                                .Staves(2)
-                               .Measures(3)
+                               .Measures(4)
                                .KeyScale(3, 31, {0, 18})
                                .KeyValue(3, 3 << 8)
+                               .KeyScale(4, 36, ThirtySixSteps())
+                               .KeyValue(4, 4 << 8)
                                .Music(1, 1, "2:c4 2:c4")
                                .Item(standin::Tag("hCDS"), 1, ChordSymbol(0, 0, 0), 1)
                                .Item(standin::Tag("hCDS"), 1, ChordSymbol(2048, 0, 0), 1)
                                .Item(standin::Tag("hCDS"), 2, ChordSymbol(0, 0, 0), 1)
                                .Item(standin::Tag("hCDS"), 2, ChordSymbol(0, 0, 0), 2)
                                .Item(standin::Tag("hCDS"), 3, ChordSymbol(0, 1, 0), 1)
+                               .Item(standin::Tag("hCDS"), 4, ChordSymbol(0, 0x001F, 0), 1)
                                .Build(host);
   doc.Select(standin::ParseSelection(doc, "1:1.1024-1:2.end"));
   DialogUser window = OpenWindow();
@@ -460,6 +469,15 @@ TEST_F(CapoTest, OnlyTheChordSymbolsOfTheSelectionMoveAndOneThatCantBeWrittenSta
   EXPECT_EQ(Alerts(), std::vector<std::string>{"Finale is unable to represent some of the transposed pitches in the "
                                                "current 31-note system. These pitches were left at their original "
                                                "value."});
+
+  // A key of 36 steps: a chord symbol's five bits name steps 0 to 31; step 32 can't be written.
+  doc.Select(standin::ParseSelection(doc, "1:4.0-1:4.end"));
+  host.Pump(100);
+  window.Choose(kInterval, u"Second");
+  window.Type(kAlteration, "0");
+  window.Press(IDOK);
+  EXPECT_EQ(ChordWords(doc, 1, 4), "001f/0000") << "left whole";
+  EXPECT_EQ(Alerts().size(), 2u);
 }
 
 TEST_F(CapoTest, PitchesWrittenEnharmonicallyOrNotAtAllAreReportedAfterGo) {
