@@ -101,6 +101,9 @@ std::string Name(const Command& command) {
          (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "");
 }
 
+// How a command shows in the test list.
+void PrintTo(const Command& command, std::ostream* out) { *out << Name(command); }
+
 // What one run left: the document and what the user was shown.
 struct Outcome {
   standin::Document::Snapshot document;
