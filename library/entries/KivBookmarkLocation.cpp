@@ -22,16 +22,6 @@ int32_t Scaled(int32_t value, int32_t scale) {
   return RoundHalfAway(static_cast<double>(value) * scale / 10000.0);
 }
 
-// The number of the system of the current view that holds the measure; 0 when none.
-uint16_t SystemHolding(uint16_t measure) {
-  const uint16_t number = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(measure), 0, 1);
-  KivStaffSystem system(KivStaffSystem::kNone);
-  system.SetCmper1(static_cast<int16_t>(number));
-  if (number == 0 || number >= KivStaffSystem::kNone || !system.Load()) return 0;
-  const int32_t m = measure;
-  return system.FirstMeasure() <= m && m < system.EndMeasure() ? number : 0;
-}
-
 // The measure metrics of a staff's measure, mode 0 then mode 1.
 bool LoadMetrics(KivMeasureMetrics& metrics) {
   return metrics.Load(0) != 0 || metrics.Load(1) != 0;
@@ -67,7 +57,7 @@ int16_t KivBookmark::ResolveStaff(uint16_t wantStaff) {
     FXWindowInfo window{};
     if (FX_GetCurrentWindowInfo(&window) == 0 || window.pageView == 0)
       return static_cast<int16_t>(FX_SlotToInst(1, GetWholeDocumentERegion().startList));
-    uint16_t number = KivPage::FindPageOfSystem(SystemHolding(place.measureOrPage));
+    uint16_t number = KivPage::FindPageOfSystem(KivStaffSystem::SystemHolding(place.measureOrPage));
     if (number == KivPage::kNone) number = 0;
     page.SetCmper1(static_cast<int16_t>(number));
     page.Reset(0);
@@ -121,7 +111,7 @@ void KivBookmark::SetMeasure(uint16_t measure) {
     place.measureOrPage = measure;
     return;
   }
-  const uint16_t system = SystemHolding(measure);
+  const uint16_t system = KivStaffSystem::SystemHolding(measure);
   if (system == 0) return;
   const uint16_t number = KivPage::FindPageOfSystem(system);
   if (number >= KivPage::kNone) return;

@@ -11,15 +11,6 @@
 
 namespace {
 
-// The number of the system of the current view that holds the measure; 0 when none does.
-uint16_t SystemHolding(int32_t measure) {
-  const uint16_t number = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(measure), 0, 1);
-  KivStaffSystem system(KivStaffSystem::kNone);
-  system.SetCmper1(static_cast<int16_t>(number));
-  if (number == 0 || number >= KivStaffSystem::kNone || !system.Load()) return 0;
-  return system.FirstMeasure() <= measure && measure < system.EndMeasure() ? number : 0;
-}
-
 // The freeze record of a measure, loaded when there is one.
 struct Freeze {
   explicit Freeze(int32_t measure) : record(static_cast<int16_t>(measure)) { record.Load(); }
@@ -33,7 +24,7 @@ int16_t KivRegion::InsertSystems(int16_t systems, int16_t measuresPerSystem, int
   work.ExtendToWholeSystems();
   KivCurrentDocument current(DocumentId() != 0 ? DocumentId() : FX_GetCurrentEnigmaDocument());
   const int32_t at = after != 0 ? work.endMeas + 1 : work.startMeas;
-  const uint16_t s = SystemHolding(at);
+  const uint16_t s = KivStaffSystem::SystemHolding(at);
 
   const uint16_t pageNumber = KivPage::FindPageOfSystem(s);
   if (pageNumber != KivPage::kNone) {
@@ -44,7 +35,7 @@ int16_t KivRegion::InsertSystems(int16_t systems, int16_t measuresPerSystem, int
   }
   // The system before the new ones (their model with `after`) keeps its number. Inserting after the last
   // system leaves no later system to keep: nothing is cached or put back, and the last system is the model.
-  const int32_t before = s != 0 ? s - 1 : SystemHolding(at - 1);
+  const int32_t before = s != 0 ? s - 1 : KivStaffSystem::SystemHolding(at - 1);
   const int32_t firstNew = s != 0 ? s : before + 1;
   KivStaffSystemCachedDocInfo cache;
   if (s != 0 && !KivStaffSystem::CacheSystems(static_cast<int16_t>(s), 0, cache)) return 0;
@@ -84,8 +75,8 @@ int16_t KivRegion::DeleteSystems() const {
   KivRegion work(*this);
   work.ExtendToWholeSystems();
   KivCurrentDocument current(DocumentId() != 0 ? DocumentId() : FX_GetCurrentEnigmaDocument());
-  const uint16_t a = SystemHolding(work.startMeas);
-  const uint16_t b = SystemHolding(work.endMeas);
+  const uint16_t a = KivStaffSystem::SystemHolding(work.startMeas);
+  const uint16_t b = KivStaffSystem::SystemHolding(work.endMeas);
   KivStaffSystemCachedDocInfo cache;
   KivStaffSystem::CacheSystems(static_cast<int16_t>(b + 1), 0, cache);
   if (!work.DeleteMeasures()) return 0;

@@ -82,6 +82,14 @@ uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, u
   }
 }
 
+uint16_t KivStaffSystem::SystemHolding(int32_t measure) {
+  const uint16_t number = FindSystemOfMeasure(static_cast<int16_t>(measure), 0, 1);
+  KivStaffSystem system(kNone);
+  system.SetCmper1(static_cast<int16_t>(number));
+  if (number == 0 || number >= kNone || !system.Load()) return 0;
+  return system.FirstMeasure() <= measure && measure < system.EndMeasure() ? number : 0;
+}
+
 uint16_t KivStaffSystem::StaffCount(uint16_t system) {
   uint16_t count = 0;
   while (FX_SlotToInst(static_cast<uint16_t>(count + 1), system) != 0) ++count;

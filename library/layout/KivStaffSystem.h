@@ -32,6 +32,9 @@ class KivStaffSystem : public KivStaffSystemBase {
   // once. Answers `first` when that system doesn't exist, and one past the last system when none holds the
   // measure.
   static uint16_t FindSystemOfMeasure(int16_t measure, uint16_t update, uint16_t first);
+  // The number of the system of the current view whose range holds the measure; 0 when none does (no layout
+  // update, no error).
+  static uint16_t SystemHolding(int32_t measure);
 
   // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
   void SyncEnductionFlag();
