@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/host/KivOpaqueRecord.h"
 
 #pragma pack(push, 1)
 
@@ -91,6 +90,17 @@ struct EDTStaffEnduction {
 };
 static_assert(sizeof(EDTStaffEnduction) == 10);
 
-KIV_OPAQUE_HOST_RECORD(EDTBaseline, 10);
+// A baseline: where the lyrics, expressions or chord symbols of a staff sit (keyed by a system and a staff,
+// or for the document-wide lyric baselines by (0, 0) and an inci). The first eight bytes travel together;
+// for lyric baselines the word at 4 is the lyric number.
+struct EDTBaseline {
+  int32_t baseline;
+  uint16_t lyricNumber;
+  uint16_t word6;
+  uint16_t word8;
+};
+static_assert(sizeof(EDTBaseline) == 10);
+static_assert(offsetof(EDTBaseline, lyricNumber) == 4);
+static_assert(offsetof(EDTBaseline, word8) == 8);
 
 #pragma pack(pop)
