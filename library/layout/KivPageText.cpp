@@ -48,8 +48,13 @@ uint16_t KivPageText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetK
 }
 
 uint16_t KivPageText::Commit() {
+  const uint16_t blockWasLoaded = textBlock_.IsLoaded();
   if (!textBlock_.Commit()) return 0;
-  Record().textBlock = textBlock_.IsLoaded() ? textBlock_.Cmper1() : 0;
+  if (textBlock_.IsLoaded())
+    Record().textBlock = textBlock_.Cmper1();
+  else if (blockWasLoaded || Record().textBlock != textBlock_.Cmper1())
+    Record().textBlock = 0;  // emptied (and deleted), or never made
+  // else: a block the record names but that couldn't be read stays named
   const auto oldCmper1 = static_cast<int16_t>(Cmper1());
   const int16_t oldInci = Inci();
   const uint16_t wasLoaded = IsLoaded();

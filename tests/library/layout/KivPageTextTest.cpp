@@ -100,6 +100,17 @@ TEST_F(PageText, ACommitMovesTheTextToTheKeyOfItsPages) {
   EXPECT_TRUE(Texts(*doc, 0, 1).empty());
   EXPECT_EQ(Texts(*doc, 0, 2), (std::vector<std::string>{"Title@10", "Composer@20"}));
 
+  // A move whose new record can't be written keeps the old one.
+  KivPageText stays(2, 0);
+  ASSERT_EQ(stays.Load(), 1);
+  stays.SetMovesOnRekey(1);
+  stays.Record().firstPage = stays.Record().lastPage = 1;
+  host.RefuseNext("FX_CreateEData");
+  EXPECT_EQ(stays.Commit(), 0);
+  KivException::DiscardPending();
+  EXPECT_EQ(Texts(*doc, 0, 2).size(), 2u);
+  EXPECT_TRUE(Texts(*doc, 0, 1).empty());
+
   // Without the move flag the old record stays; a text on a range of pages goes to key 0.
   KivPageText text(2, 0);
   ASSERT_EQ(text.Load(), 1);
