@@ -54,9 +54,11 @@ class KivPage : public KivPageBase {
 
   // Carries this page (of the view current at the call) onto page `targetPage` of the target view: the page
   // record, its texts (KivPageText::TransferPageText) and, when both pages hold systems, the layouts of its
-  // systems onto the target's systems from the target page's first on, with the options. A missing target
-  // page or system ends the copy early with true. The same page of the same view: nothing to do. False with
-  // an error pending on failure; the view current at the call is current again.
+  // systems onto the target's systems from the target page's first on, and with the options the measures of
+  // the systems, the items attached to the page's measures and the system baselines. A missing target page
+  // or system ends the copy early with true. The same page of the same view: nothing to do. False with an
+  // error pending on failure; the view current at the call is current again. Defined with the measure-level
+  // copy (copy/KivPageLayoutCopy.cpp).
   int16_t TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
                         enumInstMatchOption match) const;
   // TransferToDoc for the source view's pages first..last onto the target's pages from targetFirst on

@@ -9,6 +9,7 @@
 #include "library/layout/KivBaseline.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPartView.h"
+#include "standin/host/MeasureSpacing.h"
 #include "standin/host/Staves.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
@@ -124,22 +125,40 @@ TEST_F(PageLayout, APartsPageCarriedIntoAnotherDocumentsScore) {
   EXPECT_FALSE(standin::ReadRecord<EDTBaseline>(third.ViewRecords(0), KivBaseline::kExpressionTag, {3, 3, 0}));
 }
 
-TEST_F(PageLayout, OntoItselfNothingAndMeasureItemsRefused) {
+TEST_F(PageLayout, OntoItselfNothing) {
   PutPageText(*doc, 1, u"Title");
   const standin::RecordStore records = doc->Records();
   const KivPage first(1);
   EXPECT_EQ(first.TransferToDoc(View(*doc, 0), 1, 0x1F, kInstMatchByName), 1);
   EXPECT_TRUE(doc->Records() == records);
   EXPECT_FALSE(KivException::IsPending());
+}
 
-  for (uint16_t options : {KivPage::kCopySpacing, KivPage::kCopyMultimeasureRests, KivPage::kCopyStaffStyles}) {
-    EXPECT_EQ(first.TransferToDoc(View(*doc, 1), 1, options, kInstMatchByName), 0);
-    const std::string text = PendingText();
-    EXPECT_EQ(text.substr(0, 58), "Internal Application Error at short __cdecl KivPage::Trans");
-    EXPECT_EQ(text.substr(text.find("->")), "->Copying the measure-attached items of a page is not supported.");
-    KivException::DiscardPending();
-  }
-  EXPECT_TRUE(doc->Records() == records) << "refused before anything changed";
+TEST_F(PageLayout, TheItemsOfThePagesMeasuresGoAlong) {
+  standin::Document& other = Other();
+  standin::SetMeasureSpacing(*doc, 2, 700, 30, 40);
+  standin::SetMeasureSpacing(*doc, 14, 600, 5, 6);  // on the score's page 2
+  FX_SetCurrentEnigmaDocument(doc->Id());
+  const KivPage first(1);
+  EXPECT_EQ(first.TransferToDoc(View(other, 0), 1, KivPage::kCopySpacing, kInstMatchByName), 1);
+  const auto copied = *standin::ReadRecord<EDTMeasureSpec2014>(other.Records(), kMeasureTag, {2, -1, 0});
+  EXPECT_EQ(copied.width, 700);
+  EXPECT_EQ(copied.frontSpace, 30);
+  EXPECT_EQ(copied.backSpace, 40);
+  const auto untouched = *standin::ReadRecord<EDTMeasureSpec2014>(other.Records(), kMeasureTag, {14, -1, 0});
+  EXPECT_NE(untouched.width, 600) << "measure 14 is not on the page";
+  EXPECT_FALSE(KivException::IsPending());
+
+  // With the measure layout, the target's multimeasure rests on the page give way to the source's.
+  standin::PutMultimeasureRest(*doc, 5, 7);
+  standin::PutMultimeasureRest(other, 9, 11);
+  FX_SetCurrentEnigmaDocument(doc->Id());
+  EXPECT_EQ(first.TransferToDoc(View(other, 0), 1, KivPage::kCopyMeasureLayout | KivPage::kCopyMultimeasureRests,
+                                kInstMatchByName),
+            1);
+  std::vector<int> rests;
+  for (const standin::RecordKey& key : other.Records().Keys(standin::Tag("IX\2O"))) rests.push_back(key.cmper1);
+  EXPECT_EQ(rests, std::vector<int>{5});
 }
 
 TEST_F(PageLayout, ARangeOfPagesWithinTheScore) {

@@ -1,8 +1,13 @@
 // KivPage::TransferToDoc and KivPage::CopyPageRangeLayout: what one page looks like carried onto another page
 // of another view or document: the page record, its texts, the measures its systems hold, where systems
-// begin and which are frozen, the systems' layouts and staff lists, and the system baselines.
+// begin and which are frozen, the systems' layouts and staff lists, the items attached to the page's
+// measures and the system baselines. The page class is layout's, but these operations carry the
+// measure-attached items through the measure-level copy, so they are defined here (see docs/ARCHITECTURE.md).
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/copy/KivMeasureItemsCopy.h"
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/entries/KivRegion.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
@@ -44,11 +49,22 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   KivRememberedView recorded;  // the source's
   if (recorded.View().IsSameView(target) && Number() == static_cast<uint16_t>(targetPage)) return 1;
   const KivPartView sourceView(recorded.DocumentId(), recorded.PartId());
-  if (KindMask(options) != 0) {
-    // The measure-attached items of the page's measures have no carrier between views yet: refused before
-    // anything changes, so that no part of the layout is copied without them.
-    KivException::Raise(KivAppError(kContext, "Copying the measure-attached items of a page is not supported."));
-    return 0;
+
+  // The items attached to the page's measures, cached in the source view.
+  KivRegion region;
+  KivEnigmaCache cache(recorded.DocumentId(), static_cast<uint16_t>(recorded.PartId()), 1);
+  const uint32_t kinds = KindMask(options);
+  if (kinds != 0) {
+    MeasureRegion(region);
+    region.CacheFrames();
+    region.CacheStaffList();
+    region.CacheMeasureDurations();
+    for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+      KivMeas measure(static_cast<int16_t>(m), false);
+      if (!measure.Load()) continue;
+      measure.CacheThis(cache, 0, 1);
+      CacheMeasureItems(measure, kinds, region, cache);
+    }
   }
 
   target.MakeCurrent();
@@ -127,6 +143,13 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   }
 
   target.MakeCurrent();
+  if (kinds != 0) {
+    KivRegion pasted;
+    if (!LoadQuietly(onto, static_cast<uint16_t>(targetPage))) return 1;
+    onto.MeasureRegion(pasted);
+    if (!CopyMeasureItemsInRegion(pasted, kinds & ~0x0030u, region, &cache, 1)) return 0;
+    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, 0x0030u, region, &cache, 0)) return 0;
+  }
   if ((options & kCopyBaselines) &&
       !TransferSystemBaselines(sourceView, static_cast<uint16_t>(first), static_cast<uint16_t>(lastSystem), target,
                                targetFirstSystem, 1, 1, 1, match))
