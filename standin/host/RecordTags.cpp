@@ -96,6 +96,12 @@ const RecordTag kTags[] = {
     {Tag("UTto"), "composite time numerator (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("LTto"), "composite time denominator (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("pTto"), "key tonal centres (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("nTto"), "key attribute array nT (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("pOto"), "key attribute array pO (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("nOto"), "key attribute array nO (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("pAto"), "key attribute array pA (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("nAto"), "key attribute array nA (chained)", kOther, {{kV, 12}}, kShared},
+    {Tag("MKto"), "key step map (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("sCto"), "expression staff list of the score (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("pCto"), "expression staff list of the parts (chained)", kOther, {{kV, 12}}, kShared},
     {Tag("LCso"), "expression staff list name (chained)", kOther, {{kV, 12}}, kShared},
@@ -132,6 +138,9 @@ const RecordTag kTags[] = {
     {Tag("PLtd"), "staff enduction", kDetail, {{kV, 10}}, kPerView},
     {Tag("hCDS"), "chord", kDetail, {{kV, 30}}, kShared},
     {Tag("tmtd"), "measure text", kDetail, {{kV, 10}}, kShared},
+    {Tag("SKtd"), "key accidental symbols (chained)", kDetail, {{kV, 12}}, kShared},
+    {Tag("pCtd"), "key clef placements pC (chained)", kDetail, {{kV, 12}}, kShared},
+    {Tag("nCtd"), "key clef placements nC (chained)", kDetail, {{kV, 12}}, kShared},
     // Baselines: document-wide lyric baselines at (0, 0, inci), one per lyric number; per-system baselines
     // at (system, staff, inci), kept by each view with its systems.
     {Tag("vBtd"), "lyric baseline of verses", kDetail, {{kV, 10}}, kShared},
