@@ -84,8 +84,10 @@ class KivRegion : public EREGION, public KivDoc {
   //   DeleteMeasures: the start measure to the end measure. Nothing is repaired when the host refuses.
   //   InsertSystems: `systems` new systems of `measuresPerSystem` measures each, frozen, before the
   //     systems that hold the region (after them with `after`), laid out like the system before the new
-  //     ones (with `after`) or the first system after them; the other systems keep their layout.
-  //   DeleteSystems: every system that holds part of the region; the systems after them keep their layout.
+  //     ones (with `after`) or the first system after them, without baselines; the other systems keep their
+  //     layout and baselines.
+  //   DeleteSystems: every system that holds part of the region; the systems after them keep their layout
+  //     and baselines.
   // Defined in KivRegionMeasureEdits.cpp and KivRegionSystemEdits.cpp.
   int16_t InsertMeasures(uint16_t count, int16_t after) const;
   int16_t DeleteMeasures() const;

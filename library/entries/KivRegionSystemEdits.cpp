@@ -7,7 +7,9 @@
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivPage.h"
+#include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/layout/KivSystemBaselines.h"
 
 namespace {
 
@@ -58,8 +60,13 @@ int16_t KivRegion::InsertSystems(int16_t systems, int16_t measuresPerSystem, int
   }
   FX_UpdateLayout(pageNumber, 0);
 
-  if (s != 0 && !KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(s + systems), 0))
-    return 0;
+  if (s != 0) {
+    if (!KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(s + systems), 0)) return 0;
+    // The old systems' baselines go with them; the new systems have none.
+    const KivPartView view;
+    TransferAllSystemBaselines(view, s, view, static_cast<uint16_t>(s + systems));
+    DeleteAllSystemBaselines(static_cast<int16_t>(s), static_cast<int16_t>(s + systems - 1));
+  }
   const bool modelCached =
       (after == 0 && s != 0) ||
       (before >= 1 &&
@@ -79,6 +86,8 @@ int16_t KivRegion::DeleteSystems() const {
   const uint16_t b = KivStaffSystem::SystemHolding(work.endMeas);
   KivStaffSystemCachedDocInfo cache;
   KivStaffSystem::CacheSystems(static_cast<int16_t>(b + 1), 0, cache);
+  const KivPartView view;
+  TransferAllSystemBaselines(view, static_cast<uint16_t>(b + 1), view, a);
   if (!work.DeleteMeasures()) return 0;
   if (!KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(a), 0)) return 0;
   FX_UpdateLayout(1, 0);

@@ -85,6 +85,16 @@ class KivRegionMeasureEditsTest : public kivtest::PartsTest {
               std::to_string(ViewRecord<EDTFreezeMeasures>(part, Tag("MFto"), key).endMeasure - 1) + " ";
     return text;
   }
+  // The score's per-system expression baselines as "system:staff".
+  std::string Baselines() const {
+    std::string text;
+    for (const standin::RecordKey& key : doc->Records().Keys(Tag("aXtd")))
+      text += std::to_string(key.cmper1) + ":" + std::to_string(key.cmper2) + " ";
+    return text;
+  }
+  void PutBaseline(int16_t system, int16_t staff) {
+    standin::Records(*doc).Put(Tag("aXtd"), {system, staff, 0}, standin::Filled(10, static_cast<uint8_t>(system)));
+  }
   std::string Ranges(int16_t part = 0) const {
     std::string text;
     for (const standin::RecordKey& key : doc->ViewRecords(part).Keys(Tag("SSOS"))) {
@@ -277,20 +287,25 @@ TEST_F(KivRegionMeasureEditsTest, InsertedSystemsAreFrozenAndTheOthersKeepTheirL
     const char* ranges;
     const char* freezes;
     int16_t margins[5];
+    const char* baselines;
   };
   // Systems 2 (measures 5-8) and 3 (9-12) have margins 50 and 70; two systems of three measures go before
   // system 2 (modelled on it) or after it (modelled on it too, being the system before them).
-  for (const Case c : {Case{0, "1-4 5-7 8-10 11-14 15-18 ", "5-7 8-10 ", {0, 50, 50, 50, 70}},
-                       Case{1, "1-4 5-8 9-11 12-14 15-18 ", "9-11 12-14 ", {0, 50, 50, 50, 70}}}) {
+  // Systems 2 and 3 have baselines; the new systems have none.
+  for (const Case c : {Case{0, "1-4 5-7 8-10 11-14 15-18 ", "5-7 8-10 ", {0, 50, 50, 50, 70}, "4:1 5:2 "},
+                       Case{1, "1-4 5-8 9-11 12-14 15-18 ", "9-11 12-14 ", {0, 50, 50, 50, 70}, "2:1 5:2 "}}) {
     SetUp();
     SetLeftMargin(2, 50);
     SetLeftMargin(3, 70);
+    PutBaseline(2, 1);
+    PutBaseline(3, 2);
     ASSERT_EQ(Measures(6, 6).InsertSystems(2, 3, c.after), 1);
     EXPECT_EQ(standin::MeasureCount(*doc), 30);
     EXPECT_EQ(Ranges().substr(0, std::string(c.ranges).size()), c.ranges) << c.after;
     EXPECT_EQ(Freezes(), c.freezes) << c.after;
     EXPECT_EQ(Freezes(1), "") << "the parts' layout is their own";
     for (int16_t s = 1; s <= 5; ++s) EXPECT_EQ(System(s).leftMargin, c.margins[s - 1]) << c.after << " " << s;
+    EXPECT_EQ(Baselines(), c.baselines) << c.after;
     EXPECT_FALSE(KivException::IsPending());
   }
 }
@@ -318,12 +333,17 @@ TEST_F(KivRegionMeasureEditsTest, SystemsInsertedAfterTheLastOneTakeItsLayout) {
 TEST_F(KivRegionMeasureEditsTest, DeletedSystemsLeaveTheLaterOnesTheirLayout) {
   SetLeftMargin(3, 70);
   SetLeftMargin(4, 90);
+  PutBaseline(2, 3);
+  PutBaseline(3, 1);
+  PutBaseline(4, 2);
   standin::PutBookmark(*doc, 1, 14, u"Fourteen");
   ASSERT_EQ(Measures(6, 6).DeleteSystems(), 1);
   EXPECT_EQ(standin::MeasureCount(*doc), 20);
   EXPECT_EQ(Ranges(), "1-4 5-8 9-12 13-16 17-20 ");
   EXPECT_EQ(System(2).leftMargin, 70);
   EXPECT_EQ(System(3).leftMargin, 90);
+  EXPECT_EQ(Baselines(), "2:1 3:2 ") << "the deleted system's baseline went, the later ones moved up";
+  EXPECT_EQ(standin::RecordOf(*doc, Tag("aXtd"), {2, 1, 0})->at(0), 3);
   EXPECT_EQ(BookmarkPlace(1), 10);
   EXPECT_FALSE(KivException::IsPending());
 }
