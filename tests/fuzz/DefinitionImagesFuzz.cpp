@@ -134,6 +134,35 @@ void Run(const uint8_t* image, uint32_t size, uint8_t how) {
     Put<Definition>(image, size, (how & 4) != 0);
 }
 
+void RunOne(uint8_t how, const uint8_t* image, std::size_t length) {
+  const auto bytes = static_cast<uint32_t>(length);
+  if (how & 32) {
+    if (!(how & 1))
+      Run<KivClef>(image, bytes, how);
+    else if (how & 2)
+      FontName(image, length);
+    else
+      FontImage(image, bytes);
+    return;
+  }
+  switch ((how >> 3) & 3) {
+    case 1:
+      Run<KivMarkingCategory>(image, bytes, how);
+      break;
+    case 2:
+      Run<KivTextExpression>(image, bytes, how);
+      break;
+    case 3:
+      Run<KivShapeExpression>(image, bytes, how);
+      break;
+    default:
+      if (how & 1)
+        Run<KivArticulationDefinition>(image, bytes, how);
+      else
+        Run<KivCustomLineDefinition>(image, bytes, how);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -144,31 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* image = input.Take(input.Left(), &length);
   {
     kivfuzz::WorldEdit edit;
-    const auto bytes = static_cast<uint32_t>(length);
-    if (how & 32) {
-      if (!(how & 1))
-        Run<KivClef>(image, bytes, how);
-      else if (how & 2)
-        FontName(image, length);
-      else
-        FontImage(image, bytes);
-    } else
-      switch ((how >> 3) & 3) {
-        case 1:
-          Run<KivMarkingCategory>(image, bytes, how);
-          break;
-        case 2:
-          Run<KivTextExpression>(image, bytes, how);
-          break;
-        case 3:
-          Run<KivShapeExpression>(image, bytes, how);
-          break;
-        default:
-          if (how & 1)
-            Run<KivArticulationDefinition>(image, bytes, how);
-          else
-            Run<KivCustomLineDefinition>(image, bytes, how);
-      }
+    RunOne(how, image, length);
   }
   kivfuzz::EndRun();
   return 0;

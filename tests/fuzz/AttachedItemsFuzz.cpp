@@ -1,0 +1,212 @@
+// Records that hang off measures, entries and keys, as a damaged document may hold them: expression
+// assignments with the staff lists they stand on, smart shapes with their centre shapes, note details and key
+// formats. The first byte of an input picks the kind (bits 0-1); then come the records, each as a size byte
+// (taken modulo a little more than the host's size) and its bytes:
+//   0: two assignments of measure 1 (incis 0 and 1), then the elements of staff list 4 in the score and in
+//      the parts (a count byte each and 16-bit elements) and the rest as its name. The assignments are read
+//      (where they stand, as a user reads it; their staff, attached note and duplicate key), compared both
+//      ways, and the list is loaded, asked which of its lists hold each staff and the top and bottom of a
+//      region, and must be the same as itself loaded again.
+//   1: two smart shapes (1 and 2; their measures taken modulo 8) and centre shapes 1 and 2 of shape 1. Each
+//   shape is loaded with its centre
+//      shapes and read (direction, type, ends, positions in staff time, span); the two are compared both
+//      ways.
+//   2: cross-staff and notehead records of entry 7 (a chord of three notes) at incis 0 to 2, found for each
+//      note of the chord, compared both ways.
+//   3: key format 2 and its tonal centres (a count byte and 16-bit elements): the scale steps and tonal
+//      centre of keys in that format.
+// The document has three staves, three measures, a text expression and the chord; whatever a run writes, it
+// is put back after it.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "library/base/KivVarStringUtf16.h"
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/entries/KivCrossStaff.h"
+#include "library/entries/KivEntryPtr.h"
+#include "library/entries/KivNoteMods.h"
+#include "library/entries/KivNotePtr.h"
+#include "library/entries/KivRegion.h"
+#include "library/entries/KivScoreExpr.h"
+#include "library/entries/KivScoreExprStaffList.h"
+#include "library/entries/KivSmartShape.h"
+#include "library/entries/KivTGFPtr.h"
+#include "library/measures/KivKeyFormat.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordStore.h"
+#include "standin/host/TextBuilders.h"
+#include "tests/fuzz/FuzzWorld.h"
+
+namespace {
+
+namespace tags = standin::tags;
+constexpr uint32_t kAssignmentTag = KivTag("YDOS");
+constexpr int16_t kStaffList = 4;
+constexpr uint32_t kChordEntry = 7;
+// A key value 0x02nn is in key format 2.
+constexpr int16_t kKeyFormat = 2;
+
+void Furnish() {
+  static bool furnished = false;
+  if (furnished) return;
+  furnished = true;
+  kivfuzz::ScoreWorld(
+      standin::Score().Staves(3).Measures(3).Time(4, 4).Music(1, 1, "4:c4+e4+g4@7 4:c4@8 2r@9"));
+  standin::Document& document = kivfuzz::WorldDocument();
+  standin::PutText(document, 5, 9, u"Allegro");
+  standin::PutTextExpression(document, 1, standin::TextExpression(5, 0), u"");
+}
+
+// A record of the input: a size byte (modulo `most`) and that many bytes.
+standin::Bytes Record(kivfuzz::Input& input, std::size_t most) {
+  std::size_t length = 0;
+  const uint8_t* bytes = input.Take(input.Byte() % most, &length);
+  return standin::Bytes(bytes, bytes + length);
+}
+
+void Store(kivfuzz::Input& input, uint32_t tag, standin::RecordKey key, std::size_t most) {
+  kivfuzz::WorldDocument().Records().Put(tag, key, Record(input, most));
+}
+
+std::vector<uint16_t> Elements(kivfuzz::Input& input) {
+  std::vector<uint16_t> elements(input.Byte() % 16);
+  for (uint16_t& element : elements) element = input.Word();
+  return elements;
+}
+
+// A record compared with itself loaded again is the same.
+template <typename T>
+void SameAsItself(const T& a, const T& again, const char* what) {
+  KivEnigmaCache here(kivfuzz::WorldDocument().Id(), 0, 0);
+  if (!a.IsSame(again, here)) kivfuzz::Broken(what);
+}
+
+void Assignments(kivfuzz::Input& input) {
+  standin::RecordStore& records = kivfuzz::WorldDocument().Records();
+  for (int16_t inci : {0, 1}) Store(input, kAssignmentTag, {1, -1, inci}, 64);
+  standin::PutChain(records, KivTag("sCto"), kStaffList, Elements(input));
+  standin::PutChain(records, KivTag("pCto"), kStaffList, Elements(input));
+  std::size_t length = 0;
+  const uint8_t* name = input.Take(input.Left(), &length);
+  records.Put(KivScoreExprStaffList::KivScoreExprStaffListName::kTag, {kStaffList, -1, 0},
+              standin::Bytes(name, name + length));
+
+  KivScoreExpr a(1, 0), b(1, 1);
+  const bool loaded = a.Load() && b.Load();
+  for (KivScoreExpr* assignment : {&a, &b}) {
+    if (!assignment->IsLoaded()) continue;
+    KivVarStringUtf16 text;
+    assignment->DescribeLocation(text, nullptr);
+    assignment->SingleStaff();
+    KivEntryPtr entry;
+    assignment->FindAttachedEntry(entry);
+    KivMeasOther::DuplicateKey key{};
+    assignment->GetDuplicateKey(key);
+    assignment->IsVisibleInCurrentView();
+  }
+  if (loaded && a.IsSameMeasOther(b, 0) != b.IsSameMeasOther(a, 0))
+    kivfuzz::Broken("two assignments compared differently both ways");
+
+  KivRegion region(1, 0, 1, 0);
+  KivScoreExprStaffList list(kStaffList, &region), again(kStaffList, &region);
+  if (!list.Load() || !again.Load()) return;
+  for (int16_t staff : {1, 2, 3, -1, -2}) list.ListsContainingStaff(static_cast<uint16_t>(staff));
+  SameAsItself(list, again, "a staff list was not the same as itself");
+  for (auto [mine, theirs] :
+       {std::pair{&list.ScoreList(), &again.ScoreList()}, std::pair{&list.PartsList(), &again.PartsList()}})
+    if (mine->IsLoaded())
+      SameAsItself(*mine, *theirs, "a staff list's staves were not the same as themselves");
+}
+
+void SmartShapes(kivfuzz::Input& input) {
+  for (int16_t shape : {1, 2}) {
+    standin::Bytes record = Record(input, 160);
+    // The measures a shape spans are walked one by one: kept within -7 to 7, so that a run stays short.
+    for (std::size_t at : {offsetof(EDTSmartShape, startMeasure), offsetof(EDTSmartShape, endMeasure)}) {
+      if (record.size() < at + 2) continue;
+      const auto measure = static_cast<int16_t>(static_cast<int16_t>(record[at] | record[at + 1] << 8) % 8);
+      record[at] = static_cast<uint8_t>(measure);
+      record[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(measure) >> 8);
+    }
+    kivfuzz::WorldDocument().Records().Put(tags::kSmartShape, {shape, -1, 0}, record);
+  }
+  for (int16_t centre : {1, 2}) Store(input, tags::kCentreShape, {1, centre, 0}, 64);
+  KivSmartShape a(1), b(2), again(1);
+  for (KivSmartShape* shape : {&a, &b}) {
+    if (!shape->Load()) continue;
+    shape->Direction();
+    shape->TypeWithOtherDirection();
+    shape->StartEntry();
+    shape->EndEntry();
+    shape->GetStartPosFromStaffTime();
+    shape->GetEndPosFromStaffTime();
+    shape->SpanEDU();
+    shape->IsVisibleInCurrentView();
+  }
+  // The comparison matches this shape against another (this one's flags and line decide), so it need not
+  // agree both ways; a shape is the same as itself.
+  if (a.IsLoaded() && b.IsLoaded()) {
+    KivEnigmaCache here(kivfuzz::WorldDocument().Id(), 0, 0);
+    a.IsSame(b, here);
+    b.IsSameExact(a, here);
+  }
+  if (a.IsLoaded() && again.Load()) SameAsItself(a, again, "a smart shape was not the same as itself");
+}
+
+void NoteDetails(kivfuzz::Input& input) {
+  for (int16_t inci : {0, 1, 2}) {
+    Store(input, tags::kCrossStaff, {static_cast<int32_t>(kChordEntry), -1, inci}, 16);
+    Store(input, KivNoteheadModsBase::kTag, {static_cast<int32_t>(kChordEntry), -1, inci}, 32);
+  }
+  KivTGFPtr frame(1, 1, 0);
+  KivEntryPtr entry = frame.EntryAt(0);
+  for (int16_t note = 0; note < 4; ++note) {
+    const KivNotePtr at(entry, note);
+    KivCrossStaff cross(entry), other(entry);
+    KivNoteheadMods mods(entry);
+    for (uint16_t occurrence : {0, 1}) {
+      cross.LoadForNote(at, occurrence);
+      mods.LoadForNote(at, occurrence);
+    }
+    if (cross.IsLoaded() && other.LoadForNote(at) && cross.IsSame(other) != other.IsSame(cross))
+      kivfuzz::Broken("two note details compared differently both ways");
+  }
+}
+
+void KeyFormats(kivfuzz::Input& input) {
+  Store(input, tags::kKeyFormat, {kKeyFormat, -1, 0}, 64);
+  standin::PutChain(kivfuzz::WorldDocument().Records(), tags::kKeyTonalCenters, kKeyFormat, Elements(input));
+  for (uint16_t key : {0x0200, 0x02FB, 0x0100}) {
+    KeyScaleStepCount(key);
+    KeyTonalCenter(key);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Furnish();
+  kivfuzz::Input input(data, size);
+  const uint8_t how = input.Byte();
+  {
+    kivfuzz::WorldEdit edit;
+    switch (how & 3) {
+      case 0:
+        Assignments(input);
+        break;
+      case 1:
+        SmartShapes(input);
+        break;
+      case 2:
+        NoteDetails(input);
+        break;
+      default:
+        KeyFormats(input);
+    }
+  }
+  kivfuzz::EndRun();
+  return 0;
+}
