@@ -153,11 +153,14 @@ class KivUnderlyingShapeDefinitionNotFound : public KivException {
   int16_t measure_;
 };
 
-// The object as a T when it is one; otherwise none, with the application error "dynamic_cast failed." raised
-// under the context (the signature of the operation that needed a T).
+// The text of the error raised for a source item of the wrong class by most copies of measure-attached items.
+constexpr const char* kKivInvalidSourceInput = "Invalid source input.";
+
+// The object as a T when it is one; otherwise none, with the application error "dynamic_cast failed." (or
+// the text given) raised under the context (the signature of the operation that needed a T).
 template <typename T, typename From>
-const T* KivCastOrRaise(const From& object, const char* context) {
+const T* KivCastOrRaise(const From& object, const char* context, const char* text = "dynamic_cast failed.") {
   const T* cast = dynamic_cast<const T*>(&object);
-  if (cast == nullptr) KivException::Raise(KivAppError(context, "dynamic_cast failed."));
+  if (cast == nullptr) KivException::Raise(KivAppError(context, text));
   return cast;
 }

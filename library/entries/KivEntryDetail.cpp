@@ -102,8 +102,13 @@ uint16_t KivEntryDetail::Save() {
   }
   void* data = GetDataBuffer();
   if (!data || !HasFrameData()) return 1;
-  return entry_.SaveEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), data,
-                                static_cast<int32_t>(DataSize()), version_);
+  // A save the host refuses is reported, as a refused create is: the edit is lost.
+  if (!entry_.SaveEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), data, static_cast<int32_t>(DataSize()),
+                              version_)) {
+    KivException::Raise(KivSaveEDataFailed("KivEntryDetail::Save", TagInUse()));
+    return 0;
+  }
+  return 1;
 }
 
 uint16_t KivEntryDetail::CreateRecord() {
@@ -132,7 +137,9 @@ uint16_t KivEntryDetail::Create() {
     KivException::Raise(KivCreateEDataFailed("KivEntryDetail::Create", TagInUse()));
     return 0;
   }
-  Load();
+  // Read back as the host stored it; a record that can't be read back is reported, not taken for a
+  // failed create without a word.
+  if (!Load()) KivException::Raise(KivLoadEDataFailed("KivEntryDetail::Create", TagInUse()));
   return loaded_;
 }
 
@@ -180,6 +187,8 @@ uint16_t KivEntryDetail::Delete(KivEntryPtr& entry) {
   if (result) {
     ClearEntryFlags(entry);
     Clear(-1);
+  } else {
+    KivException::Raise(KivDeleteEDataFailed("KivEntryDetail::Delete", TagInUse()));
   }
   return result;
 }

@@ -44,7 +44,8 @@ class KivEntryDetail {
   // records under the other tag are removed and the entry's presence bits set.
   virtual uint16_t Commit(KivEntryPtr& entry);
   // Deletes the record (and those under the other tag); on success clears the entry's presence bits unless
-  // records of the kind remain, and the detail goes back to inci -1, not loaded.
+  // records of the kind remain, and the detail goes back to inci -1, not loaded. A delete the host refuses
+  // leaves its error pending (KivDeleteEDataFailed) and changes nothing.
   virtual uint16_t Delete(KivEntryPtr& entry);
   // Deletes and creates the record again in the score, so that every linked part shows it as stored.
   virtual uint16_t Relink();
@@ -59,6 +60,7 @@ class KivEntryDetail {
   virtual uint32_t ReferencedNumber() const { return 0; }
   // Zeroes the data and takes the inci; not loaded.
   virtual void Clear(int16_t inci);
+  // Save and Create leave an error pending when the host refuses the record.
   virtual uint16_t Save();
   virtual uint16_t Create();
   // Whether any record of the detail's kind exists for the entry: here, a record at inci 0 under the tag in

@@ -14,6 +14,8 @@ class KivLayer : public KivLayerBase {
   // don't load leave an error pending and the record unloaded.
   explicit KivLayer(int16_t layer);
 
+  // The layer (0-based), as a layer's name shows it.
+  int16_t Layer() const { return static_cast<int16_t>(Cmper1()); }
   int16_t RestOffset() const { return Record().restOffset; }
   uint16_t Flags() const { return Record().flags; }
   // Whether the layer's settings apply to an entry of the frame: always, unless they apply only while

@@ -34,6 +34,11 @@ bool KivMeasOther::GetTargetRegion(const KivMeasOther& source, int32_t offset, K
   out.startSlot = out.endSlot = from.CursorSlot();
   out.startMeas = out.endMeas = source.MeasNum();
   out.startPos = out.endPos = source.MeasPos();
+  return MoveOntoRegion(out, source, offset);
+}
+
+bool KivMeasOther::MoveOntoRegion(KivRegion& out, const KivMeasOther& source, int32_t offset) const {
+  if (region_ == nullptr) return false;
   const KivRegion::Target target{region_->DocumentId(), region_->startList, region_->CursorSlot(),
                                  region_->CursorMeasure()};
   const int64_t start = int64_t{offset} + source.MeasPos();

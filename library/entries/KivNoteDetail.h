@@ -71,6 +71,9 @@ class KivNoteDetail : public KivEntryDetail {
   uint16_t TieFlag() const { return tieFlag_; }
 
  protected:
+  // A class whose records of two tags belong to two kinds of note bits (a tie's start and its end) takes
+  // the note mask of the tag it uses.
+  void SetNoteMask(uint32_t mask) { noteMask_ = mask; }
   void SetNoteMasks(uint32_t second, uint32_t test) {
     secondNoteMask_ = second;
     noteTestMask_ = test;

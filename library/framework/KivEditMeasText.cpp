@@ -1,7 +1,6 @@
 #include "library/framework/KivEditMeasText.h"
 
 #include "library/base/KivFx.h"
-#include "library/base/KivStringResources.h"
 #include "library/base/KivVarLenStruct.h"
 #include "library/measures/KivMeas.h"
 
@@ -10,15 +9,9 @@ constexpr uint16_t kNumberUnits = 256;
 }  // namespace
 
 uint16_t KivEditMeasText::MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure) {
-  if (!text || length == 0) return 0;
-  if (text[0] == u'#') {
-    ++text;
-    --length;
-  }
-  // Displayed numbers are the measures' own numbers while the document numbers its measures plainly.
-  int32_t number = 0;
-  if (!ParseNumberInBase(number, text, length, 10, u'0', 1)) return 0;
-  measure = number;
+  KivMeas typed(0, false);
+  if (text == nullptr || !typed.SetFromMeasureText(text, length)) return 0;
+  measure = static_cast<int16_t>(typed.Cmper1());
   return 1;
 }
 

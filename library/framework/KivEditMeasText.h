@@ -13,7 +13,8 @@ class KivEditMeasText : public KivEditNumber {
   // Shows the host's display text of the measure's number (at most 255 characters).
   void SetControlValue(int32_t measure) override;
 
-  // Reads a measure typed by the user: "#" and a number, or a displayed measure number. Answers 1 with the
+  // Reads a measure typed by the user: "#" and a number, a number as the document's measure-number regions
+  // show it ("2:b" in region 2), or a plain number (KivMeas::SetFromMeasureText). Answers 1 with the
   // measure, or 0.
   static uint16_t MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure);
 };

@@ -62,7 +62,6 @@ KIV_OPAQUE_HOST_RECORD(EDTSmartShapePrefs26_2, 458);
 KIV_OPAQUE_HOST_RECORD(EDTStaffPrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTStemPrefs26_2, 1810);
 KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);
-KIV_OPAQUE_HOST_RECORD(EDTTiePrefs26_2, 158);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSignaturePrefs26_2, 28);
 KIV_OPAQUE_HOST_RECORD(EDTTupletPrefs26_2, 38);
 
@@ -79,6 +78,37 @@ constexpr uint16_t kLayerRestOffset = 0x0200;
 constexpr uint16_t kLayerUp = 0x0400;  // the fixed direction is up (clear: down)
 constexpr uint16_t kLayerFixesStems = 0x0800;
 constexpr uint16_t kLayerOnlyWithVisibleOthers = 0x4000;  // with kLayerOnlyWithSeveral
+
+// The tie preferences ("tOfp"): how ties choose their direction and placement, the options a tie freezes when
+// it is saved, and the default offsets of each end for each of the six placement types (0 over and 1 under,
+// inner; 2 over and 3 under, outer at the note; 4 over and 5 under, outer at the stem).
+struct EDTTiePlacementOffsets {
+  int16_t startX;
+  int16_t startY;
+  int16_t endX;
+  int16_t endY;
+};
+struct EDTTiePrefs26_2 {
+  uint8_t reserved0[18];
+  int16_t tieEndStartX;       // 18: the start's x of a tie drawn from its end record
+  int16_t systemBreakEndX;    // 20: the end's x of a tie that goes on in the next system
+  uint16_t outerPlacement;    // 22: nonzero: ties at the outer notes of a chord take an outer placement
+  uint16_t breaks;            // 24: the low two bits (ties break at time and key signatures)
+  uint16_t chordDirection;    // 26: how the ties of a chord choose their direction (0 to 2)
+  uint16_t avoidSeconds;      // 28
+  uint16_t stemsDiffer;       // 30: the direction when the tied notes' stems differ (0: over, 1: under)
+  uint16_t afterSingleDot;    // 32
+  uint16_t afterDots;         // 34
+  uint16_t beforeAccidental;  // 36
+  uint8_t reserved38[16];
+  EDTTiePlacementOffsets placement[6];  // 54
+  uint8_t reserved102[56];
+};
+static_assert(sizeof(EDTTiePlacementOffsets) == 8);
+static_assert(sizeof(EDTTiePrefs26_2) == 158);
+static_assert(offsetof(EDTTiePrefs26_2, tieEndStartX) == 18);
+static_assert(offsetof(EDTTiePrefs26_2, beforeAccidental) == 36);
+static_assert(offsetof(EDTTiePrefs26_2, placement) == 54);
 
 // Records keyed by cmper1 and inci.
 // The document's part options ("GPfp", other-record family; cmper1 0xFFFE for the document's own).

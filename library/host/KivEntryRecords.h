@@ -53,8 +53,63 @@ KIV_OPAQUE_HOST_RECORD(EDTCustomStemMods, 10);
 KIV_OPAQUE_HOST_RECORD(EDTEntryPartFieldDetail, 10);
 KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSecondaryBeamBreak, 10);
-KIV_OPAQUE_HOST_RECORD(EDTTuplet2005, 30);
-KIV_OPAQUE_HOST_RECORD(EDTTieMods, 30);
+// A tuplet that starts on an entry ("PT\3E", inci 0 for the first): `number` x `unit` EDU in the time of
+// `referenceNumber` x `referenceUnit` EDU.
+struct EDTTuplet2005 {
+  int16_t number;
+  int16_t unit;
+  int16_t referenceNumber;
+  int16_t referenceUnit;
+  uint8_t reserved8[10];
+  uint16_t flags;  // how the tuplet is drawn
+  uint8_t reserved20[10];
+};
+static_assert(sizeof(EDTTuplet2005) == 30);
+static_assert(offsetof(EDTTuplet2005, referenceUnit) == 6);
+static_assert(offsetof(EDTTuplet2005, flags) == 18);
+
+// The shape of a tie at one note: its start ("sT\3E") or its end ("eT\3E"). Offsets in EVPU; each end's
+// offset flags tell whether its offsets are its own (kTieOffsetAbsolute, with the placement it was made for)
+// or added to the tie preferences' default for its placement.
+struct EDTTieMods {
+  uint16_t noteId;
+  int16_t startX;
+  int16_t endX;
+  uint16_t options;   // kTieOptionsFrozen: the four tie options as they were when saved (bits 3, 5, 7, 9)
+  uint16_t tieFlags;  // kTieDirectionFixed, with bit 0 the fixed direction (set: 2, under)
+  uint8_t reserved10[2];
+  int16_t startY;
+  int16_t endY;
+  uint16_t startOffsetFlags;
+  uint16_t endOffsetFlags;
+  int16_t startInset;
+  int16_t startHeight;
+  int16_t endInset;
+  int16_t endHeight;
+  uint16_t heightFlags;
+};
+static_assert(sizeof(EDTTieMods) == 30);
+static_assert(offsetof(EDTTieMods, tieFlags) == 8);
+static_assert(offsetof(EDTTieMods, startY) == 12);
+static_assert(offsetof(EDTTieMods, endOffsetFlags) == 18);
+static_assert(offsetof(EDTTieMods, heightFlags) == 28);
+// The tie's option word: with bit 0 set, bit 1 says whether the tie takes an outer placement (else the
+// preferences say); bits 2, 4, 6 and 8 mark the four options that a save freezes, and bits 3, 5, 7 and 9
+// hold their values (the preferences' own when the tie was saved).
+constexpr uint16_t kTieOuterPlacementSet = 0x0001;
+constexpr uint16_t kTieOuterPlacement = 0x0002;
+constexpr uint16_t kTieOptionsFrozen = 0x0154;
+constexpr uint16_t kTieOptionAfterSingleDot = 0x0008;
+constexpr uint16_t kTieOptionAfterDots = 0x0020;
+constexpr uint16_t kTieOptionBreaks = 0x0080;
+constexpr uint16_t kTieOptionBeforeAccidental = 0x0200;
+constexpr uint16_t kTieDirectionFixed = 0x0800;
+constexpr uint16_t kTieDirectionUnder = 0x0001;
+// An end's offset flags: the offsets are its own (the low bits the placement code it was made for), and the
+// direction they were made for.
+constexpr uint16_t kTieOffsetAbsolute = 0x4000;
+constexpr uint16_t kTieOffsetForOver = 0x2000;
+constexpr uint16_t kTieOffsetForUnder = 0x1000;
 
 // Note details: each record begins with the id of the note it belongs to.
 // A note shown on another staff ("DCde").

@@ -201,7 +201,10 @@ static_assert(offsetof(EDTMeasureSpec2014, beats) == 8);
 static_assert(offsetof(EDTMeasureSpec2014, flags12) == 12);
 static_assert(offsetof(EDTMeasureSpec2014, flags20) == 20);
 static_assert(offsetof(EDTMeasureSpec2014, frontSpace) == 26);
-constexpr uint16_t kMeasureNoBeatChart = 0x0001;     // flags12, bits 0-2
+constexpr uint16_t kMeasureBeatChartBits = 0x0007;  // flags12: 1 no beat chart; 2 (or 6) a beat chart
+constexpr uint16_t kMeasureNoBeatChart = 0x0001;
+constexpr uint16_t kMeasureHasBeatChart = 0x0002;
+constexpr uint16_t kMeasureSeparateNumbers = 0x0400;  // flags12
 constexpr uint16_t kMeasureCompositeBeats = 0x0080;  // flags12
 constexpr uint16_t kMeasureCompositeDuration = 0x0040;
 constexpr uint16_t kMeasureHasSmartShapes = 0x2000;  // flags12: the measure holds smart-shape links
@@ -283,25 +286,55 @@ static_assert(offsetof(EDTInstrumentUsed, distance) == 8);
 static_assert(offsetof(EDTInstrumentUsed, startMeasure) == 12);
 static_assert(offsetof(EDTInstrumentUsed, endPosition) == 20);
 
-// A measure-number region ("NMOS", keyed by the region number from 1).
+// A measure-number region ("NMOS", keyed by the region number from 1): two blocks of display settings, the
+// score's and the parts', then the region's own fields. The number shown at a measure m of the region is
+// offset - firstMeasure + 1 + m, less the measures from firstMeasure to m left out of the numbering (flag
+// word 14 bit 0x1000 of the measure), spelled in the region's style between its prefix and suffix.
+struct EDTMeasNumberBlock {
+  uint16_t font1;  // the three fonts of the block (serialized by name)
+  uint8_t reserved2[4];
+  uint16_t font2;
+  uint8_t reserved8[4];
+  uint16_t font3;
+  uint8_t reserved14[52];
+  int16_t startOfSystem[2];     // the position of a number at the start of a system
+  int16_t insideSystem[2];      // of a number inside a system
+  int16_t multimeasureRest[2];  // of a number on a multimeasure rest
+  uint8_t reserved78[16];
+};
+static_assert(sizeof(EDTMeasNumberBlock) == 94);
+static_assert(offsetof(EDTMeasNumberBlock, font2) == 6);
+static_assert(offsetof(EDTMeasNumberBlock, font3) == 12);
+static_assert(offsetof(EDTMeasNumberBlock, startOfSystem) == 66);
+static_assert(offsetof(EDTMeasNumberBlock, multimeasureRest) == 74);
 struct EDTMeasNumberRegion25_4 {
-  uint8_t reserved0[188];
+  EDTMeasNumberBlock score;
+  EDTMeasNumberBlock parts;
   int16_t firstMeasure;
-  int16_t endMeasure;  // one past the last measure
-  uint8_t reserved192[6];
-  int16_t offset;  // added to the measure number
+  int16_t endMeasure;    // one past the last measure
+  uint16_t firstSymbol;  // the character of digit 0 of the style
+  uint8_t reserved194[2];
+  uint16_t symbolCount;  // the style's base
+  int16_t offset;        // the number shown at the first measure is offset + 1
   char16_t prefix[48];
   char16_t suffix[48];
-  uint16_t flags;
-  uint16_t regionId;
+  uint16_t flags;     // kNumberRegion...
+  uint16_t regionId;  // set by the host on creation; separately placed numbers name their region by it
   uint8_t reserved396[2];
 };
 static_assert(sizeof(EDTMeasNumberRegion25_4) == 398);
+static_assert(offsetof(EDTMeasNumberRegion25_4, parts) == 94);
 static_assert(offsetof(EDTMeasNumberRegion25_4, firstMeasure) == 188);
+static_assert(offsetof(EDTMeasNumberRegion25_4, firstSymbol) == 192);
+static_assert(offsetof(EDTMeasNumberRegion25_4, symbolCount) == 196);
 static_assert(offsetof(EDTMeasNumberRegion25_4, offset) == 198);
 static_assert(offsetof(EDTMeasNumberRegion25_4, prefix) == 200);
 static_assert(offsetof(EDTMeasNumberRegion25_4, suffix) == 296);
+static_assert(offsetof(EDTMeasNumberRegion25_4, flags) == 392);
 static_assert(offsetof(EDTMeasNumberRegion25_4, regionId) == 394);
+constexpr uint16_t kNumberRegionScoreServesParts = 0x0002;
+constexpr uint16_t kNumberRegionRepeatedSymbols = 0x0020;  // a, b, ..., then aa, bb, ...
+constexpr uint16_t kNumberRegionFromZero = 0x0080;         // positional digits, the first symbol worth 0
 
 // Records keyed by cmper1, cmper2 and inci.
 // The frame holder of a staff and measure ("FGDS", keyed by staff and measure): the measure's clef, and a
@@ -334,7 +367,19 @@ static_assert(sizeof(EDTMeasureFloat2014) == 20);
 static_assert(offsetof(EDTMeasureFloat2014, flags) == 8);
 static_assert(offsetof(EDTMeasureFloat2014, keyless) == 16);
 constexpr uint16_t kFloatIndependentTime = 0x0400;
-KIV_OPAQUE_HOST_RECORD(EDTMeasNumberSeparate25_4, 40);
+// A separately placed measure number ("IM\x04D", keyed by staff, measure and inci) of one region.
+struct EDTMeasNumberSeparate25_4 {
+  uint16_t regionId;
+  int16_t x;
+  int16_t y;
+  uint8_t reserved6[2];
+  uint16_t flags;  // kSeparateNumber...
+  uint8_t reserved10[30];
+};
+static_assert(sizeof(EDTMeasNumberSeparate25_4) == 40);
+static_assert(offsetof(EDTMeasNumberSeparate25_4, flags) == 8);
+constexpr uint16_t kSeparateNumberScore = 0x0001;  // belongs to the score's settings
+constexpr uint16_t kSeparateNumberParts = 0x0002;  // belongs to the parts' settings
 KIV_OPAQUE_HOST_RECORD(EDTShapeNoteAttributes, 12);
 KIV_OPAQUE_HOST_RECORD(EDTShapeNotes2012, 410);
 
@@ -388,9 +433,44 @@ struct EDTMultimeasureRest {
 };
 static_assert(sizeof(EDTMultimeasureRest) == 24);
 static_assert(offsetof(EDTMultimeasureRest, threshold) == 8);
-KIV_OPAQUE_HOST_RECORD(MyEDTBeatChartElement, 20);
-KIV_OPAQUE_HOST_RECORD(EDTChord2010, 30);
-KIV_OPAQUE_HOST_RECORD(EDTMeasureText, 10);
+// A beat-chart element ("CBto", keyed by the measure; inci 0 the chart's header, 1, 2, ... its elements in
+// position order): the host's 12 bytes, then 8 that the library derives when it loads one.
+struct MyEDTBeatChartElement {
+  uint32_t position;  // EDU; the header: the measure's duration when the library made the chart
+  int16_t startX;     // EVPU; the header: the chart's total width
+  int16_t endX;       // the header: its format (1; 2 or more: the older form, where it is the total width)
+  uint16_t ownX;      // 0 at position 0, else 1; in the older form the element's own x
+  uint16_t carried;
+  uint32_t endPosition;  // derived: the next element's position, or the measure's duration
+  uint16_t olderForm;    // derived: the chart is in the older form
+  uint16_t nextValue;    // derived: the next element's ownX, or the header's format after the last
+};
+static_assert(sizeof(MyEDTBeatChartElement) == 20);
+static_assert(offsetof(MyEDTBeatChartElement, startX) == 4);
+static_assert(offsetof(MyEDTBeatChartElement, ownX) == 8);
+static_assert(offsetof(MyEDTBeatChartElement, endPosition) == 12);
+static_assert(offsetof(MyEDTBeatChartElement, nextValue) == 18);
+constexpr std::size_t kBeatChartHostBytes = 12;
+// A chord symbol ("hCDS", keyed by staff, measure and inci).
+struct EDTChord2010 {
+  uint16_t bits;   // bits 0x001F and 0x0F00 tell chords apart
+  uint16_t bits2;  // bits 0x0F00 likewise
+  uint8_t reserved4[16];
+  uint16_t position;  // EDU in the measure
+  uint16_t root;      // bits 0-4 the step, 8-11 the alteration
+  uint16_t bass;
+  uint8_t reserved26[4];
+};
+static_assert(sizeof(EDTChord2010) == 30);
+static_assert(offsetof(EDTChord2010, position) == 20);
+static_assert(offsetof(EDTChord2010, root) == 22);
+static_assert(offsetof(EDTChord2010, bass) == 24);
+// A measure text ("tmtd", keyed by staff, measure and inci): the text block that holds its text.
+struct EDTMeasureText {
+  uint16_t textBlock;
+  uint8_t reserved2[8];
+};
+static_assert(sizeof(EDTMeasureText) == 10);
 KIV_OPAQUE_HOST_RECORD(EDTStaffStyleAssign, 24);
 
 // Expressions. A marking category ("CMOS", keyed by the category number) as the host assembles it for

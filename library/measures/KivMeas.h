@@ -76,6 +76,12 @@ class KivMeas : public KivMeasBase {
   uint16_t GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden = 0) const;
   // The same for a measure of the current document (none when it doesn't load: 0 with its load error).
   static uint16_t MultimeasureRestBreakFlags(uint16_t measure, uint16_t system, uint16_t ignoreHidden);
+
+  // Makes the wrapper the measure that a user typed (and resets it): "#12" is measure 12; "2:xii" the
+  // measure that measure-number region 2 shows as xii; any other text the measure that a region shows as it,
+  // or else the measure of that plain number. Answers 1, or 0 (wrapper unchanged) when the text names no
+  // measure. Defined with the number regions (KivMeasFromText.cpp).
+  uint32_t SetFromMeasureText(const char16_t* text, uint64_t length);
 };
 
 // A staff's own time and key in a measure ("LFDS").

@@ -37,8 +37,8 @@
 //   22 PrepareCopySource   called on each source item before it is copied
 //   23 UsesMatchWindow     a copy may match the item within a window around its position (default: yes)
 // The other names are inline forwarders: a kind overrides the operation under its name in the list.
-// The operations that read the region (7, 8, 10, 21 and FindMatchingItem) are defined with the regions, in
-// entries/KivMeasOtherRegion.cpp.
+// The operations that read the region (7, 8, 10, 21, FindMatchingItem and MoveOntoRegion) are defined with
+// the regions, in entries/KivMeasOtherRegion.cpp.
 //
 // The two templates bind a host record:
 //   KivMeasOtherTemplate<record, tag, mask, flag-word selector, version>    key measure (cmper1), inci
@@ -156,6 +156,11 @@ class KivMeasOther : public KivOther {
   // left alone (SkipRelink), in the score (unless inCurrentView) so that every part shows them as the score
   // does; the view current before is current again afterwards. 1, or 0 when a relink fails.
   uint16_t RelinkMeasure(const KivMeas& measure, bool inCurrentView);
+
+ protected:
+  // Moves a region that starts at the source item onto this item's region: at its cursor slot and measure,
+  // `offset` + the source's position from that measure's start (GetTargetRegion's last step).
+  bool MoveOntoRegion(KivRegion& out, const KivMeasOther& source, int32_t offset) const;
 
  private:
   uint16_t mask_;

@@ -1,5 +1,11 @@
-// KivMultimeasureRest: a multimeasure rest (cmper1 its first measure, inci 0), attached to its first measure
-// and covering the measures up to its end measure.
+// KivMultimeasureRest: a multimeasure rest ("IX\x02O", cmper1 its first measure, inci 0), attached to its
+// first measure and covering the measures up to its end measure (the first measure after it). It is a
+// measure-attached item without a flag bit: a measure-level copy carries a rest into another document or
+// part, cut short at the measures where the target can't continue it, and committing a rest that was
+// given a region keeps its neighbours from overlapping it (they are trimmed, split or deleted).
+//
+// The word at offset 8 is a measure count that the library keeps at or below the rest's own count, unless
+// it was above it already when the rest was read (the threshold-exceeded flag).
 #pragma once
 
 #include <cstdint>
@@ -8,9 +14,61 @@
 
 class KivMultimeasureRest : public KivMultimeasureRestBase {
  public:
-  explicit KivMultimeasureRest(int16_t firstMeasure = 0) : KivMultimeasureRestBase(firstMeasure, 0) {}
+  explicit KivMultimeasureRest(int16_t firstMeasure = 0, KivRegion* region = nullptr,
+                               KivEnigmaCache* copyCache = nullptr)
+      : KivMultimeasureRestBase(firstMeasure, 0, region, copyCache) {}
 
   int16_t FirstMeasure() const { return static_cast<int16_t>(Cmper1()); }
   // The first measure after the rest.
   uint16_t EndMeasure() const { return Record().endMeasure; }
+  void SetEndMeasure(uint16_t end) { Record().endMeasure = end; }
+  int16_t Threshold() const { return Record().threshold; }
+  uint16_t ThresholdExceeded() const { return thresholdExceeded_; }
+  uint32_t TargetOffset() const { return targetOffset_; }
+
+  // Through the copy cache when it reads through one; derives the threshold-exceeded flag.
+  uint16_t Load() override;
+  // Refuses a rest without a measure; keeps the threshold at or below the rest's count (unless it was
+  // above it at load); with a region, first makes room among its neighbours (AdjustNeighbours); then the
+  // ordinary commit.
+  uint16_t Commit() override;
+  // The other rest's record, but this rest's end measure.
+  uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  void Reset(int16_t inci) override;
+
+  // One rest per measure: whatever rest this object holds at inci 0 is the like one.
+  bool IsSameMeasOther(const KivMeasOther& /*other*/, int32_t /*tolerance*/) const override { return Inci() == 0; }
+  bool MeasHasThisOther(const KivMeas& /*measure*/) const override { return true; }
+  int32_t MeasPos() const override { return 0; }
+
+  // The operations below read regions and staff systems (entries/KivMultimeasureRestRegion.cpp).
+
+  // The source rest's measure count from this rest's first measure, cut short at the first measure that
+  // can't lie in a rest (or can't continue one, or must end one), placed by GetTargetRegion.
+  bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
+                               int16_t copyFlag) override;
+  // Outside unless the whole rest lies within the item's region.
+  bool IsOutsideRegion() const override;
+  // The source rest's measures, from its first measure on the source region's cursor slot, moved onto this
+  // rest's region.
+  bool GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const override;
+  // A rest that landed inside a measure, or whose first measure can't lie in a rest.
+  bool SkipInTarget() override;
+
+  // The rest's measures (first to end measure - 1, whole measures) on every staff of a staff list: the
+  // item region's list in its document, or list 0 of the item's document without a region.
+  KivRegion& GetRegion(KivRegion& out) const;
+  KivRegion& GetRegion(KivRegion& out, uint16_t staffList) const;
+  // Makes room for a rest over the region's measures: a rest before it that reaches into them ends before
+  // them (its part after them becomes a rest of its own), and a rest that starts within them is deleted
+  // (or, reaching beyond them, starts after them). Each neighbour is committed through the region
+  // (KivRegion::CommitMeasureItem). The record of this rest itself is left alone. True when a neighbour
+  // changed.
+  bool AdjustNeighbours(KivRegion& restRegion);
+
+ private:
+  void DeriveThresholdExceeded();
+
+  uint32_t targetOffset_ = 0;
+  uint16_t thresholdExceeded_ = 0;
 };

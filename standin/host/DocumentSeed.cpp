@@ -1,5 +1,7 @@
 #include "standin/host/DocumentSeed.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 #include "library/host/KivMeasureRecords.h"
@@ -35,13 +37,33 @@ const Source kSources[] = {
 };
 
 // The document preferences, one record each (cmper1 0), of the host's sizes. Their fields are 0 but for
-// automatic update layout, which is on ("pgfp" offset 54), and the size of clef changes, 75 % ("ZOfp"
-// offset 2, the clef preferences' sixth word). The layer preferences exist for the four layers, and the
-// definitions of the host's clefs (StaffPositions.h).
+// automatic update layout, which is on ("pgfp" offset 54), the size of clef changes, 75 % ("ZOfp" offset 2,
+// the clef preferences' sixth word), the thickness of beams ("bOfp" offset 8) and the tie preferences below.
+// The layer preferences exist for the four layers, and the definitions of the host's clefs
+// (StaffPositions.h).
 const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
                                     "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
                                     "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
 constexpr int kLayers = 4;
+
+// The tie preferences' words that are not 0 (EDTTiePrefs26_2): the start's x of a tie drawn from its end
+// record, the end's x of a tie that goes on in the next system and the avoiding of seconds in chords; then
+// each placement type's default offsets (start x, start y, end x, end y; over above, under below).
+struct Word {
+  std::size_t offset;
+  int16_t value;
+};
+const Word kTieWords[] = {{18, -12}, {20, 12}, {28, 1}};
+constexpr std::size_t kTiePlacements = 54;
+const int16_t kTiePlacementOffsets[6][4] = {
+    {6, 8, -6, 10},     // 0 over, inner
+    {6, -8, -6, -10},   // 1 under, inner
+    {2, 20, -2, 22},    // 2 over, outer at the note
+    {2, -20, -2, -22},  // 3 under, outer at the note
+    {4, 28, -4, 30},    // 4 over, outer at the stem
+    {4, -28, -4, -30},  // 5 under, outer at the stem
+};
+constexpr uint16_t kBeamThickness = 12;
 
 void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
   const RecordTag* known = FindRecordTag(tag);
@@ -54,6 +76,13 @@ void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
   };
   if (tag == Tag("pgfp")) word(54, 1);
   if (tag == Tag("ZOfp")) word(2, 75);
+  if (tag == Tag("bOfp")) word(8, kBeamThickness);
+  if (tag == Tag("tOfp")) {
+    for (const Word& w : kTieWords) word(w.offset, static_cast<uint16_t>(w.value));
+    for (std::size_t type = 0; type < 6; ++type)
+      for (std::size_t i = 0; i < 4; ++i)
+        word(kTiePlacements + 8 * type + 2 * i, static_cast<uint16_t>(kTiePlacementOffsets[type][i]));
+  }
   records.Put(tag, RecordKey{cmper1, -1, 0}, bytes);
 }
 

@@ -3,6 +3,7 @@
 
 #include "standin/host/FxFunctions.h"
 #include "standin/host/Measures.h"
+#include "standin/host/NumberRegions.h"
 
 STANDIN_FX int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff, uint32_t version) {
   STANDIN_FX_ENTER(FX_GetMeasureDuration, measure, staff);

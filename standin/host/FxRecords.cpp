@@ -9,8 +9,9 @@
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
 // A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
 // written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h). A marking category is read and
-// walked as the host assembles it from its raw record and its name, and cannot be written (Expressions.h).
+// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h), a new measure-number region its
+// id (NumberRegions.h). A marking category is read and walked as the host assembles it from its raw record
+// and its name, and cannot be written (Expressions.h).
 //
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
@@ -29,6 +30,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/FxFunctions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/NumberRegions.h"
 #include "standin/host/Shapes.h"
 #include "standin/host/Staves.h"
 
@@ -307,6 +309,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
                             : call.Records().Create(tag, at, std::move(record));
   if (!inserted) return 0;
   if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
+  if (tag == standin::tags::kNumberRegion) standin::NumberNewRegion(call.Records(), at);
   WriteKey(call.tag->family, at, key);
   AfterWrite(call, tag, at);
   return 1;

@@ -21,6 +21,7 @@ const MeasureItemKind kKinds[] = {
     {Tag("CBto"), "beat-chart element", false, 0, 0},
     {Tag("hCDS"), "chord", true, 0x0008, 20},
     {Tag("tmtd"), "measure text", true, 0x0100, 14},
+    {Tag("IM\4D"), "separately placed measure number", true, 0x0400, 12},
 };
 
 uint16_t& FlagWord(EDTMeasureSpec2014& record, int offset) {
@@ -74,6 +75,19 @@ std::string MeasureItemFlagDisagreements(const Document& document) {
                       TagText(kind.tag).c_str());
       text += line;
     }
+  }
+  // Beat charts: the low three bits of flag word 12 say 2 (or 6) for a measure with a chart, and not so for
+  // one without.
+  std::set<int32_t> charted;
+  for (const RecordKey& key : records.Keys(tags::kBeatChart)) charted.insert(key.cmper1);
+  for (const RecordKey& key : records.Keys(tags::kMeasure)) {
+    const uint16_t bits = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, key)->flags12 & kMeasureBeatChartBits;
+    const bool has = charted.count(key.cmper1) != 0;
+    if (has == (bits == 2 || bits == 6)) continue;
+    char line[160];
+    std::snprintf(line, sizeof line, "measure %d: beat-chart bits %u %s 'CBto' items\n", key.cmper1, bits,
+                  has ? "with" : "without");
+    text += line;
   }
   return text;
 }

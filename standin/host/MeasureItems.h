@@ -30,7 +30,8 @@ int16_t PutMeasureItem(Document& document, uint32_t tag, uint16_t measure, const
                        uint16_t staff = 0);
 
 // The measures whose bits disagree with the items they hold, one line each ("measure 3: 'YDOS' items
-// without bit 0x4000"); empty when every bit agrees.
+// without bit 0x4000"; for beat charts "measure 2: beat-chart bits 1 with 'CBto' items": the low three
+// bits of flag word 12 are 2 or 6 exactly when the measure has a chart); empty when every bit agrees.
 std::string MeasureItemFlagDisagreements(const Document& document);
 
 }  // namespace standin

@@ -69,17 +69,6 @@ std::optional<EDTMeasureFloat2014> StaffFloat(const Document& document, uint16_t
                                          RecordKey{staff, static_cast<int16_t>(measure), 0});
 }
 
-std::u16string Number(int32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string Field(const char16_t* text, std::size_t units) {
-  std::size_t length = 0;
-  while (length < units && text[length]) ++length;
-  return std::u16string(text, length);
-}
-
 }  // namespace
 
 uint16_t MeasureCount(const Document& document) {
@@ -106,16 +95,6 @@ uint16_t KeyValue(const Document& document, uint16_t measure, uint16_t staff) {
   if (!record) return 0;
   if (auto own = StaffFloat(document, measure, staff, kStaffIndependentKey)) return own->key;
   return record->key;
-}
-
-std::u16string MeasureNumberText(const Document& document, uint16_t measure) {
-  if (measure < 1 || measure > MeasureCount(document)) return {};
-  for (const RecordKey& key : document.Records().Keys(tags::kNumberRegion)) {
-    auto region = ReadRecord<EDTMeasNumberRegion25_4>(document.Records(), tags::kNumberRegion, key);
-    if (!region || measure < region->firstMeasure || measure >= region->endMeasure) continue;
-    return Field(region->prefix, 48) + Number(int32_t{measure} + region->offset) + Field(region->suffix, 48);
-  }
-  return Number(measure);
 }
 
 void PutChain(Document& document, uint32_t tag, int16_t id, std::vector<uint16_t> words) {

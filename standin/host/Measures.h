@@ -1,6 +1,6 @@
 // The measures of a document: measure records ("SMOS", measure 1 to the last), their time and key
-// signatures, a staff's own time and key ("LFDS" with the staff's independent flags), and the display text
-// of measure numbers.
+// signatures, and a staff's own time and key ("LFDS" with the staff's independent flags). The display text
+// of measure numbers is in NumberRegions.h.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,6 @@ int32_t MeasureDuration(const Document& document, uint16_t measure, uint16_t sta
 // The key value in force on a staff: the measure's, or the staff's own with an independent key (staff flag
 // 0x8000 and a measure-float record). The stand-in has no transposed keys: written and concert are the same.
 uint16_t KeyValue(const Document& document, uint16_t measure, uint16_t staff);
-
-// The display text of a measure number: the number plus the offset of the measure-number region ("NMOS")
-// that holds the measure, between its prefix and suffix; the plain number outside regions. Empty for a
-// measure the document doesn't have.
-std::u16string MeasureNumberText(const Document& document, uint16_t measure);
 
 // A measure record with the host's defaults (no beat chart) and a time signature.
 EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration);

@@ -91,6 +91,10 @@ Score& Score::StaffName(int staff, std::u16string name) {
   staffNames_.emplace_back(staff, std::move(name));
   return *this;
 }
+Score& Score::SystemBreak(int measure) {
+  systemBreaks_.push_back(measure);
+  return *this;
+}
 Score& Score::NoLayout() {
   layout_ = false;
   return *this;
@@ -103,6 +107,8 @@ Score& Score::Path(std::u16string path) {
 Document& Score::Build(Host& host) const {
   if (staves_ < 1 || staves_ > 999 || measures_ < 1 || measures_ > 9999)
     throw std::invalid_argument("a score has 1 to 999 staves and 1 to 9999 measures");
+  for (int at : systemBreaks_)
+    if (at < 1 || at > measures_) throw std::invalid_argument("a system break outside the score");
   Document& document = host.NewDocument(path_);
   RecordStore& records = document.Records();
   std::vector<uint16_t> order;
@@ -130,6 +136,8 @@ Document& Score::Build(Host& host) const {
       }
     for (const Keyed& key : keys_)
       if (m >= key.fromMeasure) record.key = key.value;
+    for (int at : systemBreaks_)
+      if (at == m) record.flags20 |= kMeasureBeginsSystem;
     WriteRecord(records, tags::kMeasure, RecordKey{m, -1, 0}, record);
   }
   for (const Composite& time : composites_) {

@@ -56,6 +56,8 @@ class Score {
   Score& Part(int16_t part, std::u16string name, std::vector<uint16_t> staves = {}, int measuresPerSystem = 0);
   // The name of a staff (its name text block shows it).
   Score& StaffName(int staff, std::u16string name);
+  // A measure that begins a system in every view's layout (measure flag 0x0800).
+  Score& SystemBreak(int measure);
   // Leaves the document without systems and pages (until a layout update).
   Score& NoLayout();
   Score& Path(std::u16string path);
@@ -111,6 +113,7 @@ class Score {
   };
   std::vector<PartSpec> parts_;
   std::vector<std::pair<int, std::u16string>> staffNames_;
+  std::vector<int> systemBreaks_;
   bool layout_ = true;
   std::u16string path_;
 };

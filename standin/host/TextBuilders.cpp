@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "standin/host/CaretCommands.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 
@@ -32,6 +33,17 @@ void PutText(Document& document, int16_t block, int16_t rawText, const std::u16s
   record.frameShape = frame;
   record.rawTextTag = static_cast<uint16_t>(tags::kTextBlockRawText);
   document.Records().Put(tags::kTextBlock, RecordKey{block, -1, 0}, ToBytes(record));
+}
+
+int16_t PutMeasureText(Document& document, uint16_t staff, uint16_t measure, const std::u16string& text) {
+  const RecordStore& records = document.Records();
+  const auto block = static_cast<int16_t>(records.LargestCmper1(tags::kTextBlock) + 1);
+  const auto rawText = static_cast<int16_t>(records.LargestCmper1(tags::kTextBlockRawText) + 1);
+  PutText(document, block, rawText, text);
+  EDTMeasureText record{};
+  record.textBlock = static_cast<uint16_t>(block);
+  PutMeasureItem(document, tags::kMeasureText, measure, ToBytes(record), staff);
+  return block;
 }
 
 std::u16string ShownText(const Document& document, uint16_t block) {

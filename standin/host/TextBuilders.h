@@ -1,4 +1,4 @@
-// Text blocks and articulation definitions for tests, in a line each.
+// Text blocks, measure texts and articulation definitions for tests, in a line each.
 //
 //   standin::PutText(doc, 4, 9, u"^font(Arial)Allegro", 3);   // text block 4, raw text 9, frame shape 3
 //   standin::Records(doc).Put(Tag("XI\4O"), {2, 0},
@@ -23,6 +23,10 @@ void PutText(Document& document, int16_t block, int16_t rawText, const std::u16s
              uint16_t frame = 0);
 // What a text block shows: its raw text without its caret commands (empty: no such block or no text).
 std::u16string ShownText(const Document& document, uint16_t block);
+
+// A measure text of a staff's measure (at its next inci, the measure's bit set) with a new text block and
+// raw text holding the text. Answers the text block's number.
+int16_t PutMeasureText(Document& document, uint16_t staff, uint16_t measure, const std::u16string& text);
 
 // An articulation definition's record: a character of a font, or a shape, in each position.
 struct ArticulationLook {

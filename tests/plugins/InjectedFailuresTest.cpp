@@ -24,6 +24,7 @@
 #include "tests/testplugin/MusicTestPlugin.h"
 #include "tests/testplugin/TestModelessPlugin.h"
 #include "tests/testplugin/TestRunPlugin.h"
+#include "tests/testplugin/TestTiesPlugin.h"
 #include "tests/testplugin/TestWalkPlugin.h"
 
 namespace kivtest {
@@ -50,6 +51,7 @@ std::vector<Command> Commands() {
       {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
+      {"kivtest_ties", kReadTies, "ties.json", false},
   };
 }
 

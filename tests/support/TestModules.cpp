@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "standin/host/Document.h"
+#include "standin/host/Host.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/rc/RcEncoding.h"
 
@@ -68,6 +69,12 @@ std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
 
 std::string Utf8(const std::u16string& text) {
   return standin::rc::ToUtf8(text);
+}
+
+std::string AlertTexts(const standin::Host& host) {
+  std::string text;
+  for (const standin::Alert& alert : host.Alerts()) text += (text.empty() ? "" : "\n") + Utf8(alert.text);
+  return text;
 }
 
 std::string FrameMusic(const standin::Document& document, uint16_t staff, uint16_t measure, uint16_t layer) {

@@ -8,6 +8,7 @@
 
 namespace standin {
 class Document;
+class Host;
 }
 
 namespace kivtest {
@@ -28,6 +29,9 @@ std::vector<uint8_t> CompiledResources(const std::string& name);
 // Text of a UTF-16 string as UTF-8, for readable assertion messages.
 std::string Utf8(const std::u16string& text);
 std::vector<std::string> Utf8(const std::vector<std::u16string>& texts);
+
+// The texts of the alerts the host showed, one per line.
+std::string AlertTexts(const standin::Host& host);
 
 // A frame's entries in the compact notation, without entry numbers; "" without a frame.
 std::string FrameMusic(const standin::Document& document, uint16_t staff, uint16_t measure,

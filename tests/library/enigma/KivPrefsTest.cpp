@@ -1,5 +1,5 @@
 // The preference wrappers against the stand-in's records: the general preferences' switches, the part
-// options, and the pseudo-preferences' word maps.
+// options, the pseudo-preferences' word maps, and the images of the tie preferences.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "library/enigma/KivMiscDocPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivSerializableObject.h"
+#include "library/enigma/KivTiePrefs.h"
 #include "library/framework/KivDocumentStamp.h"
 #include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
@@ -218,6 +219,21 @@ TEST_F(EmulatedPrefsThroughWrappers, MusicCharactersPastedIntoAnotherDocumentKee
   ASSERT_EQ(reread.Load(), 1);
   EXPECT_EQ(std::vector<uint16_t>(reread.Fields().words, reread.Fields().words + 3),
             (std::vector<uint16_t>{8, 10, 12}));
+}
+
+TEST_F(KivPrefsTest, TiePreferencesTakeBackImagesFromTheSecondVersionOn) {
+  KivTiePrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1);
+  EXPECT_EQ(prefs.Placement(3).startY, -20) << "the host's defaults";
+  std::vector<uint8_t> image(SerializedSize(prefs));
+  ASSERT_EQ(GetSerialized(prefs, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+  for (uint16_t version : {1, 2}) {
+    image[0] = static_cast<uint8_t>(version);
+    KivTiePrefs other;
+    EXPECT_EQ(PutSerialized(other, image.data(), static_cast<uint32_t>(image.size())), version == 2 ? 1 : 0);
+    EXPECT_EQ(other.Placement(3).startY, version == 2 ? -20 : 0);
+    KivException::DiscardPending();
+  }
 }
 
 }  // namespace

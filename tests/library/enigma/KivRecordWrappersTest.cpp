@@ -316,7 +316,7 @@ TEST_F(KivRecordWrappers, NoteDetailsCarryTheNotesOwnFlagBits) {
   EXPECT_EQ(KivTieBase().NoteFlagsUnmanaged(), 1);
   EXPECT_EQ(KivDotAltsBase().NoteFlagsUnmanaged(), 0);
   KivTieBase tie;
-  tie.Record().bytes[0] = 7;
+  tie.Record().noteId = 7;
   std::unique_ptr<KivNoteDetail> copy(tie.Clone());
   EXPECT_EQ(static_cast<const uint8_t*>(copy->GetDataBuffer())[0], 7);
 }

@@ -1,6 +1,6 @@
 // Entry details: their records and the entry's presence bits kept in step (commit, delete, the all-zero rule
-// and its exceptions, two tags chosen by the stem direction), the refusal to write into a document that is
-// not current, relinking and caching.
+// and its exceptions, two tags chosen by the stem direction), records the host refuses, the refusal to write
+// into a document that is not current, relinking and caching.
 #include "library/entries/KivEntryDetail.h"
 #include "library/host/KivTag.h"
 
@@ -163,6 +163,35 @@ TEST_F(KivEntryDetailTest, LoadSaveAndCreateKeepTheirRules) {
   EXPECT_EQ(noEntry.EntryHasDetailFlag(), 0);
 }
 
+TEST_F(KivEntryDetailTest, RecordsTheHostRefusesAreReported) {
+  standin::Document& doc = Score();
+  KivTGFPtr frame(1, 1, 0);
+  KivEntryPtr entry = frame.EntryAt(0);
+  KivArticulationBase articulation(entry);
+  articulation.Record().definition = 1;
+  host.RefuseNext("FX_LoadEData");
+  EXPECT_EQ(articulation.Create(), 0) << "created, but not to be read back";
+  EXPECT_EQ(PendingText(), "KivEntryDetail::Create->Unable to load Enigma Data. EXTAG is 'edIM'.");
+  KivException::DiscardPending();
+
+  KivArticulationBase stored(entry, 0);
+  ASSERT_EQ(stored.Load(), 1);
+  stored.Record().definition = 2;
+  host.RefuseNext("FX_SaveEData");
+  EXPECT_EQ(stored.Commit(entry), 0);
+  EXPECT_EQ(PendingText(), "KivEntryDetail::Save->Unable to save Enigma Data. EXTAG is 'edIM'.");
+  KivException::DiscardPending();
+  EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 0})[0], 1);
+
+  stored.Record() = EDTArticulation25_6{};
+  host.RefuseNext("FX_DeleteEData");
+  EXPECT_EQ(stored.Commit(entry), 0);
+  EXPECT_EQ(PendingText(), "KivEntryDetail::Delete->Unable to delete Enigma Data. EXTAG is 'edIM'.");
+  KivException::DiscardPending();
+  EXPECT_FALSE(kivtest::Stored(doc, kArticulation, {7, 0}).empty());
+  EXPECT_EQ(stored.IsLoaded(), 1) << "nothing is cleared";
+}
+
 TEST_F(KivEntryDetailTest, NothingIsWrittenIntoADocumentThatIsNotCurrent) {
   standin::Document& doc = Score();
   KivTGFPtr frame(1, 1, 0);
@@ -236,12 +265,13 @@ TEST_F(KivEntryDetailTest, CachedDetailsAreKeyedByEntryNumberAndInci) {
 
 TEST_F(KivEntryDetailTest, CopyingTakesOnlyTheDataBothHave) {
   KivTupletBase tuplet;
-  std::fill(std::begin(tuplet.Record().bytes), std::end(tuplet.Record().bytes), 7);
+  auto* bytes = static_cast<uint8_t*>(tuplet.GetDataBuffer());
+  std::fill(bytes, bytes + tuplet.DataSize(), 7);
   KivNoteAlts alterations;
   std::fill(std::begin(alterations.Record().bytes), std::end(alterations.Record().bytes), 3);
   EXPECT_EQ(tuplet.CopyAttributes(alterations, 0), 1);
-  EXPECT_EQ(tuplet.Record().bytes[9], 3);
-  EXPECT_EQ(tuplet.Record().bytes[10], 7) << "the rest stays: the other detail has no more";
+  EXPECT_EQ(bytes[9], 3);
+  EXPECT_EQ(bytes[10], 7) << "the rest stays: the other detail has no more";
   EXPECT_EQ(alterations.CopyAttributes(tuplet, 0), 1);
 }
 

@@ -134,9 +134,9 @@ TEST_F(KivNoteDetailTest, TieBitsAreTheTieItself) {
   ASSERT_EQ(tie.CommitForNote(note), 1) << "an all-zero tie that was never loaded writes nothing";
   EXPECT_EQ(CallCount("FX_CreateEData"), creates);
   EXPECT_TRUE(frame.EntryRecord(1)->notes[0].flags & kNoteTieStart) << "but sets the note's bit";
-  tie.Record().bytes[4] = 5;
+  tie.Record().endX = 5;
   ASSERT_EQ(tie.CommitForNote(note), 1);
-  tie.Record().bytes[4] = 0;
+  tie.Record().endX = 0;
   ASSERT_EQ(tie.CommitForNote(note), 1);
   EXPECT_TRUE(kivtest::Stored(doc, KivTieBase::kTag, {8, 0}).empty());
   EXPECT_TRUE(frame.EntryRecord(1)->notes[0].flags & kNoteTieStart) << "deleting an alteration keeps the tie";

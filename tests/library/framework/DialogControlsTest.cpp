@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "standin/host/HostDialogs.h"
+#include "standin/host/NumberRegions.h"
 #include "tests/library/framework/ModelessPluginFixture.h"
 #include "tests/testplugin/TestModelessPlugin.h"
 
@@ -175,7 +176,7 @@ TEST_F(DialogControls, DistancesInEveryMeasurementUnit) {
 }
 
 TEST_F(DialogControls, MeasureNumbersAndCharacters) {
-  Music();
+  standin::Document& doc = Music();
   config_.measure = 2;
   config_.character = 0xE0F5;
   DialogUser window = Open();
@@ -197,10 +198,25 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
     window.Type(c.control, c.typed);
     EXPECT_EQ(Reads(c.what), c.reads) << c.typed;
   }
+  // A measure as the document's number regions show it: region 1 numbers measure 1 as "m.a".
+  standin::PutNumberRegion(doc, 1, 1, 2, 0, standin::NumberStyle::Letters(), u"m.");
+  const Case shown[] = {
+      {KIVML_MEASURE, "m.a", "measure", "1"},   {KIVML_MEASURE, "#2", "measure", "2"},
+      {KIVML_MEASURE, "1:m.a", "measure", "1"}, {KIVML_MEASURE, "2", "measure", "2"},
+      {KIVML_MEASURE, "a", "measure", "2"},      // without its prefix no number: the one last set
+      {KIVML_MEASURE, "m.b", "measure", "2"},    // beyond the region
+      {KIVML_MEASURE, "2:m.a", "measure", "2"},  // no region 2
+  };
+  for (const Case& c : shown) {
+    window.Type(c.control, c.typed);
+    EXPECT_EQ(Reads(c.what), c.reads) << c.typed;
+  }
   config_.character = 0x41;
+  config_.measure = 1;
   window.Press(IDCANCEL);
   Open();
   EXPECT_EQ(Shows(KIVML_CHARACTER), "A") << "below 256 the character itself";
+  EXPECT_EQ(Shows(KIVML_MEASURE), "m.a") << "measure 1 as its region shows it";
 }
 
 TEST_F(DialogControls, PopUpsOfTheOpenDocumentsAndOfTheParts) {

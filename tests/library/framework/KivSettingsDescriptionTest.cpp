@@ -8,6 +8,7 @@
 #include "library/framework/Kiv.h"
 #include "standin/host/Host.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/support/TestModules.h"
@@ -53,12 +54,9 @@ TEST(SettingsDescription, NamesTheFirstAndLastMeasuresAsFarAsThereIsRoom) {
   }
 
   // Measures 10 to 16 are shown as "[m10]" to "[m16]".
-  EDTMeasNumberRegion25_4 region{};
-  region.firstMeasure = 10;
-  region.endMeasure = 17;
-  std::copy_n(u"[m", 2, region.prefix);
-  region.suffix[0] = u']';
-  standin::WriteRecord(doc.Records(), standin::tags::kNumberRegion, standin::RecordKey{1, -1, 0}, region);
+  standin::PutNumberRegion(doc, 1, 10, 17, 9, standin::NumberStyle::Plain(), u"[m", u"]");
+  auto region = *standin::ReadRecord<EDTMeasNumberRegion25_4>(doc.Records(), standin::tags::kNumberRegion,
+                                                              standin::RecordKey{1, -1, 0});
   char16_t buffer[256] = {};
   plugin.SettingsDescription(buffer, 256, Measures(9, 12), 0);
   EXPECT_EQ(std::u16string(buffer), u"Tether 9-[m12]") << "the host's number texts";

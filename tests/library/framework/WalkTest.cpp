@@ -31,9 +31,7 @@ class Walk : public testing::Test {
     if (!module_) Abandon("kivtest_walk did not start");
     host.ClearAlerts();
     host.InvokeItem(*module_, item);
-    std::string text;
-    for (const standin::Alert& alert : host.Alerts()) text += (text.empty() ? "" : "\n") + Utf8(alert.text);
-    return text;
+    return AlertTexts(host);
   }
   void SetConfig(const WalkConfig& config) {
     standin::win::RegistrySetValue(kWalkConfigSection, kWalkConfigValue, standin::ToBytes(config));

@@ -66,6 +66,12 @@ TEST_F(Layout, FrozenSystemsAndSystemBreaksAreKept) {
   EXPECT_EQ(host.LayoutUpdates(), std::vector<uint16_t>{1});
 }
 
+TEST_F(Layout, AScoreBuiltWithSystemBreaksBeginsSystemsThere) {
+  standin::Document& doc = standin::Score().Measures(9).SystemBreak(2).SystemBreak(4).Build(host);
+  EXPECT_EQ(Systems(doc), "1-1 2-3 4-7 8-9");
+  EXPECT_THROW(standin::Score().Measures(2).SystemBreak(3).Build(host), std::invalid_argument);
+}
+
 TEST_F(Layout, AnUpdateKeepsWhatSystemsAndPagesHoldAndRemovesWhatIsLeftOver) {
   standin::Document& doc = standin::Score().Staves(2).Measures(12).Build(host);
   auto system = *ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{1, -1, 0});

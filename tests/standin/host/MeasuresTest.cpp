@@ -1,5 +1,4 @@
-// Measure durations (the measure's own time signature, a staff's own, composite ones), keys and the display
-// text of measure numbers.
+// Measure durations (the measure's own time signature, a staff's own, composite ones) and keys.
 #include "standin/host/Measures.h"
 
 #include "standin/host/MeasureItems.h"
@@ -50,26 +49,10 @@ TEST_F(Measures, DurationsFollowTheTimeSignatureInForce) {
     EXPECT_EQ(FX_GetMeasureDuration(c.measure, c.staff, kV), c.duration) << c.measure << "/" << c.staff;
 }
 
-TEST_F(Measures, KeysAndMeasureNumbers) {
-  standin::Document& doc = standin::Score().Measures(6).Key(2).Key(4, -3).Build(host);
+TEST_F(Measures, Keys) {
+  standin::Score().Measures(6).Key(2).Key(4, -3).Build(host);
   EXPECT_EQ(FX_GetKeySig(1, 1, 0, 0, kV), 2);
   EXPECT_EQ(FX_GetKeySig(5, 1, 1, 0, kV), 0xFD) << "flats in the signed low byte";
-  EDTMeasNumberRegion25_4 region{};
-  region.firstMeasure = 3;
-  region.endMeasure = 5;
-  region.offset = 10;
-  region.prefix[0] = u'[';
-  region.suffix[0] = u']';
-  standin::WriteRecord(doc.Records(), tags::kNumberRegion, RecordKey{1, -1, 0}, region);
-  const struct {
-    uint16_t measure, length, answer;
-    std::u16string text;
-  } cases[] = {{2, 24, 1, u"2"}, {3, 24, 1, u"[13]"}, {4, 3, 1, u"[1"}, {5, 24, 1, u"5"}, {7, 24, 0, u""}};
-  for (const auto& c : cases) {
-    char16_t text[24] = {};
-    EXPECT_EQ(FX_GetMeasureNumberString(c.measure, text, c.length, 1, 0, kV), c.answer) << c.measure;
-    EXPECT_EQ(std::u16string(text), c.text) << c.measure;
-  }
 }
 
 TEST_F(Measures, CompositeSignaturesFromTheirText) {

@@ -1,0 +1,267 @@
+// Measure-number regions: their record protocol (the host's id, the separately placed numbers deleted with
+// them, fonts serialized by name behind the host-version gate) and the reading of a displayed number.
+#include "library/measures/KivMeasNumberRegion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
+#include "library/base/KivStringResources.h"
+#include "library/enigma/KivStaffView.h"
+#include "library/measures/KivMeas.h"
+
+namespace {
+
+constexpr uint32_t kRegionGateVersion = 0x19400000;
+constexpr uint32_t kOldestFontVersion = 0x11000000;
+constexpr std::size_t kAffixUnits = 48;
+
+std::u16string_view Affix(const char16_t* field) {
+  return std::u16string_view(field, std::find(field, field + kAffixUnits, u'\0') - field);
+}
+
+}  // namespace
+
+std::u16string_view KivMeasNumberRegion::Prefix() const {
+  return Affix(Record().prefix);
+}
+
+std::u16string_view KivMeasNumberRegion::Suffix() const {
+  return Affix(Record().suffix);
+}
+
+uint16_t KivMeasNumberRegion::Create() {
+  Record().regionId = 0;
+  return KivMeasNumberRegionBase::Create();
+}
+
+uint16_t KivMeasNumberRegion::Delete() {
+  const uint16_t id = RegionId();
+  // The document's measures, and the staves of its staff order.
+  uint64_t unused = 0;
+  EREGION selection{};
+  EREGION whole{};
+  FX_GetCurERegions(&unused, &selection, &whole);
+  std::set<uint16_t> staves;
+  for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot) staves.insert(staff);
+
+  // One walk over the separately placed numbers: on each staff and measure, the first that belongs to the
+  // region goes. The host moves the later numbers of that staff and measure down into its place.
+  std::set<int16_t> measures;
+  bool deleted = true;
+  KivMeasNumberSeparate number(0, 0, 0);  // before every staff's numbers
+  for (bool found = number.LoadNext() != 0; found;) {
+    const int16_t staff = static_cast<int16_t>(number.Cmper1());
+    const int16_t measure = number.Cmper2();
+    const bool inDocument = staves.count(static_cast<uint16_t>(staff)) != 0 &&
+                            measure >= static_cast<int16_t>(whole.startMeas) &&
+                            measure <= static_cast<int16_t>(whole.endMeas);
+    if (!inDocument || number.RegionId() != id) {
+      found = number.LoadNext() != 0;
+      continue;
+    }
+    KivEnigmaKey key;
+    number.FillKey(key);
+    if (!FX_DeleteEData(number.Tag(), key.bytes, number.Version())) {
+      deleted = false;
+      break;
+    }
+    measures.insert(measure);
+    // On to the next staff and measure (the numbers left here have other regions, or come after the first).
+    KivMeasNumberSeparate next(staff, measure, 0x7FFF);
+    number = next;
+    found = number.LoadNext() != 0;
+  }
+  for (const int16_t measure : measures) {
+    KivMeasNumberSeparate gone(0, measure, -1);
+    gone.SyncMeasureFlag(true);
+  }
+  if (!deleted) return 0;
+  return KivMeasNumberRegionBase::Delete();
+}
+
+uint16_t KivMeasNumberRegion::CopyAttributes(const KivEnigmaData& other) {
+  const auto* region = KivCastOrRaise<KivMeasNumberRegion>(
+      other, "short __cdecl KivMeasNumberRegion::CopyAttributes(const class KivEnigmaData &)");
+  if (region == nullptr) return 0;
+  const uint16_t id = Record().regionId;
+  Record() = region->Record();
+  Record().regionId = id;
+  return 1;
+}
+
+uint16_t KivMeasNumberRegion::IsVersionSupported(uint32_t version) {
+  const bool newHost = KivModule::HostVersion() >= kRegionGateVersion;
+  return (version >= kRegionGateVersion) == newHost ? 1 : 0;
+}
+
+uint16_t* KivMeasNumberRegion::FontField(int16_t id) {
+  EDTMeasNumberRegion25_4& record = Record();
+  switch (id) {
+    case 2:
+      return &record.score.font1;
+    case 3:
+      return &record.score.font2;
+    case 4:
+      return &record.score.font3;
+    case 5:
+      return &record.parts.font1;
+    case 6:
+      return &record.parts.font2;
+    case 7:
+      return &record.parts.font3;
+    default:
+      return nullptr;
+  }
+}
+
+int32_t KivMeasNumberRegion::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
+  const uint16_t* font = FontField(id);
+  return font != nullptr ? GetSerializedFontName(*font, buffer, size) : 0;
+}
+
+uint16_t KivMeasNumberRegion::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
+  if ((Version() & 0xFF000000u) < kOldestFontVersion) {
+    KivException::Raise(KivSerialVersionFinaleError(
+        "short __cdecl KivMeasNumberRegion::PutSerializedDependentStruct(const short,const unsigned short,const "
+        "void *,const long)"));
+    return 0;
+  }
+  uint16_t* font = FontField(id);
+  if (font == nullptr) return 0;
+  if (*font != 0) *font = KivDoc(FX_GetCurrentEnigmaDocument()).PutSerializedFontName(data, size, Version());
+  return 1;
+}
+
+uint16_t KivMeasNumberRegion::CacheSerializedDependentStruct(int16_t id, uint16_t, const void*, int32_t,
+                                                             KivEnigmaCache&) {
+  // A font name has nothing to cache: the record keeps its number until it is put.
+  return FontField(id) != nullptr ? 1 : 0;
+}
+
+int32_t KivMeasNumberRegion::ParseDisplayText(const char16_t* text, uint64_t length, bool* inRange) const {
+  if (inRange != nullptr) *inRange = false;
+  if (text == nullptr) return 0;
+  const std::u16string_view whole(text, std::find(text, text + length, u'\0') - text);
+  const std::u16string_view prefix = Prefix();
+  const std::u16string_view suffix = Suffix();
+  if (whole.size() < prefix.size() + 1 + suffix.size()) return 0;
+  if (whole.substr(0, prefix.size()) != prefix || whole.substr(whole.size() - suffix.size()) != suffix) return 0;
+  const std::u16string_view middle = whole.substr(prefix.size(), whole.size() - prefix.size() - suffix.size());
+  const uint16_t count = Record().symbolCount;
+  const bool fromZero = (StyleFlags() & kNumberRegionFromZero) != 0;
+  int32_t number = 0;
+  if (StyleFlags() & kNumberRegionRepeatedSymbols) {
+    const int32_t index = int32_t{middle[0]} - FirstSymbol();
+    if (index < 0 || index >= count) return 0;
+    const int64_t value = int64_t{static_cast<int64_t>(middle.size()) - 1} * count + index + (fromZero ? 0 : 1);
+    if (value > INT32_MAX) return 0;
+    number = static_cast<int32_t>(value);
+  } else if (!ParseNumberInBase(number, middle.data(), middle.size(), count, FirstSymbol(), fromZero ? 1 : 0)) {
+    return 0;
+  }
+  if (inRange != nullptr) {
+    const int32_t measure = MeasureFromNumber(number);
+    *inRange = measure >= FirstMeasure() && measure <= int32_t{EndMeasure()} - 1;
+  }
+  return number;
+}
+
+int32_t KivMeasNumberRegion::MeasureFromNumber(int32_t number) const {
+  int64_t candidate = int64_t{number} + FirstMeasure() - NumberOffset() - 1;
+  if (candidate < FirstMeasure()) return static_cast<int32_t>(std::max<int64_t>(candidate, INT32_MIN));
+  for (int32_t m = FirstMeasure(); m < EndMeasure() && m <= candidate; ++m) {
+    KivMeas measure(static_cast<int16_t>(m), false);
+    if (!measure.Load()) break;
+    if (measure.Record().flags14 & kMeasureNotNumbered) ++candidate;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(candidate, INT32_MAX));
+}
+
+bool KivMeasNumberRegion::FindMeasureByDisplayText(int16_t& measure, const char16_t* text, uint64_t length,
+                                                   int16_t region) {
+  measure = 0;
+  KivMeasNumberRegion candidate(region);
+  // Without a region number the walk goes over every region, from the first.
+  bool loaded = region != 0 ? candidate.Load() != 0 : candidate.LoadNext() != 0;
+  while (loaded) {
+    bool inRange = false;
+    const int32_t number = candidate.ParseDisplayText(text, length, &inRange);
+    if (inRange) {
+      measure = static_cast<int16_t>(candidate.MeasureFromNumber(number));
+      return true;
+    }
+    loaded = region == 0 && candidate.LoadNext() != 0;
+  }
+  return false;
+}
+
+uint16_t KivMeasNumberSeparate::Commit() {
+  const uint16_t result = KivMeasNumberSeparateBase::Commit();
+  if (!result) return 0;
+  return SyncMeasureFlag(!IsLoaded()) ? 1 : 0;
+}
+
+uint16_t KivMeasNumberSeparate::Delete() {
+  KivEnigmaKey key;
+  FillKey(key);
+  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  Reset(-1);
+  SyncMeasureFlag(true);
+  return 1;
+}
+
+void KivMeasNumberSeparate::Hide() {
+  Record().flags = static_cast<uint16_t>((Record().flags | kSeparateNumberScore) & ~kSeparateNumberParts);
+}
+
+uint16_t KivMeasNumberSeparate::IsSameInView(const KivStaffView& view) {
+  KivMeasNumberSeparate here(static_cast<int16_t>(Cmper1()), Cmper2(), Inci());
+  if (!here.Load()) return 1;
+  KivRememberedView remembered;
+  view.MakeCurrent();
+  KivMeasNumberSeparate there(static_cast<int16_t>(Cmper1()), Cmper2(), Inci());
+  if (!there.Load()) return 1;
+  return std::memcmp(&here.Record(), &there.Record(), sizeof(EDTMeasNumberSeparate25_4)) == 0 ? 1 : 0;
+}
+
+bool KivMeasNumberSeparate::LoadForRegion(const KivMeasNumberRegion& region) {
+  for (int16_t inci = 0; inci >= 0; ++inci) {
+    Reset(inci);
+    if (!Load()) break;
+    if (RegionId() == region.RegionId()) return true;
+  }
+  Reset(-1);
+  return false;
+}
+
+void KivMeasNumberSeparate::AssignToRegion(const KivMeasNumberRegion& region, bool forParts) {
+  Record().regionId = region.RegionId();
+  const uint16_t set = forParts ? kSeparateNumberParts : kSeparateNumberScore;
+  const uint16_t clear = forParts ? kSeparateNumberScore : kSeparateNumberParts;
+  Record().flags = static_cast<uint16_t>((Record().flags | set) & ~clear);
+}
+
+bool KivMeasNumberSeparate::SyncMeasureFlag(bool removed) {
+  KivMeas measure(Cmper2(), false);
+  if (!measure.Load()) return false;
+  uint16_t& flags = measure.Record().flags12;
+  if (!removed) {
+    if (flags & kMeasureSeparateNumbers) return true;  // the record says so already
+    flags |= kMeasureSeparateNumbers;
+    return measure.Commit() != 0;
+  }
+  for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot) {
+    KivEnigmaKey key;
+    KivMeasNumberSeparate probe(static_cast<int16_t>(staff), Cmper2(), 0);
+    probe.FillKey(key);
+    uint32_t size = probe.DataSizeRaw();
+    if (FX_LoadEData(Tag(), key.bytes, nullptr, &size, Version())) return true;
+  }
+  if (!(flags & kMeasureSeparateNumbers)) return true;
+  flags &= static_cast<uint16_t>(~kMeasureSeparateNumbers);
+  return measure.Commit() != 0;
+}

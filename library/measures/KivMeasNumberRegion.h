@@ -1,0 +1,110 @@
+// Measure-number regions and the numbers placed separately on a staff.
+//
+// KivMeasNumberRegion ("NMOS", cmper1 the region number from 1): a range of measures and how their numbers
+// are spelled (prefix, suffix, a style of symbols from a first symbol in a base, a numbering offset) and
+// placed, in the score and in parts. The host gives a new region an id, by which separately placed numbers
+// refer to it. The record serializes its six fonts by name, and only for hosts on the same side of
+// 0x19400000 as the one that wrote it. Deleting a region deletes its separately placed numbers.
+//
+// KivMeasNumberSeparate ("IM\x04D", cmper1 the staff, cmper2 the measure): a number placed by hand on one
+// staff and measure, belonging to one region in the score's or the parts' settings. Committing or deleting
+// one keeps the measure's flag (word 12, 0x0400: the measure has separately placed numbers) in step.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "library/measures/KivMeasureRecordWrappers.h"
+
+class KivMeasNumberRegion : public KivMeasNumberRegionBase {
+ public:
+  // The serialized dependents: the score block's three fonts, then the parts block's.
+  static constexpr int16_t kFirstFontDependent = 2;
+  static constexpr int16_t kLastFontDependent = 7;
+
+  // A region of the current document, not loaded.
+  explicit KivMeasNumberRegion(int16_t number = 0) : KivMeasNumberRegionBase(number, 0) {}
+
+  int16_t FirstMeasure() const { return Record().firstMeasure; }
+  // One past the region's last measure.
+  int16_t EndMeasure() const { return Record().endMeasure; }
+  int16_t NumberOffset() const { return Record().offset; }
+  uint16_t FirstSymbol() const { return Record().firstSymbol; }
+  int16_t Base() const { return static_cast<int16_t>(Record().symbolCount); }
+  uint16_t StyleFlags() const { return Record().flags; }
+  uint16_t RegionId() const { return Record().regionId; }
+  std::u16string_view Prefix() const;
+  std::u16string_view Suffix() const;
+
+  // The host gives the region its id: the record goes to it with id 0.
+  uint16_t Create() override;
+  // Deletes the region's separately placed numbers (on each staff of the document's staff order and
+  // measure of the document, the first one that belongs to the region), then the region. A number that
+  // can't be deleted stops it with 0 and leaves the region.
+  uint16_t Delete() override;
+  // The other region's record, but this region's id.
+  uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  // A stored region is taken only on a host on the same side of 0x19400000 as its version word.
+  uint16_t IsVersionSupported(uint32_t version) override;
+  int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
+  // A font name back to this document's number for it (a font field of 0 stays 0). Refused (29988) for a
+  // record of a version before 0x11000000.
+  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size) override;
+  uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
+                                          KivEnigmaCache& cache) override;
+
+  // The number that a displayed text stands for in this region: the text must be the prefix, at least one
+  // symbol and the suffix; 0 when it isn't, or its symbols don't read in the region's style. inRange (when
+  // given) tells whether the measure of that number lies in the region.
+  int32_t ParseDisplayText(const char16_t* text, uint64_t length, bool* inRange) const;
+  // The measure at which the region shows a number (counting on over measures left out of the numbering); a
+  // number before the region's first measure gives its measure without looking at the measures.
+  int32_t MeasureFromNumber(int32_t number) const;
+  // The measure whose displayed number is the text, in region `region` (0: the first region, from 1 on,
+  // whose numbers hold it). False (measure 0) when no region shows it.
+  static bool FindMeasureByDisplayText(int16_t& measure, const char16_t* text, uint64_t length, int16_t region);
+
+ private:
+  uint16_t* FontField(int16_t id);
+};
+
+class KivMeasNumberSeparate : public KivMeasNumberSeparateBase {
+ public:
+  // The number at inci of a staff's measure in the current document, not loaded.
+  KivMeasNumberSeparate(int16_t staff = 0, int16_t measure = 0, int16_t inci = 0)
+      : KivMeasNumberSeparateBase(staff, measure, inci) {}
+
+  uint16_t RegionId() const { return Record().regionId; }
+
+  // The ordinary commit, then the measure's flag (SyncMeasureFlag: gone when the commit removed it).
+  uint16_t Commit() override;
+  // Deletes the number; on success the object is reset to inci -1 and the measure's flag brought in step.
+  uint16_t Delete() override;
+  // Belongs to the score's settings only.
+  void Hide() override;
+  // True unless the number exists in the current view and, in the given view's document and part, at the
+  // same key with other bytes.
+  uint16_t IsSameInView(const KivStaffView& view) override;
+
+  // Loads the staff's measure's number (inci 0, 1, ...) that belongs to the region; false (inci -1) when none
+  // does.
+  virtual bool LoadForRegion(const KivMeasNumberRegion& region);
+  // Makes the number the region's, in the parts' settings or the score's.
+  virtual void AssignToRegion(const KivMeasNumberRegion& region, bool forParts);
+  // The region's default position for this number: its multimeasure-rest pair when a multimeasure rest
+  // starts at the number's measure, else its pair inside a system, or at a system's start when the measure
+  // begins the given staff system. From the score's block for view 1, the parts' for view 2, and for view 0
+  // the block the current view shows (in a part the score's when the region says the score's serves parts).
+  // Defined with the staff systems (layout/KivMeasNumberSeparatePosition.cpp).
+  virtual int16_t RegionPositionX(const KivMeasNumberRegion& region, uint16_t system, int16_t view) const;
+  virtual int16_t RegionPositionY(const KivMeasNumberRegion& region, uint16_t system, int16_t view) const;
+
+  // Brings the measure's flag in step: set after a commit; after a removal cleared unless a staff of the
+  // document still has a number (inci 0) in the measure. False when the measure record doesn't load or
+  // can't be committed.
+  bool SyncMeasureFlag(bool removed);
+  static bool SyncMeasureFlag(KivMeasNumberSeparate& record, bool removed) { return record.SyncMeasureFlag(removed); }
+
+ private:
+  const int16_t* RegionPosition(const KivMeasNumberRegion& region, uint16_t system, int16_t view) const;
+};

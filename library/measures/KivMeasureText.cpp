@@ -1,0 +1,72 @@
+#include "library/measures/KivMeasureText.h"
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivEnigmaCache.h"
+
+KivMeasureText::KivMeasureText(int16_t staff, int16_t measure, int16_t inci, KivRegion* region,
+                               KivEnigmaCache* copyCache)
+    : KivMeasureTextBase(staff, measure, inci, region, copyCache), text_(KivRawText::kTextBlockTag, -1, 0) {}
+
+void KivMeasureText::Reset(int16_t inci) {
+  KivMeasureTextBase::Reset(inci);
+  targetOffset_ = 0;
+  text_.ClearData(0);
+}
+
+uint16_t KivMeasureText::LoadText(KivEnigmaCache* cache) {
+  text_.SetCmper1(static_cast<int16_t>(Record().textBlock));
+  text_.Reset(0);
+  if (Record().textBlock == 0) return 0;
+  return cache != nullptr ? text_.LoadFromCache(*cache, nullptr, nullptr) : text_.Load();
+}
+
+uint16_t KivMeasureText::Load() {
+  if (!KivMeasureTextBase::Load()) return 0;
+  if (ReadsThroughCache()) return 1;  // the text came along from the cache
+  return LoadText(nullptr);
+}
+
+uint16_t KivMeasureText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) {
+  if (!KivMeasureTextBase::LoadFromCache(cache, targetKey, hasTarget)) return 0;
+  LoadText(&cache);
+  return 1;
+}
+
+uint16_t KivMeasureText::Commit() {
+  if (!text_.Commit()) return 0;
+  Record().textBlock = text_.IsLoaded() ? text_.Cmper1() : 0;
+  return KivMeasureTextBase::Commit();
+}
+
+uint16_t KivMeasureText::Delete() {
+  if (text_.IsLoaded()) text_.Delete();
+  KivEnigmaKey key;
+  FillKey(key);
+  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
+  if (result) Reset(-1);
+  return result;
+}
+
+uint16_t KivMeasureText::CacheDependentStructs(KivEnigmaCache& cache) {
+  return text_.CacheThis(cache, 1, 1);
+}
+
+bool KivMeasureText::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
+  const auto* text =
+      KivCastOrRaise<KivMeasureText>(other, "KivMeasureText::IsSameMeasOther", kKivInvalidSourceInput);
+  if (text == nullptr) return false;
+  KivEnigmaCache current(FX_GetCurrentEnigmaDocument(), 0, 0);
+  KivEnigmaCache& cache = text->CopyCache() != nullptr ? *text->CopyCache() : current;
+  return text_.IsSameExact(text->text_, cache) != 0;
+}
+
+bool KivMeasureText::TakeTextFromOtherDocument(const KivMeasureText& source) {
+  KivText sourceText(KivRawText::kTextBlockTag, static_cast<int16_t>(source.TextBlock()), 0);
+  KivText copied;
+  // A new text block (never an equal one the document has: it goes again below).
+  if (!copied.CopyWithDependents(sourceText, *source.CopyCache(), 1, 1, 1)) return false;
+  const bool taken = text_.CopyAttributes(copied) != 0;
+  copied.Delete();
+  return taken;
+}
