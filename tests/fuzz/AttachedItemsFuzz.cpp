@@ -1,22 +1,24 @@
 // Records that hang off measures, entries and keys, as a damaged document may hold them: expression
-// assignments with the staff lists they stand on, smart shapes with their centre shapes, note details and key
-// formats. The first byte of an input picks the kind (bits 0-1); then come the records, each as a size byte
-// (taken modulo a little more than the host's size) and its bytes:
+// assignments with the staff lists they stand on, smart shapes with their centre shapes, note details, key
+// formats, ties and tuplets. The first byte of an input picks the kind (bit 2, else bits 0-1); then come the
+// records, each as a size byte (taken modulo a little more than the host's size) and its bytes:
 //   0: two assignments of measure 1 (incis 0 and 1), then the elements of staff list 4 in the score and in
 //      the parts (a count byte each and 16-bit elements) and the rest as its name. The assignments are read
 //      (where they stand, as a user reads it; their staff, attached note and duplicate key), compared both
 //      ways, and the list is loaded, asked which of its lists hold each staff and the top and bottom of a
 //      region, and must be the same as itself loaded again.
 //   1: two smart shapes (1 and 2; their measures taken modulo 8) and centre shapes 1 and 2 of shape 1. Each
-//   shape is loaded with its centre
-//      shapes and read (direction, type, ends, positions in staff time, span); the two are compared both
-//      ways.
+//      shape is loaded with its centre shapes and read (direction, type, ends, positions in staff time,
+//      span); the two are compared, and shape 1 must be the same as itself loaded again.
 //   2: cross-staff and notehead records of entry 7 (a chord of three notes) at incis 0 to 2, found for each
 //      note of the chord, compared both ways.
 //   3: key format 2 and its tonal centres (a count byte and 16-bit elements): the scale steps and tonal
 //      centre of keys in that format.
-// The document has three staves, three measures, a text expression and the chord; whatever a run writes, it
-// is put back after it.
+//   bit 2: tie records of entries 7 and 8 (both ends, incis 0 and 1) and a tuplet of each: each note's ties
+//      are read (direction, the placement types of both ends for each direction, the preferences' offsets
+//      and codes of each type, where the end lies), the tuplets' spans, compared both ways.
+// The document has three staves, three measures, a text expression and the chord tied to the next; whatever
+// a run writes, it is put back after it.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -33,6 +35,8 @@
 #include "library/entries/KivScoreExprStaffList.h"
 #include "library/entries/KivSmartShape.h"
 #include "library/entries/KivTGFPtr.h"
+#include "library/entries/KivTie.h"
+#include "library/entries/KivTuplet.h"
 #include "library/measures/KivKeyFormat.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MusicTags.h"
@@ -54,7 +58,7 @@ void Furnish() {
   if (furnished) return;
   furnished = true;
   kivfuzz::ScoreWorld(
-      standin::Score().Staves(3).Measures(3).Time(4, 4).Music(1, 1, "4:c4+e4+g4@7 4:c4@8 2r@9"));
+      standin::Score().Staves(3).Measures(3).Time(4, 4).Music(1, 1, "4:c4~+e4~+g4@7 4:~c4+~e4@8 2r@9"));
   standin::Document& document = kivfuzz::WorldDocument();
   standin::PutText(document, 5, 9, u"Allegro");
   standin::PutTextExpression(document, 1, standin::TextExpression(5, 0), u"");
@@ -185,6 +189,65 @@ void KeyFormats(kivfuzz::Input& input) {
   }
 }
 
+void TiesAndTuplets(kivfuzz::Input& input) {
+  for (int32_t entry : {7, 8}) {
+    for (int16_t inci : {0, 1}) {
+      Store(input, KivTie::kStartTag, {entry, -1, inci}, 40);
+      Store(input, KivTie::kEndTag, {entry, -1, inci}, 40);
+    }
+    Store(input, tags::kTuplet, {entry, -1, 0}, 40);
+  }
+  KivTGFPtr frame(1, 1, 0);
+  for (int16_t index : {0, 1}) {
+    KivEntryPtr entry = frame.EntryAt(index);
+    for (int16_t note = 0; note < 3; ++note) {
+      const KivNotePtr at(entry, note);
+      for (uint16_t end : {0, 1}) {
+        KivTie tie(at, end);
+        tie.Direction();
+        for (int32_t direction : {1, 2, KivTie::kUndetermined}) {
+          int32_t start = 0, stop = 0;
+          tie.PlacementTypes(&start, &stop, 0, direction, 1);
+          int32_t x = 0, y = 0;
+          tie.EndpointPosition(&x, &y, direction, 1);
+        }
+        for (int32_t type = 0; type <= 6; ++type) {
+          int16_t x = 0, y = 0;
+          tie.PrefsOffset(&x, &y, type, end, 1);
+          tie.OffsetTypeFlag(type, end, 1, 1);
+        }
+        tie.CrossesSystem(1);
+      }
+    }
+  }
+  KivTuplet a(frame.EntryAt(0)), b(frame.EntryAt(1));
+  if (a.Load() && b.Load()) {
+    a.Span();
+    a.ReferenceSpan();
+    if (a.IsSame(b) != b.IsSame(a)) kivfuzz::Broken("two tuplets compared differently both ways");
+  }
+}
+
+void RunOne(uint8_t how, kivfuzz::Input& input) {
+  if (how & 4) {
+    TiesAndTuplets(input);
+    return;
+  }
+  switch (how & 3) {
+    case 0:
+      Assignments(input);
+      break;
+    case 1:
+      SmartShapes(input);
+      break;
+    case 2:
+      NoteDetails(input);
+      break;
+    default:
+      KeyFormats(input);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -193,19 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t how = input.Byte();
   {
     kivfuzz::WorldEdit edit;
-    switch (how & 3) {
-      case 0:
-        Assignments(input);
-        break;
-      case 1:
-        SmartShapes(input);
-        break;
-      case 2:
-        NoteDetails(input);
-        break;
-      default:
-        KeyFormats(input);
-    }
+    RunOne(how, input);
   }
   kivfuzz::EndRun();
   return 0;
