@@ -82,6 +82,8 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // one) and answers its cmper1; 0 on failure.
   virtual uint16_t ResolveTargetRecord(const void* image, uint32_t size, KivEnigmaData& scratch,
                                        uint16_t forceNew, uint16_t noFallback);
+  // Whether a staff style overrides only part of a staff's attributes (other records: 1).
+  virtual uint16_t IsPartialStyle() const { return 1; }
   virtual uint16_t ReservedCheck() { return 1; }
   virtual void SetVersion(uint32_t version) { version_ = version; }
   virtual uint16_t IsVersionSupported(uint32_t /*version*/) { return 1; }

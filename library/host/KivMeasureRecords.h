@@ -43,7 +43,66 @@ static_assert(sizeof(EDTSmartShapeMeas) == 12);
 static_assert(offsetof(EDTSmartShapeMeas, centerShape) == 2);
 
 // Records keyed by cmper1 and inci.
-KIV_OPAQUE_HOST_RECORD(EDTStaffStyle2014, 296);
+// A staff style ("YSOS", keyed by the style id): the staff record's first 82 bytes (what the style sets),
+// three masks of what it overrides, and its name. Its name positions, shape notes, shape-note attributes
+// and drum staff are records keyed by the style id.
+struct EDTStaffStyle2014 {
+  uint16_t word0;
+  uint16_t word2;
+  uint16_t notation;  // as the staff's
+  uint16_t font;
+  uint16_t words8[1];
+  uint16_t flags10;  // kStaffStyleShapeNotes, kStaffStyleFret, kStaffStyleDrum, as the staff's
+  uint16_t words12[4];
+  uint16_t transposition;
+  uint16_t words22[3];
+  uint16_t reference;
+  uint16_t fullName;  // text ids (0: none)
+  uint16_t abbreviatedName;
+  uint16_t word34;
+  uint32_t longs36[2];
+  uint16_t display;
+  uint16_t fretInstrument;
+  uint32_t longs48[6];
+  uint16_t word72;
+  uint16_t mask74;  // kStyleOverrides...: what the style overrides
+  uint16_t mask76;
+  uint16_t mask78;
+  uint16_t flags80;  // kStaffStyleCopyable
+  char16_t name[105];
+  uint16_t word292;
+  uint16_t word294;
+};
+static_assert(sizeof(EDTStaffStyle2014) == 296);
+static_assert(offsetof(EDTStaffStyle2014, notation) == 4);
+static_assert(offsetof(EDTStaffStyle2014, flags10) == 10);
+static_assert(offsetof(EDTStaffStyle2014, transposition) == 20);
+static_assert(offsetof(EDTStaffStyle2014, fullName) == 30);
+static_assert(offsetof(EDTStaffStyle2014, word34) == 34);
+static_assert(offsetof(EDTStaffStyle2014, longs36) == 36);
+static_assert(offsetof(EDTStaffStyle2014, display) == 44);
+static_assert(offsetof(EDTStaffStyle2014, fretInstrument) == 46);
+static_assert(offsetof(EDTStaffStyle2014, longs48) == 48);
+static_assert(offsetof(EDTStaffStyle2014, mask74) == 74);
+static_assert(offsetof(EDTStaffStyle2014, flags80) == 80);
+static_assert(offsetof(EDTStaffStyle2014, name) == 82);
+static_assert(offsetof(EDTStaffStyle2014, word292) == 292);
+constexpr uint16_t kStaffStyleShapeNotes = 0x0080;  // flags10
+constexpr uint16_t kStaffStyleFret = 0x0200;
+constexpr uint16_t kStaffStyleDrum = 0x2000;
+constexpr uint16_t kStyleOverridesNotation = 0x0004;  // mask74: notation, fret instrument, drum staff
+constexpr uint16_t kStyleOverridesDisplay = 0x0040;   // mask74: where the music is shown (display 0xC000)
+constexpr uint16_t kStyleOverridesTransposition = 0x0100;
+constexpr uint16_t kStyleOverridesFullName = 0x0001;  // mask76
+constexpr uint16_t kStyleOverridesAbbreviatedName = 0x0002;
+constexpr uint16_t kStyleOverridesFullNamePos = 0x0400;
+constexpr uint16_t kStyleOverridesAbbreviatedNamePos = 0x0800;
+constexpr uint16_t kStyleOverridesShapeNotes = 0x0080;  // mask78
+// A style that overrides everything has all of these bits in its three masks.
+constexpr uint16_t kStyleAll74 = 0x01C4;
+constexpr uint16_t kStyleAll76 = 0x0003;
+constexpr uint16_t kStyleAll78 = 0x0120;
+constexpr uint16_t kStaffStyleCopyable = 0x0002;  // flags80
 
 // Repeats: a backward repeat ("RB\x02O"), a repeat ending ("SEOS") and a text repeat ("UROS"), each keyed
 // by its own number, may jump to a target measure.
@@ -263,6 +322,7 @@ constexpr uint16_t kStaffOtherLayersShown = 0x2000;   // notation
 constexpr uint16_t kStaffIndependentKey = 0x8000;     // flags22
 constexpr uint16_t kStaffIndependentTime = 0x4000;    // flags22
 constexpr uint16_t kStaffPercussion = 0x2000;         // flags10: a percussion staff (it has a drum staff)
+constexpr uint16_t kStaffHasStyleAssigns = 0x1000;    // flags10: the staff has staff-style assignments
 constexpr uint16_t kStaffNotationStyle = 0x000F;      // notation: the alternate notation style
 constexpr uint16_t kStaffTransposeKeepsKey = 0x2000;  // transposition: the key stays, low byte the interval
 constexpr uint16_t kStaffTransposedClef = 0x8000;     // transposition: the staff uses its transposition clef
@@ -471,7 +531,22 @@ struct EDTMeasureText {
   uint8_t reserved2[8];
 };
 static_assert(sizeof(EDTMeasureText) == 10);
-KIV_OPAQUE_HOST_RECORD(EDTStaffStyleAssign, 24);
+// A staff style applied to a staff over a range ("yS\x02O", keyed by the staff and an inci; the host
+// renumbers the incis of a staff when one is deleted).
+struct EDTStaffStyleAssign {
+  uint16_t style;
+  uint8_t reserved2[10];
+  int16_t startMeasure;
+  int32_t startPosition;
+  int16_t endMeasure;
+  int32_t endPosition;  // kStyleToMeasureEnd: to the end of the measure
+};
+static_assert(sizeof(EDTStaffStyleAssign) == 24);
+static_assert(offsetof(EDTStaffStyleAssign, startMeasure) == 12);
+static_assert(offsetof(EDTStaffStyleAssign, startPosition) == 14);
+static_assert(offsetof(EDTStaffStyleAssign, endMeasure) == 18);
+static_assert(offsetof(EDTStaffStyleAssign, endPosition) == 20);
+constexpr int32_t kStyleToMeasureEnd = 0x7FFFFFFF;
 
 // Expressions. A marking category ("CMOS", keyed by the category number) as the host assembles it for
 // reading from its raw record ("CM\x03O") and its name (a chain of UTF-16 units, "nmto"); the raw record

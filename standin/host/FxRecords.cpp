@@ -7,11 +7,12 @@
 // and noted as a violation. With no document open every call answers 0.
 //
 // Under an older layout of a tag (a smaller size) a call reads and writes the first bytes of the record.
-// A raw staff record that is saved or created updates the staff (Staves.h: ApplyRawStaff); a shape that is
-// written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the record itself
-// (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h), a new measure-number region its
-// id (NumberRegions.h). A marking category is read and walked as the host assembles it from its raw record
-// and its name, and cannot be written (Expressions.h).
+// A raw staff record is read from the staff's record, and one that is saved or created updates the staff
+// (Staves.h: ApplyRawStaff); a staff at a position has the staff styles in force there (StaffStyles.h). A
+// shape that is written or deleted takes its raw shape along (Shapes.h). A second tag of a record reaches the
+// record itself (RecordTags.h: StoredTag). A new bookmark gets a name text (Bookmarks.h), a new
+// measure-number region its id (NumberRegions.h). A marking category is read and walked as the host
+// assembles it from its raw record and its name, and cannot be written (Expressions.h).
 //
 // A load without a data buffer asks whether the record exists (and its size); with inci -1 (0xFFFF) in the
 // key it asks whether any record with the key's other numbers exists.
@@ -32,6 +33,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/Shapes.h"
+#include "standin/host/StaffStyles.h"
 #include "standin/host/Staves.h"
 
 namespace {
@@ -230,10 +232,24 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   RecordKey at = ReadKey(call.tag->family, key);
   const bool atPosition = call.tag->family == KeyFamily::kStaffPosition;
   if (atPosition) {
-    // A staff at a position is a copy of the staff's record: the stand-in has no staff styles that change
-    // it, so the one style range runs to the end of the measure.
-    tag = standin::Tag("SIOS");
-    at = RecordKey{at.cmper1, -1, 0};
+    // A staff at a position: the staff's record with the staff styles in force there (StaffStyles.h).
+    uint32_t position;
+    std::memcpy(&position, static_cast<const uint8_t*>(key) + 4, 4);
+    const auto staff = standin::StaffAtPosition(*call.document, call.part, static_cast<uint16_t>(at.cmper1),
+                                                at.cmper2, position);
+    if (!staff) return 0;
+    if (data == nullptr)
+      *size = sizeof(*staff);
+    else
+      std::memcpy(data, &*staff, std::min<std::size_t>(*size, sizeof(*staff)));
+    return 1;
+  }
+  if (tag == standin::tags::kRawStaff && data != nullptr) {
+    // The raw staff record is the first bytes of the staff's own record.
+    const Bytes* staff = call.document->Records().Find(standin::tags::kStaff, RecordKey{at.cmper1, -1, 0});
+    if (staff == nullptr || at.inci != 0) return 0;
+    std::memcpy(data, staff->data(), std::min<std::size_t>({*size, call.layout->size, staff->size()}));
+    return 1;
   }
   const standin::RecordStore& records = call.document->RecordsFor(tag, call.part);
   if (data == nullptr && at.inci == -1 && !NamesNothing(at) &&
@@ -256,10 +272,6 @@ STANDIN_FX uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* 
   }
   CopyOut(call, tag, at, *record, data, *size);
   if (call.layout->size == 0) *size = static_cast<uint32_t>(record->size());
-  if (atPosition) {
-    constexpr uint32_t kToTheEnd = 0x7FFFFFFF;
-    std::memcpy(static_cast<uint8_t*>(data) + offsetof(EDTStaffSpec2014, styleRangeEnd), &kToTheEnd, 4);
-  }
   return 1;
 }
 

@@ -10,6 +10,9 @@ namespace standin::tags {
 constexpr uint32_t kMeasure = Tag("SMOS");             // EDTMeasureSpec2014, key (measure, 0)
 constexpr uint32_t kMeasureFloat = Tag("LFDS");        // EDTMeasureFloat2014, key (staff, measure, 0)
 constexpr uint32_t kStaff = Tag("SIOS");               // EDTStaffSpec2014, key (staff, 0)
+constexpr uint32_t kRawStaff = Tag("SI\6O");            // the staff record's first 72 bytes, key (staff, 0)
+constexpr uint32_t kStaffStyle = Tag("YSOS");          // EDTStaffStyle2014, key (style, 0)
+constexpr uint32_t kStyleAssign = Tag("yS\2O");        // EDTStaffStyleAssign, key (staff, inci), per view
 constexpr uint32_t kStaffList = Tag("uIOS");           // EDTInstrumentUsed, key (list, position - 1)
 constexpr uint32_t kStaffEnduction = Tag("PLtd");      // key (system, staff, 0)
 constexpr uint32_t kFrameHolder = Tag("FGDS");         // EDTGfhold2004, key (staff, measure, 0)
