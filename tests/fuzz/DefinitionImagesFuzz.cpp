@@ -11,6 +11,8 @@
 //     2, whose serialized name must find the first font of the name it carries (the name as the host reports
 //     it: up to a 0 unit; read back up to 256 units); the name's bytes are also read as a name of an older
 //     host.
+//   bit 6 (bits 0 and 3-5 then unread): a staff style, with its name texts, fret instrument, name positions,
+//     shape notes and their attributes, drum staff and font.
 //   bit 1 clear: PutSerialized into a new definition; with bit 2 it is then committed, compared with itself
 //     loaded, and its image made again.
 //   bit 1 set: PutSerializedToCache into a cache of stored images, under a number, then copied from there
@@ -35,6 +37,7 @@
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivRawText.h"
 #include "library/measures/KivShapeExpression.h"
+#include "library/measures/KivStaffStyle.h"
 #include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/RecordStore.h"
@@ -136,6 +139,10 @@ void Run(const uint8_t* image, uint32_t size, uint8_t how) {
 
 void RunOne(uint8_t how, const uint8_t* image, std::size_t length) {
   const auto bytes = static_cast<uint32_t>(length);
+  if (how & 64) {
+    Run<KivStaffStyle>(image, bytes, how);
+    return;
+  }
   if (how & 32) {
     if (!(how & 1))
       Run<KivClef>(image, bytes, how);
