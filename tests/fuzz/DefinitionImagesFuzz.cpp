@@ -120,8 +120,11 @@ void FontName(const uint8_t* bytes, std::size_t size) {
   // A serialized name is read up to its first 512 bytes.
   shown.resize(std::min<std::size_t>(shown.size(), 256));
   const uint16_t found = document.PutSerializedFontName(image.data(), needed, 0x19000000);
-  // The first font whose name, as the host reports it (up to a 0 unit), is that.
+  // The host's font of that name; when it knows none, the first font whose name, as the host reports it (up
+  // to a 0 unit), is that.
   uint16_t expected = 0;
+  for (std::size_t i = 0; i < fonts.size() && expected == 0 && !shown.empty(); ++i)
+    if (fonts[i] == shown) expected = static_cast<uint16_t>(i + 1);
   for (std::size_t i = 0; i < fonts.size() && expected == 0 && !shown.empty(); ++i)
     if (fonts[i].substr(0, fonts[i].find(u'\0')) == shown) expected = static_cast<uint16_t>(i + 1);
   if (found != expected) kivfuzz::Broken("a font's serialized name didn't find the font of that name");
