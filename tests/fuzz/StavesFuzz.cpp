@@ -1,19 +1,22 @@
-// Staves, staff groups, multi-staff instruments and staff-list entries: their serialized images (a settings
-// image, a document's stored item) and their records as a damaged document may hold them, with the names
-// (text blocks) they carry. The first byte of an input picks the kind and the way, the rest is the image or
-// the records:
+// Staves, staff groups, multi-staff instruments, staff-list entries and staff styles: their serialized images
+// (a settings image, a document's stored item) and their records as a damaged document may hold them, with
+// the names (text blocks) they carry. The first byte of an input picks the kind and the way, the rest is the
+// image or the records:
 //   bits 0-1: 0 a staff (staff 2), 1 a staff group, 2 a multi-staff instrument, 3 a staff-list entry
 //   bit 2 clear: the rest is an image, put into the object (bit 3: into a cache of stored images instead,
 //     then taken from there); the object's own image is then made and put into a second one, which must
 //     come out the same (record, names, slots); with bit 4 the object is committed and read again.
 //   bit 2 set: the kind's records from the input: a staff record (the next byte gives its size, 0 to 159
-//     bytes, where the host's has 136), or a group record (0 to 47 bytes of 36) and a multi-staff
-//     instrument (12 bytes); the text blocks the record names for its names get the rest as their raw
-//     text. The staff's automatic name is made into a buffer of 1 to 40 units (the next byte), which must
-//     hold it terminated and nothing past it; the staves' names as a user sees them are read.
+//     bytes, where the host's has 136), a group record (kinds 1 and 2: 0 to 47 bytes of 36) and a
+//     multi-staff instrument (12 bytes), or a staff style (kind 3: 0 to 319 bytes in steps of two, of 296);
+//     the text blocks the record names for its names get the rest as their raw text. A style is read
+//     (what it overrides, against itself too), must be the same as itself loaded again, and its own image
+//     is made and put into a new style. The staff's automatic name is made into a buffer of 1 to 40 units
+//     (the next byte), which must hold it terminated and nothing past it; the staves' names as a user sees
+//     them are read.
 // The document has three staves named "Flute", "Horn" and "Horn", four measures, two fonts, a group over
-// staves 2 and 3 with a name, and a multi-staff instrument of those staves. Whatever a run writes, the
-// document is put back after it.
+// staves 2 and 3 with a name, a multi-staff instrument of those staves, and staff 3 takes style 1 (when
+// there is one) in measures 1 and 2. Whatever a run writes, the document is put back after it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,8 +29,10 @@
 #include "library/measures/KivMultiStaffInstGroup.h"
 #include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffGroup.h"
+#include "library/measures/KivStaffStyle.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordStore.h"
+#include "standin/host/StaffStyles.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/fuzz/FuzzWorld.h"
 
@@ -37,6 +42,7 @@ constexpr uint32_t kStaffTag = KivTag("SIOS");
 constexpr uint32_t kGroupTag = KivTag("GNDS");
 constexpr uint32_t kInstrumentTag = KivTag("GMto");
 constexpr uint32_t kRawTextTag = KivTag("lbxt");
+constexpr uint32_t kStyleTag = KivTag("YSOS");
 constexpr int16_t kStaff = 2;
 constexpr int16_t kGroup = 1;
 constexpr int16_t kInstrument = 1;
@@ -65,6 +71,7 @@ void Furnish() {
   standin::WriteRecord(document.Records(), kGroupTag, {0, kGroup, 0}, group);
   const EDTMultiStaffInstGroup instrument{{2, 3, 0}, kGroup, {}};
   standin::WriteRecord(document.Records(), kInstrumentTag, {kInstrument, -1, 0}, instrument);
+  standin::AssignStaffStyle(document, 3, 1, 1, 0, 2, 0x7FFFFFFF);
 }
 
 std::vector<uint8_t> ImageOf(KivSerializableObject& object) {
@@ -268,6 +275,30 @@ void GroupRecords(kivfuzz::Input& input) {
   }
 }
 
+void StyleRecords(kivfuzz::Input& input) {
+  std::size_t length = 0;
+  const uint8_t* bytes = input.Take(2u * (input.Byte() % 160), &length);
+  kivfuzz::WorldDocument().Records().Put(kStyleTag, standin::RecordKey{1, -1, 0},
+                                         standin::Bytes(bytes, bytes + length));
+  EDTStaffStyle2014 record{};
+  std::memcpy(&record, bytes, std::min(length, sizeof record));
+  StoreNames(input, {record.fullName, record.abbreviatedName});
+  KivStaffStyle style(1), again(1);
+  if (!style.Load() || !again.Load()) return;
+  style.OverridesEverything();
+  style.IsWholeMeasureStyle();
+  style.SharesOverrides(again);
+  KivEnigmaCache here(kivfuzz::WorldDocument().Id(), 0, 0);
+  if (!style.IsSame(again, here) || !style.IsSameExact(again, here))
+    kivfuzz::Broken("a staff style was not the same as itself");
+  KivStaffStyle copy(0);
+  Put(copy, ImageOf(style), "a staff style's own image could not be made or put back");
+  for (uint16_t staff = 1; staff <= 3; ++staff) {
+    KivStaff at(staff, 1, 0);
+    if (at.IsLoaded()) at.DisplayName();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -279,6 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (how & 4) {
       if ((how & 3) == 0)
         StaffRecords(input);
+      else if ((how & 3) == 3)
+        StyleRecords(input);
       else
         GroupRecords(input);
     } else {
