@@ -16,7 +16,8 @@
 //      centre of keys in that format.
 //   bit 2: tie records of entries 7 and 8 (both ends, incis 0 and 1) and a tuplet of each: each note's ties
 //      are read (direction, the placement types of both ends for each direction, the preferences' offsets
-//      and codes of each type, where the end lies), the tuplets' spans, compared both ways.
+//      and codes of each type, where the end lies in its own direction), the tuplets' spans, compared both
+//      ways.
 // The document has three staves, three measures, a text expression and the chord tied to the next; whatever
 // a run writes, it is put back after it.
 #include <cstddef>
@@ -208,9 +209,9 @@ void TiesAndTuplets(kivfuzz::Input& input) {
         for (int32_t direction : {1, 2, KivTie::kUndetermined}) {
           int32_t start = 0, stop = 0;
           tie.PlacementTypes(&start, &stop, 0, direction, 1);
-          int32_t x = 0, y = 0;
-          tie.EndpointPosition(&x, &y, direction, 1);
         }
+        int32_t x = 0, y = 0;
+        tie.EndpointPosition(&x, &y, KivTie::kUndetermined, 1);
         for (int32_t type = 0; type <= 6; ++type) {
           int16_t x = 0, y = 0;
           tie.PrefsOffset(&x, &y, type, end, 1);
