@@ -9,6 +9,8 @@
 //   document walk   Kiv::ProcessAllOpenDocuments in mode 2 raising every note, in one undoable edit
 //   Rafter          Rafter's command through its module's entry points, on the region as the selection
 //   Rafter+Shift    the same with Shift held
+//   Capo            Capo's command run without its window (Shift), chromatically by a major third (up on even
+//                   runs, down on odd ones), notes and chord symbols
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -133,6 +135,20 @@ std::function<void(const EREGION&)> PlugInCommand(const char* module, uint16_t i
   };
 }
 
+// Capo's settings for a run: chromatically a major third in the direction of the run's step, notes and chord
+// symbols, written where Capo reads them before each run.
+std::function<void(const EREGION&)> CapoMajorThirds() {
+  const auto command = PlugInCommand("plugins/capo/capo.fxt", 0, true);
+  return [command](const EREGION& region) {
+    const uint16_t words[] = {28, static_cast<uint16_t>(2 * step), 0, 0, 0, 0, 0, 1, 0,
+                              static_cast<uint16_t>(step < 0 ? 1 : 0), 0, 0, 1, 1};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Transpose", "VLCF22200", record);
+    command(region);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -145,6 +161,7 @@ const std::vector<Command>& Commands() {
       {"document walk", DocumentWalk},
       {"Rafter", PlugInCommand("plugins/rafter/rafter.fxt", 0, false)},
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
+      {"Capo", CapoMajorThirds()},
   };
   return commands;
 }

@@ -14,6 +14,7 @@
 #define IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART 20003
 #define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
 #define IDS_KIV_APPLIES_SAVED_SETTINGS 20005 /* the description of a saved setting's menu item */
+#define IDS_KIV_SAVED_SETTING 20015         /* the default name of a new saved setting: ".../Saved Setting 1" */
 
 /* The name of a staff without one of its own (KivStaff::AutoNumberedName) */
 #define IDS_KIV_STAFF_NUMBERED 20070
@@ -33,6 +34,18 @@
 #define IDD_KIV_ALERT 20001
 #define IDC_KIV_ALERT_MESSAGE 3
 #define IDC_KIV_ALERT_DONT_SHOW_AGAIN 4
+
+/* The Save Settings dialog (KivSaveSettingsDlg): its id and its items besides IDOK and IDCANCEL */
+#define IDD_KIV_SAVE_SETTINGS 20003
+#define IDC_KIV_SAVE_SETTINGS_LIST_LABEL 3
+#define IDC_KIV_SAVE_SETTINGS_NAME_LABEL 4
+#define IDC_KIV_SAVE_SETTINGS_LIST 5
+#define IDC_KIV_SAVE_SETTINGS_NAME 7
+#define IDC_KIV_SAVE_SETTINGS_ADD 8
+#define IDC_KIV_SAVE_SETTINGS_DELETE 9
+#define IDC_KIV_SAVE_SETTINGS_DELETE_ALL 10
+#define IDC_KIV_SAVE_SETTINGS_SKIP 11
+#define IDC_KIV_SAVE_SETTINGS_SUBMENU 12
 
 /* Error messages (the KivException classes) */
 #define IDS_KIV_ERR_UNDERLYING_SHAPE 29983

@@ -142,6 +142,9 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   virtual uint16_t IsSameInView(const KivStaffView& /*view*/) { return 1; }
   virtual uint16_t KeyEquals(const KivEnigmaKey& key) const = 0;
   virtual uint16_t UsesSerializedImage() const { return 0; }
+  // Whether the records this one refers to are there, so that its image can be taken and put back
+  // elsewhere (LoadAndGetSerialized). Here always.
+  virtual uint16_t HasValidDependents() { return 1; }
 
   // Companions of the protocol.
 
@@ -156,8 +159,27 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   uint16_t CommitInAllParts();
   // Positions this wrapper on a record of the current document equal to the source: the record at key 0
   // when it is equal, else the first exact match of the walk, else (unless exactOnly) the first loose one.
-  uint16_t FindMatchingRecord(const KivEnigmaData& source, KivEnigmaCache& cache, uint16_t exactOnly);
+  // With a last number the walk ends at the first record whose cmper1 is above it: no record beyond it is
+  // found, not even an exact match.
+  uint16_t FindMatchingRecord(const KivEnigmaData& source, KivEnigmaCache& cache, uint16_t exactOnly,
+                              uint16_t lastNumber = 0xFFFF);
   uint16_t FindMatchingRecordInDocument(const KivEnigmaData& source, uint16_t exactOnly);
+  // IsSame with a fresh cache of the current document: two records of one document compared.
+  uint16_t IsSameInDocument(const KivEnigmaData& other) const;
+  // Loads the record (with loadNext: the next one) and writes its serialized image into the buffer (of
+  // `capacity` bytes); answers the image's size, or 0 when it doesn't load or its dependents are missing
+  // (HasValidDependents: then notSerializable is set). Without a buffer, or with one smaller than the
+  // image, nothing is written and the size is still answered.
+  uint32_t LoadAndGetSerialized(void* buffer, uint32_t capacity, uint16_t loadNext, uint16_t* notSerializable);
+  // Puts a stored image back into the document. With a probe (a scratch record of the same kind) the image
+  // is first put into the probe and an equal record looked for (FindMatchingRecord with exactOnly and
+  // lastNumber): found, this wrapper stays loaded on it and the answer is 1, unless probeOnly asks to put
+  // the image over it; not found, the wrapper is cleared (ClearData(-1)) for a new record. Then: loaded
+  // first when asked (a record that doesn't load ends with 0 unless acceptMissing), the image put
+  // (failure: 29999 "PutSerialized failed.", 0), and committed when asked (the commit's answer).
+  uint16_t PutAndCommitSerialized(const void* image, uint32_t size, uint16_t loadFirst, uint16_t commit,
+                                  uint16_t acceptMissing, KivEnigmaData* probe, uint16_t exactOnly,
+                                  uint16_t lastNumber, uint16_t probeOnly);
   // Whether this record of the current (target) document stands for the source record.
   uint16_t IsSameAsSource(KivEnigmaData& source, KivEnigmaCache& cache);
   uint16_t IsSameReference(KivEnigmaData& source, KivEnigmaCache& cache);

@@ -102,29 +102,38 @@ uint16_t KivEnigmaData::PutDependentToCache(const void* data, uint32_t size, Kiv
 }
 
 uint16_t KivEnigmaData::FindMatchingRecord(const KivEnigmaData& source, KivEnigmaCache& cache,
-                                           uint16_t exactOnly) {
+                                           uint16_t exactOnly, uint16_t lastNumber) {
   // With exactOnly a loose match never counts, not even at key 0.
   auto matches = [&] { return exactOnly ? IsSameExact(source, cache) : IsSame(source, cache); };
   ClearDataZeroKeys();
   if (Load() && matches()) return 1;
-  if (!LoadNext()) return 0;
   bool remembered = false;
   KivEnigmaKey key;
-  do {
+  while (LoadNext()) {
+    if (Cmper1() > lastNumber) {
+      Reset(-1);  // past the bound: nothing beyond it is taken
+      break;
+    }
     if (IsSameExact(source, cache)) return 1;
     if (!exactOnly && !remembered && IsSame(source, cache)) {
       FillKey(key);
       remembered = true;
     }
-  } while (LoadNext());
+  }
   if (!remembered) return 0;
   TakeKey(key);
+  Reset(Inci());
   return Load();
 }
 
 uint16_t KivEnigmaData::FindMatchingRecordInDocument(const KivEnigmaData& source, uint16_t exactOnly) {
   KivEnigmaCache cache(FX_GetCurrentEnigmaDocument(), 0, 0);
   return FindMatchingRecord(source, cache, exactOnly);
+}
+
+uint16_t KivEnigmaData::IsSameInDocument(const KivEnigmaData& other) const {
+  KivEnigmaCache cache(FX_GetCurrentEnigmaDocument(), 0, 0);
+  return IsSame(other, cache);
 }
 
 uint16_t KivEnigmaData::IsSameAsSource(KivEnigmaData& source, KivEnigmaCache& cache) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaData.h"
 
@@ -115,4 +116,39 @@ uint16_t KivEnigmaData::ResolveTargetRecord(const void* image, uint32_t size, Ki
   if (!FillFromItem(image, size)) return 0;
   if (!Commit()) return 0;
   return Cmper1();
+}
+
+uint32_t KivEnigmaData::LoadAndGetSerialized(void* buffer, uint32_t capacity, uint16_t loadNext,
+                                             uint16_t* notSerializable) {
+  if (notSerializable != nullptr) *notSerializable = 0;
+  if (!(loadNext ? LoadNext() : Load())) return 0;
+  if (!HasValidDependents()) {
+    if (notSerializable != nullptr) *notSerializable = 1;
+    return 0;
+  }
+  const uint32_t size = SerializedSize(*this);
+  if (buffer != nullptr && capacity >= size) GetSerialized(*this, buffer, size, 0);
+  return size;
+}
+
+uint16_t KivEnigmaData::PutAndCommitSerialized(const void* image, uint32_t size, uint16_t loadFirst,
+                                               uint16_t commit, uint16_t acceptMissing, KivEnigmaData* probe,
+                                               uint16_t exactOnly, uint16_t lastNumber, uint16_t probeOnly) {
+  if (probe != nullptr) {
+    KivEnigmaCache cache(FX_GetCurrentEnigmaDocument(), 0, 0);
+    if (PutSerializedToCache(*probe, image, size, cache)) {
+      const uint32_t version = version_;
+      SetVersion(probe->Version());
+      const uint16_t found = FindMatchingRecord(*probe, cache, exactOnly, lastNumber);
+      if (found && !probeOnly) return 1;
+      SetVersion(version);
+      if (!found) ClearData(-1);
+    }
+  }
+  if (!IsLoaded() && loadFirst && !Load() && !acceptMissing) return 0;
+  if (!PutSerialized(*this, image, size)) {
+    KivException::Raise(KivAppError("KivEnigmaData::PutAndCommitSerialized", "PutSerialized failed."));
+    return 0;
+  }
+  return commit ? Commit() : 1;
 }

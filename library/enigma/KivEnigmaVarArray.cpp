@@ -150,7 +150,8 @@ uint16_t KivEnigmaVarArray::Load() {
       TransferChainedEData(KivChainMode::kLoad, Tag(), key, nullptr, 0x7FFFFFFF, RecordSize(), Version());
   if (size == 0 || !SetSize(size)) return 0;
   FillKey(key);
-  if (!TransferChainedEData(KivChainMode::kLoad, Tag(), key, Data(), Size(), RecordSize(), Version()))
+  // A chain that yields fewer bytes than it measured a moment before was read only in part: not loaded.
+  if (TransferChainedEData(KivChainMode::kLoad, Tag(), key, Data(), Size(), RecordSize(), Version()) < size)
     return 0;
   SetLoaded(1);
   SetDocumentId(FX_GetCurrentEnigmaDocument());

@@ -32,6 +32,15 @@ uint16_t KivEnigmaVarLen::SetSize(uint64_t bytes) {
   return KivVarLenStruct<void>::SetSize(std::max<uint64_t>(bytes, MinimumSize()));
 }
 
+KivEnigmaVarLen& KivEnigmaVarLen::Assign(const KivEnigmaVarLen& other) {
+  if (this == &other) return *this;
+  KivEnigmaData::operator=(other);
+  Release();
+  if (other.Size() > 0 && SetSize(other.Size()) && other.Data() != nullptr && Size() >= other.Size())
+    std::memcpy(Data(), other.Data(), static_cast<std::size_t>(other.Size()));
+  return *this;
+}
+
 uint16_t KivEnigmaVarLen::Load() {
   if (!IsLoaded()) {
     KivEnigmaKey key;

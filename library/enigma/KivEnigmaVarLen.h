@@ -47,6 +47,10 @@ class KivEnigmaVarLen : public KivEnigmaData, public KivVarLenStruct<void> {
   // Never below MinimumSize.
   uint16_t SetSize(uint64_t bytes) override;
 
+  // Becomes a copy of the other record: its document, tag, key, version word and state, and its bytes in a
+  // buffer of their length (the old bytes are dropped; none are copied when that buffer can't be had).
+  KivEnigmaVarLen& Assign(const KivEnigmaVarLen& other);
+
   virtual uint16_t HasNoCmper1() const { return Cmper1() == 0xFFFF; }
   virtual uint32_t MinimumSize() const { return 0; }
 

@@ -11,6 +11,7 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivAlert.h"
+#include "library/framework/KivSaveSettingsDlg.h"
 #include "library/framework/KivSavedSettings.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/layout/KivMetricsCache.h"
@@ -98,7 +99,7 @@ void Kiv::ResetDontShowAgain() {
 }
 
 void Kiv::DeleteWindowPosition(uint16_t) {}
-void Kiv::OnCopyToSavedSetting() {}
+void Kiv::OnCopyToSavedSetting(uint16_t) {}
 void Kiv::LoadConfig() {}
 void Kiv::SaveConfig() {}
 
@@ -298,26 +299,12 @@ uint16_t Kiv::WriteStoredSettings(const char16_t* sectionName) {
                              section.Data());
   }
   // The payload of the active saved setting is rewritten; its name and switches stay.
-  const auto index = static_cast<int16_t>(NameStringId() + savedSettingNumber_);
-  SavedSettingPtr record;
-  if (size > static_cast<uint32_t>(INT16_MAX) - kKivSavedSettingHeaderSize ||
-      !record.Allocate(static_cast<int32_t>(kKivSavedSettingHeaderSize + size)))
-    return 0;
-  if (!record.GetFromFile(index)) {
-    KivException::RaiseAndReport(
-        KivAppError("KivSaveSettingsDlg::PutSavedSettings", "Can't find specified saved setting."));
-    return 0;
-  }
-  KivSavedSettingHeader header = record.Header();
-  header.totalLength = static_cast<uint16_t>(kKivSavedSettingHeaderSize + size);
-  header.headerLength = kKivSavedSettingHeaderSize;
-  header.hostVersion = KivModule::HostVersion();
-  record.SetHeader(header);
-  std::memset(record.Data() + kKivSavedSettingHeaderSize, 0, size);
-  if (ConfigData() && size) std::memcpy(record.Data() + kKivSavedSettingHeaderSize, ConfigData(), size);
-  if (!record.PutToFile(index)) {
-    KivException::Raise(KivConfigWriteError("SavedSettingPtr::PutToFile"));
-    return 0;
-  }
-  return 1;
+  return KivSaveSettingsDlg::PutSavedSettings(NameStringId(), savedSettingNumber_, ConfigData(), size);
+}
+
+void Kiv::SetActiveSavedSetting(int16_t n, uint16_t serial, const char16_t* name) {
+  savedSettingNumber_ = n;
+  savedSettingFlags_ = serial;
+  std::fill(std::begin(savedSettingName_), std::end(savedSettingName_), u'\0');
+  for (uint32_t i = 0; name && name[i] && i + 1 < kSavedSettingNameUnits; ++i) savedSettingName_[i] = name[i];
 }

@@ -15,6 +15,7 @@
 // The host's frame of entries and entry record (their layouts come with the frame classes).
 struct EXTGF2005a;
 struct EXENTRY;
+class KivTGFPtr;
 
 class Kiv {
  public:
@@ -43,8 +44,8 @@ class Kiv {
   virtual void ResetDontShowAgain();
   // 8. Deletes the window position of a saved setting's window (a modeless plug-in's; nothing here).
   virtual void DeleteWindowPosition(uint16_t keyOffset);
-  // 9. Called when the settings are stored as a saved setting.
-  virtual void OnCopyToSavedSetting();
+  // 9. Called when the settings are stored as a new saved setting (its serial).
+  virtual void OnCopyToSavedSetting(uint16_t serial);
   // 10. The plug-in's display name.
   virtual const char16_t* Name() = 0;
   // 11, 12. Reading and writing the configuration (nothing here; see ReadStoredSettings and
@@ -131,6 +132,8 @@ class Kiv {
   int16_t SavedSettingNumber() const { return savedSettingNumber_; }
   uint16_t SavedSettingFlags() const { return savedSettingFlags_; }
   const char16_t* SavedSettingName() const { return savedSettingName_; }
+  // Makes saved setting n (its serial and name) the active one, as the Save Settings dialog chose it.
+  void SetActiveSavedSetting(int16_t n, uint16_t serial, const char16_t* name);
   uint16_t Cancelled() const { return cancelled_; }
   void SetCancelled(uint16_t cancelled) { cancelled_ = cancelled; }
   uint16_t WholeMeasureRange() const { return wholeMeasureRange_; }
@@ -142,6 +145,9 @@ class Kiv {
   uint16_t UndoableEdit() const { return undoableEdit_; }
   void SetUndoableEdit(uint16_t undoable) { undoableEdit_ = undoable; }
   uint16_t CurrentMeasure() const { return currentMeasure_; }
+  // The frame object of the frame the walk hands to ProcessFrame, ProcessEntry and ProcessNote, with its
+  // document and durations (its entries as entry pointers without asking the host: EntryAt); none outside.
+  const KivTGFPtr* WalkFrame() const { return walkFrame_; }
 
  protected:
   HWND hostWindow_;
@@ -162,6 +168,7 @@ class Kiv {
   uint16_t undoableEdit_ = 1;
   std::map<int16_t, uint32_t> measureMarkers_;
   uint16_t currentMeasure_ = 0;
+  const KivTGFPtr* walkFrame_ = nullptr;
   Kiv* ownerPlugIn_;
   uint16_t modelessObject_;
 

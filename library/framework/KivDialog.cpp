@@ -292,6 +292,7 @@ INT_PTR KivDialog::DialogProc(HWND window, uint32_t message, WPARAM first, LPARA
       dialog->RestorePosition(window);
       dialog->SetWindowTitle(window);
       dialog->OnPreInitializeWindow(window);
+      const HWND focusBefore = GetFocus();
       const uint16_t ready = dialog->OnInitializeWindow(window);
       dialog->OnAfterInitialize();
       dialog->OnPostInitializeWindow(window);
@@ -299,7 +300,11 @@ INT_PTR KivDialog::DialogProc(HWND window, uint32_t message, WPARAM first, LPARA
         dialog->ready_ = 1;
         dialog->repositionPending_ = 1;
       }
-      return Answer(ready);
+      // A dialog that gave one of its controls the focus keeps it there: the dialog manager then leaves the
+      // focus alone.
+      const HWND focused = GetFocus();
+      const bool placed = focused != nullptr && focused != focusBefore && GetParent(focused) == window;
+      return Answer(ready && !placed ? 1 : 0);
     }
     case WM_WINDOWPOSCHANGED:
       if (dialog->repositionPending_) {

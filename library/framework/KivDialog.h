@@ -115,6 +115,12 @@ class KivDialog {
   void SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value, uint16_t notifyWhenCleared);
   void RunCheckBoxDialog(HWND window, uint16_t controlId, uint32_t value);
 
+  // The window's "Save Settings..." button: the owner's settings as the window shows them are offered to the
+  // Save Settings dialog (KivSaveSettingsDlg, placed 10 right of and 30 below this window unless it has a
+  // stored position); after OK the owner runs from the saved setting chosen there. The owner's settings are
+  // as before afterwards. Either check box of the dialog may be hidden.
+  void RunSaveSettingsDialog(HWND window, uint16_t hideSkipBox = 0, uint16_t hideSubmenuBox = 0);
+
   // Whether the dialog ended with OK: cleared when it starts to run, set by Accept (which also closes it).
   uint16_t Accepted() const { return accepted_; }
   void Accept(HWND window);

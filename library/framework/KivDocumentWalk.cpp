@@ -192,6 +192,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
   if (globalDuration == 0) globalDuration = FX_GetMeasureDuration(measure, 0);
   KivTGFPtr frame =
       KivTGFPtr::Loaded(document, tgf, globalDuration, FX_GetMeasureDuration(measure, tgf->staff));
+  walkFrame_ = &frame;
   uint16_t modified = 0;
   if (mode == 1) {
     if (!ProcessFrame(&region, tgf, &modified, staffSystem)) continueFlag = 0;
@@ -226,6 +227,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
       savedOnce = 1;
     }
   }
+  walkFrame_ = nullptr;
   frame.FreeInCurrentDocument();
   return 1;
 }

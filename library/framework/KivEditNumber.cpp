@@ -51,3 +51,20 @@ void KivEditReplicateNumber::SetControlValue(int32_t value) {
 uint16_t KivEditReplicateNumber::IsActive() {
   return Value() > 1 ? 1 : 0;
 }
+
+void KivEditPositiveNumber::Initialize(HWND dialog, int32_t value, uint16_t enable) {
+  KivEditNumber::Initialize(dialog, value > 0 ? value : 1, enable);
+}
+
+void KivEditPositiveNumber::SetValue(int32_t value) {
+  KivEditNumber::SetValue(value > 0 ? value : 1);
+}
+
+int32_t KivEditPositiveNumber::Validate() {
+  const int32_t value = Value();
+  if (value > 0)
+    stored_ = value;
+  else
+    SetControlValue(stored_);
+  return stored_;
+}

@@ -6,6 +6,8 @@
 //   a count above 1 and clears it for 1 (and, with link-on-zero, for 0 too).
 // - KivEditTextSpaceZero: the base of the replicate count.
 // - KivEditReplicateNumber: a count; 0 shows as an empty box; active above 1.
+// - KivEditPositiveNumber: a number above 0 (the nth of something): Validate accepts what the box shows
+//   when it is above 0 and puts the last accepted number back otherwise; it never holds less than 1.
 #pragma once
 
 #include "library/framework/KivEditText.h"
@@ -53,4 +55,15 @@ class KivEditReplicateNumber : public KivEditTextSpaceZero {
   void SetControlValue(int32_t value) override;
   // Value() > 1.
   uint16_t IsActive() override;
+};
+
+class KivEditPositiveNumber : public KivEditNumber {
+ public:
+  using KivEditNumber::KivEditNumber;
+
+  // A value below 1 is shown (and stored) as 1.
+  void Initialize(HWND dialog, int32_t value, uint16_t enable) override;
+  void SetValue(int32_t value) override;
+  // Takes the box's number when it is above 0, else shows the stored one again; answers the stored number.
+  int32_t Validate();
 };

@@ -204,10 +204,12 @@ void KivModeless::OnGo(HWND window, uint8_t* handled, uint16_t closeAfter, uint1
   EREGION selected{};
   go.hadSelection = FX_GetCurERegions(&unused, &selected, &go.whole) != 0;
   SetRegion(go.hadSelection ? &selected : nullptr, &go.whole);
+  allOpenDocuments_ = 0;  // the scope questions answer it for this Go
   if (ConfirmScope()) {
     go.stored = region_;
     go.remembered = FX_GetCurrentEnigmaDocument();
-    go.everyDocument = allDocuments != 0;
+    // Every open document when the window asks for it, or when the user agreed to it at a scope question.
+    go.everyDocument = allDocuments != 0 || allOpenDocuments_ != 0;
     undoableEdit_ = 0;  // the edits are this operation's
     if (go.everyDocument) SetAllOpenDocuments(0);
     uint16_t document = go.everyDocument ? FX_GetNextEnigmaDocument(0) : go.remembered;

@@ -90,8 +90,9 @@ class KivModeless : public Kiv, public KivDialog {
   // another page-view state, or a selection that appeared or went) stores it, or an empty region of the
   // current document, and answers 1.
   uint16_t RefreshRegion();
-  // The window's Go: runs the command (see above). With a window, the window's controls are copied into
-  // the configuration first; with closeAfter the window is closed once the command ran, or when the scope
+  // The window's Go: runs the command (see above), over every open document when allDocuments is set or
+  // the user agreed to it at the scope questions (Kiv::ConfirmScope). With a window, the window's controls
+  // are copied into the configuration first; with closeAfter the window is closed once the command ran, or when the scope
   // questions refused to run it (handled is then set: the object is gone). A Go while one runs does nothing.
   void OnGo(HWND window, uint8_t* handled, uint16_t closeAfter, uint16_t allDocuments);
   void OnGo(uint16_t allDocuments) { OnGo(nullptr, nullptr, 0, allDocuments); }

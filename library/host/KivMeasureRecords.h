@@ -29,7 +29,6 @@ KIV_OPAQUE_HOST_RECORD(EDTStaffRaw, 72);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrumentInci, 12);
 KIV_OPAQUE_HOST_RECORD(EDTEnclosure25_4, 24);
 KIV_OPAQUE_HOST_RECORD(EDTFretInstrument25_3, 252);
-KIV_OPAQUE_HOST_RECORD(EDTKeyAttributes, 12);
 
 // Records attached to a measure (or a staff and a measure, or a staff).
 // A smart shape's link to one measure it crosses ("xMto", keyed by the measure and an inci): the host finds
@@ -148,14 +147,44 @@ static_assert(sizeof(EDTTextRepeatStyle2005) == 16);
 constexpr uint16_t kTextRepeatRestAction = 0x0003;
 constexpr uint16_t kTextRepeatEndsRest = 0x0001;
 
-// A key format ("FKto", keyed by the format id of a nonstandard key).
+// A nonstandard key is described by records that share its key format id: its attributes ("AKto"), its
+// format ("FKto"), its step map ("MKto"), six chained attribute arrays ("pOto" "nOto" "pAto" "nAto" "pTto"
+// "nTto") and two chained clef-placement lists ("pCtd" "nCtd"); its accidental symbols are a chained list
+// of their own number ("SKtd").
+// The attributes.
+struct EDTKeyAttributes {
+  uint16_t word0;
+  uint16_t word2;
+  uint16_t accidentalFont;  // a font number of the document
+  uint16_t word6;
+  uint16_t symbolList;  // the accidental-symbol list; 0: none
+  uint16_t word10;
+};
+static_assert(sizeof(EDTKeyAttributes) == 12);
+static_assert(offsetof(EDTKeyAttributes, accidentalFont) == 4);
+static_assert(offsetof(EDTKeyAttributes, symbolList) == 8);
+
+// A key format.
 struct EDTKeyFormat {
-  uint8_t reserved0[2];
+  uint16_t divisions;   // of the octave; 0: not given (twelve)
   uint16_t scaleSteps;  // 0: not given (a key of seven steps)
   uint8_t reserved4[8];
 };
 static_assert(sizeof(EDTKeyFormat) == 12);
 static_assert(offsetof(EDTKeyFormat, scaleSteps) == 2);
+
+// One entry of a step map: one division of the octave. An entry whose second word is negative is a scale
+// step, and its first word then names the step (the key's tonal centre is one of them).
+struct EDTKeyStep {
+  int16_t step;
+  int16_t kind;  // below 0: a scale step
+};
+static_assert(sizeof(EDTKeyStep) == 4);
+
+// An accidental symbol of a key, and one element of a clef-placement list: 12 bytes as the host keeps them
+// (the sixth word of each is the chain record's key word, KivEnigmaVarArray.h).
+KIV_OPAQUE_HOST_RECORD(EDTKeyAcciSymbol, 12);
+KIV_OPAQUE_HOST_RECORD(EDTOtherChunk, 12);
 
 // The elements of a composite time signature's alternate numerator ("UTto") and denominator ("LTto"),
 // chained records keyed by the id that the measure holds in place of its beats or beat duration. An
@@ -171,6 +200,16 @@ struct ECompositeTimeLower {
   uint16_t groupStart;
 };
 static_assert(sizeof(ECompositeTimeLower) == 4);
+
+// A time signature as a metatool keeps it: beats, or with kMeasureCompositeBeats in its flags the id of a
+// composite numerator ("UTto"); the beat duration, or with kMeasureCompositeDuration the id of a composite
+// denominator ("LTto"); the flags.
+struct EDTTimeSpec {
+  uint16_t beats;
+  uint16_t beatDuration;
+  uint16_t flags;
+};
+static_assert(sizeof(EDTTimeSpec) == 6);
 
 // Text blocks and shapes. A text block ("XTOS") names its raw text (a record of UTF-16 code units under a
 // tag 0x7478xxxx, keyed by the text number alone) and its frame shape. A shape ("DSOS") is a record of

@@ -74,7 +74,9 @@ bool KivMeasOther::UpdateMeasureFlags() {
   if (mask_ == 0 || flagWord_ > 2) return true;
   KivEnigmaKey key;
   FillKey(key);
-  bool present = false;
+  // An item that stands on its record in this document (loaded, saved or created) is there: its bit is set
+  // without asking, so that a lookup the host fails can't clear it. Otherwise the measure's items are probed.
+  bool present = IsLoaded() && !ReadsThroughCache();
   for (uint16_t slot = 1; slot != 0 && !present; ++slot) {
     uint16_t staff = 0;
     {

@@ -113,9 +113,10 @@ class KivMeasOther : public KivOther {
   // moved onto this item's region at its cursor slot and measure, `offset` + the source's position from
   // that measure's start (carried across barlines). False without both regions or when the move fails.
   virtual bool GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const;
-  // Probes whether the kind is present in the item's measure (the item's key as it stands; for per-staff
-  // kinds each staff of the document's staff order in turn) and sets or clears the mask in the measure
-  // record, which is committed. True at once for a kind without a bit.
+  // Whether the kind is present in the item's measure: yes when the item stands on its record of this
+  // document, else probed (the item's key as it stands; for per-staff kinds each staff of the document's
+  // staff order in turn); sets or clears the mask in the measure record, which is committed. True at once
+  // for a kind without a bit.
   virtual bool UpdateMeasureFlags();
   virtual int32_t MeasPos() const { return 0; }
   virtual bool SkipInTarget() { return false; }

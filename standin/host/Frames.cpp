@@ -196,4 +196,14 @@ std::string DiffFrames(const FrameStore& before, const FrameStore& after) {
   return out;
 }
 
+void OrderNotes(EXENTRY& entry) {
+  const int count = std::clamp<int>(entry.noteCount, 0, 12);
+  const auto above = [](const EXNOTE& a, const EXNOTE& b) {
+    return a.displacement != b.displacement ? a.displacement > b.displacement : a.alteration > b.alteration;
+  };
+  // An insertion sort: stable, and in place for the twelve notes an entry has at most.
+  for (int i = 1; i < count; ++i)
+    for (int k = i; k > 0 && above(entry.notes[k - 1], entry.notes[k]); --k) std::swap(entry.notes[k - 1], entry.notes[k]);
+}
+
 }  // namespace standin

@@ -21,6 +21,10 @@ namespace standin {
 
 class RecordStore;
 
+// The notes of an entry as the host keeps them after a save: in ascending pitch order (displacement, then
+// alteration; notes of one pitch keep their order).
+void OrderNotes(EXENTRY& entry);
+
 struct FrameKey {
   uint16_t staff = 0;
   uint16_t measure = 0;

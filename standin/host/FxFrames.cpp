@@ -1,6 +1,6 @@
 // Frames of entries: FX_LoadTGF hands out a fresh copy of a frame of the current document, FX_SaveTGF writes
-// one back (new entries get entry numbers, every entry gets the host's times, which are also written into
-// the plug-in's frame), FX_FreeTGF takes a frame back.
+// one back (new entries get entry numbers, every entry its notes in pitch order and the host's times, which
+// are also written into the plug-in's frame), FX_FreeTGF takes a frame back.
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -61,8 +61,10 @@ STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
       !document->Records().Find(standin::tags::kStaff, standin::RecordKey{staff, -1, 0}))
     return 0;
   std::vector<EXENTRY> entries(array, array + count);
-  for (EXENTRY& entry : entries)
+  for (EXENTRY& entry : entries) {
     if (entry.entryNumber == 0) entry.entryNumber = document->Frames().NewEntryNumber();
+    if (entry.flags & kEntryNote) standin::OrderNotes(entry);
+  }
   standin::Retime(document->Records(), entries);
   // The host's numbers and times go back into the plug-in's frame.
   if (const standin::Frame* saved = document->Frames().Put({staff, measure, layer}, std::move(entries)))

@@ -12,6 +12,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HexText.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/MusicTags.h"
@@ -152,6 +153,26 @@ uint16_t KeyValueOf(int sharps) {
   return static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
 }
 
+// A measure's key: sharps, {"sharps": n, "minor": true}, or {"value": n} (the host's key value).
+uint16_t ReadMeasureKey(const Json& key) {
+  if (!key.is_object()) return KeyValueOf(key.get<int>());
+  if (key.contains("value")) {
+    const int64_t value = key.at("value").get<int64_t>();
+    if (value < 0 || value > 0xFFFF) throw FileError("a key value is 0 to 65535");
+    return static_cast<uint16_t>(value);
+  }
+  const uint16_t value = KeyValueOf(key.value("sharps", 0));
+  return key.value("minor", false) ? static_cast<uint16_t>(value | 0x100) : value;
+}
+
+Json MeasureKeyJson(uint16_t key) {
+  const int sharps = static_cast<int8_t>(key & 0xFF);
+  const bool standard = (key >> 8) <= 1 && sharps >= -7 && sharps <= 7;
+  if (!standard) return Json{{"value", key}};
+  if (key >> 8) return Json{{"sharps", sharps}, {"minor", true}};
+  return Json(sharps);
+}
+
 void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   if (time.is_array()) {
     const auto pair = time.get<std::vector<int32_t>>();
@@ -227,10 +248,22 @@ void ApplySections(Document& document, const Json& file) {
       uint16_t beats = 4, beatDuration = 1024;
       if (run.contains("time")) ReadTime(run.at("time"), &beats, &beatDuration);
       EDTMeasureSpec2014 record = DefaultMeasure(beats, beatDuration);
-      record.key = KeyValueOf(run.contains("key") ? run.at("key").get<int>() : 0);
+      record.key = run.contains("key") ? ReadMeasureKey(run.at("key")) : 0;
       for (int i = 0; i < count; ++i) {
         if (++measure > 32767) throw FileError("more than 32767 measures");
         WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, record);
+      }
+    }
+  if (file.contains("keyScales"))
+    for (const Json& scale : file.at("keyScales")) {
+      try {
+        PutKeyScale(document, Bounded<uint16_t>(scale.at("id"), 2, 65534, "a key format id"),
+                    Bounded<uint16_t>(scale.at("divisions"), 1, 1000, "divisions of the octave"),
+                    scale.at("steps").get<std::vector<uint16_t>>(),
+                    scale.contains("tonalCenter") ? Bounded<uint16_t>(scale.at("tonalCenter"), 0, 1000, "a tonal centre")
+                                                  : uint16_t{0});
+      } catch (const std::invalid_argument& e) {
+        throw FileError(e.what());
       }
     }
   EnsureFrameHolders(document);
@@ -247,6 +280,24 @@ void ApplySections(Document& document, const Json& file) {
         throw FileError("music of a staff or measure that the document doesn't have");
       try {
         PutMusic(document, key, cell.at("entries").get<std::string>(), number);
+      } catch (const std::invalid_argument& e) {
+        throw FileError(e.what());
+      }
+    }
+  if (file.contains("items"))
+    for (const Json& item : file.at("items")) {
+      const uint32_t tag = ParseTag(item.at("tag").get<std::string>());
+      const MeasureItemKind* kind = FindMeasureItemKind(tag);
+      const RecordTag* known = FindRecordTag(tag);
+      if (!kind || !known) throw FileError("no record attached to measures is " + TagText(tag));
+      const auto at = Bounded<uint16_t>(item.at("measure"), 1, 32767, "a measure");
+      const uint16_t staff =
+          item.contains("staff") ? Bounded<uint16_t>(item.at("staff"), 1, 32767, "a staff") : uint16_t{0};
+      const Bytes bytes = ParseHex(item.at("bytes").get<std::string>());
+      if (known->StoredSize() != 0 && bytes.size() != known->StoredSize())
+        throw FileError("record " + TagText(tag) + " has " + std::to_string(known->StoredSize()) + " bytes");
+      try {
+        PutMeasureItem(document, tag, at, bytes, staff);
       } catch (const std::invalid_argument& e) {
         throw FileError(e.what());
       }
@@ -352,10 +403,9 @@ Json Sections(const Document& document) {
     auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
     const EDTMeasureSpec2014 s = record ? *record : DefaultMeasure(4, 1024);
     Json run = {{"count", 1}, {"time", TimeJson(s.beats, s.beatDuration)}};
-    const int sharps = static_cast<int8_t>(s.key & 0xFF);
-    if (sharps != 0 && sharps >= -7 && sharps <= 7) run["key"] = sharps;
+    if (s.key != 0) run["key"] = MeasureKeyJson(s.key);
     if (!runs.empty() && runs.back()["time"] == run["time"] &&
-        runs.back().value("key", 0) == run.value("key", 0))
+        runs.back().value("key", Json(0)) == run.value("key", Json(0)))
       runs.back()["count"] = runs.back()["count"].get<int>() + 1;
     else
       runs.push_back(run);

@@ -25,9 +25,15 @@
 //               "measures-per-system": 2}: the part's name, its staff order (the score's when left out) and
 //               how many measures its layout puts into a system (4 when left out)
 //   measures    runs of measures: count (1 when left out), time ("4/4", or [beats, beat duration in EDU])
-//               and key (sharps above 0, flats below; 0 when left out)
+//               and key (sharps above 0, flats below; 0 when left out; {"sharps": -3, "minor": true} for a
+//               minor key, {"value": 768} for the host's value of any key)
+//   keyScales   nonstandard keys: {"id": 3, "divisions": 31, "steps": [0, 5, 10, 13, 18, 23, 28],
+//               "tonalCenter": 0}, the positions of the scale steps in divisions of the octave (Measures.h,
+//               PutKeyScale); a measure's key {"value": 768} then names format 3
 //   music       frames: staff, measure, layer (1-based, 1 when left out), frame (the host's frame number)
 //               and entries in the compact notation of MusicNotation.h
+//   items       records attached to measures, each with its measure's bit set (MeasureItems.h): tag,
+//               measure, staff (for the kinds keyed by staff), bytes; at the next inci of their key
 //   layout      "update": the host lays the document out after reading the sections above (Layout.h);
 //               "none": no layout but what "records" holds
 //   selection   the selected region ("staff:measure.position-staff:measure.position", Selection.h)

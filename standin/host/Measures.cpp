@@ -1,6 +1,7 @@
 #include "standin/host/Measures.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -169,6 +170,26 @@ void PutKeyFormat(Document& document, uint16_t id, uint16_t scaleSteps, const st
   format.scaleSteps = scaleSteps;
   WriteRecord(document.Records(), tags::kKeyFormat, RecordKey{static_cast<int16_t>(id), -1, 0}, format);
   if (!centers.empty()) PutChain(document, tags::kKeyTonalCenters, static_cast<int16_t>(id), centers);
+}
+
+void PutKeyScale(Document& document, uint16_t id, uint16_t divisions, const std::vector<uint16_t>& positions,
+                 uint16_t tonalCenter) {
+  if (positions.empty() || positions.front() != 0 || divisions < 1 ||
+      !std::is_sorted(positions.begin(), positions.end(), std::less_equal<>()) || positions.back() >= divisions)
+    throw std::invalid_argument("a key's step positions rise from 0 within its divisions");
+  const RecordKey key{static_cast<int16_t>(id), -1, 0};
+  WriteRecord(document.Records(), tags::kKeyAttributes, key, EDTKeyAttributes{});
+  EDTKeyFormat format{};
+  format.divisions = divisions;
+  format.scaleSteps = static_cast<uint16_t>(positions.size());
+  WriteRecord(document.Records(), tags::kKeyFormat, key, format);
+  std::vector<uint16_t> words(2u * divisions, 0);
+  for (std::size_t step = 0; step < positions.size(); ++step) {
+    words[2u * positions[step]] = static_cast<uint16_t>(step);
+    words[2u * positions[step] + 1] = 0xFFFF;  // a scale step
+  }
+  PutChain(document, tags::kKeyStepMap, static_cast<int16_t>(id), std::move(words));
+  PutChain(document, tags::kKeyTonalCenters, static_cast<int16_t>(id), {tonalCenter});
 }
 
 EDTMeasureSpec2014 DefaultMeasure(uint16_t beats, uint16_t beatDuration) {

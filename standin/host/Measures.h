@@ -41,5 +41,11 @@ void PutCompositeTime(Document& document, uint16_t measure, const std::string& s
 // A key format for nonstandard keys: its number of scale steps ("FKto") and, when given, its tonal
 // centres ("pTto", the first one the key's).
 void PutKeyFormat(Document& document, uint16_t id, uint16_t scaleSteps, const std::vector<uint16_t>& centers);
+// A whole nonstandard key: its attributes ("AKto", all zero), its format ("FKto": the divisions of the
+// octave and as many scale steps as positions are given), its step map ("MKto": one entry per division,
+// the entry at each position a scale step named by its number) and its tonal centre ("pTto"). Throws
+// std::invalid_argument for positions that don't rise from 0 within the divisions.
+void PutKeyScale(Document& document, uint16_t id, uint16_t divisions, const std::vector<uint16_t>& positions,
+                 uint16_t tonalCenter);
 
 }  // namespace standin

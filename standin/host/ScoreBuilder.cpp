@@ -68,6 +68,10 @@ Score& Score::KeyFormat(uint16_t id, uint16_t scaleSteps, std::vector<uint16_t> 
   formats_.push_back({id, scaleSteps, std::move(tonalCenters)});
   return *this;
 }
+Score& Score::KeyScale(uint16_t id, uint16_t divisions, std::vector<uint16_t> positions, uint16_t tonalCenter) {
+  scales_.push_back({id, divisions, std::move(positions), tonalCenter});
+  return *this;
+}
 Score& Score::Item(uint32_t tag, int measure, std::vector<uint8_t> bytes, int staff) {
   items_.push_back({tag, measure, std::move(bytes), staff});
   return *this;
@@ -173,6 +177,7 @@ Document& Score::Build(Host& host) const {
       WriteRecord(records, tags::kMeasureFloat, key, own);
     }
   for (const Format& format : formats_) PutKeyFormat(document, format.id, format.scaleSteps, format.tonalCenters);
+  for (const Scale& scale : scales_) PutKeyScale(document, scale.id, scale.divisions, scale.positions, scale.tonalCenter);
   EnsureFrameHolders(document);
   for (const Cell& cell : music_) {
     if (cell.staff < 1 || cell.staff > staves_ || cell.measure < 1 || cell.measure > measures_ ||

@@ -44,6 +44,9 @@ class Score {
   // above) from a measure on, and a key format for such keys (PutKeyFormat in Measures.h).
   Score& KeyValue(int fromMeasure, uint16_t value);
   Score& KeyFormat(uint16_t id, uint16_t scaleSteps, std::vector<uint16_t> tonalCenters = {});
+  // A whole nonstandard key: its divisions of the octave, the positions of its scale steps and its tonal
+  // centre (PutKeyScale in Measures.h).
+  Score& KeyScale(uint16_t id, uint16_t divisions, std::vector<uint16_t> positions, uint16_t tonalCenter = 0);
   // A record attached to a measure, of a staff for the kinds keyed by staff too (PutMeasureItem in
   // MeasureItems.h); added after the music.
   Score& Item(uint32_t tag, int measure, std::vector<uint8_t> bytes, int staff = 0);
@@ -85,6 +88,11 @@ class Score {
     uint16_t id, scaleSteps;
     std::vector<uint16_t> tonalCenters;
   };
+  struct Scale {
+    uint16_t id, divisions;
+    std::vector<uint16_t> positions;
+    uint16_t tonalCenter;
+  };
   struct Attached {
     uint32_t tag;
     int measure;
@@ -103,6 +111,7 @@ class Score {
   std::vector<Keyed> keys_;
   std::vector<Composite> composites_;
   std::vector<Format> formats_;
+  std::vector<Scale> scales_;
   std::vector<Attached> items_;
   std::vector<Cell> music_;
   struct PartSpec {

@@ -6,12 +6,14 @@
 // it without the failure, or exactly as before (its edit cancelled, and the user told unless the failure was
 // the user's own cancel), or changed only in frames that are each as before or as without the failure, when
 // the failure only took an item away from the walk (a frame, a frame holder, a layer or a staff that the host
-// didn't give). Anything else, a document half changed under a kept edit above all, is a fault.
+// didn't give) or a record of an item the walk reads (a chord symbol). Anything else, a document half
+// changed under a kept edit above all, is a fault.
 //
 // A later plug-in's command joins with one line in Commands().
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -20,6 +22,9 @@
 #include "library/host/KivFxTypes.h"
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/DialogUser.h"
+#include "standin/host/RegistryFile.h"
+#include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/MusicTestPlugin.h"
 #include "tests/testplugin/TestModelessPlugin.h"
@@ -35,7 +40,18 @@ struct Command {
   uint16_t item;
   const char* fixture;  // tests/fixtures/documents/, with its selection
   bool shift;
+  const char* registry = nullptr;  // tests/fixtures/registry/: the settings it runs with
+  void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
 };
+
+// Capo's window: its timer ticks, then Go with the stored settings, and Close.
+void GoInCaposWindow(standin::Host& host) {
+  constexpr uint16_t kWindow = 22200;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
 
 std::vector<Command> Commands() {
   return {
@@ -52,13 +68,17 @@ std::vector<Command> Commands() {
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
       {"kivtest_ties", kReadTies, "ties.json", false},
+      {"capo", 0, "capo.json", true, "capo-settings.json"},
+      {"capo", 0, "capo.json", false, "capo-settings.json", GoInCaposWindow},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
-// duration of a measure it has) and the ends of what the plug-in began (an undoable edit, a mass edit),
-// which the host always ends.
+// duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
+// box's 0 is "not ticked", not a failure; the regions of the current document, whose answer says whether
+// there is a selection while the document's whole region is always given) and the ends of what the plug-in
+// began (an undoable edit, a mass edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions;
 #define KIV_FAILABLE(name, ret, params) \
@@ -66,8 +86,8 @@ std::set<std::string> FunctionsThatCanFail() {
   KIV_FX_FUNCTIONS(KIV_FAILABLE)
 #undef KIV_FAILABLE
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
-                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration",
-                            "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
+                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
 }
@@ -78,7 +98,7 @@ const std::set<std::string> kSkippingFailures = {"FX_LoadTGF", "FX_LoadEData", "
 
 std::string Name(const Command& command) {
   return std::string(command.module) + " item " + std::to_string(command.item) +
-         (command.shift ? " (Shift)" : "");
+         (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "");
 }
 
 // What one run left: the document and what the user was shown.
@@ -105,6 +125,8 @@ class InjectedFailures : public testing::Test {
     Outcome outcome;
     if (!doc) return outcome;
     if (before) *before = doc->TakeSnapshot();
+    if (command.registry && !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
+      ADD_FAILURE() << error;
     const std::size_t alerts = host.Alerts().size();
     const std::size_t kept = host.KeptEdits().size();
     const std::size_t cancelled = host.CancelledEdits().size();
@@ -112,6 +134,7 @@ class InjectedFailures : public testing::Test {
     host.TheUser().HoldShift(command.shift);
     host.InvokeItem(module, command.item);
     host.TheUser().HoldShift(false);
+    if (command.user) command.user(host);
     outcome.document = doc->TakeSnapshot();
     outcome.alerts = host.Alerts().size() - alerts;
     outcome.kept = host.KeptEdits().size() - kept;
@@ -128,10 +151,37 @@ bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapsho
   return a.records == b.records && a.frames == b.frames;
 }
 
+// Every record of one version (the score's or a part's) of `after` is as in `before` or as in `clean`.
+bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
+                               const standin::RecordStore::Records& before,
+                               const standin::RecordStore::Records& clean) {
+  std::set<std::pair<uint32_t, standin::RecordKey>> keys;
+  for (const auto* store : {&after, &before, &clean})
+    for (const auto& [key, bytes] : *store) keys.insert(key);
+  const auto at = [](const standin::RecordStore::Records& store, const std::pair<uint32_t, standin::RecordKey>& key) {
+    const auto found = store.find(key);
+    return found == store.end() ? std::optional<standin::Bytes>() : std::optional<standin::Bytes>(found->second);
+  };
+  for (const auto& key : keys)
+    if (at(after, key) != at(before, key) && at(after, key) != at(clean, key)) return false;
+  return true;
+}
+
 // Every frame and record of `after` is as in `before` or as in `clean`.
 bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
                          const standin::Document::Snapshot& clean) {
-  if (!(after.records == before.records) && !(after.records == clean.records)) return false;
+  if (!EachRecordAsBeforeOrClean(after.records.Score(), before.records.Score(), clean.records.Score())) return false;
+  std::set<int16_t> parts;
+  for (const auto* store : {&after.records, &before.records, &clean.records})
+    for (const auto& [part, records] : store->Parts()) parts.insert(part);
+  static const standin::RecordStore::Records kNone;
+  const auto of = [](const standin::RecordStore& store, int16_t part) -> const standin::RecordStore::Records& {
+    const auto found = store.Parts().find(part);
+    return found == store.Parts().end() ? kNone : found->second;
+  };
+  for (const int16_t part : parts)
+    if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part), of(clean.records, part)))
+      return false;
   std::set<standin::FrameKey> keys;
   for (const auto* store : {&after.frames, &before.frames, &clean.frames})
     for (const auto& [key, frame] : store->All()) keys.insert(key);

@@ -10,7 +10,11 @@ finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output 
   build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
   shift
   mkdir -p "$build/wineprefix"
-  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all xvfb-run -a "$wine" "$build/standin/app/FINALE.EXE" "$@" \
-    2>/dev/null | tr -d '\r'
+  # The plug-ins keep their settings and window positions in the registry, which Wine keeps in the prefix:
+  # each run starts without them, as kivhost's own registry does (what --registry gives is written after).
+  # Both run on the one virtual display (Wine's desktop stays with the display its first program had).
+  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all xvfb-run -a bash -c \
+    '"$0" reg delete "HKCU\Software\VLM" /f >/dev/null 2>&1; exec "$0" "$@"' \
+    "$wine" "$build/standin/app/FINALE.EXE" "$@" 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }

@@ -2,6 +2,8 @@
 // errors of each, preferences, the matching-record search and stored items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -285,6 +287,101 @@ TEST_F(KivEnigmaDataTest, StoredItemsOfSerializedRecords) {
   image[14] = 31;  // a field that runs past the image: damaged, resolved to nothing
   EXPECT_EQ(target.ResolveTargetRecord(image.data(), 58, scratch, 1, 0), 0);
   EXPECT_EQ(doc.Records().Keys(kMeasureTag).size(), 1u);
+}
+
+TEST_F(KivEnigmaDataTest, FindMatchingRecordStopsAtTheLastNumber) {
+  const standin::Bytes exact = standin::WithWord(Filled(30, 1), 20, 0xEEEE);
+  standin::Records(doc).Put(kMeasureTag, {4, 0}, Filled(30, 1)).Put(kMeasureTag, {11, 0}, exact);
+  LooseMeasure source(0, 0);
+  Fill(source, exact);
+  KivEnigmaCache cache(doc.Id(), 0, 0);
+  LooseMeasure found(0, 0);
+  ASSERT_EQ(found.FindMatchingRecord(source, cache, 0, 10), 1);
+  EXPECT_EQ(found.Cmper1(), 4) << "the exact match at 11 lies beyond the bound: the loose one at 4 is taken";
+  EXPECT_EQ(found.FindMatchingRecord(source, cache, 1, 10), 0);
+  EXPECT_EQ(found.IsLoaded(), 0) << "nothing beyond the bound stays loaded";
+  ASSERT_EQ(found.FindMatchingRecord(source, cache, 1, 11), 1);
+  EXPECT_EQ(found.Cmper1(), 11);
+  EXPECT_EQ(found.IsSameInDocument(source), 1);
+}
+
+// An imaged measure whose dependents may be missing.
+class DependentMeasure : public ImagedMeasure {
+ public:
+  using ImagedMeasure::ImagedMeasure;
+  uint16_t HasValidDependents() override { return valid; }
+  uint16_t valid = 1;
+};
+
+TEST_F(KivEnigmaDataTest, LoadAndGetSerializedTakesARecordWithItsDependentsOnly) {
+  standin::Records(doc).Put(kMeasureTag, {3, 0}, Filled(30, 3)).Put(kMeasureTag, {4, 0}, Filled(30, 4));
+  DependentMeasure measure(3, 0);
+  uint16_t notSerializable = 9;
+  EXPECT_EQ(measure.LoadAndGetSerialized(nullptr, 0, 0, &notSerializable), 58u) << "without a buffer: the size";
+  EXPECT_EQ(notSerializable, 0);
+  standin::Bytes image(58, 0xCC);
+  standin::Bytes expected(58, 0);
+  ASSERT_EQ(GetSerialized(measure, expected.data(), 58, 0), 1);
+  EXPECT_EQ(measure.LoadAndGetSerialized(image.data(), 57, 0, nullptr), 58u);
+  EXPECT_EQ(image, standin::Bytes(58, 0xCC)) << "a buffer too small receives nothing";
+  EXPECT_EQ(measure.LoadAndGetSerialized(image.data(), 58, 0, nullptr), 58u);
+  EXPECT_EQ(image, expected);
+  EXPECT_EQ(measure.LoadAndGetSerialized(image.data(), 58, 1, nullptr), 58u) << "load next";
+  EXPECT_EQ(measure.Cmper1(), 4);
+
+  measure.valid = 0;
+  EXPECT_EQ(measure.LoadAndGetSerialized(image.data(), 58, 0, &notSerializable), 0u);
+  EXPECT_EQ(notSerializable, 1) << "missing dependents: not serializable";
+  DependentMeasure missing(9, 0);
+  EXPECT_EQ(missing.LoadAndGetSerialized(image.data(), 58, 0, &notSerializable), 0u);
+  EXPECT_EQ(notSerializable, 0) << "a record that doesn't load isn't called unserializable";
+}
+
+TEST_F(KivEnigmaDataTest, PutAndCommitSerializedReusesAnEqualRecord) {
+  standin::Records(doc).Put(kMeasureTag, {3, 0}, Filled(30, 3));
+  ImagedMeasure source(3, 0);
+  standin::Bytes equal(58, 0);
+  ASSERT_EQ(source.GetSerializedItem(equal.data(), 58), 58u);
+  standin::Bytes other = equal;
+  std::fill(other.begin() + 18, other.begin() + 48, 7);  // field 1: the data block
+
+  ImagedMeasure record(-1, 0), probe(0, 0);
+  ASSERT_EQ(record.PutAndCommitSerialized(equal.data(), 58, 0, 1, 0, &probe, 0, 0xFFFF, 0), 1);
+  EXPECT_EQ(record.Cmper1(), 3) << "the equal record is used";
+  EXPECT_EQ(doc.Records().Keys(kMeasureTag).size(), 1u) << "and nothing added";
+
+  ImagedMeasure fresh(-1, 0);
+  ASSERT_EQ(fresh.PutAndCommitSerialized(other.data(), 58, 0, 1, 0, &probe, 0, 0xFFFF, 0), 1);
+  EXPECT_EQ(fresh.Cmper1(), 4) << "no equal record: a new one";
+  EXPECT_EQ(kivtest::Stored(doc, kMeasureTag, {4, 0}), Filled(30, 7));
+
+  ImagedMeasure over(-1, 0);
+  ASSERT_EQ(over.PutAndCommitSerialized(equal.data(), 58, 0, 0, 0, &probe, 0, 0xFFFF, 1), 1);
+  EXPECT_EQ(over.Cmper1(), 3) << "probe only: the match is where the image goes";
+
+  ImagedMeasure absent(8, 0);
+  EXPECT_EQ(absent.PutAndCommitSerialized(other.data(), 58, 1, 1, 0, nullptr, 0, 0xFFFF, 0), 0)
+      << "load first: a record that isn't there ends it";
+  EXPECT_EQ(absent.PutAndCommitSerialized(other.data(), 58, 1, 1, 1, nullptr, 0, 0xFFFF, 0), 1)
+      << "unless a missing record is accepted";
+  EXPECT_EQ(kivtest::Stored(doc, kMeasureTag, {8, 0}), Filled(30, 7));
+
+  other[14] = 31;  // a field that runs past the image
+  EXPECT_EQ(absent.PutAndCommitSerialized(other.data(), 58, 0, 1, 0, nullptr, 0, 0xFFFF, 0), 0);
+  EXPECT_NE(PendingText().find("KivEnigmaData::PutAndCommitSerialized"), std::string::npos) << PendingText();
+}
+
+TEST_F(KivEnigmaDataTest, AVariableRecordIsAssignedWithItsBytes) {
+  KivEnigmaStringUtf16 text(Tag("lbxt"), 7);
+  const char16_t letters[] = u"abc";
+  text.SetData(letters, sizeof letters);
+  KivEnigmaStringUtf16 copy(Tag("lbxt"), 2);
+  copy.Assign(text);
+  EXPECT_EQ(copy.Cmper1(), 7);
+  EXPECT_EQ(copy.Size(), sizeof letters);
+  EXPECT_EQ(std::memcmp(copy.Data(), letters, sizeof letters), 0);
+  copy.Assign(copy);
+  EXPECT_EQ(copy.Size(), sizeof letters) << "assigned to itself it keeps its bytes";
 }
 
 // A measure whose visibility tells which view was asked.

@@ -84,6 +84,21 @@ TEST_F(KivEnigmaVarArrayTest, AStringGrowsAndShrinksRecordByRecord) {
   }
 }
 
+TEST_F(KivEnigmaVarArrayTest, AChainReadOnlyInPartIsNotLoaded) {
+  standin::Records(doc).Put(kChain, {4, 0}, Filled(12, 1)).Put(kChain, {4, 1}, Filled(12, 2)).Put(kChain, {4, 2},
+                                                                                                   Filled(12, 3));
+  KivEnigmaVarArrayTemplate<uint16_t> whole(kChain, 4, -1);
+  ASSERT_EQ(whole.Load(), 1);
+  EXPECT_EQ(whole.Size(), 36u);
+  // The chain is measured (the next record asked three times), then read: the read's first next fails.
+  host.ArmFailure("FX_NextEData", 4);
+  KivEnigmaVarArrayTemplate<uint16_t> cut(kChain, 4, -1);
+  EXPECT_EQ(cut.Load(), 0);
+  EXPECT_TRUE(host.Failed());
+  host.ArmFailure("FX_NextEData", 0);
+  EXPECT_EQ(cut.IsLoaded(), 0);
+}
+
 TEST_F(KivEnigmaVarArrayTest, ADamagedChainWithARecordOfNoBytesReadsWithoutHarm) {
   // Found by fuzzing: the host copied out a stored record of no bytes from no memory.
   doc.Records().Put(kChain, standin::RecordKey{3, -1, 0}, Bytes{});

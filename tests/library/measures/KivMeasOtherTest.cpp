@@ -149,6 +149,27 @@ TEST_F(KivMeasOtherTest, CommitsKeepTheMeasuresBitInStep) {
   EXPECT_EQ(CallCount("FX_SlotToInst") + CallCount("FX_SaveEData"), 0u);
 }
 
+TEST_F(KivMeasOtherTest, ACommittedItemKeepsItsBitWhenTheHostFailsALookup) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(2).Build(host);
+  StaffNote note(2, 1, -1);
+  kivtest::SetWordAt(note, 0, 5);
+  ASSERT_EQ(note.Commit(), 1);
+  ASSERT_EQ(note.Load(), 1);
+  kivtest::SetWordAt(note, 0, 6);
+  // The staff order can't be read while the measure's bit is put right: the note just saved is there all
+  // the same (the bit was cleared, hiding the note from the host).
+  host.ArmFailure("FX_SlotToInst", 1);
+  ASSERT_EQ(note.Commit(), 1);
+  host.ArmFailure("FX_SlotToInst", 0);
+  EXPECT_EQ(Flags14(1) & 0x0100, 0x0100);
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
+  // The measure itself can't be read: the commit says so.
+  host.ArmFailure("FX_LoadEData", 1);
+  EXPECT_EQ(note.Commit(), 0);
+  host.ArmFailure("FX_LoadEData", 0);
+  EXPECT_EQ(Flags14(1) & 0x0100, 0x0100);
+}
+
 TEST_F(KivMeasOtherTest, WhereAnItemLiesAndWhereItLands) {
   standin::Score().Staves(3).Measures(4).Build(host);
   Mark free(2);

@@ -89,6 +89,17 @@ TEST_F(Frames, SavingWritesTheEntriesAndTheHostsNumbersAndTimes) {
   EXPECT_EQ(Music(doc, 1, 1), "4 4 2");
 }
 
+TEST_F(Frames, ASavedChordKeepsItsNotesInPitchOrder) {
+  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "4:c4+e4+g4").Build(host);
+  EXTGF2005a* frame = Load(1, 1);
+  ASSERT_NE(frame, nullptr);
+  frame->entries[0].notes[0].displacement = 5;  // c4 becomes a4, above the others
+  frame->entries[0].notes[2].alteration = -1;
+  ASSERT_EQ(FX_SaveTGF(frame, kV), 1);
+  FX_FreeTGF(frame, kV);
+  EXPECT_EQ(Music(doc, 1, 1), "4:e4=2+gb4=3+a4=1") << "each note with its id";
+}
+
 TEST_F(Frames, ARefusedSaveChangesNothing) {
   standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "2 2").Build(host);
   EXTGF2005a* frame = Load(1, 1);

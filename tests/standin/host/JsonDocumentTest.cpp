@@ -2,7 +2,9 @@
 // refused.
 #include "standin/host/JsonDocument.h"
 
+#include "standin/host/HexText.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/Selection.h"
 #include "standin/host/MusicTags.h"
@@ -82,6 +84,44 @@ TEST_F(JsonDocument, SavingAndReadingBackGivesTheSameDocument) {
   ExpectRoundTrip(bare);
 }
 
+TEST_F(JsonDocument, MinorAndNonstandardKeys) {
+  std::string error;
+  standin::Document* doc = standin::OpenDocumentText(
+      host,
+      "{\"kiv-document\": 1, \"measures\": [{\"key\": 2}, {\"key\": {\"sharps\": -3, \"minor\": true}}, "
+      "{\"key\": {\"value\": 768}}], \"keyScales\": [{\"id\": 3, \"divisions\": 31, \"steps\": [0, 5, 10, 13, "
+      "18, 23, 28], \"tonalCenter\": 2}]}",
+      &error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(FX_GetKeySig(1, 1, 0, 0, 0x1B400000), 2);
+  EXPECT_EQ(FX_GetKeySig(2, 1, 0, 0, 0x1B400000), 0x1FD);
+  EXPECT_EQ(FX_GetKeySig(3, 1, 0, 0, 0x1B400000), 0x300);
+  const auto format = standin::ReadRecord<EDTKeyFormat>(doc->Records(), tags::kKeyFormat, RecordKey{3, -1, 0});
+  ASSERT_TRUE(format.has_value());
+  EXPECT_EQ(format->divisions, 31);
+  EXPECT_EQ(format->scaleSteps, 7);
+  const std::string text = standin::DocumentText(*doc);
+  EXPECT_NE(text.find("{\"sharps\":-3,\"minor\":true}"), std::string::npos) << text;
+  EXPECT_NE(text.find("{\"value\":768}"), std::string::npos) << text;
+  ExpectRoundTrip(*doc);
+  EXPECT_EQ(standin::OpenDocumentText(host, "{\"kiv-document\": 1, \"keyScales\": [{\"id\": 3, \"divisions\": 5, "
+                                            "\"steps\": [0, 7]}]}",
+                                      &error),
+            nullptr);
+}
+
+TEST_F(JsonDocument, RecordsAttachedToMeasuresSetTheirMeasuresBits) {
+  const auto item = [](int fill) {
+    return "{\"tag\": \"hCDS\", \"measure\": 2, \"staff\": 2, \"bytes\": \"" +
+           standin::HexText(standin::Bytes(30, static_cast<uint8_t>(fill))) + "\"}";
+  };
+  standin::Document& doc = Open("{\"kiv-document\": 1, \"staves\": [1, 2], \"measures\": [{\"count\": 2}], "
+                                "\"items\": [" + item(1) + ", " + item(2) + "]}");
+  EXPECT_EQ(doc.Records().Keys(tags::kChord), (std::vector<RecordKey>{{2, 2, 0}, {2, 2, 1}})) << "inci after inci";
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "") << "measure 2 has the chord bit";
+  ExpectRoundTrip(doc);
+}
+
 TEST_F(JsonDocument, FilesThatAreRefused) {
   const char* files[] = {
       "",
@@ -104,6 +144,9 @@ TEST_F(JsonDocument, FilesThatAreRefused) {
       "{\"kiv-document\": 1, \"partRecords\": [{\"part\": 1, \"tag\": \"DSto\", \"key\": [1, 0], "
       "\"bytes\": \"00 00 00 00 00 00 00 00 00 00 00 00\"}]}",
       "{\"kiv-document\": 1, \"selection\": \"1:1.0-1:1.end\"}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"SMOS\", \"measure\": 1, \"bytes\": \"00\"}]}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"staff\": 1, \"bytes\": \"00\"}]}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"bytes\": \"000000000000000000000000000000000000000000000000000000000000\"}]}",
       "{\"kiv-document\": 1, \"path\": \"\\udc00\"}",
   };
   for (const char* file : files) {

@@ -87,6 +87,18 @@ TEST_F(Measures, NonstandardKeysAndTheirFormats) {
   EXPECT_EQ(StoredHex(doc, tags::kKeyTonalCenters, {3, 0}), "02 00 04 00 00 00 00 00 00 00 00 00");
 }
 
+TEST_F(Measures, AWholeNonstandardKey) {
+  standin::Document& doc = standin::Score().KeyScale(4, 5, {0, 2, 3}, 1).Build(host);
+  EXPECT_EQ(StoredHex(doc, tags::kKeyAttributes, {4, 0}), "00 00 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(StoredHex(doc, tags::kKeyFormat, {4, 0}), "05 00 03 00 00 00 00 00 00 00 00 00");
+  // One entry per division: the scale steps (named by their number) at 0, 2 and 3.
+  EXPECT_EQ(StoredHex(doc, tags::kKeyStepMap, {4, 0}), "00 00 FF FF 00 00 00 00 01 00 FF FF");
+  EXPECT_EQ(StoredHex(doc, tags::kKeyStepMap, {4, 1}), "02 00 FF FF 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(StoredHex(doc, tags::kKeyTonalCenters, {4, 0}), "01 00 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_THROW(standin::Score().KeyScale(5, 5, {1, 2}).Build(host), std::invalid_argument) << "not from 0";
+  EXPECT_THROW(standin::Score().KeyScale(5, 5, {0, 5}).Build(host), std::invalid_argument) << "beyond";
+}
+
 TEST_F(Measures, ItemsOfAMeasureAndTheBitsThatMarkThem) {
   standin::Document& doc = standin::Score()
                                .Staves(2)

@@ -1,0 +1,447 @@
+#include "library/framework/KivSaveSettingsDlg.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
+#include "library/base/KivUniStringUtil.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/framework/Kiv.h"
+#include "library/framework/KivAlert.h"
+#include "library/framework/KivDialogItems.h"
+#include "library/framework/KivSettingsStore.h"
+#include "resources/KivLibraryStrings.h"
+
+namespace {
+
+constexpr char kInitContext[] = "KivSaveSettingsDlg::OnInitializeWindow";
+constexpr char kAlertPrefix[] = "CKAT";
+constexpr char kRecordPrefix[] = "VLSC";
+constexpr uint16_t kCheckValue = 1;  // FX_SetDlgItemVal's flag of a check box
+constexpr uint32_t kEditedUnits = 1024;
+
+LRESULT SendItem(HWND window, uint16_t item, UINT message, WPARAM first = 0, LPARAM second = 0) {
+  HWND control = GetDlgItem(window, item);
+  return control ? SendMessageW(control, message, first, second) : 0;
+}
+
+// A header of a record of `size` bytes as a new record has it.
+KivSavedSettingHeader NewHeader(uint32_t size) {
+  KivSavedSettingHeader header{};
+  header.totalLength = static_cast<uint16_t>(size);
+  header.headerLength = kKivSavedSettingHeaderSize;
+  header.hostVersion = KivModule::HostVersion();
+  return header;
+}
+
+void ReportInitFailure(const char* text) {
+  KivException::RaiseAndReport(KivAppError(kInitContext, text));
+}
+
+std::u16string Cut(std::u16string text, std::size_t units) {
+  if (text.size() > units) text.resize(units);
+  return text;
+}
+
+}  // namespace
+
+std::u16string MakeSavedSettingName(const std::u16string& prefix, uint16_t n) {
+  KivVarStringUtf16 word(IDS_KIV_SAVED_SETTING);
+  std::u16string name = prefix + u"/" + word.Text() + u" ";
+  for (const char digit : std::to_string(n)) name += static_cast<char16_t>(digit);
+  return Cut(name, KivSaveSettingsDlg::kNameUnits);
+}
+
+KivSaveSettingsDlg::KivSaveSettingsDlg(Kiv* plugIn, const char16_t* namePrefix, uint16_t hideSkipBox,
+                                       uint16_t hideSubmenuBox)
+    : KivDialog(plugIn, IDD_KIV_SAVE_SETTINGS, u"Save Settings"),
+      plugIn_(plugIn),
+      prefix_(namePrefix ? namePrefix : u""),
+      activeNumber_(plugIn && plugIn->SavedSettingNumber() > 0 ? static_cast<uint16_t>(plugIn->SavedSettingNumber())
+                                                              : 0),
+      hideSkipBox_(hideSkipBox),
+      hideSubmenuBox_(hideSubmenuBox),
+      name_(IDC_KIV_SAVE_SETTINGS_NAME) {
+  prefix_ = Cut(prefix_, kNameUnits);
+}
+
+int32_t KivSaveSettingsDlg::Count() {
+  return static_cast<int32_t>(std::max<LRESULT>(SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_GETCOUNT), 0));
+}
+
+int32_t KivSaveSettingsDlg::Selection() {
+  const LRESULT selected = SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_GETCURSEL);
+  return selected < 0 ? 0 : static_cast<int32_t>(selected) + 1;
+}
+
+std::u16string KivSaveSettingsDlg::EntryText(int32_t position) {
+  const LRESULT length = SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_GETLBTEXTLEN, static_cast<WPARAM>(position - 1));
+  if (position < 1 || length <= 0) return u"";
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_GETLBTEXT, static_cast<WPARAM>(position - 1),
+           reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  return text;
+}
+
+uint32_t KivSaveSettingsDlg::EntryData(int32_t position) {
+  return static_cast<uint32_t>(
+      SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_GETITEMDATA, static_cast<WPARAM>(position - 1)));
+}
+
+SavedSettingPtr* KivSaveSettingsDlg::StoredRecord(uint32_t itemData) {
+  const uint32_t low = itemData & 0xFFFF;
+  if (low == 0 || low <= plugIn_->NameStringId()) return nullptr;
+  const uint32_t k = low - plugIn_->NameStringId();
+  return k <= stored_.size() ? stored_[k - 1].get() : nullptr;
+}
+
+void KivSaveSettingsDlg::OnPreInitializeWindow(HWND window) {
+  for (const uint16_t item : {IDC_KIV_SAVE_SETTINGS_SKIP, IDC_KIV_SAVE_SETTINGS_LIST_LABEL,
+                              IDC_KIV_SAVE_SETTINGS_NAME_LABEL}) {
+    char16_t text[256] = {};
+    FX_GetDlgString_UTF16(window, item, text, 256);
+    const int32_t width = GetDlgItemTextWidth(window, item, text);
+    if (width > 0) SizeDlgItem(window, item, -1, width + (item == IDC_KIV_SAVE_SETTINGS_SKIP ? 35 : 2));
+  }
+}
+
+uint16_t KivSaveSettingsDlg::OnInitializeWindow(HWND window) {
+  name_.InitializeText(window, u"", 1);
+  highestId_ = 0;
+  const uint16_t base = plugIn_->NameStringId();
+  const int32_t most = INT16_MAX - base;
+  for (int32_t n = 1; n <= most; ++n) {
+    char16_t name[Kiv::kSavedSettingNameUnits] = {};
+    uint16_t command = 0, skip = 0, serial = 0;
+    if (!GetSavedSettingHeader(base, static_cast<uint16_t>(n), name, &command, &skip, &serial)) break;
+    highestId_ = std::max(highestId_, serial);
+    InsertSettingName(name, static_cast<uint32_t>(skip) << 16 | static_cast<uint32_t>(base + n), 1);
+    storedCount_ = n;
+  }
+  for (int32_t i = 1; i <= storedCount_; ++i) {
+    SavedSettingPtr probe;
+    if (!probe.Allocate(kKivSavedSettingHeaderSize)) {
+      ReportInitFailure("Unable to allocate m_storedSettings array.");
+      return 0;
+    }
+    probe.SetHeader(NewHeader(kKivSavedSettingHeaderSize));
+    const int32_t size = probe.GetFromFile(static_cast<int16_t>(base + i));
+    if (size < kKivSavedSettingHeaderSize) {
+      ReportInitFailure("Unable to get array element size.");
+      return 0;
+    }
+    auto element = std::make_unique<SavedSettingPtr>();
+    if (!element->Allocate(size)) {
+      ReportInitFailure("Unable to allocate memory for array element. Try adding memory to Finale.");
+      return 0;
+    }
+    element->SetHeader(NewHeader(static_cast<uint32_t>(size)));
+    if (!element->GetFromFile(static_cast<int16_t>(base + i))) {
+      ReportInitFailure("Unable to get array element from preferences.");
+      return 0;
+    }
+    KivSavedSettingHeader header = element->Header();
+    if (header.positionKeyOffset == 0) {
+      header.positionKeyOffset = ++highestId_;
+      element->SetHeader(header);
+    }
+    stored_.push_back(std::move(element));
+  }
+  written_.assign(stored_.size(), 0);
+
+  RECT skipBox{}, submenuBox{};
+  GetWindowRect(GetDlgItem(window, IDC_KIV_SAVE_SETTINGS_SKIP), &skipBox);
+  GetWindowRect(GetDlgItem(window, IDC_KIV_SAVE_SETTINGS_SUBMENU), &submenuBox);
+  const int32_t dy = skipBox.top - submenuBox.top;
+  if (hideSkipBox_) {
+    FX_SetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue, 0);
+    ShowWindow(GetDlgItem(window, IDC_KIV_SAVE_SETTINGS_SKIP), SW_HIDE);
+    ShiftDlgItemTop(window, IDC_KIV_SAVE_SETTINGS_SUBMENU, dy, dy);
+    LayOutControls(window, dy);
+  } else {
+    FX_SetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue, 1);
+  }
+  if (hideSubmenuBox_) {
+    FX_SetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SUBMENU, kCheckValue, 0);
+    ShowWindow(GetDlgItem(window, IDC_KIV_SAVE_SETTINGS_SUBMENU), SW_HIDE);
+    LayOutControls(window, dy);
+  } else {
+    const uint16_t submenu = stored_.empty() || (stored_.front()->Header().flags & kKivSavedSettingsInSubmenu);
+    FX_SetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SUBMENU, kCheckValue, submenu);
+  }
+  if (plugIn_->SavedSettingNumber() >= 1) ShowWindow(GetDlgItem(window, IDC_KIV_SAVE_SETTINGS_DELETE_ALL), SW_HIDE);
+
+  if (activeNumber_ != 0) {
+    for (int32_t position = 1; position <= Count(); ++position) {
+      const uint32_t low = EntryData(position) & 0xFFFF;
+      if (low == 0 || low - base != activeNumber_) continue;
+      SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_SETCURSEL, static_cast<WPARAM>(position - 1));
+      UpdateControls(window);
+      name_.SetFocus();
+      return 1;
+    }
+  }
+  if (storedCount_ < kMostEntries) {
+    AddEntry(window, 0);
+  } else {
+    SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_SETCURSEL, 0);
+    UpdateControls(window);
+  }
+  name_.SetFocus();
+  return 1;
+}
+
+void KivSaveSettingsDlg::LayOutControls(HWND window, int32_t dy) {
+  for (const uint16_t button : {uint16_t{IDOK}, uint16_t{IDCANCEL}}) ShiftDlgItemTop(window, button, dy, dy);
+  RECT client{};
+  GetClientRect(window, &client);
+  SetWindowClientSize(window, client.right - client.left, client.bottom - client.top + dy);
+}
+
+int32_t KivSaveSettingsDlg::FindInsertPosition(std::u16string& name, uint16_t makeUnique) {
+  const int32_t count = Count();
+  if (count == 0) return 0;
+  std::u16string candidate = name;
+  int32_t k = 0;
+  int32_t position = count;
+  for (int32_t i = 1; i <= count; ++i) {
+    const std::u16string entry = EntryText(i);
+    const int order = candidate.compare(entry);
+    if (order < 0) {
+      position = i - 1;
+      break;
+    }
+    if (order == 0) {
+      if (!makeUnique) return -1;
+      candidate = name + u" ";
+      for (const char digit : std::to_string(++k)) candidate += static_cast<char16_t>(digit);
+    }
+  }
+  if (candidate != name) name = candidate;
+  return position;
+}
+
+uint16_t KivSaveSettingsDlg::InsertSettingName(std::u16string name, uint32_t itemData, uint16_t makeUnique) {
+  name = Cut(name, kNameUnits);
+  const int32_t position = FindInsertPosition(name, makeUnique);
+  if (position < 0) return 0;
+  name = Cut(name, kNameUnits);
+  SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_INSERTSTRING, static_cast<WPARAM>(position),
+           reinterpret_cast<LPARAM>(name.c_str()));
+  SendItem(window_, IDC_KIV_SAVE_SETTINGS_LIST, CB_SETITEMDATA, static_cast<WPARAM>(position),
+           static_cast<LPARAM>(itemData));
+  return static_cast<uint16_t>(position + 1);
+}
+
+void KivSaveSettingsDlg::UpdateControls(HWND window) {
+  if (Count() == 0) {
+    currentSelection_ = 0;
+    FX_EnableDlgItem(window, IDC_KIV_SAVE_SETTINGS_DELETE, 0);
+    FX_EnableDlgItem(window, IDC_KIV_SAVE_SETTINGS_ADD, 1);
+    name_.SetText(u"");
+    return;
+  }
+  const int32_t s = std::max(Selection(), 1);
+  const uint32_t data = EntryData(s);
+  currentSelection_ = s;
+  const SavedSettingPtr* record = StoredRecord(data);
+  const bool deletable =
+      record != nullptr && record->Header().positionKeyOffset != plugIn_->SavedSettingFlags();
+  FX_EnableDlgItem(window, IDC_KIV_SAVE_SETTINGS_DELETE, deletable ? 1 : 0);
+  FX_EnableDlgItem(window, IDC_KIV_SAVE_SETTINGS_ADD, Count() < kMostEntries ? 1 : 0);
+  FX_SetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue, data >> 16);
+  name_.SetText(EntryText(s).c_str());
+}
+
+void KivSaveSettingsDlg::ApplyEditedName(HWND window, int32_t target) {
+  const int32_t s = currentSelection_;
+  if (s >= 1 && s <= Count()) {
+    const uint32_t old = EntryData(s);
+    const uint32_t data =
+        static_cast<uint32_t>(FX_GetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue) ? 1 : 0) << 16 |
+        (old & 0xFFFF);
+    char16_t edited[kEditedUnits] = {};
+    name_.GetText(edited, kEditedUnits);
+    const std::u16string text = Cut(edited, kNameUnits);
+    const std::u16string entry = EntryText(s);
+    if (text.empty() || text.compare(0, kNameBytes, entry, 0, kNameBytes) == 0) {
+      SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_SETITEMDATA, static_cast<WPARAM>(s - 1), static_cast<LPARAM>(data));
+    } else {
+      SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_DELETESTRING, static_cast<WPARAM>(s - 1));
+      const int32_t p = InsertSettingName(text, data, 1);
+      // The target counted in the list as it was: the entry moved out of its place and into another.
+      if (target == s) {
+        target = p;
+      } else {
+        if (s < target) --target;
+        if (p >= 1 && p <= target) ++target;
+      }
+    }
+  }
+  if (target >= 1 && target <= Count())
+    SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_SETCURSEL, static_cast<WPARAM>(target - 1));
+  UpdateControls(window);
+}
+
+void KivSaveSettingsDlg::AddEntry(HWND window, uint16_t applyPending) {
+  if (applyPending) ApplyEditedName(window, currentSelection_);
+  const uint32_t data =
+      static_cast<uint32_t>(FX_GetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue) ? 1 : 0) << 16;
+  uint16_t position = 0;
+  while (position == 0 && nextDefault_ < UINT16_MAX)
+    position = InsertSettingName(MakeSavedSettingName(prefix_, nextDefault_++), data, 0);
+  if (position != 0) SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_SETCURSEL, static_cast<WPARAM>(position - 1));
+  UpdateControls(window);
+}
+
+uint16_t KivSaveSettingsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
+  switch (controlId) {
+    case IDOK: {
+      char16_t edited[kEditedUnits] = {};
+      name_.GetText(edited, kEditedUnits);
+      std::u16string text = Cut(edited, kNameUnits);
+      if (Count() > 0 && text != EntryText(Selection())) {
+        FindInsertPosition(text, 1);
+        name_.SetText(Cut(text, kNameUnits).c_str());
+      }
+      if (WriteAllSettings(window)) {
+        *handled = 1;
+        Accept(window);
+      }
+      return 1;
+    }
+    case IDCANCEL:
+      *handled = 1;
+      Close(window);
+      return 1;
+    case IDC_KIV_SAVE_SETTINGS_LIST: {
+      const int32_t now = Selection();
+      if (now != 0 && now != currentSelection_) ApplyEditedName(window, now);
+      return 1;
+    }
+    case IDC_KIV_SAVE_SETTINGS_ADD:
+      AddEntry(window, 1);
+      return 1;
+    case IDC_KIV_SAVE_SETTINGS_DELETE:
+      RemoveComboItem(window, IDC_KIV_SAVE_SETTINGS_LIST, std::max(Selection(), 1));
+      UpdateControls(window);
+      return 1;
+    case IDC_KIV_SAVE_SETTINGS_DELETE_ALL:
+      SendItem(window, IDC_KIV_SAVE_SETTINGS_LIST, CB_RESETCONTENT);
+      currentSelection_ = 0;
+      return OnCommand(window, IDOK, handled);
+    case IDC_KIV_SAVE_SETTINGS_SKIP:
+    case IDC_KIV_SAVE_SETTINGS_SUBMENU:
+      FX_SetDlgItemVal(window, controlId, kCheckValue, FX_GetDlgItemVal(window, controlId, kCheckValue) ? 0 : 1);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool KivSaveSettingsDlg::WriteRecord(SavedSettingPtr& record, int32_t n, const std::u16string& name,
+                                     uint16_t skip, int32_t position, HWND window) {
+  KivSavedSettingHeader header = record.Header();
+  std::memset(header.name, 0, sizeof header.name);
+  KivUniStringUtil::UniChar_Utf8encode(header.name, name.c_str(), kNameBytes);
+  header.quickRun = skip;
+  if (header.positionKeyOffset == 0) header.positionKeyOffset = ++highestId_;
+  if (position == 1) {
+    const bool submenu = !hideSubmenuBox_ && FX_GetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SUBMENU, kCheckValue);
+    header.flags = static_cast<uint16_t>(submenu ? header.flags | kKivSavedSettingsInSubmenu
+                                                 : header.flags & ~kKivSavedSettingsInSubmenu);
+  }
+  record.SetHeader(header);
+  if (record.PutToFile(static_cast<int16_t>(plugIn_->NameStringId() + n))) return true;
+  KivException::Raise(KivConfigWriteError("SavedSettingPtr::PutToFile"));
+  return false;
+}
+
+uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
+  if (!KivSavedSettingsRestartNeeded() &&
+      ShowDontShowAgainAlert(plugIn_, window, 4, IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART) != IDYES) {
+    VLFX_DeleteSettings(kAlertPrefix, IDS_KIV_CONFIRM_SAVED_SETTINGS_UNTIL_RESTART, kKivDontShowAgainSection);
+    return 0;
+  }
+  const uint16_t base = plugIn_->NameStringId();
+  const int32_t count = Count();
+  const int32_t selected = count > 0 ? Selection() : 0;
+  std::fill(written_.begin(), written_.end(), 0);
+  for (int32_t i = 1; i <= count; ++i) {
+    const uint32_t data = EntryData(i);
+    const bool isSelected = i == selected;
+    std::u16string name = EntryText(i);
+    uint16_t skip = static_cast<uint16_t>(data >> 16);
+    if (isSelected) {
+      char16_t edited[kEditedUnits] = {};
+      name_.GetText(edited, kEditedUnits);
+      name = Cut(edited, kNameUnits);
+      skip = FX_GetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue) ? 1 : 0;
+    }
+    SavedSettingPtr* record = StoredRecord(data);
+    SavedSettingPtr fresh;
+    if (record == nullptr) {
+      if ((data & 0xFFFF) != 0) continue;  // a stored entry whose record is gone: nothing to write
+      const uint32_t size = kKivSavedSettingHeaderSize + plugIn_->ConfigSize();
+      if (size > INT16_MAX || !fresh.Allocate(static_cast<int32_t>(size))) {
+        KivException::Raise(KivMemoryError("KivSaveSettingsDlg::WriteAllSettings"));
+        continue;
+      }
+      KivSavedSettingHeader header = NewHeader(size);
+      header.positionKeyOffset = ++highestId_;
+      header.commandIndex = static_cast<uint16_t>(plugIn_->CommandIndex());
+      fresh.SetHeader(header);
+      if (plugIn_->ConfigData() != nullptr && plugIn_->ConfigSize() > 0)
+        std::memcpy(fresh.Data() + kKivSavedSettingHeaderSize, plugIn_->ConfigData(), plugIn_->ConfigSize());
+      plugIn_->OnCopyToSavedSetting(header.positionKeyOffset);
+      record = &fresh;
+    }
+    if (WriteRecord(*record, i, name, skip, i, window) && record != &fresh)
+      written_[(data & 0xFFFF) - base - 1u] = 1;
+    if (isSelected) {
+      activeNumber_ = static_cast<uint16_t>(i);
+      selectedId_ = record->Header().positionKeyOffset;
+      selectedName_ = name;
+    }
+  }
+  if (KivException::IsPending()) {
+    KivException::ReportPending();
+    return 0;
+  }
+  if (selected == 0) activeNumber_ = 0;
+  for (int32_t j = count + 1; j <= storedCount_; ++j)
+    VLFX_DeleteSettings(kRecordPrefix, static_cast<int16_t>(base + j), kKivSavedSettingsSection);
+  for (std::size_t k = 0; k < stored_.size(); ++k)
+    if (!written_[k]) plugIn_->DeleteWindowPosition(stored_[k]->Header().positionKeyOffset);
+  KivSetSavedSettingsRestartNeeded();
+  return 1;
+}
+
+uint16_t KivSaveSettingsDlg::PutSavedSettings(uint16_t nameStringId, int16_t n, const void* block, uint32_t size) {
+  const auto index = static_cast<int16_t>(nameStringId + n);
+  SavedSettingPtr record;
+  if (size > static_cast<uint32_t>(INT16_MAX) - kKivSavedSettingHeaderSize ||
+      !record.Allocate(static_cast<int32_t>(kKivSavedSettingHeaderSize + size)))
+    return 0;
+  record.SetHeader(NewHeader(kKivSavedSettingHeaderSize + size));
+  if (!record.GetFromFile(index)) {
+    KivException::RaiseAndReport(
+        KivAppError("KivSaveSettingsDlg::PutSavedSettings", "Can't find specified saved setting."));
+    return 0;
+  }
+  KivSavedSettingHeader header = record.Header();
+  header.totalLength = static_cast<uint16_t>(kKivSavedSettingHeaderSize + size);
+  header.headerLength = kKivSavedSettingHeaderSize;
+  header.hostVersion = KivModule::HostVersion();
+  record.SetHeader(header);
+  std::memset(record.Data() + kKivSavedSettingHeaderSize, 0, size);
+  if (block && size) std::memcpy(record.Data() + kKivSavedSettingHeaderSize, block, size);
+  if (!record.PutToFile(index)) {
+    KivException::Raise(KivConfigWriteError("SavedSettingPtr::PutToFile"));
+    return 0;
+  }
+  return 1;
+}
