@@ -12,8 +12,11 @@
 //      span); the two are compared, and shape 1 must be the same as itself loaded again.
 //   2: cross-staff and notehead records of entry 7 (a chord of three notes) at incis 0 to 2, found for each
 //      note of the chord, compared both ways.
-//   3: key format 2 and its tonal centres (a count byte and 16-bit elements): the scale steps and tonal
-//      centre of keys in that format.
+//   3: key format 2 with its attributes, its tonal centres and its step map (a count byte and 16-bit words
+//      each), then a pitch (displacement, alteration) and a transposition (interval, quality, octaves,
+//      extra alteration) as 16-bit words: the scale steps, tonal centre, divisions and step positions of keys
+//      in that format, the pitch transposed every way in each, and the whole nonstandard key's own image put
+//      into a new one.
 //   bit 2: tie records of entries 7 and 8 (both ends, incis 0 and 1) and a tuplet of each: each note's ties
 //      are read (direction, the placement types of both ends for each direction, the preferences' offsets
 //      and codes of each type, where the end lies in its own direction), the tuplets' spans, compared both
@@ -38,7 +41,10 @@
 #include "library/entries/KivTGFPtr.h"
 #include "library/entries/KivTie.h"
 #include "library/entries/KivTuplet.h"
+#include "library/enigma/KivSerializableObject.h"
 #include "library/measures/KivKeyFormat.h"
+#include "library/measures/KivKeyNonStandard.h"
+#include "library/measures/KivKeyPitch.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordStore.h"
@@ -182,12 +188,43 @@ void NoteDetails(kivfuzz::Input& input) {
 }
 
 void KeyFormats(kivfuzz::Input& input) {
+  standin::RecordStore& records = kivfuzz::WorldDocument().Records();
   Store(input, tags::kKeyFormat, {kKeyFormat, -1, 0}, 64);
-  standin::PutChain(kivfuzz::WorldDocument().Records(), tags::kKeyTonalCenters, kKeyFormat, Elements(input));
+  Store(input, tags::kKeyAttributes, {kKeyFormat, -1, 0}, 32);
+  standin::PutChain(records, tags::kKeyTonalCenters, kKeyFormat, Elements(input));
+  std::vector<uint16_t> steps(input.Byte() % 64);
+  for (uint16_t& word : steps) word = input.Word();
+  standin::PutChain(records, tags::kKeyStepMap, kKeyFormat, steps);
+  const auto displacement = static_cast<int16_t>(input.Word());
+  const auto alteration = static_cast<int16_t>(input.Word());
+  const auto interval = static_cast<int16_t>(input.Word());
+  const auto quality = static_cast<int16_t>(input.Word());
+  const auto octaves = static_cast<int16_t>(input.Word());
+  const auto extra = static_cast<int16_t>(input.Word());
   for (uint16_t key : {0x0200, 0x02FB, 0x0100}) {
     KeyScaleStepCount(key);
     KeyTonalCenter(key);
+    KeyDivisionCount(key);
+    KeyStepPositions(key);
+    const KivKeyScale scale(key);
+    scale.Fifth();
+    scale.StepDistance(displacement, alteration);
+    for (uint16_t mode : {KivKeyPitch::kChromatic, KivKeyPitch::kDiatonic, KivKeyPitch::kEnharmonic})
+      for (uint16_t simplify : {0, 1})
+        KivKeyPitch(key, displacement, alteration)
+            .Transpose(scale, mode, interval, quality, simplify, octaves, extra);
   }
+  KivKeyNonStandard key(kKeyFormat);
+  if (!key.Load() || !key.LoadDependents()) return;
+  std::vector<uint8_t> image(SerializedSize(key));
+  if (!GetSerialized(key, image.data(), static_cast<uint32_t>(image.size()), 0))
+    kivfuzz::Broken("a nonstandard key gave no serialized image");
+  KivKeyNonStandard put(-1);
+  put.ClearData(-1);
+  if (!PutSerialized(put, image.data(), static_cast<uint32_t>(image.size())))
+    kivfuzz::Broken("a nonstandard key's own image was refused");
+  KivEnigmaCache here(kivfuzz::WorldDocument().Id(), 0, 0);
+  key.IsSame(put, here);
 }
 
 void TiesAndTuplets(kivfuzz::Input& input) {
