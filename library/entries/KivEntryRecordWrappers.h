@@ -1,6 +1,6 @@
 // The record wrappers of the entries family (see enigma/KivRecordWrappers.h for the form of an instance):
 // the details of an entry and of one note of it (and the details that are flag bits only), articulation
-// definitions, smart shapes and custom lines, page texts, bookmarks, percussion note definitions, lyrics
+// definitions, smart shapes and custom lines, bookmarks, percussion note definitions, lyrics
 // and fonts.
 #pragma once
 
@@ -16,7 +16,6 @@
 using KivArticulationDefinitionBase = KivOtherTemplate<EDTArticulationDefinition25_6, KivTag("XI\4O")>;
 using KivBookmarkBase = KivOtherTemplate<EDTBookmark2012, KivTag("KBOS")>;
 using KivCustomLineDefinitionBase = KivOtherTemplate<EDTCustomLineDefinition2012, KivTag("slOS")>;
-using KivPageTextRecord = KivOtherTemplate<EDTPageText, KivTag("Tp\2O")>;
 using KivPercussionNoteDefBase = KivOtherTemplate<EDTPercussionNoteDef2012, KivTag("iDOS")>;
 using KivSmartShapeBase = KivOtherTemplate<EDTSmartShape, KivTag("xS\10O")>;
 

@@ -1,6 +1,6 @@
 // The host's records of the entries family that its record wrappers carry
 // (library/entries/KivEntryRecordWrappers.h): the records attached to an entry or to one note of it,
-// articulation definitions, smart shapes and custom lines, page texts, bookmarks, percussion note
+// articulation definitions, smart shapes and custom lines, bookmarks, percussion note
 // definitions, lyrics and fonts. Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
 #pragma once
 
@@ -12,7 +12,6 @@
 #pragma pack(push, 1)
 
 // Records keyed by cmper1 and inci.
-KIV_OPAQUE_HOST_RECORD(EDTPageText, 24);
 // One note of a percussion map ("iDOS", keyed by the map number and an inci per note).
 struct EDTPercussionNoteDef2012 {
   uint16_t code;          // the code that notes give (EDTPercNoteCode)

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/host/KivOpaqueRecord.h"
 
 #pragma pack(push, 1)
 
@@ -74,6 +73,29 @@ static_assert(offsetof(EDTPageSpec, percent) == 20);
 constexpr uint16_t kPageNoSystem = 0xFFFF;
 constexpr uint16_t kPageHoldMargins = 0x0002;  // the page's own margins are not scaled by its percentage
 
+// A text placed on a page or on a range of pages (tag bytes 54 70 02 4F, keyed by the stored page number
+// for a text on one page, 0 for a text on a range, and an inci). Page numbers are stored in the numbering
+// that the score and all linked parts share (see KivPageAttached.h).
+struct EDTPageText {
+  uint16_t textBlock;  // the text block's number; 0: none
+  int16_t x;           // the first position pair
+  int16_t y;
+  uint16_t firstPage;
+  int16_t lastPage;  // 0 or less: to the last page
+  uint16_t flags;    // kPageTextOddPages, kPageTextEvenPages, kPageTextHidden
+  int16_t x2;        // the second position pair
+  int16_t y2;
+  uint8_t reserved16[8];
+};
+static_assert(sizeof(EDTPageText) == 24);
+static_assert(offsetof(EDTPageText, firstPage) == 6);
+static_assert(offsetof(EDTPageText, flags) == 10);
+static_assert(offsetof(EDTPageText, x2) == 12);
+static_assert(offsetof(EDTPageText, y2) == 14);
+constexpr uint16_t kPageTextOddPages = 0x0001;
+constexpr uint16_t kPageTextEvenPages = 0x0002;
+constexpr uint16_t kPageTextHidden = 0x0080;
+
 // A frozen system ("MFto", keyed by its first measure).
 struct EDTFreezeMeasures {
   int16_t endMeasure;  // one past the last measure of the frozen system
@@ -91,6 +113,17 @@ struct EDTStaffEnduction {
 };
 static_assert(sizeof(EDTStaffEnduction) == 10);
 
-KIV_OPAQUE_HOST_RECORD(EDTBaseline, 10);
+// A baseline: where the lyrics, expressions or chord symbols of a staff sit (keyed by a system and a staff,
+// or for the document-wide lyric baselines by (0, 0) and an inci). The first eight bytes travel together;
+// for lyric baselines the word at 4 is the lyric number.
+struct EDTBaseline {
+  int32_t baseline;
+  uint16_t lyricNumber;
+  uint16_t word6;
+  uint16_t word8;
+};
+static_assert(sizeof(EDTBaseline) == 10);
+static_assert(offsetof(EDTBaseline, lyricNumber) == 4);
+static_assert(offsetof(EDTBaseline, word8) == 8);
 
 #pragma pack(pop)

@@ -1,5 +1,5 @@
 // The record wrappers of the layout family (see enigma/KivRecordWrappers.h for the form of an instance):
-// staff systems, frozen systems, pages, staff enductions and baselines.
+// staff systems, frozen systems, pages, page texts, staff enductions and baselines.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 // Records keyed by cmper1 and inci.
 using KivFreezeSystemBase = KivOtherTemplate<EDTFreezeMeasures, KivTag("MFto")>;
 using KivPageBase = KivOtherTemplate<EDTPageSpec, KivTag("SPOS")>;
+using KivPageTextBase = KivOtherTemplate<EDTPageText, KivTag("Tp\2O")>;
 using KivStaffSystemBase = KivOtherTemplate<EDTStaffSystemSpec2005, KivTag("SSOS")>;
 
 // Records keyed by cmper1, cmper2 and inci.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/enigma/KivStaffView.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 
 class KivRegion;
@@ -44,6 +45,29 @@ class KivPage : public KivPageBase {
   // page without systems: the end measure one below the start). Defined with the regions
   // (entries/KivPageMeasureRegion.cpp).
   void MeasureRegion(KivRegion& region) const;
+  // Page-layout options (TransferToDoc, CopyPageRangeLayout).
+  static constexpr uint16_t kCopyMeasureLayout = 0x01;  // measures per system, system starts, frozen systems
+  static constexpr uint16_t kCopyBaselines = 0x02;
+  static constexpr uint16_t kCopySpacing = 0x04;          // measure widths, note spacing, extra space
+  static constexpr uint16_t kCopyMultimeasureRests = 0x08;
+  static constexpr uint16_t kCopyStaffStyles = 0x10;
+
+  // Carries this page (of the view current at the call) onto page `targetPage` of the target view: the page
+  // record, its texts (KivPageText::TransferPageText) and, when both pages hold systems, the layouts of its
+  // systems onto the target's systems from the target page's first on, and with the options the measures of
+  // the systems, the items attached to the page's measures and the system baselines. A missing target page
+  // or system ends the copy early with true. The same page of the same view: nothing to do. False with an
+  // error pending on failure; the view current at the call is current again. Defined with the measure-level
+  // copy (copy/KivPageLayoutCopy.cpp).
+  int16_t TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
+                        enumInstMatchOption match) const;
+  // TransferToDoc for the source view's pages first..last onto the target's pages from targetFirst on
+  // (stopping at the first source page that doesn't exist); with kCopyMeasureLayout the system starts of
+  // the whole range are set on the target first (never cleared).
+  static int32_t CopyPageRangeLayout(const KivStaffView& source, int16_t first, int16_t last,
+                                     const KivStaffView& target, uint16_t targetFirst, uint16_t options,
+                                     enumInstMatchOption match);
+
   // The horizontal page positions of a system's music: its left edge (the page's left margin plus the
   // system's first margin term), its right edge (the page's width with the right margin, less the system's
   // second term) and the middle of the two, scaled by the page percentage unless it is 100 or the page holds

@@ -141,10 +141,25 @@ const RecordTag kTags[] = {
     {Tag("SKtd"), "key accidental symbols (chained)", kDetail, {{kV, 12}}, kShared},
     {Tag("pCtd"), "key clef placements pC (chained)", kDetail, {{kV, 12}}, kShared},
     {Tag("nCtd"), "key clef placements nC (chained)", kDetail, {{kV, 12}}, kShared},
+    // Baselines: document-wide lyric baselines at (0, 0, inci), one per lyric number; per-system baselines
+    // at (system, staff, inci), kept by each view with its systems.
+    {Tag("vBtd"), "lyric baseline of verses", kDetail, {{kV, 10}}, kShared},
+    {Tag("cBtd"), "lyric baseline of choruses", kDetail, {{kV, 10}}, kShared},
+    {Tag("sBtd"), "lyric baseline of sections", kDetail, {{kV, 10}}, kShared},
+    {Tag("vbtd"), "system baseline of verses", kDetail, {{kV, 10}}, kPerView},
+    {Tag("cbtd"), "system baseline of choruses", kDetail, {{kV, 10}}, kPerView},
+    {Tag("SBtd"), "system baseline of sections", kDetail, {{kV, 10}}, kPerView},
+    {Tag("aXtd"), "system baseline of expressions", kDetail, {{kV, 10}}, kPerView},
+    {Tag("bXtd"), "system baseline of expressions (second kind)", kDetail, {{kV, 10}}, kPerView},
+    {Tag("lCtd"), "system baseline of chords", kDetail, {{kV, 10}}, kPerView},
+    {Tag("lGtd"), "system baseline of chords (second kind)", kDetail, {{kV, 10}}, kPerView},
     // Raw texts: UTF-16 units with a terminator, keyed by the text number alone (as preferences are).
     {Tag("lbxt"), "raw text of a text block", kPref, {{kV, 0}}, kShared},
     {Tag("ssxt"), "raw text of a custom line", kPref, {{kV, 0}}, kShared},
     {Tag("mbxt"), "raw text of a bookmark's name", kPref, {{kV, 0}}, kShared},
+    {Tag("evxt"), "lyric text of a verse", kPref, {{kV, 0}}, kShared},
+    {Tag("hcxt"), "lyric text of a chorus", kPref, {{kV, 0}}, kShared},
+    {Tag("esxt"), "lyric text of a section", kPref, {{kV, 0}}, kShared},
     // Preferences, keyed by cmper1.
     {Tag("fdfp"), "font", kPref, {{kV, 6}}, kShared},
     {Tag("AOfp"), "accidental preferences", kPref, {{kV, 12}}, kShared},

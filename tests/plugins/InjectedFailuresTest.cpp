@@ -101,6 +101,9 @@ std::string Name(const Command& command) {
          (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "");
 }
 
+// How a command shows in the test list.
+void PrintTo(const Command& command, std::ostream* out) { *out << Name(command); }
+
 // What one run left: the document and what the user was shown.
 struct Outcome {
   standin::Document::Snapshot document;
@@ -109,7 +112,7 @@ struct Outcome {
   std::size_t cancelled = 0;
 };
 
-class InjectedFailures : public testing::Test {
+class InjectedFailures : public testing::TestWithParam<Command> {
  protected:
   standin::PluginModule& Module(const std::string& name) {
     standin::PluginModule*& module = modules_[name];
@@ -195,52 +198,60 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
   return true;
 }
 
-TEST_F(InjectedFailures, EveryCommandSurvivesEachFailingHostCallAndLeavesNoHalfChangedDocument) {
+// Each command is a test of its own, so that the commands run side by side.
+TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfChangedDocument) {
   const std::set<std::string> failable = FunctionsThatCanFail();
+  const Command& command = GetParam();
   int tried = 0;
-  for (const Command& command : Commands()) {
-    const int triedBefore = tried;
-    // The run without failures: what it asks of the host, and what it leaves.
-    standin::Document::Snapshot before;
-    host.ClearCalls();
-    const Outcome clean = Run(command, &before);
-    std::map<std::string, uint64_t> calls;
-    for (const standin::FxCall& call : host.Calls())
-      if (failable.count(call.name)) ++calls[call.name];
-    for (const auto& [function, count] : calls)
-      for (uint64_t n = 1; n <= count; ++n) {
-        const std::string what =
-            Name(command) + ", call " + std::to_string(n) + " of " + function + " failing";
-        host.ArmFailure(function, n);
-        const Outcome outcome = Run(command, nullptr);
-        const bool failed = host.Failed();
-        host.ArmFailure(function, 0);
-        if (!failed) continue;  // the run took another way before that call
-        ++tried;
-        for (const std::string& violation : host.TakeViolations()) ADD_FAILURE() << what << ": " << violation;
-        EXPECT_EQ(host.Loaded().Count(), 0u) << what << ": frames never freed";
-        EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
-        if (Same(outcome.document, clean.document)) continue;
-        if (Same(outcome.document, before)) {
-          // Undone: the user is told why, unless the user cancelled (the progress display refused).
-          if (outcome.cancelled > 0 && function != "FX_MassEditProgress") {
-            EXPECT_GT(outcome.alerts, clean.alerts) << what << ": the edit was cancelled without a word";
-          }
-          continue;
+  // The run without failures: what it asks of the host, and what it leaves.
+  standin::Document::Snapshot before;
+  host.ClearCalls();
+  const Outcome clean = Run(command, &before);
+  std::map<std::string, uint64_t> calls;
+  for (const standin::FxCall& call : host.Calls())
+    if (failable.count(call.name)) ++calls[call.name];
+  for (const auto& [function, count] : calls)
+    for (uint64_t n = 1; n <= count; ++n) {
+      const std::string what =
+          Name(command) + ", call " + std::to_string(n) + " of " + function + " failing";
+      host.ArmFailure(function, n);
+      const Outcome outcome = Run(command, nullptr);
+      const bool failed = host.Failed();
+      host.ArmFailure(function, 0);
+      if (!failed) continue;  // the run took another way before that call
+      ++tried;
+      for (const std::string& violation : host.TakeViolations()) ADD_FAILURE() << what << ": " << violation;
+      EXPECT_EQ(host.Loaded().Count(), 0u) << what << ": frames never freed";
+      EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
+      if (Same(outcome.document, clean.document)) continue;
+      if (Same(outcome.document, before)) {
+        // Undone: the user is told why, unless the user cancelled (the progress display refused).
+        if (outcome.cancelled > 0 && function != "FX_MassEditProgress") {
+          EXPECT_GT(outcome.alerts, clean.alerts) << what << ": the edit was cancelled without a word";
         }
-        EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
-        EXPECT_TRUE(kSkippingFailures.count(function) &&
-                    EachAsBeforeOrClean(outcome.document, before, clean.document))
-            << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
-            << outcome.alerts << " alerts)\n"
-            << standin::DiffFrames(clean.document.frames, outcome.document.frames)
-            << standin::DiffStores(clean.document.records, outcome.document.records);
+        continue;
       }
-    std::printf("%s: %d injected failures\n", Name(command).c_str(), tried - triedBefore);
-  }
+      EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
+      EXPECT_TRUE(kSkippingFailures.count(function) &&
+                  EachAsBeforeOrClean(outcome.document, before, clean.document))
+          << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
+          << outcome.alerts << " alerts)\n"
+          << standin::DiffFrames(clean.document.frames, outcome.document.frames)
+          << standin::DiffStores(clean.document.records, outcome.document.records);
+    }
   RecordProperty("injected", tried);
-  std::printf("injected failures tried: %d\n", tried);
+  std::printf("%s: %d injected failures\n", Name(command).c_str(), tried);
 }
+
+// A test name for each command: its module, item and how it is run.
+std::string TestName(const testing::TestParamInfo<Command>& info) {
+  std::string name = std::string(info.param.module) + "_item" + std::to_string(info.param.item);
+  if (info.param.shift) name += "_shift";
+  if (info.param.user) name += "_window";
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, InjectedFailures, testing::ValuesIn(Commands()), TestName);
 
 }  // namespace
 }  // namespace kivtest

@@ -1,0 +1,201 @@
+// KivPage::TransferToDoc and KivPage::CopyPageRangeLayout: what one page looks like carried onto another page
+// of another view or document: the page record, its texts, the measures its systems hold, where systems
+// begin and which are frozen, the systems' layouts and staff lists, the items attached to the page's
+// measures and the system baselines. The page class is layout's, but these operations carry the
+// measure-attached items through the measure-level copy, so they are defined here (see docs/ARCHITECTURE.md).
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/copy/KivMeasureItemsCopy.h"
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/entries/KivRegion.h"
+#include "library/layout/KivFreezeSystem.h"
+#include "library/layout/KivPage.h"
+#include "library/layout/KivPageText.h"
+#include "library/layout/KivPartView.h"
+#include "library/layout/KivStaffSystem.h"
+#include "library/layout/KivSystemBaselines.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivMultimeasureRest.h"
+
+namespace {
+
+constexpr const char* kContext =
+    "short __cdecl KivPage::TransferToDoc(const class KivStaffView &,const short,const unsigned short,const "
+    "enum enumInstMatchOption) const";
+
+// The measure-attached kinds that the options carry.
+uint32_t KindMask(uint16_t options) {
+  return ((options & KivPage::kCopySpacing) ? 0x2C00u : 0u) |
+         ((options & KivPage::kCopyMultimeasureRests) ? 0x1000u : 0u) |
+         ((options & KivPage::kCopyStaffStyles) ? 0x0030u : 0u);
+}
+
+// A record of the current view loaded quietly (no error when it doesn't exist).
+template <typename T>
+bool LoadQuietly(T& record, uint16_t number) {
+  record.SetCmper1(static_cast<int16_t>(number));
+  record.Reset(0);
+  return record.Load() != 0;
+}
+
+bool BeginsSystem(const KivMeas& measure) {
+  return (measure.Record().flags20 & kMeasureBeginsSystem) != 0;
+}
+
+}  // namespace
+
+int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
+                               enumInstMatchOption match) const {
+  KivRememberedView recorded;  // the source's
+  if (recorded.View().IsSameView(target) && Number() == static_cast<uint16_t>(targetPage)) return 1;
+  const KivPartView sourceView(recorded.DocumentId(), recorded.PartId());
+
+  // The items attached to the page's measures, cached in the source view.
+  KivRegion region;
+  KivEnigmaCache cache(recorded.DocumentId(), static_cast<uint16_t>(recorded.PartId()), 1);
+  const uint32_t kinds = KindMask(options);
+  if (kinds != 0) {
+    MeasureRegion(region);
+    region.CacheFrames();
+    region.CacheStaffList();
+    region.CacheMeasureDurations();
+    for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+      KivMeas measure(static_cast<int16_t>(m), false);
+      if (!measure.Load()) continue;
+      measure.CacheThis(cache, 0, 1);
+      CacheMeasureItems(measure, kinds, region, cache);
+    }
+  }
+
+  target.MakeCurrent();
+  FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
+  KivPage onto(kNone);
+  if (!LoadQuietly(onto, static_cast<uint16_t>(targetPage))) return 1;
+  const uint16_t ownFirst = onto.FirstSystem();
+  if (!onto.CopyAttributes(*this)) return 0;
+  if (!HasSystem())
+    onto.Record().firstSystem = kNoSystem;
+  else if (ownFirst == kNoSystem)
+    onto.Record().firstSystem = static_cast<uint16_t>(onto.NextPageFirstSystem());
+  if (!onto.Commit()) {
+    KivException::Raise(KivSaveEDataFailed(kContext, onto.Tag()));
+    return 0;
+  }
+  FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
+
+  recorded.Restore();
+  const uint16_t targetFirstSystem = onto.FirstSystem();
+  const int32_t first = FirstSystem();
+  int32_t lastSystem = 0;
+  if (targetFirstSystem != kNoSystem) lastSystem = first > 0 ? NextPageFirstSystem() - 1 : first;
+
+  target.MakeCurrent();
+  if (!KivPageText::TransferPageText(sourceView, static_cast<int16_t>(Number()), static_cast<int16_t>(Number()),
+                                     targetPage, 0))
+    return 0;
+  if (targetFirstSystem == kNoSystem) return 1;
+
+  for (int32_t s = first; s <= lastSystem + 1; ++s) {
+    const int32_t t = targetFirstSystem + (s - first);
+    recorded.Restore();
+    KivStaffSystem from(KivStaffSystem::kNone);
+    if (!LoadQuietly(from, static_cast<uint16_t>(s))) break;
+    KivMeas firstMeasure(from.FirstMeasure(), false);
+    const bool beginsSystem = firstMeasure.Load() && BeginsSystem(firstMeasure);
+    target.MakeCurrent();
+    KivStaffSystem to(KivStaffSystem::kNone);
+    if (!LoadQuietly(to, static_cast<uint16_t>(t))) break;
+
+    if (s == lastSystem + 1) {
+      // The first system of the next page: only the distance field is lowered to the source's.
+      if (static_cast<int16_t>(from.Record().distance) < static_cast<int16_t>(to.Record().distance)) {
+        to.Record().distance = from.Record().distance;
+        to.Commit();
+      }
+      break;
+    }
+    if (options & kCopyMeasureLayout) {
+      const int32_t count = from.EndMeasure() - from.FirstMeasure();
+      for (int32_t k = 0; k < count; ++k) {
+        const auto m = static_cast<int16_t>(to.FirstMeasure() + k);
+        if (KindMask(options) & 0x1000u) {
+          KivMultimeasureRest rest(m);
+          if (rest.Load()) rest.Delete();
+        }
+        KivMeas measure(m, false);
+        if (!measure.Load()) continue;
+        if (k == 0 && beginsSystem)
+          measure.Record().flags20 |= kMeasureBeginsSystem;
+        else
+          measure.Record().flags20 &= static_cast<uint16_t>(~kMeasureBeginsSystem);
+        measure.Commit();
+      }
+      to.SetMeasureCount(static_cast<uint16_t>(count));
+    }
+    if (!to.CopySystemLayout(from, 0, match)) return 0;
+    if ((options & kCopyMeasureLayout) && to.FirstMeasure() != 0 && to.EndMeasure() != 1) {
+      KivFreezeSystem freeze(to.FirstMeasure());
+      freeze.Load();
+      freeze.SetEndMeasure(to.EndMeasure());
+      freeze.Commit();
+    }
+    FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
+  }
+
+  target.MakeCurrent();
+  if (kinds != 0) {
+    KivRegion pasted;
+    if (!LoadQuietly(onto, static_cast<uint16_t>(targetPage))) return 1;
+    onto.MeasureRegion(pasted);
+    if (!CopyMeasureItemsInRegion(pasted, kinds & ~0x0030u, region, &cache, 1)) return 0;
+    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, 0x0030u, region, &cache, 0)) return 0;
+  }
+  if ((options & kCopyBaselines) &&
+      !TransferSystemBaselines(sourceView, static_cast<uint16_t>(first), static_cast<uint16_t>(lastSystem), target,
+                               targetFirstSystem, 1, 1, 1, match))
+    return 0;
+  return 1;
+}
+
+int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, int16_t last,
+                                     const KivStaffView& target, uint16_t targetFirst, uint16_t options,
+                                     enumInstMatchOption match) {
+  if (first > last || last < 1 || first < 1) return 1;
+  KivRememberedView recorded;
+  source.MakeCurrent();
+
+  if (options & kCopyMeasureLayout) {
+    KivPage firstPage(kNone);
+    KivPage lastPage(kNone);
+    if (LoadQuietly(firstPage, static_cast<uint16_t>(first)) && LoadQuietly(lastPage, static_cast<uint16_t>(last))) {
+      const int32_t rangeFirst = firstPage.FirstMeasure();
+      const int32_t rangeLast = lastPage.LastMeasure();
+      int32_t targetMeasure = 0;
+      for (int32_t m = rangeFirst; m <= rangeLast; ++m) {
+        KivMeas measure(static_cast<int16_t>(m), false);
+        if (!measure.Load() || !BeginsSystem(measure)) continue;
+        target.MakeCurrent();
+        if (targetMeasure == 0) {
+          KivPage targetPage(kNone);
+          if (LoadQuietly(targetPage, targetFirst)) targetMeasure = targetPage.FirstMeasure();
+        }
+        if (targetMeasure != 0) {
+          KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
+          if (onto.Load()) {
+            onto.Record().flags20 |= kMeasureBeginsSystem;
+            onto.Commit();
+          }
+          FX_UpdateLayout(targetFirst, 0);
+        }
+        source.MakeCurrent();
+      }
+    }
+  }
+
+  for (int32_t p = first; p <= last; ++p) {
+    KivPage page(kNone);
+    if (!LoadQuietly(page, static_cast<uint16_t>(p))) break;
+    if (!page.TransferToDoc(target, static_cast<int16_t>(p + (targetFirst - first)), options, match)) return 0;
+  }
+  return 1;
+}

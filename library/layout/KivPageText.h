@@ -1,0 +1,78 @@
+// KivPageText: a text placed on one page or on a range of pages (cmper1 the stored page number of a text
+// on one page, 0 for a text on a range; inci counts the texts of a key), with its text block (KivText,
+// raw text "lbxt") that it loads, commits, deletes, copies and compares with it. Page numbers: see
+// KivPageAttached.h. A linked part may hide a page text that the score shows, and the other way round.
+//
+// TransferPageText carries the texts of a range of pages of one view onto one page of the view current at
+// the call (another part or document).
+#pragma once
+
+#include <cstdint>
+
+#include "library/layout/KivLayoutRecordWrappers.h"
+#include "library/layout/KivPageAttached.h"
+#include "library/layout/KivPartView.h"
+#include "library/measures/KivText.h"
+
+class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
+ public:
+  explicit KivPageText(int16_t page = 0, int16_t inci = 0);
+
+  KivText& TextBlock() { return textBlock_; }
+  const KivText& TextBlock() const { return textBlock_; }
+  // Takes the page counts of the view current now (MaxPageCountsOverParts).
+  void TakeCurrentPageCounts();
+
+  // The record, then its text block when it names one (the answer is then the block's load).
+  uint16_t Load() override;
+  uint16_t LoadNext() override;
+  uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
+  // Commits the text block, then the record under the key its pages give it (the first page for a text on
+  // one page, else 0); a record whose key changes is created anew, and with the move flag the record at the
+  // old key is deleted and the object left one inci before it, so that a walk goes on behind it.
+  uint16_t Commit() override;
+  // A visible text is first committed hidden in the score (a new one), then in the part.
+  uint16_t CommitInPartAndScore() override;
+  // In the score, a visible text is then committed hidden in every part.
+  uint16_t CommitInScoreAndParts() override;
+  // The text block, then the record; the object is then reset (inci 65535).
+  uint16_t Delete() override;
+  // The other text's record but for this one's text block number, and its text block.
+  uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  void Reset(int16_t inci) override;
+  // No text block.
+  uint16_t IsEmpty() const override { return Record().textBlock == 0 ? 1 : 0; }
+  uint16_t IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const override {
+    return Compare(other, cache, 0);
+  }
+  uint16_t IsSameExact(const KivEnigmaData& other, KivEnigmaCache& cache) const override {
+    return Compare(other, cache, 1);
+  }
+  uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
+  uint16_t LoadRecordOnly() override { return KivEnigmaData::Load(); }
+  uint16_t IsVisible() override { return (Record().flags & kPageTextHidden) ? 0 : 1; }
+  void Hide() override { Record().flags |= kPageTextHidden; }
+  void Unhide() override { Record().flags &= static_cast<uint16_t>(~kPageTextHidden); }
+
+  // Equal pages, flags (but the hidden one) and text blocks; exact: also the positions and the visibility.
+  uint16_t Compare(const KivEnigmaData& other, KivEnigmaCache& cache, uint16_t exact) const;
+  // The page test under the name the callers of the range know.
+  uint16_t IsOnPageRange(int16_t first, int16_t last) const { return IsOnPages(first, last); }
+
+  // Carries the texts on single pages first..last (shown numbers; first > last: from first on) of the
+  // source view onto page targetFirst (at least 1, at most the last page) of the view current at the call:
+  // an equal text there is reused (in a part also one placed elsewhere on the page), else a new one is
+  // made; a visible text in a part is committed in the score too. Texts on a range of pages stay. False
+  // with an error pending when a text can't be cached, taken from the cache or committed.
+  static int16_t TransferPageText(const KivPartView& source, int16_t first, int16_t last, int16_t targetFirst,
+                                  uint16_t flags);
+
+ private:
+  // Loads the text block the record names (an id of 0: nothing to load).
+  uint16_t LoadTextBlock(KivEnigmaCache* cache);
+  // After a commit that moved the record from (cmper1, inci): the record there is deleted (when it had
+  // been loaded) and the object left one inci before it.
+  void DeleteOldKey(int16_t cmper1, int16_t inci, uint16_t wasLoaded);
+
+  KivText textBlock_;
+};

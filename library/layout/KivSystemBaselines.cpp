@@ -1,0 +1,115 @@
+#include "library/layout/KivSystemBaselines.h"
+
+#include <map>
+#include <tuple>
+
+#include "library/base/KivFx.h"
+#include "library/layout/KivPartView.h"
+#include "library/layout/KivStaffSystem.h"
+
+namespace {
+
+using BaselineKey = std::tuple<int16_t, int16_t, int16_t>;  // system, staff, inci
+
+}  // namespace
+
+uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first, uint16_t last,
+                                   const KivStaffView& target, uint16_t targetFirst, enumInstMatchOption match) {
+  kind.SetCmper1(1);
+  kind.SetCmper2(0);
+  kind.ClearData(-1);
+  KivRememberedView remembered;
+  source.MakeCurrent();
+
+  // The source's baselines of the range whose staves are in their systems, by key.
+  std::map<BaselineKey, EDTBaseline> kept;
+  KivStaffMap staves;
+  while (kind.LoadNext()) {
+    const uint16_t system = kind.Cmper1();
+    const auto staff = static_cast<uint16_t>(kind.Cmper2());
+    if (system > last) break;
+    if (system < first) continue;
+    if (FX_InstToSlot(staff, system) == 0) continue;
+    kept[{static_cast<int16_t>(system), static_cast<int16_t>(staff), kind.Inci()}] = kind.Record();
+    staves[staff] = FX_InstToSlot(staff, 0);
+  }
+
+  target.MakeCurrent();
+  if (!target.MapStaves(staves, source, match)) return 0;
+  const uint16_t targetLimit = KivPartView(target.DocumentId(), target.PartId()).SystemCount();
+
+  // The target's baselines of the kind over the range go first.
+  const int32_t clearTo = static_cast<int32_t>(targetFirst) + (static_cast<int32_t>(last) - first);
+  std::unique_ptr<KivBaseline> clear = kind.NewWithKeys(static_cast<int16_t>(targetFirst), 0, 0);
+  while (clear->LoadNext() && clear->Cmper1() <= clearTo) {
+    const int16_t inci = clear->Inci();
+    if (clear->Delete()) clear->SetInci(static_cast<int16_t>(inci - 1));
+  }
+
+  for (const auto& [key, record] : kept) {
+    const auto [system, staff, inci] = key;
+    const auto found = staves.find(static_cast<uint16_t>(staff));
+    const uint16_t targetStaff = found == staves.end() ? 0 : found->second;
+    const int32_t targetSystem = system + (static_cast<int32_t>(targetFirst) - first);
+    if (targetSystem > targetLimit) continue;
+    std::unique_ptr<KivBaseline> copy = kind.NewWithKeys(static_cast<int16_t>(targetSystem),
+                                                         static_cast<int16_t>(targetStaff), kind.DefaultInci());
+    copy->Record() = record;
+    if (!copy->Commit()) return 0;
+  }
+  return 1;
+}
+
+int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,
+                                const KivStaffView& target, uint16_t targetFirst, uint16_t lyrics,
+                                uint16_t expressions, uint16_t chords, enumInstMatchOption match) {
+  KivRememberedView remembered;
+  source.MakeCurrent();
+  auto copy = [&](KivBaseline&& kind) {
+    return CopySystemBaselinesOfKind(kind, source, first, last, target, targetFirst, match) != 0;
+  };
+  if (lyrics && !(copy(KivLyricBaseline(KivBaseline::kSystemVerseTag)) &&
+                  copy(KivLyricBaseline(KivBaseline::kSystemChorusTag)) &&
+                  copy(KivLyricBaseline(KivBaseline::kSystemSectionTag))))
+    return 0;
+  if (expressions && !(copy(KivExpBaseline(KivBaseline::kExpressionTag)) &&
+                       copy(KivExpBaseline(KivBaseline::kExpressionSecondTag))))
+    return 0;
+  if (chords &&
+      !(copy(KivChordBaseline(KivBaseline::kChordTag)) && copy(KivChordBaseline(KivBaseline::kChordSecondTag))))
+    return 0;
+  return 1;
+}
+
+int32_t TransferAllSystemBaselines(const KivStaffView& source, uint16_t first, const KivStaffView& target,
+                                   uint16_t targetFirst) {
+  KivStaffSystem lastSystem(KivStaffSystem::kNone);
+  if (!lastSystem.LoadLastCmper1(0xFFFF)) return 0;
+  return TransferSystemBaselines(source, first, lastSystem.Number(), target, targetFirst, 1, 1, 1,
+                                 kInstMatchSameStaff);
+}
+
+int32_t DeleteSystemBaselinesOfKind(const KivBaseline& kind, int16_t first, int16_t last) {
+  int32_t result = 1;
+  for (int32_t system = first; system <= last; ++system) {
+    for (uint16_t slot = 1;; ++slot) {
+      const uint16_t staff = FX_SlotToInst(slot, static_cast<uint16_t>(system));
+      if (static_cast<int16_t>(staff) <= 0) break;
+      std::unique_ptr<KivBaseline> record =
+          kind.NewWithKeys(static_cast<int16_t>(system), static_cast<int16_t>(staff), 0);
+      if (record->Load() && !record->Delete()) result = 0;
+    }
+  }
+  return result;
+}
+
+int32_t DeleteAllSystemBaselines(int16_t first, int16_t last) {
+  int32_t result = 1;
+  for (uint32_t tag : {KivBaseline::kSystemVerseTag, KivBaseline::kSystemChorusTag, KivBaseline::kSystemSectionTag})
+    if (!DeleteSystemBaselinesOfKind(KivLyricBaseline(tag), first, last)) result = 0;
+  for (uint32_t tag : {KivBaseline::kExpressionTag, KivBaseline::kExpressionSecondTag})
+    if (!DeleteSystemBaselinesOfKind(KivExpBaseline(tag), first, last)) result = 0;
+  for (uint32_t tag : {KivBaseline::kChordTag, KivBaseline::kChordSecondTag})
+    if (!DeleteSystemBaselinesOfKind(KivChordBaseline(tag), first, last)) result = 0;
+  return result;
+}

@@ -1,0 +1,33 @@
+// The per-system baselines (KivBaseline.h) copied between systems, views and documents, and removed, over
+// ranges of systems. A copy maps the staves of the source systems into the target view (KivStaffView::
+// MapStaves); the view current at a call is current again when it returns.
+#pragma once
+
+#include <cstdint>
+
+#include "library/enigma/KivStaffView.h"
+#include "library/layout/KivBaseline.h"
+
+// Copies the baselines of the template's kind (its tag) of the source view's systems first..last onto the
+// target view's systems from targetFirst on, replacing the target's baselines of that kind over the range.
+// Baselines whose target system lies past the target's last system are dropped. 0 (an error pending) when
+// a staff can't be mapped or a record can't be written. The template's keys are used for the walk.
+uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first, uint16_t last,
+                                   const KivStaffView& target, uint16_t targetFirst, enumInstMatchOption match);
+
+// The copy above for the chosen kinds: lyrics (verses, choruses, sections), expressions (both kinds), chords
+// (both kinds), in that order; the first kind that fails ends it with 0.
+int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,
+                                const KivStaffView& target, uint16_t targetFirst, uint16_t lyrics,
+                                uint16_t expressions, uint16_t chords, enumInstMatchOption match);
+
+// Every kind, from the source's system `first` up to the last system of the view current at the call, as
+// the same staves; 0 when that view has no system.
+int32_t TransferAllSystemBaselines(const KivStaffView& source, uint16_t first, const KivStaffView& target,
+                                   uint16_t targetFirst);
+
+// Deletes the records (system, staff, inci 0) of the template's kind for the systems first..last of the
+// current view and every staff of their staff lists. A failed delete makes the answer 0; the walk goes on.
+int32_t DeleteSystemBaselinesOfKind(const KivBaseline& kind, int16_t first, int16_t last);
+// The same for all seven per-system kinds, every one of them run; 1 only when all succeeded.
+int32_t DeleteAllSystemBaselines(int16_t first, int16_t last);
