@@ -95,9 +95,17 @@ int32_t DeleteSystemBaselinesOfKind(const KivBaseline& kind, int16_t first, int1
     for (uint16_t slot = 1;; ++slot) {
       const uint16_t staff = FX_SlotToInst(slot, static_cast<uint16_t>(system));
       if (static_cast<int16_t>(staff) <= 0) break;
-      std::unique_ptr<KivBaseline> record =
-          kind.NewWithKeys(static_cast<int16_t>(system), static_cast<int16_t>(staff), 0);
-      if (record->Load() && !record->Delete()) result = 0;
+      // A staff's lyric baselines of one system are one record per verse; the host closes up their
+      // numbering after each delete, so inci 0 is deleted until none is left (or the host refuses).
+      for (int32_t left = 0x7FFF; left > 0; --left) {
+        std::unique_ptr<KivBaseline> record =
+            kind.NewWithKeys(static_cast<int16_t>(system), static_cast<int16_t>(staff), 0);
+        if (!record->Load()) break;
+        if (!record->Delete()) {
+          result = 0;
+          break;
+        }
+      }
     }
   }
   return result;

@@ -135,6 +135,13 @@ TEST_F(Baseline, AllKindsTransferredAndDeleted) {
   EXPECT_EQ(DeleteAllSystemBaselines(1, 2), 1);
   EXPECT_EQ(Read(1, kinds[0]).size(), 1u);
   EXPECT_EQ(DeleteSystemBaselinesOfKind(KivExpBaseline(KivBaseline::kExpressionTag), 6, 5), 1);
+
+  // Every verse's baseline of a deleted system goes, not only the first.
+  Put(1, kinds[0], 3, 1, -10, 0);
+  Put(1, kinds[0], 3, 1, -20, 1);
+  Put(1, kinds[0], 3, 1, -30, 2);
+  EXPECT_EQ(DeleteSystemBaselinesOfKind(KivLyricBaseline(kinds[0]), 3, 3), 1);
+  EXPECT_EQ(Read(1, kinds[0]), (Baselines{{{5, 1, 0}, Read(1, kinds[0]).at({5, 1, 0})}}));
 }
 
 TEST_F(Baseline, HostsBefore0x12000000KeepNoChordBaselines) {
