@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "library/host/KivHostRecords.h"
+
 class KivDoc {
  public:
   explicit KivDoc(uint16_t document = 0) : document_(document) {}
@@ -26,7 +28,10 @@ class KivDoc {
   static uint16_t SameFontAcrossDocuments(uint16_t documentA, uint16_t a, uint16_t b, uint16_t documentB);
   // A font's name as a serialized dependent structure: the UTF-16 name with its terminator, or one zero
   // byte for a font without a name. Without a buffer the size; with one the bytes copied (at most `size`).
-  int32_t GetSerializedFontName(uint16_t font, void* buffer, int32_t size) const;
+  // A record whose version word is below 0x19000000 (one that took the image of an older host) writes the
+  // name as such a host does, as UTF-8 text with its terminator, so that its image reads back.
+  int32_t GetSerializedFontName(uint16_t font, void* buffer, int32_t size,
+                                uint32_t version = kKivInterfaceVersion) const;
   // The font number in this document of a serialized name (UTF-8 text from hosts before 0x19000000); 0 for
   // an empty name or one the document doesn't know.
   uint16_t PutSerializedFontName(const void* data, int32_t size, uint32_t version) const;

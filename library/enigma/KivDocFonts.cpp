@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivDoc.h"
 
@@ -53,15 +55,26 @@ uint16_t KivDoc::SameFontAcrossDocuments(uint16_t documentA, uint16_t a, uint16_
   return nameA == nameB;
 }
 
-int32_t KivDoc::GetSerializedFontName(uint16_t font, void* buffer, int32_t size) const {
+int32_t KivDoc::GetSerializedFontName(uint16_t font, void* buffer, int32_t size, uint32_t version) const {
   const std::u16string name = FontNameIn(DocumentId(), font);
-  const int32_t needed = name.empty() ? 1 : static_cast<int32_t>(2 * name.size() + 2);
+  // An older host's image holds the name as UTF-8 (PutSerializedFontName reads it by the same version word).
+  std::string narrow;
+  const bool utf8 = version < kUtf16NamesVersion && !name.empty();
+  if (utf8) {
+    std::vector<char> converted(3 * name.size() + 1);
+    KivUniStringUtil::UniChar_Utf8encode(converted.data(), name.c_str(), converted.size());
+    narrow = converted.data();
+  }
+  const void* text = utf8 ? static_cast<const void*>(narrow.c_str()) : static_cast<const void*>(name.c_str());
+  int32_t needed = static_cast<int32_t>(2 * name.size() + 2);
+  if (utf8) needed = static_cast<int32_t>(narrow.size() + 1);
+  if (name.empty() || (utf8 && narrow.empty())) needed = 1;
   if (!buffer) return needed;
   const int32_t n = std::clamp(size, 0, needed);
-  if (name.empty()) {
+  if (needed == 1) {
     std::memset(buffer, 0, static_cast<std::size_t>(n));
   } else {
-    std::memcpy(buffer, name.c_str(), static_cast<std::size_t>(n));
+    std::memcpy(buffer, text, static_cast<std::size_t>(n));
   }
   return n;
 }

@@ -116,9 +116,9 @@ int32_t KivArticulationDefinition::GetSerializedDependentStruct(int16_t id, uint
           std::min<uint32_t>(shape.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
     }
     case kMainFontDependent:
-      return GetSerializedFontName(Record().mainFont, buffer, size);
+      return GetSerializedFontName(Record().mainFont, buffer, size, Version());
     case kFlippedFontDependent:
-      return GetSerializedFontName(Record().flippedFont, buffer, size);
+      return GetSerializedFontName(Record().flippedFont, buffer, size, Version());
     default:
       return 0;
   }

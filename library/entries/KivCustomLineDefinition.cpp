@@ -148,7 +148,7 @@ int32_t KivCustomLineDefinition::GetSerializedDependentStruct(int16_t id, uint16
     KivRawText text(KivRawText::kCustomLineTag, Record().texts[id - kFirstTextDependent]);
     item = text.GetSerializedItem(buffer, ImageSize(size));
   } else if (id == kFontDependent) {
-    return GetSerializedFontName(LineFont(), buffer, size);
+    return GetSerializedFontName(LineFont(), buffer, size, Version());
   }
   return static_cast<int32_t>(std::min<uint32_t>(item, INT32_MAX));
 }

@@ -66,7 +66,7 @@ int32_t* KivFont::CodePointBounds(int32_t (&bounds)[4], int32_t codePoint) {
 
 int32_t KivFont::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
   if (id != kFontNameDependent) return 0;
-  return KivDoc(DocumentId()).GetSerializedFontName(Cmper1(), buffer, size);
+  return KivDoc(DocumentId()).GetSerializedFontName(Cmper1(), buffer, size, Version());
 }
 
 uint16_t KivFont::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {

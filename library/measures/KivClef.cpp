@@ -38,7 +38,7 @@ int32_t KivClef::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer
           std::min<uint32_t>(shape.GetSerializedItem(buffer, ImageSize(size)), INT32_MAX));
     }
     case kFontDependent:
-      return KivDoc(DocumentId()).GetSerializedFontName(Record().font, buffer, size);
+      return KivDoc(DocumentId()).GetSerializedFontName(Record().font, buffer, size, Version());
     case kReservedDependent:
       if (buffer && size >= 1) *static_cast<uint8_t*>(buffer) = 0;
       return 1;

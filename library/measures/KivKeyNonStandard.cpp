@@ -205,7 +205,7 @@ void KivKeyNonStandard::PutDataBlock(const void* data, uint32_t size) {
 }
 
 int32_t KivKeyNonStandard::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
-  if (id == kFontField) return GetSerializedFontName(Record().accidentalFont, buffer, size);
+  if (id == kFontField) return GetSerializedFontName(Record().accidentalFont, buffer, size, Version());
   if (id == kLowNumberField) {
     if (buffer != nullptr && size >= 2) std::memcpy(buffer, &lowNumber_, sizeof lowNumber_);
     return 2;

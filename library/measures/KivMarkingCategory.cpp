@@ -99,7 +99,7 @@ uint16_t KivMarkingCategory::CopyDependentStructs(const KivEnigmaData& source, K
 
 int32_t KivMarkingCategory::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
   const KivCategoryFont* font = FontOf(Record(), id);
-  return font ? GetSerializedFontName(font->font, buffer, size) : 0;
+  return font ? GetSerializedFontName(font->font, buffer, size, Version()) : 0;
 }
 
 uint16_t KivMarkingCategory::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,

@@ -120,7 +120,7 @@ uint16_t* KivMeasNumberRegion::FontField(int16_t id) {
 
 int32_t KivMeasNumberRegion::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
   const uint16_t* font = FontField(id);
-  return font != nullptr ? GetSerializedFontName(*font, buffer, size) : 0;
+  return font != nullptr ? GetSerializedFontName(*font, buffer, size, Version()) : 0;
 }
 
 uint16_t KivMeasNumberRegion::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {

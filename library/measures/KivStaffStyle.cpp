@@ -307,7 +307,7 @@ int32_t KivStaffStyle::GetSerializedDependentStruct(int16_t id, uint16_t, void* 
       break;
     }
     case kFontName:
-      return GetSerializedFontName(Record().font, buffer, size);
+      return GetSerializedFontName(Record().font, buffer, size, Version());
     default: {
       KivEnigmaData* record = SerializedDependent(id);
       if (record == nullptr) return 0;

@@ -11,6 +11,14 @@
 
 namespace standin {
 
+// A record's bytes as its struct (a damaged document may hold a record of no bytes: all zero).
+template <typename T>
+T FromBytes(const Bytes& bytes) {
+  T value{};
+  if (!bytes.empty()) std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof(T)));
+  return value;
+}
+
 // The record as its struct; none when there is none. A shorter record fills the struct's first bytes.
 template <typename T>
 std::optional<T> ReadRecord(const RecordStore& records, uint32_t tag, const RecordKey& key,
@@ -18,17 +26,9 @@ std::optional<T> ReadRecord(const RecordStore& records, uint32_t tag, const Reco
   static_assert(std::is_trivially_copyable_v<T>);
   const Bytes* bytes = records.Find(tag, key, part);
   if (!bytes) return std::nullopt;
-  T value{};
-  std::memcpy(&value, bytes->data(), std::min(bytes->size(), sizeof(T)));
-  return value;
+  return FromBytes<T>(*bytes);
 }
 
-template <typename T>
-T FromBytes(const Bytes& bytes) {
-  T value{};
-  std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof(T)));
-  return value;
-}
 
 template <typename T>
 Bytes ToBytes(const T& value) {

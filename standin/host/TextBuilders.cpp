@@ -53,7 +53,7 @@ std::u16string ShownText(const Document& document, uint16_t block) {
   const Bytes* raw = document.Records().Find(rawTag, RecordKey{record->rawText, -1, 0});
   if (raw == nullptr) return {};
   std::u16string units(raw->size() / 2, u'\0');
-  std::memcpy(units.data(), raw->data(), 2 * units.size());
+  if (!units.empty()) std::memcpy(units.data(), raw->data(), 2 * units.size());  // a raw text may be empty
   units.resize(std::u16string_view(units.c_str()).size());
   std::u16string shown;
   KivFontState state{};

@@ -5,6 +5,14 @@
 // rest is the image:
 //   bits 3-4: 1 a marking category, 2 a text expression definition, 3 a shape expression definition;
 //     0 as bit 0 says: a custom line definition, or an articulation definition
+//   bit 5 (bits 3-4 then unread): as bit 0 says, a clef definition (with its shape and font), or a font:
+//     with bit 1 clear the rest is a font's image, put into font 1, whose own image must then give the
+//     same font back; with bit 1 set the rest is the name (UTF-16, any length) that the document gives font
+//     2, whose serialized name must find the first font of the name it carries (the name as the host reports
+//     it: up to a 0 unit; read back up to 256 units); the name's bytes are also read as a name of an older
+//     host.
+//   bit 6 (bits 0 and 3-5 then unread): a staff style, with its name texts, fret instrument, name positions,
+//     shape notes and their attributes, drum staff and font.
 //   bit 1 clear: PutSerialized into a new definition; with bit 2 it is then committed, compared with itself
 //     loaded, and its image made again.
 //   bit 1 set: PutSerializedToCache into a cache of stored images, under a number, then copied from there
@@ -13,16 +21,23 @@
 // The document holds a shape, a custom-line text and a marking category that an image may match; whatever a
 // run writes, the document is put back after it.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/entries/KivArticulationDefinition.h"
 #include "library/entries/KivCustomLineDefinition.h"
+#include "library/entries/KivFont.h"
+#include "library/enigma/KivDoc.h"
+#include "library/measures/KivClef.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivRawText.h"
 #include "library/measures/KivShapeExpression.h"
+#include "library/measures/KivStaffStyle.h"
 #include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/RecordStore.h"
@@ -73,12 +88,89 @@ void PutToCacheAndCopy(const uint8_t* image, uint32_t size, bool forceNew) {
   copy.IsSameExact(fromCache, images);
 }
 
+// A font's image put into font 1: its name, when the document has a font of that name, gives that font.
+void FontImage(const uint8_t* image, uint32_t size) {
+  KivFont font(1);
+  if (!PutSerialized(font, image, size)) return;
+  std::vector<uint8_t> again(SerializedSize(font));
+  if (!GetSerialized(font, again.data(), static_cast<uint32_t>(again.size()), 0))
+    kivfuzz::Broken("a font gave no serialized image");
+  KivFont copy(1);
+  if (!PutSerialized(copy, again.data(), static_cast<uint32_t>(again.size())))
+    kivfuzz::Broken("a font's own image was refused");
+  if (font.Cmper1() != 0 && copy.Cmper1() != font.Cmper1())
+    kivfuzz::Broken("a font's own image didn't give the font back");
+}
+
+// The document's font 2 gets the name; its serialized name finds the first font of the name it carries.
+void FontName(const uint8_t* bytes, std::size_t size) {
+  std::vector<std::u16string>& fonts = kivfuzz::WorldDocument().Fonts();
+  const std::vector<std::u16string> kept = fonts;
+  std::u16string name(size / 2, u'\0');
+  if (!name.empty()) std::memcpy(name.data(), bytes, 2 * name.size());
+  fonts = {u"Arial", name, u"Maestro"};
+  const KivDoc document(kivfuzz::WorldDocument().Id());
+  const int32_t needed = document.GetSerializedFontName(2, nullptr, 0);
+  std::vector<uint8_t> image(static_cast<std::size_t>(needed > 0 ? needed : 0) + 8, 0xEE);
+  if (document.GetSerializedFontName(2, image.data(), needed) != needed)
+    kivfuzz::Broken("a font's serialized name has a changing size");
+  for (std::size_t i = static_cast<std::size_t>(needed); i < image.size(); ++i)
+    if (image[i] != 0xEE) kivfuzz::Broken("a font's serialized name was written past its size");
+  std::u16string shown = name.substr(0, name.find(u'\0'));
+  // A serialized name is read up to its first 512 bytes.
+  shown.resize(std::min<std::size_t>(shown.size(), 256));
+  const uint16_t found = document.PutSerializedFontName(image.data(), needed, 0x19000000);
+  // The host's font of that name; when it knows none, the first font whose name, as the host reports it (up
+  // to a 0 unit), is that.
+  uint16_t expected = 0;
+  for (std::size_t i = 0; i < fonts.size() && expected == 0 && !shown.empty(); ++i)
+    if (fonts[i] == shown) expected = static_cast<uint16_t>(i + 1);
+  for (std::size_t i = 0; i < fonts.size() && expected == 0 && !shown.empty(); ++i)
+    if (fonts[i].substr(0, fonts[i].find(u'\0')) == shown) expected = static_cast<uint16_t>(i + 1);
+  if (found != expected) kivfuzz::Broken("a font's serialized name didn't find the font of that name");
+  document.PutSerializedFontName(bytes, static_cast<int32_t>(size), 0x18000000);
+  fonts = kept;
+}
+
 template <typename Definition>
 void Run(const uint8_t* image, uint32_t size, uint8_t how) {
   if (how & 2)
     PutToCacheAndCopy<Definition>(image, size, (how & 4) != 0);
   else
     Put<Definition>(image, size, (how & 4) != 0);
+}
+
+void RunOne(uint8_t how, const uint8_t* image, std::size_t length) {
+  const auto bytes = static_cast<uint32_t>(length);
+  if (how & 64) {
+    Run<KivStaffStyle>(image, bytes, how);
+    return;
+  }
+  if (how & 32) {
+    if (!(how & 1))
+      Run<KivClef>(image, bytes, how);
+    else if (how & 2)
+      FontName(image, length);
+    else
+      FontImage(image, bytes);
+    return;
+  }
+  switch ((how >> 3) & 3) {
+    case 1:
+      Run<KivMarkingCategory>(image, bytes, how);
+      break;
+    case 2:
+      Run<KivTextExpression>(image, bytes, how);
+      break;
+    case 3:
+      Run<KivShapeExpression>(image, bytes, how);
+      break;
+    default:
+      if (how & 1)
+        Run<KivArticulationDefinition>(image, bytes, how);
+      else
+        Run<KivCustomLineDefinition>(image, bytes, how);
+  }
 }
 
 }  // namespace
@@ -91,23 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* image = input.Take(input.Left(), &length);
   {
     kivfuzz::WorldEdit edit;
-    const auto bytes = static_cast<uint32_t>(length);
-    switch ((how >> 3) & 3) {
-      case 1:
-        Run<KivMarkingCategory>(image, bytes, how);
-        break;
-      case 2:
-        Run<KivTextExpression>(image, bytes, how);
-        break;
-      case 3:
-        Run<KivShapeExpression>(image, bytes, how);
-        break;
-      default:
-        if (how & 1)
-          Run<KivArticulationDefinition>(image, bytes, how);
-        else
-          Run<KivCustomLineDefinition>(image, bytes, how);
-    }
+    RunOne(how, image, length);
   }
   kivfuzz::EndRun();
   return 0;

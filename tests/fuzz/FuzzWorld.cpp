@@ -16,6 +16,7 @@ namespace {
 // Made once and never destroyed: the stand-in's Win32 may be gone before the program's last destructors run.
 standin::Host* host = nullptr;
 standin::Document* document = nullptr;
+const standin::Score* planned = nullptr;
 
 }  // namespace
 
@@ -28,9 +29,13 @@ standin::Host& World() {
     host = new standin::Host();
     host->LogCalls(false);
     KivHostBinding::Forget();
-    document = &host->NewDocument();
+    document = planned ? &planned->Build(*host) : &host->NewDocument();
   }
   return *host;
+}
+
+void ScoreWorld(const standin::Score& score) {
+  if (!host) planned = new standin::Score(score);
 }
 
 standin::Document& WorldDocument() {

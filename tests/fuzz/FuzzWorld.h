@@ -8,12 +8,16 @@
 #include <string>
 
 #include "standin/host/Host.h"
+#include "standin/host/ScoreBuilder.h"
 
 namespace kivfuzz {
 
 // The host, made at the first call (the program's resources attached, the bindings fresh), with one open
-// document, current.
+// document, current: an empty one, or the score given to ScoreWorld before.
 standin::Host& World();
+// A target whose readers need staves and measures calls this before anything else: the world's document is
+// then built from the score.
+void ScoreWorld(const standin::Score& score);
 standin::Document& WorldDocument();
 // Forgets the errors a run left pending, and what the host noticed, for the next input.
 void EndRun();

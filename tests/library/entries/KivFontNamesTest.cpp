@@ -2,9 +2,11 @@
 // field; and the small readers of document preferences.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivDoc.h"
+#include "library/enigma/KivSerializableObject.h"
 #include "library/entries/KivFont.h"
 #include "standin/host/RecordBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
@@ -89,6 +91,22 @@ TEST_F(KivFontNames, AFontRecordSerializesItsName) {
   ASSERT_EQ(none.PutSerializedDependentStruct(KivFont::kFontNameDependent, 2, image, 12), 1);
   EXPECT_EQ(none.Cmper1(), 0) << "font 0 stays 0";
   EXPECT_EQ(none.GetSerializedDependentStruct(3, 2, nullptr, 0), 0);
+}
+
+TEST_F(KivFontNames, AFontThatTookAnOlderHostsImageGivesAnImageThatReadsBack) {
+  host.SetCurrentDocument(second->Id());
+  KivFont maestro(2);
+  maestro.SetVersion(0x18000000);  // as an older host's image leaves it
+  char name[16] = {};
+  ASSERT_EQ(maestro.GetSerializedDependentStruct(KivFont::kFontNameDependent, 2, name, sizeof name), 8);
+  EXPECT_STREQ(name, "Maestro") << "UTF-8, as that host writes it";
+
+  std::vector<uint8_t> image(SerializedSize(maestro));
+  ASSERT_EQ(GetSerialized(maestro, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+  KivFont copy(1);
+  ASSERT_EQ(PutSerialized(copy, image.data(), static_cast<uint32_t>(image.size())), 1);
+  EXPECT_EQ(copy.Version(), 0x18000000u);
+  EXPECT_EQ(copy.Cmper1(), 2) << "the same font, not none";
 }
 
 TEST_F(KivFontNames, PreferenceReaders) {

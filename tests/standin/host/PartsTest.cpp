@@ -6,6 +6,7 @@
 #include "standin/host/Layout.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
 namespace {
@@ -118,6 +119,12 @@ TEST_F(Parts, NamesCountsAndTheWindow) {
     EXPECT_EQ(FX_AutoNumberedName_UTF16(c.textId, c.staff, name, 16, 0, kivtest::kV), 1);
     EXPECT_EQ(std::u16string(name), c.name) << "staff " << c.staff;
   }
+  // A damaged name text: its raw text holds no bytes at all.
+  FX_SetCurrentPartID(0, kivtest::kV);
+  standin::PutText(doc, 40, 40, u"Oboe");
+  doc.Records().Put(standin::Tag("lbxt"), {40, -1, 0}, {});
+  EXPECT_EQ(FX_AutoNumberedName_UTF16(40, 1, name, 16, 0, kivtest::kV), 1);
+  EXPECT_EQ(std::u16string(name), u"");
 
   standin::Document& other = standin::Score().Build(host);
   host.ShowInWindow(doc.Id());

@@ -204,6 +204,10 @@ TEST_F(RecordStore, AStaffAtAPositionIsTheStaffAndReadOnly) {
   EXPECT_EQ(data, staff);
   key[0] = 5;
   EXPECT_EQ(FX_LoadEData(Tag("CSOS"), key, data.data(), &size, 0x12000000), 0) << "no staff 5";
+  // A damaged document's staff record of no bytes reads as zeros.
+  doc.Records().Put(Tag("SIOS"), standin::RecordKey{5, -1, 0}, {});
+  EXPECT_EQ(FX_LoadEData(Tag("CSOS"), key, data.data(), &size, 0x12000000), 1);
+  EXPECT_EQ(Bytes(data.begin(), data.begin() + 104), Bytes(104, 0));
   EXPECT_EQ(FX_SaveEData(Tag("CSOS"), key, data.data(), 136, 0x12000000), 0);
   const auto violations = host.TakeViolations();
   ASSERT_EQ(violations.size(), 1u);
