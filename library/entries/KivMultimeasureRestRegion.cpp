@@ -11,19 +11,6 @@
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"
 
-namespace {
-
-// The staff system of the current document that holds the measure; 0 when none does.
-uint16_t SystemHolding(int16_t measure) {
-  const uint16_t number = KivStaffSystem::FindSystemOfMeasure(measure, 0, 1);
-  KivStaffSystemBase system(static_cast<int16_t>(number), 0);
-  if (!system.Load()) return 0;
-  const EDTStaffSystemSpec2005& record = system.Record();
-  return record.firstMeasure <= measure && measure < record.endMeasure ? number : 0;
-}
-
-}  // namespace
-
 KivRegion& KivMultimeasureRest::GetRegion(KivRegion& out) const {
   return GetRegion(out, Region() != nullptr ? Region()->startList : 0);
 }
@@ -174,7 +161,7 @@ bool KivMultimeasureRest::SkipInTarget() {
   KivCurrentDocument target(region != nullptr ? region->DocumentId() : 0);
   uint16_t system = 0;
   if (region != nullptr)
-    system = SystemHolding(
+    system = KivStaffSystem::SystemHolding(
         static_cast<int16_t>(region->CursorMeasure() > 0 ? region->CursorMeasure() : region->startMeas));
   KivMeas measure(FirstMeasure(), false);
   if (!measure.Load()) return false;
