@@ -75,9 +75,9 @@ int16_t KivBookmark::ResolveStaff(uint16_t wantStaff) {
   if (page.FirstSystem() == KivPage::kNoSystem || !first.Load()) return PageDefault(page, wantStaff);
   int32_t limit = INT32_MAX;
   if (place.placeFlags & kListGiven) {
-    const EDTPageSpec& spec = page.Record();
-    const double scale = spec.percent == 100 || (spec.flags & kPageHoldMargins) ? 1.0 : spec.percent / 100.0;
-    limit = RoundHalfAway(spec.height * scale) - place.listOrTop;
+    const EDTPageSpec& sheet = page.Record();
+    const double scale = sheet.percent == 100 || (sheet.flags & kPageHoldMargins) ? 1.0 : sheet.percent / 100.0;
+    limit = RoundHalfAway(sheet.height * scale) - place.listOrTop;
   }
   const int32_t lastSystem = page.NextPageFirstSystem() - 1;
   for (int32_t number = page.FirstSystem(); number <= lastSystem; ++number) {

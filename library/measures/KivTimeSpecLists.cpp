@@ -1,31 +1,31 @@
-// The composite lists that a time specification names.
+// The composite lists that a time signature record names.
 #include "library/measures/KivAltTimeSig.h"
 
-uint16_t TimeSpecListsLoad(const EDTTimeSpec& spec) {
-  if (spec.flags & kMeasureCompositeDuration) {
-    KivTimeAltDenominator denominator(spec.beatDuration);
+uint16_t TimeSpecListsLoad(const EDTTimeSpec& timeSig) {
+  if (timeSig.flags & kMeasureCompositeDuration) {
+    KivTimeAltDenominator denominator(timeSig.beatDuration);
     if (!denominator.Load()) return 0;
   }
-  if (spec.flags & kMeasureCompositeBeats) {
-    KivTimeAltNumerator numerator(spec.beats);
+  if (timeSig.flags & kMeasureCompositeBeats) {
+    KivTimeAltNumerator numerator(timeSig.beats);
     if (!numerator.Load()) return 0;
   }
   return 1;
 }
 
-uint16_t TimeSpecDeleteLists(EDTTimeSpec& spec) {
+uint16_t TimeSpecDeleteLists(EDTTimeSpec& timeSig) {
   uint16_t result = 1;
-  if (spec.flags & kMeasureCompositeBeats) {
-    KivTimeAltNumerator numerator(spec.beats);
+  if (timeSig.flags & kMeasureCompositeBeats) {
+    KivTimeAltNumerator numerator(timeSig.beats);
     if (!numerator.Load() || numerator.Delete())
-      spec.beats = 0;
+      timeSig.beats = 0;
     else
       result = 0;
   }
-  if (spec.flags & kMeasureCompositeDuration) {
-    KivTimeAltDenominator denominator(spec.beatDuration);
+  if (timeSig.flags & kMeasureCompositeDuration) {
+    KivTimeAltDenominator denominator(timeSig.beatDuration);
     if (!denominator.Load() || denominator.Delete())
-      spec.beatDuration = 0;
+      timeSig.beatDuration = 0;
     else
       result = 0;
   }

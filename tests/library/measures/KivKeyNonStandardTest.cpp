@@ -1,7 +1,7 @@
 // Nonstandard keys as one record: the family of records of a key format read, serialized and put into
 // another document under a number of its own (low numbers from 2, high ones from 16384), a symbol list shared
 // with an equal one, the comparison across documents, empty members; the step map and its positions; the
-// composite lists of a time specification.
+// composite lists of a time signature record.
 #include "library/measures/KivKeyNonStandard.h"
 
 #include <vector>
@@ -164,17 +164,17 @@ TEST_F(KivKeyNonStandardTest, StepMapsAndTheirPositions) {
   EXPECT_EQ(KeyDivisionCount(0x0102), 12);
 }
 
-TEST_F(KivKeyNonStandardTest, TheCompositeListsOfATimeSpecification) {
+TEST_F(KivKeyNonStandardTest, TheCompositeListsOfATimeSignatureRecord) {
   standin::Document& doc = host.NewDocument();
   standin::PutChain(doc, standin::tags::kCompositeBeats, 4, {3, 0, 0, 2, 0, 0});
   standin::PutChain(doc, standin::tags::kCompositeDurations, 5, {512, 0});
-  EDTTimeSpec spec{4, 5, kMeasureCompositeBeats | kMeasureCompositeDuration};
-  EXPECT_EQ(TimeSpecListsLoad(spec), 1);
+  EDTTimeSpec timeSig{4, 5, kMeasureCompositeBeats | kMeasureCompositeDuration};
+  EXPECT_EQ(TimeSpecListsLoad(timeSig), 1);
   EXPECT_EQ(TimeSpecListsLoad(EDTTimeSpec{4, 9, kMeasureCompositeDuration}), 0) << "a list that isn't there";
   EXPECT_EQ(TimeSpecListsLoad(EDTTimeSpec{4, 9, 0}), 1) << "no list named";
-  EXPECT_EQ(TimeSpecDeleteLists(spec), 1);
-  EXPECT_EQ(spec.beats, 0);
-  EXPECT_EQ(spec.beatDuration, 0);
+  EXPECT_EQ(TimeSpecDeleteLists(timeSig), 1);
+  EXPECT_EQ(timeSig.beats, 0);
+  EXPECT_EQ(timeSig.beatDuration, 0);
   EXPECT_TRUE(doc.Records().Keys(standin::tags::kCompositeBeats).empty());
   EXPECT_TRUE(doc.Records().Keys(standin::tags::kCompositeDurations).empty());
 }
