@@ -195,7 +195,8 @@ const RecordTag kTags[] = {
     {Tag("MIde"), "articulation", kEntry, {{kV, 14}}, kShared},
     {Tag("USde"), "custom stem (up)", kEntry, {{kV, 10}}, kShared},
     {Tag("lsde"), "custom stem (down)", kEntry, {{kV, 10}}, kShared},
-    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kShared},
+    // A part's own position adjustment and frozen stem of an entry (PartFields.h): each view its own.
+    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kPerView},
     {Tag("ELde"), "lyric entry information", kEntry, {{kV, 10}}, kShared},
     {Tag("Bsde"), "secondary beam break", kEntry, {{kV, 10}}, kShared},
     {Tag("xEde"), "smart-shape entry mark", kEntry, {{kV, 10}}, kShared},
@@ -210,6 +211,13 @@ const RecordTag kTags[] = {
     {Tag("eT\3E"), "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
     {Tag("HB\2E"), "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
     {Tag("LB\2E"), "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
+    {Tag("Hb\2E"), "secondary beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
+    {Tag("Lb\2E"), "secondary beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
+    {Tag("TSde"), "stem alteration", kEntry, {{kV, 10}}, kShared},
+    {Tag("tSde"), "stem alteration under a beam", kEntry, {{kV, 10}}, kShared},
+    {Tag("EvdS"), "lyric syllable of a verse", kEntry, {{kV, 20}}, kShared},
+    {Tag("HcdS"), "lyric syllable of a chorus", kEntry, {{kV, 20}}, kShared},
+    {Tag("EsdS"), "lyric syllable of a section", kEntry, {{kV, 20}}, kShared},
 };
 
 }  // namespace
