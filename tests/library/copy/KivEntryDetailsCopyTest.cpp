@@ -278,4 +278,168 @@ TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
   }
 }
 
+// The records of an entry under a tag.
+std::size_t RecordsOf(const standin::Document& doc, uint32_t tag, uint32_t entry) {
+  std::size_t count = 0;
+  for (const standin::RecordKey& key : doc.Records().Keys(tag))
+    if (static_cast<uint32_t>(key.cmper1) == entry) ++count;
+  return count;
+}
+
+TEST_F(KivEntryDetailsCopyTest, ClearingAKindDeletesItsRecordsAndTheBitsNoOtherRecordKeeps) {
+  // The records of entry 1 (3 for the stem alteration) that go, the entry bits that go and come, the note
+  // bits that go; the bits other kinds share (0x80, 0x400000, 0x1000) stay with their records.
+  struct Row {
+    uint64_t kinds;
+    std::vector<uint32_t> tags;
+    uint32_t cleared = 0;
+    uint32_t set = 0;
+    uint32_t notesCleared = 0;
+    uint32_t entry = 1;
+  };
+  const std::vector<Row> rows = {
+      {kEntryDetailTuplets, {KivTag("PT\3E")}, kEntryTupletStart},
+      {kEntryDetailArticulations, {KivTag("MIde")}, kEntryArticulations},
+      {kEntryDetailLyrics, {KivTag("EvdS"), KivTag("ELde")}, 0x100000},
+      {kEntryDetailPrimaryBeamBreaks, {}, 0, kEntryBeamBreak},
+      {kEntryDetailCrossStaff, {KivTag("DCde")}, kEntryCrossStaff, 0, kNoteCrossStaff},
+      {kEntryDetailPrimaryBeamAlterations, {KivTag("HB\2E")}},
+      {kEntryDetailSecondaryBeamAlterations, {KivTag("Hb\2E")}},
+      {kEntryDetailSecondaryBeamBreaks, {KivTag("Bsde")}, 0x400},
+      {kEntryDetailBeamExtensions, {KivTag("EUde")}, 0x4000},
+      {kEntryDetailStemAlterations, {KivTag("TSde")}, kEntryBeamAlterations, 0, 0, 3},
+      {kEntryDetailBeamedStemAlterations, {KivTag("tSde")}},
+      {kEntryDetailCustomStems, {KivTag("USde")}},
+      {kEntryDetailBeamStubDirections, {KivTag("bude")}},
+      {kEntryDetailFrozenStems, {}, kEntryStemFrozen | kEntryStemUp},
+      {kEntryDetailStemReversals, {}, 0x18},
+      {kEntryDetailAccidentals, {KivTag("hA\2E")}},
+      {kEntryDetailNoteheads, {KivTag("nc\2E")}},
+      {kEntryDetailSmartShapes, {KivTag("xEde")}},
+      {kEntryDetailTieStarts, {KivTag("sT\3E")}, 0, 0, kNoteTieStart},
+      {kEntryDetailTieStarts | kEntryDetailTieAlterationsOnly, {KivTag("sT\3E")}},
+      {kEntryDetailTieEnds, {}, 0, 0, kNoteTieEnd},
+      {kEntryDetailDots, {KivTag("odde")}},
+      {kEntryDetailLyricSmartShapes, {KivTag("xLde")}},
+      {kEntryDetailPercussionCodes, {KivTag("Cnde")}},
+      {kEntryDetailNoteSizes, {KivTag("SAde")}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("kinds " + std::to_string(row.kinds));
+    standin::Document& doc = Rich();
+    const standin::RecordStore before = doc.Records();
+    const EXENTRY was = *StoredEntry(doc, row.entry);
+    const standin::FrameKey at = Where(row.entry);
+    KivRegion region(at.staff, at.measure);
+    KivEntryPtr entry(row.entry, at.staff, at.measure);
+    entry.SetRegion(&region);
+    uint16_t deleted = 9, rebeam = 0, changed = 0;
+    ASSERT_EQ(ClearEntryDetails(entry, row.kinds, &deleted, &rebeam, &changed), 1) << PendingText();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(deleted, row.kinds == kEntryDetailTieEnds ? 0 : 1) << "a flag-only kind's bits are its record";
+    EXPECT_EQ(rebeam, row.kinds == kEntryDetailTuplets ? 1 : 0);
+    ASSERT_EQ(entry.SaveTGF(), 1);
+    std::vector<uint32_t> allowed = row.tags;
+    if (row.kinds & (kEntryDetailSmartShapes | kEntryDetailLyricSmartShapes))
+      allowed.insert(allowed.end(), {KivTag("xS\10O"), KivTag("xMto"), KivTag("xLde"), KivTag("SMOS")});
+    EXPECT_EQ(Unexpected(before, doc.Records(), allowed), std::vector<std::string>());
+    for (uint32_t tag : row.tags) EXPECT_EQ(RecordsOf(doc, tag, row.entry), 0u) << standin::TagText(tag);
+    const EXENTRY is = *StoredEntry(doc, row.entry);
+    EXPECT_EQ(+is.flags, (was.flags & ~row.cleared) | row.set);
+    for (int k = 0; k < is.noteCount; ++k) EXPECT_EQ(+is.notes[k].flags, was.notes[k].flags & ~row.notesCleared);
+    KivException::DiscardPending();
+  }
+}
+
+TEST_F(KivEntryDetailsCopyTest, ClearingASmartShapeMarkDeletesTheShapeWithBothMarks) {
+  standin::Document& doc = Rich();
+  KivRegion region(1, 1);
+  KivEntryPtr entry(1, 1, 1);
+  entry.SetRegion(&region);
+  uint16_t deleted = 0;
+  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailSmartShapes | kEntryDetailLyricSmartShapes, &deleted, nullptr,
+                              nullptr),
+            1)
+      << PendingText();
+  ASSERT_EQ(entry.SaveTGF(), 1);
+  EXPECT_TRUE(doc.Records().Keys(KivTag("xS\10O")).empty());
+  EXPECT_TRUE(doc.Records().Keys(KivTag("xMto")).empty());
+  for (uint32_t number : {1u, 2u}) {
+    EXPECT_TRUE(standin::SmartShapeMarks(doc, number, KivTag("xEde")).empty()) << number;
+    EXPECT_TRUE(standin::SmartShapeMarks(doc, number, KivTag("xLde")).empty()) << number;
+    EXPECT_FALSE(StoredEntry(doc, number)->flags2 & kEntry2SmartShapeMarks) << number;
+  }
+}
+
+TEST_F(KivEntryDetailsCopyTest, ClearingThePositionAdjustmentAndFieldsWithoutRecords) {
+  standin::Document& doc = Rich();
+  KivEntryPtr entry(2, 1, 1);
+  uint16_t deleted = 0, changed = 0;
+  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailPositionAdjustments | kEntryDetailNoteValues, &deleted, nullptr,
+                              &changed),
+            1);
+  EXPECT_EQ(changed, 1) << "the field set to 0, though it was 0";
+  EXPECT_EQ(+entry.Entry()->positionAdjust, 0);
+  EXPECT_EQ(+entry.Entry()->duration, 512) << "note values are not cleared";
+  // An entry that carries a kind's bit without its record loses the bit.
+  entry.Entry()->flags |= kEntryArticulations;
+  changed = 0;
+  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailArticulations, &deleted, nullptr, &changed), 1);
+  EXPECT_FALSE(entry.Entry()->flags & kEntryArticulations);
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(changed, 1);
+  (void)doc;
+}
+
+TEST_F(KivEntryDetailsCopyTest, RelinkingMakesThePartsFollowTheScore) {
+  standin::Document& doc = Rich(true, {1});
+  // Part 1 keeps its own versions of a beam alteration and of the slur.
+  standin::Records(doc).InPart(1).Put(KivTag("HB\2E"), {1, 0}, kivtest::Words(20, {99}));
+  Bytes slur = kivtest::Stored(doc, KivTag("xS\10O"), {1, 0});
+  slur[14] = 77;  // its start's horizontal adjustment
+  standin::Records(doc).InPart(1).Put(KivTag("xS\10O"), {1, 0}, slur);
+  const Bytes scoreAlteration = kivtest::Stored(doc, KivTag("HB\2E"), {1, 0});
+  const Bytes scoreSlur = kivtest::Stored(doc, KivTag("xS\10O"), {1, 0});
+
+  KivRegion region(1, 1);
+  KivEntryPtr entry(1, 1, 1);
+  entry.SetRegion(&region);
+  ASSERT_EQ(RelinkEntryDetails(entry, kAllKinds & ~kEntryDetailPositionAdjustments & ~kEntryDetailFrozenStems, 0),
+            1)
+      << PendingText();
+  EXPECT_EQ(kivtest::Stored(doc, KivTag("HB\2E"), {1, 0}, 1), scoreAlteration);
+  EXPECT_EQ(kivtest::Stored(doc, KivTag("xS\10O"), {1, 0}, 1), scoreSlur);
+  EXPECT_EQ(kivtest::Stored(doc, KivTag("HB\2E"), {1, 0}), scoreAlteration) << "the score's version stays";
+  EXPECT_EQ(FX_GetCurrentPartID(), 0);
+}
+
+TEST_F(KivEntryDetailsCopyTest, RelinkingInAPartGivesTheScoreThePartsOwnEntryFields) {
+  standin::Document& doc = Rich(false, {1});
+  // In part 1 entry 2 is frozen up and moved by 24 (its record of the part's fields).
+  Bytes fields(10, 0);
+  fields[0] = 24;
+  fields[2] = static_cast<uint8_t>(kEntryStemFrozen | kEntryStemUp);
+  fields[3] = static_cast<uint8_t>((kEntryStemFrozen | kEntryStemUp) >> 8);
+  doc.ViewRecords(1).Put(KivTag("PEde"), standin::RecordKey{2, -1, 0}, fields);
+
+  FX_SetCurrentPartID(1);
+  KivEntryPtr inPart(2, 1, 1);
+  ASSERT_EQ(+inPart.Entry()->positionAdjust, 24) << "the part shows its own fields";
+  ASSERT_EQ(RelinkEntryDetails(inPart, kEntryDetailPositionAdjustments, 1), 1) << PendingText();
+  EXPECT_EQ(FX_GetCurrentPartID(), 1);
+  EXPECT_EQ(doc.ViewRecords(1).Keys(KivTag("PEde")).size(), 0u) << "the part follows the score again";
+  const EXENTRY score = *StoredEntry(doc, 2);
+  EXPECT_EQ(+score.positionAdjust, 24);
+  EXPECT_EQ(score.flags & (kEntryStemFrozen | kEntryStemUp), kEntryStemFrozen | kEntryStemUp);
+
+  // In the score the relink only deletes the record.
+  FX_SetCurrentPartID(0);
+  doc.Records().Put(KivTag("PEde"), standin::RecordKey{2, -1, 0}, fields);
+  KivEntryPtr inScore(2, 1, 1);
+  inScore.Entry()->positionAdjust = 5;
+  ASSERT_EQ(RelinkEntryDetails(inScore, kEntryDetailFrozenStems | kEntryDetailPositionAdjustments, 1), 1);
+  EXPECT_EQ(doc.Records().Keys(KivTag("PEde")).size(), 0u);
+  EXPECT_EQ(+StoredEntry(doc, 2)->positionAdjust, 24);
+}
+
 }  // namespace
