@@ -207,12 +207,19 @@ uint16_t KivSmartShapeAssign::IsSame(const KivEntryDetail& other) const {
   return shape_.IsSame(mark->shape_, current);
 }
 
+bool KivSmartShapeAssign::IsLyricOrFlagged() const {
+  return (shape_.Flags() & kShapeEntryAttachedOther) || shape_.Type() == KivSmartShape::kLyricHyphen ||
+         shape_.Type() == KivSmartShape::kLyricExtension;
+}
+
 uint16_t KivSmartShapeAssign::SkipAsSource() const {
   if (IsLoaded() && !shape_.IsLoaded()) return 1;
-  if (shape_.Flags() & kShapeEntryAttachedOther) return 1;
-  if (shape_.Type() == KivSmartShape::kLyricHyphen || shape_.Type() == KivSmartShape::kLyricExtension)
-    return 1;
-  if (!IsStartMark()) return 1;
+  if (IsLyricOrFlagged() || !IsStartMark()) return 1;
+  return IsShapeInEntryRegion() ? 0 : 1;
+}
+
+uint16_t KivSmartShapeAssign::KeepOnClear() const {
+  if (IsLyricOrFlagged() || !IsStartMark()) return 1;
   return IsShapeInEntryRegion() ? 0 : 1;
 }
 

@@ -65,7 +65,9 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
                                 uint16_t forceNew) override;
   uint16_t SkipAsSource() const override;
   uint16_t SkipAsTarget() const override { return IsShapeInEntryRegion() ? 0 : 1; }
-  uint16_t KeepOnClear() const override { return IsStartMark() && IsShapeInEntryRegion() ? 0 : 1; }
+  // The copy never takes lyric hyphens, word extensions and shapes with flag bit 28: a clear and a relink
+  // leave them as they are too.
+  uint16_t KeepOnClear() const override;
   uint16_t KeepOnRelink() const override { return KeepOnClear(); }
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
 
@@ -76,6 +78,9 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   bool IsStartMark() const;
   // The tag of the shape's mark on its end entry: "xEde" for a word extension, else the tag in use.
   uint32_t EndMarkTag();
+
+  // A lyric hyphen, a word extension, or a shape with flag bit 28.
+  bool IsLyricOrFlagged() const;
 
   KivSmartShape& Shape() { return shape_; }
   const KivSmartShape& Shape() const { return shape_; }
