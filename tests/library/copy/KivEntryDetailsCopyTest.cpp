@@ -5,10 +5,12 @@
 #include "library/copy/KivEntryDetailsCopy.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/entries/KivStemDetails.h"
 #include "standin/host/RecordStore.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 
@@ -276,6 +278,75 @@ TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
     EXPECT_EQ(changed, c.changed);
     EXPECT_EQ(rebeam, c.changed);
   }
+}
+
+// The copy of the source entry (cached in its document) onto entry 11 of another document.
+uint16_t CopyAcross(standin::Host& host, standin::Document& source, standin::Document& target, uint64_t kinds,
+                    uint64_t cachedKinds) {
+  host.SetCurrentDocument(source.Id());
+  KivRegion sourceRegion(1, 1);
+  KivEntryPtr from(1, 1, 1);
+  from.SetRegion(&sourceRegion);
+  KivEnigmaCache cache(source.Id(), 0, 0);
+  EXPECT_EQ(CacheEntryDetails(from, cachedKinds, cache), 1);
+  if (kinds & ~cachedKinds & kEntryDetailCustomStems) {
+    // The stem's record alone, without its shape.
+    KivCustomStem stem(from);
+    stem.Clear(0);
+    EXPECT_EQ(stem.Load(), 1);
+    EXPECT_EQ(stem.CacheRecord(cache), 1);
+  }
+  host.SetCurrentDocument(target.Id());
+  from.SetCache(&cache);
+  KivRegion targetRegion(2, 1);
+  KivEntryPtr to(11, 2, 1);
+  to.SetRegion(&targetRegion);
+  uint16_t changed = 0;
+  const uint16_t result = CopyEntryDetails(to, kinds, from, 1, 0, nullptr, &changed, 0);
+  if (changed) {
+    EXPECT_EQ(to.SaveTGF(), 1);
+  }
+  return result;
+}
+
+TEST_F(KivEntryDetailsCopyTest, AKindThatFailsLeavesTheOthersCopied) {
+  standin::Document& source = Rich();
+  standin::Document& target = Rich(false);
+  EXPECT_EQ(CopyAcross(host, source, target, kAllKinds, kAllKinds & ~kEntryDetailCustomStems), 0);
+  EXPECT_EQ(PendingText(), "Internal Application Error at KivEnigmaData::CopyWithDependents->Source data not cached.");
+  EXPECT_TRUE(kivtest::Stored(target, KivTag("USde"), {11, 0}).empty()) << "the stem whose shape is missing";
+  for (uint32_t tag : {KivTag("PT\3E"), KivTag("MIde"), KivTag("tSde"), KivTag("bude"), KivTag("hA\2E"),
+                       KivTag("xEde"), KivTag("sT\3E"), KivTag("odde")})
+    EXPECT_FALSE(kivtest::Stored(target, tag, {11, 0}).empty()) << standin::TagText(tag) << ", before or after it";
+  const EXENTRY entry = *StoredEntry(target, 11);
+  EXPECT_EQ(+entry.positionAdjust, 36) << "the last step";
+}
+
+TEST_F(KivEntryDetailsCopyTest, ACopysHostCallsDontGrowWithTheDocument) {
+  standin::Document& source = Rich();
+  // Targets whose stems are fixed: no metrics are asked for.
+  auto target = [&](int measures) -> standin::Document& {
+    standin::Score score;
+    score.Staves(3).Measures(measures).Music(1, 1, "8:c4+e4@1 8:d4@2 4:e4@3 2:f4@4");
+    score.Music(2, 1, "8:c4+e4{101}@11 8:d4{101}@12 4:e4@13 2:f4@14").Music(2, 2, "1:g4@15");
+    for (int measure = 3; measure <= measures; ++measure) score.Music(2, measure, "8:c4+e4 8:d4 4:e4 2:f4");
+    return Build(score);
+  };
+  standin::Document& small = target(3);
+  standin::Document& large = target(40);
+  std::vector<uint64_t> calls;
+  std::vector<std::map<std::string, int>> perFunction;
+  for (standin::Document* target : {&small, &large}) {
+    host.ClearCalls();
+    ASSERT_EQ(CopyAcross(host, source, *target, kAllKinds, kAllKinds), 1) << PendingText();
+    calls.push_back(host.CallCount());
+    std::map<std::string, int> each;
+    for (const auto& call : host.Calls()) ++each[call.name];
+    perFunction.push_back(each);
+  }
+  EXPECT_EQ(calls[0], calls[1]);
+  for (const auto& [function, n] : perFunction[1])
+    if (perFunction[0][function] != n) ADD_FAILURE() << function << " " << perFunction[0][function] << " " << n;
 }
 
 // The records of an entry under a tag.
