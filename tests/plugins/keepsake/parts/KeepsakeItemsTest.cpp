@@ -7,27 +7,14 @@
 #include <vector>
 
 #include "library/base/KivFx.h"
-#include "library/base/KivHostBinding.h"
 #include "plugins/keepsake/Keepsake.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordTags.h"
+#include "tests/plugins/keepsake/parts/KeepsakePartsTest.h"
 
 namespace {
 
-class KeepsakeItems : public testing::Test {
- protected:
-  void SetUp() override { KivHostBinding::Forget(); }
-
-  // The texts of the alerts shown since the last call.
-  std::vector<std::u16string> TakeAlerts() {
-    std::vector<std::u16string> texts;
-    for (const standin::Alert& alert : host.Alerts()) texts.push_back(alert.text);
-    host.ClearAlerts();
-    return texts;
-  }
-
-  standin::Host host;
-};
+using KeepsakeItems = KeepsakePartsTest;
 
 // The hosts the plug-in runs on.
 constexpr uint32_t kOldestHost = 0x1A200000;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "library/base/KivHostBinding.h"
 #include "plugins/keepsake/Keepsake.h"
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/plugins/keepsake/parts/KeepsakePartsTest.h"
 
 namespace {
 
@@ -86,25 +86,12 @@ std::vector<Record> RecordsOf(const Keepsake::PrefDataBlock& block) {
   return records;
 }
 
-class KeepsakePrefData : public testing::Test {
+class KeepsakePrefData : public KeepsakePartsTest {
  protected:
-  void SetUp() override {
-    KivHostBinding::Forget();
-    standin::win::RegistryDeleteKey(kRoot);
-  }
-
   void Store(int16_t item, uint16_t slot, const Bytes& value) {
     standin::win::RegistrySetValue(kSection, "KSPI" + std::to_string(Keepsake::StoredItemNumber(item, slot)),
                                    value);
   }
-  std::vector<std::u16string> TakeAlerts() {
-    std::vector<std::u16string> texts;
-    for (const standin::Alert& alert : host.Alerts()) texts.push_back(alert.text);
-    host.ClearAlerts();
-    return texts;
-  }
-
-  standin::Host host;
 };
 
 TEST_F(KeepsakePrefData, EachItemAndSlotHasAValueOfItsOwn) {
