@@ -9,16 +9,15 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <type_traits>
 #include <utility>
 
 #include "library/base/KivException.h"
 #include "library/base/KivHostBinding.h"
-#include "library/host/KivFxTypes.h"
 #include "library/layout/KivMetricsCache.h"
 #include "standin/host/Document.h"
 #include "standin/host/Frames.h"
 #include "standin/host/RecordStore.h"
+#include "tests/support/FailingCalls.h"
 
 namespace kivtest::failures {
 
@@ -48,11 +47,7 @@ namespace {
 // current document and part, the number of layers, the duration and key of a measure it has, the regions of
 // the current document) and the ends of what the library began.
 std::set<std::string> FunctionsThatCanFail() {
-  std::set<std::string> functions;
-#define KIV_FAILABLE(name, ret, params) \
-  if (!std::is_void_v<ret>) functions.insert(#name);
-  KIV_FX_FUNCTIONS(KIV_FAILABLE)
-#undef KIV_FAILABLE
+  std::set<std::string> functions = FunctionsWithAnAnswer();
   for (const char* never :
        {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetMeasureDuration",
         "FX_GetKeySig", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})

@@ -33,23 +33,26 @@ void PutFullStyle(standin::Document& doc, uint16_t id) {
   standin::Records(doc).Put(Tag("YFto"), {static_cast<int16_t>(id), 0}, standin::Filled(12, fill));
 }
 
+// A score with full styles 1 and 2; style `id` loaded.
+std::shared_ptr<KivStaffStyle> TwoStyles(standin::Host& host, uint16_t id) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
+  PutFullStyle(doc, 1);
+  PutFullStyle(doc, 2);
+  auto style = std::make_shared<KivStaffStyle>(id);
+  style->Load();
+  return style;
+}
+
 KIV_FAILING_OPERATIONS(StaffStyles) {
   return {
       {"KivStaffStyle_Delete",
        [](standin::Host& host) -> Run {
-         standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
-         PutFullStyle(doc, 1);
-         PutFullStyle(doc, 2);
-         auto style = std::make_shared<KivStaffStyle>(1);
-         style->Load();
+         auto style = TwoStyles(host, 1);
          return [style] { return style->Delete(); };
        }},
       {"KivStaffStyle_Commit_new",
        [](standin::Host& host) -> Run {
-         standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
-         PutFullStyle(doc, 1);
-         auto source = std::make_shared<KivStaffStyle>(1);
-         source->Load();
+         auto source = TwoStyles(host, 1);
          auto copy = std::make_shared<KivStaffStyle>(1);
          copy->Load();
          copy->ClearData(0);
@@ -58,14 +61,10 @@ KIV_FAILING_OPERATIONS(StaffStyles) {
        }},
       {"KivStaffStyle_Commit",
        [](standin::Host& host) -> Run {
-         standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
-         PutFullStyle(doc, 1);
-         PutFullStyle(doc, 2);
-         auto style = std::make_shared<KivStaffStyle>(1);
-         style->Load();
-         auto other = std::make_shared<KivStaffStyle>(2);
-         other->Load();
-         style->CopyAttributes(*other);
+         auto style = TwoStyles(host, 1);
+         KivStaffStyle other(2);
+         other.Load();
+         style->CopyAttributes(other);
          style->Record().mask76 = 0x0003;
          return [style] { return style->Commit(); };
        }},
