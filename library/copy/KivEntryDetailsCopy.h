@@ -8,7 +8,8 @@
 // protocol (KivEntryDetail::CopyDetail, KivNoteDetail::CopyNoteDetail, ClearDetail, RelinkDetail,
 // CacheDetail). The kinds run in a fixed order for each operation; a kind that fails makes the answer 0 and
 // the later kinds still run; what was written before a failure stays (the command's edit is cancelled as a
-// whole when its error aborts).
+// whole when its error aborts). An error left pending on the way (a record the host didn't give) makes the
+// answer 0 too: none of these answers done with an error pending.
 //
 // The target entry lies in the current document. A source entry of another document or part is read
 // through the copy cache its pointer carries (filled in the source's view by CacheEntryDetails); the

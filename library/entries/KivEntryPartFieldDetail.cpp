@@ -13,25 +13,35 @@ constexpr uint32_t kPartFieldBits = kEntryStemFrozen | kEntryStemUp;
 uint16_t KivEntryPartFieldDetail::Relink() {
   const KivEntryPtr& own = EntryPointer();
   const EXENTRY* part = own.Entry();
-  if (FX_GetCurrentPartID() > 0 && part != nullptr) {
+  // The score's fields as they were, to put back when the part's record can't be deleted.
+  bool written = false;
+  uint32_t flags = 0;
+  int16_t adjust = 0;
+  auto writeScore = [&](bool back) -> uint16_t {
     KivRememberedView remembered;
     KivSwitchToScore();
     KivEntryPtr score(own.EntryNumber(), own.StaffId(), own.MeasureNumber(), own.DocumentId(),
                       static_cast<int16_t>(own.LayerIndex()));
-    if (EXENTRY* entry = score.Entry()) {
-      entry->flags = (entry->flags & ~kPartFieldBits) | (part->flags & kPartFieldBits);
-      entry->positionAdjust = part->positionAdjust;
-      const uint16_t saved = score.SaveTGF();
-      remembered.Restore();
-      if (!saved) {
-        KivException::Raise(
-            KivSaveEDataFailed("KivEntryPartFieldDetail::Relink", KivTGFPtr::kSaveFailureTag));
-        return 0;
-      }
+    EXENTRY* entry = score.Entry();
+    if (entry == nullptr) return 1;
+    if (!back) {
+      flags = entry->flags;
+      adjust = entry->positionAdjust;
     }
-  }
+    const uint32_t bits = back ? flags : part->flags;
+    entry->flags = (entry->flags & ~kPartFieldBits) | (bits & kPartFieldBits);
+    entry->positionAdjust = back ? adjust : part->positionAdjust;
+    if (!score.SaveTGF()) {
+      KivException::Raise(KivSaveEDataFailed("KivEntryPartFieldDetail::Relink", KivTGFPtr::kSaveFailureTag));
+      return 0;
+    }
+    written = !back;
+    return 1;
+  };
+  if (FX_GetCurrentPartID() > 0 && part != nullptr && !writeScore(false)) return 0;
   if (!DeleteRecord()) {
     KivException::Raise(KivDeleteEDataFailed("KivEntryPartFieldDetail::Relink", Tag()));
+    if (written) writeScore(true);
     return 0;
   }
   return 1;

@@ -15,8 +15,9 @@ class KivEntryPartFieldDetail : public KivEntryPartFieldDetailBase {
 
   // With a part current: the same entry in the score takes the frozen-stem bits (0x100, 0x1) and the
   // position adjustment that the part shows (the detail's own entry, loaded in the part), and its frame is
-  // saved; then (in the part or the score) the record is deleted. A refused save leaves the record and
-  // answers 0; the view current at the call is current again in every case.
+  // saved; then (in the part or the score) the record is deleted. A refused save leaves the record, a
+  // refused delete puts the score's fields back; both answer 0 with the error pending. The view current at
+  // the call is current again in every case.
   uint16_t Relink() override;
   uint16_t UsesInciZero() const override { return 1; }
 };

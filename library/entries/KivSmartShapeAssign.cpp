@@ -173,7 +173,10 @@ uint16_t KivSmartShapeAssign::Delete(KivEntryPtr& frame) {
   KivEntryPtr end = shape_.EndEntry();
   const uint32_t endTag = EndMarkTag();
   const uint16_t number = Record().shape;
-  if (!shape_.Delete()) return 0;
+  if (!shape_.Delete()) {
+    KivException::Raise(KivDeleteEDataFailed("KivSmartShapeAssign::Delete", shape_.Tag()));
+    return 0;
+  }
   if (!DeleteMark(EntryPointer(), TagInUse(), number, frame)) return 0;
   if (!end.IsEmpty()) {
     const int16_t index = IndexInFrame(frame, end);

@@ -35,10 +35,12 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   uint16_t Load(int16_t inci);
   // The shape (created when new), the mark (which then names it), and the end entry's bit 0x20: in
   // `frame` when the end entry lies in it (the caller saves it), else in the end entry's own frame, saved
-  // here.
+  // here. A write the host refuses part-way answers 0 with the error pending; what went before it stays
+  // (the shape's record and links as far as they went; a new shape whose mark can't be made is deleted).
   uint16_t Commit(KivEntryPtr& frame) override;
   // The shape (its links and record), then its mark on this entry and on its end entry (whose frame is
-  // saved unless it is `frame`'s).
+  // saved unless it is `frame`'s). A delete the host refuses part-way answers 0 with the error pending and
+  // leaves what went before it gone: the shape's links, then the shape, then its marks go in this order.
   uint16_t Delete(KivEntryPtr& frame) override;
   // The shape relinked (record, links and marks), and this mark made again at the end of the entry's
   // marks as every relinked detail is.

@@ -62,15 +62,22 @@ class EntryDetailsTest : public EntryTest {
 
   // The score with staves 1-3 and measures 1-3; `withDetails` puts the details on entries 1 and 3.
   standin::Document& Rich(bool withDetails = true, std::vector<int16_t> parts = {}) {
+    return RichScore(host, withDetails, std::move(parts));
+  }
+
+ public:
+  static standin::Document& RichScore(standin::Host& host, bool withDetails = true,
+                                      std::vector<int16_t> parts = {}) {
     standin::Score score;
     score.Staves(3).Measures(3).Parts(parts);
     score.Music(1, 1, withDetails ? SourceMusic() : "8:c4+e4@1 8:d4@2 4:e4@3 2:f4@4").Music(1, 2, "1:g4@5");
     score.Music(2, 1, "8:c4+e4@11 8:d4@12 4:e4@13 2:f4@14").Music(2, 2, "1:g4@15");
-    standin::Document& doc = Build(score);
+    standin::Document& doc = score.Build(host);
     if (withDetails) AddDetails(doc);
     return doc;
   }
 
+ protected:
   static void AddDetails(standin::Document& doc) {
     standin::PutShape(doc, 4, standin::ShapeData({{2, 0, 1, 1}}, {{0.25, 3, 1}}, 0x40));
     standin::Records(doc)

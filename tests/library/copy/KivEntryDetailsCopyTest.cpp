@@ -92,7 +92,8 @@ class KivEntryDetailsCopyTest : public EntryDetailsTest {
   }
 
   // The lines of the differences between two stores that don't name one of the tags.
-  static std::vector<std::string> Unexpected(const standin::RecordStore& before, const standin::RecordStore& after,
+  static std::vector<std::string> Unexpected(const standin::RecordStore& before,
+                                             const standin::RecordStore& after,
                                              const std::vector<uint32_t>& tags) {
     std::vector<std::string> lines;
     const std::string diff = standin::DiffStores(before, after);
@@ -173,7 +174,8 @@ TEST_F(KivEntryDetailsCopyTest, AllKindsCopyEverythingAndASecondCopyAddsNothing)
       EXPECT_GT(doc.Records().Keys(tag).size(), before.Keys(tag).size()) << standin::TagText(tag);
   const EXENTRY source = *StoredEntry(doc, 1);
   const EXENTRY target = *StoredEntry(doc, 11);
-  EXPECT_EQ(+target.flags, +source.flags) << "every kind's bit, the stem frozen up and reversed, the beam break";
+  EXPECT_EQ(+target.flags, +source.flags)
+      << "every kind's bit, the stem frozen up and reversed, the beam break";
   EXPECT_EQ(+target.positionAdjust, 36);
   for (int k = 0; k < 2; ++k) EXPECT_EQ(+target.notes[k].flags, +source.notes[k].flags) << k;
 
@@ -252,14 +254,15 @@ TEST_F(KivEntryDetailsCopyTest, FromAnotherPartTheDefinitionsAreTheDocumentsOwn)
   ASSERT_EQ(CopyEntryDetails(to, kAllKinds, from, 1, 0, nullptr, nullptr, 0), 1) << PendingText();
   for (uint32_t tag : {kArticulationDefinitionTag, kShapeDefinitionTag, KivTag("evxt")})
     EXPECT_EQ(doc.Records().Keys(tag).size(), before.Keys(tag).size()) << standin::TagText(tag);
-  EXPECT_EQ(kivtest::Stored(doc, KivTag("MIde"), {11, 0})[0], kivtest::Stored(doc, KivTag("MIde"), {1, 0})[0]);
+  EXPECT_EQ(kivtest::Stored(doc, KivTag("MIde"), {11, 0})[0],
+            kivtest::Stored(doc, KivTag("MIde"), {1, 0})[0]);
   EXPECT_EQ(kivtest::Stored(doc, KivTag("USde"), {11, 0}), kivtest::Stored(doc, KivTag("USde"), {1, 0}));
   EXPECT_EQ(kivtest::Stored(doc, KivTag("EvdS"), {11, 0}), kivtest::Stored(doc, KivTag("EvdS"), {1, 0}));
 }
 
 TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
-  standin::Document& doc = Build(standin::Score().Staves(1).Measures(1).Music(
-      1, 1, "8:c4{200000}@1 8:d4@2 4r@3 8r@4 8:e4@5 4:f4@6"));
+  standin::Document& doc = Build(
+      standin::Score().Staves(1).Measures(1).Music(1, 1, "8:c4{200000}@1 8:d4@2 4r@3 8r@4 8:e4@5 4:f4@6"));
   standin::Records(doc).Put(KivTag("MIde"), {1, 0}, kivtest::Words(14, {1}));
   ASSERT_EQ(Copy(kEntryDetailArticulations | kEntryDetailNoteValues, 1, 2), 1);
   EXPECT_EQ(kivtest::Stored(doc, KivTag("MIde"), {2, 0})[0], 1) << "the definition";
@@ -313,11 +316,13 @@ TEST_F(KivEntryDetailsCopyTest, AKindThatFailsLeavesTheOthersCopied) {
   standin::Document& source = Rich();
   standin::Document& target = Rich(false);
   EXPECT_EQ(CopyAcross(host, source, target, kAllKinds, kAllKinds & ~kEntryDetailCustomStems), 0);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivEnigmaData::CopyWithDependents->Source data not cached.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivEnigmaData::CopyWithDependents->Source data not cached.");
   EXPECT_TRUE(kivtest::Stored(target, KivTag("USde"), {11, 0}).empty()) << "the stem whose shape is missing";
   for (uint32_t tag : {KivTag("PT\3E"), KivTag("MIde"), KivTag("tSde"), KivTag("bude"), KivTag("hA\2E"),
                        KivTag("xEde"), KivTag("sT\3E"), KivTag("odde")})
-    EXPECT_FALSE(kivtest::Stored(target, tag, {11, 0}).empty()) << standin::TagText(tag) << ", before or after it";
+    EXPECT_FALSE(kivtest::Stored(target, tag, {11, 0}).empty())
+        << standin::TagText(tag) << ", before or after it";
   const EXENTRY entry = *StoredEntry(target, 11);
   EXPECT_EQ(+entry.positionAdjust, 36) << "the last step";
 }
@@ -346,7 +351,8 @@ TEST_F(KivEntryDetailsCopyTest, ACopysHostCallsDontGrowWithTheDocument) {
   }
   EXPECT_EQ(calls[0], calls[1]);
   for (const auto& [function, n] : perFunction[1])
-    if (perFunction[0][function] != n) ADD_FAILURE() << function << " " << perFunction[0][function] << " " << n;
+    if (perFunction[0][function] != n)
+      ADD_FAILURE() << function << " " << perFunction[0][function] << " " << n;
 }
 
 // The records of an entry under a tag.
@@ -417,7 +423,8 @@ TEST_F(KivEntryDetailsCopyTest, ClearingAKindDeletesItsRecordsAndTheBitsNoOtherR
     for (uint32_t tag : row.tags) EXPECT_EQ(RecordsOf(doc, tag, row.entry), 0u) << standin::TagText(tag);
     const EXENTRY is = *StoredEntry(doc, row.entry);
     EXPECT_EQ(+is.flags, (was.flags & ~row.cleared) | row.set);
-    for (int k = 0; k < is.noteCount; ++k) EXPECT_EQ(+is.notes[k].flags, was.notes[k].flags & ~row.notesCleared);
+    for (int k = 0; k < is.noteCount; ++k)
+      EXPECT_EQ(+is.notes[k].flags, was.notes[k].flags & ~row.notesCleared);
     KivException::DiscardPending();
   }
 }
@@ -428,8 +435,8 @@ TEST_F(KivEntryDetailsCopyTest, ClearingASmartShapeMarkDeletesTheShapeWithBothMa
   KivEntryPtr entry(1, 1, 1);
   entry.SetRegion(&region);
   uint16_t deleted = 0;
-  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailSmartShapes | kEntryDetailLyricSmartShapes, &deleted, nullptr,
-                              nullptr),
+  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailSmartShapes | kEntryDetailLyricSmartShapes, &deleted,
+                              nullptr, nullptr),
             1)
       << PendingText();
   ASSERT_EQ(entry.SaveTGF(), 1);
@@ -446,8 +453,8 @@ TEST_F(KivEntryDetailsCopyTest, ClearingThePositionAdjustmentAndFieldsWithoutRec
   standin::Document& doc = Rich();
   KivEntryPtr entry(2, 1, 1);
   uint16_t deleted = 0, changed = 0;
-  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailPositionAdjustments | kEntryDetailNoteValues, &deleted, nullptr,
-                              &changed),
+  ASSERT_EQ(ClearEntryDetails(entry, kEntryDetailPositionAdjustments | kEntryDetailNoteValues, &deleted,
+                              nullptr, &changed),
             1);
   EXPECT_EQ(changed, 1) << "the field set to 0, though it was 0";
   EXPECT_EQ(+entry.Entry()->positionAdjust, 0);
@@ -475,8 +482,9 @@ TEST_F(KivEntryDetailsCopyTest, RelinkingMakesThePartsFollowTheScore) {
   KivRegion region(1, 1);
   KivEntryPtr entry(1, 1, 1);
   entry.SetRegion(&region);
-  ASSERT_EQ(RelinkEntryDetails(entry, kAllKinds & ~kEntryDetailPositionAdjustments & ~kEntryDetailFrozenStems, 0),
-            1)
+  ASSERT_EQ(
+      RelinkEntryDetails(entry, kAllKinds & ~kEntryDetailPositionAdjustments & ~kEntryDetailFrozenStems, 0),
+      1)
       << PendingText();
   EXPECT_EQ(kivtest::Stored(doc, KivTag("HB\2E"), {1, 0}, 1), scoreAlteration);
   EXPECT_EQ(kivtest::Stored(doc, KivTag("xS\10O"), {1, 0}, 1), scoreSlur);

@@ -108,18 +108,20 @@ TEST_F(KivBeamDetailsTest, WhereEachKindMeansSomething) {
        KivBeamAlt(alone).AppliesHere()},
       {"beam extension", KivBeamExtension(first).AppliesHere(), KivBeamExtension(second).AppliesHere(),
        KivBeamExtension(alone).AppliesHere()},
-      {"secondary beam break", KivSecondaryBeamBreak(first).AppliesHere(), KivSecondaryBeamBreak(second).AppliesHere(),
-       KivSecondaryBeamBreak(alone).AppliesHere()},
-      {"stub direction", KivBeamStubDirection(first).AppliesHere(), KivBeamStubDirection(second).AppliesHere(),
-       KivBeamStubDirection(alone).AppliesHere()},
+      {"secondary beam break", KivSecondaryBeamBreak(first).AppliesHere(),
+       KivSecondaryBeamBreak(second).AppliesHere(), KivSecondaryBeamBreak(alone).AppliesHere()},
+      {"stub direction", KivBeamStubDirection(first).AppliesHere(),
+       KivBeamStubDirection(second).AppliesHere(), KivBeamStubDirection(alone).AppliesHere()},
       {"stem alteration", KivStemAlt(first).AppliesHere(), KivStemAlt(second).AppliesHere(),
        KivStemAlt(alone).AppliesHere()},
       {"stem alteration under a beam", KivStemAlt(first, KivStemAlt::kBeamed).AppliesHere(),
-       KivStemAlt(second, KivStemAlt::kBeamed).AppliesHere(), KivStemAlt(alone, KivStemAlt::kBeamed).AppliesHere()},
+       KivStemAlt(second, KivStemAlt::kBeamed).AppliesHere(),
+       KivStemAlt(alone, KivStemAlt::kBeamed).AppliesHere()},
       {"custom stem", KivCustomStem(first).AppliesHere(), KivCustomStem(second).AppliesHere(),
        KivCustomStem(alone).AppliesHere()},
   };
-  const uint16_t expected[][3] = {{1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}};
+  const uint16_t expected[][3] = {{1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0},
+                                  {0, 0, 1}, {1, 1, 0}, {1, 1, 1}};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(cases[i].first, expected[i][0]) << cases[i].kind;
     EXPECT_EQ(cases[i].second, expected[i][1]) << cases[i].kind;
@@ -149,7 +151,9 @@ TEST_F(KivBeamDetailsTest, TheSharedBitStaysWhileAnyOfItsKindsHasARecord) {
 
 TEST_F(KivBeamDetailsTest, ACustomStemUpdatedKeepsItsShape) {
   standin::Document& doc = Score();
-  standin::Records(doc).Put(KivTag("USde"), {1, 0}, Words(10, {4, 1})).Put(KivTag("USde"), {11, 0}, Words(10, {9}));
+  standin::Records(doc)
+      .Put(KivTag("USde"), {1, 0}, Words(10, {4, 1}))
+      .Put(KivTag("USde"), {11, 0}, Words(10, {9}));
   KivTGFPtr source(1, 1, 0), target(2, 1, 0);
   for (KivTGFPtr* frame : {&source, &target}) frame->EntryRecord(0)->flags |= kEntryBeamAlterations;
   KivEntryPtr from = source.EntryAt(0), to = target.EntryAt(0);
@@ -169,7 +173,8 @@ TEST_F(KivBeamDetailsTest, AnEmptyRecordStaysWhereALinkedPartShowsItOtherwise) {
   ASSERT_EQ(alteration.Load(), 1);
   alteration.Record().alterations[0] = 0;
   ASSERT_EQ(alteration.Commit(entry), 1);
-  EXPECT_EQ(kivtest::Stored(doc, kPrimary, {1, 0}), Words(20, {0, 0, 0, 0, 0, 12, 0xFFFF})) << "saved, not deleted";
+  EXPECT_EQ(kivtest::Stored(doc, kPrimary, {1, 0}), Words(20, {0, 0, 0, 0, 0, 12, 0xFFFF}))
+      << "saved, not deleted";
 
   // A part whose version differs only in the preference shows it the same: the empty record goes.
   standin::Records(doc).InPart(1).Put(kPrimary, {1, 0}, Words(20, {0, 0, 0, 0, 0, 30, 0xFFFF}));

@@ -42,14 +42,16 @@ class KivEntryDetailCopyTest : public kivtest::EntryTest {
       out.push_back(bytes[0]);
     }
   }
-  static void Articulate(standin::Document& doc, uint32_t entry, std::initializer_list<uint16_t> definitions) {
+  static void Articulate(standin::Document& doc, uint32_t entry,
+                         std::initializer_list<uint16_t> definitions) {
     int16_t inci = 0;
     for (uint16_t definition : definitions)
-      standin::Records(doc).Put(kArticulation, {static_cast<int32_t>(entry), inci++}, Words(14, {definition}));
+      standin::Records(doc).Put(kArticulation, {static_cast<int32_t>(entry), inci++},
+                                Words(14, {definition}));
     standin::FrameKey key;
     std::size_t index = 0;
-    const standin::Frame* frame = doc.Frames().FindEntry(entry > 10 ? 2 : 1, entry % 10 == 6 ? 2 : 1, entry,
-                                                         &key, &index);
+    const standin::Frame* frame =
+        doc.Frames().FindEntry(entry > 10 ? 2 : 1, entry % 10 == 6 ? 2 : 1, entry, &key, &index);
     std::vector<EXENTRY> entries = frame->entries;
     entries[index].flags |= kEntryArticulations;
     doc.Frames().Put(key, std::move(entries), frame->number);
@@ -133,7 +135,8 @@ TEST_F(KivEntryDetailCopyTest, NotesAndRestsAndTheKindsThatPassBetweenThem) {
 
 TEST_F(KivEntryDetailCopyTest, WhereTheSourceLacksAOneRecordKindTheTargetsIsEmptied) {
   standin::Document& doc = Score();
-  for (int32_t entry : {11, 13}) standin::Records(doc).Put(KivTag("EUde"), {entry, 0}, Words(10, {40, 0, 0, 0, 1}));
+  for (int32_t entry : {11, 13})
+    standin::Records(doc).Put(KivTag("EUde"), {entry, 0}, Words(10, {40, 0, 0, 0, 1}));
   KivTGFPtr target(2, 1, 0);
   for (int16_t i : {0, 2}) target.EntryRecord(i)->flags |= 0x4000 | kEntryStemUp | kEntryStemFrozen;
   KivTGFPtr frame(1, 1, 0);
@@ -170,8 +173,9 @@ TEST_F(KivEntryDetailCopyTest, APrimaryBeamBreakTakesTheSourcesStateExceptOnLong
     KivEntryPtr from, to;
     bool after;
   };
-  for (Case c : {Case{source.EntryAt(0), target.EntryAt(1), true}, Case{source.EntryAt(1), target.EntryAt(1), false},
-                 Case{source.EntryAt(0), whole.EntryAt(0), false}}) {
+  for (Case c :
+       {Case{source.EntryAt(0), target.EntryAt(1), true}, Case{source.EntryAt(1), target.EntryAt(1), false},
+        Case{source.EntryAt(0), whole.EntryAt(0), false}}) {
     KivPrimaryBeamBreak from(c.from);
     uint16_t changed = 0;
     ASSERT_EQ(KivPrimaryBeamBreak(c.to).CopyDetail(from, c.to, 0, 0, 0, &changed, 0), 1);
@@ -223,8 +227,9 @@ TEST_F(KivEntryDetailCopyTest, CachingAKindTakesEveryRecordOfItAndTheEntrysDirec
   KivEntryPtr entry = frame.EntryAt(0);
   KivEnigmaCache other(static_cast<uint16_t>(doc.Id() + 1), 0, 0);
   EXPECT_EQ(KivArticulation(entry).CacheDetail(other), 0);
-  EXPECT_EQ(PendingText(), "Internal Application Error at KivEntryDetail::CacheDetail->Wrong Enigma Document for "
-                           "Enigma Cache.");
+  EXPECT_EQ(PendingText(),
+            "Internal Application Error at KivEntryDetail::CacheDetail->Wrong Enigma Document for "
+            "Enigma Cache.");
   EXPECT_FALSE(other.HasItems());
   KivException::DiscardPending();
 

@@ -20,7 +20,8 @@ class KivNoteDetailCopyTest : public kivtest::EntryTest {
  protected:
   // Staff 1 holds the source entry (1), staff 2 the target (11), in measure 1.
   standin::Document& Pair(const std::string& source, const std::string& target) {
-    return Build(standin::Score().Staves(2).Measures(1).Music(1, 1, source + "@1").Music(2, 1, target + "@11"));
+    return Build(
+        standin::Score().Staves(2).Measures(1).Music(1, 1, source + "@1").Music(2, 1, target + "@11"));
   }
   // The note id and second word of each accidental alteration of an entry, in inci order.
   static std::vector<std::pair<int, int>> Accidentals(const standin::Document& doc, int32_t entry) {
@@ -72,7 +73,8 @@ TEST_F(KivNoteDetailCopyTest, TargetNotesTakeTheSourceNoteAtTheirIndexOrOfTheirP
   standin::Document& longer = Pair("4:c4+e4{400000}", "4:c4+e4+g4");
   standin::Records(longer).Put(kAccidental, {1, 0}, Words(20, {2, 82}));
   ASSERT_EQ(CopyNotes<KivAccidentalMods>(0), 1);
-  EXPECT_EQ(Accidentals(longer, 11), (std::vector<std::pair<int, int>>{{2, 82}})) << "the third note takes none";
+  EXPECT_EQ(Accidentals(longer, 11), (std::vector<std::pair<int, int>>{{2, 82}}))
+      << "the third note takes none";
 }
 
 TEST_F(KivNoteDetailCopyTest, TiesThatAreNoteBitsAloneAndAChordTiedThroughout) {
@@ -127,11 +129,17 @@ TEST_F(KivNoteDetailCopyTest, ANotesOccurrenceIsCountedAmongItsOwnRecords) {
 }
 
 TEST_F(KivNoteDetailCopyTest, TheWrittenAlterationAsTheStaffShowsIt) {
-  standin::Document& doc =
-      Build(standin::Score().Staves(3).Measures(2).KeyFormat(3, 0).KeyValue(2, 0x0300).Music(1, 1, "4:b#4@1")
-                .Music(2, 1, "4:b4@2").Music(3, 2, "4:b4@3"));
+  standin::Document& doc = Build(standin::Score()
+                                     .Staves(3)
+                                     .Measures(2)
+                                     .KeyFormat(3, 0)
+                                     .KeyValue(2, 0x0300)
+                                     .Music(1, 1, "4:b#4@1")
+                                     .Music(2, 1, "4:b4@2")
+                                     .Music(3, 2, "4:b4@3"));
   // Staff 2 keeps its key, a step up with a flat more; staff 3 is keyless.
-  standin::EditStaff(doc, 2, [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 0x0F00 | 1; });
+  standin::EditStaff(doc, 2,
+                     [](EDTStaffSpec2014& s) { s.transposition = kStaffTransposeKeepsKey | 0x0F00 | 1; });
   standin::EditStaff(doc, 3, [](EDTStaffSpec2014& s) {
     s.transposition = kStaffTransposeKeepsKey | 1;
     s.flags132 |= kStaffKeyless;

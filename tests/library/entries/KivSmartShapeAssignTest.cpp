@@ -170,7 +170,8 @@ TEST_F(KivSmartShapeAssignTest, TwoShapesStartingOnOneEntryAreBothRelinked) {
 
 TEST_F(KivSmartShapeAssignTest, LyricShapesAreLeftToTheLyricsAndADeleteTakesBothMarks) {
   standin::Document& doc = Build(standin::Score().Measures(1).Music(1, 1, "4@1 4@2 4@3 4@4"));
-  const int16_t extension = standin::PutSmartShape(doc, NoteShape(KivSmartShape::kLyricExtension, 1, 1, 1, 1, 3));
+  const int16_t extension =
+      standin::PutSmartShape(doc, NoteShape(KivSmartShape::kLyricExtension, 1, 1, 1, 1, 3));
   // A word extension that starts on a lyric: "xLde" on its start entry, "xEde" on its end.
   standin::RecordStore& records = doc.Records();
   const standin::Bytes mark = *records.Find(kMark, standin::RecordKey{1, -1, 0});
