@@ -5,6 +5,7 @@
 #include "library/copy/KivEntryDetailsCopy.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -163,6 +164,37 @@ TEST_F(KivEntryDetailsCopyTest, OptionsAloneAndAnEmptyMaskChangeNothing) {
 constexpr uint64_t kAllKinds = 0x3FFFFFFF & ~(uint64_t{0x4} | kEntryDetailTieAlterationsOnly |
                                               kEntryDetailSingleNoteValues | kEntryDetailMatchByPitch);
 
+// The copy of the source entry (cached in its document; then `afterCaching` runs) onto entry 11 of another
+// document.
+uint16_t CopyAcross(standin::Host& host, standin::Document& source, standin::Document& target, uint64_t kinds,
+                    uint64_t cachedKinds, const std::function<void()>& afterCaching = {}) {
+  host.SetCurrentDocument(source.Id());
+  KivRegion sourceRegion(1, 1);
+  KivEntryPtr from(1, 1, 1);
+  from.SetRegion(&sourceRegion);
+  KivEnigmaCache cache(source.Id(), 0, 0);
+  EXPECT_EQ(CacheEntryDetails(from, cachedKinds, cache), 1);
+  if (kinds & ~cachedKinds & kEntryDetailCustomStems) {
+    // The stem's record alone, without its shape.
+    KivCustomStem stem(from);
+    stem.Clear(0);
+    EXPECT_EQ(stem.Load(), 1);
+    EXPECT_EQ(stem.CacheRecord(cache), 1);
+  }
+  if (afterCaching) afterCaching();
+  host.SetCurrentDocument(target.Id());
+  from.SetCache(&cache);
+  KivRegion targetRegion(2, 1);
+  KivEntryPtr to(11, 2, 1);
+  to.SetRegion(&targetRegion);
+  uint16_t changed = 0;
+  const uint16_t result = CopyEntryDetails(to, kinds, from, 1, 0, nullptr, &changed, 0);
+  if (changed) {
+    EXPECT_EQ(to.SaveTGF(), 1);
+  }
+  return result;
+}
+
 TEST_F(KivEntryDetailsCopyTest, AllKindsCopyEverythingAndASecondCopyAddsNothing) {
   standin::Document& doc = Rich();
   const standin::RecordStore before = doc.Records();
@@ -192,26 +224,15 @@ TEST_F(KivEntryDetailsCopyTest, IntoAnotherDocumentTheDependentsComeAlongOrAreTa
   standin::Records(target).Put(
       kArticulationDefinitionTag, {2, 0},
       standin::ArticulationDefinition({.mainChar = 0xE4A0, .mainFont = 1, .placement = 4}));
-  host.SetCurrentDocument(source.Id());
-  KivRegion sourceRegion(1, 1);
-  KivEntryPtr from(1, 1, 1);
-  from.SetRegion(&sourceRegion);
-  KivEnigmaCache cache(source.Id(), 0, 0);
-  ASSERT_EQ(CacheEntryDetails(from, kAllKinds, cache), 1) << PendingText();
   // The copy reads the cache, not the source document: its entry details are gone by then.
-  for (const KindRow& row : KindRows())
-    for (uint32_t tag : row.tags)
-      if (tag != KivTag("xEde") && tag != KivTag("xLde") && tag != KivTag("xS\10O") && tag != KivTag("xMto"))
-        for (const standin::RecordKey& key : source.Records().Keys(tag)) source.Records().Drop(tag, key);
-
-  host.SetCurrentDocument(target.Id());
-  from.SetCache(&cache);
-  KivRegion targetRegion(2, 1);
-  KivEntryPtr to(11, 2, 1);
-  to.SetRegion(&targetRegion);
-  uint16_t changed = 0;
-  ASSERT_EQ(CopyEntryDetails(to, kAllKinds, from, 1, 0, nullptr, &changed, 0), 1) << PendingText();
-  ASSERT_EQ(to.SaveTGF(), 1);
+  auto dropDetails = [&source] {
+    for (const KindRow& row : KindRows())
+      for (uint32_t tag : row.tags)
+        if (tag != KivTag("xEde") && tag != KivTag("xLde") && tag != KivTag("xS\10O") &&
+            tag != KivTag("xMto"))
+          for (const standin::RecordKey& key : source.Records().Keys(tag)) source.Records().Drop(tag, key);
+  };
+  ASSERT_EQ(CopyAcross(host, source, target, kAllKinds, kAllKinds, dropDetails), 1) << PendingText();
 
   auto word = [&](uint32_t tag, std::initializer_list<int32_t> key, std::size_t at) {
     const Bytes bytes = kivtest::Stored(target, tag, key);
@@ -281,35 +302,6 @@ TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
     EXPECT_EQ(changed, c.changed);
     EXPECT_EQ(rebeam, c.changed);
   }
-}
-
-// The copy of the source entry (cached in its document) onto entry 11 of another document.
-uint16_t CopyAcross(standin::Host& host, standin::Document& source, standin::Document& target, uint64_t kinds,
-                    uint64_t cachedKinds) {
-  host.SetCurrentDocument(source.Id());
-  KivRegion sourceRegion(1, 1);
-  KivEntryPtr from(1, 1, 1);
-  from.SetRegion(&sourceRegion);
-  KivEnigmaCache cache(source.Id(), 0, 0);
-  EXPECT_EQ(CacheEntryDetails(from, cachedKinds, cache), 1);
-  if (kinds & ~cachedKinds & kEntryDetailCustomStems) {
-    // The stem's record alone, without its shape.
-    KivCustomStem stem(from);
-    stem.Clear(0);
-    EXPECT_EQ(stem.Load(), 1);
-    EXPECT_EQ(stem.CacheRecord(cache), 1);
-  }
-  host.SetCurrentDocument(target.Id());
-  from.SetCache(&cache);
-  KivRegion targetRegion(2, 1);
-  KivEntryPtr to(11, 2, 1);
-  to.SetRegion(&targetRegion);
-  uint16_t changed = 0;
-  const uint16_t result = CopyEntryDetails(to, kinds, from, 1, 0, nullptr, &changed, 0);
-  if (changed) {
-    EXPECT_EQ(to.SaveTGF(), 1);
-  }
-  return result;
 }
 
 TEST_F(KivEntryDetailsCopyTest, AKindThatFailsLeavesTheOthersCopied) {
