@@ -21,6 +21,8 @@
 #include "library/measures/KivEnclosure.h"
 #include "library/measures/KivText.h"
 
+class KivMarkingCategory;
+
 class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 38> {
  public:
   static constexpr uint32_t kTag = KivTag("TDOS");
@@ -100,6 +102,8 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
   uint16_t LoadRecordOnly() override { return KivEnigmaVarLen::Load(); }
+  // For a definition whose record alone was loaded: its text block and enclosure.
+  uint16_t LoadTextAndEnclosure() { return LoadCompanions(nullptr); }
   // A cleared record: zeros, placement 3, position24 2.
   void Clear() override;
 
@@ -113,6 +117,22 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   // the measure's metrics: measured at systemScale, new staffScale); 0 without a leading font with effect
   // 0x40, for left justification, or for a scale of 0. Defined with the fonts (entries family).
   int32_t MeasureTextWidth(const EMeasureMetrics2014& scales) const;
+
+  // Makes this a new definition (number kNone, reset, the fixed part only) of the category: its number in
+  // the category word with the bits "font from the category" and "position from the category", and the
+  // category's six position words.
+  void InitForCategory(const KivMarkingCategory& category);
+  // The number of a definition of the current document equal to this one (the loose comparison): without
+  // a category any definition (KivEnigmaData::FindMatchingRecordInDocument), else the first of the same
+  // category; kNone when there is none.
+  uint16_t FindIdenticalInCategory();
+  // Whether the definition's category uses its staff list: 0 without a category; a category that doesn't
+  // load leaves a load error pending and answers 0.
+  uint16_t UsesStaffList() const;
+  // The first definition of the document described exactly "Stride: ignore grace notes" whose category uses
+  // no staff list: 1 with `out` holding it (also when its category doesn't load: the error is pending);
+  // none: 0 with `out` reset to a new definition.
+  static uint16_t FindIgnoreGraceNotesMarker(KivTextExpression& out);
 
  private:
   // The reference at byte 4 counts while kExpressionReferenceInUse is set and it is not 0.
