@@ -140,6 +140,19 @@ uint16_t KivTextExpression::Commit() {
   return enclosure_.Commit();
 }
 
+uint16_t KivTextExpression::CommitNew() {
+  if (IsLoaded()) return Commit();
+  const uint16_t block = text_.Cmper1();
+  const uint16_t rawText = text_.RawText().Cmper1();
+  if (Commit()) return 1;
+  if (Cmper1() != kNone) KivEnigmaData::Delete();
+  if (text_.Cmper1() != block) text_.KivEnigmaData::Delete();
+  if (text_.RawText().Cmper1() != rawText) text_.RawText().Delete();
+  SetCmper1(static_cast<int16_t>(kNone));
+  Reset(0);
+  return 0;
+}
+
 uint16_t KivTextExpression::Create() {
   if (checkCategoryOnCreate_) {
     const uint16_t number = CategoryNumber();

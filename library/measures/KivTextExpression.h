@@ -74,6 +74,11 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   // The text block first (byte 0 becomes its number, or 0 without text), then the record (kept
   // kExpressionEnclosure), then the enclosure.
   uint16_t Commit() override;
+  // Commit for a new definition that leaves nothing behind when it fails: the records the refused commit
+  // made before it failed (the text block and its raw text, a definition the host made but could not give
+  // back) are deleted again, and the wrapper is an empty new definition. A loaded definition is committed as
+  // Commit does.
+  uint16_t CommitNew();
   // Refused (29999) unless no definition follows this one; else the enclosure, the text block and the
   // record.
   uint16_t Delete() override;

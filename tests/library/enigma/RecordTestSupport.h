@@ -87,11 +87,14 @@ class HideableExpression : public KivScoreExprBase {
 };
 
 // The host functions whose answer can say that the host couldn't (every function with an answer but the
-// questions a host always answers and the ends of what the caller began).
+// questions a host always answers, the ends of what the caller began, and the dialogs through which the
+// user answers a question).
 inline std::set<std::string> RefusableHostFunctions() {
   std::set<std::string> functions;
-#define KIV_REFUSABLE(name, ret, params) \
-  if (!std::is_void_v<ret>) functions.insert(#name);
+#define KIV_REFUSABLE(name, ret, params)                                                            \
+  if (!std::is_void_v<ret> && std::string(#name).find("Dlg") == std::string::npos &&                \
+      std::string(#name).find("Dialog") == std::string::npos)                                       \
+    functions.insert(#name);
   KIV_FX_FUNCTIONS(KIV_REFUSABLE)
 #undef KIV_REFUSABLE
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
