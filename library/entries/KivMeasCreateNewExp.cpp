@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivFont.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
@@ -33,6 +34,7 @@ uint16_t JustificationOf(int16_t alignment) {
 }  // namespace
 
 uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, int32_t y) const {
+  const bool pending = KivException::IsPending();
   const auto measure = static_cast<uint16_t>(Cmper1());
   // The measure on the staff's slot (every slot for no staff, or a staff without one).
   KivRegion region(staff > 0 ? static_cast<uint16_t>(staff) : 0, measure);
@@ -48,7 +50,15 @@ uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, in
   target.Unhide();
   // An assignment found again was adjusted when it was made: adjusting it again would move it once more.
   if (!exists) target.AdjustForFixedSizeText();
-  if (!target.Commit()) {
+  // A read that failed (an assignment or measure the host didn't give) could hide an equal assignment:
+  // nothing is written.
+  if (!pending && KivException::IsPending()) return 0;
+  // The record, then the measure's bit for its expressions; a refused bit takes the record back.
+  // (A commit that leaves an error of its own, the definition not read back, is taken back too.)
+  KivRecordUndo undo;
+  if (!undo.Commit(target, kAssignContext) || (!pending && KivException::IsPending()) ||
+      !target.UpdateMeasureFlags()) {
+    undo.Undo();
     KivException::Raise(KivSaveEDataFailed(kAssignContext, target.Tag()));
     return 0;
   }
@@ -57,6 +67,7 @@ uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, in
 
 uint16_t KivMeas::CreateNewExp(int16_t staff, const char16_t* text, uint16_t font, uint16_t size, uint16_t effects,
                                int16_t alignment, int32_t x, int32_t y, uint16_t category) const {
+  const bool pending = KivException::IsPending();
   KivTextExpression definition;
   definition.Text().RawText().SetText(text != nullptr ? text : u"");
   KivFont leading;
@@ -71,12 +82,20 @@ uint16_t KivMeas::CreateNewExp(int16_t staff, const char16_t* text, uint16_t fon
   // Only a definition of the same category is taken: one of the user's own elsewhere in the document stays
   // where it is.
   uint16_t number = definition.FindIdenticalInCategory();
-  if (number == KivTextExpression::kNone) {
-    if (!definition.Commit()) {
+  if (!pending && KivException::IsPending()) return 0;
+  const bool made = number == KivTextExpression::kNone;
+  if (made) {
+    if (!definition.CommitNew()) {
       KivException::Raise(KivSaveEDataFailed(kTextContext, definition.Tag()));
       return 0;
     }
     number = static_cast<uint16_t>(definition.Cmper1());
   }
-  return CreateNewExp(number, staff, x, y);
+  const uint16_t assigned = CreateNewExp(number, staff, x, y);
+  if (assigned == 0 && made) {
+    // The definition made for the assignment that failed goes again (the last definition: it can).
+    KivTextExpression unused(number);
+    if (unused.Load()) unused.Delete();
+  }
+  return assigned;
 }

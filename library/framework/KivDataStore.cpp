@@ -1,5 +1,6 @@
 #include "library/framework/KivDataStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -80,19 +81,16 @@ std::u16string RecordDescription(Kiv* plugin) {
   return KivVarStringUtf16(IDS_KIV_DATA_STORE_RECORD_DESCRIPTION, name).Text();
 }
 
-// The category's first definition, which tells the user what the category is for. A failure is not
-// reported (and the error it left is dropped); answers the definition's number, kNone when it wasn't made.
+// The category's first definition, which tells the user what the category is for; answers its number,
+// kNone when it wasn't made.
 uint16_t MakeNotice(const KivMarkingCategory& category) {
-  const bool pending = KivException::IsPending();
   KivTextExpression notice;
   notice.InitForCategory(category);
   std::u16string text(KivVarStringUtf16(IDS_KIV_DATA_STORE_NOTICE).Text());
   if (text.size() > kNoticeUnits) text.resize(kNoticeUnits);
   SetText(notice, text);
   notice.SetDescription(KivVarStringUtf16(IDS_KIV_DATA_STORE_NOTICE_DESCRIPTION).Text());
-  if (notice.CommitNew()) return static_cast<uint16_t>(notice.Cmper1());
-  if (!pending) KivException::DiscardPending();
-  return KivTextExpression::kNone;
+  return notice.CommitNew() ? static_cast<uint16_t>(notice.Cmper1()) : KivTextExpression::kNone;
 }
 
 // Takes back what a write that failed made: the notice definition and the category.
@@ -174,19 +172,24 @@ uint32_t DataStoreRead(int16_t recordId, uint32_t key, void* buffer, uint32_t le
   if (!payload) return 0;
   if (buffer == nullptr) return DataStoreDecodeHex(*payload, nullptr, 0);
   // Decoded into a scratch buffer first: an invalid payload leaves the caller's buffer untouched.
-  std::vector<uint8_t> bytes(length);
+  std::vector<uint8_t> bytes(std::max<uint32_t>(length, 1));
   const uint32_t decoded = DataStoreDecodeHex(*payload, bytes.data(), length);
-  if (decoded != 0 || UpToZero(*payload).empty()) std::memcpy(buffer, bytes.data(), length);
+  if (length > 0 && (decoded != 0 || UpToZero(*payload).empty())) std::memcpy(buffer, bytes.data(), length);
   return decoded;
 }
 
 uint16_t DataStoreWrite(Kiv* plugin, int16_t recordId, uint32_t key, const void* payload, uint32_t length) {
+  constexpr const char* kContext = "DataStoreWrite";
+  const bool pending = KivException::IsPending();
   KivTextExpression expression;
   const bool exists = DataStoreFind(recordId, key, expression).has_value();
   KivMarkingCategory category;
+  const bool stored = category.LoadByName(kKivDataStoreCategory) != 0;
+  // A read that failed could hide the record: nothing is written.
+  if (!pending && KivException::IsPending()) return 0;
   int16_t madeCategory = -1;
   uint16_t madeNotice = KivTextExpression::kNone;
-  if (!category.LoadByName(kKivDataStoreCategory)) {
+  if (!stored) {
     if (exists) return 0;
     const uint16_t answer = ShowDontShowAgainAlert(plugin, plugin != nullptr ? plugin->HostWindow() : nullptr,
                                                    kOkCancel, IDS_KIV_DATA_STORE_CONFIRM_CATEGORY, kCategoryNarrow);
@@ -195,9 +198,18 @@ uint16_t DataStoreWrite(Kiv* plugin, int16_t recordId, uint32_t key, const void*
       VLFX_DeleteSettings(kAlertPrefix, IDS_KIV_DATA_STORE_CONFIRM_CATEGORY, kKivDontShowAgainSection);
       return 0;
     }
-    if (!category.CreateWithName(kKivDataStoreCategory)) return 0;
+    if (!category.CreateWithName(kKivDataStoreCategory)) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivAppError(kContext, "Could not create the data store's Marking Category."));
+      return 0;
+    }
     madeCategory = static_cast<int16_t>(category.Cmper1());
+    // The category goes only with its notice: a category the user can't tell the purpose of is not made.
     madeNotice = MakeNotice(category);
+    if (madeNotice == KivTextExpression::kNone) {
+      Unmake(madeNotice, madeCategory);
+      return 0;
+    }
   }
   std::u16string text = DataStoreKeyText(recordId, key);
   const auto* bytes = static_cast<const uint8_t*>(payload);

@@ -48,7 +48,7 @@ void CheckRead(int16_t id, uint32_t key, uint32_t length) {
   if (buffer[length] != kUnread) kivfuzz::Broken("a read wrote past the length");
   for (uint32_t i = read; i < length && read > 0; ++i)
     if (buffer[i] != 0) kivfuzz::Broken("a read left bytes behind its answer that aren't zero");
-  if (read == 0 && size > 0) kivfuzz::Broken("a payload with bytes read as none");
+  if (read == 0 && size > 0 && length > 0) kivfuzz::Broken("a payload with bytes read as none");
   if (read == 0)
     for (uint32_t i = 0; i < length; ++i)
       if (buffer[i] != kUnread && buffer[i] != 0) kivfuzz::Broken("a read of nothing wrote into the buffer");

@@ -6,10 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
-#include <type_traits>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivHostBinding.h"
@@ -17,7 +14,6 @@
 #include "library/entries/KivEntryRecordWrappers.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
-#include "library/host/KivFxTypes.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
 
@@ -85,62 +81,5 @@ class HideableExpression : public KivScoreExprBase {
     return record && ((*record)[kFlags] | (*record)[kFlags + 1] << 8) & kHidden;
   }
 };
-
-// The host functions whose answer can say that the host couldn't (every function with an answer but the
-// questions a host always answers, the ends of what the caller began, and the dialogs through which the
-// user answers a question).
-inline std::set<std::string> RefusableHostFunctions() {
-  std::set<std::string> functions;
-#define KIV_REFUSABLE(name, ret, params)                                                            \
-  if (!std::is_void_v<ret> && std::string(#name).find("Dlg") == std::string::npos &&                \
-      std::string(#name).find("Dialog") == std::string::npos)                                       \
-    functions.insert(#name);
-  KIV_FX_FUNCTIONS(KIV_REFUSABLE)
-#undef KIV_REFUSABLE
-  for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
-                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
-                            "FX_GetCurERegions", "FX_EndFinaleEdit"})
-    functions.erase(never);
-  return functions;
-}
-
-// A library operation that writes several records, run once as it should (it must answer 1) and then again
-// for each call it made of each refusable host function with that one call refused, from the same document
-// each time (`arrange` readies what lies outside the document before each run: the user's answers, caches):
-// a run that answers 0 leaves the records as they were, a run that answers 1 leaves no error pending.
-// Answers the number of refused runs.
-template <typename Arrange, typename Operation>
-int ExpectRefusedCallsLeaveTheRecords(standin::Host& host, standin::Document& doc, Arrange arrange,
-                                      Operation operation) {
-  const standin::Document::Snapshot before = doc.TakeSnapshot();
-  arrange();
-  host.ClearCalls();
-  EXPECT_EQ(operation(), 1) << "the run without a refusal";
-  std::map<std::string, uint64_t> counts;
-  for (const standin::FxCall& call : host.Calls()) ++counts[call.name];
-  KivException::DiscardPending();
-  int refused = 0;
-  for (const std::string& function : RefusableHostFunctions()) {
-    for (uint64_t n = 1; n <= counts[function]; ++n) {
-      doc.Restore(before);
-      arrange();
-      host.ArmFailure(function, n);
-      const uint16_t answer = operation();
-      const bool failed = host.Failed();
-      host.ArmFailure(function, 0);
-      if (!failed) continue;
-      ++refused;
-      if (answer == 0) {
-        EXPECT_EQ(standin::DiffStores(before.records, doc.TakeSnapshot().records), "")
-            << function << " call " << n << " refused";
-      } else {
-        EXPECT_FALSE(KivException::IsPending()) << function << " call " << n << " refused, answer 1";
-      }
-      KivException::DiscardPending();
-    }
-  }
-  doc.Restore(before);
-  return refused;
-}
 
 }  // namespace kivtest

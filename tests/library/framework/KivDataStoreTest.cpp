@@ -1,7 +1,7 @@
 // The in-document data store as the plug-ins use it: records kept as hidden text expressions in the category
 // "Vel Plug-In Data", made after the user agreed, read, replaced and deleted by record id and key, in every
-// open document, its parts and its saved file; what a damaged record text reads as; and what a refused host
-// call leaves.
+// open document, its parts and its saved file; and what a damaged record text reads as. (What a refused host
+// call leaves: tests/library/failures/DataStoreFailures.cpp.)
 #include "library/framework/KivDataStore.h"
 
 #include <gtest/gtest.h>
@@ -250,28 +250,6 @@ TEST_F(KivDataStoreTest, EachOpenDocumentPartAndSavedFileHasItsOwnRecords) {
   ASSERT_NE(reopened, nullptr) << error;
   host.SetCurrentDocument(reopened->Id());
   EXPECT_EQ(Read(kWarble, 0, 1), Bytes{2});
-}
-
-TEST_F(KivDataStoreTest, ARefusedHostCallLeavesTheDocumentAsItWas) {
-  // The user agrees whenever asked (a refused walk of the categories looks like a document without the
-  // store); the questions of runs that ended before asking are taken back afterwards.
-  const auto agree = [this] {
-    DataStoreForgetPlaces();
-    host.TheUser().OnDialog(kAlert, [](DialogUser& d) { d.Press(IDOK); });
-  };
-  const auto refusals = [&](auto operation) {
-    const int refused = kivtest::ExpectRefusedCallsLeaveTheRecords(host, doc, agree, operation);
-    while (host.TheUser().UnplayedDialogScripts() > 0) host.TheUser().TakeDialogScript(kAlert);
-    return refused;
-  };
-  // The first write: category, notice and record.
-  EXPECT_GT(refusals([this] { return Write(kWarble, 0, kLinks); }), 10);
-  // A write over a record, a new record beside it, and a delete.
-  agree();
-  ASSERT_EQ(Write(kWarble, 0, kLinks), 1);
-  EXPECT_GT(refusals([this] { return Write(kWarble, 0, {5}); }), 3);
-  EXPECT_GT(refusals([this] { return Write(kWarble, 7, {5}); }), 3);
-  EXPECT_GT(refusals([] { return DataStoreDelete(kWarble, 0); }), 3);
 }
 
 TEST_F(KivDataStoreTest, EveryRecordOfARecordIdIsReadByKey) {

@@ -87,12 +87,6 @@ TEST_F(KivMarkingCategoryTest, ACategoryCreatedByNameIsACopyOfCategoryFour) {
   EXPECT_EQ(twice.CreateWithName(u"Vel Plug-In Data"), 0) << "the name exists";
   EXPECT_EQ(doc.Records().Keys(tags::kCategoryRaw).size(), 2u);
 
-  // Every refused host call leaves the document without a trace of the category.
-  const int refused = kivtest::ExpectRefusedCallsLeaveTheRecords(host, doc, [] {}, [] {
-    KivMarkingCategory made;
-    return made.CreateWithName(u"Another");
-  });
-  EXPECT_GT(refused, 3);
   standin::RemoveCategory(doc.Records(), 4);
   KivMarkingCategory without;
   EXPECT_EQ(without.CreateWithName(u"Another"), 0) << "no category 4 to copy";
