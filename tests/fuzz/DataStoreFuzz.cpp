@@ -16,25 +16,17 @@
 #include <map>
 #include <vector>
 
-#include "library/framework/Kiv.h"
 #include "library/framework/KivDataStore.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/support/NamedPlugIn.h"
 
 namespace {
 
 constexpr int16_t kWarble = 22100;
 constexpr int16_t kPartMap = 21801;
 constexpr uint8_t kUnread = 0xEE;
-
-class Plugin : public Kiv {
- public:
-  Plugin() : Kiv(nullptr, 22100, 0) {}
-  uint32_t ConfigSize() override { return 0; }
-  void* ConfigData() override { return nullptr; }
-  const char16_t* Name() override { return u"Warble"; }
-};
 
 uint32_t Key(kivfuzz::Input& input) {
   return static_cast<uint32_t>(input.Word()) | static_cast<uint32_t>(input.Word()) << 16;
@@ -91,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (how & 1) {
       std::size_t taken = 0;
       const uint8_t* payload = input.Take(40, &taken);
-      Plugin plugin;
+      kivtest::NamedPlugIn plugin(u"Warble");
       if (DataStoreWrite(&plugin, kWarble, first, payload, static_cast<uint32_t>(taken))) {
         std::vector<uint8_t> back(taken + 1, kUnread);
         const uint32_t read = DataStoreRead(kWarble, first, back.data(), static_cast<uint32_t>(taken));

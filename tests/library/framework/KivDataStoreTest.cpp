@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "library/base/KivFx.h"
-#include "library/framework/Kiv.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivTextExpression.h"
 #include "standin/host/DialogUser.h"
@@ -21,6 +20,7 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/NamedPlugIn.h"
 
 namespace {
 
@@ -31,17 +31,6 @@ constexpr int16_t kWarble = 22100;
 constexpr int16_t kStride = 21800;
 constexpr uint16_t kAlert = 20001;
 constexpr char kAnswers[] = "Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert";
-
-class Plugin : public Kiv {
- public:
-  explicit Plugin(HWND window, const char16_t* name = u"Warble") : Kiv(window, 22100, 0), name_(name) {}
-  uint32_t ConfigSize() override { return 0; }
-  void* ConfigData() override { return nullptr; }
-  const char16_t* Name() override { return name_; }
-
- private:
-  const char16_t* name_;
-};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -97,7 +86,7 @@ class KivDataStoreTest : public kivtest::RecordTest {
   static std::string Printable(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
   standin::Document& doc = NewDocument();
-  Plugin plugin{host.Window()};
+  kivtest::NamedPlugIn plugin{u"Warble", 22100, host.Window()};
   std::u16string question;
 };
 
@@ -154,7 +143,7 @@ TEST_F(KivDataStoreTest, RecordsAreKeptApartByRecordIdAndKey) {
   ASSERT_EQ(Write(kWarble, 10, {0x10}), 1);
   ASSERT_EQ(Write(kWarble, 1, {0x01}), 1) << "22100:1: is no prefix of 22100:10: 10";
   ASSERT_EQ(Write(kStride, 65537, {0xAB, 0xCD}), 1);
-  Plugin roster(host.Window(), u"Roster");
+  kivtest::NamedPlugIn roster(u"Roster", 20700, host.Window());
   ASSERT_EQ(DataStoreWrite(&roster, 20700, 1, "\x02", 1), 1);
   const std::vector<std::string> definitions = Definitions();
   ASSERT_EQ(definitions.size(), 5u);
