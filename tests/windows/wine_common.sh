@@ -26,11 +26,24 @@ use_locale() {  # <windows build>
   fi
 }
 
+# Windows draws dialogs in "MS Shell Dlg", which Wine draws in its own Tahoma (fonts-wine). Debian's Wine
+# doesn't look for its fonts where the package puts them: without them in the prefix's font folder it
+# draws in a substitute of other metrics, and the dialog-fit check would measure the wrong font.
+use_fonts() {  # <wine prefix>
+  local folder="$1/drive_c/windows/Fonts" font
+  [ -e /usr/share/wine/fonts/tahoma.ttf ] || { echo "fonts-wine is not installed" >&2; return 1; }
+  mkdir -p "$folder"
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$folder/${font##*/}" ] || ln -s "$font" "$folder/"
+  done
+}
+
 finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
   local build
   build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
   shift
   mkdir -p "$build/wineprefix"
+  use_fonts "$build/wineprefix" || return 1
   use_locale "$build" || return 1
   # The plug-ins keep their settings and window positions in the registry, which Wine keeps in the prefix:
   # each run starts without them, as kivhost's own registry does (what --registry gives is written after).
