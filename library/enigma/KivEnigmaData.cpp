@@ -217,7 +217,16 @@ uint16_t KivEnigmaData::Create() {
     KivException::Raise(KivAppError(kContext, "Attempted to Create but already Loaded."));
     return 0;
   }
-  if (CreateInHost()) LoadRecordOnly();
+  KivEnigmaKey asked;
+  FillKey(asked);
+  if (CreateInHost() && !LoadRecordOnly()) {
+    // The host made the record but doesn't give it back: it goes again, and the wrapper keeps the key it
+    // asked for, so that nothing stays of the failed create and a second one makes the record once.
+    KivEnigmaKey made;
+    FillKey(made);
+    FX_DeleteEData(tag_, made.bytes, version_);
+    TakeKey(asked);
+  }
   if (!loaded_) KivException::Raise(KivCreateEDataFailed(kContext, tag_));
   return loaded_;
 }

@@ -232,6 +232,7 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   uint16_t DetailKeyEquals(const KivEnigmaKey& key) const;
 
  private:
+  friend class KivRecordUndo;  // puts back the key and state of a wrapper whose write it takes back
   // The last record before the key (cmper1, inci 0), as LoadLastInci and LoadLastCmper1 set it up.
   uint16_t LoadPrevious(const char* context);
   // The dependent-structure id of a serialized field under a stored version.

@@ -7,6 +7,10 @@ uint16_t KivShapeNoteAttributes::Create() {
     KivException::Raise(KivCreateEDataFailed("KivShapeNotesBase<EDTShapeNoteAttributes>::Create", Tag()));
     return 0;
   }
+  // The host keeps the record for every valid id: it is saved; a refused save leaves the wrapper unloaded,
+  // as a failed create does.
   SetLoaded(1);
-  return Save();
+  if (Save()) return 1;
+  SetLoaded(0);
+  return 0;
 }

@@ -7,6 +7,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivText.h"
 
 namespace {
@@ -142,33 +143,55 @@ uint16_t KivStaffStyle::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targe
 }
 
 uint16_t KivStaffStyle::Commit() {
-  if (!KivEnigmaData::Commit()) return 0;
+  constexpr const char* kContext = "KivStaffStyle::Commit";
+  KivRecordUndo undo;
+  if (!undo.Commit(*this, kContext)) return 0;
   SetDependentIds();
   uint16_t result = 1;
-  ForEachDependent([&result](KivEnigmaData& record) {
-    if (result && !record.Commit()) result = 0;
+  ForEachDependent([&](KivEnigmaData& record) {
+    if (result && !undo.Commit(record, kContext)) result = 0;
   });
+  if (!result) undo.Undo();
   return result;
 }
 
 uint16_t KivStaffStyle::DeleteDependents() {
-  uint16_t all = 1;
+  KivRecordUndo undo;
+  if (DeleteDependents(undo)) return 1;
+  undo.Undo();
+  return 0;
+}
+
+uint16_t KivStaffStyle::DeleteDependents(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivStaffStyle::DeleteDependents";
   for (uint16_t id : {Record().fullName, Record().abbreviatedName}) {
     if (id == 0) continue;
+    // The text block before the raw text it names.
     KivText text(KivRawText::kTextBlockTag, static_cast<int16_t>(id));
-    if (!text.Load() || !text.Delete()) all = 0;
+    if (!text.Load()) continue;
+    if (!undo.Delete(text, kContext)) return 0;
+    if (text.RawText().IsLoaded() && !undo.Delete(text.RawText(), kContext)) return 0;
   }
-  ForEachDependent([&all](KivEnigmaData& record) {
-    if (record.IsLoaded() && !record.Delete()) all = 0;
+  uint16_t all = 1;
+  ForEachDependent([&](KivEnigmaData& record) {
+    if (all && record.IsLoaded() && !undo.Delete(record, kContext)) all = 0;
   });
+  if (all)
+    ForEachDependent([](KivEnigmaData& record) {
+      if (record.IsLoaded()) record.Reset(-1);
+    });
   return all;
 }
 
 uint16_t KivStaffStyle::Delete() {
-  DeleteDependents();
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  // The style first (a refusal changes nothing), then what it names; a refused delete of one of those
+  // brings back what went before it.
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, "KivStaffStyle::Delete")) return 0;
+  if (!DeleteDependents(undo)) {
+    undo.Undo();
+    return 0;
+  }
   Reset(-1);
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "library/measures/KivShapeNoteAttributes.h"
 
 class KivEnigmaCache;
+class KivRecordUndo;
 
 class KivStaffStyle : public KivStaffStyleBase {
  public:
@@ -41,8 +42,11 @@ class KivStaffStyle : public KivStaffStyleBase {
   // Resets and loads every dependent under the style id: through the cache when it reads another document
   // or part, else from the current one. Answers 1.
   uint16_t LoadDependents(KivEnigmaCache* cache);
-  // Deletes the name texts and every loaded dependent; 1 when every delete succeeded.
+  // Deletes the name texts (each text block before its raw text) and every loaded dependent; 1 when every
+  // delete succeeded. A refused delete brings back what went before it, answers 0 and leaves
+  // KivDeleteEDataFailed (29995) pending; the second form leaves that to the caller's undo.
   uint16_t DeleteDependents();
+  uint16_t DeleteDependents(KivRecordUndo& undo);
   // 0 when the style overrides everything, else 1.
   uint16_t IsPartialStyle() const override { return OverridesEverything() ? 0 : 1; }
 
@@ -50,9 +54,11 @@ class KivStaffStyle : public KivStaffStyleBase {
   uint16_t Load() override;
   uint16_t LoadNext() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
-  // The record, then each dependent under the style id in member order; the first failure answers 0.
+  // The record, then each dependent under the style id in member order. The first failure answers 0 with
+  // its error pending and takes back what the commit wrote: the records are as before.
   uint16_t Commit() override;
-  // The texts and dependents, then the record.
+  // The record, then its name texts and dependents. A refused delete brings back what went before it and
+  // answers 0 with KivDeleteEDataFailed (29995) pending: the records are as before.
   uint16_t Delete() override;
   // The source's record (this style's name texts and fret instrument kept) and its loaded dependents.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;

@@ -16,15 +16,14 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "library/host/KivFxTypes.h"
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/FailingCalls.h"
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/MusicTestPlugin.h"
 #include "tests/testplugin/TestModelessPlugin.h"
@@ -80,11 +79,7 @@ std::vector<Command> Commands() {
 // there is a selection while the document's whole region is always given) and the ends of what the plug-in
 // began (an undoable edit, a mass edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
-  std::set<std::string> functions;
-#define KIV_FAILABLE(name, ret, params) \
-  if (!std::is_void_v<ret>) functions.insert(#name);
-  KIV_FX_FUNCTIONS(KIV_FAILABLE)
-#undef KIV_FAILABLE
+  std::set<std::string> functions = FunctionsWithAnAnswer();
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
                             "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
                             "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})

@@ -1,0 +1,123 @@
+#include "library/enigma/KivRecordUndo.h"
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivStaffView.h"
+
+namespace {
+
+// Makes a document and part current, each only when it differs.
+void MakeCurrent(uint16_t document, uint16_t part) {
+  if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
+  if (static_cast<uint16_t>(FX_GetCurrentPartID()) != part) FX_SetCurrentPartID(static_cast<int16_t>(part));
+}
+
+}  // namespace
+
+KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) {
+  Write write{kind,
+              record.Tag(),
+              {},
+              record.Version(),
+              FX_GetCurrentEnigmaDocument(),
+              static_cast<uint16_t>(FX_GetCurrentPartID()),
+              {},
+              nullptr,
+              {},
+              0,
+              0};
+  record.FillKey(write.key);
+  return write;
+}
+
+bool KivRecordUndo::Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes) {
+  const uint32_t size = record.DataSizeRaw();
+  if (size == 0) return false;
+  bytes.assign(size, 0);
+  KivEnigmaKey key;
+  record.FillKey(key);
+  uint32_t got = size;
+  return FX_LoadEData(record.Tag(), key.bytes, bytes.data(), &got, record.Version()) != 0;
+}
+
+uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
+  Write write = Of(record, Write::kDeleted);
+  const auto* data = static_cast<const uint8_t*>(record.DataBuffer());
+  if (data != nullptr) write.bytes.assign(data, data + record.DataSizeRaw());
+  KivEnigmaKey key = write.key;
+  if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
+    KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    return 0;
+  }
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
+uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context) {
+  const bool stored = record.IsLoaded() != 0;
+  Write write = Of(record, stored ? Write::kSaved : Write::kCreated);
+  write.wrapper = &record;
+  write.wrapperKey = write.key;
+  write.wrapperLoaded = record.loaded_;
+  write.wrapperCreated = record.created_;
+  if (stored && !Stored(record, write.bytes)) {
+    KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+    return 0;
+  }
+  if (!record.KivEnigmaData::Commit()) {
+    record.TakeKey(write.wrapperKey);
+    record.loaded_ = write.wrapperLoaded;
+    record.created_ = write.wrapperCreated;
+    if (!KivException::IsPending()) {
+      if (stored)
+        KivException::Raise(KivSaveEDataFailed(context, record.Tag()));
+      else
+        KivException::Raise(KivCreateEDataFailed(context, record.Tag()));
+    }
+    return 0;
+  }
+  if (stored && !record.IsLoaded()) write.kind = Write::kDeleted;  // an empty record was deleted
+  if (!stored && !record.IsLoaded()) return 1;                     // nothing to store: nothing written
+  if (write.kind == Write::kCreated) record.FillKey(write.key);    // the key the host gave
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
+void KivRecordUndo::Created(const KivEnigmaData& record) {
+  writes_.push_back(Of(record, Write::kCreated));
+}
+
+void KivRecordUndo::Forget() {
+  for (Write& write : writes_) write.wrapper = nullptr;
+}
+
+uint16_t KivRecordUndo::Undo() {
+  if (writes_.empty()) return 1;
+  const KivRememberedView saved;
+  uint16_t all = 1;
+  for (auto write = writes_.rbegin(); write != writes_.rend(); ++write) {
+    MakeCurrent(write->document, write->part);
+    KivEnigmaKey key = write->key;
+    auto size = static_cast<uint32_t>(write->bytes.size());
+    uint16_t done = 0;
+    switch (write->kind) {
+      case Write::kDeleted:
+        done = FX_CreateEData(write->tag, key.bytes, write->bytes.data(), size, write->version);
+        break;
+      case Write::kCreated:
+        done = FX_DeleteEData(write->tag, key.bytes, write->version);
+        break;
+      case Write::kSaved:
+        done = FX_SaveEData(write->tag, key.bytes, write->bytes.data(), size, write->version);
+        break;
+    }
+    if (!done) all = 0;
+    if (write->wrapper != nullptr) {
+      write->wrapper->TakeKey(write->wrapperKey);
+      write->wrapper->loaded_ = write->wrapperLoaded;
+      write->wrapper->created_ = write->wrapperCreated;
+    }
+  }
+  writes_.clear();
+  return all;
+}

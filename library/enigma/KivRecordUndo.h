@@ -1,0 +1,69 @@
+// KivRecordUndo: the record writes of one operation that writes several records, kept so that the operation
+// can take them back when a later write is refused, and leave the document as it found it.
+//
+//     KivRecordUndo undo;
+//     if (!undo.Delete(style) || !undo.Delete(style.DrumStaff())) {
+//       undo.Undo();       // the records deleted so far come back, newest first
+//       return 0;          // with the error pending
+//     }
+//
+// Each write is one record of the wrapper given (never what a class's own Delete or Commit takes along), in
+// the view current at the call: a record deleted is created again under its key with the bytes it had; a
+// record created is deleted; a record saved gets the bytes it had before back. A write the host refuses
+// leaves the error pending (the first error wins) and is not kept. Undo writes in the view each write was
+// made in and makes the view current at its call current again; it is meant for records keyed by their own
+// numbers (a record whose later incis the host closes up on a delete comes back at the end of its list).
+// Delete leaves the wrapper as it is (the caller resets it once the whole operation is done); a wrapper that
+// Commit wrote gets its key and loaded state back from Undo, so the wrappers of a commit must outlive the
+// undo or be forgotten first (Forget).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "library/enigma/KivEnigmaData.h"
+
+class KivRecordUndo {
+ public:
+  KivRecordUndo() = default;
+  KivRecordUndo(const KivRecordUndo&) = delete;
+  KivRecordUndo& operator=(const KivRecordUndo&) = delete;
+
+  // Deletes the wrapper's record through the host and keeps what it held; the wrapper must hold the
+  // record's bytes as the host has them (loaded and unchanged). A refusal leaves KivDeleteEDataFailed (29995)
+  // pending with the context given.
+  uint16_t Delete(KivEnigmaData& record, const char* context);
+  // Commits the wrapper's record by the KivEnigmaData::Commit rules and keeps what the host held before: the
+  // stored bytes of a record that is saved or deleted (read first), or that the record was created. A
+  // refusal leaves the commit's error pending, or KivSaveEDataFailed (29996) / KivDeleteEDataFailed with the
+  // context given where the commit left none.
+  uint16_t Commit(KivEnigmaData& record, const char* context);
+  // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
+  void Created(const KivEnigmaData& record);
+  // Drops the wrappers the kept writes name (Undo then leaves them alone); the writes stay kept.
+  void Forget();
+
+  // Takes back every kept write, newest first, and forgets them. Answers 1 when every write was taken back.
+  uint16_t Undo();
+  bool IsEmpty() const { return writes_.empty(); }
+
+ private:
+  struct Write {
+    enum Kind { kDeleted, kCreated, kSaved } kind;
+    uint32_t tag;
+    KivEnigmaKey key;
+    uint32_t version;
+    uint16_t document;
+    uint16_t part;
+    std::vector<uint8_t> bytes;  // what the record held (kDeleted, kSaved)
+    KivEnigmaData* wrapper;      // the wrapper a commit wrote, with its state before the commit
+    KivEnigmaKey wrapperKey;
+    uint16_t wrapperLoaded;
+    uint16_t wrapperCreated;
+  };
+  // The record's bytes as the host stores them now; false when the host doesn't give them.
+  static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
+  static Write Of(const KivEnigmaData& record, Write::Kind kind);
+
+  std::vector<Write> writes_;
+};

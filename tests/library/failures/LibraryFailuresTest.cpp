@@ -1,0 +1,268 @@
+// The library's own failure test (LibraryFailures.h says what it holds): each registered operation runs once
+// as it should, then once for every call it made of every host function that answers something, with that
+// one call failing as the host fails (it does nothing and answers zero).
+#include "tests/library/failures/LibraryFailures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "library/base/KivException.h"
+#include "library/base/KivHostBinding.h"
+#include "library/layout/KivMetricsCache.h"
+#include "standin/host/Document.h"
+#include "standin/host/Frames.h"
+#include "standin/host/RecordStore.h"
+#include "tests/support/FailingCalls.h"
+
+namespace kivtest::failures {
+
+namespace {
+
+std::vector<std::vector<Operation> (*)()>& Files() {
+  static std::vector<std::vector<Operation> (*)()> files;
+  return files;
+}
+
+}  // namespace
+
+Registrar::Registrar(std::vector<Operation> (*operations)()) {
+  Files().push_back(operations);
+}
+
+std::vector<Operation> AllOperations() {
+  std::vector<Operation> all;
+  for (auto* file : Files())
+    for (Operation& operation : file()) all.push_back(std::move(operation));
+  return all;
+}
+
+namespace {
+
+// Every function whose answer can say that the host couldn't, but the questions a host always answers (the
+// current document and part, the number of layers, the duration and key of a measure it has, the regions of
+// the current document) and the ends of what the library began.
+std::set<std::string> FunctionsThatCanFail() {
+  std::set<std::string> functions = FunctionsWithAnAnswer();
+  for (const char* never :
+       {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetMeasureDuration",
+        "FX_GetKeySig", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+    functions.erase(never);
+  return functions;
+}
+
+// The questions whose failing answer can't be told from "there is none" (no such record, no next record, no
+// staff in that slot, no metrics ...): a run that answers done after one of them failed made what it could of
+// a document that seemed to lack something, and is not held to the result of the clean run. It still may
+// not answer done with an error pending, nor answer failed with anything changed.
+const std::set<std::string> kQuestions = {"FX_LoadEData",
+                                          "FX_NextEData",
+                                          "FX_PreviousEData",
+                                          "FX_LoadTGF",
+                                          "FX_SlotToInst",
+                                          "FX_InstToSlot",
+                                          "FX_GetNextPartID",
+                                          "FX_GetNextEnigmaDocument",
+                                          "FX_GetShowLayer",
+                                          "FX_GetMeasureMetrics",
+                                          "FX_GetEntryMetrics",
+                                          "FX_GetEntryMetrics2014",
+                                          "FX_GetTGFEntryMetrics",
+                                          "FX_GetTextMetrics_UTF16",
+                                          "FX_GetPartName_UTF16",
+                                          "FX_CountParts",
+                                          "FX_FontNameToNum_UTF16",
+                                          "FX_FontNumToName_UTF16",
+                                          "FX_GetCurrentWindowInfo",
+                                          "FX_GetDocumentPath",
+                                          "FX_GetMeasureNumberString",
+                                          "FX_GetSyllable_UTF16",
+                                          "FX_AutoNumberedName_UTF16"};
+
+// The documents of a host as they stand, by id, and which view is current.
+struct World {
+  std::map<uint16_t, standin::Document::Snapshot> documents;
+  uint16_t current = 0;
+  std::map<uint16_t, int16_t> parts;  // each document's current part
+};
+
+World Take(standin::Host& host) {
+  World world;
+  for (const auto& document : host.Documents()) {
+    world.documents.emplace(document->Id(), document->TakeSnapshot());
+    world.parts[document->Id()] = document->CurrentPart();
+  }
+  world.current = host.CurrentDocumentId();
+  return world;
+}
+
+bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
+  return a.records == b.records && a.views == b.views && a.frames == b.frames;
+}
+
+bool SameDocuments(const World& a, const World& b) {
+  if (a.documents.size() != b.documents.size()) return false;
+  for (const auto& [id, snapshot] : a.documents) {
+    const auto other = b.documents.find(id);
+    if (other == b.documents.end() || !Same(snapshot, other->second)) return false;
+  }
+  return true;
+}
+
+// What differs between two worlds, for a failure's message.
+std::string Diff(const World& expected, const World& actual) {
+  std::string text;
+  for (const auto& [id, snapshot] : expected.documents) {
+    const auto other = actual.documents.find(id);
+    if (other == actual.documents.end()) {
+      text += "document " + std::to_string(id) + " is gone\n";
+      continue;
+    }
+    const std::string prefix = "document " + std::to_string(id) + ": ";
+    std::string diff = standin::DiffStores(snapshot.records, other->second.records);
+    for (const auto& [part, store] : snapshot.views) {
+      const auto found = other->second.views.find(part);
+      if (found != other->second.views.end())
+        diff += standin::DiffStores(store, found->second);
+      else
+        diff += "part " + std::to_string(part) + "'s records are gone\n";
+    }
+    diff += standin::DiffFrames(snapshot.frames, other->second.frames);
+    if (!diff.empty()) text += prefix + "\n" + diff;
+  }
+  return text;
+}
+
+// One run of an operation in a fresh host, with one call failing (none when `function` is empty).
+struct Outcome {
+  int32_t answer = 0;
+  bool failed = false;  // the armed call came
+  std::string pending;  // the pending error's message, empty when none
+  World before;
+  World after;
+  std::vector<std::string> problems;   // what the host or the run noticed that may never be
+  std::vector<standin::FxCall> calls;  // the run's calls (when asked for)
+  // The second run, after a run that answered 0: its answer, pending error and the world after it.
+  int32_t retryAnswer = 0;
+  std::string retryPending;
+  World retried;
+};
+
+std::string PendingMessage() {
+  const KivException* pending = KivException::Pending();
+  if (pending == nullptr) return {};
+  const std::string text = pending->MessageText().Text();
+  return text.empty() ? "(error " + std::to_string(pending->StringId()) + ")" : text;
+}
+
+void CheckHost(standin::Host& host, const World& before, Outcome& outcome) {
+  for (std::string& violation : host.TakeViolations()) outcome.problems.push_back(std::move(violation));
+  if (host.Loaded().Count() != 0) outcome.problems.push_back("a frame handed out and never freed");
+  if (host.OpenEdits() != 0) outcome.problems.push_back("an edit left open");
+  const World now = Take(host);
+  if (now.current != before.current || now.parts != before.parts)
+    outcome.problems.push_back("the current document or part is not as before");
+}
+
+Outcome Execute(const Operation& operation, const std::string& function, uint64_t n, bool retry,
+                bool logCalls) {
+  KivHostBinding::Forget();
+  KivMetricsCache::Clear();
+  KivException::DiscardPending();
+  Outcome outcome;
+  {
+    standin::Host host;
+    const Run run = operation.arrange(host);
+    outcome.before = Take(host);
+    host.ClearCalls();
+    if (!function.empty()) host.ArmFailure(function, n);
+    outcome.answer = run();
+    outcome.failed = host.Failed();
+    host.ArmFailure(function, 0);
+    if (logCalls) outcome.calls = host.Calls();
+    outcome.pending = PendingMessage();
+    outcome.after = Take(host);
+    CheckHost(host, outcome.before, outcome);
+    if (retry && outcome.failed && outcome.answer == 0) {
+      KivException::DiscardPending();
+      outcome.retryAnswer = run();
+      outcome.retryPending = PendingMessage();
+      outcome.retried = Take(host);
+      CheckHost(host, outcome.before, outcome);
+    }
+    KivException::DiscardPending();
+  }
+  KivHostBinding::Forget();
+  return outcome;
+}
+
+class LibraryFailures : public testing::TestWithParam<Operation> {};
+
+TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending) {
+  const Operation& operation = GetParam();
+  const std::set<std::string> failable = FunctionsThatCanFail();
+  const Outcome clean = Execute(operation, "", 0, false, true);
+  ASSERT_NE(clean.answer, 0) << "the operation fails without a failure: " << clean.pending;
+  EXPECT_EQ(clean.pending, "") << "done with an error pending";
+  for (const std::string& problem : clean.problems) ADD_FAILURE() << "without a failure: " << problem;
+  ASSERT_FALSE(SameDocuments(clean.before, clean.after)) << "the operation changes nothing to begin with";
+
+  // Where each call came in the run, and the first answer of the point of no return.
+  std::map<std::string, uint64_t> counts;
+  std::map<std::pair<std::string, uint64_t>, std::size_t> positions;
+  std::size_t noReturn = clean.calls.size();
+  for (std::size_t i = 0; i < clean.calls.size(); ++i) {
+    const std::string name = clean.calls[i].name;
+    if (name == operation.pointOfNoReturn && noReturn == clean.calls.size()) noReturn = i;
+    if (failable.count(name)) positions[{name, ++counts[name]}] = i;
+  }
+
+  int tried = 0;
+  for (const auto& [call, position] : positions) {
+    const auto& [function, n] = call;
+    const bool undoable = position <= noReturn;
+    const Outcome outcome = Execute(operation, function, n, undoable, false);
+    if (!outcome.failed) continue;  // the run took another way before that call
+    ++tried;
+    const std::string what = "call " + std::to_string(n) + " of " + function + " failing";
+    for (const std::string& problem : outcome.problems) ADD_FAILURE() << what << ": " << problem;
+    if (outcome.answer != 0) {
+      EXPECT_EQ(outcome.pending, "") << what << ": answered done with an error pending";
+      EXPECT_TRUE(kQuestions.count(function) || SameDocuments(clean.after, outcome.after))
+          << what << ": answered done without the whole result\n"
+          << Diff(clean.after, outcome.after);
+      continue;
+    }
+    EXPECT_NE(outcome.pending, "") << what << ": answered failed without an error";
+    if (!undoable) continue;  // past the point of no return: what stays is the operation's exception
+    EXPECT_TRUE(SameDocuments(outcome.before, outcome.after))
+        << what << ": answered failed and left the documents changed\n"
+        << Diff(outcome.before, outcome.after);
+    EXPECT_NE(outcome.retryAnswer, 0) << what << ", then run again: it fails again: " << outcome.retryPending;
+    EXPECT_EQ(outcome.retryPending, "") << what << ", then run again: done with an error pending";
+    EXPECT_TRUE(SameDocuments(clean.after, outcome.retried))
+        << what << ", then run again: not the result of one run\n"
+        << Diff(clean.after, outcome.retried);
+  }
+  RecordProperty("injected", tried);
+  EXPECT_GT(tried, 0) << "no call of the operation could fail";
+}
+
+std::string TestName(const testing::TestParamInfo<Operation>& info) {
+  return info.param.name;
+}
+
+}  // namespace
+
+// How an operation shows in a failure's message.
+void PrintTo(const Operation& operation, std::ostream* out) {
+  *out << operation.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, LibraryFailures, testing::ValuesIn(AllOperations()), TestName);
+
+}  // namespace kivtest::failures
