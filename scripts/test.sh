@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-# One job a core, and none started while the machine's load is already that high (it may be shared).
+# One job a core, and none started while the machine is loaded twice over (it may be shared).
 jobs=$(nproc)
-build() { cmake --build --preset "$1" -j "$jobs" -- -l "$jobs"; }
+build() { cmake --build --preset "$1" -j "$jobs" -- -l "$((2 * jobs))"; }
 cmake --preset linux >/dev/null
 build linux
 cmake --preset windows >/dev/null
