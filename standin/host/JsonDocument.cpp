@@ -47,12 +47,14 @@ struct FileError : std::runtime_error {
 // leave out what it holds without a word.
 void OnlyMembers(const Json& object, std::initializer_list<const char*> members, const std::string& what) {
   if (!object.is_object()) throw FileError(what + " is an object {...}");
-  for (const auto& [name, value] : object.items()) {
-    if (std::find_if(members.begin(), members.end(), [&](const char* m) { return name == m; }) != members.end())
-      continue;
-    std::string known;
-    for (const char* member : members) known += (known.empty() ? "" : ", ") + std::string(member);
-    throw FileError(what + " has no member \"" + name + "\" (its members: " + known + ")");
+  for (const auto& item : object.items()) {
+    const std::string& name = item.key();
+    bool known = false;
+    for (const char* member : members) known = known || name == member;
+    if (known) continue;
+    std::string list;
+    for (const char* member : members) list += (list.empty() ? "" : ", ") + std::string(member);
+    throw FileError(what + " has no member \"" + name + "\" (its members: " + list + ")");
   }
 }
 
