@@ -41,9 +41,9 @@ const Source kSources[] = {
 // the clef preferences' sixth word), the thickness of beams ("bOfp" offset 8) and the tie preferences below.
 // The layer preferences exist for the four layers, and the definitions of the host's clefs
 // (StaffPositions.h).
-const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp",
-                                    "gOfp", "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp",
-                                    "hOfp", "SOfp", "sOfp", "TOfp", "tOfp", "uOfp", "PTfp"};
+const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp", "gOfp",
+                                    "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp", "hOfp", "SOfp",
+                                    "sOfp", "TOfp", "tOfp", "uOfp", "PTfp", "iOfp", "ROfp"};
 constexpr int kLayers = 4;
 
 // The tie preferences' words that are not 0 (EDTTiePrefs26_2): the start's x of a tie drawn from its end

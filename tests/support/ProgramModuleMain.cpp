@@ -1,5 +1,6 @@
-// The library's tests run in one process with the stand-in host. The test program is itself a module, as a
-// plug-in is: it has the library's entry points and resources, and the stand-in's Win32 knows it.
+// The main of the test programs that run the library in one process with the stand-in host. The test
+// program is itself a module, as a plug-in is: it has the library's entry points and resources, and the
+// stand-in's Win32 knows it under the name KIV_PROGRAM_MODULE (library_tests, keepsake_tests).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,8 +24,8 @@ class FreshBindings : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (!standin::win::AttachProgramModule(KivStandinModule, u"/opt/kiv/library_tests.fxt")) {
-    std::fprintf(stderr, "library_tests: the test program's resources could not be read\n");
+  if (!standin::win::AttachProgramModule(KivStandinModule, u"/opt/kiv/" KIV_PROGRAM_MODULE ".fxt")) {
+    std::fprintf(stderr, "%s: the test program's resources could not be read\n", KIV_PROGRAM_MODULE);
     return 1;
   }
   testing::UnitTest::GetInstance()->listeners().Append(new FreshBindings);
