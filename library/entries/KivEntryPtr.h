@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "library/entries/KivTGFPtr.h"
 
@@ -129,10 +130,23 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;
 
   // Whether a note-attached expression assignment belongs to this entry: the entry's document, measure and
-  // staff, its stored elapsed time, its layer (or every layer) and its place among grace notes, and not an
-  // entry that launches a second voice; of several such entries in a voice the first. `inner`: only this
-  // entry is compared, not the one before it. Defined with the assignments (KivEntryPtrExpressions.cpp).
-  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner) const;
+  // staff, its stored elapsed time, its layer (or every layer) and its place among grace notes, and (with
+  // `skipVoiceLaunch`) not an entry that launches a second voice; of several such entries in a voice the
+  // first. `inner`: only this entry is compared, not the one before it. Defined with the assignments
+  // (KivEntryPtrExpressions.cpp).
+  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner,
+                                uint16_t skipVoiceLaunch = 1) const;
+
+  // The marker bits of the measure's expressions that belong to this entry: for each (inci, bits) of a
+  // measure-marker map (Kiv::CollectMeasureExpressions), the assignment of the entry's measure at that inci,
+  // loaded with its definition in the entry's document and attached to the entry (an entry that launches a
+  // second voice counts too). 0 for an empty map. Defined with the assignments (KivEntryPtrExpressions.cpp).
+  uint32_t GetMarkerExpressionFlags(const std::map<int16_t, uint32_t>& markers) const;
+
+  // Whether a slur marked on the entry (a smart shape of type 0, 1, 8, 9, 15, 16, 40, 41 or 42) starts (ends)
+  // on it; read in the entry's document, which is current meanwhile. 0 without an entry (KivEntryPtrSlurs.cpp).
+  uint16_t SlurStartsHere() const;
+  uint16_t SlurEndsHere() const;
 
   // Where the entry is, as a user reads it: its staff's display name (the staff as it is at the entry),
   // " - " and the position text of its elapsed time as stored (the region's start point moved there, or

@@ -78,16 +78,21 @@ class KivRegion : public EREGION, public KivDoc {
   // leaves naming the old measure numbers: bookmarks, the targets of repeats, measure-number regions, the
   // widths and beat charts that linked parts keep for themselves and, for systems, frozen systems, the
   // systems' layout and their baselines. Each works on a copy of the region (this one never changes), in the
-  // region's document, and leaves the current document and part as it found them. 1 on success, 0 when
-  // the host refuses (or lacks the function).
+  // region's document, and leaves the current document and part as it found them. 1 on success.
   //   InsertMeasures: `count` measures before the start measure, or after the end measure with `after`.
-  //   DeleteMeasures: the start measure to the end measure. Nothing is repaired when the host refuses.
+  //   DeleteMeasures: the start measure to the end measure.
   //   InsertSystems: `systems` new systems of `measuresPerSystem` measures each, frozen, before the
   //     systems that hold the region (after them with `after`), laid out like the system before the new
   //     ones (with `after`) or the first system after them, without baselines; the other systems keep their
   //     layout and baselines.
   //   DeleteSystems: every system that holds part of the region; the systems after them keep their layout
   //     and baselines.
+  // Each answers 0 with the error pending and nothing changed when the region holds no measures (or, for the
+  // systems, no system holds it, or no measure is to be inserted), when what the repairs need can't be read
+  // (the moving measures' spacing, the systems' layout), or when the host refuses (or lacks) its insert or
+  // delete of measures. The host's insert or delete can't be taken back: once it is made, a refused repair
+  // is passed over (the others are still made) and the answer is 0 with its error pending; the measures stay
+  // inserted or deleted, and the record whose write was refused keeps what the host left in it.
   // Defined in KivRegionMeasureEdits.cpp and KivRegionSystemEdits.cpp.
   int16_t InsertMeasures(uint16_t count, int16_t after) const;
   int16_t DeleteMeasures() const;

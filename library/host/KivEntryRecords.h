@@ -50,7 +50,19 @@ static_assert(sizeof(EDTLyric2011) == 20);
 static_assert(offsetof(EDTLyric2011, syllable) == 2);
 
 // Preferences, keyed by cmper1 alone.
-KIV_OPAQUE_HOST_RECORD(EEnigmaFont, 6);
+// A font as the host describes it ("fdfp" preferences, a font of a text or a category): the font number, the
+// size in points and the effects (kFontEffect...).
+struct EEnigmaFont {
+  uint16_t font;
+  uint16_t size;
+  uint16_t effects;
+};
+static_assert(sizeof(EEnigmaFont) == 6);
+constexpr uint16_t kFontEffectBold = 0x01;
+constexpr uint16_t kFontEffectItalic = 0x02;
+constexpr uint16_t kFontEffectUnderline = 0x04;
+constexpr uint16_t kFontEffectStrikeout = 0x20;
+constexpr uint16_t kFontEffectFixedSize = 0x40;  // the text does not scale with the staff
 
 // Records attached to an entry or to one note of it, keyed by entry number and inci.
 KIV_OPAQUE_HOST_RECORD(BEAMSTUB, 10);
