@@ -88,7 +88,7 @@ KivEntryPtr KivRegion::FindEntryAtOffset(int32_t position, uint16_t layer, uint1
   SetCursor(slot, startMeas, -startPos);
   if (position > 0 && !SeekCursor(position)) return KivEntryPtr();
   KivTGFPtr frame = GetCursorFrame(static_cast<int16_t>(layer));
-  if (!frame.Frame()) {
+  if (frame.EntryCount() == 0) {  // no frame, or a layer without music
     ClearCursor();
     return KivEntryPtr();
   }
