@@ -35,6 +35,10 @@
 #define IDS_KIV_EXPRESSION_BOTTOM_STAFF 20073
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
 
+/* Layers by name (KivLayer::DisplayName) and the pop-up item of every layer (KivPopupLayerList) */
+#define IDS_KIV_ALL_LAYERS 20075
+#define IDS_KIV_LAYER 20092
+
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096
 #define IDS_KIV_POSITION_BEAT 20097
