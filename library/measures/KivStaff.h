@@ -19,6 +19,8 @@
 #include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivText.h"
 
+class KivMeas;
+
 class KivStaff : public KivStaffBase {
  public:
   static constexpr uint32_t kVirtualTag = KivTag("CSOS");
@@ -82,6 +84,12 @@ class KivStaff : public KivStaffBase {
   int16_t CurrClef(uint16_t* flags = nullptr);
 
   // The dependent records, read only.
+  // The first layer (from 1) that the current view shows and that holds music of the staff in the measure:
+  // a layer the host shows (FX_GetShowLayer) with a frame that has an entry not hidden (entry flag 0x8000)
+  // whose notes, under part voicing, the part shows some of; 0 when none does, so that callers use it as a
+  // test. (Defined with the frames it reads, entries/KivStaffShownLayer.cpp.)
+  static int16_t FirstShownLayer(const KivMeas& measure, uint16_t staff);
+
   const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }
   const KivNamePosBase& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }
   const KivFretInstrumentBase& FretInstrument() const { return fret_; }
