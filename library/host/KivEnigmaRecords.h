@@ -53,12 +53,53 @@ KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
 KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
 KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
 KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
-KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
+KIV_OPAQUE_HOST_RECORD(EDTLyricPrefs26_2, 76);  // the fixed part; the record is of variable length
+// The multimeasure-rest preferences ("eOfp"): the shape drawn for a rest is a record of its own.
+struct EDTMultimeasureRestPrefs26_2 {
+  uint8_t reserved0[4];
+  uint16_t shape;  // the rest's shape ("DSOS"; 0 none)
+  uint8_t reserved6[16];
+};
+static_assert(sizeof(EDTMultimeasureRestPrefs26_2) == 22);
+static_assert(offsetof(EDTMultimeasureRestPrefs26_2, shape) == 4);
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
 KIV_OPAQUE_HOST_RECORD(EDTMusicSpacingPrefs26_2, 38);
 KIV_OPAQUE_HOST_RECORD(EDTNoteRestPrefs26_2, 90);
-KIV_OPAQUE_HOST_RECORD(EDTPageFormatPrefs26_2, 112);
-KIV_OPAQUE_HOST_RECORD(EDTSmartShapePrefs26_2, 458);
+// One page format of the page-format preferences: the score's, or the linked parts'.
+struct EDTPageFormat {
+  int32_t height;
+  int32_t width;
+  int16_t percent;
+  int16_t margins[4];          // top, left, bottom, right of right-hand (and single-sided) pages
+  int16_t leftPageMargins[4];  // the same of left-hand pages
+  uint8_t reserved26[10];
+  uint16_t facingPages;  // 1: left and right pages have margins of their own
+  uint8_t reserved38[12];
+  int16_t systemScaling;  // a value scaled with the systems
+  uint8_t reserved52[2];
+};
+static_assert(sizeof(EDTPageFormat) == 54);
+static_assert(offsetof(EDTPageFormat, percent) == 8);
+static_assert(offsetof(EDTPageFormat, leftPageMargins) == 18);
+static_assert(offsetof(EDTPageFormat, facingPages) == 36);
+static_assert(offsetof(EDTPageFormat, systemScaling) == 50);
+
+// The page-format preferences ("aOfp"): the score's format, then the parts'.
+struct EDTPageFormatPrefs26_2 {
+  EDTPageFormat score;
+  EDTPageFormat parts;
+  uint8_t reserved108[4];
+};
+static_assert(sizeof(EDTPageFormatPrefs26_2) == 112);
+
+// The smart-shape preferences ("hOfp"): four custom lines ("slOS") they name.
+struct EDTSmartShapePrefs26_2 {
+  uint8_t reserved0[72];
+  uint16_t customLines[4];
+  uint8_t reserved80[378];
+};
+static_assert(sizeof(EDTSmartShapePrefs26_2) == 458);
+static_assert(offsetof(EDTSmartShapePrefs26_2, customLines) == 72);
 KIV_OPAQUE_HOST_RECORD(EDTStaffPrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTStemPrefs26_2, 1810);
 KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);

@@ -183,6 +183,7 @@ const RecordTag kTags[] = {
     {Tag("QOfp"), "music-spacing preferences", kPref, {{0x09000000, 38}, {kV, 38}}, kShared},
     {Tag("rOfp"), "note and rest preferences", kPref, {{kV, 90}}, kShared},
     {Tag("aOfp"), "page-format preferences", kPref, {{kV, 112}}, kShared},
+    {Tag("LOfp"), "lyric preferences (variable length)", kPref, {{kV, 0}}, kShared},
     {Tag("iOfp"), "piano-brace preferences", kPref, {{0x09000000, 46}}, kShared},
     {Tag("ROfp"), "repeat and ending preferences", kPref, {{0x09000000, 78}}, kShared},
     {Tag("hOfp"), "smart-shape preferences", kPref, {{kV, 458}}, kShared},
