@@ -15,8 +15,31 @@
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(CurrEDTMiscPrefs, 36);
-KIV_OPAQUE_HOST_RECORD(EDTFileHeader2014, 358);
-KIV_OPAQUE_HOST_RECORD(EDTFileHeader25_3, 457);
+// The file header ("EHOS", number 1): three blocks, each a text and what goes with it, then the header's
+// other fields. Hosts before 0x19300000 keep the texts as 8-bit text (EDTFileHeader2014, read with the
+// version word 0x19200000), later ones as UTF-16.
+constexpr int kFileHeaderBlocks = 3;
+constexpr int kFileHeaderTextUnits = 33;
+struct EDTFileHeaderBlock2014 {
+  char text[kFileHeaderTextUnits];  // 8-bit, not necessarily terminated
+  uint8_t rest[53];
+};
+struct EDTFileHeader2014 {
+  EDTFileHeaderBlock2014 blocks[kFileHeaderBlocks];
+  uint8_t rest[100];
+};
+static_assert(sizeof(EDTFileHeaderBlock2014) == 86);
+static_assert(sizeof(EDTFileHeader2014) == 358);
+struct EDTFileHeaderBlock {
+  char16_t text[kFileHeaderTextUnits];  // UTF-16, not necessarily terminated
+  uint8_t rest[53];
+};
+struct EDTFileHeader25_3 {
+  EDTFileHeaderBlock blocks[kFileHeaderBlocks];
+  uint8_t rest[100];
+};
+static_assert(sizeof(EDTFileHeaderBlock) == 119);
+static_assert(sizeof(EDTFileHeader25_3) == 457);
 KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);

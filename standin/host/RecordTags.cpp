@@ -160,6 +160,7 @@ const RecordTag kTags[] = {
     {Tag("lbxt"), "raw text of a text block", kPref, {{kV, 0}}, kShared},
     {Tag("ssxt"), "raw text of a custom line", kPref, {{kV, 0}}, kShared},
     {Tag("mbxt"), "raw text of a bookmark's name", kPref, {{kV, 0}}, kShared},
+    {Tag("ifxt"), "raw text of the file information", kPref, {{kV, 0}}, kShared},
     {Tag("evxt"), "lyric text of a verse", kPref, {{kV, 0}}, kShared},
     {Tag("hcxt"), "lyric text of a chorus", kPref, {{kV, 0}}, kShared},
     {Tag("esxt"), "lyric text of a section", kPref, {{kV, 0}}, kShared},
