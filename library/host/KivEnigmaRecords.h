@@ -40,8 +40,21 @@ struct EDTFileHeader25_3 {
 };
 static_assert(sizeof(EDTFileHeaderBlock) == 119);
 static_assert(sizeof(EDTFileHeader25_3) == 457);
-KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
-KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
+// A metatool binds a key (its number) to an item of a tool: an articulation, expression, smart shape, clef,
+// key signature or staff style (EDTMetatoolStandard), a time signature (EDTTimeSigMetatool) or tuplet
+// settings (EDTTupletMetatool).
+struct EDTMetatoolStandard {
+  uint16_t item;    // the item's number (a key signature's key word, a smart shape's type)
+  uint16_t detail;  // expressions: nonzero for a text expression; smart shapes: the custom line
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTMetatoolStandard) == 12);
+// Two time specifications of three words each: beats (or a composite numerator list, flag 0x80), beat
+// duration (or a composite denominator list, flag 0x40), flags (as EDTTimeSpec).
+struct EDTTimeSigMetatool {
+  uint16_t specs[2][3];
+};
+static_assert(sizeof(EDTTimeSigMetatool) == 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
 
 // Which notes of each chord a staff shows in a linked part: part voicing ("DVto", keyed by the staff; the
