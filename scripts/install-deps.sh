@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   g++-mingw-w64-x86-64 mingw-w64-tools        # the Windows build
   wine64 xvfb xauth                           # running the Windows build (FINALE.EXE) under Wine
+  fonts-wine                                  # the fonts Wine draws dialogs in (Tahoma for MS Shell Dlg)
+  locales                                     # the Spanish locale that Wine follows (made by the Wine tests)
   nlohmann-json3-dev                          # the stand-in host's document files (JSON)
   clang libclang-rt-14-dev                    # the fuzz targets (libFuzzer and the sanitizers' runtime)
 )

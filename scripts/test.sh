@@ -5,10 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# One job a core, and none started while the machine is loaded twice over (it may be shared).
+jobs=$(nproc)
+build() { cmake --build --preset "$1" -j "$jobs" -- -l "$((2 * jobs))"; }
 cmake --preset linux >/dev/null
-cmake --build --preset linux
+build linux
 cmake --preset windows >/dev/null
-cmake --build --preset windows
+build windows
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+build fuzz
 ctest --preset linux -j "$(nproc)"

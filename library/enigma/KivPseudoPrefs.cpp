@@ -26,6 +26,9 @@ constexpr WordMap kClefMap[] = {{0, 4}, {1, 6}, {2, 8}, {3, 10}, {4, 0}, {5, 2},
 constexpr WordMap kStemsMap[] = {{0, 12}, {2, 2}, {3, 4}, {4, 0}, {5, 6}, {6, 10}, {7, 8}, {8, 16}};
 constexpr WordMap kNotesRestsDistanceMap[] = {{0, 50}, {1, 52}};
 constexpr WordMap kMusicCharsDistanceMap[] = {{0, 8}, {1, 10}, {2, 12}};
+constexpr WordMap kLinesMap[] = {{0, 0},   {1, 2},   {2, 4},   {3, 6},  {4, 8},   {5, 12},
+                                 {6, 14},  {7, 16},  {8, 18},  {9, 20}, {10, 22}, {11, 24},
+                                 {12, 26}, {13, 28}, {14, 30}, {15, 32}};
 
 // Words 2 to 4 of the notes-and-rests structure take offsets 4, 2, 0; words 5 to 46 offsets 6 to 88.
 std::vector<WordMap> NotesRestsMap() {
@@ -51,13 +54,6 @@ constexpr WordMap kTimeSigMap[] = {{0, 26}, {1, 0},   {2, 24},  {3, 2},   {4, 4}
                                    {9, 18}, {12, 22}, {15, 14}, {16, 10}, {17, 12}, {18, 6}, {19, 8}};
 constexpr WordMap kTimeSigCharsMap[] = {{7, 216, kLong},  {10, 220, kLong}, {13, 204, kLong},
                                         {20, 224, kLong}, {22, 228, kLong}, {24, 212, kLong}};
-
-// The line and curve preferences, word for word.
-std::vector<WordMap> LinesMap() {
-  std::vector<WordMap> map;
-  for (uint8_t word = 0; word < 17; ++word) map.push_back({word, static_cast<uint16_t>(2 * word)});
-  return map;
-}
 
 template <typename Words, typename Map>
 void CopyOut(const KivEnigmaData& record, const Map& map, Words& fields) {
@@ -131,6 +127,13 @@ uint16_t KivStemsPrefs::Commit() {
   return CommitWords<KivStemPrefsRecord>(Fields(), kStemsMap);
 }
 
+uint16_t KivLinesPrefs::Load() {
+  return LoadWords<KivLineCurvePrefsRecord>(Fields(), kLinesMap);
+}
+uint16_t KivLinesPrefs::Commit() {
+  return CommitWords<KivLineCurvePrefsRecord>(Fields(), kLinesMap);
+}
+
 uint16_t KivNotesRestsPrefs::Load() {
   KivDistancePrefsRecord distances;
   KivNoteRestPrefsRecord notes;
@@ -182,13 +185,6 @@ uint16_t KivTextPrefs::Load() {
 }
 uint16_t KivTextPrefs::Commit() {
   return CommitWords<KivTextPrefsRecord>(Fields(), kTextMap);
-}
-
-uint16_t KivLinesPrefs::Load() {
-  return LoadWords<KivLineCurvePrefsRecord>(Fields(), LinesMap());
-}
-uint16_t KivLinesPrefs::Commit() {
-  return CommitWords<KivLineCurvePrefsRecord>(Fields(), LinesMap());
 }
 
 uint16_t KivChordPrefs::Load() {

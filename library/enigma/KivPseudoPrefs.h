@@ -46,6 +46,24 @@ class KivNotesRestsPrefs : public KivNotesRestsPrefsBase {
   uint16_t Commit() override;
 };
 
+// Thirteen fields of the line and curve preferences ("lOfp"): the 16-bit words at 0, 2, 4, 6, 8, 12, 14,
+// 16, 18 and 20 (library words 0-9) and the 32-bit values at 22, 26 and 30 (library words 10-15, low word
+// first). Words 8 and 9 are how far ledger lines reach to the left and the right of a notehead.
+class KivLinesPrefs : public KivLinesPrefsBase {
+ public:
+  uint16_t Load() override;
+  // Loads the record again, writes the fields into it and saves it; 0 when it can't be loaded (nothing is
+  // written) or saved.
+  uint16_t Commit() override;
+
+  uint16_t LedgerLeft() const { return Fields().words[8]; }
+  uint16_t LedgerRight() const { return Fields().words[9]; }
+  void SetLedgerExtents(uint16_t left, uint16_t right) {
+    Fields().words[8] = left;
+    Fields().words[9] = right;
+  }
+};
+
 class KivAcciPrefs : public KivAcciPrefsBase {
  public:
   uint16_t Load() override;
@@ -72,13 +90,6 @@ class KivBarlinePrefs : public KivBarlinePrefsBase {
 };
 
 class KivTextPrefs : public KivTextPrefsBase {
- public:
-  uint16_t Load() override;
-  uint16_t Commit() override;
-};
-
-// The line and curve preferences word for word.
-class KivLinesPrefs : public KivLinesPrefsBase {
  public:
   uint16_t Load() override;
   uint16_t Commit() override;

@@ -177,15 +177,26 @@ struct EDTTiePrefs26_2 {
   uint16_t afterSingleDot;    // 32
   uint16_t afterDots;         // 34
   uint16_t beforeAccidental;  // 36
-  uint8_t reserved38[16];
+  uint8_t reserved38[4];
+  uint16_t heightsOwn;        // 42: 0: a tie's own heights and insets are marked 0x2000 beside 0x4000
+  uint8_t reserved44[2];
+  uint16_t tieEndsUnsized;    // 46: nonzero: a tie-end record has no length class (short, medium, long)
+  uint8_t reserved48[6];
   EDTTiePlacementOffsets placement[6];  // 54
-  uint8_t reserved102[56];
+  int16_t shortLength;        // 102: a tie this long or shorter is short (EVPU)
+  uint8_t reserved104[26];
+  int16_t longLength;         // 130: a tie this long or longer is long (EVPU)
+  uint8_t reserved132[26];
 };
 static_assert(sizeof(EDTTiePlacementOffsets) == 8);
 static_assert(sizeof(EDTTiePrefs26_2) == 158);
 static_assert(offsetof(EDTTiePrefs26_2, tieEndStartX) == 18);
 static_assert(offsetof(EDTTiePrefs26_2, beforeAccidental) == 36);
+static_assert(offsetof(EDTTiePrefs26_2, heightsOwn) == 42);
+static_assert(offsetof(EDTTiePrefs26_2, tieEndsUnsized) == 46);
 static_assert(offsetof(EDTTiePrefs26_2, placement) == 54);
+static_assert(offsetof(EDTTiePrefs26_2, shortLength) == 102);
+static_assert(offsetof(EDTTiePrefs26_2, longLength) == 130);
 
 // Records keyed by cmper1 and inci.
 // The document's part options ("GPfp", other-record family; cmper1 0xFFFE for the document's own).

@@ -5,12 +5,18 @@
 // rectangle, and every two controls must lie apart unless one is a group box around the other.
 //
 // A text needs, besides its own extent: a check box or radio button its box and the gap after it; a push
-// button its edges; a group box room at both ends of its title. "&" marks a mnemonic and takes no room.
+// button its edges; a group box room at both ends of its title; and every text one more pixel across, where
+// Windows draws a disabled control's text a second time, embossed, one pixel to the right and down (any
+// control may be disabled while the dialog is open). "&" marks a mnemonic and takes no room.
+//
+// The texts are measured in the font Windows draws them in: one that isn't a font of Windows' dialogs (a
+// substitute, when the fonts are not installed) is reported rather than measured.
 //
 // Built for Windows only: on Linux the stand-in's fixed metrics do the same check in the tests.
 #include "standin/app/DialogFitCheck.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,6 +101,12 @@ class FitCheck {
       problems_.push_back(where + "Windows could not make it");
       return;
     }
+    CheckWindow(dialog, where);
+    DestroyWindow(dialog);
+  }
+
+  // The dialog as it is: its controls' texts, places and fonts.
+  void CheckWindow(HWND dialog, const std::string& where) {
     ++dialogs_;
     std::vector<Control> controls;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -111,8 +123,9 @@ class FitCheck {
       CheckText(where, control);
     }
     CheckOverlaps(where, controls);
-    DestroyWindow(dialog);
   }
+
+  const std::string& Face() const { return face_; }
 
   const std::vector<std::string>& Problems() const { return problems_; }
   int Dialogs() const { return dialogs_; }
@@ -141,6 +154,8 @@ class FitCheck {
     HDC dc = GetDC(control.window);
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(control.window, WM_GETFONT, 0, 0));
     HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     RECT wrapped = client;
@@ -148,6 +163,12 @@ class FitCheck {
     SelectObject(dc, previous);
     ReleaseDC(control.window, dc);
 
+    if (!IsDialogFace(face)) {
+      problems_.push_back(where + Describe(control) + " is drawn in \"" + Utf8(face) +
+                          "\", not a font of Windows' dialogs (fonts-wine is not installed?)");
+      return;
+    }
+    face_ = Utf8(face);
     LONG needWidth = extent.cx;
     LONG needHeight = extent.cy;
     if (isStatic) {
@@ -163,6 +184,9 @@ class FitCheck {
       // A check box or radio button: the box and the gap after it.
       needWidth += GetSystemMetrics(SM_CXMENUCHECK) + extent.cy / 2;
     }
+    // The embossed copy of a disabled text, one pixel to the right (and one down, within the line's
+    // leading).
+    needWidth += 1;
     const LONG width = client.right - client.left;
     const LONG height = client.bottom - client.top;
     if (needWidth > width || needHeight > height)
@@ -190,8 +214,19 @@ class FitCheck {
            Size(r.right - r.left, r.bottom - r.top);
   }
 
+  // The fonts Windows draws dialogs in: "MS Shell Dlg" (Microsoft Sans Serif on Windows, Tahoma under Wine,
+  // which names the face as asked when the font it stands for is there, and the substitute otherwise),
+  // "MS Shell Dlg 2" (Tahoma) and the fonts they stand for.
+  static bool IsDialogFace(const wchar_t* face) {
+    for (const wchar_t* known : {L"MS Shell Dlg", L"MS Shell Dlg 2", L"Tahoma", L"Microsoft Sans Serif",
+                                 L"MS Sans Serif", L"Segoe UI"})
+      if (std::wstring(face) == known) return true;
+    return false;
+  }
+
   std::string module_;
   LANGID language_;
+  std::string face_;
   std::vector<std::string> problems_;
   int dialogs_ = 0;
   int controls_ = 0;
@@ -205,14 +240,28 @@ BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
 
 }  // namespace
 
+std::vector<std::string> DialogOnScreenProblems(HWND dialog, const std::string& where) {
+  FitCheck check(where, 0);
+  check.CheckWindow(dialog, where + ": ");
+  return check.Problems();
+}
+
 int DialogFitCheck(const std::vector<std::string>& arguments) {
   LANGID language = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
   std::vector<std::string> modules;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--language" && i + 1 < arguments.size())
-      language = static_cast<LANGID>(std::stoul(arguments[++i], nullptr, 0));
-    else
+    if (arguments[i] != "--language") {
       modules.push_back(arguments[i]);
+      continue;
+    }
+    const std::string id = i + 1 < arguments.size() ? arguments[++i] : "";
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(id.c_str(), &end, 0);
+    if (id.empty() || *end != 0 || value == 0 || value > 0xFFFF) {
+      std::fprintf(stderr, "--language takes a language id, as 0x0409 or 0x0C0A, not \"%s\"\n", id.c_str());
+      return 2;
+    }
+    language = static_cast<LANGID>(value);
   }
   if (modules.empty()) {
     std::fputs("usage: FINALE.EXE fit [--language <id>] <module.fxt>...\n", stderr);
@@ -221,6 +270,7 @@ int DialogFitCheck(const std::vector<std::string>& arguments) {
   int dialogs = 0;
   int controls = 0;
   int failures = 0;
+  std::string face = "no font";
   for (const std::string& path : modules) {
     const std::string name = path.substr(path.find_last_of("/\\") + 1);
     HMODULE module =
@@ -242,9 +292,10 @@ int DialogFitCheck(const std::vector<std::string>& arguments) {
     failures += static_cast<int>(check.Problems().size());
     dialogs += check.Dialogs();
     controls += check.Controls();
+    if (!check.Face().empty()) face = check.Face();
     FreeLibrary(module);
   }
-  std::printf("%d dialogs, %d controls: %s\n", dialogs, controls,
+  std::printf("%d dialogs, %d controls in %s: %s\n", dialogs, controls, face.c_str(),
               failures ? (std::to_string(failures) + " problems").c_str() : "every text fits");
   return failures ? 1 : 0;
 }

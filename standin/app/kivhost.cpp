@@ -28,9 +28,19 @@
 //               [--script <file>]   steps from a file, one a line, as above without "--" ("tick
 //                                   22200:1006", "on 22201: press 2"); blank lines and lines beginning with
 //                                   "#" are passed over
+//               [--fit]             (FINALE.EXE only) measure every dialog the plug-in shows, as it opens
+//                                   and after each step, with Windows' fonts (DialogFitCheck.h): a text
+//                                   that doesn't fit fails the run
 //   FINALE.EXE fit [--language <id>] <module.fxt>...
 //                                  (the Windows build only) whether every text of the modules' dialogs fits
 //                                  its control as Windows lays the dialog out (see DialogFitCheck.h)
+// A command line that can't be read (an unknown option, a value an option doesn't take, a script file
+// that is missing or has a step it can't read) is refused with what is wrong and the usage, exit status 2.
+// A run that can't be done (a document refused by its reader, a selection it doesn't have or a reversed
+// one, an item the module doesn't have or that is disabled) says why, exit status 1. A step that fails (a
+// control, an item or a dialog the user can't reach, or any other violation) stops the run there: the
+// later steps don't run, no document is written, exit status 1. The document is written whole or not at
+// all.
 // --registry writes the values of a registry file (see RegistryFile.h) into the user's registry first, for
 // example a plug-in's saved settings. --language sets the user's language; without it the plug-ins' texts
 // are in the language of the user's system, as on Windows (on Linux: LC_ALL, LC_MESSAGES or LANG, "es..."
@@ -39,8 +49,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <utility>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/host/DialogUser.h"
@@ -57,24 +68,89 @@
 
 namespace {
 
+// Exit statuses: a command line (or script) that can't be read, and a run that failed.
+constexpr int kUnreadable = 2;
+constexpr int kFailed = 1;
+constexpr int kSucceeded = 0;
+
 std::string Utf8(const std::u16string& text) {
   return standin::rc::ToUtf8(text);
 }
 
+std::u16string Utf16(const std::string& text) {
+  std::u16string out;
+  standin::rc::DecodeCodePage(text, 65001, &out);
+  return out;
+}
+
+// A file named in UTF-8 (the arguments are UTF-8 on both builds).
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+const char kUsage[] =
+    "usage: kivhost list [--registry <values.json>] [--language en|es] <module.fxt>...\n"
+    "       kivhost run <module.fxt> --doc <in.json> [--select "
+    "<staff:measure.position-staff:measure.position>]\n"
+    "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
+    "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
+    "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
+    "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>]\n"
+    "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
+    "  list  load each plug-in module as the host does at start-up and print its menu items\n"
+    "  run   run a menu item of a module on a document file and write the document afterwards\n";
+
 int Usage() {
-  std::fputs(
-      "usage: kivhost list [--registry <values.json>] [--language en|es] <module.fxt>...\n"
-      "       kivhost run <module.fxt> --doc <in.json> [--select "
-      "<staff:measure.position-staff:measure.position>]\n"
-      "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
-      "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
-      "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
-      "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>]\n"
-      "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
-      "  list  load each plug-in module as the host does at start-up and print its menu items\n"
-      "  run   run a menu item of a module on a document file and write the document afterwards\n",
-      stderr);
-  return 2;
+  std::fputs(kUsage, stderr);
+  return kUnreadable;
+}
+
+// A command line that can't be read: what is wrong, then the usage.
+int Unreadable(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  return Usage();
+}
+
+// A run that failed: why.
+int Failed(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  return kFailed;
+}
+
+// What each option (and each step of a script, without "--") takes.
+std::string Takes(const std::string& option) {
+  static const std::pair<const char*, const char*> takes[] = {
+      {"doc", "a document file (.json)"},
+      {"out", "the document file to write (.json)"},
+      {"select", "a region staff:measure.position-staff:measure.position, as 1:1.0-2:3.end"},
+      {"item", "a menu item's number, 0 to 9999"},
+      {"answer", "yes, no or ok"},
+      {"language", "en or es"},
+      {"registry", "a registry file (.json)"},
+      {"script", "a file of steps, one a line"},
+      {"wait", "milliseconds, 0 to 999999999"},
+      {"menu-event", "a host menu command's number, 0 to 999999999"},
+      {"press", "<dialog>:<control>, as 22200:1"},
+      {"tick", "<dialog>:<control>, as 22200:1006"},
+      {"untick", "<dialog>:<control>, as 22200:1006"},
+      {"show", "<dialog>:<control>, as 22200:1008"},
+      {"type", "<dialog>:<control>=<text>, as 22201:1017=10"},
+      {"choose", "<dialog>:<control>=<item>, as 22200:1008=Major Third"},
+      {"on", "a dialog and what the user does in it, as 22201 \"type 1017=10; press 1\""},
+  };
+  const std::string name = option.rfind("--", 0) == 0 ? option.substr(2) : option;
+  for (const auto& [known, text] : takes)
+    if (name == known) return option + " takes " + text;
+  return "";
 }
 
 // The language of a --language option: 0x0409 for "en", 0x0C0A for "es", 0 for anything else.
@@ -93,29 +169,31 @@ void UseLanguage(standin::Host& host, uint16_t asked) {
 // Seeds the registry from a file, when one is given.
 bool SeedRegistry(const std::string& file) {
   std::string error;
-  if (file.empty() || standin::LoadRegistryFile(file, &error)) return true;
-  std::printf("%s\n", error.c_str());
+  if (file.empty() || standin::LoadRegistryFile(PathOf(file), &error)) return true;
+  std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
   return false;
 }
 
 int List(std::vector<std::string> paths) {
   std::string registry;
   uint16_t language = 0;
-  while (paths.size() >= 2 && (paths[0] == "--registry" || paths[0] == "--language")) {
-    if (paths[0] == "--registry") {
+  while (!paths.empty() && paths[0].rfind("--", 0) == 0) {
+    const std::string option = paths[0];
+    if (option != "--registry" && option != "--language") return Unreadable("list takes no option " + option);
+    if (paths.size() < 2) return Unreadable(Takes(option));
+    if (option == "--registry")
       registry = paths[1];
-    } else if (!(language = ParseLanguage(paths[1]))) {
-      return Usage();
-    }
+    else if (!(language = ParseLanguage(paths[1])))
+      return Unreadable(Takes(option) + ", not " + Quoted(paths[1]));
     paths.erase(paths.begin(), paths.begin() + 2);
   }
-  if (paths.empty()) return Usage();
+  if (paths.empty()) return Unreadable("list takes one or more modules (.fxt)");
   standin::Host host;
   UseLanguage(host, language);
-  if (!SeedRegistry(registry)) return 1;
+  if (!SeedRegistry(registry)) return kFailed;
   int failures = 0;
   for (const std::string& path : paths) {
-    standin::PluginModule* module = host.Start(path, {.folder = {}, .copy = false});
+    standin::PluginModule* module = host.Start(PathOf(path), {.folder = {}, .copy = false});
     if (!module) {
       std::printf("%s: cannot be loaded\n", path.c_str());
       ++failures;
@@ -126,7 +204,7 @@ int List(std::vector<std::string> paths) {
       ++failures;
       continue;
     }
-    std::printf("%s\n", std::filesystem::path(path).filename().string().c_str());
+    std::printf("%s\n", FileName(path).c_str());
     for (const auto& item : module->Items()) {
       std::printf("  %2d  %s%s\n", item.index, Utf8(item.text).c_str(),
                   item.needsSelection ? "  [needs a selection]" : "");
@@ -135,7 +213,7 @@ int List(std::vector<std::string> paths) {
   }
   std::printf("\nThe plug-in menu:\n%s", host.PlugInMenuTree().c_str());
   for (const auto& alert : host.Alerts()) std::printf("alert: %s\n", Utf8(alert.text).c_str());
-  return failures ? 1 : 0;
+  return failures ? kFailed : 0;
 }
 
 // What the user does after the item ran, in order.
@@ -145,6 +223,7 @@ struct Step {
   int32_t control = 0;  // of the steps that act on a control
   std::string text;     // what kType types and kChoose chooses
   std::vector<Step> actions;  // kOn: what the user does in that dialog (their number is the dialog)
+  std::string source;         // where the step was given, for a report that names it
 };
 
 struct RunOptions {
@@ -153,6 +232,7 @@ struct RunOptions {
   uint16_t language = 0;
   bool shift = false;
   bool pageView = false;
+  bool fit = false;
   std::vector<uint16_t> answers;
   std::vector<Step> steps;
 };
@@ -185,7 +265,7 @@ bool ParseTarget(const std::string& text, bool dialogNamed, Step* step) {
   } else {
     const std::size_t colon = target.find(':');
     if (colon == std::string::npos || !ParseNumber(target.substr(0, colon), &step->number) ||
-        !ParseNumber(target.substr(colon + 1), &control) || control > 0xFFFF)
+        step->number > 0xFFFF || !ParseNumber(target.substr(colon + 1), &control) || control > 0xFFFF)
       return false;
   }
   step->control = static_cast<int32_t>(control);
@@ -221,113 +301,156 @@ bool ParseActions(uint32_t dialog, const std::string& text, Step* on) {
         !ParseTarget(Trimmed(action.substr(blank + 1)), true, &step))
       return false;
     step.number = dialog;
+    step.source = on->source;
     on->actions.push_back(step);
   }
   return !on->actions.empty();
 }
 
-// One step: its name (without "--") and its argument.
-bool ParseStep(const std::string& name, const std::string& argument, std::vector<Step>* steps) {
+// One step: its name (without "--") and its argument. False, with what is wrong, when it can't be read.
+bool ParseStep(const std::string& name, const std::string& argument, const std::string& source,
+               std::vector<Step>* steps, std::string* error) {
   Step step;
-  if (!KindOf(name, &step.kind)) return false;
+  step.source = source;
+  if (!KindOf(name, &step.kind)) {
+    *error = "no step is named " + Quoted(name);
+    return false;
+  }
+  bool read = true;
   switch (step.kind) {
     case Step::kWait:
     case Step::kMenuEvent:
-      if (!ParseNumber(Trimmed(argument), &step.number)) return false;
+      read = ParseNumber(Trimmed(argument), &step.number);
       break;
     case Step::kOn: {
       // "<dialog> <actions>", the dialog maybe followed by ":".
       const std::string text = Trimmed(argument);
       const std::size_t end = text.find_first_of(": ");
-      if (end == std::string::npos || !ParseNumber(text.substr(0, end), &step.number) ||
-          !ParseActions(step.number, text.substr(end + 1), &step))
-        return false;
+      read = end != std::string::npos && ParseNumber(text.substr(0, end), &step.number) &&
+             step.number <= 0xFFFF && ParseActions(step.number, text.substr(end + 1), &step);
       break;
     }
     default:
-      if (!ParseTarget(Trimmed(argument), false, &step)) return false;
+      read = ParseTarget(Trimmed(argument), false, &step);
       break;
+  }
+  if (!read) {
+    *error = Takes(name) + ", not " + Quoted(Trimmed(argument));
+    return false;
   }
   steps->push_back(std::move(step));
   return true;
 }
 
 // The steps of a script file.
-bool ReadScript(const std::string& file, std::vector<Step>* steps) {
-  std::ifstream in(file);
-  if (!in) return false;
+bool ReadScript(const std::string& file, std::vector<Step>* steps, std::string* error) {
+  std::error_code status;
+  if (!std::filesystem::is_regular_file(PathOf(file), status)) {
+    *error = file + ": no such script file (--script takes a file of steps, one a line)";
+    return false;
+  }
+  std::ifstream in(PathOf(file));
+  if (!in) {
+    *error = file + ": the script can't be read";
+    return false;
+  }
   std::string line;
-  while (std::getline(in, line)) {
+  for (int number = 1; std::getline(in, line); ++number) {
     line = Trimmed(line);
     if (line.empty() || line[0] == '#') continue;
     const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos || !ParseStep(line.substr(0, blank), line.substr(blank + 1), steps)) {
-      std::printf("%s: a step it can't read: %s\n", file.c_str(), line.c_str());
-      return false;
+    const std::string where = file + ", line " + std::to_string(number);
+    std::string why;
+    if (blank == std::string::npos) {
+      why = Takes(line).empty() ? "no step is named " + Quoted(line) : Takes(line);
+    } else if (ParseStep(line.substr(0, blank), line.substr(blank + 1), where + ": " + line, steps, &why)) {
+      continue;
     }
+    *error = where + ": a step it can't read: " + line + "\n  " + why;
+    return false;
   }
   return true;
 }
 
-bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options) {
-  if (arguments.empty()) return false;
+// The run's command line; false, with what is wrong, when it can't be read.
+bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, std::string* error) {
+  if (arguments.empty() || arguments[0].rfind("--", 0) == 0) {
+    *error = "run takes a module (.fxt) first";
+    return false;
+  }
   options->module = arguments[0];
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
     if (a == "--shift") {
       options->shift = true;
-    } else if (a == "--page-view") {
+      continue;
+    }
+    if (a == "--page-view") {
       options->pageView = true;
-    } else if (!hasValue) {
-      return false;
-    } else if (a == "--doc") {
-      options->document = arguments[++i];
-    } else if (a == "--select") {
-      options->selection = arguments[++i];
-    } else if (a == "--out") {
-      options->out = arguments[++i];
-    } else if (a == "--registry") {
-      options->registry = arguments[++i];
-    } else if (a == "--language") {
-      if (!(options->language = ParseLanguage(arguments[++i]))) return false;
-    } else if (a == "--item") {
-      const std::string& n = arguments[++i];
-      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4) return false;
-      options->item = std::stoi(n);
-    } else if (a == "--script") {
-      if (!ReadScript(arguments[++i], &options->steps)) return false;
-    } else if (a == "--on") {
-      if (i + 2 >= arguments.size() || !ParseStep("on", arguments[i + 1] + " " + arguments[i + 2], &options->steps))
-        return false;
-      i += 2;
-    } else if (a.rfind("--", 0) == 0 && a != "--answer" && ParseStep(a.substr(2), arguments[i + 1], &options->steps)) {
-      ++i;
-    } else if (a == "--answer") {
-      const std::string& answer = arguments[++i];
-      if (answer == "yes")
-        options->answers.push_back(IDYES);
-      else if (answer == "no")
-        options->answers.push_back(IDNO);
-      else if (answer == "ok")
-        options->answers.push_back(IDOK);
-      else
-        return false;
-    } else {
+      continue;
+    }
+    if (a == "--fit") {
+      options->fit = true;
+      continue;
+    }
+    if (a.rfind("--", 0) != 0 || Takes(a).empty()) {
+      *error = a.rfind("--", 0) == 0 ? "unknown option " + a : "run takes one module; what is " + Quoted(a) + "?";
       return false;
     }
+    const std::size_t values = a == "--on" ? 2 : 1;
+    if (i + values >= arguments.size()) {
+      *error = Takes(a);
+      return false;
+    }
+    const std::string& value = arguments[i + 1];
+    i += values;
+    auto wrong = [&](const std::string& what) {
+      *error = Takes(a) + ", not " + Quoted(what);
+      return false;
+    };
+    if (a == "--doc") {
+      options->document = value;
+    } else if (a == "--select") {
+      options->selection = value;
+    } else if (a == "--out") {
+      options->out = value;
+    } else if (a == "--registry") {
+      options->registry = value;
+    } else if (a == "--language") {
+      if (!(options->language = ParseLanguage(value))) return wrong(value);
+    } else if (a == "--item") {
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 4)
+        return wrong(value);
+      options->item = std::stoi(value);
+    } else if (a == "--answer") {
+      if (value == "yes")
+        options->answers.push_back(IDYES);
+      else if (value == "no")
+        options->answers.push_back(IDNO);
+      else if (value == "ok")
+        options->answers.push_back(IDOK);
+      else
+        return wrong(value);
+    } else if (a == "--script") {
+      if (!ReadScript(value, &options->steps, error)) return false;
+    } else {
+      const std::string argument = a == "--on" ? value + " " + arguments[i] : value;
+      std::string why;
+      if (!ParseStep(a.substr(2), argument, a + " " + argument, &options->steps, &why)) {
+        *error = Takes(a) + ", not " + Quoted(argument);
+        return false;
+      }
+    }
   }
-  return !options->document.empty() && !options->out.empty();
-}
-
-std::u16string Utf16(const std::string& text) {
-  std::u16string out;
-  standin::rc::DecodeCodePage(text, 65001, &out);
-  return out;
+  if (options->document.empty() || options->out.empty()) {
+    *error = "run needs --doc <in.json> and --out <out.json>";
+    return false;
+  }
+  return true;
 }
 
 // What one step does with the dialog in front of the user.
-void Act(standin::DialogUser& dialog, const Step& step) {
+void Act(standin::Host& host, standin::DialogUser& dialog, const Step& step) {
   switch (step.kind) {
     case Step::kPress:
       dialog.Press(step.control);
@@ -345,6 +468,11 @@ void Act(standin::DialogUser& dialog, const Step& step) {
       dialog.Choose(step.control, Utf16(step.text));
       break;
     case Step::kShow:
+      if (dialog.Window() && !dialog.HasControl(step.control)) {
+        host.Violation("dialog " + std::to_string(step.number) + ": there is no control " +
+                       std::to_string(step.control) + " to show");
+        break;
+      }
       std::printf("%u:%d %s\n", step.number, step.control, Utf8(dialog.Text(step.control)).c_str());
       break;
     default:
@@ -362,58 +490,22 @@ void Perform(standin::Host& host, const Step& step) {
       break;
     case Step::kOn: {
       const std::vector<Step> actions = step.actions;
-      host.TheUser().OnDialog(static_cast<uint16_t>(step.number), [actions](standin::DialogUser& dialog) {
-        for (const Step& action : actions) Act(dialog, action);
+      standin::Host* at = &host;
+      host.TheUser().OnDialog(static_cast<uint16_t>(step.number), [actions, at](standin::DialogUser& dialog) {
+        for (const Step& action : actions) Act(*at, dialog, action);
       });
       break;
     }
     default: {
       standin::DialogUser dialog = host.Dialogs().Open(static_cast<uint16_t>(step.number));
-      Act(dialog, step);
+      Act(host, dialog, step);
       break;
     }
   }
 }
 
-int Run(const RunOptions& options) {
-  standin::Host host;
-  UseLanguage(host, options.language);
-  if (!SeedRegistry(options.registry)) return 1;
-  std::string error;
-  standin::Document* document = standin::OpenDocumentFile(host, options.document, &error);
-  if (!document) {
-    std::printf("%s: %s\n", options.document.c_str(), error.c_str());
-    return 1;
-  }
-  if (!options.selection.empty()) {
-    auto region = standin::ParseSelection(*document, options.selection);
-    if (!region) {
-      std::printf("the selection %s names no region of the document\n", options.selection.c_str());
-      return 1;
-    }
-    document->Select(region);
-  }
-  host.SetPageView(options.pageView);
-  standin::PluginModule* module = host.Start(options.module, {.folder = {}, .copy = false});
-  if (!module || !module->Initialised()) {
-    std::printf("%s: cannot be loaded\n", options.module.c_str());
-    return 1;
-  }
-  if (options.item < 0 || static_cast<std::size_t>(options.item) >= module->Items().size()) {
-    std::printf("%s has no item %d\n", options.module.c_str(), options.item);
-    return 1;
-  }
-  for (uint16_t answer : options.answers) host.TheUser().Answer(answer);
-  // What the user will do in dialogs that open while the item runs.
-  std::size_t first = 0;
-  while (first < options.steps.size() && options.steps[first].kind == Step::kOn) Perform(host, options.steps[first++]);
-  host.TheUser().HoldShift(options.shift);
-  const uint16_t answer = host.InvokeItem(*module, static_cast<uint16_t>(options.item));
-  host.TheUser().HoldShift(false);
-  std::printf("%s item %d: %s (answer %u)\n",
-              std::filesystem::path(options.module).filename().string().c_str(), options.item,
-              Utf8(module->Items()[static_cast<std::size_t>(options.item)].text).c_str(), answer);
-  for (std::size_t i = first; i < options.steps.size(); ++i) Perform(host, options.steps[i]);
+// Prints the alerts shown and the undoable edits, then the violations.
+void Report(const standin::Host& host) {
   for (const auto& alert : host.Alerts()) std::printf("alert: %s\n", Utf8(alert.text).c_str());
   std::vector<std::u16string> open;
   for (const standin::EditEvent& event : host.Edits()) {
@@ -426,25 +518,97 @@ int Run(const RunOptions& options) {
     }
   }
   for (const std::string& violation : host.Violations()) std::printf("violation: %s\n", violation.c_str());
-  standin::Document* current = host.FindDocument(document->Id());
-  if (!current || !standin::SaveDocumentFile(*current, options.out, &error)) {
-    std::printf("%s\n", error.c_str());
-    return 1;
+}
+
+int Run(const RunOptions& options) {
+  standin::Host host;
+  UseLanguage(host, options.language);
+  if (!SeedRegistry(options.registry)) return kFailed;
+  std::string error;
+  standin::Document* document = standin::OpenDocumentFile(host, PathOf(options.document), &error);
+  if (!document) return Failed(options.document + ": " + error);
+  if (!options.selection.empty()) {
+    auto region = standin::ParseSelection(*document, options.selection, &error);
+    if (!region) return Failed("--select " + options.selection + ": " + error);
+    document->Select(region);
   }
-  return host.Violations().empty() ? 0 : 1;
+  host.SetPageView(options.pageView);
+  const std::string name = FileName(options.module);
+  standin::PluginModule* module = host.Start(PathOf(options.module), {.folder = {}, .copy = false});
+  if (!module || !module->Initialised()) return Failed(options.module + ": cannot be loaded");
+  const std::size_t items = module->Items().size();
+  if (static_cast<std::size_t>(options.item) >= items)
+    return Failed(name + " has no item " + std::to_string(options.item) + " (its items are 0 to " +
+                  std::to_string(static_cast<int>(items) - 1) + ")");
+  const auto& item = module->Items()[static_cast<std::size_t>(options.item)];
+  if (!module->MenuStatus(static_cast<uint16_t>(options.item))) {
+    const bool noSelection = !document->Selection();
+    return Failed(name + " item " + std::to_string(options.item) + ", " + Quoted(Utf8(item.text)) +
+                  ", is disabled" + (item.needsSelection && noSelection ? ": it needs a selection (--select)" : ""));
+  }
+  for (uint16_t answer : options.answers) host.TheUser().Answer(answer);
+  // With --fit every dialog the plug-in shows is measured as it opens and after each step (its texts as
+  // the plug-in set them); a text that doesn't fit fails the run as a failed step does.
+#ifdef _WIN32
+  std::set<std::string> misfits;
+  auto measure = [&host, &misfits, name](HWND window, uint16_t id) {
+    for (const std::string& problem : DialogOnScreenProblems(window, name + " dialog " + std::to_string(id)))
+      if (misfits.insert(problem).second) host.Violation("fit: " + problem);
+  };
+  if (options.fit) host.Dialogs().SetCheck(measure);
+  auto measureOpen = [&] {
+    if (options.fit)
+      for (const auto& [window, id] : host.Dialogs().OpenWindows()) measure(window, id);
+  };
+#else
+  if (options.fit) return Failed("--fit measures dialogs in Windows' fonts: FINALE.EXE only");
+  auto measureOpen = [] {};
+#endif
+  // A step that fails (a control or item the dialog doesn't have, a dialog that isn't open) stops the run
+  // there: the later steps don't run, and no document is written.
+  auto stopped = [&](const std::string& where) {
+    if (host.Violations().empty()) return false;
+    Report(host);
+    std::fprintf(stderr, "%s: the run stopped there; nothing was written\n", where.c_str());
+    return true;
+  };
+  // What the user will do in dialogs that open while the item runs.
+  std::size_t first = 0;
+  while (first < options.steps.size() && options.steps[first].kind == Step::kOn) Perform(host, options.steps[first++]);
+  host.TheUser().HoldShift(options.shift);
+  const uint16_t answer = host.InvokeItem(*module, static_cast<uint16_t>(options.item));
+  host.TheUser().HoldShift(false);
+  std::printf("%s item %d: %s (answer %u)\n", name.c_str(), options.item, Utf8(item.text).c_str(), answer);
+  measureOpen();
+  if (stopped(name + " item " + std::to_string(options.item))) return kFailed;
+  for (std::size_t i = first; i < options.steps.size(); ++i) {
+    Perform(host, options.steps[i]);
+    measureOpen();
+    if (stopped(options.steps[i].source)) return kFailed;
+  }
+  Report(host);
+  standin::Document* current = host.FindDocument(document->Id());
+  if (!current) return Failed(options.document + ": the document was closed; nothing was written");
+  if (!standin::SaveDocumentFile(*current, PathOf(options.out), &error)) return Failed(options.out + ": " + error);
+  return kSucceeded;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  std::vector<std::string> arguments(argv + 2, argv + argc);
-  if (command == "list" && !arguments.empty()) return List(arguments);
-  RunOptions options;
-  if (command == "run" && ParseRun(arguments, &options)) return Run(options);
+  std::vector<std::string> arguments = standin::platform::ProgramArguments(argc, argv);
+  if (arguments.empty()) return Usage();
+  const std::string command = arguments[0];
+  arguments.erase(arguments.begin());
+  if (command == "list") return List(arguments);
+  if (command == "run") {
+    RunOptions options;
+    std::string error;
+    if (!ParseRun(arguments, &options, &error)) return Unreadable(error);
+    return Run(options);
+  }
 #ifdef _WIN32
   if (command == "fit") return DialogFitCheck(arguments);
 #endif
-  return Usage();
+  return Unreadable("no command is named " + Quoted(command) + ": list or run");
 }

@@ -47,13 +47,14 @@ const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOf
 constexpr int kLayers = 4;
 
 // The tie preferences' words that are not 0 (EDTTiePrefs26_2): the start's x of a tie drawn from its end
-// record, the end's x of a tie that goes on in the next system and the avoiding of seconds in chords; then
-// each placement type's default offsets (start x, start y, end x, end y; over above, under below).
+// record, the end's x of a tie that goes on in the next system, the avoiding of seconds in chords, and the
+// lengths up to which a tie is short (96) and from which it is long (288); then each placement type's
+// default offsets (start x, start y, end x, end y; over above, under below).
 struct Word {
   std::size_t offset;
   int16_t value;
 };
-const Word kTieWords[] = {{18, -12}, {20, 12}, {28, 1}};
+const Word kTieWords[] = {{18, -12}, {20, 12}, {28, 1}, {102, 96}, {130, 288}};
 constexpr std::size_t kTiePlacements = 54;
 const int16_t kTiePlacementOffsets[6][4] = {
     {6, 8, -6, 10},     // 0 over, inner

@@ -100,6 +100,7 @@ void HostDialogs::Run(HMODULE module, uint16_t resourceId, FXDialogProc proc, HW
   }
   if (!run.ended) ShowWindow(window, SW_SHOW);
   if (!run.destroyed) shown_.push_back(Snapshot(run));
+  if (check_ && !run.destroyed) check_(window, run.id);
   if (run.modal)
     RunModal(run);
   else if (!run.destroyed)
@@ -119,6 +120,7 @@ void HostDialogs::RunModal(DialogRun& run) {
     script(user);
   }
   DrainPostedMessages();
+  if (check_ && script && !run.destroyed) check_(window, run.id);
   if (!run.ended && !run.destroyed) {
     if (script) host_.Violation(Describe(run.id) + ": the user's script left it open");
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
@@ -127,8 +129,10 @@ void HostDialogs::RunModal(DialogRun& run) {
     if (!run.ended && !run.destroyed)
       host_.Violation(Describe(run.id) + " did not end when it was cancelled");
   }
-  if (!run.destroyed) DestroyWindow(window);
+  // The owner takes input again before the dialog goes, so that Windows gives it the activation and the
+  // focus back (a disabled owner can't take them, and the focus would be lost).
   if (parentWasEnabled && IsWindow(run.parent)) EnableWindow(run.parent, TRUE);
+  if (!run.destroyed) DestroyWindow(window);
 }
 
 uint16_t HostDialogs::End(HWND dialog) {
@@ -171,6 +175,13 @@ bool HostDialogs::IsOpen(uint16_t resourceId) const {
   for (const auto& run : runs_)
     if (run->id == resourceId && !run->ended && !run->destroyed) return true;
   return false;
+}
+
+std::vector<std::pair<HWND, uint16_t>> HostDialogs::OpenWindows() const {
+  std::vector<std::pair<HWND, uint16_t>> open;
+  for (const auto& run : runs_)
+    if (run->window && !run->ended && !run->destroyed) open.emplace_back(run->window, run->id);
+  return open;
 }
 
 void HostDialogs::PostToOpenDialogs(UINT message, WPARAM first, LPARAM second) {

@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivFxTypes.h"
@@ -84,6 +85,13 @@ class HostDialogs {
   // Reads a number typed by the user ("12", " -1.5 ", ".5"); false when the text is no number.
   static bool ParseNumber(const std::u16string& text, double* value);
 
+  // A look at each dialog as the user sees it (FINALE.EXE run --fit measures its texts): once it opened
+  // (after its initialisation) and, for a modal one, once the user's script played, before it goes.
+  using DialogCheck = std::function<void(HWND window, uint16_t resourceId)>;
+  void SetCheck(DialogCheck check) { check_ = std::move(check); }
+  // The open (running) dialogs, oldest first: their windows and resource ids.
+  std::vector<std::pair<HWND, uint16_t>> OpenWindows() const;
+
   // Posts a message to every open dialog (as another program posts to the windows it finds).
   void PostToOpenDialogs(UINT message, WPARAM first, LPARAM second);
 
@@ -103,6 +111,7 @@ class HostDialogs {
   std::list<std::unique_ptr<DialogRun>> runs_;
   std::vector<ShownDialog> shown_;
   MeasurementUnit unit_ = MeasurementUnit::kInches;
+  DialogCheck check_;
 };
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/windows.h"
 
@@ -20,9 +21,14 @@ HWND CreateHostWindow();
 HMODULE RegisterHostProgram(ExportLookup lookup);
 void UnregisterHostProgram(HMODULE module);
 
+// The program's arguments after its name, in UTF-8: on Windows from the wide command line (the ANSI code
+// page can't hold every character, and a text typed into a dialog may hold any), on Linux as they are.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 // Milliseconds on the clock that timers run on.
 uint32_t Now();
-// Moves the clock forward to `time` (the stand-in's virtual clock), or waits for it (a real clock).
+// Moves the clock forward to `time` (the stand-in's virtual clock), or waits for it (a real clock) while
+// the messages that arrive are handled as they come: windows repaint, take input and their timers tick.
 void MoveClockTo(uint32_t time);
 // The earliest time at which a timer falls due, when known.
 bool NextTimerDue(uint32_t* due);

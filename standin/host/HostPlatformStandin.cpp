@@ -20,6 +20,9 @@ HMODULE RegisterHostProgram(ExportLookup lookup) {
 void UnregisterHostProgram(HMODULE module) {
   win::UnregisterModule(module);
 }
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
 uint32_t Now() {
   return win::Now();
 }

@@ -2,6 +2,8 @@
 // real time, and the user's language is the system's unless the host is told another.
 #include "standin/host/HostPlatform.h"
 
+#include <shellapi.h>
+
 namespace standin::platform {
 namespace {
 
@@ -29,12 +31,36 @@ HMODULE RegisterHostProgram(ExportLookup) {
 }
 void UnregisterHostProgram(HMODULE) {}
 
+std::vector<std::string> ProgramArguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return arguments;
+  for (int i = 1; i < count; ++i) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(bytes > 0 ? bytes : 1), '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), bytes, nullptr, nullptr);
+    argument.pop_back();  // the terminating zero
+    arguments.push_back(std::move(argument));
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
 uint32_t Now() {
   return GetTickCount();
 }
 void MoveClockTo(uint32_t time) {
-  const uint32_t now = GetTickCount();
-  if (time > now) Sleep(time - now);
+  for (;;) {
+    const int32_t left = static_cast<int32_t>(time - GetTickCount());
+    if (left <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
 }
 bool NextTimerDue(uint32_t*) {
   return false;

@@ -30,12 +30,33 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kFormat = 1;
+// A view's systems keep the measure after their last in 16 bits (EDTStaffSystemSpec2005::endMeasure), so
+// that measure must be one a document may have.
+constexpr int kMostMeasures = 32766;
+// The time signatures that the compact sections write: beats and beat durations of 1 to 32767 (the
+// others, and composite ones whose record numbers pass that, go into "records" as they are).
+constexpr int kMostTimeUnits = 32767;
 constexpr std::size_t kMostRecordBytes = 1 << 20;
 
 // A mistake in the file.
 struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// An object of the file holds only the members it may have: a misspelt member ("musik") would otherwise
+// leave out what it holds without a word.
+void OnlyMembers(const Json& object, std::initializer_list<const char*> members, const std::string& what) {
+  if (!object.is_object()) throw FileError(what + " is an object {...}");
+  for (const auto& item : object.items()) {
+    const std::string& name = item.key();
+    bool known = false;
+    for (const char* member : members) known = known || name == member;
+    if (known) continue;
+    std::string list;
+    for (const char* member : members) list += (list.empty() ? "" : ", ") + std::string(member);
+    throw FileError(what + " has no member \"" + name + "\" (its members: " + list + ")");
+  }
+}
 
 std::string Utf8(const std::u16string& text) {
   return rc::ToUtf8(text);
@@ -157,6 +178,7 @@ uint16_t KeyValueOf(int sharps) {
 // A measure's key: sharps, {"sharps": n, "minor": true}, or {"value": n} (the host's key value).
 uint16_t ReadMeasureKey(const Json& key) {
   if (!key.is_object()) return KeyValueOf(key.get<int>());
+  OnlyMembers(key, {"sharps", "minor", "value"}, "a measure's key");
   if (key.contains("value")) {
     const int64_t value = key.at("value").get<int64_t>();
     if (value < 0 || value > 0xFFFF) throw FileError("a key value is 0 to 65535");
@@ -177,7 +199,7 @@ Json MeasureKeyJson(uint16_t key) {
 void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   if (time.is_array()) {
     const auto pair = time.get<std::vector<int32_t>>();
-    if (pair.size() != 2 || pair[0] < 1 || pair[0] > 32767 || pair[1] < 1 || pair[1] > 32767)
+    if (pair.size() != 2 || pair[0] < 1 || pair[0] > kMostTimeUnits || pair[1] < 1 || pair[1] > kMostTimeUnits)
       throw FileError("a time signature [beats, beat duration]");
     *beats = static_cast<uint16_t>(pair[0]);
     *beatDuration = static_cast<uint16_t>(pair[1]);
@@ -186,7 +208,7 @@ void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   const std::string text = time.get<std::string>();
   int count = 0, value = 0;
   char tail = 0;
-  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 || count > 32767 ||
+  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 || count > kMostTimeUnits ||
       value < 1 || value > 64 || (value & (value - 1)) != 0)
     throw FileError("a time signature \"beats/value\": \"" + text + "\"");
   *beats = static_cast<uint16_t>(count);
@@ -216,6 +238,7 @@ void ApplySections(Document& document, const Json& file) {
   std::vector<uint16_t> order;
   if (file.contains("staves"))
     for (const Json& staff : file.at("staves")) {
+      if (staff.is_object()) OnlyMembers(staff, {"id", "name"}, "a staff");
       const Json& id = staff.is_object() ? staff.at("id") : staff;
       order.push_back(Bounded<uint16_t>(id, 1, 32767, "a staff id"));
       WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, DefaultStaff());
@@ -225,6 +248,7 @@ void ApplySections(Document& document, const Json& file) {
   SetStaffList(document, 0, order);
   if (file.contains("parts"))
     for (const Json& part : file.at("parts")) {
+      if (part.is_object()) OnlyMembers(part, {"id", "name", "staves", "measures-per-system"}, "a part");
       const Json& id = part.is_object() ? part.at("id") : part;
       const int16_t number = Bounded<int16_t>(id, 1, 32767, "a part id");
       std::vector<uint16_t> staves = order;
@@ -244,6 +268,7 @@ void ApplySections(Document& document, const Json& file) {
   int measure = 0;
   if (file.contains("measures"))
     for (const Json& run : file.at("measures")) {
+      OnlyMembers(run, {"count", "time", "key"}, "a run of measures");
       const int count =
           run.contains("count") ? Bounded<int>(run.at("count"), 1, 32767, "a measure count") : 1;
       uint16_t beats = 4, beatDuration = 1024;
@@ -251,12 +276,13 @@ void ApplySections(Document& document, const Json& file) {
       EDTMeasureSpec2014 record = DefaultMeasure(beats, beatDuration);
       record.key = run.contains("key") ? ReadMeasureKey(run.at("key")) : 0;
       for (int i = 0; i < count; ++i) {
-        if (++measure > 32767) throw FileError("more than 32767 measures");
+        if (++measure > kMostMeasures) throw FileError("more than " + std::to_string(kMostMeasures) + " measures");
         WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, record);
       }
     }
   if (file.contains("keyScales"))
     for (const Json& scale : file.at("keyScales")) {
+      OnlyMembers(scale, {"id", "divisions", "steps", "tonalCenter"}, "a key scale");
       try {
         PutKeyScale(document, Bounded<uint16_t>(scale.at("id"), 2, 65534, "a key format id"),
                     Bounded<uint16_t>(scale.at("divisions"), 1, 1000, "divisions of the octave"),
@@ -270,6 +296,7 @@ void ApplySections(Document& document, const Json& file) {
   EnsureFrameHolders(document);
   if (file.contains("music"))
     for (const Json& cell : file.at("music")) {
+      OnlyMembers(cell, {"staff", "measure", "layer", "frame", "entries"}, "a frame of music");
       FrameKey key;
       key.staff = Bounded<uint16_t>(cell.at("staff"), 1, 32767, "a staff");
       key.measure = Bounded<uint16_t>(cell.at("measure"), 1, 32767, "a measure");
@@ -287,6 +314,7 @@ void ApplySections(Document& document, const Json& file) {
     }
   if (file.contains("items"))
     for (const Json& item : file.at("items")) {
+      OnlyMembers(item, {"tag", "measure", "staff", "bytes"}, "an item attached to a measure");
       const uint32_t tag = ParseTag(item.at("tag").get<std::string>());
       const MeasureItemKind* kind = FindMeasureItemKind(tag);
       const RecordTag* known = FindRecordTag(tag);
@@ -314,15 +342,21 @@ void ApplySections(Document& document, const Json& file) {
 void ApplyFile(Document& document, const Json& file) {
   if (!file.is_object() || !file.contains("kiv-document") || file.at("kiv-document").get<int>() != kFormat)
     throw FileError("not a document file of format 1 (\"kiv-document\": 1)");
+  OnlyMembers(file,
+              {"kiv-document", "path", "fonts", "staves", "parts", "measures", "keyScales", "music", "items",
+               "layout", "selection", "records", "absent", "partRecords", "viewRecords", "viewAbsent"},
+              "a document");
   ApplySections(document, file);
   RecordStore& records = document.Records();
   if (file.contains("absent"))
     for (const Json& item : file.at("absent")) {
+      OnlyMembers(item, {"tag", "key"}, "an absent record");
       const FileRecord record = ReadRecordJson(item, false);
       records.Drop(record.tag, record.key);
     }
   if (file.contains("records"))
     for (const Json& item : file.at("records")) {
+      OnlyMembers(item, {"tag", "key", "bytes"}, "a record");
       FileRecord record = ReadRecordJson(item, true);
       records.Put(record.tag, record.key, std::move(record.bytes));
     }
@@ -330,6 +364,10 @@ void ApplyFile(Document& document, const Json& file) {
     if (file.contains(member))
       for (const Json& item : file.at(member)) {
         const bool absent = std::string(member) == "viewAbsent";
+        if (absent)
+          OnlyMembers(item, {"part", "tag", "key"}, "an absent record of a part's layout");
+        else
+          OnlyMembers(item, {"part", "tag", "key", "bytes"}, "a record of a part's layout");
         FileRecord record = ReadRecordJson(item, !absent);
         const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
         if ((!IsPerViewTag(record.tag) && !IsPartSpacingTag(record.tag)) || !document.HasPart(part))
@@ -343,12 +381,15 @@ void ApplyFile(Document& document, const Json& file) {
       }
   if (file.contains("partRecords"))
     for (const Json& item : file.at("partRecords")) {
+      OnlyMembers(item, {"part", "tag", "key", "bytes"}, "a part's record");
       FileRecord record = ReadRecordJson(item, true);
       const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
       if (!records.Find(record.tag, record.key))
         throw FileError("a part's version of a record the score lacks");
       records.Put(record.tag, record.key, std::move(record.bytes), part);
     }
+  if (records.LargestCmper1(tags::kMeasure) > kMostMeasures)
+    throw FileError("more than " + std::to_string(kMostMeasures) + " measures");
   // The times of the entries follow the records read last (tuplets).
   const FrameStore::Frames frames = document.Frames().All();
   for (const auto& [key, frame] : frames) {
@@ -357,8 +398,9 @@ void ApplyFile(Document& document, const Json& file) {
     document.Frames().Put(key, std::move(entries), frame.number);
   }
   if (file.contains("selection")) {
-    auto region = ParseSelection(document, file.at("selection").get<std::string>());
-    if (!region) throw FileError("a selection \"staff:measure.position-staff:measure.position\"");
+    std::string why;
+    auto region = ParseSelection(document, file.at("selection").get<std::string>(), &why);
+    if (!region) throw FileError("selection: " + why);
     document.Select(region);
   }
 }
@@ -405,7 +447,9 @@ Json Sections(const Document& document) {
   for (uint16_t m = 1; m <= MeasureCount(document); ++m) {
     auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
     const EDTMeasureSpec2014 s = record ? *record : DefaultMeasure(4, 1024);
-    Json run = {{"count", 1}, {"time", TimeJson(s.beats, s.beatDuration)}};
+    const bool compact = s.beats >= 1 && s.beats <= kMostTimeUnits && s.beatDuration >= 1 &&
+                         s.beatDuration <= kMostTimeUnits;
+    Json run = {{"count", 1}, {"time", compact ? TimeJson(s.beats, s.beatDuration) : TimeJson(4, 1024)}};
     if (s.key != 0) run["key"] = MeasureKeyJson(s.key);
     if (!runs.empty() && runs.back()["time"] == run["time"] &&
         runs.back().value("key", Json(0)) == run.value("key", Json(0)))
@@ -533,11 +577,35 @@ std::string DocumentText(const Document& document) {
 }
 
 bool SaveDocumentFile(const Document& document, const std::filesystem::path& file, std::string* error) {
-  std::ofstream out(file, std::ios::binary);
-  out << DocumentText(document);
-  if (!out) {
-    if (error) *error = "cannot write " + file.string();
+  auto failed = [error](const std::string& why) {
+    if (error) *error = why;
     return false;
+  };
+  // What the reader would refuse is not written: the text is read back as it is made (DocumentText).
+  std::string text;
+  try {
+    text = DocumentText(document);
+  } catch (const std::exception& e) {
+    return failed(std::string("the document can't be written to a file: ") + e.what());
+  }
+  // Written whole or not at all: into a file beside it, then put in its place.
+  std::filesystem::path partial = file;
+  partial += ".partial";
+  std::error_code ignored;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::filesystem::remove(partial, ignored);
+      return failed("cannot write " + file.string());
+    }
+  }
+  std::error_code moved;
+  std::filesystem::rename(partial, file, moved);
+  if (moved) {
+    std::filesystem::remove(partial, ignored);
+    return failed("cannot write " + file.string() + ": " + moved.message());
   }
   return true;
 }

@@ -15,31 +15,32 @@ RecordKey Key(int32_t number) {
   return RecordKey{number, -1, 0};
 }
 
+// Measures counted in int: the end of the last range passes 16 bits when the document has measure 32767.
 struct Range {
-  int16_t first;
-  int16_t end;
+  int first;
+  int end;
 };
 
 // The measure ranges of a view's systems, by the rule.
-std::vector<Range> SystemRanges(const Document& document, int16_t part, int16_t last) {
+std::vector<Range> SystemRanges(const Document& document, int16_t part, int last) {
   const RecordStore& view = document.ViewRecords(part);
-  auto frozenEnd = [&](int16_t measure) -> int16_t {
+  auto frozenEnd = [&](int measure) -> int {
     auto frozen = ReadRecord<EDTFreezeMeasures>(view, tags::kFrozenSystem, Key(measure));
     return frozen ? frozen->endMeasure : 0;
   };
-  auto beginsSystem = [&](int16_t measure) {
+  auto beginsSystem = [&](int measure) {
     auto record = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure, Key(measure));
     return (record && (record->flags20 & kMeasureBeginsSystem)) || frozenEnd(measure) != 0;
   };
   const int perSystem = std::max(1, document.MeasuresPerSystem(part));
   std::vector<Range> ranges;
-  for (int16_t first = 1; first <= last;) {
-    int16_t end = static_cast<int16_t>(std::min<int>(first + perSystem, last + 1));
-    const int16_t frozen = frozenEnd(first);
+  for (int first = 1; first <= last;) {
+    int end = std::min(first + perSystem, last + 1);
+    const int frozen = frozenEnd(first);
     if (frozen > first) {
-      end = static_cast<int16_t>(std::min<int>(frozen, last + 1));
+      end = std::min(frozen, last + 1);
     } else {
-      for (int16_t m = static_cast<int16_t>(first + 1); m < end; ++m)
+      for (int m = first + 1; m < end; ++m)
         if (beginsSystem(m)) {
           end = m;
           break;
@@ -63,8 +64,7 @@ void RemoveSystem(RecordStore& records, int16_t system) {
 
 void UpdateLayout(Document& document, int16_t part) {
   RecordStore& records = document.ViewRecords(part);
-  const int16_t last = static_cast<int16_t>(MeasureCount(document));
-  const std::vector<Range> ranges = SystemRanges(document, part, last);
+  const std::vector<Range> ranges = SystemRanges(document, part, MeasureCount(document));
   const std::vector<uint16_t> order = StaffList(document, 0, part);
   const int32_t systemHeight =
       std::max<int32_t>(1, static_cast<int32_t>(order.size())) * LayoutRule::kStaffSpace;
@@ -78,8 +78,8 @@ void UpdateLayout(Document& document, int16_t part) {
     system.staffHeight = 6144;
     if (auto old = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, Key(number))) system = *old;
     const int indexOnPage = static_cast<int>(i) % perPage;
-    system.firstMeasure = ranges[i].first;
-    system.endMeasure = ranges[i].end;
+    system.firstMeasure = static_cast<int16_t>(ranges[i].first);
+    system.endMeasure = static_cast<int16_t>(ranges[i].end);
     system.top = static_cast<int16_t>(-indexOnPage * (systemHeight + LayoutRule::kSystemGap));
     system.bottom =
         static_cast<int16_t>(-(systemHeight - LayoutRule::kStaffSpace + LayoutRule::kStaffHeight));

@@ -35,30 +35,34 @@ std::vector<Element> CompositeElements(const Document& document, uint32_t tag, u
   return elements;
 }
 
+// The duration in EDU, in 64 bits (65,535 beats of 65,535 EDU, or a composite of many groups, pass 32 bits),
+// and then at most the largest 32-bit duration.
 int32_t SignatureDuration(const Document& document, uint16_t beats, uint16_t beatDuration,
                           bool compositeBeats, bool compositeDuration) {
-  if (!compositeBeats && !compositeDuration) return int32_t{beats} * beatDuration;
-  std::vector<int32_t> groups;  // each group's total duration
+  constexpr int64_t kLongest = 0x7FFFFFFF;
+  auto bounded = [](int64_t duration) { return static_cast<int32_t>(std::min<int64_t>(duration, 0x7FFFFFFF)); };
+  if (!compositeBeats && !compositeDuration) return bounded(int64_t{beats} * beatDuration);
+  std::vector<int64_t> groups;  // each group's total duration
   if (compositeDuration)
     for (const Element& e : CompositeElements(document, tags::kCompositeDurations, beatDuration, 2)) {
       if (e.startsGroup || groups.empty()) groups.push_back(0);
-      groups.back() += e.value;
+      groups.back() = std::min(groups.back() + e.value, kLongest);
     }
   if (!compositeBeats) {
-    int32_t sum = 0;
-    for (int32_t g : groups) sum += g;
-    return int32_t{beats} * sum;
+    int64_t sum = 0;
+    for (int64_t g : groups) sum = std::min(sum + g, kLongest);
+    return bounded(int64_t{beats} * sum);
   }
-  int32_t total = 0;
+  int64_t total = 0;
   int group = -1;
   for (const Element& e : CompositeElements(document, tags::kCompositeBeats, beats, 3)) {
     if (e.startsGroup || group < 0) ++group;
-    const int32_t unit = !compositeDuration                        ? int32_t{beatDuration}
+    const int64_t unit = !compositeDuration                        ? int64_t{beatDuration}
                          : group < static_cast<int>(groups.size()) ? groups[static_cast<std::size_t>(group)]
                                                                    : 0;
-    total += int32_t{e.value} * unit;
+    total = std::min(total + int64_t{e.value} * unit, kLongest);
   }
-  return total;
+  return bounded(total);
 }
 
 std::optional<EDTMeasureFloat2014> StaffFloat(const Document& document, uint16_t measure, uint16_t staff,

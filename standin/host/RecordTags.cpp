@@ -202,7 +202,8 @@ const RecordTag kTags[] = {
     {Tag("MIde"), "articulation", kEntry, {{kV, 14}}, kShared},
     {Tag("USde"), "custom stem (up)", kEntry, {{kV, 10}}, kShared},
     {Tag("lsde"), "custom stem (down)", kEntry, {{kV, 10}}, kShared},
-    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kShared},
+    // A part's own position adjustment and frozen stem of an entry (PartFields.h): each view its own.
+    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kPerView},
     {Tag("ELde"), "lyric entry information", kEntry, {{kV, 10}}, kShared},
     {Tag("Bsde"), "secondary beam break", kEntry, {{kV, 10}}, kShared},
     {Tag("xEde"), "smart-shape entry mark", kEntry, {{kV, 10}}, kShared},
@@ -215,8 +216,16 @@ const RecordTag kTags[] = {
     {Tag("Cnde"), "percussion note code", kEntry, {{kV, 10}}, kShared},
     {Tag("sT\3E"), "tie alteration", kEntry, {{kV, 30}}, kShared},
     {Tag("eT\3E"), "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
-    {Tag("HB\2E"), "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
-    {Tag("LB\2E"), "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
+    // Beam and stem alterations: a linked part may keep its own version.
+    {Tag("HB\2E"), "beam alteration (up stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("LB\2E"), "beam alteration (down stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("Hb\2E"), "secondary beam alteration (up stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("Lb\2E"), "secondary beam alteration (down stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("TSde"), "stem alteration", kEntry, {{kV, 10}}, kLinked},
+    {Tag("tSde"), "stem alteration under a beam", kEntry, {{kV, 10}}, kLinked},
+    {Tag("EvdS"), "lyric syllable of a verse", kEntry, {{kV, 20}}, kShared},
+    {Tag("HcdS"), "lyric syllable of a chorus", kEntry, {{kV, 20}}, kShared},
+    {Tag("EsdS"), "lyric syllable of a section", kEntry, {{kV, 20}}, kShared},
 };
 
 }  // namespace

@@ -45,22 +45,37 @@ EREGION WholeDocumentRegion(const Document& document) {
   return region;
 }
 
-std::optional<EREGION> ParseSelection(const Document& document, const std::string& text) {
+std::optional<EREGION> ParseSelection(const Document& document, const std::string& text, std::string* error) {
+  auto refused = [error](const std::string& why) -> std::optional<EREGION> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
   const std::size_t dash = text.find('-');
-  if (dash == std::string::npos) return std::nullopt;
   unsigned staves[2], measures[2];
   int32_t positions[2];
-  if (!ParsePoint(text.substr(0, dash), &staves[0], &measures[0], &positions[0]) ||
+  if (dash == std::string::npos ||
+      !ParsePoint(text.substr(0, dash), &staves[0], &measures[0], &positions[0]) ||
       !ParsePoint(text.substr(dash + 1), &staves[1], &measures[1], &positions[1]))
-    return std::nullopt;
+    return refused("a selection is staff:measure.position-staff:measure.position (a position a number or "
+                   "\"end\"), as 1:1.0-2:3.end");
   EREGION region{};
-  region.startSlot = InstToSlot(document, static_cast<uint16_t>(staves[0]), 0);
-  region.endSlot = InstToSlot(document, static_cast<uint16_t>(staves[1]), 0);
-  if (region.startSlot == 0 || region.endSlot == 0) return std::nullopt;
+  for (int end = 0; end < 2; ++end) {
+    const uint16_t slot =
+        staves[end] > 0xFFFF ? 0 : InstToSlot(document, static_cast<uint16_t>(staves[end]), 0);
+    if (slot == 0) return refused("the document has no staff " + std::to_string(staves[end]));
+    if (measures[end] < 1 || measures[end] > MeasureCount(document))
+      return refused("the document has no measure " + std::to_string(measures[end]) + " (it has 1 to " +
+                     std::to_string(MeasureCount(document)) + ")");
+    (end == 0 ? region.startSlot : region.endSlot) = slot;
+  }
   region.startMeas = static_cast<uint16_t>(measures[0]);
   region.startPos = positions[0];
   region.endMeas = static_cast<uint16_t>(measures[1]);
   region.endPos = positions[1];
+  if (region.startSlot > region.endSlot)
+    return refused("the selection is reversed: its first staff comes after its last in the score");
+  if (region.startMeas > region.endMeas || (region.startMeas == region.endMeas && region.startPos > region.endPos))
+    return refused("the selection is reversed: it begins after it ends");
   return region;
 }
 

@@ -13,8 +13,10 @@ namespace standin {
 // Staff list 0 from slot 1 to the last slot, measure 1 position 0 to the last measure's end (0x7FFFFFFF).
 EREGION WholeDocumentRegion(const Document& document);
 
-// The region that a selection text names in the document's staff order; none when the text doesn't parse or
-// names a staff that isn't in it.
-std::optional<EREGION> ParseSelection(const Document& document, const std::string& text);
+// The region that a selection text names in the document's staff order; none, with the reason in `error`,
+// when the text doesn't parse, names a staff or measure that the document doesn't have, or is reversed (its
+// start after its end: a later staff, measure or position).
+std::optional<EREGION> ParseSelection(const Document& document, const std::string& text,
+                                      std::string* error = nullptr);
 
 }  // namespace standin

@@ -12,7 +12,8 @@
 // Messages are sent as Windows sends them for these calls: SetWindowPos and ShowWindow send
 // WM_WINDOWPOSCHANGED when something changed (or when the z-order may have, without SWP_NOZORDER), showing a
 // top-level window sends WM_SHOWWINDOW, WM_WINDOWPOSCHANGED and WM_ACTIVATE, EnableWindow sends WM_ENABLE,
-// SetFocus sends WM_KILLFOCUS and WM_SETFOCUS.
+// SetFocus sends WM_KILLFOCUS and WM_SETFOCUS. When the window that holds the focus is destroyed, its owner
+// becomes active (WM_ACTIVATE) and takes the focus, unless it is disabled.
 //
 // Top-level windows lie in a z-order: a new one, one that is shown with activation and one brought to the
 // top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
@@ -169,6 +170,12 @@ extern "C" BOOL DestroyWindow(HWND handle) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  // Whether the keyboard focus is in the window (it, or a window inside it).
+  bool hadFocus = false;
+  for (const Window* at = FindWindowObject(focus); at && !hadFocus;
+       at = IsChild(*at) ? FindWindowObject(at->parent) : nullptr)
+    hadFocus = at == window;
+  const HWND owner = IsChild(*window) ? nullptr : window->parent;
   SendMessageW(handle, WM_DESTROY, 0, 0);
   for (HWND child : ChildrenOf(handle)) DestroyWindow(child);
   // Owned top-level windows go with their owner.
@@ -177,6 +184,13 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
+  // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
+  // the focus is then nowhere in the program).
+  if (hadFocus && !GetFocus() && owner && IsWindowEnabled(owner)) {
+    BringWindowToTop(owner);
+    SendMessageW(owner, WM_ACTIVATE, WA_ACTIVE, 0);
+    if (!GetFocus()) SetFocus(owner);
+  }
   return TRUE;
 }
 

@@ -120,6 +120,12 @@ class Watcher : public KivModeless {
     return 1;
   }
 
+  // Counts the host timer's ticks (each 100 ms while the host's message loop runs).
+  void OnTimer(HWND window) override {
+    ShowNarrow(window, KIVML_WATCHER_TICKS, "ticks " + std::to_string(++ticks_));
+    KivModeless::OnTimer(window);
+  }
+
   void OnSelectionChanged(HWND window) override {
     ++selectionChanges_;
     ShowStatus(window);
@@ -178,6 +184,7 @@ class Watcher : public KivModeless {
   KivCheckBox scoreToo_{KIVML_WATCHER_SCORE_TOO};
   KivCheckBox closeAfter_{KIVML_WATCHER_CLOSE_AFTER};
   KivPopupListTemplate<int16_t> failure_{KIVML_WATCHER_FAILURE, 3, KIVML_STR_FAILURE_FIRST, int16_t{0}};
+  int ticks_ = 0;
   int documentChanges_ = 0;
   int currentChanges_ = 0;
   int selectionChanges_ = 0;

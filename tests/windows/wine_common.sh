@@ -5,11 +5,46 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "wine64 is not installed"; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
 
+# Wine takes the user's language from the C library's locale, which LANG names: a locale the system lacks
+# (a fresh Debian machine has only C.UTF-8) leaves Wine in English. Such a locale is made once from the
+# definitions of the locales package into the build tree, and found there (LOCPATH).
+use_locale() {  # <windows build>
+  local name=${LANG:-C} folder="$1/locale"
+  case $name in C | C.* | POSIX) return 0 ;; esac
+  if [ "$(LC_ALL=$name locale charmap 2>/dev/null)" != UTF-8 ]; then
+    if [ ! -f "$folder/$name/LC_CTYPE" ]; then
+      local made
+      made=$(mktemp -d "$1/locale-XXXXXX")
+      localedef -i "${name%%.*}" -f UTF-8 "$made/$name" >/dev/null 2>&1
+      [ -f "$made/$name/LC_CTYPE" ] || { echo "the locale $name can't be made (the locales package?)" >&2; return 1; }
+      mkdir -p "$folder"
+      rm -rf "${folder:?}/$name"
+      mv "$made/$name" "$folder/$name"
+      rm -rf "$made"
+    fi
+    export LOCPATH=$folder
+  fi
+}
+
+# Windows draws dialogs in "MS Shell Dlg", which Wine draws in its own Tahoma (fonts-wine). Debian's Wine
+# doesn't look for its fonts where the package puts them: without them in the prefix's font folder it
+# draws in a substitute of other metrics, and the dialog-fit check would measure the wrong font.
+use_fonts() {  # <wine prefix>
+  local folder="$1/drive_c/windows/Fonts" font
+  [ -e /usr/share/wine/fonts/tahoma.ttf ] || { echo "fonts-wine is not installed" >&2; return 1; }
+  mkdir -p "$folder"
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$folder/${font##*/}" ] || ln -s "$font" "$folder/"
+  done
+}
+
 finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
   local build
   build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
   shift
   mkdir -p "$build/wineprefix"
+  use_fonts "$build/wineprefix" || return 1
+  use_locale "$build" || return 1
   # The plug-ins keep their settings and window positions in the registry, which Wine keeps in the prefix:
   # each run starts without them, as kivhost's own registry does (what --registry gives is written after).
   # Both run on the one virtual display (Wine's desktop stays with the display its first program had).

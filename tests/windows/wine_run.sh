@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a menu item on a document file with both builds and compares them: the Linux kivhost with the Linux
 # module, and the Windows FINALE.EXE with the Windows module under Wine (with a virtual display). What they
-# print and the documents they write must be the same.
+# print and the documents they write must be the same, and every text of the dialogs it shows must fit.
 #
 #   wine_run.sh <linux build> <windows build> <module path below the build tree> <document.json>
 #               [kivhost run options]...
@@ -19,7 +19,8 @@ trap 'rm -rf "$work"' EXIT
 expected=$("$linux/standin/app/kivhost" run "$linux/$module" --doc "$document" \
            --out "$work/linux.json" "$@") || { echo "kivhost failed: $expected"; exit 1; }
 
-actual=$(finale "$windows" run "$windows/$module" --doc "$document" --out "$work/windows.json" "$@")
+# FINALE.EXE also measures every dialog the module shows, with the texts it set (--fit).
+actual=$(finale "$windows" run "$windows/$module" --doc "$document" --out "$work/windows.json" --fit "$@")
 status=$?
 if [ $status -ne 0 ] || [ "$actual" != "$expected" ]; then
   echo "FINALE.EXE under Wine (exit $status) printed something else than kivhost:"

@@ -123,6 +123,11 @@ TEST_F(KivPrefsTest, PseudoPreferencesTakeAndWriteTheirMappedWords) {
   CheckWordMap<KivBeamPrefs>(Tag("bOfp"), 16, {4, 6, 12, -1, 0, 8, 10, 2});
   CheckWordMap<KivClefPrefs>(Tag("ZOfp"), 18, {4, 6, 8, 10, 0, 2, 16, 12, 14});
   CheckWordMap<KivStemsPrefs>(Tag("sOfp"), 1810, {12, -1, 2, 4, 0, 6, 10, 8, 16});
+  CheckWordMap<KivLinesPrefs>(Tag("lOfp"), 34, {0, 2, 4, 6, 8, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, -1});
+  KivLinesPrefs lines;
+  ASSERT_EQ(lines.Load(), 1);
+  EXPECT_EQ(lines.LedgerLeft(), 0xA008) << "the ledger-line extents are words 8 and 9 (bytes 18 and 20)";
+  EXPECT_EQ(lines.LedgerRight(), 0xA009);
 }
 
 TEST_F(KivPrefsTest, TheDocumentOptionsTakeTheirWordsTheirWay) {
@@ -135,8 +140,6 @@ TEST_F(KivPrefsTest, TheDocumentOptionsTakeTheirWordsTheirWay) {
   CheckWordMap<KivTextPrefs>(Tag("TOfp"), 138,
                              {6, 8, 10, 0, 2, 4, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36});
   CheckWordMap<KivChordPrefs>(Tag("pcfp"), 34, {0, 2, 8, 10, 12, 14, 24, 26, 28, 30, 32, 4, 6, 20, 22});
-  CheckWordMap<KivLinesPrefs>(Tag("lOfp"), 34,
-                              {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32});
 
   // The negated word both ways: a host 0 is a 1, a stored 1 writes 0 and a stored 0 writes 1.
   standin::Records(doc).Put(Tag("BOfp"), {0}, Bytes(32, 0));
@@ -186,6 +189,11 @@ TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
   EXPECT_EQ(prefs.Fields().words[0], 5) << "nothing changes";
   EXPECT_EQ(prefs.Commit(), 0);
   EXPECT_EQ(standin::RecordOf(doc, Tag("bOfp"), {0}), nullptr);
+  doc.Records().Remove(Tag("lOfp"), standin::KeyOf(Tag("lOfp"), {0}));
+  KivLinesPrefs lines;
+  lines.SetLedgerExtents(7, 8);
+  EXPECT_EQ(lines.Commit(), 0);
+  EXPECT_EQ(standin::RecordOf(doc, Tag("lOfp"), {0}), nullptr);
 }
 
 }  // namespace

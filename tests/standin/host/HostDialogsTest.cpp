@@ -84,6 +84,7 @@ TEST_F(HostDialogs, AModalRunPlaysTheScriptThroughTheControlsMessages) {
     d.Press(IDOK);
     EXPECT_FALSE(d.IsOpen());
   });
+  SetFocus(host.Window());
   Run(100, 1);
   EXPECT_EQ(dialog.initObject, &dialog) << "WM_INITDIALOG carries the dialog object";
   EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "command 31:1024", "command 31:768", "command 10:0",
@@ -97,6 +98,7 @@ TEST_F(HostDialogs, AModalRunPlaysTheScriptThroughTheControlsMessages) {
   EXPECT_FALSE(shown.Control(60)->visible);
   EXPECT_FALSE(host.Dialogs().IsOpen(100));
   EXPECT_TRUE(IsWindowEnabled(host.Window())) << "the owner is enabled again";
+  EXPECT_EQ(GetFocus(), host.Window()) << "the owner, enabled before the dialog went, has the focus back";
 }
 
 TEST_F(HostDialogs, AnUnansweredOrUnfinishedModalDialogIsAViolationAndCancelled) {

@@ -2,6 +2,10 @@
 // refused.
 #include "standin/host/JsonDocument.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "standin/host/HexText.h"
 #include "standin/host/Layout.h"
 #include "standin/host/MeasureItems.h"
@@ -155,6 +159,54 @@ TEST_F(JsonDocument, FilesThatAreRefused) {
     EXPECT_FALSE(error.empty()) << file;
   }
   EXPECT_TRUE(host.Documents().empty()) << "a refused file leaves no document";
+}
+
+TEST_F(JsonDocument, AMemberTheReaderDoesNotKnowOrADocumentItCantHoldIsRefusedByName) {
+  const std::pair<const char*, const char*> files[] = {
+      {R"({"kiv-document": 1, "musik": []})", "a document has no member \"musik\""},
+      {R"({"kiv-document": 1, "measures": [{"cont": 2}]})", "a run of measures has no member \"cont\""},
+      {R"({"kiv-document": 1, "staves": [1], "measures": [{}],
+           "music": [{"staff": 1, "measure": 1, "entires": "4"}]})",
+       "a frame of music has no member \"entires\""},
+      {R"({"kiv-document": 1, "measures": [{"key": {"sharp": 2}}]})", "a measure's key has no member \"sharp\""},
+      {R"({"kiv-document": 1, "records": [{"tag": "SMOS", "key": [1, 0], "byte": "00"}]})",
+       "a record has no member \"byte\""},
+      {R"({"kiv-document": 1, "measures": [{"count": 32767}]})", "more than 32766 measures"},
+      {R"({"kiv-document": 1, "staves": [1, 2], "measures": [{"count": 2}], "selection": "1:2.0-2:1.end"})",
+       "the selection is reversed"},
+  };
+  for (const auto& [file, reason] : files) {
+    std::string error;
+    EXPECT_EQ(standin::OpenDocumentText(host, file, &error), nullptr) << file;
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
+  EXPECT_TRUE(host.Documents().empty());
+}
+
+TEST_F(JsonDocument, WhatTheHostHoldsIsWrittenWholeOrNotAtAll) {
+  // 65,535 beats of 65,535 EDU: the duration passes 32 bits, and the time what the compact section writes.
+  standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
+  auto measure = *standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{2, -1, 0});
+  measure.beats = 65535;
+  measure.beatDuration = 65535;
+  standin::WriteRecord(doc.Records(), tags::kMeasure, RecordKey{2, -1, 0}, measure);
+  EXPECT_EQ(standin::MeasureDuration(doc, 2, 0), 0x7FFFFFFF) << "the longest duration a measure has";
+  ExpectRoundTrip(doc);
+
+  // A 32,767th measure (its system would end past 16 bits) can't go into a file: the file there stays.
+  const std::filesystem::path file = host.NewFolder() / "document.json";
+  std::ofstream(file) << "kept";
+  standin::WriteRecord(doc.Records(), tags::kMeasure, RecordKey{32767, -1, 0}, measure);
+  std::string error;
+  EXPECT_FALSE(standin::SaveDocumentFile(doc, file, &error));
+  EXPECT_NE(error.find("more than 32766 measures"), std::string::npos) << error;
+  std::stringstream kept;
+  kept << std::ifstream(file).rdbuf();
+  EXPECT_EQ(kept.str(), "kept");
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
+  // The layout of such a document ends: its measures are counted past 16 bits.
+  standin::UpdateAllLayouts(doc);
+  EXPECT_NE(standin::SystemOfMeasure(doc, 32764), 0);
 }
 
 }  // namespace

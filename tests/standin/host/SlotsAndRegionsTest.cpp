@@ -48,6 +48,20 @@ TEST_F(SlotsAndRegions, TheWholeDocumentAndTheSelection) {
   EXPECT_EQ(+selection.endPos, 0x7FFFFFFF);
   for (const char* bad : {"", "1:1.0", "4:1.0-1:1.0", "1:1-1:1.0", "1:1.x-1:1.0", "1:1.-5-1:1.0"})
     EXPECT_FALSE(standin::ParseSelection(doc, bad)) << bad;
+  // Measures the document doesn't have, and reversed selections, are refused with their reason.
+  const std::pair<const char*, const char*> refused[] = {
+      {"1:0.0-1:1.end", "the document has no measure 0 (it has 1 to 6)"},
+      {"1:1.0-1:7.end", "the document has no measure 7 (it has 1 to 6)"},
+      {"65537:1.0-1:1.end", "the document has no staff 65537"},
+      {"3:1.0-2:2.end", "the selection is reversed: its first staff comes after its last in the score"},
+      {"1:3.0-1:2.end", "the selection is reversed: it begins after it ends"},
+      {"1:2.1024-1:2.512", "the selection is reversed: it begins after it ends"}};
+  for (const auto& [text, reason] : refused) {
+    std::string why;
+    EXPECT_FALSE(standin::ParseSelection(doc, text, &why)) << text;
+    EXPECT_EQ(why, reason) << text;
+  }
+  EXPECT_TRUE(standin::ParseSelection(doc, "1:2.512-1:2.512")) << "one position";
   FX_ScrollTo(4, 2, kV);
   ASSERT_EQ(host.Scrolls().size(), 1u);
   EXPECT_EQ(host.Scrolls()[0].measure, 4);

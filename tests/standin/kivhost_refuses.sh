@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# What a user gets wrong on kivhost's command line, each refused with a clear message, the exit status of
+# its kind (2: the command line can't be read; 1: the run can't be done) and no document written.
+#
+#   kivhost_refuses.sh <kivhost> <capo.fxt> <rafter.fxt> <fixtures dir>
+set -uo pipefail
+kivhost=$1 capo=$2 rafter=$3 fixtures=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2}], "musik": [{"staff": 1, "measure": 1, "entries": "4 4 4 4"}]}' >"$work/misspelt.json"
+echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2}], "music": [{"staff": 1, "measure": 1, "entries": "8 8 8 8 8 8 8 8"}]}' >"$work/plain.json"
+out=$work/out.json
+
+failed=0
+# expect <status> <text it prints> <kivhost arguments>...
+expect() {
+  local status=$1 text=$2
+  shift 2
+  rm -f "$out"
+  local printed actual
+  printed=$("$kivhost" "$@" 2>&1)
+  actual=$?
+  if [ "$actual" != "$status" ] || [[ $printed != *"$text"* ]] || [ -e "$out" ]; then
+    echo "FAIL: kivhost $*"
+    echo "  expected exit status $status, a message with: $text, and no $out"
+    echo "  exit status $actual$([ -e "$out" ] && echo ", wrote $out"), printed:"
+    sed 's/^/    /' <<<"$printed"
+    failed=1
+  else
+    echo "ok: $text"
+  fi
+}
+
+run=(run "$capo" --doc "$fixtures/documents/capo.json" --out "$out" --language en)
+expect 2 '--item takes a menu item'"'"'s number, 0 to 9999, not "x"' "${run[@]}" --item x
+expect 2 '--language takes en or es, not "fr"' "${run[@]}" --language fr
+expect 2 '--wait takes milliseconds, 0 to 999999999, not "soon"' "${run[@]}" --wait soon
+expect 2 '--choose takes <dialog>:<control>=<item>, as 22200:1008=Major Third, not "22200:1008"' \
+  "${run[@]}" --choose 22200:1008
+expect 2 '--press takes <dialog>:<control>' "${run[@]}" --press
+expect 2 'unknown option --bogus' "${run[@]}" --bogus 1
+expect 2 "$work/missing.txt: no such script file" "${run[@]}" --script "$work/missing.txt"
+expect 2 'run needs --doc <in.json> and --out <out.json>' run "$capo" --doc "$fixtures/documents/capo.json"
+expect 2 '--language takes en or es, not "de"' list --language de "$capo"
+expect 2 'no command is named "lsit"' lsit "$capo"
+expect 1 'a document has no member "musik"' run "$rafter" --doc "$work/misspelt.json" --out "$out"
+expect 1 'the selection is reversed: it begins after it ends' \
+  run "$rafter" --doc "$fixtures/documents/rafter.json" --out "$out" --select 1:2.0-1:1.end
+expect 1 'rafter.fxt item 0, "Rafter", is disabled: it needs a selection (--select)' \
+  run "$rafter" --doc "$work/plain.json" --out "$out"
+# A step that fails stops the run there: Go is never pressed, nothing is transposed or written.
+expect 1 'control 1008 has no item "No Such Interval"' "${run[@]}" --tick 22200:1006 \
+  --choose "22200:1008=No Such Interval" --press 22200:1 --press 22200:2
+expect 1 '--choose 22200:1008=No Such Interval: the run stopped there; nothing was written' "${run[@]}" \
+  --choose "22200:1008=No Such Interval" --press 22200:1
+expect 1 'there is no control 4242 to tick' "${run[@]}" --tick 22200:4242 --press 22200:1
+expect 1 'dialog 22200: there is no control 4242 to show' "${run[@]}" --show 22200:4242
+printed=$("$kivhost" "${run[@]}" --choose "22200:1008=No Such Interval" --press 22200:1 2>&1)
+if [[ $printed == *"undo: Transpose"* ]]; then
+  echo "FAIL: a step after the one that failed ran:"
+  echo "$printed"
+  failed=1
+fi
+exit $failed
