@@ -22,6 +22,7 @@ KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind 
               FX_GetCurrentEnigmaDocument(),
               static_cast<uint16_t>(FX_GetCurrentPartID()),
               {},
+              -1,
               nullptr,
               {},
               0,
@@ -42,6 +43,7 @@ bool KivRecordUndo::Stored(const KivEnigmaData& record, std::vector<uint8_t>& by
 
 uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
   Write write = Of(record, Write::kDeleted);
+  write.inciWord = InciWord(record);
   const auto* data = static_cast<const uint8_t*>(record.DataBuffer());
   if (data != nullptr) write.bytes.assign(data, data + record.DataSizeRaw());
   KivEnigmaKey key = write.key;
@@ -53,9 +55,55 @@ uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
   return 1;
 }
 
-uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context) {
+int16_t KivRecordUndo::InciWord(KivEnigmaData& record) {
+  const int16_t inci = record.Inci();
+  if (inci < 0) return -1;
+  KivEnigmaKey now;
+  KivEnigmaKey next;
+  record.FillKey(now);
+  record.SetInci(static_cast<int16_t>(inci + 1));
+  record.FillKey(next);
+  record.SetInci(inci);
+  for (int16_t word = 0; word < KivEnigmaKey::kMaxBytes / 2; ++word)
+    if (now.Word(word) != next.Word(word)) return word;
+  return -1;
+}
+
+uint16_t KivRecordUndo::Recreate(const Write& write) {
+  KivEnigmaKey key = write.key;
+  auto size = static_cast<uint32_t>(write.bytes.size());
+  if (write.inciWord < 0)
+    return FX_CreateEData(write.tag, key.bytes, const_cast<uint8_t*>(write.bytes.data()), size,
+                          write.version);
+  // The host closed up the incis after the deleted record: the records from its inci on move one up again
+  // (the last one made anew at the end), and the record comes back in its place.
+  const uint16_t inci = write.key.Word(write.inciWord);
+  std::vector<std::vector<uint8_t>> later;
+  for (uint32_t at = inci; at < 0x7FFF; ++at) {
+    key.SetWord(write.inciWord, static_cast<uint16_t>(at));
+    std::vector<uint8_t> bytes(write.bytes.size(), 0);
+    uint32_t got = size;
+    if (!FX_LoadEData(write.tag, key.bytes, bytes.data(), &got, write.version)) break;
+    later.push_back(std::move(bytes));
+  }
+  for (std::size_t i = later.size(); i > 0; --i) {
+    key.SetWord(write.inciWord, static_cast<uint16_t>(inci + i));
+    const bool made =
+        i == later.size()
+            ? FX_CreateEData(write.tag, key.bytes, later[i - 1].data(), size, write.version) != 0
+            : FX_SaveEData(write.tag, key.bytes, later[i - 1].data(), size, write.version) != 0;
+    if (!made) return 0;
+  }
+  key.SetWord(write.inciWord, inci);
+  auto* bytes = const_cast<uint8_t*>(write.bytes.data());
+  return later.empty() ? FX_CreateEData(write.tag, key.bytes, bytes, size, write.version)
+                       : FX_SaveEData(write.tag, key.bytes, bytes, size, write.version);
+}
+
+uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool keepWrapper) {
   const bool stored = record.IsLoaded() != 0;
   Write write = Of(record, stored ? Write::kSaved : Write::kCreated);
+  write.inciWord = InciWord(record);
   write.wrapper = &record;
   write.wrapperKey = write.key;
   write.wrapperLoaded = record.loaded_;
@@ -79,16 +127,13 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context) {
   if (stored && !record.IsLoaded()) write.kind = Write::kDeleted;  // an empty record was deleted
   if (!stored && !record.IsLoaded()) return 1;                     // nothing to store: nothing written
   if (write.kind == Write::kCreated) record.FillKey(write.key);    // the key the host gave
+  if (!keepWrapper) write.wrapper = nullptr;
   writes_.push_back(std::move(write));
   return 1;
 }
 
 void KivRecordUndo::Created(const KivEnigmaData& record) {
   writes_.push_back(Of(record, Write::kCreated));
-}
-
-void KivRecordUndo::Forget() {
-  for (Write& write : writes_) write.wrapper = nullptr;
 }
 
 uint16_t KivRecordUndo::Undo() {
@@ -102,7 +147,7 @@ uint16_t KivRecordUndo::Undo() {
     uint16_t done = 0;
     switch (write->kind) {
       case Write::kDeleted:
-        done = FX_CreateEData(write->tag, key.bytes, write->bytes.data(), size, write->version);
+        done = Recreate(*write);
         break;
       case Write::kCreated:
         done = FX_DeleteEData(write->tag, key.bytes, write->version);

@@ -11,11 +11,11 @@
 // the view current at the call: a record deleted is created again under its key with the bytes it had; a
 // record created is deleted; a record saved gets the bytes it had before back. A write the host refuses
 // leaves the error pending (the first error wins) and is not kept. Undo writes in the view each write was
-// made in and makes the view current at its call current again; it is meant for records keyed by their own
-// numbers (a record whose later incis the host closes up on a delete comes back at the end of its list).
+// made in and makes the view current at its call current again. A record deleted from a list of incis,
+// which the host closes up, comes back in its place: the records after it move one up again.
 // Delete leaves the wrapper as it is (the caller resets it once the whole operation is done); a wrapper that
-// Commit wrote gets its key and loaded state back from Undo, so the wrappers of a commit must outlive the
-// undo or be forgotten first (Forget).
+// Commit wrote gets its key and loaded state back from Undo, so it must outlive the undo, unless the commit
+// is told not to keep it (a wrapper of the caller's own that goes first).
 #pragma once
 
 #include <cstdint>
@@ -37,11 +37,9 @@ class KivRecordUndo {
   // stored bytes of a record that is saved or deleted (read first), or that the record was created. A
   // refusal leaves the commit's error pending, or KivSaveEDataFailed (29996) / KivDeleteEDataFailed with the
   // context given where the commit left none.
-  uint16_t Commit(KivEnigmaData& record, const char* context);
+  uint16_t Commit(KivEnigmaData& record, const char* context, bool keepWrapper = true);
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
-  // Drops the wrappers the kept writes name (Undo then leaves them alone); the writes stay kept.
-  void Forget();
 
   // Takes back every kept write, newest first, and forgets them. Answers 1 when every write was taken back.
   uint16_t Undo();
@@ -56,6 +54,7 @@ class KivRecordUndo {
     uint16_t document;
     uint16_t part;
     std::vector<uint8_t> bytes;  // what the record held (kDeleted, kSaved)
+    int16_t inciWord;            // which word of the key is the inci (-1: none), for kDeleted
     KivEnigmaData* wrapper;      // the wrapper a commit wrote, with its state before the commit
     KivEnigmaKey wrapperKey;
     uint16_t wrapperLoaded;
@@ -64,6 +63,10 @@ class KivRecordUndo {
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
   static Write Of(const KivEnigmaData& record, Write::Kind kind);
+  // The word of the record's key that holds its inci; -1 when the key has none.
+  static int16_t InciWord(KivEnigmaData& record);
+  // Creates a deleted record again in its place.
+  static uint16_t Recreate(const Write& write);
 
   std::vector<Write> writes_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivBookmark.h"
 #include "library/entries/KivRegion.h"
@@ -19,6 +20,44 @@ void SwitchToScore(const KivRegion& region) {
   KivPartView(document, 0).MakeCurrent();
 }
 
+// The view in which the records of the region's document that name measures are read and repaired: the
+// current view when the region's document is current, else that document's score.
+KivPartView RepairView(const KivRegion& region) {
+  const uint16_t current = FX_GetCurrentEnigmaDocument();
+  const uint16_t document = region.DocumentId() != 0 ? region.DocumentId() : current;
+  return document == current ? KivPartView(document, FX_GetCurrentPartID()) : KivPartView(document, 0);
+}
+
+// The repairs made after the host moved the measures: each write's answer counts, and a refused one leaves
+// its error pending while the others are still made.
+class Repairs {
+ public:
+  explicit Repairs(const char* context) : context_(context) {}
+  // A write's answer; a refused write that left no error leaves one about the record's tag.
+  void Wrote(uint16_t done, uint32_t tag) {
+    if (done) return;
+    done_ = false;
+    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(context_, tag));
+  }
+  void Deleted(uint16_t done, uint32_t tag) {
+    if (done) return;
+    done_ = false;
+    if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(context_, tag));
+  }
+  // A step whose own writes left their errors.
+  void Step(uint16_t done) {
+    if (done) return;
+    done_ = false;
+    if (!KivException::IsPending())
+      KivException::Raise(KivAppError(context_, "Unable to repair the measures."));
+  }
+  int16_t Result() const { return done_ ? 1 : 0; }
+
+ private:
+  const char* context_;
+  bool done_ = true;
+};
+
 // What becomes of a bookmark when measures are deleted: it moves to another measure, or it goes.
 struct BookmarkRepair {
   uint16_t id;
@@ -26,7 +65,9 @@ struct BookmarkRepair {
   uint16_t measure;
 };
 
-// The bookmarks that name the measures first..last or a later one, read before the host deletes them.
+// The bookmarks that name the measures first..last or a later one, read before the host deletes them. A
+// bookmark of a deleted measure goes; a page bookmark whose place lies in the deleted measures names the
+// page of the measure that follows them instead (the page may well stay).
 std::vector<BookmarkRepair> PlanBookmarkRepairs(int32_t first, int32_t last) {
   std::vector<BookmarkRepair> repairs;
   const int32_t count = last - first + 1;
@@ -37,17 +78,20 @@ std::vector<BookmarkRepair> PlanBookmarkRepairs(int32_t first, int32_t last) {
     previous = id;
     const int32_t measure = bookmark.ResolveStaff(0);
     if (measure < first) continue;
-    repairs.push_back({static_cast<uint16_t>(id), measure <= last, static_cast<uint16_t>(measure - count)});
+    const bool deleted = measure <= last;
+    const bool page = bookmark.Record().namesMeasure == 0;
+    repairs.push_back({static_cast<uint16_t>(id), deleted && !page,
+                       static_cast<uint16_t>(deleted ? first : measure - count)});
   }
   return repairs;
 }
 
-void ApplyBookmarkRepairs(const std::vector<BookmarkRepair>& repairs) {
+void ApplyBookmarkRepairs(const std::vector<BookmarkRepair>& repairs, Repairs& done) {
   for (const BookmarkRepair& repair : repairs) {
     if (repair.remove) {
       // The record goes; its name text stays.
       KivBookmark bookmark(repair.id);
-      if (bookmark.Load()) bookmark.KivEnigmaData::Delete();
+      if (bookmark.Load()) done.Deleted(bookmark.KivEnigmaData::Delete(), bookmark.Tag());
       continue;
     }
     KivBookmarkRaw bookmark;
@@ -55,18 +99,18 @@ void ApplyBookmarkRepairs(const std::vector<BookmarkRepair>& repairs) {
     bookmark.Reset(0);
     if (!bookmark.Load()) continue;
     bookmark.SetMeasure(repair.measure);
-    bookmark.Commit();
+    done.Wrote(bookmark.Commit(), bookmark.Tag());
   }
 }
 
 // Moves the bookmarks that name measure `first` or a later one by `count` measures.
-void MoveBookmarksAfterInsert(int32_t first, int32_t count) {
+void MoveBookmarksAfterInsert(int32_t first, int32_t count, Repairs& done) {
   KivBookmarkRaw bookmark;
   while (bookmark.LoadNext()) {
     const int32_t measure = bookmark.ResolveStaff(0);
     if (measure < first) continue;
     bookmark.SetMeasure(static_cast<uint16_t>(measure + count));
-    bookmark.Commit();
+    done.Wrote(bookmark.Commit(), bookmark.Tag());
   }
 }
 
@@ -78,7 +122,7 @@ int16_t Moved(int32_t measure, int32_t delta) {
 
 // Measure-number regions after `count` measures were inserted at `at`: a region that holds the place (or,
 // with `after`, ends just before it) grows, and one after it moves.
-void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after) {
+void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after, Repairs& done) {
   KivMeasNumberRegion region;
   while (region.LoadNext()) {
     EDTMeasNumberRegion25_4& range = region.Record();
@@ -86,14 +130,14 @@ void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after) {
       range.endMeasure = Moved(range.endMeasure, count);
     if (range.firstMeasure > at || (after && range.firstMeasure == at))
       range.firstMeasure = Moved(range.firstMeasure, count);
-    region.Commit();
+    done.Wrote(region.Commit(), region.Tag());
   }
 }
 
 // Measure-number regions after `count` measures were deleted from `first` on: each loses the deleted
 // measures it held, and moves down by those before it; then the regions left without measures, or
 // beyond the new last measure, go with their separately placed numbers (walking back from the last region).
-void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last) {
+void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last, Repairs& done) {
   KivMeasNumberRegion region;
   while (region.LoadNext()) {
     EDTMeasNumberRegion25_4& range = region.Record();
@@ -103,13 +147,14 @@ void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last) {
     }
     if (range.firstMeasure >= first)
       range.firstMeasure = Moved(range.firstMeasure, -std::min(count, range.firstMeasure - first));
-    region.Commit();
+    done.Wrote(region.Commit(), region.Tag());
   }
   KivMeasNumberRegion back;
   for (uint16_t before = 0xFFFF; back.LoadLastCmper1(before);) {
     before = back.Cmper1();
     const EDTMeasNumberRegion25_4& range = back.Record();
-    if (range.endMeasure - 1 < range.firstMeasure || range.firstMeasure > last) back.Delete();
+    if (range.endMeasure - 1 < range.firstMeasure || range.firstMeasure > last)
+      done.Deleted(back.Delete(), back.Tag());
     if (before == 0) break;
   }
 }
@@ -117,6 +162,7 @@ void MoveNumberRegionsAfterDelete(int32_t first, int32_t count, int32_t last) {
 }  // namespace
 
 int16_t KivRegion::InsertMeasures(uint16_t count, int16_t after) const {
+  constexpr const char* kContext = "KivRegion::InsertMeasures";
   const KivRememberedView saved;
   KivRegion work(*this);
   const int32_t last = LastMeasure();
@@ -139,28 +185,41 @@ int16_t KivRegion::InsertMeasures(uint16_t count, int16_t after) const {
       moves = true;
     }
   }
+  // The parts' own spacing of the measures that move is read first: without it the host isn't asked.
   MeasureSpacingCache spacing;
-  if (moves) work.CacheSpacingInAllViews(spacing);
+  if (moves && !work.CacheSpacingInAllViews(spacing)) {
+    KivException::Raise(KivAppError(kContext, "Unable to read the spacing of the measures."));
+    return 0;
+  }
 
   SwitchToScore(*this);
-  if (!FX_InsertMeasures(static_cast<uint16_t>(at), count, 1)) return 0;
-  MoveNumberRegionsAfterInsert(at, count, after != 0);
-  MoveBookmarksAfterInsert(at, count);
-  ShiftAllRepeatTargets(static_cast<int16_t>(at - 1), static_cast<int16_t>(count));
+  if (!FX_InsertMeasures(static_cast<uint16_t>(at), count, 1)) {
+    KivException::Raise(KivAppError(kContext, "The host refused to insert the measures."));
+    return 0;
+  }
+  Repairs done(kContext);
+  MoveNumberRegionsAfterInsert(at, count, after != 0, done);
+  MoveBookmarksAfterInsert(at, count, done);
+  done.Step(ShiftAllRepeatTargets(static_cast<int16_t>(at - 1), static_cast<int16_t>(count)));
   if (moves) {
     work.startMeas = static_cast<uint16_t>(work.startMeas + count);
     work.endMeas = static_cast<uint16_t>(work.endMeas + count);
-    work.RestoreSpacingInAllViews(spacing);
+    done.Step(work.RestoreSpacingInAllViews(spacing));
   }
-  return 1;
+  return done.Result();
 }
 
 int16_t KivRegion::DeleteMeasures() const {
+  constexpr const char* kContext = "KivRegion::DeleteMeasures";
   const KivRememberedView saved;
   KivRegion work(*this);
   const int32_t first = startMeas;
   const int32_t end = endMeas;
   const int32_t count = end - first + 1;
+  if (count < 1 || first < 1) {
+    KivException::Raise(KivAppError(kContext, "The region holds no measures."));
+    return 0;
+  }
   const int32_t last = LastMeasure();
   const bool moves = end < last;
   if (moves) {
@@ -170,22 +229,31 @@ int16_t KivRegion::DeleteMeasures() const {
     work.endPos = kToMeasureEnd;
   }
   MeasureSpacingCache spacing;
-  if (moves) work.CacheSpacingInAllViews(spacing);
-  // The bookmarks are resolved while the measures still have their old numbers, and repaired only once the
-  // host has deleted the measures: a refused delete leaves them as they were.
+  if (moves && !work.CacheSpacingInAllViews(spacing)) {
+    KivException::Raise(KivAppError(kContext, "Unable to read the spacing of the measures."));
+    return 0;
+  }
+  // The bookmarks of the region's document are resolved while the measures still have their old numbers,
+  // and repaired only once the host has deleted the measures: a refused delete leaves them as they were.
+  const KivPartView repairs = RepairView(*this);
+  repairs.MakeCurrent();
   const std::vector<BookmarkRepair> bookmarks = PlanBookmarkRepairs(first, end);
 
   SwitchToScore(*this);
-  if (!FX_DeleteMeasures(static_cast<uint16_t>(first), static_cast<uint16_t>(count), 1)) return 0;
-  saved.Restore();
-  ApplyBookmarkRepairs(bookmarks);
-  ShiftAllRepeatTargets(static_cast<int16_t>(end), static_cast<int16_t>(-count));
+  if (!FX_DeleteMeasures(static_cast<uint16_t>(first), static_cast<uint16_t>(count), 1)) {
+    KivException::Raise(KivAppError(kContext, "The host refused to delete the measures."));
+    return 0;
+  }
+  Repairs done(kContext);
+  repairs.MakeCurrent();
+  ApplyBookmarkRepairs(bookmarks, done);
+  done.Step(ShiftAllRepeatTargets(static_cast<int16_t>(end), static_cast<int16_t>(-count)));
   SwitchToScore(*this);
-  MoveNumberRegionsAfterDelete(first, count, LastMeasure());
+  MoveNumberRegionsAfterDelete(first, count, LastMeasure(), done);
   if (moves) {
     work.startMeas = static_cast<uint16_t>(work.startMeas - count);
     work.endMeas = static_cast<uint16_t>(work.endMeas - count);
-    work.RestoreSpacingInAllViews(spacing);
+    done.Step(work.RestoreSpacingInAllViews(spacing));
   }
-  return 1;
+  return done.Result();
 }

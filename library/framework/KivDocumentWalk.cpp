@@ -30,6 +30,13 @@ bool InPageView() {
 }  // namespace
 
 uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
+  KivDriverArguments arguments;
+  arguments.mode = mode;
+  arguments.layerProgress = layerFlag;
+  return ProcessAllOpenDocuments(arguments);
+}
+
+uint16_t Kiv::ProcessAllOpenDocuments(const KivDriverArguments& arguments) {
   const uint16_t remembered = FX_GetCurrentEnigmaDocument();
   const bool everyDocument = undoableEdit_ && allOpenDocuments_;
   // A modeless window's Go opens the edits of its documents itself.
@@ -47,7 +54,10 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
     }
     // The layout is updated once before the run and not after every change; the switch is put back after.
     const bool suspended = SuspendsAutoUpdateLayout() && KivGeneralPrefs().SetAutoUpdateLayout(0) != 0;
-    const uint16_t visited = ProcessDocument(&region, mode, 1, 1, layerFlag, -1, 0, 0, &continueFlag);
+    const uint16_t visited = ProcessDocument(&region, arguments.mode, arguments.staffProgress,
+                                             arguments.measureProgress, arguments.layerProgress,
+                                             arguments.firstMeasure, arguments.markerMask,
+                                             arguments.skipMultimeasureRests, &continueFlag);
     // A switch that can't be put back would leave the document changed: the edit is cancelled and the
     // failure reported.
     if (suspended && !KivGeneralPrefs().RestoreAutoUpdateLayout()) {

@@ -61,10 +61,14 @@ uint16_t KivInstrumentUsed::PutField(int16_t field, uint16_t, const void* data, 
   return 1;
 }
 
-void KivInstrumentUsed::DeleteList(uint16_t list) {
+uint16_t KivInstrumentUsed::DeleteList(uint16_t list) {
   for (;;) {
     KivInstrumentUsed first(list, 1, 0);
-    if (!first.Delete()) return;
+    if (!first.Load()) return 1;
+    if (!first.Delete()) {
+      KivException::Raise(KivDeleteEDataFailed("KivInstrumentUsed::DeleteList", first.Tag()));
+      return 0;
+    }
   }
 }
 
@@ -90,7 +94,7 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
   if (!remembered.View().MapStaves(staves, sourceView, option)) return 0;
 
   const uint16_t list = Cmper1();
-  DeleteList(list);
+  if (!DeleteList(list)) return 0;
   for (const Kept& entry : kept) {
     SetCmper1(static_cast<int16_t>(list));
     Reset(-1);

@@ -36,6 +36,7 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
   uint16_t DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView, enumInstMatchOption option,
                              int16_t flag);
 
-  // Deletes every entry of a list (from the first on, until a delete fails).
-  static void DeleteList(uint16_t list);
+  // Deletes every entry of a list (from the first on, until none is left). 0, with KivDeleteEDataFailed
+  // (29995) pending, when the host refuses a delete.
+  static uint16_t DeleteList(uint16_t list);
 };

@@ -12,12 +12,14 @@ constexpr const char* kCopyContext =
     "short __cdecl KivStaffSystem::CopySystemLayout(const class KivStaffSystem &,const short,const enum "
     "enumInstMatchOption)";
 constexpr const char* kTransferContext =
-    "short __cdecl KivStaffSystem::TransferSystemLayout(const class KivStaffView &,const short,const short,const "
+    "short __cdecl KivStaffSystem::TransferSystemLayout(const class KivStaffView &,const short,const "
+    "short,const "
     "class KivStaffView &,const short,const short,const enum enumInstMatchOption)";
 constexpr const char* kCacheContext =
     "short __cdecl KivStaffSystem::CacheSystems(const short,const short,class KivStaffSystemCachedDocInfo &)";
 constexpr const char* kApplyContext =
-    "short __cdecl KivStaffSystem::ApplyCachedSystems(const class KivStaffSystemCachedDocInfo &,const short,const "
+    "short __cdecl KivStaffSystem::ApplyCachedSystems(const class KivStaffSystemCachedDocInfo &,const "
+    "short,const "
     "short,const short)";
 
 // Copies the layout fields of a system record: always 10 (flags), 18, 22, 24, 26; with the margins also 0,
@@ -133,8 +135,8 @@ int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t k
 }
 
 int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
-                                             const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
-                                             enumInstMatchOption option) {
+                                             const KivStaffView& target, int16_t targetFirst,
+                                             int16_t keepMargins, enumInstMatchOption option) {
   KivRememberedView remembered;
   for (int32_t s = first; s <= last; ++s) {
     source.MakeCurrent();
@@ -202,7 +204,7 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
       return 0;
     }
     const auto list = static_cast<uint16_t>(target.Number());
-    KivInstrumentUsed::DeleteList(list);
+    if (!KivInstrumentUsed::DeleteList(list)) return 0;
     for (const KivCachedSystemStaff& staff : cached.staves) {
       KivInstrumentUsed entry(list, 1, 0);
       entry.SetInci(-1);
@@ -222,8 +224,9 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
           result = 0;
           break;
         }
-      } else if (enduction.IsLoaded()) {
-        enduction.Delete();
+      } else if (enduction.IsLoaded() && !enduction.Delete()) {
+        KivException::Raise(KivDeleteEDataFailed(kApplyContext, enduction.Tag()));
+        return 0;
       }
     }
   }

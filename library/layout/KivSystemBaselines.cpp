@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystem.h"
@@ -13,8 +14,9 @@ using BaselineKey = std::tuple<int16_t, int16_t, int16_t>;  // system, staff, in
 
 }  // namespace
 
-uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first, uint16_t last,
-                                   const KivStaffView& target, uint16_t targetFirst, enumInstMatchOption match) {
+uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
+                                   uint16_t last, const KivStaffView& target, uint16_t targetFirst,
+                                   enumInstMatchOption match) {
   kind.SetCmper1(1);
   kind.SetCmper2(0);
   kind.ClearData(-1);
@@ -52,8 +54,8 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
     const uint16_t targetStaff = found == staves.end() ? 0 : found->second;
     const int32_t targetSystem = system + (static_cast<int32_t>(targetFirst) - first);
     if (targetSystem > targetLimit) continue;
-    std::unique_ptr<KivBaseline> copy = kind.NewWithKeys(static_cast<int16_t>(targetSystem),
-                                                         static_cast<int16_t>(targetStaff), kind.DefaultInci());
+    std::unique_ptr<KivBaseline> copy = kind.NewWithKeys(
+        static_cast<int16_t>(targetSystem), static_cast<int16_t>(targetStaff), kind.DefaultInci());
     copy->Record() = record;
     if (!copy->Commit()) return 0;
   }
@@ -75,8 +77,8 @@ int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint
   if (expressions && !(copy(KivExpBaseline(KivBaseline::kExpressionTag)) &&
                        copy(KivExpBaseline(KivBaseline::kExpressionSecondTag))))
     return 0;
-  if (chords &&
-      !(copy(KivChordBaseline(KivBaseline::kChordTag)) && copy(KivChordBaseline(KivBaseline::kChordSecondTag))))
+  if (chords && !(copy(KivChordBaseline(KivBaseline::kChordTag)) &&
+                  copy(KivChordBaseline(KivBaseline::kChordSecondTag))))
     return 0;
   return 1;
 }
@@ -113,11 +115,64 @@ int32_t DeleteSystemBaselinesOfKind(const KivBaseline& kind, int16_t first, int1
 
 int32_t DeleteAllSystemBaselines(int16_t first, int16_t last) {
   int32_t result = 1;
-  for (uint32_t tag : {KivBaseline::kSystemVerseTag, KivBaseline::kSystemChorusTag, KivBaseline::kSystemSectionTag})
+  for (uint32_t tag :
+       {KivBaseline::kSystemVerseTag, KivBaseline::kSystemChorusTag, KivBaseline::kSystemSectionTag})
     if (!DeleteSystemBaselinesOfKind(KivLyricBaseline(tag), first, last)) result = 0;
   for (uint32_t tag : {KivBaseline::kExpressionTag, KivBaseline::kExpressionSecondTag})
     if (!DeleteSystemBaselinesOfKind(KivExpBaseline(tag), first, last)) result = 0;
   for (uint32_t tag : {KivBaseline::kChordTag, KivBaseline::kChordSecondTag})
     if (!DeleteSystemBaselinesOfKind(KivChordBaseline(tag), first, last)) result = 0;
   return result;
+}
+
+namespace {
+
+// An object of the kind of a per-system baseline tag.
+std::unique_ptr<KivBaseline> KindOf(uint32_t tag) {
+  if (tag == KivBaseline::kExpressionTag || tag == KivBaseline::kExpressionSecondTag)
+    return std::make_unique<KivExpBaseline>(tag);
+  if (tag == KivBaseline::kChordTag || tag == KivBaseline::kChordSecondTag)
+    return std::make_unique<KivChordBaseline>(tag);
+  return std::make_unique<KivLyricBaseline>(tag);
+}
+
+constexpr uint32_t kSystemKinds[] = {KivBaseline::kSystemVerseTag,      KivBaseline::kSystemChorusTag,
+                                     KivBaseline::kSystemSectionTag,    KivBaseline::kExpressionTag,
+                                     KivBaseline::kExpressionSecondTag, KivBaseline::kChordTag,
+                                     KivBaseline::kChordSecondTag};
+
+}  // namespace
+
+void KivSystemBaselinesMove::Read(int16_t first) {
+  read_.clear();
+  for (const uint32_t tag : kSystemKinds) {
+    std::unique_ptr<KivBaseline> kind = KindOf(tag)->NewWithKeys(1, 0, -1);
+    while (kind->LoadNext()) {
+      const auto system = static_cast<int16_t>(kind->Cmper1());
+      if (system < first) continue;
+      read_.push_back({tag, system, kind->Cmper2(), kind->Inci(), kind->Record()});
+    }
+  }
+}
+
+uint16_t KivSystemBaselinesMove::Apply(int16_t dropFirst, int16_t dropLast, int32_t delta) const {
+  constexpr const char* kContext = "KivSystemBaselinesMove::Apply";
+  uint16_t all = 1;
+  // Every record read goes, each list of incis from its end (the host closes up a list after a delete).
+  for (auto it = read_.rbegin(); it != read_.rend(); ++it) {
+    std::unique_ptr<KivBaseline> record = KindOf(it->tag)->NewWithKeys(it->system, it->staff, it->inci);
+    if (!record->KivEnigmaData::Delete()) {
+      if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kContext, it->tag));
+      all = 0;
+    }
+  }
+  for (const Kept& read : read_) {
+    if (read.system >= dropFirst && read.system <= dropLast) continue;
+    std::unique_ptr<KivBaseline> record =
+        KindOf(read.tag)->NewWithKeys(static_cast<int16_t>(read.system + delta), read.staff, read.inci);
+    record->Record() = read.record;
+    record->SetKeepWhenEmpty(1);
+    if (!record->KivEnigmaData::Commit()) all = 0;  // the create leaves its error
+  }
+  return all;
 }

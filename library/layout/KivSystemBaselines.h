@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/enigma/KivStaffView.h"
 #include "library/layout/KivBaseline.h"
@@ -12,8 +13,9 @@
 // target view's systems from targetFirst on, replacing the target's baselines of that kind over the range.
 // Baselines whose target system lies past the target's last system are dropped. 0 (an error pending) when
 // a staff can't be mapped or a record can't be written. The template's keys are used for the walk.
-uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first, uint16_t last,
-                                   const KivStaffView& target, uint16_t targetFirst, enumInstMatchOption match);
+uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
+                                   uint16_t last, const KivStaffView& target, uint16_t targetFirst,
+                                   enumInstMatchOption match);
 
 // The copy above for the chosen kinds: lyrics (verses, choruses, sections), expressions (both kinds), chords
 // (both kinds), in that order; the first kind that fails ends it with 0.
@@ -31,3 +33,25 @@ int32_t TransferAllSystemBaselines(const KivStaffView& source, uint16_t first, c
 int32_t DeleteSystemBaselinesOfKind(const KivBaseline& kind, int16_t first, int16_t last);
 // The same for all seven per-system kinds, every one of them run; 1 only when all succeeded.
 int32_t DeleteAllSystemBaselines(int16_t first, int16_t last);
+
+// The per-system baselines of every kind of the current view from one system on, read before the host
+// renumbers the systems (a delete of whole systems) and written back at their new numbers afterwards.
+class KivSystemBaselinesMove {
+ public:
+  // Reads the baselines of the systems from `first` on, every kind, in the current view.
+  void Read(int16_t first);
+  // Deletes every baseline read; writes those of systems outside dropFirst..dropLast back `delta` systems
+  // on, in the current view. A refused write leaves its error pending and the others are still made;
+  // 1 when all were made.
+  uint16_t Apply(int16_t dropFirst, int16_t dropLast, int32_t delta) const;
+
+ private:
+  struct Kept {
+    uint32_t tag;
+    int16_t system;
+    int16_t staff;
+    int16_t inci;
+    EDTBaseline record;
+  };
+  std::vector<Kept> read_;
+};

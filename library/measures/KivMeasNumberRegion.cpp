@@ -10,6 +10,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivStringResources.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/measures/KivMeas.h"
 
@@ -39,6 +40,7 @@ uint16_t KivMeasNumberRegion::Create() {
 }
 
 uint16_t KivMeasNumberRegion::Delete() {
+  constexpr const char* kContext = "KivMeasNumberRegion::Delete";
   const uint16_t id = RegionId();
   // The document's measures, and the staves of its staff order.
   uint64_t unused = 0;
@@ -46,12 +48,14 @@ uint16_t KivMeasNumberRegion::Delete() {
   EREGION whole{};
   FX_GetCurERegions(&unused, &selection, &whole);
   std::set<uint16_t> staves;
-  for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot) staves.insert(staff);
+  for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot)
+    staves.insert(staff);
 
   // One walk over the separately placed numbers: on each staff and measure, the first that belongs to the
-  // region goes. The host moves the later numbers of that staff and measure down into its place.
+  // region goes. The host moves the later numbers of that staff and measure down into its place. Every
+  // write is kept, so that a refused one brings back what went before it.
+  KivRecordUndo undo;
   std::set<int16_t> measures;
-  bool deleted = true;
   KivMeasNumberSeparate number(0, 0, 0);  // before every staff's numbers
   for (bool found = number.LoadNext() != 0; found;) {
     const int16_t staff = static_cast<int16_t>(number.Cmper1());
@@ -63,11 +67,9 @@ uint16_t KivMeasNumberRegion::Delete() {
       found = number.LoadNext() != 0;
       continue;
     }
-    KivEnigmaKey key;
-    number.FillKey(key);
-    if (!FX_DeleteEData(number.Tag(), key.bytes, number.Version())) {
-      deleted = false;
-      break;
+    if (!undo.Delete(number, kContext)) {
+      undo.Undo();
+      return 0;
     }
     measures.insert(measure);
     // On to the next staff and measure (the numbers left here have other regions, or come after the first).
@@ -75,12 +77,20 @@ uint16_t KivMeasNumberRegion::Delete() {
     number = next;
     found = number.LoadNext() != 0;
   }
+  bool done = true;
   for (const int16_t measure : measures) {
     KivMeasNumberSeparate gone(0, measure, -1);
-    gone.SyncMeasureFlag(true);
+    if (!gone.SyncMeasureFlag(true, &undo)) {
+      done = false;
+      break;
+    }
   }
-  if (!deleted) return 0;
-  return KivMeasNumberRegionBase::Delete();
+  if (!done || !undo.Delete(*this, kContext)) {
+    undo.Undo();
+    return 0;
+  }
+  Reset(-1);
+  return 1;
 }
 
 uint16_t KivMeasNumberRegion::CopyAttributes(const KivEnigmaData& other) {
@@ -123,11 +133,13 @@ int32_t KivMeasNumberRegion::GetSerializedDependentStruct(int16_t id, uint16_t, 
   return font != nullptr ? GetSerializedFontName(*font, buffer, size, Version()) : 0;
 }
 
-uint16_t KivMeasNumberRegion::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size) {
+uint16_t KivMeasNumberRegion::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
+                                                           int32_t size) {
   if ((Version() & 0xFF000000u) < kOldestFontVersion) {
-    KivException::Raise(KivSerialVersionFinaleError(
-        "short __cdecl KivMeasNumberRegion::PutSerializedDependentStruct(const short,const unsigned short,const "
-        "void *,const long)"));
+    KivException::Raise(
+        KivSerialVersionFinaleError("short __cdecl KivMeasNumberRegion::PutSerializedDependentStruct(const "
+                                    "short,const unsigned short,const "
+                                    "void *,const long)"));
     return 0;
   }
   uint16_t* font = FontField(id);
@@ -149,18 +161,22 @@ int32_t KivMeasNumberRegion::ParseDisplayText(const char16_t* text, uint64_t len
   const std::u16string_view prefix = Prefix();
   const std::u16string_view suffix = Suffix();
   if (whole.size() < prefix.size() + 1 + suffix.size()) return 0;
-  if (whole.substr(0, prefix.size()) != prefix || whole.substr(whole.size() - suffix.size()) != suffix) return 0;
-  const std::u16string_view middle = whole.substr(prefix.size(), whole.size() - prefix.size() - suffix.size());
+  if (whole.substr(0, prefix.size()) != prefix || whole.substr(whole.size() - suffix.size()) != suffix)
+    return 0;
+  const std::u16string_view middle =
+      whole.substr(prefix.size(), whole.size() - prefix.size() - suffix.size());
   const uint16_t count = Record().symbolCount;
   const bool fromZero = (StyleFlags() & kNumberRegionFromZero) != 0;
   int32_t number = 0;
   if (StyleFlags() & kNumberRegionRepeatedSymbols) {
     const int32_t index = int32_t{middle[0]} - FirstSymbol();
     if (index < 0 || index >= count) return 0;
-    const int64_t value = int64_t{static_cast<int64_t>(middle.size()) - 1} * count + index + (fromZero ? 0 : 1);
+    const int64_t value =
+        int64_t{static_cast<int64_t>(middle.size()) - 1} * count + index + (fromZero ? 0 : 1);
     if (value > INT32_MAX) return 0;
     number = static_cast<int32_t>(value);
-  } else if (!ParseNumberInBase(number, middle.data(), middle.size(), count, FirstSymbol(), fromZero ? 1 : 0)) {
+  } else if (!ParseNumberInBase(number, middle.data(), middle.size(), count, FirstSymbol(),
+                                fromZero ? 1 : 0)) {
     return 0;
   }
   if (inRange != nullptr) {
@@ -200,17 +216,21 @@ bool KivMeasNumberRegion::FindMeasureByDisplayText(int16_t& measure, const char1
 }
 
 uint16_t KivMeasNumberSeparate::Commit() {
-  const uint16_t result = KivMeasNumberSeparateBase::Commit();
-  if (!result) return 0;
-  return SyncMeasureFlag(!IsLoaded()) ? 1 : 0;
+  KivRecordUndo undo;
+  if (!undo.Commit(*this, "KivMeasNumberSeparate::Commit")) return 0;
+  if (SyncMeasureFlag(!IsLoaded(), &undo)) return 1;
+  undo.Undo();
+  return 0;
 }
 
 uint16_t KivMeasNumberSeparate::Delete() {
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, "KivMeasNumberSeparate::Delete")) return 0;
+  if (!SyncMeasureFlag(true, &undo)) {
+    undo.Undo();
+    return 0;
+  }
   Reset(-1);
-  SyncMeasureFlag(true);
   return 1;
 }
 
@@ -245,14 +265,24 @@ void KivMeasNumberSeparate::AssignToRegion(const KivMeasNumberRegion& region, bo
   Record().flags = static_cast<uint16_t>((Record().flags | set) & ~clear);
 }
 
-bool KivMeasNumberSeparate::SyncMeasureFlag(bool removed) {
+bool KivMeasNumberSeparate::SyncMeasureFlag(bool removed, KivRecordUndo* undo) {
+  constexpr const char* kContext = "KivMeasNumberSeparate::SyncMeasureFlag";
   KivMeas measure(Cmper2(), false);
-  if (!measure.Load()) return false;
+  if (!measure.Load()) {
+    KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
+    return false;
+  }
+  const auto commit = [&] {
+    if (undo != nullptr) return undo->Commit(measure, kContext, false) != 0;
+    if (measure.Commit()) return true;
+    KivException::Raise(KivSaveEDataFailed(kContext, measure.Tag()));
+    return false;
+  };
   uint16_t& flags = measure.Record().flags12;
   if (!removed) {
     if (flags & kMeasureSeparateNumbers) return true;  // the record says so already
     flags |= kMeasureSeparateNumbers;
-    return measure.Commit() != 0;
+    return commit();
   }
   for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot) {
     KivEnigmaKey key;
@@ -263,5 +293,5 @@ bool KivMeasNumberSeparate::SyncMeasureFlag(bool removed) {
   }
   if (!(flags & kMeasureSeparateNumbers)) return true;
   flags &= static_cast<uint16_t>(~kMeasureSeparateNumbers);
-  return measure.Commit() != 0;
+  return commit();
 }

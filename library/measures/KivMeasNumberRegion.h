@@ -16,6 +16,8 @@
 
 #include "library/measures/KivMeasureRecordWrappers.h"
 
+class KivRecordUndo;
+
 class KivMeasNumberRegion : public KivMeasNumberRegionBase {
  public:
   // The serialized dependents: the score block's three fonts, then the parts block's.
@@ -39,8 +41,9 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   // The host gives the region its id: the record goes to it with id 0.
   uint16_t Create() override;
   // Deletes the region's separately placed numbers (on each staff of the document's staff order and
-  // measure of the document, the first one that belongs to the region), then the region. A number that
-  // can't be deleted stops it with 0 and leaves the region.
+  // measure of the document, the first one that belongs to the region) with their measures' flags, then the
+  // region. A refused write brings back what went before it and answers 0 with its error pending: the
+  // records are as before.
   uint16_t Delete() override;
   // The other region's record, but this region's id.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
@@ -49,7 +52,8 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
   // A font name back to this document's number for it (a font field of 0 stays 0). Refused (29988) for a
   // record of a version before 0x11000000.
-  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size) override;
+  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
+                                        int32_t size) override;
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
 
@@ -62,7 +66,8 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   int32_t MeasureFromNumber(int32_t number) const;
   // The measure whose displayed number is the text, in region `region` (0: the first region, from 1 on,
   // whose numbers hold it). False (measure 0) when no region shows it.
-  static bool FindMeasureByDisplayText(int16_t& measure, const char16_t* text, uint64_t length, int16_t region);
+  static bool FindMeasureByDisplayText(int16_t& measure, const char16_t* text, uint64_t length,
+                                       int16_t region);
 
  private:
   uint16_t* FontField(int16_t id);
@@ -76,9 +81,11 @@ class KivMeasNumberSeparate : public KivMeasNumberSeparateBase {
 
   uint16_t RegionId() const { return Record().regionId; }
 
-  // The ordinary commit, then the measure's flag (SyncMeasureFlag: gone when the commit removed it).
+  // The ordinary commit, then the measure's flag (SyncMeasureFlag: gone when the commit removed it). A
+  // refused flag takes the commit back: 0 with the error pending, the records as before.
   uint16_t Commit() override;
-  // Deletes the number; on success the object is reset to inci -1 and the measure's flag brought in step.
+  // Deletes the number; on success the object is reset to inci -1 and the measure's flag brought in step. A
+  // refused flag brings the number back: 0 with the error pending, the records as before.
   uint16_t Delete() override;
   // Belongs to the score's settings only.
   void Hide() override;
@@ -100,10 +107,12 @@ class KivMeasNumberSeparate : public KivMeasNumberSeparateBase {
   virtual int16_t RegionPositionY(const KivMeasNumberRegion& region, uint16_t system, int16_t view) const;
 
   // Brings the measure's flag in step: set after a commit; after a removal cleared unless a staff of the
-  // document still has a number (inci 0) in the measure. False when the measure record doesn't load or
-  // can't be committed.
-  bool SyncMeasureFlag(bool removed);
-  static bool SyncMeasureFlag(KivMeasNumberSeparate& record, bool removed) { return record.SyncMeasureFlag(removed); }
+  // document still has a number (inci 0) in the measure. False, with the error pending, when the measure
+  // record doesn't load or can't be committed. With an undo given, the measure's commit is kept in it.
+  bool SyncMeasureFlag(bool removed, KivRecordUndo* undo = nullptr);
+  static bool SyncMeasureFlag(KivMeasNumberSeparate& record, bool removed) {
+    return record.SyncMeasureFlag(removed);
+  }
 
  private:
   const int16_t* RegionPosition(const KivMeasNumberRegion& region, uint16_t system, int16_t view) const;

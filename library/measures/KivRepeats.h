@@ -51,24 +51,29 @@ class KivTextRepeat : public KivRepeatTemplate<EDTTextRepeat2005, KivTextRepeatR
 
 // Moves the measure targets above `afterMeasure` of every record of the repeat's class by `delta` (a 16-bit
 // sum), committing each record it changes; a record's key is never changed. The walk goes from record 0
-// over the current document with the given object, which is reset first.
+// over the current document with the given object, which is reset first. A refused commit leaves its error
+// pending and the walk goes on; the answer is 1 only when every commit was made.
 template <typename R, uint32_t ExTag>
-void ShiftRepeatTargets(KivRepeatTemplate<R, ExTag>& repeat, int16_t afterMeasure, int16_t delta) {
+uint16_t ShiftRepeatTargets(KivRepeatTemplate<R, ExTag>& repeat, int16_t afterMeasure, int16_t delta) {
   repeat.SetCmper1(0);
   repeat.Reset(-1);
+  uint16_t all = 1;
   while (repeat.LoadNext()) {
     if (!repeat.IsMeasureTarget() || int32_t{repeat.TargetMeasure()} <= afterMeasure) continue;
     repeat.SetTargetMeasure(static_cast<uint16_t>(repeat.TargetMeasure() + delta));
-    repeat.Commit();
+    if (!repeat.Commit()) all = 0;
   }
+  return all;
 }
 
-// The three classes in the order their targets are moved: backward repeats, endings, text repeats.
-inline void ShiftAllRepeatTargets(int16_t afterMeasure, int16_t delta) {
+// The three classes in the order their targets are moved: backward repeats, endings, text repeats. Each
+// class is walked whatever the one before answered; 1 only when every commit was made.
+inline uint16_t ShiftAllRepeatTargets(int16_t afterMeasure, int16_t delta) {
   KivBackwardRepeat backward;
-  ShiftRepeatTargets(backward, afterMeasure, delta);
   KivEndingRepeat ending;
-  ShiftRepeatTargets(ending, afterMeasure, delta);
   KivTextRepeat text;
-  ShiftRepeatTargets(text, afterMeasure, delta);
+  const uint16_t backwards = ShiftRepeatTargets(backward, afterMeasure, delta);
+  const uint16_t endings = ShiftRepeatTargets(ending, afterMeasure, delta);
+  const uint16_t texts = ShiftRepeatTargets(text, afterMeasure, delta);
+  return backwards && endings && texts ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 #include "library/measures/KivNoteSpacing.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
 namespace {
@@ -63,7 +64,8 @@ class KivRegionMeasureEditsTest : public kivtest::PartsTest {
   uint16_t Target(uint32_t tag, int16_t key) const {
     const standin::Bytes* bytes = doc->Records().Find(tag, {key, -1, 0});
     if (bytes == nullptr) return 0;
-    return static_cast<uint16_t>((*bytes)[tag == kTextRepeat ? 4 : 2] | (*bytes)[tag == kTextRepeat ? 5 : 3] << 8);
+    return static_cast<uint16_t>((*bytes)[tag == kTextRepeat ? 4 : 2] | (*bytes)[tag == kTextRepeat ? 5 : 3]
+                                                                            << 8);
   }
   // A bookmark's measure (or page); 0 when it has no record.
   uint16_t BookmarkPlace(int16_t id) const {
@@ -93,7 +95,8 @@ class KivRegionMeasureEditsTest : public kivtest::PartsTest {
     return text;
   }
   void PutBaseline(int16_t system, int16_t staff) {
-    standin::Records(*doc).Put(Tag("aXtd"), {system, staff, 0}, standin::Filled(10, static_cast<uint8_t>(system)));
+    standin::Records(*doc).Put(Tag("aXtd"), {system, staff, 0},
+                               standin::Filled(10, static_cast<uint8_t>(system)));
   }
   std::string Ranges(int16_t part = 0) const {
     std::string text;
@@ -125,7 +128,8 @@ TEST_F(KivRegionMeasureEditsTest, InsertedMeasuresMoveWhatNamesTheMeasuresAfterT
   FX_SetCurrentPartID(2);
 
   ASSERT_EQ(Measures(5, 5).InsertMeasures(2, 0), 1);
-  EXPECT_EQ(NumberRegions(), "1:1-4 2:5-10 3:11-26 ") << "the region that starts at the new measures holds them";
+  EXPECT_EQ(NumberRegions(), "1:1-4 2:5-10 3:11-26 ")
+      << "the region that starts at the new measures holds them";
   EXPECT_EQ(standin::MeasureCount(*doc), 26);
   EXPECT_EQ(BookmarkPlace(1), 3);
   EXPECT_EQ(BookmarkPlace(2), 9);
@@ -137,7 +141,8 @@ TEST_F(KivRegionMeasureEditsTest, InsertedMeasuresMoveWhatNamesTheMeasuresAfterT
   EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 8), 333);
   EXPECT_EQ(standin::PartMeasureWidth(*doc, 1, 6), 0);
   EXPECT_EQ(standin::PartMeasureWidth(*doc, 2, 4), 222);
-  EXPECT_EQ(standin::BeatChartText(*doc, 9), "w800 f1: 0[0-800]") << "the score's chart moved with its measure";
+  EXPECT_EQ(standin::BeatChartText(*doc, 9), "w800 f1: 0[0-800]")
+      << "the score's chart moved with its measure";
   EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":2");
   FX_SetCurrentPartID(1);
   KivNoteSpacing chart(9);
@@ -184,8 +189,8 @@ TEST_F(KivRegionMeasureEditsTest, DeletedMeasuresTakeTheirBookmarksAndMoveTheRes
   standin::SetPartMeasureWidth(*doc, 1, 9, 444);
   PutNumberRegion(1, 1, 5);
   const uint16_t emptied = PutNumberRegion(2, 5, 7);  // only deleted measures: it goes
-  standin::PutSeparateNumber(*doc, 1, 10, emptied);    // with its number placed on measure 10
-  PutNumberRegion(3, 6, 10);   // starts in them: it starts at the first measure after them
+  standin::PutSeparateNumber(*doc, 1, 10, emptied);   // with its number placed on measure 10
+  PutNumberRegion(3, 6, 10);  // starts in them: it starts at the first measure after them
   PutNumberRegion(4, 7, 25);
   PutNumberRegion(5, 30, 31);  // beyond the new last measure: it goes
   FX_SetCurrentPartID(1);
@@ -221,6 +226,45 @@ TEST_F(KivRegionMeasureEditsTest, ARefusedDeleteRepairsNothing) {
   EXPECT_EQ(standin::DiffStores(before.records, doc->Records()), "");
   EXPECT_TRUE(before.views == doc->TakeSnapshot().views);
   EXPECT_EQ(CurrentView(), std::to_string(doc->Id()) + ":0");
+}
+
+TEST_F(KivRegionMeasureEditsTest, ARegionOfAnotherDocumentHasItsOwnBookmarksAndRepeatsRepaired) {
+  standin::PutBookmark(*doc, 1, 8, u"Eight");
+  PutRepeat(kBackward, 1, 10, 0x10);
+  const KivRegion region = Measures(5, 6);
+  // Another document is current, with a bookmark and a repeat of its own at the same measures.
+  standin::Document& other = standin::Score().Measures(12).Build(host);
+  standin::PutBookmark(other, 1, 8, u"Eight");
+  standin::Bytes backward(16, 0);
+  backward[2] = 10;
+  backward[8] = 0x10;
+  standin::Records(other).Put(kBackward, {1, 0}, backward);
+  const standin::Document::Snapshot untouched = other.TakeSnapshot();
+
+  ASSERT_EQ(region.DeleteMeasures(), 1);
+  EXPECT_EQ(standin::MeasureCount(*doc), 22);
+  EXPECT_EQ(BookmarkPlace(1), 6);
+  EXPECT_EQ(Target(kBackward, 1), 8);
+  EXPECT_EQ(standin::DiffStores(untouched.records, other.Records()), "")
+      << "the current document is left alone";
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), other.Id());
+}
+
+TEST_F(KivRegionMeasureEditsTest, NoMeasuresOrSystemsToEditChangeNothing) {
+  PutBaseline(2, 1);
+  PutBaseline(4, 2);
+  const standin::Document::Snapshot before = doc->TakeSnapshot();
+  KivRegion backwards = Measures(9, 9);
+  backwards.endMeas = 6;  // ends before it starts
+  EXPECT_EQ(backwards.DeleteMeasures(), 0);
+  EXPECT_NE(PendingId(), 0u);
+  KivException::DiscardPending();
+  EXPECT_EQ(Measures(40, 41).DeleteSystems(), 0) << "no system holds the measures";
+  EXPECT_NE(PendingId(), 0u);
+  KivException::DiscardPending();
+  EXPECT_EQ(Measures(6, 6).InsertSystems(0, 3, 0), 0);
+  EXPECT_EQ(standin::DiffStores(before.records, doc->Records()), "");
+  EXPECT_TRUE(before.views == doc->TakeSnapshot().views);
 }
 
 TEST_F(KivRegionMeasureEditsTest, ARefusedInsertAnswersZero) {
@@ -281,6 +325,16 @@ TEST_F(KivRegionMeasureEditsTest, APageBookmarkFollowsItsMeasureToAnotherPage) {
   EXPECT_EQ(BookmarkPlace(1), 3);
 }
 
+TEST_F(KivRegionMeasureEditsTest, APageBookmarkStaysWhenTheFirstMeasuresOfItsPageAreDeleted) {
+  // Page 2 holds systems 4-6 (measures 13-24); its bookmark resolves to measure 13, which goes.
+  EDTBookmark2012 record{};
+  record.measureOrPage = 2;
+  standin::WriteRecord(doc->Records(), Tag("KBOS"), {1, -1, 0}, record);
+  ASSERT_EQ(Measures(13, 16).DeleteMeasures(), 1);
+  EXPECT_EQ(BookmarkPlace(1), 2) << "the page is still there, and so is its bookmark";
+  EXPECT_FALSE(KivException::IsPending());
+}
+
 TEST_F(KivRegionMeasureEditsTest, InsertedSystemsAreFrozenAndTheOthersKeepTheirLayout) {
   struct Case {
     int16_t after;
@@ -292,8 +346,9 @@ TEST_F(KivRegionMeasureEditsTest, InsertedSystemsAreFrozenAndTheOthersKeepTheirL
   // Systems 2 (measures 5-8) and 3 (9-12) have margins 50 and 70; two systems of three measures go before
   // system 2 (modelled on it) or after it (modelled on it too, being the system before them).
   // Systems 2 and 3 have baselines; the new systems have none.
-  for (const Case c : {Case{0, "1-4 5-7 8-10 11-14 15-18 ", "5-7 8-10 ", {0, 50, 50, 50, 70}, "4:1 5:2 "},
-                       Case{1, "1-4 5-8 9-11 12-14 15-18 ", "9-11 12-14 ", {0, 50, 50, 50, 70}, "2:1 5:2 "}}) {
+  for (const Case c :
+       {Case{0, "1-4 5-7 8-10 11-14 15-18 ", "5-7 8-10 ", {0, 50, 50, 50, 70}, "4:1 5:2 "},
+        Case{1, "1-4 5-8 9-11 12-14 15-18 ", "9-11 12-14 ", {0, 50, 50, 50, 70}, "2:1 5:2 "}}) {
     SetUp();
     SetLeftMargin(2, 50);
     SetLeftMargin(3, 70);
@@ -336,13 +391,14 @@ TEST_F(KivRegionMeasureEditsTest, DeletedSystemsLeaveTheLaterOnesTheirLayout) {
   PutBaseline(2, 3);
   PutBaseline(3, 1);
   PutBaseline(4, 2);
+  PutBaseline(6, 1);  // the last system's: it moves up, and nothing stays under its old number
   standin::PutBookmark(*doc, 1, 14, u"Fourteen");
   ASSERT_EQ(Measures(6, 6).DeleteSystems(), 1);
   EXPECT_EQ(standin::MeasureCount(*doc), 20);
   EXPECT_EQ(Ranges(), "1-4 5-8 9-12 13-16 17-20 ");
   EXPECT_EQ(System(2).leftMargin, 70);
   EXPECT_EQ(System(3).leftMargin, 90);
-  EXPECT_EQ(Baselines(), "2:1 3:2 ") << "the deleted system's baseline went, the later ones moved up";
+  EXPECT_EQ(Baselines(), "2:1 3:2 5:1 ") << "the deleted system's baseline went, the later ones moved up";
   EXPECT_EQ(standin::RecordOf(*doc, Tag("aXtd"), {2, 1, 0})->at(0), 3);
   EXPECT_EQ(BookmarkPlace(1), 10);
   EXPECT_FALSE(KivException::IsPending());
