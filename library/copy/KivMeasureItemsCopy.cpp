@@ -5,6 +5,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/copy/KivCopyAnswer.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
@@ -146,6 +147,7 @@ uint16_t CursorStaff(const KivRegion& region) {
 uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
                           KivEnigmaCache* sourceCache, int32_t offset, int32_t window, uint16_t create,
                           int16_t createNew) {
+  const bool pendingBefore = KivException::IsPending();
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto sourceNumber = static_cast<int16_t>(source.CursorMeasure());
   const auto targetNumber = static_cast<int16_t>(targetMeasure.Cmper1());
@@ -166,10 +168,11 @@ uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegio
                                             create != 0, createNew))
       result = 0;
   }
-  return result;
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region) {
+  const bool pendingBefore = KivException::IsPending();
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto number = static_cast<int16_t>(measure.Cmper1());
   uint16_t result = 1;
@@ -178,10 +181,11 @@ uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& re
     const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
     if (!item->CleanUpMeasure(measure)) result = 0;
   }
-  return result;
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region, uint16_t inCurrentView) {
+  const bool pendingBefore = KivException::IsPending();
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto number = static_cast<int16_t>(measure.Cmper1());
   uint16_t result = 1;
@@ -190,11 +194,12 @@ uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& r
     const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
     if (!item->RelinkMeasure(measure, inCurrentView != 0)) result = 0;
   }
-  return result;
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
                            KivEnigmaCache& cache) {
+  const bool pendingBefore = KivException::IsPending();
   const auto number = static_cast<int16_t>(sourceMeasure.Cmper1());
   uint16_t result = 1;
   for (Kind kind : kCachedWide) {
@@ -214,7 +219,7 @@ uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegi
       if (!MakeItem(kind, number, staff, &source, &cache, kinds, Side::kCache)->CacheDetail(cache)) result = 0;
     }
   }
-  return result;
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,

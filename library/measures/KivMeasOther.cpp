@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivCurrentDocument.h"
 #include "library/enigma/KivEnigmaCache.h"
@@ -143,7 +144,10 @@ uint16_t KivMeasOther::CleanUpMeasure(const KivMeas& measure) {
       ++inci;
       continue;
     }
-    if (!Delete()) return 0;
+    if (!Delete()) {
+      KivException::Raise(KivDeleteEDataFailed("KivMeasOther::CleanUpMeasure", Tag()));
+      return 0;
+    }
     ++deletes;
     const bool restart = RestartAfterClear();
     Reset(0);
@@ -178,7 +182,10 @@ uint16_t KivMeasOther::RelinkMeasure(const KivMeas& measure, bool inCurrentView)
       ++inci;
       continue;
     }
-    if (!Relink()) return 0;
+    if (!Relink()) {
+      KivException::Raise(KivAppError("KivMeasOther::RelinkMeasure", "Unable to relink Enigma Data."));
+      return 0;
+    }
   }
   return 1;
 }
