@@ -1,6 +1,7 @@
 #include "library/copy/KivMeasureItemsCopy.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "library/base/KivErrors.h"
@@ -142,6 +143,23 @@ uint16_t CursorStaff(const KivRegion& region) {
   return region.SlotToInst(region.CursorSlot());
 }
 
+// Runs a pass over the measure's items of each selected kind, in the order given, with the items bound to
+// the region and to a cache of the current view; 1 when every kind's pass succeeded (KivCopyAnswer).
+template <std::size_t N, typename Pass>
+uint16_t ForEachTargetKind(const Kind (&order)[N], const KivMeas& measure, uint32_t kinds, KivRegion& region,
+                           Pass pass) {
+  const bool pendingBefore = KivException::IsPending();
+  KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
+  const auto number = static_cast<int16_t>(measure.Cmper1());
+  uint16_t result = 1;
+  for (Kind kind : order) {
+    if (!Selected(kind, kinds)) continue;
+    const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
+    if (!pass(*item)) result = 0;
+  }
+  return KivCopyAnswer(result, pendingBefore);
+}
+
 }  // namespace
 
 uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
@@ -172,29 +190,14 @@ uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegio
 }
 
 uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region) {
-  const bool pendingBefore = KivException::IsPending();
-  KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
-  const auto number = static_cast<int16_t>(measure.Cmper1());
-  uint16_t result = 1;
-  for (Kind kind : kClearOrder) {
-    if (!Selected(kind, kinds)) continue;
-    const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
-    if (!item->CleanUpMeasure(measure)) result = 0;
-  }
-  return KivCopyAnswer(result, pendingBefore);
+  return ForEachTargetKind(kClearOrder, measure, kinds, region,
+                           [&measure](KivMeasOther& item) { return item.CleanUpMeasure(measure); });
 }
 
 uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region, uint16_t inCurrentView) {
-  const bool pendingBefore = KivException::IsPending();
-  KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
-  const auto number = static_cast<int16_t>(measure.Cmper1());
-  uint16_t result = 1;
-  for (Kind kind : kRelinkOrder) {
-    if (!Selected(kind, kinds)) continue;
-    const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
-    if (!item->RelinkMeasure(measure, inCurrentView != 0)) result = 0;
-  }
-  return KivCopyAnswer(result, pendingBefore);
+  return ForEachTargetKind(kRelinkOrder, measure, kinds, region, [&](KivMeasOther& item) {
+    return item.RelinkMeasure(measure, inCurrentView != 0);
+  });
 }
 
 uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,

@@ -1,6 +1,7 @@
 // The measure items by kind: the copy of every kind from one measure and staff onto another, their clear and
 // their relink. Each goes on past a kind that fails and keeps what went before, as its header says: the
 // whole run is past the point of no return.
+#include <functional>
 #include <memory>
 
 #include "library/copy/KivMeasureItemsCopy.h"
@@ -23,6 +24,19 @@ std::shared_ptr<KivRegion> RegionOf(uint16_t slot, uint16_t measure) {
   return region;
 }
 
+// The arrangement of a pass over staff 1 of measure 1 of the furnished score.
+std::function<Run(standin::Host&)> OnMeasureOne(uint16_t (*pass)(KivRegion&, const KivMeas&)) {
+  return [pass](standin::Host& host) -> Run {
+    FurnishedMeasures(host);
+    return [pass] {
+      const auto region = RegionOf(1, 1);
+      const KivMeas measure(1);
+      if (!measure.IsLoaded()) return 0;
+      return int32_t{pass(*region, measure)};
+    };
+  };
+}
+
 KIV_FAILING_OPERATIONS(MeasureItems) {
   return {
       {"CopyMeasureItems_every_kind",
@@ -36,27 +50,13 @@ KIV_FAILING_OPERATIONS(MeasureItems) {
          };
        },
        "FX_GetCurrentEnigmaDocument"},
-      {"ClearMeasureItems_every_kind",
-       [](standin::Host& host) -> Run {
-         FurnishedMeasures(host);
-         return [] {
-           const auto region = RegionOf(1, 1);
-           const KivMeas measure(1);
-           if (!measure.IsLoaded()) return 0;
-           return int32_t{ClearMeasureItems(measure, kEveryKind, *region)};
-         };
-       },
+      {"ClearMeasureItems_every_kind", OnMeasureOne([](KivRegion& region, const KivMeas& measure) {
+         return ClearMeasureItems(measure, kEveryKind, region);
+       }),
        "FX_GetCurrentEnigmaDocument"},
-      {"RelinkMeasureItems_every_kind",
-       [](standin::Host& host) -> Run {
-         FurnishedMeasures(host);
-         return [] {
-           const auto region = RegionOf(1, 1);
-           const KivMeas measure(1);
-           if (!measure.IsLoaded()) return 0;
-           return int32_t{RelinkMeasureItems(measure, kEveryKind, *region, 0)};
-         };
-       },
+      {"RelinkMeasureItems_every_kind", OnMeasureOne([](KivRegion& region, const KivMeas& measure) {
+         return RelinkMeasureItems(measure, kEveryKind, region, 0);
+       }),
        "FX_GetCurrentEnigmaDocument"},
   };
 }
