@@ -154,7 +154,9 @@ uint16_t KivRegion::AdvanceCursorBy(int32_t duration) {
   const bool inside =
       cursorSlot_ >= std::min(startSlot, endSlot) && cursorSlot_ <= std::max(startSlot, endSlot);
   if (cursorValid_ && inside && cursorMeasure_ < endMeas) {
-    cursorPosition_ += duration;
+    // Measure durations come from the document: the offset stops at the largest a position can be.
+    cursorPosition_ =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{cursorPosition_} + duration, INT32_MIN, INT32_MAX));
     ++cursorMeasure_;
     return 1;
   }

@@ -193,6 +193,9 @@ TEST_F(KivRegionFrames, TheCursorCarriesAnOffsetAcrossBarlines) {
   region.SetCursor(3, 1, -512);
   EXPECT_EQ(region.AdvanceCursor(), 0) << "a slot outside the region";
   EXPECT_EQ(region.CursorValid(), 0);
+  region.SetCursor(1, 1, INT32_MAX - 10);
+  EXPECT_EQ(region.AdvanceCursor(), 1);
+  EXPECT_EQ(region.CursorPosition(), INT32_MAX) << "the offset stops at the largest position";
 }
 
 }  // namespace
