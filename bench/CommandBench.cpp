@@ -11,6 +11,8 @@
 //   Rafter+Shift    the same with Shift held
 //   Capo            Capo's command run without its window (Shift), chromatically by a major third (up on even
 //                   runs, down on odd ones), notes and chord symbols
+//   Braid           Braid's merge run without its window (Shift): layer 2 into layer 1 on even runs, layer 1
+//                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -149,6 +151,20 @@ std::function<void(const EREGION&)> CapoMajorThirds() {
   };
 }
 
+// Braid's settings for a run: layer 2 merged into layer 1 on even runs, back from layer 1 into layer 2 on odd
+// ones, Merge Into Target, rebeamed.
+std::function<void(const EREGION&)> BraidMerges() {
+  const auto command = PlugInCommand("plugins/braid/braid.fxt", 0, true);
+  return [command](const EREGION& region) {
+    const uint16_t source = step < 0 ? 0 : 1;
+    const uint16_t words[] = {12, source, static_cast<uint16_t>(1 - source), 0, 1, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000", record);
+    command(region);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -162,6 +178,7 @@ const std::vector<Command>& Commands() {
       {"Rafter", PlugInCommand("plugins/rafter/rafter.fxt", 0, false)},
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
+      {"Braid", BraidMerges()},
   };
   return commands;
 }

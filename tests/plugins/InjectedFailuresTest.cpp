@@ -41,11 +41,21 @@ struct Command {
   bool shift;
   const char* registry = nullptr;  // tests/fixtures/registry/: the settings it runs with
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
+  const char* variant = nullptr;            // tells apart two runs of one item (its settings)
 };
 
 // Capo's window: its timer ticks, then Go with the stored settings, and Close.
 void GoInCaposWindow(standin::Host& host) {
   constexpr uint16_t kWindow = 22200;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+
+// Braid's window: its timer ticks, then Go with the stored settings, and Close.
+void GoInBraidsWindow(standin::Host& host) {
+  constexpr uint16_t kWindow = 22000;
   host.Pump(250);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
   host.Pump(100);
@@ -69,19 +79,24 @@ std::vector<Command> Commands() {
       {"kivtest_ties", kReadTies, "ties.json", false},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
       {"capo", 0, "capo.json", false, "capo-settings.json", GoInCaposWindow},
+      {"braid", 0, "braid.json", true, "braid-settings.json"},
+      {"braid", 0, "braid.json", true, "braid-replace.json", nullptr, "replace"},
+      {"braid", 0, "braid.json", false, "braid-settings.json", GoInBraidsWindow},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
-// duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
+// duration and the key of a measure it has, the time a frame it handed out fills, the state of a control of
+// the plug-in's own window: a check
 // box's 0 is "not ticked", not a failure; the regions of the current document, whose answer says whether
 // there is a selection while the document's whole region is always given) and the ends of what the plug-in
 // began (an undoable edit, a mass edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
-                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
+                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetTGFDuration",
+                            "FX_GetKeySig",
                             "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
@@ -93,7 +108,8 @@ const std::set<std::string> kSkippingFailures = {"FX_LoadTGF", "FX_LoadEData", "
 
 std::string Name(const Command& command) {
   return std::string(command.module) + " item " + std::to_string(command.item) +
-         (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "");
+         (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "") +
+         (command.variant ? std::string(" (") + command.variant + ")" : "");
 }
 
 // How a command shows in the test list.
@@ -243,6 +259,7 @@ std::string TestName(const testing::TestParamInfo<Command>& info) {
   std::string name = std::string(info.param.module) + "_item" + std::to_string(info.param.item);
   if (info.param.shift) name += "_shift";
   if (info.param.user) name += "_window";
+  if (info.param.variant) name += std::string("_") + info.param.variant;
   return name;
 }
 
