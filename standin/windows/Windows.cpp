@@ -18,6 +18,7 @@
 // Top-level windows lie in a z-order: a new one, one that is shown with activation and one brought to the
 // top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
 #include <algorithm>
+#include <iterator>
 #include <list>
 
 #include "standin/windows/Win32State.h"
@@ -31,9 +32,29 @@ constexpr int kMinimisedAt = -32000;
 constexpr int kMinimisedWidth = 160;
 constexpr int kMinimisedHeight = 28;
 
+// The windows that live (and those destroyed since the last sweep), in the order they were made.
 std::list<Window>& Windows() {
   static std::list<Window> windows;
   return windows;
+}
+
+// The destroyed windows, kept so that no later window gets the handle of one (a handle is its window's
+// address), and out of the list that every lookup walks: a program that makes and destroys many windows
+// doesn't slow down.
+std::list<Window>& DestroyedWindows() {
+  static std::list<Window> destroyed;
+  return destroyed;
+}
+
+int destroying = 0;  // the depth of DestroyWindow calls under way (a sweep waits for the outermost)
+
+void SweepDestroyedWindows() {
+  std::list<Window>& windows = Windows();
+  for (auto it = windows.begin(); it != windows.end();) {
+    const auto next = std::next(it);
+    if (!it->alive) DestroyedWindows().splice(DestroyedWindows().end(), windows, it);
+    it = next;
+  }
 }
 
 HWND focus = nullptr;
@@ -135,6 +156,7 @@ HWND NextWindowToPaint(HWND filter) {
 
 void ResetWindows() {
   Windows().clear();
+  DestroyedWindows().clear();
   focus = nullptr;
   frontmost = 0;
 }
@@ -176,6 +198,7 @@ extern "C" BOOL DestroyWindow(HWND handle) {
        at = IsChild(*at) ? FindWindowObject(at->parent) : nullptr)
     hadFocus = at == window;
   const HWND owner = IsChild(*window) ? nullptr : window->parent;
+  ++destroying;
   SendMessageW(handle, WM_DESTROY, 0, 0);
   for (HWND child : ChildrenOf(handle)) DestroyWindow(child);
   // Owned top-level windows go with their owner.
@@ -184,6 +207,7 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
+  if (--destroying == 0) SweepDestroyedWindows();
   // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
   // the focus is then nowhere in the program).
   if (hadFocus && !GetFocus() && owner && IsWindowEnabled(owner)) {
