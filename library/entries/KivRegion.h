@@ -185,11 +185,12 @@ class KivRegion : public EREGION, public KivDoc {
   // the cached cell (an owned frame is loaded again for the caller), or without a cache the frame loaded
   // from the host; an empty frame when the cursor is not valid.
   KivTGFPtr GetCursorFrame(int16_t layer);
-  // The entry at a position measured from the region's start, in the cursor's slot (the start slot when
-  // none) and the start measure, of a voice (0: the first; else the second voice, entry flag bit 28) and a
-  // grace offset (kAnyGraceOffset: any). When the start position is 0 and the position negative, the entry
-  // is looked for at the end of the measure before. An empty pointer when there is none; a cursor slot
-  // outside the region, or a measure without a frame, clears the cursor.
+  // The entry at a position measured from the region's start (across barlines: the cursor is moved to the
+  // measure that holds the position, SeekCursor), in the cursor's slot (the start slot when none), of a
+  // voice (0: the first; else the second voice, entry flag bit 28) and a grace offset (kAnyGraceOffset:
+  // any). When the start position is 0 and the position negative, the entry is looked for at the end of the
+  // measure before. An empty pointer when there is none; a cursor slot outside the region, a position past
+  // the end measure, or a measure without a frame, clears the cursor.
   KivEntryPtr FindEntryAtOffset(int32_t position, uint16_t layer, uint16_t voice,
                                 int32_t graceOffset = KivTGFPtr::kAnyGraceOffset);
 
@@ -222,6 +223,20 @@ class KivRegion : public EREGION, public KivDoc {
   void WalkEntries(EntryVisitor& visitor) const;
   // Adds an entry's metrics to the rectangle; false when the host has none for it.
   static bool AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds);
+
+  // The measure cursor: a slot, a measure of the region and the time from the region's start (its start
+  // position) to the start of that measure (the start measure begins at minus the start position).
+  // AdvanceCursor moves a valid cursor to the next measure (1); past the end measure, or from a slot outside
+  // the region's (either way round), it clears the cursor (0). SeekCursor moves it to the measure that
+  // holds a time from the region's start (a seek backwards starts again from the start measure); a negative
+  // time or one at or past the end of the end measure clears it. Both answer the valid flag.
+  uint16_t AdvanceCursor();
+  uint16_t SeekCursor(int32_t offset);
+  // Moves the region to start at an entry: on the entry's staff in a staff list, at the entry's measure and
+  // position, keeping the region's number of slots and its total duration (the end carried over barlines);
+  // in the entry's document. The frame cache and the cursor are dropped. 0, the region unchanged, when the
+  // entry's staff or the last slot has no place in the list or the end falls outside the document.
+  uint16_t MoveToEntry(const KivEntryPtr& entry, uint16_t staffList);
 
   // The cursor of a walk over the region's cells.
   uint16_t CursorSlot() const { return cursorSlot_; }

@@ -1,4 +1,5 @@
-// The frames of a region's cells: the frame cache, the frame under the cursor and the entry at an offset.
+// The frames of a region's cells: the frame cache, the measure cursor, the frame under the cursor and the
+// entry at an offset.
 #include <algorithm>
 
 #include "library/base/KivCurrentDocument.h"
@@ -85,12 +86,13 @@ KivEntryPtr KivRegion::FindEntryAtOffset(int32_t position, uint16_t layer, uint1
     return KivEntryPtr();
   }
   SetCursor(slot, startMeas, -startPos);
+  if (position > 0 && !SeekCursor(position)) return KivEntryPtr();
   KivTGFPtr frame = GetCursorFrame(static_cast<int16_t>(layer));
   if (!frame.Frame()) {
     ClearCursor();
     return KivEntryPtr();
   }
-  const int64_t time = static_cast<int64_t>(startPos) + position;
+  const int64_t time = static_cast<int64_t>(position) - CursorPosition();
   if (time >= INT32_MIN && time <= INT32_MAX) {
     const int16_t index =
         frame.FindCorrespondingEntry(static_cast<int32_t>(time), graceOffset, static_cast<int16_t>(voice), 0);
@@ -105,4 +107,35 @@ KivEntryPtr KivRegion::FindEntryAtOffset(int32_t position, uint16_t layer, uint1
   const int16_t index = previous.FindCorrespondingEntry(static_cast<int32_t>(before), graceOffset,
                                                         static_cast<int16_t>(voice), 0);
   return index >= 0 ? KivEntryPtr(index, std::move(previous)) : KivEntryPtr();
+}
+
+uint16_t KivRegion::AdvanceCursor() {
+  const bool inside =
+      cursorSlot_ >= std::min(startSlot, endSlot) && cursorSlot_ <= std::max(startSlot, endSlot);
+  if (cursorValid_ && inside && cursorMeasure_ < endMeas) {
+    cursorPosition_ += MeasureDuration(cursorMeasure_);
+    ++cursorMeasure_;
+    return 1;
+  }
+  ClearCursor();
+  return 0;
+}
+
+uint16_t KivRegion::SeekCursor(int32_t offset) {
+  if (!cursorValid_ || offset < 0) {
+    ClearCursor();
+    return 0;
+  }
+  if (offset == 0 || offset < cursorPosition_) {
+    const uint16_t slot = cursorSlot_ != 0 ? cursorSlot_ : startSlot;
+    if (slot >= std::min(startSlot, endSlot) && slot <= std::max(startSlot, endSlot))
+      SetCursor(slot, startMeas, -startPos);
+    else
+      ClearCursor();
+    if (offset == 0) return cursorValid_;
+  }
+  while (cursorValid_ && static_cast<int64_t>(offset) >=
+                             static_cast<int64_t>(cursorPosition_) + MeasureDuration(cursorMeasure_))
+    AdvanceCursor();
+  return cursorValid_;
 }

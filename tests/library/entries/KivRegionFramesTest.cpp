@@ -86,3 +86,41 @@ TEST_F(KivRegionFrames, ARecordsMeasureAsARegionOnOneStaff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KivRegionFrames, TheCursorCarriesAnOffsetAcrossBarlines) {
+  Build(standin::Score()
+            .Staves(2)
+            .Measures(3)
+            .Time(2, 3, 4)
+            .Music(1, 1, "2@1 2@2")
+            .Music(1, 2, "2.@3")
+            .Music(1, 3, "4@4 2.@5"));
+  // Staff 2 to staff 1 (the slots either way round), from 512 of measure 1 to the end of measure 3.
+  EREGION record{0, 2, 1, 512, 0, 1, 3, KivRegion::kToMeasureEnd};
+  KivRegion region;
+  region.Assign(&record);
+  region.SetCursor(1, 1, -512);
+  struct Case {
+    int32_t offset;
+    uint16_t valid, measure;
+    int32_t start;
+  };
+  for (const Case& c :
+       {Case{0, 1, 1, -512}, Case{3583, 1, 1, -512}, Case{3584, 1, 2, 3584}, Case{6655, 1, 2, 3584},
+        Case{6656, 1, 3, 6656}, Case{1000, 1, 1, -512}, Case{10752, 0, 0, 0}, Case{-1, 0, 0, 0}}) {
+    if (!region.CursorValid()) region.SetCursor(1, 1, -512);
+    EXPECT_EQ(region.SeekCursor(c.offset), c.valid) << c.offset;
+    EXPECT_EQ(region.CursorMeasure(), c.measure) << c.offset;
+    EXPECT_EQ(region.CursorPosition(), c.start) << c.offset;
+  }
+  region.SetCursor(1, 1, -512);
+  EXPECT_EQ(region.FindEntryAtOffset(6656 + 1024, 0, 0).EntryNumber(), 5u) << "two barlines on";
+  EXPECT_EQ(region.FindEntryAtOffset(3584, 0, 0).EntryNumber(), 3u);
+  region.SetCursor(3, 1, -512);
+  EXPECT_EQ(region.AdvanceCursor(), 0) << "a slot outside the region";
+  EXPECT_EQ(region.CursorValid(), 0);
+}
+
+}  // namespace

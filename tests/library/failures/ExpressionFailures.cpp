@@ -1,0 +1,64 @@
+// Marking categories made by name, text expression definitions made new, and expressions assigned to a
+// measure (on their own and with the definition of a text).
+#include <memory>
+
+#include "library/entries/KivScoreExpr.h"
+#include "library/measures/KivMarkingCategory.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivTextExpression.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
+#include "tests/library/failures/LibraryFailures.h"
+
+namespace kivtest::failures {
+namespace {
+
+// Two staves of four measures with the default category 4, and category 7 with definition 1 ("3") in it.
+standin::Document& Expressions(standin::Host& host) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
+  standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text", .positions = {{1, 3, 0, 2, 0, 0}}});
+  standin::PutCategory(doc, 7, {.type = 7, .name = u"Meas Nums"});
+  standin::PutText(doc, 1, 1, u"^font(Arial)^size(12)^nfx(0)3");
+  standin::PutTextExpression(doc, 1, standin::TextExpression(1, 7), u"");
+  return doc;
+}
+
+KIV_FAILING_OPERATIONS(Expressions) {
+  return {
+      {"KivMarkingCategory_CreateWithName",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         return [] {
+           KivMarkingCategory category;
+           return category.CreateWithName(u"Vel Plug-In Data");
+         };
+       }},
+      {"KivTextExpression_CommitNew",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto definition = std::make_shared<KivTextExpression>();
+         definition->Text().RawText().SetText(u"^font(Arial)^size(12)^nfx(0)4");
+         definition->SetDescription(u"four");
+         return [definition] {
+           KivTextExpression made(*definition);
+           return made.CommitNew();
+         };
+       }},
+      {"KivMeas_CreateNewExp",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto measure = std::make_shared<KivMeas>(2);
+         return [measure] { return measure->CreateNewExp(1, 2, 10, -20); };
+       }},
+      {"KivMeas_CreateNewExp_text",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto measure = std::make_shared<KivMeas>(3);
+         return [measure] { return measure->CreateNewExp(1, u"5", 3, 12, 0, 4, 0, 0, 7); };
+       }},
+  };
+}
+
+}  // namespace
+}  // namespace kivtest::failures
