@@ -61,17 +61,22 @@ uint16_t Tether::ProcessEachPart() {
 }
 
 uint16_t Tether::DoPlugIn(EREGION*, EREGION*) {
-  return ProcessAllOpenDocuments(kNoteMode, 1);
+  // Note by note, with the expressions of each measure that carry Tether's markers collected first.
+  KivDriverArguments arguments;
+  arguments.mode = kNoteMode;
+  arguments.markerMask = kSkipTies | kSkipTieEnds;
+  return ProcessAllOpenDocuments(arguments);
 }
 
 uint16_t Tether::ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
-                                 int16_t layerFlag, int16_t firstMeasure, uint32_t, uint16_t skipMultimeasureRests,
-                                 uint16_t* continueFlag) {
+                                 int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
+                                 uint16_t skipMultimeasureRests, uint16_t* continueFlag) {
   viewWord_ = KivTie::CurrentViewWord();
   systemFirst_.clear();
-  markedEntry_ = nullptr;
-  return KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure,
-                                      kSkipTies | kSkipTieEnds, skipMultimeasureRests, continueFlag);
+  markedKnown_ = false;
+  passedKnown_ = false;
+  return KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
+                                      skipMultimeasureRests, continueFlag);
 }
 
 uint16_t Tether::SystemFirstMeasure(uint16_t system) {

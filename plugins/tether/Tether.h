@@ -49,6 +49,7 @@ class Tether : public KivModeless {
 
   // The notes of every entry of the region, with the run's markers collected measure by measure.
   uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument) override;
+  // Each document's walk starts from what the document's own window and layout say.
   uint16_t ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                            int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                            uint16_t skipMultimeasureRests, uint16_t* continueFlag) override;
@@ -96,8 +97,17 @@ class Tether : public KivModeless {
   // The first measure of a staff system of the walk, read once a system; 0 (its error pending) when it
   // can't be read.
   uint16_t SystemFirstMeasure(uint16_t system);
-  // The marker bits of an entry, read once an entry.
+  // The marker bits of an entry, and whether it is processed (KivEntryPtr::PassesStaffLayerSetting), read
+  // once an entry.
   uint32_t EntryMarkers(const KivEntryPtr& entry);
+  bool EntryPasses(const KivEntryPtr& entry);
+  // An entry of the walk: its staff, measure, layer and number.
+  struct EntryKey {
+    uint16_t staff, measure, layer;
+    uint32_t number;
+    bool operator==(const EntryKey&) const = default;
+  };
+  static EntryKey KeyOf(const KivEntryPtr& entry);
 
   // Window parts (TetherWindow.cpp).
   void UpdateControlStates(HWND window);
@@ -124,9 +134,12 @@ class Tether : public KivModeless {
   // hand.
   uint16_t viewWord_ = 0;
   std::map<uint16_t, uint16_t> systemFirst_;
-  const EXENTRY* markedEntry_ = nullptr;
-  uint16_t markedMeasure_ = 0;
+  EntryKey markedEntry_{};
+  bool markedKnown_ = false;
   uint32_t marked_ = 0;
+  EntryKey passedEntry_{};
+  bool passedKnown_ = false;
+  bool passed_ = false;
 
   KivCheckBox layers_[4] = {KivCheckBox(IDC_TETHER_LAYER1), KivCheckBox(IDC_TETHER_LAYER2),
                             KivCheckBox(IDC_TETHER_LAYER3), KivCheckBox(IDC_TETHER_LAYER4)};

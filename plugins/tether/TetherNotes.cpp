@@ -50,18 +50,33 @@ void ResetTie(EDTTieMods& r) {
   r.heightFlags = 0;
 }
 
-// A note of the key in force: without an alteration of its own from the key.
+// A note of the key in force: a staff with a key at the note, and no alteration of the note's own from it.
 bool NoteInKey(const KivNotePtr& note) {
-  return note.Note() != nullptr && note.Note()->alteration == 0;
+  return note.Note() != nullptr && note.Note()->alteration == 0 && note.KeylessInfoAtNote() == 0;
 }
 
 }  // namespace
 
+Tether::EntryKey Tether::KeyOf(const KivEntryPtr& entry) {
+  return {entry.StaffId(), entry.MeasureNumber(), entry.LayerIndex(), entry.EntryNumber()};
+}
+
+bool Tether::EntryPasses(const KivEntryPtr& entry) {
+  const EntryKey key = KeyOf(entry);
+  if (!passedKnown_ || key != passedEntry_) {
+    passedEntry_ = key;
+    passedKnown_ = true;
+    passed_ = entry.PassesStaffLayerSetting() != 0;
+  }
+  return passed_;
+}
+
 uint32_t Tether::EntryMarkers(const KivEntryPtr& entry) {
   if (MeasureMarkers().empty()) return 0;
-  if (entry.Entry() != markedEntry_ || entry.MeasureNumber() != markedMeasure_) {
-    markedEntry_ = entry.Entry();
-    markedMeasure_ = entry.MeasureNumber();
+  const EntryKey key = KeyOf(entry);
+  if (!markedKnown_ || key != markedEntry_) {
+    markedEntry_ = key;
+    markedKnown_ = true;
     marked_ = entry.GetMarkerExpressionFlags(MeasureMarkers());
   }
   return marked_;
@@ -82,7 +97,7 @@ uint16_t Tether::ProcessNote(EXTGF2005a* frame, EXENTRY* entry, void* noteRecord
   for (int16_t k = 0; k < std::clamp<int16_t>(entry->noteCount, 0, 12) && noteIndex < 0; ++k)
     if (entry->notes[k].noteId == record->noteId) noteIndex = k;
   KivNotePtr note(pointer, noteIndex);
-  if (!pointer.PassesStaffLayerSetting() || !note.IsShownInPart()) return AfterStep();
+  if (!EntryPasses(pointer) || !note.IsShownInPart()) return AfterStep();
 
   // The length filters need the frame drawn.
   if (options_.tieType >= kShortOnly && options_.tieType <= kLongOnly) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -28,31 +29,29 @@ void Furnish() {
   if (furnished) return;
   furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
-                          .Staves(2)
-                          .Measures(6)
-                          .Music(1, 1, "2:c5~@1 2:~c5@2")
-                          .Music(1, 2, "4:e4~+g4~+c5~@3 4:~e4+~g4+~c5@4 2:a5~@5")
-                          .Music(1, 3, "1:~a5@6")
-                          .Music(1, 4, "2.:f#4~@7 4:~f#4~!1800000@8")
-                          .Music(1, 5, "1:~f#4@9")
-                          .Music(1, 6, "8:d5~@10 8:~d5@11 4r@12 2:b4@13")
-                          .Music(2, 1, "1:c4~@20")
-                          .Music(2, 2, "1:~c4@21")
-                          .Item(standin::Tag("YDOS"), 6, standin::AssignmentRecord(standin::Assignment(1, 1, 0)))
-                          .Item(standin::Tag("YDOS"), 3, standin::AssignmentRecord(standin::Assignment(2, 1, 0))));
+                          .Measures(5)
+                          .Music(1, 1, "4:e4~+g4~+c5~@3 4:~e4+~g4+~c5@4 2:a5~@5")
+                          .Music(1, 2, "1:~a5@6")
+                          .Music(1, 3, "2.:f#4~@7 4:~f#4~!1800000@8")
+                          .Music(1, 4, "1:~f#4@9")
+                          .Music(1, 5, "8:d5~@10 8:~d5@11 4r@12 2:b4@13")
+                          .SystemBreak(4)
+                          .Item(standin::Tag("YDOS"), 5, standin::AssignmentRecord(standin::Assignment(1, 1, 0)))
+                          .Item(standin::Tag("YDOS"), 2, standin::AssignmentRecord(standin::Assignment(2, 1, 0))));
   standin::Document& document = kivfuzz::WorldDocument();
   EDTTextExpression2012 attached = standin::TextExpression(0, 0);
   attached.placement = 9;
   standin::PutTextExpression(document, 1, attached, u"Tether: skip ties");
   standin::PutTextExpression(document, 2, attached, u"Tether: skip tie ends");
-  for (const auto& [type, start, end] : {std::tuple<int16_t, uint32_t, uint32_t>{1, 1, 5}, {0, 7, 9}}) {
+  for (const auto& [type, first, start, last, end] :
+       {std::tuple<int16_t, int16_t, uint32_t, int16_t, uint32_t>{1, 1, 3, 1, 5}, {0, 3, 7, 4, 9}}) {
     EDTSmartShape slur{};
     slur.type = type;
     slur.flags = kShapeEntryAttached;
     slur.startStaff = slur.endStaff = 1;
-    slur.startMeasure = start == 1 ? 1 : 4;
+    slur.startMeasure = first;
     slur.start = start;
-    slur.endMeasure = start == 1 ? 2 : 5;
+    slur.endMeasure = last;
     slur.end = end;
     standin::PutSmartShape(document, slur);
   }
@@ -79,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Tether tether(nullptr, 0);
     tether.LoadConfig();
     Check(stored, tether.Options());
-    EREGION whole{0, 1, 1, 0, 0, 2, 6, 0x7FFFFFFF};
+    EREGION whole{0, 1, 1, 0, 0, 1, 5, 0x7FFFFFFF};
     tether.SetRegion(&whole, &whole);
     tether.DoPlugIn(&whole, &whole);
   }
