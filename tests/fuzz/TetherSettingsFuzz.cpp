@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -18,6 +17,7 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
 
 namespace {
 
@@ -43,18 +43,8 @@ void Furnish() {
   attached.placement = 9;
   standin::PutTextExpression(document, 1, attached, u"Tether: skip ties");
   standin::PutTextExpression(document, 2, attached, u"Tether: skip tie ends");
-  for (const auto& [type, first, start, last, end] :
-       {std::tuple<int16_t, int16_t, uint32_t, int16_t, uint32_t>{1, 1, 3, 1, 5}, {0, 3, 7, 4, 9}}) {
-    EDTSmartShape slur{};
-    slur.type = type;
-    slur.flags = kShapeEntryAttached;
-    slur.startStaff = slur.endStaff = 1;
-    slur.startMeasure = first;
-    slur.start = start;
-    slur.endMeasure = last;
-    slur.end = end;
-    standin::PutSmartShape(document, slur);
-  }
+  standin::PutSmartShape(document, kivtest::NoteShape(1, 1, 1, 3, 1, 5));
+  standin::PutSmartShape(document, kivtest::NoteShape(0, 1, 3, 7, 4, 9));
 }
 
 void Check(const std::vector<uint8_t>& stored, const TetherOptions& read) {

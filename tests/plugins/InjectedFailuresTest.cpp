@@ -43,18 +43,10 @@ struct Command {
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
 };
 
-// Capo's window: its timer ticks, then Go with the stored settings, and Close.
-void GoInCaposWindow(standin::Host& host) {
-  constexpr uint16_t kWindow = 22200;
-  host.Pump(250);
-  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
-  host.Pump(100);
-  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
-}
-
-// Tether's window: its timer ticks, then Go with the stored settings, and Close.
-void GoInTethersWindow(standin::Host& host) {
-  constexpr uint16_t kWindow = 20300;
+// A plug-in's window (Capo's 22200, Tether's 20300): its timer ticks, then Go with the stored settings, and
+// Close.
+template <uint16_t kWindow>
+void GoInWindow(standin::Host& host) {
   host.Pump(250);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
   host.Pump(100);
@@ -77,10 +69,10 @@ std::vector<Command> Commands() {
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
       {"kivtest_ties", kReadTies, "ties.json", false},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
-      {"capo", 0, "capo.json", false, "capo-settings.json", GoInCaposWindow},
+      {"capo", 0, "capo.json", false, "capo-settings.json", GoInWindow<22200>},
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
-      {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInTethersWindow},
+      {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
   };
 }
 

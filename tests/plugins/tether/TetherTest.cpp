@@ -24,11 +24,13 @@
 #include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
 namespace {
 
+using kivtest::NoteShape;
 using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20300;
@@ -430,28 +432,8 @@ TEST_F(TetherTest, TiesAtTheEndsOfSlurs) {
   };
   for (const auto& c : cases) {
     standin::Document& doc = Document(Open());
-    standin::PutSmartShape(doc, [] {
-      EDTSmartShape slur{};
-      slur.type = 1;
-      slur.flags = kShapeEntryAttached;
-      slur.startStaff = slur.endStaff = 1;
-      slur.startMeasure = 7;
-      slur.start = 12;
-      slur.endMeasure = 7;
-      slur.end = 15;
-      return slur;
-    }());
-    standin::PutSmartShape(doc, [] {
-      EDTSmartShape slur{};
-      slur.type = 0;
-      slur.flags = kShapeEntryAttached;
-      slur.startStaff = slur.endStaff = 1;
-      slur.startMeasure = 5;
-      slur.start = 9;
-      slur.endMeasure = 6;
-      slur.end = 10;
-      return slur;
-    }());
+    standin::PutSmartShape(doc, NoteShape(1, 1, 7, 12, 7, 15));  // over, from entry 12 to 15
+    standin::PutSmartShape(doc, NoteShape(0, 1, 5, 9, 6, 10));   // under, from entry 9 to 10
     host.TheUser().OnDialog(kSlursDialog, [&](DialogUser& d) {
       for (int32_t box = 1047; box <= 1050; ++box)
         if (c.flags & (1u << (box - 1047))) d.Tick(box);
