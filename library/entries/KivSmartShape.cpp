@@ -41,9 +41,7 @@ void KivSmartShape::Reset(int16_t inci) {
   assignedEnd_ = 0;
   centers_.clear();
   cachedDirection_ = 0;
-  startYOverride_ = 0;
-  endYOverride_ = 0;
-  overrideFlag_ = 0;
+  defaults_ = DefaultOffsets{};
   directionChanged_ = 0;
 }
 
@@ -64,9 +62,7 @@ uint16_t KivSmartShape::LoadNext() {
 
 uint16_t KivSmartShape::LoadCenterShapes() {
   cachedDirection_ = 0;
-  startYOverride_ = 0;
-  endYOverride_ = 0;
-  overrideFlag_ = 0;
+  defaults_ = DefaultOffsets{};
   directionChanged_ = 0;
   assignedStart_ = Record().startMeasure;
   assignedEnd_ = Record().endMeasure;
