@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "library/entries/KivCenterShape.h"
 #include "library/entries/KivEntryRecordWrappers.h"
@@ -54,6 +55,11 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t Load() override;
   uint16_t LoadNext() override;
   uint16_t LoadRecordOnly() override { return KivSmartShapeBase::Load(); }
+  // Reads the shape again from its document, as Load (the endpoint mode and the middle piece stay).
+  uint16_t Reload() {
+    SetLoaded(0);
+    return Load();
+  }
   // Endpoint mode 3: commits the current centre shape, nothing else. Otherwise writes the record (in the
   // score, or in the current part), carries a change of direction into the other views, and with the score
   // current writes the links and centre shapes of the shape's measures (moving them when the measures
@@ -226,8 +232,15 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t DefaultEndFlags() const {
     return static_cast<uint16_t>(EndAttachFlags() | DirectionBits() | kShapeAdjustInUse);
   }
+  // Stores the y of the addressed piece's start: in the start adjustment (the first piece's end keeping its
+  // place), the end break adjustment (relative to the end) or the middle record (taken into use).
+  void StoreStartY(int16_t y);
   // The y of the addressed piece's end, as it would be drawn (a default offset of an end not adjusted).
   int16_t EndYForSegment() const;
+  // The x of the addressed piece's start and end likewise: the start and end adjustments (or an end's
+  // default offset), the break adjustments, or the middle record (0 while it is not in use).
+  int16_t StartXForSegment() const;
+  int16_t EndXForSegment() const;
 
   // The state the record protocol keeps.
   int16_t AssignedStartMeasure() const { return assignedStart_; }
@@ -258,9 +271,6 @@ class KivSmartShape : public KivSmartShapeBase {
   // A y of the middle piece; a record taken into use starts at x 0.
   void SetCentreY(EDTSmartShapeAdjust& centre, int16_t y) const;
   int16_t EndYOfShape() const;
-  // The y of the addressed piece's start, stored: the start adjustment, the end break adjustment (relative
-  // to the end) or the middle record.
-  void StoreStartY(int16_t y);
   // Staff time and the measure's time line, by the durations of the measure on staff 0 and on the staff
   // (rescaled only when they differ, neither is 0 or less and the value is not 0).
   int32_t StaffToGlobal(int32_t value, int16_t measure, int16_t staff) const;
@@ -283,4 +293,7 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t middleSystem_ = 0;
   uint16_t directionChanged_ = 0;
   std::map<int16_t, KivCenterShape> centers_;
+  // The measures whose link was read at the last load or written since: a link that can't be found there
+  // again can't be read (the host failed), which is an error, not a missing link.
+  std::set<int16_t> linked_;
 };

@@ -193,6 +193,28 @@ int16_t KivSmartShape::EndYForSegment() const {
   }
 }
 
+int16_t KivSmartShape::StartXForSegment() const {
+  switch (endpointMode_) {
+    case kLastPiece:
+      return Record().endBreak.x;
+    case kMiddlePiece:
+      return InUse(center_.StartAdjust()) ? center_.StartAdjust().x : int16_t{0};
+    default:
+      return StartIsAdjusted() || !defaults_.computed ? Record().startAdjust.x : defaults_.startDx;
+  }
+}
+
+int16_t KivSmartShape::EndXForSegment() const {
+  switch (endpointMode_) {
+    case kFirstPiece:
+      return Record().startBreak.x;
+    case kMiddlePiece:
+      return InUse(center_.EndAdjust()) ? center_.EndAdjust().x : int16_t{0};
+    default:
+      return EndIsAdjusted() || !defaults_.computed ? Record().endAdjust.x : defaults_.endDx;
+  }
+}
+
 void KivSmartShape::ShiftVertical(int16_t delta) {
   StoreStartY(Y(StartYForSegment() + delta));
   const int16_t oldEnd = EndYForSegment();

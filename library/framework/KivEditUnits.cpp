@@ -7,16 +7,17 @@ namespace {
 // Flag 0: the host converts between EVPU and the user's unit.
 constexpr uint16_t kInEvpu = 0;
 
-double ReadEvpu(HWND dialog, uint16_t control) {
-  double evpu = 0;
-  FX_GetDlgItemUser(dialog, control, kInEvpu, &evpu);
-  return evpu;
+// The distance in EVPU; false when the host can't read the box's number.
+bool ReadEvpu(HWND dialog, uint16_t control, double* evpu) {
+  *evpu = 0;
+  return FX_GetDlgItemUser(dialog, control, kInEvpu, evpu) != 0;
 }
 
 }  // namespace
 
 int32_t KivEditEVPUUnits::GetControlValue() {
-  return KivRoundToInt32(ReadEvpu(dialog_, controlId_));
+  double evpu = 0;
+  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu) : stored_;
 }
 
 void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
@@ -24,7 +25,8 @@ void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
 }
 
 int32_t KivEditEFIXUnits::GetControlValue() {
-  return KivRoundToInt32(ReadEvpu(dialog_, controlId_) * kEfixPerEvpu);
+  double evpu = 0;
+  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu * kEfixPerEvpu) : stored_;
 }
 
 void KivEditEFIXUnits::SetControlValue(int32_t efix) {

@@ -17,6 +17,10 @@ class KivShapePopupList : public KivPopupListTemplate<KivSmartShape> {
 
   // A copy of entry n (the shape that stands for none outside the entries).
   KivSmartShape ItemAt(int32_t position) { return ValueAt(position); }
+  // Replaces the shape of entry n (its text stays); nothing outside the entries.
+  void SetItem(int32_t position, const KivSmartShape& shape) {
+    if (position >= 1 && position <= Count()) values_[static_cast<std::size_t>(position - 1)] = shape;
+  }
 
   // The entry text of a shape into a buffer of `capacity` units: "Note-Attached " for a shape attached to
   // notes, the kind of shape, the piece (" (Left Chunk)", " (Middle Chunk 5 - 8)": the middle piece with

@@ -31,9 +31,16 @@ constexpr int kMinimisedAt = -32000;
 constexpr int kMinimisedWidth = 160;
 constexpr int kMinimisedHeight = 28;
 
+// The windows that exist, in the order they were made; a destroyed window moves to the graveyard, where it
+// keeps its address (so that its handle is never given again while the program runs) out of the way of the
+// searches.
 std::list<Window>& Windows() {
   static std::list<Window> windows;
   return windows;
+}
+std::list<Window>& Graveyard() {
+  static std::list<Window> dead;
+  return dead;
 }
 
 HWND focus = nullptr;
@@ -135,6 +142,7 @@ HWND NextWindowToPaint(HWND filter) {
 
 void ResetWindows() {
   Windows().clear();
+  Graveyard().clear();
   focus = nullptr;
   frontmost = 0;
 }
@@ -179,11 +187,18 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   SendMessageW(handle, WM_DESTROY, 0, 0);
   for (HWND child : ChildrenOf(handle)) DestroyWindow(child);
   // Owned top-level windows go with their owner.
-  for (Window& owned : Windows())
-    if (owned.alive && owned.parent == handle) DestroyWindow(HandleOf(&owned));
+  std::vector<HWND> owned;
+  for (Window& other : Windows())
+    if (other.alive && other.parent == handle) owned.push_back(HandleOf(&other));
+  for (HWND other : owned) DestroyWindow(other);
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
+  for (auto at = Windows().begin(); at != Windows().end(); ++at)
+    if (&*at == window) {
+      Graveyard().splice(Graveyard().end(), Windows(), at);
+      break;
+    }
   // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
   // the focus is then nowhere in the program).
   if (hadFocus && !GetFocus() && owner && IsWindowEnabled(owner)) {
