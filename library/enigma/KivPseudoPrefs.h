@@ -4,6 +4,8 @@
 // mapped words into them and commits them (each record as a preference: always saved). A word without a map
 // entry is neither loaded nor written.
 //
+// A mapped host word is a word, the two words of a 32-bit field, or a word negated (1 for 0, else 0).
+//
 // KivMusicCharsPrefs also carries the whole music-character preference record ("cmfp"); pasted into another
 // document it keeps that document's values of the fields at 204 and 264 to 272.
 #pragma once
@@ -60,6 +62,58 @@ class KivLinesPrefs : public KivLinesPrefsBase {
     Fields().words[8] = left;
     Fields().words[9] = right;
   }
+};
+
+class KivAcciPrefs : public KivAcciPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivGraceNotePrefs : public KivGraceNotePrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivKeySigPrefs : public KivKeySigPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+// Word 14 stands for the host word at 6 negated: 1 when it is 0, else 0 (and written back the same way).
+class KivBarlinePrefs : public KivBarlinePrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+class KivTextPrefs : public KivTextPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+};
+
+// Its image is the structure alone (field 1, no version field).
+class KivChordPrefs : public KivChordPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
+
+  int32_t GetFieldSize(int16_t field, uint16_t version) override;
+  uint16_t GetField(int16_t field, uint16_t version, void* buffer, uint32_t size) override;
+  uint16_t PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) override;
+  uint16_t PutFieldToCache(int16_t field, uint16_t storedVersion, const void* data, uint32_t size,
+                           KivEnigmaCache& cache) override;
+};
+
+// Words from the time-signature preferences and the music-character preferences ("cmfp"). Commit writes
+// both records or neither.
+class KivTimeSigPrefs : public KivTimeSigPrefsBase {
+ public:
+  uint16_t Load() override;
+  uint16_t Commit() override;
 };
 
 class KivMusicCharsPrefs : public KivMusicCharsPrefsBase {

@@ -43,7 +43,7 @@ const Source kSources[] = {
 // (StaffPositions.h).
 const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp", "gOfp",
                                     "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp", "hOfp", "SOfp",
-                                    "sOfp", "TOfp", "tOfp", "uOfp", "PTfp", "iOfp", "ROfp"};
+                                    "sOfp", "TOfp", "tOfp", "uOfp", "PTfp", "iOfp", "ROfp", "LOfp"};
 constexpr int kLayers = 4;
 
 // The tie preferences' words that are not 0 (EDTTiePrefs26_2): the start's x of a tie drawn from its end
@@ -66,10 +66,13 @@ const int16_t kTiePlacementOffsets[6][4] = {
 };
 constexpr uint16_t kBeamThickness = 12;
 
+// The lyric preferences are of variable length, never below 80 bytes.
+constexpr std::size_t kLyricPrefsBytes = 80;
+
 void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
   const RecordTag* known = FindRecordTag(tag);
   if (!known) return;
-  Bytes bytes(known->StoredSize(), 0);
+  Bytes bytes(known->StoredSize() != 0 ? known->StoredSize() : kLyricPrefsBytes, 0);
   auto word = [&](std::size_t offset, uint16_t value) {
     if (offset + 2 > bytes.size()) return;
     bytes[offset] = static_cast<uint8_t>(value);

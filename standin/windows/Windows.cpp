@@ -19,6 +19,7 @@
 // top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
 #include <algorithm>
 #include <list>
+#include <vector>
 
 #include "standin/windows/Win32State.h"
 
@@ -31,16 +32,17 @@ constexpr int kMinimisedAt = -32000;
 constexpr int kMinimisedWidth = 160;
 constexpr int kMinimisedHeight = 28;
 
-// The windows that exist, in the order they were made; a destroyed window moves to the graveyard, where it
-// keeps its address (so that its handle is never given again while the program runs) out of the way of the
-// searches.
 std::list<Window>& Windows() {
   static std::list<Window> windows;
   return windows;
 }
-std::list<Window>& Graveyard() {
-  static std::list<Window> dead;
-  return dead;
+
+// The destroyed windows, moved out of the live list as they go: their handles stay taken (a stale handle
+// never names a later window), and the searches of the live windows don't grow with the windows a program
+// made and destroyed before.
+std::list<Window>& DestroyedWindows() {
+  static std::list<Window> windows;
+  return windows;
 }
 
 HWND focus = nullptr;
@@ -142,7 +144,7 @@ HWND NextWindowToPaint(HWND filter) {
 
 void ResetWindows() {
   Windows().clear();
-  Graveyard().clear();
+  DestroyedWindows().clear();
   focus = nullptr;
   frontmost = 0;
 }
@@ -190,13 +192,13 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   std::vector<HWND> owned;
   for (Window& other : Windows())
     if (other.alive && other.parent == handle) owned.push_back(HandleOf(&other));
-  for (HWND other : owned) DestroyWindow(other);
+  for (HWND each : owned) DestroyWindow(each);
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
   for (auto at = Windows().begin(); at != Windows().end(); ++at)
     if (&*at == window) {
-      Graveyard().splice(Graveyard().end(), Windows(), at);
+      DestroyedWindows().splice(DestroyedWindows().end(), Windows(), at);
       break;
     }
   // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
