@@ -19,6 +19,7 @@
 #include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -59,19 +60,6 @@ enum Control : int32_t {
 };
 constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Contour";
 constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
-
-EDTSmartShape Shape(int16_t type, int16_t staff, int16_t firstMeasure, uint32_t start, int16_t lastMeasure,
-                    uint32_t end, uint32_t flags = 0) {
-  EDTSmartShape shape{};
-  shape.type = type;
-  shape.flags = flags;
-  shape.startStaff = shape.endStaff = staff;
-  shape.startMeasure = firstMeasure;
-  shape.start = start;
-  shape.endMeasure = lastMeasure;
-  shape.end = end;
-  return shape;
-}
 
 standin::Bytes Options(std::vector<uint16_t> words) {
   standin::Bytes bytes(words.size() * 2);
@@ -261,7 +249,7 @@ TEST_F(ContourTest, PositionsAreInTheStaffsOwnTime) {
 TEST_F(ContourTest, InAPartOnlyOffsetsAreWrittenInThePartsOwnVersion) {
   standin::Document& doc =
       standin::Score().Staves(1).Measures(4).Part(1, u"Flute").Music(1, 1, "1:c5").Build(host);
-  standin::PutSmartShape(doc, Shape(3, 1, 1, 0, 2, 1024), {}, 1);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(3, 1, 1, 0, 2, 1024), {}, 1);
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:4.end"));
   doc.SetCurrentPart(1);
   doc.SetPartInView(1);
@@ -279,9 +267,9 @@ TEST_F(ContourTest, InAPartOnlyOffsetsAreWrittenInThePartsOwnVersion) {
 
 TEST_F(ContourTest, ValuesAreCarriedToTheOtherShapesThatTheOptionsName) {
   standin::Document& doc = standin::Score().Staves(1).Measures(4).Music(1, 1, "1:c5").Build(host);
-  standin::PutSmartShape(doc, Shape(3, 1, 1, 0, 1, 2048), {}, 1);
-  standin::PutSmartShape(doc, Shape(3, 1, 2, 1024, 2, 3072), {}, 2);
-  EDTSmartShape line = Shape(11, 1, 3, 0, 3, 1024);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(3, 1, 1, 0, 1, 2048), {}, 1);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(3, 1, 2, 1024, 2, 3072), {}, 2);
+  EDTSmartShape line = kivtest::MeasureShape(11, 1, 3, 0, 3, 1024);
   line.startAdjust.y = 10;
   line.endAdjust.y = 10;
   standin::PutSmartShape(doc, line, {}, 3);
@@ -447,7 +435,7 @@ TEST_F(ContourTest, TheHostsCommandsAndAChangedUnitAreFollowed) {
   host.Pump(100);
   EXPECT_EQ(window.Text(kStartY), u"9") << "36 EVPU are 9 points";
   // A shape made behind the window's back is listed after the host's command 10501.
-  standin::PutSmartShape(doc, Shape(2, 2, 6, 0, 6, 1024), {}, 7);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(2, 2, 6, 0, 6, 1024), {}, 7);
   host.PostMenuEvent(10501);
   host.Pump(100);
   EXPECT_EQ(window.Items(kShapes).size(), 7u);
