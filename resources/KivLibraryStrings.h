@@ -47,6 +47,18 @@
 #define IDS_KIV_POSITION_BEAT 20097
 #define IDS_KIV_POSITION_BAR 20098
 
+/* Measure-number regions described (KivMeasNumberRegion::Describe) */
+#define IDS_KIV_REGION_NEW 20084
+#define IDS_KIV_REGION_DESCRIPTION 20085
+
+/* Sets of parts (KivSelectedPartsList) and the rows of a part list (FillPartsPopup) */
+#define IDS_KIV_PARTS_CURRENT 40
+#define IDS_KIV_PARTS_SELECTED 41
+#define IDS_KIV_PARTS_ALL 42
+#define IDS_KIV_PARTS_ALL_AND_SCORE 43
+#define IDS_KIV_ALL_PARTS 20076
+#define IDS_KIV_ALL_PARTS_AND_SCORE 20077
+
 /* The library's question dialog (KivAlert): its id and its items besides IDOK and IDCANCEL */
 #define IDD_KIV_ALERT 20001
 #define IDC_KIV_ALERT_MESSAGE 3
@@ -84,3 +96,4 @@
 #define IDS_KIV_ERR_APPLICATION 29999
 
 #endif
+

@@ -129,6 +129,45 @@ TEST_F(PartsTest, AStaffOfAMultiStaffInstrumentIsNamedByItsGroup) {
   EXPECT_EQ(std::u16string(KivStaff(1, 20, 0).DisplayName().Text()), u"Flute");
 }
 
+TEST_F(PartsTest, AListNamesAGroupsStaffByBothNames) {
+  standin::PutText(*doc, 20, 20, u"^font(Arial)Horns in F");
+  EDTGroupSpec group{};
+  group.firstStaff = 2;
+  group.lastStaff = 3;
+  group.fullName = 20;
+  group.startMeasure = 1;
+  group.endMeasure = kGroupToTheEnd;
+  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 1, 0}, group);
+  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
+  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+
+  const auto listName = [](uint16_t staff, int16_t measure = 0) {
+    KivStaff record(staff, measure, 0);
+    KivVarStringUtf16 name;
+    return std::u16string(record.ListName(name).Text());
+  };
+  const auto groupOrStaff = [](uint16_t staff) {
+    KivStaff record(staff, 0, 0);
+    KivVarStringUtf16 name;
+    bool isGroup = false;
+    record.GroupOrStaffName(name, isGroup);
+    return std::u16string(name.Text()) + (isGroup ? u" (group)" : u"");
+  };
+  EXPECT_EQ(groupOrStaff(3), u"Horns in F (group)");
+  EXPECT_EQ(groupOrStaff(1), u"Flute");
+  EXPECT_EQ(listName(3), u"Horns in F [Horn]");
+  EXPECT_EQ(listName(3, 5), u"Horns in F [Horn]") << "taken at a measure: the group over it";
+  EXPECT_EQ(listName(1), u"Flute");
+
+  KivStaff horn(2);
+  ASSERT_EQ(horn.Load(), 1);
+  const auto block = static_cast<int16_t>(horn.Record().fullName);
+  standin::PutText(*doc, block, block, u"[Horn 1]");
+  EXPECT_EQ(listName(2), u"Horns in F [Horn 1]") << "no second pair of brackets";
+  standin::PutText(*doc, 20, 20, u"^font(Arial)");
+  EXPECT_EQ(listName(2), u"[Horn 1]") << "a group without a name";
+}
+
 TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsNamesAndItsFontByName) {
   KivStaff stored(1);
   ASSERT_EQ(stored.Load(), 1);
