@@ -76,6 +76,13 @@
 #define IDC_KIV_SAVE_SETTINGS_SKIP 11
 #define IDC_KIV_SAVE_SETTINGS_SUBMENU 12
 
+/* The choice of parts (KivPartSelectDlg): its id and its items besides IDOK and IDCANCEL */
+#define IDD_KIV_PART_SELECT 20014
+#define IDC_KIV_PART_SELECT_ALL 3
+#define IDC_KIV_PART_SELECT_NONE 4
+#define IDC_KIV_PART_SELECT_CURRENT 5
+#define IDC_KIV_PART_SELECT_LIST 6
+
 /* Error messages (the KivException classes) */
 #define IDS_KIV_ERR_UNDERLYING_SHAPE 29983
 #define IDS_KIV_ERR_STAFF_MAPPING 29984

@@ -178,6 +178,10 @@ class KivRegion : public EREGION, public KivDoc {
   // Re-expresses the region's slots in another staff list; a staff missing there is an error, and slot 1
   // (or the list's last slot) is taken instead.
   void ChangeToIUList(int32_t staffList);
+  // Makes the region the host's selection, for a host command that acts on the selection. A host that can't
+  // set its selection (no FX_SetCurERegion) is refused with 0 and an error pending: the command would act on
+  // whatever the host has selected instead.
+  uint16_t SelectInHost() const;
   // Scrolls the host's window to the region, and makes it the host's selection with makeSelection.
   void ShowInHost(uint16_t makeSelection);
 

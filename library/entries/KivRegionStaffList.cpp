@@ -1,8 +1,9 @@
-// A region over a whole staff list, the test whether a region is its whole document, and whether a region
-// shows music on a staff.
+// A region over a whole staff list, the test whether a region is its whole document, whether a region
+// shows music on a staff, and the region made the host's selection.
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivHostBinding.h"
 #include "library/entries/KivRegion.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
@@ -44,4 +45,15 @@ uint16_t KivRegion::IsWholeDocument() const {
   KivMeas after(static_cast<int16_t>(endMeas + 1), false);
   if (after.Load()) return 0;
   return SlotToInst(static_cast<uint16_t>(endSlot + 1)) == 0 ? 1 : 0;
+}
+
+uint16_t KivRegion::SelectInHost() const {
+  if (KIV_HOST_FUNCTION(FX_SetCurERegion) == nullptr) {
+    KivException::Raise(KivAppError("KivRegion::SelectInHost", "The host can't select the region."));
+    return 0;
+  }
+  KivCurrentDocument current(DocumentId());
+  EREGION selection = Record();
+  FX_SetCurERegion(&selection);
+  return 1;
 }
