@@ -83,9 +83,10 @@ class KivStaff : public KivStaffBase {
   // the group's is empty, the group's alone when the staff's is; no second pair of brackets for a name that
   // begins with "["), any other staff by its own name. Answers the text.
   KivVarStringUtf16& ListName(KivVarStringUtf16& out);
-  // The first layer (from 1) shown in the current view that holds music for the staff in the measure: a
-  // layer the host shows whose frame has an entry the view shows (under part voicing, a rest, or a note the
-  // part shows a note of). 0 when none. (Defined with the frames it reads, entries/KivStaffShownLayer.cpp.)
+  // The first layer (from 1) that the current view shows and that holds music of the staff in the measure:
+  // a layer the host shows (FX_GetShowLayer) with a frame that has an entry not hidden (entry flag 0x8000)
+  // whose notes, under part voicing, the part shows some of; 0 when none does, so that callers use it as a
+  // test. (Defined with the frames it reads, entries/KivStaffShownLayer.cpp.)
   static int16_t FirstShownLayer(const KivMeas& measure, uint16_t staff);
   // Whether the staff's measure counts as empty for spacing: 0 when a staff-style range of the measure has
   // notation style 1 or 3; 1 when every range has style 6 (one whose other layers are shown, 0x2000, only

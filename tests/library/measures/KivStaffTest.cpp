@@ -17,6 +17,20 @@ namespace {
 
 using kivtest::PartsTest;
 
+// Group `id` over the horns (staves 2 and 3) named by a text block over a range of measures, the group of
+// their multi-staff instrument 1.
+void PutHornsGroup(standin::Document& doc, int16_t id, uint16_t name, int16_t start, int16_t end) {
+  EDTGroupSpec group{};
+  group.firstStaff = 2;
+  group.lastStaff = 3;
+  group.fullName = name;
+  group.startMeasure = start;
+  group.endMeasure = end;
+  standin::WriteRecord(doc.Records(), standin::Tag("GNDS"), {0, id, 0}, group);
+  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
+  standin::WriteRecord(doc.Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+}
+
 TEST_F(PartsTest, AVirtualStaffLoadsAndNamesButIsNeverWritten) {
   KivStaff staff(2, 5, 512);
   ASSERT_EQ(staff.IsLoaded(), 1);
@@ -109,19 +123,8 @@ TEST_F(PartsTest, NamesLoadCommitAndGoWithTheStaff) {
 TEST_F(PartsTest, AStaffOfAMultiStaffInstrumentIsNamedByItsGroup) {
   standin::PutText(*doc, 20, 20, u"^font(Arial)Horns in F");
   standin::PutText(*doc, 21, 21, u"Horns in Eb");
-  EDTGroupSpec group{};
-  group.firstStaff = 2;
-  group.lastStaff = 3;
-  group.fullName = 20;
-  group.startMeasure = 1;
-  group.endMeasure = 12;
-  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 1, 0}, group);
-  group.fullName = 21;
-  group.startMeasure = 13;
-  group.endMeasure = kGroupToTheEnd;
-  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 2, 0}, group);
-  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
-  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+  PutHornsGroup(*doc, 1, 20, 1, 12);
+  PutHornsGroup(*doc, 2, 21, 13, kGroupToTheEnd);
 
   EXPECT_EQ(std::u16string(KivStaff(3, 0, 0).DisplayName().Text()), u"Horns in F") << "without the font command";
   EXPECT_EQ(std::u16string(KivStaff(3, 20, 0).DisplayName().Text()), u"Horns in Eb")
@@ -131,15 +134,7 @@ TEST_F(PartsTest, AStaffOfAMultiStaffInstrumentIsNamedByItsGroup) {
 
 TEST_F(PartsTest, AListNamesAGroupsStaffByBothNames) {
   standin::PutText(*doc, 20, 20, u"^font(Arial)Horns in F");
-  EDTGroupSpec group{};
-  group.firstStaff = 2;
-  group.lastStaff = 3;
-  group.fullName = 20;
-  group.startMeasure = 1;
-  group.endMeasure = kGroupToTheEnd;
-  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 1, 0}, group);
-  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
-  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+  PutHornsGroup(*doc, 1, 20, 1, kGroupToTheEnd);
 
   const auto listName = [](uint16_t staff, int16_t measure = 0) {
     KivStaff record(staff, measure, 0);
