@@ -42,6 +42,9 @@ LRESULT ControlBackground(HWND control);
 // The text colour likewise (black, 0, when not known).
 COLORREF ControlTextColor(HWND control);
 
+// Sets an environment variable of the process (UTF-8), or removes it for none.
+void SetEnvironment(const char* variable, const char* value);
+
 // Puts the system back into its initial state between hosts (timers, windows, keys, language).
 void ResetSystem();
 
