@@ -11,6 +11,11 @@
 //   Rafter+Shift    the same with Shift held
 //   Capo            Capo's command run without its window (Shift), chromatically by a major third (up on even
 //                   runs, down on odd ones), notes and chord symbols
+//   Tether          Tether's command run without its window (Shift): every tie of the region set over on even
+//                   runs and under on odd ones, with the tie ends at system breaks processed
+//   Contour         Contour's window opened on the region (its list of the region's smart shapes collected,
+//                   the first shown) and closed; the score holds a hairpin on staff 1 every 16 measures and a
+//                   line across 3 measures on the last staff every 16
 //   Braid           Braid's merge run without its window (Shift): layer 2 into layer 1 on even runs, layer 1
 //                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
@@ -42,6 +47,7 @@
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
 #include "standin/host/Host.h"
+#include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 
 extern "C" const KivStandinModuleInfo KivStandinModule;
@@ -151,6 +157,23 @@ std::function<void(const EREGION&)> CapoMajorThirds() {
   };
 }
 
+// Tether's settings for a run: every tie whatever its staff position, set over (even runs) or under (odd
+// ones), no outer placement set, tie ends at system breaks processed; the rest as a fresh installation has
+// it.
+std::function<void(const EREGION&)> TetherDirections() {
+  const auto command = PlugInCommand("plugins/tether/tether.fxt", 0, true);
+  return [command](const EREGION& region) {
+    uint16_t words[73] = {146, 1, 1, 1, 1, 1, 0, 1, static_cast<uint16_t>(step > 0 ? 2 : 3), 0, 3, 1, 1, 0, 0, 0, 1};
+    const uint16_t tail[] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 12, static_cast<uint16_t>(-12), 24, 0,
+                             2, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    std::memcpy(words + 41, tail, sizeof tail);
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tether", "VLCF20300", record);
+    command(region);
+  };
+}
+
 // Braid's settings for a run: layer 2 merged into layer 1 on even runs, back from layer 1 into layer 2 on odd
 // ones, Merge Into Target, rebeamed.
 std::function<void(const EREGION&)> BraidMerges() {
@@ -162,6 +185,34 @@ std::function<void(const EREGION&)> BraidMerges() {
     std::memcpy(record.data(), words, sizeof words);
     standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000", record);
     command(region);
+  };
+}
+
+// Contour's window on the region: the shapes collected and the first shown, then Close. The shapes are put
+// into the score before its first run (no command before it reads them).
+std::function<void(const EREGION&)> ContourWindow() {
+  const auto command = PlugInCommand("plugins/contour/contour.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static bool furnished = false;
+    if (!furnished) {
+      furnished = true;
+      for (int measure = 1; measure + 3 <= size.measures; measure += 16) {
+        EDTSmartShape hairpin{};
+        hairpin.type = 3;
+        hairpin.startStaff = hairpin.endStaff = 1;
+        hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
+        hairpin.end = 2048;
+        standin::PutSmartShape(*score, hairpin);
+        EDTSmartShape line = hairpin;
+        line.type = 11;
+        line.startStaff = line.endStaff = static_cast<int16_t>(size.staves);
+        line.endMeasure = static_cast<int16_t>(measure + 2);
+        standin::PutSmartShape(*score, line);
+      }
+    }
+    command(region);
+    host->Pump(100);
+    if (host->Dialogs().IsOpen(21900)) host->Dialogs().Open(21900).Press(2);
   };
 }
 
@@ -178,6 +229,8 @@ const std::vector<Command>& Commands() {
       {"Rafter", PlugInCommand("plugins/rafter/rafter.fxt", 0, false)},
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
+      {"Tether", TetherDirections()},
+      {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
   };
   return commands;

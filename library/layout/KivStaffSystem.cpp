@@ -2,6 +2,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivStaffEnduction.h"
@@ -46,7 +47,14 @@ KivStaffSystem::KivStaffSystem(uint16_t number) : KivStaffSystemBase(static_cast
 
 KivStaffSystem::KivStaffSystem(int16_t measure, uint16_t update, uint16_t first)
     : KivStaffSystemBase(static_cast<int16_t>(FindSystemOfMeasure(measure, update, first)), 0) {
-  if (Number() != kNone) LoadOrRaise();
+  if (Number() == kNone) return;
+  LoadOrRaise();
+  // A system the search couldn't read answers for it: one read now that doesn't hold the measure is not
+  // its system.
+  if (IsLoaded() && (measure < FirstMeasure() || measure >= EndMeasure())) {
+    SetLoaded(0);
+    KivException::Raise(KivLoadEDataFailed("KivStaffSystem::KivStaffSystem", Tag()));
+  }
 }
 
 void KivStaffSystem::LoadOrRaise() {
@@ -230,4 +238,17 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
       }
     }
   }
+}
+
+uint16_t KivStaffSystem::UnfreezeMeasures() const {
+  if (FirstMeasure() < 1) return 0;
+  KivRecordUndo undo;
+  for (int32_t measure = FirstMeasure(); measure < EndMeasure(); ++measure) {
+    KivFreezeSystemBase frozen(static_cast<int16_t>(measure), 0);
+    if (frozen.Load() && !undo.Delete(frozen, "KivStaffSystem::UnfreezeMeasures")) {
+      undo.Undo();
+      return 0;
+    }
+  }
+  return 1;
 }

@@ -18,8 +18,8 @@
 // Top-level windows lie in a z-order: a new one, one that is shown with activation and one brought to the
 // top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
 #include <algorithm>
-#include <iterator>
 #include <list>
+#include <vector>
 
 #include "standin/windows/Win32State.h"
 
@@ -32,29 +32,17 @@ constexpr int kMinimisedAt = -32000;
 constexpr int kMinimisedWidth = 160;
 constexpr int kMinimisedHeight = 28;
 
-// The windows that live (and those destroyed since the last sweep), in the order they were made.
 std::list<Window>& Windows() {
   static std::list<Window> windows;
   return windows;
 }
 
-// The destroyed windows, kept so that no later window gets the handle of one (a handle is its window's
-// address), and out of the list that every lookup walks: a program that makes and destroys many windows
-// doesn't slow down.
+// The destroyed windows, moved out of the live list as they go: their handles stay taken (a stale handle
+// never names a later window), and the searches of the live windows don't grow with the windows a program
+// made and destroyed before.
 std::list<Window>& DestroyedWindows() {
-  static std::list<Window> destroyed;
-  return destroyed;
-}
-
-int destroying = 0;  // the depth of DestroyWindow calls under way (a sweep waits for the outermost)
-
-void SweepDestroyedWindows() {
-  std::list<Window>& windows = Windows();
-  for (auto it = windows.begin(); it != windows.end();) {
-    const auto next = std::next(it);
-    if (!it->alive) DestroyedWindows().splice(DestroyedWindows().end(), windows, it);
-    it = next;
-  }
+  static std::list<Window> windows;
+  return windows;
 }
 
 HWND focus = nullptr;
@@ -198,16 +186,21 @@ extern "C" BOOL DestroyWindow(HWND handle) {
        at = IsChild(*at) ? FindWindowObject(at->parent) : nullptr)
     hadFocus = at == window;
   const HWND owner = IsChild(*window) ? nullptr : window->parent;
-  ++destroying;
   SendMessageW(handle, WM_DESTROY, 0, 0);
   for (HWND child : ChildrenOf(handle)) DestroyWindow(child);
   // Owned top-level windows go with their owner.
-  for (Window& owned : Windows())
-    if (owned.alive && owned.parent == handle) DestroyWindow(HandleOf(&owned));
+  std::vector<HWND> owned;
+  for (Window& other : Windows())
+    if (other.alive && other.parent == handle) owned.push_back(HandleOf(&other));
+  for (HWND each : owned) DestroyWindow(each);
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
-  if (--destroying == 0) SweepDestroyedWindows();
+  for (auto at = Windows().begin(); at != Windows().end(); ++at)
+    if (&*at == window) {
+      DestroyedWindows().splice(DestroyedWindows().end(), Windows(), at);
+      break;
+    }
   // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
   // the focus is then nowhere in the program).
   if (hadFocus && !GetFocus() && owner && IsWindowEnabled(owner)) {

@@ -127,6 +127,8 @@ TEST_F(DialogControls, APositionInBeatsOrInEdu) {
   EXPECT_EQ(Reads("time"), "2048");
   window.Type(KIVML_TIME, "2.5");
   EXPECT_EQ(Reads("time"), "1536");
+  window.Type(KIVML_TIME, "later");
+  EXPECT_EQ(Reads("time"), "1536") << "a box the host can't read keeps the position last stored";
   window.Choose(KIVML_MODE, u"EDU");
   EXPECT_EQ(Shows(KIVML_TIME), "1536") << "the same position in EDU";
   window.Type(KIVML_TIME, "512");
@@ -163,6 +165,8 @@ TEST_F(DialogControls, DistancesInEveryMeasurementUnit) {
     host_.Dialogs().SetMeasurementUnit(c.unit);
     DialogUser window = Open();
     EXPECT_EQ(Shows(KIVML_DISTANCE), c.shown) << c.shown;
+    window.Type(KIVML_DISTANCE, "far");
+    EXPECT_EQ(Reads("distance"), "288") << "a box the host can't read keeps the distance last stored";
     window.Type(KIVML_DISTANCE, c.typed);
     EXPECT_EQ(Reads("distance"), c.evpu) << c.shown;
     window.Press(IDCANCEL);
@@ -193,6 +197,9 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
       {KIVML_MEASURE, "first", "measure", "2"},  // no measure: the one last set
       {KIVML_CHARACTER, "#e0f5", "char", "57589"}, {KIVML_CHARACTER, "#", "char", "35"},
       {KIVML_CHARACTER, "#12G", "char", "35"},     {KIVML_CHARACTER, "b", "char", "98"},
+      // A number sign before more than a code point can hold is the number sign itself.
+      {KIVML_CHARACTER, "#10FFFF", "char", "1114111"}, {KIVML_CHARACTER, "#110000", "char", "35"},
+      {KIVML_CHARACTER, "#000000041", "char", "35"},   {KIVML_CHARACTER, "#FFFFFFFFF", "char", "35"},
   };
   for (const Case& c : cases) {
     window.Type(c.control, c.typed);

@@ -49,6 +49,16 @@ TEST_F(KivStaffSystemTest, AMissingSystemLeavesALoadError) {
   EXPECT_EQ(host.LayoutUpdates(), std::vector<uint16_t>{1});
   EXPECT_EQ(KivStaffSystem(KivStaffSystem::kNone).IsLoaded(), 0);
   EXPECT_FALSE(KivException::IsPending()) << "system 65535 is not loaded";
+
+  // The host failing to give the first system of the search: the system read afterwards doesn't hold the
+  // measure, and is not taken for its system.
+  standin::Score().Staves(1).Measures(10).Build(host);
+  host.ArmFailure("FX_LoadEData", 1);
+  const KivStaffSystem failed(6, 0, 1);
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(failed.IsLoaded(), 0);
+  ASSERT_TRUE(KivException::IsPending());
+  EXPECT_EQ(KivException::Pending()->StringId(), 29998u);
 }
 
 TEST_F(KivStaffSystemTest, ASystemWithoutMeasuresHasTheLayoutUpdatedOnce) {
@@ -73,6 +83,24 @@ TEST_F(KivStaffSystemTest, ThePageCountIsTheLastPageThatCounts) {
   standin::Document& empty = standin::Score().Staves(1).Measures(1).NoLayout().Build(host);
   EXPECT_EQ(CurrentDocPageCount(), 0);
   (void)empty;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KivStaffSystemTest, ASystemsMeasuresAreUnfrozen) {
+  standin::Document& doc = standin::Score().Staves(1).Measures(10).Build(host);
+  for (int16_t measure : {1, 3, 4, 5})
+    standin::WriteRecord(doc.Records(), standin::Tag("MFto"), {measure, -1, 0},
+                         EDTFreezeMeasures{static_cast<int16_t>(measure + 1), 1, {}});
+  EXPECT_EQ(KivStaffSystem(uint16_t{1}).UnfreezeMeasures(), 1);
+  for (int16_t measure : {1, 3, 4})
+    EXPECT_EQ(doc.Records().Find(standin::Tag("MFto"), {measure, -1, 0}), nullptr) << measure;
+  EXPECT_NE(doc.Records().Find(standin::Tag("MFto"), {5, -1, 0}), nullptr) << "the next system's";
+  KivStaffSystem none(uint16_t{1});
+  none.Record().firstMeasure = 0;
+  EXPECT_EQ(none.UnfreezeMeasures(), 0) << "a system without a first measure";
 }
 
 }  // namespace
