@@ -48,7 +48,7 @@ uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
   if (data != nullptr) write.bytes.assign(data, data + record.DataSizeRaw());
   KivEnigmaKey key = write.key;
   if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
-    KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
     return 0;
   }
   writes_.push_back(std::move(write));

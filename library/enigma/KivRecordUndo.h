@@ -31,7 +31,7 @@ class KivRecordUndo {
 
   // Deletes the wrapper's record through the host and keeps what it held; the wrapper must hold the
   // record's bytes as the host has them (loaded and unchanged). A refusal leaves KivDeleteEDataFailed (29995)
-  // pending with the context given.
+  // pending with the context given (none: the caller reports it).
   uint16_t Delete(KivEnigmaData& record, const char* context);
   // Commits the wrapper's record by the KivEnigmaData::Commit rules and keeps what the host held before: the
   // stored bytes of a record that is saved or deleted (read first), or that the record was created. A
