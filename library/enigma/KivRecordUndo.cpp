@@ -32,13 +32,22 @@ KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind 
 }
 
 bool KivRecordUndo::Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes) {
-  const uint32_t size = record.DataSizeRaw();
+  // The size the wrapper has; a record of variable length that the host holds larger is read again whole.
+  uint32_t size = record.DataSizeRaw();
   if (size == 0) return false;
-  bytes.assign(size, 0);
   KivEnigmaKey key;
   record.FillKey(key);
-  uint32_t got = size;
-  return FX_LoadEData(record.Tag(), key.bytes, bytes.data(), &got, record.Version()) != 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bytes.assign(size, 0);
+    uint32_t got = size;
+    if (!FX_LoadEData(record.Tag(), key.bytes, bytes.data(), &got, record.Version())) return false;
+    if (got <= size) {
+      if (got > 0) bytes.resize(got);
+      return true;
+    }
+    size = got;
+  }
+  return false;
 }
 
 uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
@@ -49,6 +58,22 @@ uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
   KivEnigmaKey key = write.key;
   if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
     if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    return 0;
+  }
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
+uint16_t KivRecordUndo::DeleteStored(const KivEnigmaData& record, const char* context) {
+  Write write = Of(record, Write::kDeleted);
+  write.inciWord = InciWord(const_cast<KivEnigmaData&>(record));
+  if (!Stored(record, write.bytes)) {
+    KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+    return 0;
+  }
+  KivEnigmaKey key = write.key;
+  if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
+    KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
     return 0;
   }
   writes_.push_back(std::move(write));
@@ -134,6 +159,10 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
 
 void KivRecordUndo::Created(const KivEnigmaData& record) {
   writes_.push_back(Of(record, Write::kCreated));
+}
+
+void KivRecordUndo::ForgetWrappers() {
+  for (Write& write : writes_) write.wrapper = nullptr;
 }
 
 uint16_t KivRecordUndo::Undo() {

@@ -15,7 +15,7 @@
 // which the host closes up, comes back in its place: the records after it move one up again.
 // Delete leaves the wrapper as it is (the caller resets it once the whole operation is done); a wrapper that
 // Commit wrote gets its key and loaded state back from Undo, so it must outlive the undo, unless the commit
-// is told not to keep it (a wrapper of the caller's own that goes first).
+// is told not to keep it or the undo forgets the wrappers before they go.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ class KivRecordUndo {
   // record's bytes as the host has them (loaded and unchanged). A refusal leaves KivDeleteEDataFailed (29995)
   // pending with the context given (none: the caller reports it).
   uint16_t Delete(KivEnigmaData& record, const char* context);
+  // Deletes the record under the wrapper's key as the host stores it (read first: the wrapper's own bytes
+  // may have changed), and keeps it. A record the host doesn't give is not deleted (0, the error pending).
+  uint16_t DeleteStored(const KivEnigmaData& record, const char* context);
   // Commits the wrapper's record by the KivEnigmaData::Commit rules and keeps what the host held before: the
   // stored bytes of a record that is saved or deleted (read first), or that the record was created. A
   // refusal leaves the commit's error pending, or KivSaveEDataFailed (29996) / KivDeleteEDataFailed with the
@@ -41,6 +44,8 @@ class KivRecordUndo {
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
 
+  // Drops the wrappers the kept writes name, before they go (Undo then leaves them alone); the writes stay.
+  void ForgetWrappers();
   // Takes back every kept write, newest first, and forgets them. Answers 1 when every write was taken back.
   uint16_t Undo();
   bool IsEmpty() const { return writes_.empty(); }
