@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
 #include "library/entries/KivSmartShapeMeas.h"
@@ -61,21 +63,27 @@ bool AdvanceCursor(KivRegion& region, uint16_t lastMeasure) {
 
 }  // namespace
 
-bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
-                      KivEnigmaCache* cache, int16_t copyFlag) {
+namespace {
+
+bool CopyMeasureItemsKept(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
+                          KivEnigmaCache* cache, int16_t copyFlag, KivRecordUndo& undo) {
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto sourceNumber = static_cast<int16_t>(source.CursorMeasure());
   const auto targetNumber = static_cast<int16_t>(targetMeasure.Cmper1());
   KivMeas sourceMeasure(sourceNumber, false);
   const bool throughCache = cache != nullptr && !cache->IsSourceView();
-  if (!(throughCache ? sourceMeasure.LoadFromCache(*cache, nullptr, nullptr) : sourceMeasure.Load()))
+  if (!(throughCache ? sourceMeasure.LoadFromCache(*cache, nullptr, nullptr) : sourceMeasure.Load())) {
+    KivException::Raise(KivLoadEDataFailed("CopyMeasureItems", sourceMeasure.Tag()));
     return false;
+  }
   const auto sourceStaff = static_cast<int16_t>(CursorStaff(source));
   const auto targetStaff = static_cast<int16_t>(CursorStaff(target));
 
   bool result = true;
   const auto copy = [&](KivMeasOther& to, KivMeasOther& from) {
+    to.SetWriteUndo(&undo);
     if (!KivMeasOther::CopyItemsFromMeasure(to, from, sourceMeasure, targetMeasure, copyFlag)) result = false;
+    to.SetWriteUndo(nullptr);
   };
   if (kinds & kMeasureItemSmartShapes) {
     KivSmartShapeMeas to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
@@ -137,13 +145,34 @@ bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& s
   return result;
 }
 
+}  // namespace
+
+bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
+                      KivEnigmaCache* cache, int16_t copyFlag) {
+  KivRecordUndo undo;
+  const bool pending = KivException::IsPending();
+  if (CopyMeasureItemsKept(targetMeasure, kinds, source, target, cache, copyFlag, undo) &&
+      (pending || !KivException::IsPending()))
+    return true;
+  undo.Undo();
+  return false;
+}
+
 bool CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
                               int16_t copyFlag) {
   source.SetCursor(source.startSlot, source.startMeas, -source.startPos);
   target.SetCursor(target.startSlot, target.startMeas, -target.startPos);
+  // Every item written is taken back together when one fails, or when an error came up on the way (an
+  // item whose definition couldn't be read, say).
+  KivRecordUndo undo;
+  const bool pending = KivException::IsPending();
   for (uint32_t measure = target.startMeas; measure <= target.endMeas; ++measure) {
     KivMeas record(static_cast<int16_t>(measure), false);
-    if (record.Load() && !CopyMeasureItems(record, kinds, source, target, cache, copyFlag)) return false;
+    if ((record.Load() && !CopyMeasureItemsKept(record, kinds, source, target, cache, copyFlag, undo)) ||
+        (!pending && KivException::IsPending())) {
+      undo.Undo();
+      return false;
+    }
     if (!AdvanceCursor(source, source.endMeas)) return true;
     AdvanceCursor(target, target.endMeas);
   }

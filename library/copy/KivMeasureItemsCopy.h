@@ -41,12 +41,15 @@ enum KivMeasureItemKind : uint32_t {
 // In the target document: sets both regions' cursors on their start slots and measures and copies the
 // items of source measure k into target measure k, measure by measure, until either region ends. The cache
 // is the source pass's (none when source and target are one document and part); copyFlag makes new
-// definitions rather than matching existing ones. False when a copy fails to commit.
+// definitions rather than matching existing ones. False when a copy fails to commit, or a step of an item's
+// copy fails with its error pending: the items written are then taken back, every one of them; the
+// definitions made for them in the target (text and shape expressions with their text blocks, enclosures,
+// categories and shapes, staff lists) stay, and a later copy finds and reuses them.
 bool CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
                               int16_t copyFlag);
 // Copies the selected kinds of the source region's cursor measure into the target measure (a loaded
-// measure of the current document). False when the source measure doesn't load or a kind fails to commit
-// (the later kinds are still copied).
+// measure of the current document). False when the source measure doesn't load or a kind fails (the later
+// kinds are still copied; the items written are then taken back, as above).
 bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
                       KivEnigmaCache* cache, int16_t copyFlag);
 // In the source document: keeps the selected kinds of the source measure, with the frame holders of the

@@ -26,7 +26,8 @@ KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind 
               nullptr,
               {},
               0,
-              0};
+              0,
+              {}};
   record.FillKey(write.key);
   return write;
 }
@@ -51,29 +52,20 @@ bool KivRecordUndo::Stored(const KivEnigmaData& record, std::vector<uint8_t>& by
 }
 
 uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
-  Write write = Of(record, Write::kDeleted);
-  write.inciWord = InciWord(record);
-  const auto* data = static_cast<const uint8_t*>(record.DataBuffer());
-  if (data != nullptr) write.bytes.assign(data, data + record.DataSizeRaw());
-  KivEnigmaKey key = write.key;
-  if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
-    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
-    return 0;
-  }
-  writes_.push_back(std::move(write));
-  return 1;
+  return DeleteStored(record, context);
 }
 
 uint16_t KivRecordUndo::DeleteStored(const KivEnigmaData& record, const char* context) {
+  // The record as the host stores it (the wrapper may hold more, or other, bytes than it wrote).
   Write write = Of(record, Write::kDeleted);
   write.inciWord = InciWord(const_cast<KivEnigmaData&>(record));
   if (!Stored(record, write.bytes)) {
-    KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+    if (context != nullptr) KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
     return 0;
   }
   KivEnigmaKey key = write.key;
   if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
-    KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
     return 0;
   }
   writes_.push_back(std::move(write));
@@ -133,14 +125,14 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
   write.wrapperKey = write.key;
   write.wrapperLoaded = record.loaded_;
   write.wrapperCreated = record.created_;
+  if (const auto* data = static_cast<const uint8_t*>(record.DataBuffer()))
+    write.wrapperBytes.assign(data, data + record.DataSizeRaw());
   if (stored && !Stored(record, write.bytes)) {
     KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
     return 0;
   }
   if (!record.KivEnigmaData::Commit()) {
-    record.TakeKey(write.wrapperKey);
-    record.loaded_ = write.wrapperLoaded;
-    record.created_ = write.wrapperCreated;
+    PutBack(write);
     if (!KivException::IsPending()) {
       if (stored)
         KivException::Raise(KivSaveEDataFailed(context, record.Tag()));
@@ -159,6 +151,15 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
 
 void KivRecordUndo::Created(const KivEnigmaData& record) {
   writes_.push_back(Of(record, Write::kCreated));
+}
+
+void KivRecordUndo::PutBack(const Write& write) {
+  KivEnigmaData& record = *write.wrapper;
+  if (!write.wrapperBytes.empty())
+    record.SetData(write.wrapperBytes.data(), static_cast<uint32_t>(write.wrapperBytes.size()));
+  record.TakeKey(write.wrapperKey);
+  record.loaded_ = write.wrapperLoaded;
+  record.created_ = write.wrapperCreated;
 }
 
 void KivRecordUndo::ForgetWrappers() {
@@ -186,11 +187,7 @@ uint16_t KivRecordUndo::Undo() {
         break;
     }
     if (!done) all = 0;
-    if (write->wrapper != nullptr) {
-      write->wrapper->TakeKey(write->wrapperKey);
-      write->wrapper->loaded_ = write->wrapperLoaded;
-      write->wrapper->created_ = write->wrapperCreated;
-    }
+    if (write->wrapper != nullptr) PutBack(*write);
   }
   writes_.clear();
   return all;

@@ -101,9 +101,11 @@ uint16_t KivSmartShape::AsOne(Write write) {
   const auto cmper1 = static_cast<int16_t>(Cmper1());
   const int16_t inci = Inci();
   const uint16_t loaded = IsLoaded();
+  const auto record = Record();
   KivRecordUndo undo;
   if (write(undo)) return 1;
   undo.Undo();
+  Record() = record;
   assignedStart_ = assignedStart;
   assignedEnd_ = assignedEnd;
   directionChanged_ = directionChanged;

@@ -132,11 +132,19 @@ bool KivMeasOther::CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& sour
     DuplicateKey key;
     if (source.GetDuplicateKey(key)) skip = seen[key]++;
     const bool matched = FindMatchingItem(target, source, measure, 0, skip);
-    if (!target.CopyMeasOtherAttributes(source, 0, matched, copyFlag)) continue;
+    // A step that answers no passes the item over; one that failed (its error pending) fails the copy.
+    const bool pending = KivException::IsPending();
+    const auto failed = [pending] { return !pending && KivException::IsPending(); };
+    if (!target.CopyMeasOtherAttributes(source, 0, matched, copyFlag)) {
+      if (failed()) return false;
+      continue;
+    }
     if (target.IsOutsideRegion() || target.SkipInTarget()) continue;
     if (!matched && source.ReadsThroughCache() &&
-        !target.CopyDependentStructs(source, *source.CopyCache(), copyFlag))
+        !target.CopyDependentStructs(source, *source.CopyCache(), copyFlag)) {
+      if (failed()) return false;
       continue;
+    }
     target.BeforeCopyCommit();
     if (!target.Commit()) return false;
   }

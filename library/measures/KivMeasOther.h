@@ -155,7 +155,8 @@ class KivMeasOther : public KivOther {
   // Copies every item of the source's kind in the source measure that lies in the source region, on its
   // cursor staff, into the target measure: a like item already there is updated (the n-th source item of a
   // duplicate key with the n-th like target item), others are created, with the records they depend on when
-  // the source is another document or part. False only when a commit fails.
+  // the source is another document or part. False when a commit fails, or a step of an item's copy fails
+  // with its error pending (a step that merely answers no passes the item over).
   static bool CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& source, const KivMeas& sourceMeasure,
                                    const KivMeas& targetMeasure, int16_t copyFlag);
   // Deletes the items of the kind in the measure that lie in the region, on its cursor staff, and are not
