@@ -1,7 +1,7 @@
 // KivStaffSystem: a staff system ("SSOS", cmper1 the system number from 1) of the view current at its
-// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own margins and its own list of
-// staves (the staff list whose id is the system number). Beside finding the system of a measure, it copies
-// system layouts between views and keeps them in memory to put them back.
+// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own
+// margins and its own list of staves (the staff list whose id is the system number). Beside finding the
+// system of a measure, it copies system layouts between views and keeps them in memory to put them back.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   void SyncEnductionFlag();
   // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records
   // of the following systems that now lie inside it (those that begin up to the new end).
-  void SetMeasureCount(uint16_t count);
+  // 0, with the error pending, when a freeze record can't be deleted.
+  uint16_t SetMeasureCount(uint16_t count);
   // Copies the layout of the source system onto this one (not its measure range; with `keepMargins` not its
   // margins either) and commits it, then its staff list from the source's view (DuplicateThisView with the
   // option). The same system of the same view: nothing to do. False with an error pending on failure.
@@ -56,8 +57,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   // Puts cached layouts back, from cached system `from` on, onto the systems from `targetFirst` on (below
   // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's
   // staff list is rewritten from the cache. Stops quietly where the target runs out of systems.
-  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from, int16_t targetFirst,
-                                    int16_t count);
+  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
+                                    int16_t targetFirst, int16_t count);
 
  private:
   void LoadOrRaise();

@@ -50,10 +50,9 @@ namespace {
 // failure test holds a refused one, whose edit the command cancels).
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
-  for (const char* never :
-       {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetMeasureDuration",
-        "FX_GetKeySig", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit",
-        "FX_SetCurrentEnigmaDocument"})
+  for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
+                            "FX_GetMeasureDuration", "FX_GetKeySig", "FX_GetCurERegions", "FX_EndFinaleEdit",
+                            "FX_CancelFinaleEdit", "FX_EndMassEdit", "FX_SetCurrentEnigmaDocument"})
     functions.erase(never);
   return functions;
 }
@@ -234,7 +233,9 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
   std::size_t noReturn = clean.calls.size();
   for (std::size_t i = 0; i < clean.calls.size(); ++i) {
     const std::string name = clean.calls[i].name;
-    if (name == operation.pointOfNoReturn && noReturn == clean.calls.size()) noReturn = i;
+    if ((name == operation.pointOfNoReturn || operation.pointOfNoReturn == "*") &&
+        noReturn == clean.calls.size())
+      noReturn = i;
     if (failable.count(name)) positions[{name, ++counts[name]}] = i;
   }
 
