@@ -15,6 +15,16 @@
 #define IDS_KIV_RESTART_FOR_SAVED_SETTINGS 20004
 #define IDS_KIV_APPLIES_SAVED_SETTINGS 20005 /* the description of a saved setting's menu item */
 #define IDS_KIV_SAVED_SETTING 20015         /* the default name of a new saved setting: ".../Saved Setting 1" */
+#define IDS_KIV_FONT_DIALOG_EDIT 20019      /* the undoable edit around the host's font dialog */
+
+/* The in-document data store (KivDataStore): the notice expression, the question before its category is
+   made, and the descriptions and text of its records */
+#define IDS_KIV_DATA_STORE_NOTICE 20053
+#define IDS_KIV_DATA_STORE_CONFIRM_CATEGORY 20054
+#define IDS_KIV_DATA_STORE_DELETED_DESCRIPTION 20080
+#define IDS_KIV_DATA_STORE_DELETED 20081
+#define IDS_KIV_DATA_STORE_NOTICE_DESCRIPTION 20082
+#define IDS_KIV_DATA_STORE_RECORD_DESCRIPTION 20083
 
 /* The name of a staff without one of its own (KivStaff::AutoNumberedName) */
 #define IDS_KIV_STAFF_NUMBERED 20070
@@ -24,6 +34,13 @@
 #define IDS_KIV_EXPRESSION_SCORE_ONLY 20072
 #define IDS_KIV_EXPRESSION_BOTTOM_STAFF 20073
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
+
+/* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name, and the
+   range of a whole number */
+#define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
+#define IDS_KIV_FIELD_TAKES_NUMBER 20091
+#define IDS_KIV_FIELD_TAKES_MEASURE 20092
+#define IDS_KIV_FIELD_UNNAMED 20093
 
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096

@@ -13,6 +13,9 @@ uint16_t FX_AlertMessage_UTF16(HWND owner, uint16_t kind, uint32_t stringId, con
 uint16_t FX_SelectionDialog(HWND owner, uint16_t kind, void* item, uint16_t* out) {
   return KivCallHost(KIV_HOST(FX_SelectionDialog), uint16_t{0}, owner, kind, item, out);
 }
+uint16_t FX_FontDialog_UTF16(HWND owner, void* font, const char16_t* sample, uint32_t zero1, uint32_t zero2) {
+  return KivCallHost(KIV_HOST(FX_FontDialog_UTF16), uint16_t{0}, owner, font, sample, zero1, zero2);
+}
 uint16_t FX_SelectExpressionDialog(HWND owner, void* item, uint16_t* out, void* further) {
   return KivCallHost(KIV_HOST(FX_SelectExpressionDialog), uint16_t{0}, owner, item, out, further);
 }

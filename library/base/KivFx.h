@@ -12,6 +12,9 @@
 uint16_t FX_AlertMessage_UTF16(HWND owner, uint16_t kind, uint32_t stringId, const char16_t* text);
 uint16_t FX_SelectionDialog(HWND owner, uint16_t kind, void* item, uint16_t* out);
 uint16_t FX_SelectExpressionDialog(HWND owner, void* item, uint16_t* out, void* further);
+// The host's font dialog on a font record (EEnigmaFont): nonzero when the user confirmed a font, which the
+// record then holds.
+uint16_t FX_FontDialog_UTF16(HWND owner, void* font, const char16_t* sample, uint32_t zero1, uint32_t zero2);
 
 // Undoable edits, with the module's nesting counter: an End or Cancel without a matching Start never
 // reaches the host. End answers 1 when no edit is open.

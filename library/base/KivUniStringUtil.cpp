@@ -126,3 +126,18 @@ uint64_t KivUniStringUtil::Utf16encodedUnits(const char* text) {
   const int units = MeasureNarrow(text == nullptr ? "" : text, codePage);
   return units > 0 ? static_cast<uint64_t>(units) : 1;
 }
+
+void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n) {
+  if (out == nullptr || n == 0) return;
+  std::fill(out, out + n, char16_t{0});
+  if (text == nullptr) return;
+  const uint64_t units = KivUniStringUtil::Utf16encodedUnits(text);
+  KivVarLenStruct<char16_t> wide;
+  if (!wide.SetSize(units * 2)) return;
+  KivUniStringUtil::UniChar_Utf16encode(wide.Data(), text, units);
+  uint64_t count = std::min(n, units - 1);
+  // A character is not cut in half.
+  if (count > 0 && count < units - 1 && wide.Data()[count - 1] >= 0xD800 && wide.Data()[count - 1] <= 0xDBFF)
+    --count;
+  std::copy_n(wide.Data(), count, out);
+}

@@ -35,3 +35,7 @@ class KivUniStringUtil {
   // converted).
   static uint64_t Utf16encodedUnits(const char* text);
 };
+
+// Widens the narrow text (UTF-8 when it is valid UTF-8, else the ANSI code page) into n units: cut at n
+// units (no terminator then), the rest zeros. No text, or one that can't be converted, gives n zeros.
+void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n);

@@ -23,6 +23,9 @@ class KivDoc {
   // name. The number in this document of the font that has number `font` in the other document (0 for font
   // 0 and for a font without a name there).
   uint16_t MapFontFromDoc(uint16_t font, uint16_t otherDocument) const;
+  // The name of a font of this document (made current for the call) into out (512 units, terminated): 1 when
+  // the host names the font, else 0 with out empty.
+  uint16_t FontNumToName(uint16_t font, char16_t* out) const;
   // Whether font a of document A and font b of document B are the same font (by name; within one document,
   // or with a document 0xFFFF, by number).
   static uint16_t SameFontAcrossDocuments(uint16_t documentA, uint16_t a, uint16_t b, uint16_t documentB);

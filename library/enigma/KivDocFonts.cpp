@@ -17,17 +17,11 @@ constexpr uint32_t kMostNameBytes = 512;
 constexpr uint32_t kUtf16NamesVersion = 0x19000000;
 constexpr uint16_t kMissing = 0xFFFF;
 
-// The name of a font of the current document; empty when it has none.
-std::u16string FontName(uint16_t font) {
-  char16_t name[kNameUnits] = {};
-  if (FX_FontNumToName_UTF16(font, name, kNameUnits) <= 0) return {};
-  name[kNameUnits - 1] = 0;
-  return std::u16string(name);
-}
-
+// The name of a font of a document; empty when it has none.
 std::u16string FontNameIn(uint16_t document, uint16_t font) {
-  KivCurrentDocument current(document);
-  return FontName(font);
+  char16_t name[kNameUnits] = {};
+  KivDoc(document).FontNumToName(font, name);
+  return std::u16string(name);
 }
 
 // A number that a record may store: the binding's answer for a missing host function is none.
@@ -36,6 +30,18 @@ uint16_t Storable(uint16_t font) {
 }
 
 }  // namespace
+
+uint16_t KivDoc::FontNumToName(uint16_t font, char16_t* out) const {
+  if (out == nullptr) return 0;
+  out[0] = 0;
+  KivCurrentDocument current(DocumentId());
+  if (FX_FontNumToName_UTF16(font, out, kNameUnits) <= 0) {
+    out[0] = 0;
+    return 0;
+  }
+  out[kNameUnits - 1] = 0;
+  return 1;
+}
 
 uint16_t KivDoc::MapFontFromDoc(uint16_t font, uint16_t otherDocument) const {
   if (otherDocument == DocumentId()) return font;

@@ -52,16 +52,24 @@ uint16_t KivEnigmaVarLen::Load() {
   return KivEnigmaData::Load();
 }
 
-uint16_t KivEnigmaVarLen::LoadNext() {
+bool KivEnigmaVarLen::StepToNext() {
   KivEnigmaKey key;
   FillKey(key);
   if (!FX_NextEData(Tag(), key.bytes, nullptr, 0, Version())) {
     ClearData(0);
-    return 0;
+    return false;
   }
   TakeKey(key);
   Reset(Inci());
-  return Load();
+  return true;
+}
+
+uint16_t KivEnigmaVarLen::LoadNext() {
+  return StepToNext() ? Load() : 0;
+}
+
+uint16_t KivEnigmaVarLen::LoadNextRecordOnly() {
+  return StepToNext() ? LoadRecordOnly() : 0;
 }
 
 uint16_t KivEnigmaVarLen::LoadLast() {

@@ -31,6 +31,8 @@ class KivEnigmaVarLen : public KivEnigmaData, public KivVarLenStruct<void> {
   uint16_t Load() override;
   // The first record after the key (its key taken, then loaded); none: ClearData, 0.
   uint16_t LoadNext() override;
+  // The same with LoadRecordOnly: a walk over the records that a companion failing to load doesn't end.
+  uint16_t LoadNextRecordOnly();
   // The last record of the tag; none: ClearData, 0.
   uint16_t LoadLast() override;
   // The buffer is sized to the cached item first; an empty item, or memory that can't be had, gives 0.
@@ -56,6 +58,8 @@ class KivEnigmaVarLen : public KivEnigmaData, public KivVarLenStruct<void> {
 
  protected:
   bool IsDetailTag() const { return IsDetailTag(Tag()); }
+  // Takes the key of the first record after the key (none: ClearData, false).
+  bool StepToNext();
   static bool IsDetailTag(uint32_t tag) { return (tag >> 16) == 0x6474; }
 };
 

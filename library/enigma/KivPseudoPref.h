@@ -42,6 +42,7 @@ class KivPseudoPref : public KivEnigmaData {
   void* GetDataBuffer() override { return &structure_; }
   uint32_t DataSizeRaw() const override { return sizeof(S); }
   S& Fields() { return structure_; }
+  const S& Fields() const { return structure_; }
 
   // Each class loads and commits its own host records.
   uint16_t Load() override { return 0; }

@@ -47,6 +47,17 @@ class KivSerializableObject {
   virtual void ClearForPut() = 0;
 };
 
+// A size that the serialization calls give as a signed number (a dependent structure's room or length), as
+// a byte count: none below 0.
+inline uint32_t KivDependentBytes(int32_t size) {
+  return size > 0 ? static_cast<uint32_t>(size) : 0;
+}
+
+// Whether a stored item names no record: nothing, or the one zero byte that an item of no record is.
+inline bool KivItemNamesNothing(const void* item, uint32_t size) {
+  return item == nullptr || size == 0 || (size == 1 && *static_cast<const uint8_t*>(item) == 0);
+}
+
 // The size that GetSerialized needs (12 for an object without fields).
 uint32_t SerializedSize(KivSerializableObject& object);
 

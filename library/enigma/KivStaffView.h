@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <map>
 
+#include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivRecordWrappers.h"
+
+class KivRecordUndo;
+class KivText;
 
 // How a staff of one view is matched to a staff of another: by the staff's automatic name, by its slot
 // (its place in the view's staff order), or as the same staff id.
@@ -62,6 +66,18 @@ class KivStaffView : public KivStaffViewBase {
   // keep their values. True when every staff mapped (an empty map included). Both are defined with the
   // staves whose names they compare (measures/KivStaffViewStaves.cpp).
   bool MapStaves(KivStaffMap& map, const KivStaffView& source, enumInstMatchOption option) const;
+
+  // The view's name as plain text, every caret command in its plain form: on hosts before 0x12050000 the
+  // text block the view's record names, read in the view's document; else, and when the view names none, the
+  // host's name of the part. A named block that doesn't load gives the host's name, or with
+  // `hostNameWhenBlockMissing` 0 an empty name.
+  KivVarStringUtf16 NameText(uint16_t hostNameWhenBlockMissing = 1) const;
+  // Writes the name into the view's name text block, in the current document: the block the record names,
+  // else a new one whose number the view's record takes (and is committed with). `block` is the wrapper of
+  // the block, and every write is kept in `undo`: both must outlive the undo. 0 with an error pending when
+  // the view isn't loaded ("Cannot save name if Part isn't loaded.") or a write is refused. Both are defined
+  // with the text blocks (measures/KivStaffViewNameText.cpp).
+  uint16_t SetAndCommitName(const char16_t* name, KivText& block, KivRecordUndo& undo);
 
  protected:
   explicit KivStaffView(int16_t part);

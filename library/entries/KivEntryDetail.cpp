@@ -253,7 +253,7 @@ void KivEntryDetail::Clear(int16_t inci) {
   loaded_ = 0;
 }
 
-uint16_t KivEntryDetail::CacheDetail(KivEnigmaCache& cache) {
+uint16_t KivEntryDetail::CacheRecord(KivEnigmaCache& cache) {
   const EXENTRY* entry = entry_.Entry();
   if (!entry) return 0;
   KivEnigmaKey key;

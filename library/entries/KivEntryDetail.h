@@ -9,6 +9,13 @@
 //   KivEntDetTemplate<record, tag, second tag, entry mask, word select, version>
 //   KivNullEntryDetail<mask, second mask, test mask, word select, version>     (no record: flag bits only)
 //
+// The copy engine moves one kind of detail at a time between entries (CopyDetail;
+// KivNoteDetail::CopyNoteDetail for the kinds that belong to notes), deletes a kind from an entry
+// (ClearDetail), relinks it so that the parts follow the score again (RelinkDetail), and caches it for a copy
+// out of another document or part (CacheDetail). These operations hold no kind of their own: what differs
+// between kinds comes from the virtual operations below (which records are the same, which may be created,
+// what a kind means at an entry), which each class overrides.
+//
 // Failures leave an error pending (the first one wins) and answer 0.
 #pragma once
 
@@ -70,17 +77,21 @@ class KivEntryDetail {
   // Whether Commit sets the presence bits.
   virtual uint16_t SetsEntryFlags() const { return 1; }
   virtual uint16_t TakesSourceNoteValue() const { return 0; }
-  virtual uint16_t CopyEntryFlags() const { return 0; }
+  // Copies the source's flag bits of the kind onto the target entry; nonzero when the entry changed.
+  virtual uint16_t CopyEntryFlags(const KivEntryDetail& /*source*/, KivEntryPtr& /*target*/) { return 0; }
   // The record's data block (none for the details that are flag bits only).
   virtual void* GetDataBuffer() = 0;
   virtual uint32_t DataSize() const = 0;
-  // Adds the detail to the cache under the entry's document, the tag in use and its key.
-  virtual uint16_t CacheDetail(KivEnigmaCache& cache);
+  // Adds the loaded record to the cache under the entry's document, the tag in use and its key.
+  virtual uint16_t CacheRecord(KivEnigmaCache& cache);
   virtual uint16_t CopyDependentStructs(const KivEntryDetail& /*source*/, KivEnigmaCache& /*cache*/,
                                         uint16_t /*forceNew*/) {
     return 1;
   }
-  // How the copy engine treats a kind of detail.
+  // How the copy engine treats a kind of detail: a source record not to copy; a target that can't take the
+  // copy; records a clear or a relink leaves alone; whether the kind means anything at the entry (its
+  // beaming); whether a target record without a source record is deleted rather than written empty;
+  // whether a missing target record is created even when only existing records are to be updated.
   virtual uint16_t SkipAsSource() const { return 0; }
   virtual uint16_t SkipAsTarget() const { return 0; }
   virtual uint16_t KeepOnClear() const { return 0; }
@@ -90,10 +101,33 @@ class KivEntryDetail {
   virtual uint16_t IsEntryAttribute() const { return 0; }
   virtual uint16_t CacheDependentStructs(KivEnigmaCache& /*cache*/) { return 1; }
   virtual uint16_t ClearStaleNoteFlags(KivEntryPtr& /*entry*/) { return 0; }
-  // Whether the detail is always stored at inci 0 (else the host numbers new records).
+  // Whether the detail is always stored at inci 0, one record per entry (else the host numbers new records).
   virtual uint16_t UsesInciZero() const { return 0; }
   // Whether a committed detail may differ in this part from the score (1: it may).
   virtual uint16_t AllowedInPart(const KivStaffView& /*part*/) { return 1; }
+
+  // The copy engine's operations on one kind (see KivEntryDetailCopy.cpp).
+  // Copies every record of the source's kind onto the target entry (this detail is built on it, the
+  // source on the source entry, of the same class): createMissing lets a record without a counterpart in
+  // the target be created; sameEntryKind copies only from a note to a note or a rest to a rest; createNew is
+  // handed to CopyDependentStructs; changed (set, never cleared) says that the target entry's record was
+  // modified; clearIfSourceMissing lets a single-record kind the source lacks empty the target's.
+  uint16_t CopyDetail(KivEntryDetail& source, KivEntryPtr& target, uint16_t createMissing,
+                      uint16_t sameEntryKind, uint16_t createNew, uint16_t* changed,
+                      uint16_t clearIfSourceMissing);
+  // Deletes the kind's records of the entry (those KeepOnClear keeps stay); deleted tells whether a record
+  // went. A delete the host refuses ends the call with 0, the records after it left.
+  uint16_t ClearDetail(KivEntryPtr& entry, uint16_t* changed, uint16_t* deleted);
+  // Relinks the kind's records of the entry, read in the score (or, inCurrentView, in the current view);
+  // the document and part current at the call are current again afterwards.
+  uint16_t RelinkDetail(uint16_t inCurrentView);
+  // Puts every record of the kind (and what they depend on) into a cache of the entry's document, with the
+  // entry's beam stem direction when it was worked out; "Wrong Enigma Document for Enigma Cache." for a
+  // cache of another document.
+  uint16_t CacheDetail(KivEnigmaCache& cache);
+  // Whether a record of the kind stands for a note or a rest alike: the entry's frame exists and flag bit
+  // 30 is clear.
+  static bool IsRest(const KivEntryPtr& entry);
 
   // Where the detail's entry is, as a user reads it (KivEntryPtr::LocationText); empty when the detail is
   // not loaded.
@@ -119,6 +153,8 @@ class KivEntryDetail {
   // The entry's beam stem direction (1 up, 2 down, 99 unknown), computed on first use.
   int32_t StemDirection();
   void SetStemDirection(int32_t direction) { stemDirection_ = direction; }
+  // The direction as far as it was worked out (kDirectionUnknown until then).
+  int32_t KnownStemDirection() const { return stemDirection_; }
 
   // The host key block of the detail of an entry.
   uint16_t FillKey(uint32_t entryNumber, KivEnigmaKey& key) const;
@@ -144,6 +180,12 @@ class KivEntryDetail {
   void SetLoaded(uint16_t loaded) { loaded_ = loaded; }
   // A kind whose records under another tag carry no presence bit.
   void SetEntryFlagMask(uint32_t mask) { mask_ = mask; }
+  // A kind of one direction's records alone.
+  void SetSecondTag(uint32_t tag) { secondTag_ = tag; }
+  // The CopyEntryFlags of the kinds that are flag bits only: the target entry takes the source's state of
+  // the kind's bits (both values tested, each under the test mask or itself); with no test mask the
+  // target only gains bits. Answers 1.
+  uint16_t CopyFlagState(const KivEntryDetail& source, KivEntryPtr& target);
   // Whether the entry pointer holds an entry (frame data).
   bool HasFrameData() const { return entry_.Entry() != nullptr; }
   // The selected flag word of an entry, as bits; set back with SetFlagWord.
@@ -175,6 +217,27 @@ class KivEntDetTemplate : public KivEntryDetail {
 
   explicit KivEntDetTemplate(const KivEntryPtr& entry = KivEntryPtr(), int16_t inci = -1)
       : KivEntryDetail(entry, ExTag, SecondExTag, Mask, 0, 0, Word, VersionWord, inci) {}
+
+  void* GetDataBuffer() override { return &record_; }
+  uint32_t DataSize() const override { return sizeof(R); }
+  R& Record() { return record_; }
+  const R& Record() const { return record_; }
+
+ private:
+  R record_{};
+};
+
+// An entry detail whose tag is given at construction (several tags share one host record), without a second
+// tag: <record, entry-flag mask, word select, version>.
+template <typename R, uint32_t Mask, uint16_t Word, uint32_t VersionWord = kKivInterfaceVersion>
+class KivEntDetTemplateFloatExTag : public KivEntryDetail {
+ public:
+  using HostRecord = R;
+  static constexpr uint32_t kVersion = VersionWord;
+
+  explicit KivEntDetTemplateFloatExTag(const KivEntryPtr& entry = KivEntryPtr(), uint32_t tag = 0,
+                                       int16_t inci = -1)
+      : KivEntryDetail(entry, tag, 0, Mask, 0, 0, Word, VersionWord, inci) {}
 
   void* GetDataBuffer() override { return &record_; }
   uint32_t DataSize() const override { return sizeof(R); }

@@ -80,6 +80,7 @@ KivEntryPtr KivEntryPtr::Sharing() const {
   shared.KivTGFPtr::operator=(Shared());
   shared.SetIndex(index_);
   shared.cache_ = cache_;
+  shared.region_ = region_;
   return shared;
 }
 
@@ -273,4 +274,15 @@ void KivEntryPtr::LocationText(KivVarStringUtf16& out, const KivRegion* region) 
   position.startPos = static_cast<int32_t>(entry->elapsed);
   char16_t text[kPositionUnits];
   out.Append(MeasurePositionText(text, position, 0, 0));
+}
+
+uint16_t KivEntryPtr::MatchingNoteId(const KivEntryPtr& target, const KivEntryPtr& source, uint16_t noteId) {
+  const EXENTRY* from = source.Entry();
+  const EXENTRY* to = target.Entry();
+  if (from == nullptr || to == nullptr || to->noteCount < 1) return 0;
+  const int16_t count = std::min<int16_t>(from->noteCount, 12);
+  for (int16_t k = 0; k < count; ++k)
+    if (from->notes[k].noteId == noteId)
+      return to->notes[std::min<int16_t>(k, std::min<int16_t>(to->noteCount, 12) - 1)].noteId;
+  return 0;
 }

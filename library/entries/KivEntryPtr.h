@@ -4,10 +4,12 @@
 //
 // Entry details (the records keyed by the entry number and an inci) are read and written through the
 // pointer; writes are refused when the pointer's document is not the current one. With a cache
-// (KivEnigmaCache, not owned) the pointer serves entry details from the cache instead of the host.
+// (KivEnigmaCache, not owned) the pointer serves entry details from the cache instead of the host. A pointer
+// may also name the region its entry is processed in (not owned): the copy engine reads it there.
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "library/entries/KivTGFPtr.h"
 
@@ -40,7 +42,7 @@ class KivEntryPtr : public KivTGFPtr {
   KivEntryPtr& operator=(KivEntryPtr&&) noexcept = default;
   ~KivEntryPtr() = default;
 
-  // A pointer on the same entry that shares this pointer's frame (never owning) and its cache.
+  // A pointer on the same entry that shares this pointer's frame (never owning), its cache and its region.
   KivEntryPtr Sharing() const;
 
   int16_t Index() const { return index_; }
@@ -54,6 +56,8 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t LastInci() const { return lastInci_; }
   KivEnigmaCache* Cache() const { return cache_; }
   void SetCache(KivEnigmaCache* cache) { cache_ = cache; }
+  KivRegion* Region() const { return region_; }
+  void SetRegion(KivRegion* region) { region_ = region; }
 
   // The next (previous) entry of the frame; at the frame's end (start), unless told to stay in the measure,
   // the first (last) entry of the next (previous) measure's frame; otherwise an empty pointer.
@@ -96,6 +100,9 @@ class KivEntryPtr : public KivTGFPtr {
   // step and alteration, each note in the key of this entry's measure on its own display staff; 65535 for
   // none, a rest and an entry without notes.
   uint16_t FindMatchingNote(const KivNotePtr& reference, uint32_t mask) const;
+  // The id of the target entry's note that stands for the source entry's note of this id: the note at the
+  // same index (the target's last note when it has fewer); 0 when the source entry has no such note.
+  static uint16_t MatchingNoteId(const KivEntryPtr& target, const KivEntryPtr& source, uint16_t noteId);
   // Whether a note of the entry is a second away from its neighbour on the stem's side.
   uint16_t HasSecondOnStemSide(int32_t stem) const;
 
@@ -123,10 +130,23 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;
 
   // Whether a note-attached expression assignment belongs to this entry: the entry's document, measure and
-  // staff, its stored elapsed time, its layer (or every layer) and its place among grace notes, and not an
-  // entry that launches a second voice; of several such entries in a voice the first. `inner`: only this
-  // entry is compared, not the one before it. Defined with the assignments (KivEntryPtrExpressions.cpp).
-  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner) const;
+  // staff, its stored elapsed time, its layer (or every layer) and its place among grace notes, and (with
+  // `skipVoiceLaunch`) not an entry that launches a second voice; of several such entries in a voice the
+  // first. `inner`: only this entry is compared, not the one before it. Defined with the assignments
+  // (KivEntryPtrExpressions.cpp).
+  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner,
+                                uint16_t skipVoiceLaunch = 1) const;
+
+  // The marker bits of the measure's expressions that belong to this entry: for each (inci, bits) of a
+  // measure-marker map (Kiv::CollectMeasureExpressions), the assignment of the entry's measure at that inci,
+  // loaded with its definition in the entry's document and attached to the entry (an entry that launches a
+  // second voice counts too). 0 for an empty map. Defined with the assignments (KivEntryPtrExpressions.cpp).
+  uint32_t GetMarkerExpressionFlags(const std::map<int16_t, uint32_t>& markers) const;
+
+  // Whether a slur marked on the entry (a smart shape of type 0, 1, 8, 9, 15, 16, 40, 41 or 42) starts (ends)
+  // on it; read in the entry's document, which is current meanwhile. 0 without an entry (KivEntryPtrSlurs.cpp).
+  uint16_t SlurStartsHere() const;
+  uint16_t SlurEndsHere() const;
 
   // Where the entry is, as a user reads it: its staff's display name (the staff as it is at the entry),
   // " - " and the position text of its elapsed time as stored (the region's start point moved there, or
@@ -148,5 +168,5 @@ class KivEntryPtr : public KivTGFPtr {
   int32_t globalSecond_ = 0;
   mutable uint16_t lastInci_ = 0;
   KivEnigmaCache* cache_ = nullptr;
-  uint64_t reserved_ = 0;
+  KivRegion* region_ = nullptr;
 };

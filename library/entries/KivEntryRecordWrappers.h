@@ -26,6 +26,11 @@ using KivLyricFloatRecord = KivDetFloatExTagTemplate<EDTLyric2011>;
 // Preferences, keyed by cmper1.
 using KivFontBase = KivPrefTemplate<EEnigmaFont, KivTag("fdfp")>;
 
+// Entry details whose tag is given at construction: <record, entry-flag mask, word select>.
+using KivBeamAltBase = KivEntDetTemplateFloatExTag<EDTBeamAltRecord, 0x80, 0>;
+using KivStemAltBase = KivEntDetTemplateFloatExTag<STHG, 0x80, 0>;
+using KivLyricAssignBase = KivEntDetTemplateFloatExTag<EDTLyric2011, 0x100000, 0>;
+
 // Entry details: <record, tag, second tag, entry-flag mask, word select>.
 using KivBeamStubDirectionBase = KivEntDetTemplate<BEAMSTUB, KivTag("bude"), 0, 0x80, 0>;
 using KivBeamExtensionBase = KivEntDetTemplate<EDTBeamExtension, KivTag("EUde"), KivTag("EDde"), 0x4000, 0>;

@@ -3,12 +3,35 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "library/entries/KivEntryRecordWrappers.h"
+#include "platform/windows.h"
 
 class KivFont : public KivFontBase {
  public:
+  static constexpr uint32_t kDescriptionUnits = 1024;
+  static constexpr uint32_t kNameUnits = 512;
+
+  // The document's font record of font number n, not loaded, its data all 0.
   explicit KivFont(int16_t font = 0) : KivFontBase(font) {}
+
+  uint16_t Number() const { return Record().font; }
+  uint16_t Points() const { return Record().size; }
+  uint16_t Effects() const { return Record().effects; }
+  void Set(uint16_t number, uint16_t points, uint16_t effects) { Record() = EEnigmaFont{number, points, effects}; }
+  bool IsFixedSize() const { return (Effects() & kFontEffectFixedSize) != 0; }
+
+  // One line for a dialog: the name, the size, " fixed" for a fixed size and the first of " bold",
+  // " italic", " underline", " strikeout" that the effects hold (",..." after it when they hold more than
+  // one), cut to 1023 units; a name too long for the rest is the line alone. Answers out (1024 units).
+  char16_t* Describe(const char16_t* name, char16_t* out) const;
+  // The name of the font number in the record's document (made current for the call); empty when the host
+  // names none. Answers out (512 units).
+  char16_t* Name(char16_t* out) const;
+  // Appends the font commands that set this font: the command ("^font" or "^fontTxt") with the name in
+  // parentheses ("Font0,0" for font number 0), then "^size(n)" and "^nfx(n)".
+  void BuildFontInserts(const char16_t* command, std::u16string& text) const;
 
   // The width of the widest line of the text (lines end at carriage returns), as the host measures it in
   // this font at 100 %, rounded half away from zero; 0 for an empty text.
@@ -24,3 +47,9 @@ class KivFont : public KivFontBase {
   uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
                                         int32_t size) override;
 };
+
+// The host's font dialog for the font, as one undoable step (edit 20019): the host's current document is
+// made current again afterwards when the dialog changed it; the edit is kept when the user confirmed and no
+// error is pending, else cancelled. The font takes the user's choice only when confirmed. Answers the host's
+// answer (nonzero: confirmed).
+uint16_t RunFontDialog(KivFont& font, HWND owner, const char16_t* sample);

@@ -8,6 +8,12 @@
 // A note's record is found among the entry's incis by its note id (LoadForNote); committing one writes the
 // note's id in (CommitForNote). Compared and copied, note details leave their note ids alone.
 //
+// The copy engine copies a kind note by note (CopyNoteDetail): each target note takes the records of the
+// source note that stands for it (FindSourceNote): the note at the same index, or with matchByPitch the
+// source note of the same step and written alteration, or note 0 for every note when the source's notes
+// are uniform for the kind (each carries the kind's note bits and none has a record: a chord tied
+// throughout).
+//
 //   KivNoteDetTemplate<record, tag, second tag, entry mask, word select, note mask, note flags unmanaged,
 //                      version>
 #pragma once
@@ -54,6 +60,23 @@ class KivNoteDetail : public KivEntryDetail {
   uint16_t CommitForNote(KivNotePtr& note);
   // Clears the note's bits unless it keeps a record of the kind (nothing when its bits are unmanaged).
   void ClearNoteFlagIfUnused(KivNotePtr& note);
+  // Whether the note's flag word carries the kind's note bits (the mask in use, under the note test mask or
+  // itself).
+  uint16_t NoteCarriesFlag(const KivNotePtr& note);
+
+  // Copies the source's records of the kind (the source must be a note detail of the same class, built on
+  // the source entry) onto the notes of the target entry (this detail is built on it): createMissing lets
+  // a record without a counterpart be created; matchByPitch matches notes by step and written alteration;
+  // createNew goes to CopyDependentStructs; changed (set, never cleared) says that the entry's record was
+  // modified. A kind whose note bits can stand alone (ties) carries a source note's bits without a record
+  // onto its target note.
+  uint16_t CopyNoteDetail(KivEntryDetail& source, KivEntryPtr& target, uint16_t createMissing,
+                          uint16_t matchByPitch, uint16_t createNew, uint16_t* changed);
+  // The index of the source note whose records apply to target note t; negative for none.
+  static int16_t FindSourceNote(KivNoteDetail& target, KivNoteDetail& source, int16_t t,
+                                uint16_t matchByPitch);
+  // Whether every note of the source's entry carries the kind's note bits and none has a record of it.
+  static uint16_t SourceNotesUniform(const KivNoteDetail& source);
 
   // The note id the record holds (0 for a record shorter than its id).
   uint16_t NoteId() const;
@@ -65,10 +88,13 @@ class KivNoteDetail : public KivEntryDetail {
   // The note mask that the entry's beam stem direction chooses, and the other one.
   uint32_t NoteMaskInUse();
   uint32_t OtherNoteMask();
-  // 1: deleting the detail never clears the note's bits (ties, whose note bits are the tie itself).
+  // 1: the detail's records alone are handled, the note's bits never set or cleared (ties, whose note bits
+  // are the tie itself, unless a copy or clear of the ties is asked for).
   uint16_t NoteFlagsUnmanaged() const { return noteFlagsUnmanaged_; }
-  // 1 for ties (copied with the object).
+  void SetNoteFlagsUnmanaged(uint16_t unmanaged) { noteFlagsUnmanaged_ = unmanaged; }
+  // 1: the kind can exist as the note's bits alone, without a record (ties).
   uint16_t TieFlag() const { return tieFlag_; }
+  void SetTieFlag(uint16_t flag) { tieFlag_ = flag; }
 
  protected:
   // A class whose records of two tags belong to two kinds of note bits (a tie's start and its end) takes
@@ -78,9 +104,12 @@ class KivNoteDetail : public KivEntryDetail {
     secondNoteMask_ = second;
     noteTestMask_ = test;
   }
-  void SetTieFlag(uint16_t flag) { tieFlag_ = flag; }
 
  private:
+  // FindSourceNote with the uniform test answered already.
+  static int16_t SourceNoteFor(KivNoteDetail& target, KivNoteDetail& source, int16_t t, uint16_t matchByPitch,
+                               bool uniform);
+
   uint32_t noteMask_;
   uint32_t secondNoteMask_ = 0;
   uint32_t noteTestMask_ = 0;

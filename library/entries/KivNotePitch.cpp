@@ -31,6 +31,10 @@ int32_t Signed6(uint16_t bits) {
   return static_cast<int16_t>(static_cast<int16_t>((bits & 0x3F) << 10) >> 10);
 }
 
+int32_t Signed4(uint16_t bits) {
+  return static_cast<int16_t>(static_cast<int16_t>((bits & 0xF) << 12) >> 12);
+}
+
 int32_t Mod(int32_t value, int32_t n) {
   return ((value % n) + n) % n;
 }
@@ -87,6 +91,58 @@ int32_t KivNotePtr::WrittenKeyStep() const {
   const int32_t sharpsAfter = SharpsOf(after);
   const int32_t sharpsBefore = before >= 0x4000 ? 0 : static_cast<int8_t>(before & 0xFF);
   return step + interval + (sharpsAfter + keyChange - sharpsBefore) / 12;
+}
+
+uint16_t KivNotePtr::KeylessInfoAtNote() const {
+  KivCurrentDocument current(DocumentId());
+  const uint16_t shown = DisplayStaff();
+  const KivStaff staff(shown, static_cast<int16_t>(MeasureNumber()), static_cast<uint32_t>(GlobalElapsed()));
+  if (staff.Record().flags132 & kStaffKeyless) return 1;
+  const KivMeas measure(static_cast<int16_t>(MeasureNumber()));
+  return KivMeas::GetKeylessAttributes(measure, static_cast<int16_t>(shown));
+}
+
+uint16_t KivNotePtr::WrittenAlteration() const {
+  const EXNOTE* note = Note();
+  if (!note) return 0;
+  KivCurrentDocument current(DocumentId());
+  const uint16_t shown = DisplayStaff();
+  KivStaff staff(shown, static_cast<int16_t>(MeasureNumber()), static_cast<uint32_t>(GlobalElapsed()));
+  const bool concert = staff.ShownAtConcertPitch() != 0;
+  const uint16_t word = staff.Record().transposition;
+  const bool absolute = KeylessInfoAtNote() != 0;
+  const auto stored = static_cast<uint16_t>(note->alteration);
+  const KivMeas measure(static_cast<int16_t>(MeasureNumber()));
+  uint16_t alteration = 0;
+  if (word & kStaffTransposeKeepsKey) {
+    if (concert && !absolute) return stored;
+    uint16_t key = 0;
+    int32_t interval = 0;
+    int32_t sign = 1;
+    if (concert) {
+      key = measure.GetKeySig(static_cast<int16_t>(shown), 1);
+    } else {
+      const int32_t b = static_cast<int8_t>(word & 0xFF);
+      interval = b < 0 ? -b : b;
+      sign = b < 0 ? -1 : 1;
+    }
+    // The interval's degree on the circle of fifths, in the key's own steps (a key without steps counts
+    // as one of seven: the count divides).
+    int32_t steps = KeyScaleStepCount(key);
+    if (steps < 1) steps = kSevenSteps;
+    const int32_t r = Mod(interval, steps);
+    const int32_t q = r % 4;
+    const int32_t fifths = (steps * (q < 3 ? q : q - 4) + r) / 4;
+    const int32_t own = (key & 0xC000) ? 0 : static_cast<int8_t>(key & 0xFF);
+    const auto moved = static_cast<uint16_t>((key & 0xFF00) | ((own + fifths) & 0xFF));
+    KeyStepInKey(static_cast<int16_t>(moved * sign), &alteration);
+    if (!concert) alteration = static_cast<uint16_t>(alteration + Signed4(static_cast<uint16_t>(word >> 8)));
+    return alteration;
+  }
+  if (!absolute) return stored;
+  KeyStepInKey(static_cast<int16_t>(measure.GetKeySig(static_cast<int16_t>(shown), concert ? 1 : 0)),
+               &alteration);
+  return alteration;
 }
 
 uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference) const {

@@ -49,6 +49,15 @@ class KivNotePtr : public KivEntryPtr {
   // The step as the staff shows it: on a staff that isn't shown at concert pitch, moved by its
   // transposition.
   int32_t WrittenKeyStep() const;
+  // The note's chromatic alteration from its natural step as the staff shows it: on a keyless staff or in a
+  // keyless measure the alteration in the key in force (written or concert); on a staff that transposes
+  // keeping its key and isn't shown at concert pitch, the alteration in the key its interval gives, plus
+  // the transposition's own alteration; otherwise the stored alteration.
+  uint16_t WrittenAlteration() const;
+  // Whether the note is written without the key in force: its display staff is keyless in the measure
+  // (the staff's own flag, or the measure's keyless attributes for the staff); 0 for a note that belongs to
+  // the key in force.
+  uint16_t KeylessInfoAtNote() const;
   // The note's staff position (a rest's for an entry without notes) and the staff's reference position (its
   // middle line's); 1, or 0 with an error pending without an entry or a note, or while an error is pending.
   uint16_t GetStaffInfo(uint16_t* position, void* unused, uint16_t* reference) const;

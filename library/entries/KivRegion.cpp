@@ -301,6 +301,19 @@ uint16_t KivRegion::MoveToTarget(const Target& target, int32_t startPosition, ui
   return 1;
 }
 
+uint16_t KivRegion::MoveToEntry(const KivEntryPtr& entry, uint16_t staffList) {
+  if (entry.Entry() == nullptr) return 0;
+  uint16_t slot = 0;
+  {
+    KivCurrentDocument current(entry.DocumentId());
+    slot = FX_InstToSlot(entry.StaffId(), staffList);
+  }
+  const Target target{entry.DocumentId(), staffList, slot, entry.MeasureNumber()};
+  if (!MoveToTarget(target, entry.GlobalElapsed(), 0)) return 0;
+  ClearCursor();
+  return 1;
+}
+
 void KivRegion::ChangeToIUList(int32_t staffList) {
   staffCache_.clear();
   uint16_t firstStaff = 0;

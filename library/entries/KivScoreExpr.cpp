@@ -13,6 +13,7 @@
 #include "library/entries/KivEntryPtr.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExprStaffList.h"
+#include "library/layout/KivMeasureMetrics.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivShapeExpression.h"
@@ -336,4 +337,15 @@ uint16_t KivScoreExpr::ResolveCategoryStaffList() {
   if (!category.Load()) Record().category = 0;
   Assignment().staffList = category.IsLoaded() ? category.StaffListInUse() : 0;
   return Assignment().staffList;
+}
+
+void KivScoreExpr::AdjustForFixedSizeText() {
+  if (IsShape() || IsStaffList()) return;
+  KivTextExpression definition(DefinitionNumber());
+  if (!definition.Load()) return;
+  const int16_t staff = Assignment().staff > 0 ? Assignment().staff : 0;
+  KivMeasureMetrics metrics(static_cast<uint16_t>(staff), MeasNum());
+  if (!metrics.Load(0) && !metrics.Load(1)) return;
+  const int64_t offset = int64_t{Assignment().horizontalOffset} - definition.MeasureTextWidth(metrics.Record());
+  Assignment().horizontalOffset = static_cast<int16_t>(std::clamp<int64_t>(offset, INT16_MIN, INT16_MAX));
 }

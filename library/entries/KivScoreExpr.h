@@ -114,6 +114,10 @@ class KivScoreExpr : public KivScoreExprBase {
   // For a new record: the staff list of its category (when the category uses one), else none. Answers the
   // assignment's staff list afterwards (0: a single staff).
   uint16_t ResolveCategoryStaffList();
+  // Keeps a justified text in a fixed-size font where it was measured: for a single-staff (no staff list)
+  // text assignment whose definition and measure metrics load (the assignment's staff, 0 for none), the
+  // horizontal offset loses the definition's width correction (KivTextExpression::MeasureTextWidth).
+  void AdjustForFixedSizeText();
 
  private:
   uint16_t VisibleInScore() const {

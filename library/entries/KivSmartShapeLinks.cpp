@@ -12,10 +12,11 @@ namespace {
 constexpr const char* kAssignContext = "KivSmartShape::AssignToMeasures";
 
 // Sets or clears the measure's bit that says it holds smart-shape links; 0 when the measure can't be read
-// (or an error is pending) or written. The write is kept in the undo when there is one.
+// (its load error pending) or written. An error pending from before doesn't stop it. The write is kept in
+// the undo when there is one.
 uint16_t SetMeasureHasShapes(int16_t measure, bool has, KivRecordUndo* undo) {
   KivMeas record(measure);
-  if (KivException::IsPending()) return 0;
+  if (!record.IsLoaded()) return 0;
   const uint16_t flags = record.Record().flags12;
   record.Record().flags12 = has ? static_cast<uint16_t>(flags | kMeasureHasSmartShapes)
                                 : static_cast<uint16_t>(flags & ~kMeasureHasSmartShapes);

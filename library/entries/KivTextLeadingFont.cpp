@@ -1,4 +1,4 @@
-// A text block's leading font as a font record (KivFont, of the entries family above the text block's).
+// A text block's leading font as a font record, read and replaced (KivFont, of the entries family above the text block's).
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -15,4 +15,19 @@ uint16_t KivText::GetLeadingFont(KivFont& out) const {
   static_assert(sizeof(out.Record()) == offsetof(KivFontState, host));
   std::memcpy(&out.Record(), &state, sizeof(out.Record()));
   return static_cast<uint16_t>((fontTxt ? kLeadingFontTxt : 0) | (fontMus ? kLeadingFontMus : 0));
+}
+
+uint16_t KivText::ReplaceLeadingFont(const KivFont& font) {
+  const std::u16string text(Text());
+  KivFontState state;
+  const char16_t* rest = ParseLeadingFontTags(state, text.c_str(), rawText_.Tag(), nullptr, nullptr);
+  if (state.font == font.Number() && state.size == font.Points() && state.effects == font.Effects()) return 0;
+  std::u16string replaced;
+  font.BuildFontInserts(u"^font", replaced);
+  if (rest != nullptr) replaced += rest;
+  if (replaced.empty())
+    rawText_.ClearText();
+  else
+    rawText_.SetText(replaced.c_str());
+  return 1;
 }

@@ -241,14 +241,18 @@ uint16_t KivTie::OffsetTypeFlag(int32_t type, uint16_t end, uint16_t check, int3
 }
 
 void KivTie::StoreEndOffset(int32_t type, int16_t dx, int16_t dy, int16_t* x, int16_t* y, uint16_t* flags,
-                            uint16_t end, uint16_t check) {
-  if ((dx == 0 && dy == 0) || type < 0 || type >= KivTiePrefs::kPlacementTypes) return;
+                            uint16_t end, uint16_t check, uint16_t fromDefault) {
+  if ((!fromDefault && dx == 0 && dy == 0) || type < 0 || type >= KivTiePrefs::kPlacementTypes) return;
   int16_t px = 0, py = 0;
   PrefsOffset(&px, &py, type, end, check);
-  int32_t newX = *x + dx, newY = *y + dy;
-  if (!(*flags & kTieOffsetAbsolute)) {
-    newX += px;
-    newY += py;
+  int32_t newX = px + dx, newY = py + dy;
+  if (!fromDefault) {
+    newX = *x + dx;
+    newY = *y + dy;
+    if (!(*flags & kTieOffsetAbsolute)) {
+      newX += px;
+      newY += py;
+    }
   }
   if (newX == px && newY == py) {
     *x = 0;
@@ -265,10 +269,18 @@ void KivTie::StoreEndOffset(int32_t type, int16_t dx, int16_t dy, int16_t* x, in
   *flags = code;
 }
 
-void KivTie::StoreEndOffset(int32_t type, int16_t dx, int16_t dy, uint16_t end, uint16_t check) {
+void KivTie::StoreEndOffset(int32_t type, int16_t dx, int16_t dy, uint16_t end, uint16_t check,
+                            uint16_t fromDefault) {
   EDTTieMods& record = Record();
   if (end)
-    StoreEndOffset(type, dx, dy, &record.endX, &record.endY, &record.endOffsetFlags, 1, check);
+    StoreEndOffset(type, dx, dy, &record.endX, &record.endY, &record.endOffsetFlags, 1, check, fromDefault);
   else
-    StoreEndOffset(type, dx, dy, &record.startX, &record.startY, &record.startOffsetFlags, 0, check);
+    StoreEndOffset(type, dx, dy, &record.startX, &record.startY, &record.startOffsetFlags, 0, check,
+                   fromDefault);
+}
+
+void KivTie::StoreOffsets(int32_t startType, int32_t endType, const int16_t deltas[4], uint16_t check,
+                          uint16_t fromDefault) {
+  StoreEndOffset(startType, deltas[0], deltas[1], 0, check, fromDefault);
+  StoreEndOffset(endType, deltas[2], deltas[3], 1, check, fromDefault);
 }

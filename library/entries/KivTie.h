@@ -82,14 +82,41 @@ class KivTie : public KivTieBase {
   // The code an end's absolute offsets are stored with, for a placement type and direction (99 with error
   // 29999 for a type above 5).
   uint16_t OffsetTypeFlag(int32_t type, uint16_t end, uint16_t check, int32_t direction);
-  // Moves an end (its stored offsets and offset flags, given) by a delta: the end then follows the
-  // preferences again (offsets and flags 0) when it lands on the default of its placement type, else it
-  // keeps the new position as its own offsets with the type's code and the direction. A zero delta, and a
-  // type above 5, change nothing.
+  // Moves an end (its stored offsets and offset flags, given) by a delta from where it is now, or with
+  // `fromDefault` from the default of its placement type: the end then follows the preferences again
+  // (offsets and flags 0) when it lands on that default, else it keeps the new position as its own offsets
+  // with the type's code and the direction. A zero delta (unless from the default), and a type outside 0 to
+  // 5, change nothing.
   void StoreEndOffset(int32_t type, int16_t dx, int16_t dy, int16_t* x, int16_t* y, uint16_t* flags,
-                      uint16_t end, uint16_t check);
+                      uint16_t end, uint16_t check, uint16_t fromDefault = 0);
   // The same on this record's own fields of the end.
-  void StoreEndOffset(int32_t type, int16_t dx, int16_t dy, uint16_t end, uint16_t check);
+  void StoreEndOffset(int32_t type, int16_t dx, int16_t dy, uint16_t end, uint16_t check,
+                      uint16_t fromDefault = 0);
+  // Both ends at once: the start by (deltas[0], deltas[1]) for its placement type, then the end by
+  // (deltas[2], deltas[3]) for its own.
+  void StoreOffsets(int32_t startType, int32_t endType, const int16_t deltas[4], uint16_t check,
+                    uint16_t fromDefault);
+
+  // How long the tie is drawn, in EVPU (the view word tells page view): from where it leaves its start to
+  // where it reaches its end, by the host's metrics of both notes (of the measure's end, or the next
+  // measure's start, for a tie that goes on past its line), with both ends' offsets. 0 when the metrics
+  // can't be had (29992 pending) or a placement is not one of the six (29999 pending), and for a tie drawn
+  // backwards.
+  uint16_t Length(uint16_t check);
+  // Whether the tied note lies inside the staff's lines for the tie's direction: between the top and the
+  // bottom line, or on or just outside the top line with a tie under, or the bottom line with a tie over
+  // (standard and custom staff lines; a staff of no lines or one line holds nothing inside).
+  uint16_t IsInsideStaff();
+  // Whether a slur starts (FindSlurStart) or ends (FindSlurEnd) at a note of the tie: at its start note, or
+  // with `atOtherEnd` at its end note (a tie-end record's start note is the note tied into it, found only
+  // when chasing). With `chase` the search follows a chain of ties on from there (backward from the start,
+  // forward from the end) until a note that isn't tied on. A slur that starts at the tie's end, or ends at
+  // its start, counts only on a note that is tied on from there. The note found is the anchor.
+  uint16_t FindSlurStart(uint16_t chase, uint16_t atOtherEnd, KivNotePtr& anchor);
+  uint16_t FindSlurEnd(uint16_t chase, uint16_t atOtherEnd, KivNotePtr& anchor);
+
+  // The view word of the host's current window (nonzero in page view); 0 when the host can't tell.
+  static uint16_t CurrentViewWord();
 
   // Where this record's own end of the tie lies for a direction (99: the tie's own), relative to the entry's
   // left edge and the top line of the staff that shows the note (EVPU, y up): its offsets (added to the
@@ -112,6 +139,12 @@ class KivTie : public KivTieBase {
   bool OuterPlacement() const;
   // The tied-to note; an empty pointer without one.
   KivNotePtr TiedToNote() const;
+  // The note tied into this one; an empty pointer without one.
+  KivNotePtr TiedFromNote() const;
+  // The slur searches: from a first note, a slur start (or end) on its entry, accepted on any note or only
+  // on one with a note flag; with chase, on along the ties forward or backward.
+  uint16_t ChaseSlur(KivNotePtr note, bool slurStart, bool forward, uint32_t acceptFlag, uint16_t chase,
+                     KivNotePtr& anchor) const;
 
   KivNotePtr note_;
   uint16_t tieEnd_;

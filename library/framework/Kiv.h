@@ -17,6 +17,22 @@ struct EXTGF2005a;
 struct EXENTRY;
 class KivTGFPtr;
 
+// What a plug-in hands its document driver (Kiv::ProcessAllOpenDocuments) for each document's walk
+// (DoProcessDocument): the walk's mode (0 staff measures, 1 frames, 2 entries, 3 notes, 4 measure stacks),
+// whether the host's progress names the staff, the measure and the layer, the first measure (-1: the region's
+// own), the marker words gathered into the measure-marker map before each measure (0: none), and whether
+// measures inside multimeasure rests are passed over. Each deliverable passes its own fixed values; Warble's,
+// for instance, are {2, 1, 1, 1, -1, 0x80, 0}.
+struct KivDriverArguments {
+  uint32_t mode = 0;
+  uint16_t staffProgress = 1;
+  uint16_t measureProgress = 1;
+  int16_t layerProgress = 1;
+  int16_t firstMeasure = -1;
+  uint32_t markerMask = 0;
+  uint16_t skipMultimeasureRests = 0;
+};
+
 class Kiv {
  public:
   static constexpr uint32_t kSavedSettingNameUnits = 256;
@@ -94,6 +110,11 @@ class Kiv {
   void SetRegion(EREGION* selection, EREGION* wholeDocument);
   uint16_t ScopePromptId();
   uint16_t ConfirmScope();
+  // The document driver: the current document, or every open document when the run covers them all,
+  // each in an undoable edit of its own named by SettingsDescription (unless a modeless window's Go opens
+  // them), with automatic layout update off when SuspendsAutoUpdateLayout asks; answers the current
+  // document's walk. The two-argument form walks {mode, 1, 1, layerFlag, -1, 0, 0}.
+  uint16_t ProcessAllOpenDocuments(const KivDriverArguments& arguments);
   uint16_t ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag);
   uint16_t DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                              int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,

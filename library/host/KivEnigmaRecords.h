@@ -15,10 +15,46 @@
 
 // Records keyed by cmper1 and inci.
 KIV_OPAQUE_HOST_RECORD(CurrEDTMiscPrefs, 36);
-KIV_OPAQUE_HOST_RECORD(EDTFileHeader2014, 358);
-KIV_OPAQUE_HOST_RECORD(EDTFileHeader25_3, 457);
-KIV_OPAQUE_HOST_RECORD(EDTMetatoolStandard, 12);
-KIV_OPAQUE_HOST_RECORD(EDTTimeSigMetatool, 12);
+// The file header ("EHOS", number 1): three blocks, each a text and what goes with it, then the header's
+// other fields. Hosts before 0x19300000 keep the texts as 8-bit text (EDTFileHeader2014, read with the
+// version word 0x19200000), later ones as UTF-16.
+constexpr int kFileHeaderBlocks = 3;
+constexpr int kFileHeaderTextUnits = 33;
+struct EDTFileHeaderBlock2014 {
+  char text[kFileHeaderTextUnits];  // 8-bit, not necessarily terminated
+  uint8_t rest[53];
+};
+struct EDTFileHeader2014 {
+  EDTFileHeaderBlock2014 blocks[kFileHeaderBlocks];
+  uint8_t rest[100];
+};
+static_assert(sizeof(EDTFileHeaderBlock2014) == 86);
+static_assert(sizeof(EDTFileHeader2014) == 358);
+struct EDTFileHeaderBlock {
+  char16_t text[kFileHeaderTextUnits];  // UTF-16, not necessarily terminated
+  uint8_t rest[53];
+};
+struct EDTFileHeader25_3 {
+  EDTFileHeaderBlock blocks[kFileHeaderBlocks];
+  uint8_t rest[100];
+};
+static_assert(sizeof(EDTFileHeaderBlock) == 119);
+static_assert(sizeof(EDTFileHeader25_3) == 457);
+// A metatool binds a key (its number) to an item of a tool: an articulation, expression, smart shape, clef,
+// key signature or staff style (EDTMetatoolStandard), a time signature (EDTTimeSigMetatool) or tuplet
+// settings (EDTTupletMetatool).
+struct EDTMetatoolStandard {
+  uint16_t item;    // the item's number (a key signature's key word, a smart shape's type)
+  uint16_t detail;  // expressions: nonzero for a text expression; smart shapes: the custom line
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTMetatoolStandard) == 12);
+// Two time specifications of three words each: beats (or a composite numerator list, flag 0x80), beat
+// duration (or a composite denominator list, flag 0x40), flags (as EDTTimeSpec).
+struct EDTTimeSigMetatool {
+  uint16_t specs[2][3];
+};
+static_assert(sizeof(EDTTimeSigMetatool) == 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
 
 // Which notes of each chord a staff shows in a linked part: part voicing ("DVto", keyed by the staff; the
@@ -53,12 +89,53 @@ KIV_OPAQUE_HOST_RECORD(EDTGraceNotePrefs26_2, 12);
 KIV_OPAQUE_HOST_RECORD(EDTGridGuidePrefs26_2, 50);
 KIV_OPAQUE_HOST_RECORD(EDTKeySignaturePrefs26_2, 24);
 KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
-KIV_OPAQUE_HOST_RECORD(EDTMultimeasureRestPrefs26_2, 22);
+KIV_OPAQUE_HOST_RECORD(EDTLyricPrefs26_2, 76);  // the fixed part; the record is of variable length
+// The multimeasure-rest preferences ("eOfp"): the shape drawn for a rest is a record of its own.
+struct EDTMultimeasureRestPrefs26_2 {
+  uint8_t reserved0[4];
+  uint16_t shape;  // the rest's shape ("DSOS"; 0 none)
+  uint8_t reserved6[16];
+};
+static_assert(sizeof(EDTMultimeasureRestPrefs26_2) == 22);
+static_assert(offsetof(EDTMultimeasureRestPrefs26_2, shape) == 4);
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
 KIV_OPAQUE_HOST_RECORD(EDTMusicSpacingPrefs26_2, 38);
 KIV_OPAQUE_HOST_RECORD(EDTNoteRestPrefs26_2, 90);
-KIV_OPAQUE_HOST_RECORD(EDTPageFormatPrefs26_2, 112);
-KIV_OPAQUE_HOST_RECORD(EDTSmartShapePrefs26_2, 458);
+// One page format of the page-format preferences: the score's, or the linked parts'.
+struct EDTPageFormat {
+  int32_t height;
+  int32_t width;
+  int16_t percent;
+  int16_t margins[4];          // top, left, bottom, right of right-hand (and single-sided) pages
+  int16_t leftPageMargins[4];  // the same of left-hand pages
+  uint8_t reserved26[10];
+  uint16_t facingPages;  // 1: left and right pages have margins of their own
+  uint8_t reserved38[12];
+  int16_t systemScaling;  // a value scaled with the systems
+  uint8_t reserved52[2];
+};
+static_assert(sizeof(EDTPageFormat) == 54);
+static_assert(offsetof(EDTPageFormat, percent) == 8);
+static_assert(offsetof(EDTPageFormat, leftPageMargins) == 18);
+static_assert(offsetof(EDTPageFormat, facingPages) == 36);
+static_assert(offsetof(EDTPageFormat, systemScaling) == 50);
+
+// The page-format preferences ("aOfp"): the score's format, then the parts'.
+struct EDTPageFormatPrefs26_2 {
+  EDTPageFormat score;
+  EDTPageFormat parts;
+  uint8_t reserved108[4];
+};
+static_assert(sizeof(EDTPageFormatPrefs26_2) == 112);
+
+// The smart-shape preferences ("hOfp"): four custom lines ("slOS") they name.
+struct EDTSmartShapePrefs26_2 {
+  uint8_t reserved0[72];
+  uint16_t customLines[4];
+  uint8_t reserved80[378];
+};
+static_assert(sizeof(EDTSmartShapePrefs26_2) == 458);
+static_assert(offsetof(EDTSmartShapePrefs26_2, customLines) == 72);
 KIV_OPAQUE_HOST_RECORD(EDTStaffPrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTStemPrefs26_2, 1810);
 KIV_OPAQUE_HOST_RECORD(EDTTextPrefs26_2, 138);
@@ -100,15 +177,26 @@ struct EDTTiePrefs26_2 {
   uint16_t afterSingleDot;    // 32
   uint16_t afterDots;         // 34
   uint16_t beforeAccidental;  // 36
-  uint8_t reserved38[16];
+  uint8_t reserved38[4];
+  uint16_t heightsOwn;        // 42: 0: a tie's own heights and insets are marked 0x2000 beside 0x4000
+  uint8_t reserved44[2];
+  uint16_t tieEndsUnsized;    // 46: nonzero: a tie-end record has no length class (short, medium, long)
+  uint8_t reserved48[6];
   EDTTiePlacementOffsets placement[6];  // 54
-  uint8_t reserved102[56];
+  int16_t shortLength;        // 102: a tie this long or shorter is short (EVPU)
+  uint8_t reserved104[26];
+  int16_t longLength;         // 130: a tie this long or longer is long (EVPU)
+  uint8_t reserved132[26];
 };
 static_assert(sizeof(EDTTiePlacementOffsets) == 8);
 static_assert(sizeof(EDTTiePrefs26_2) == 158);
 static_assert(offsetof(EDTTiePrefs26_2, tieEndStartX) == 18);
 static_assert(offsetof(EDTTiePrefs26_2, beforeAccidental) == 36);
+static_assert(offsetof(EDTTiePrefs26_2, heightsOwn) == 42);
+static_assert(offsetof(EDTTiePrefs26_2, tieEndsUnsized) == 46);
 static_assert(offsetof(EDTTiePrefs26_2, placement) == 54);
+static_assert(offsetof(EDTTiePrefs26_2, shortLength) == 102);
+static_assert(offsetof(EDTTiePrefs26_2, longLength) == 130);
 
 // Records keyed by cmper1 and inci.
 // The document's part options ("GPfp", other-record family; cmper1 0xFFFE for the document's own).

@@ -39,16 +39,68 @@ static_assert(offsetof(EDTBookmark2012, measureOrPage) == 12);
 static_assert(offsetof(EDTBookmark2012, placeFlags) == 18);
 
 // Records keyed by cmper1, cmper2 and inci.
-KIV_OPAQUE_HOST_RECORD(EDTLyric2011, 20);
+// A lyric syllable on an entry: under the lyric's tag ("EvdS" verse, "HcdS" chorus, "EsdS" section) as an
+// entry detail, the syllable `syllable` (from 1) of lyric text `lyric`; the rest is how it is drawn.
+struct EDTLyric2011 {
+  uint16_t lyric;  // the lyric text's number; 0: none
+  uint16_t syllable;
+  uint8_t reserved4[16];
+};
+static_assert(sizeof(EDTLyric2011) == 20);
+static_assert(offsetof(EDTLyric2011, syllable) == 2);
 
 // Preferences, keyed by cmper1 alone.
-KIV_OPAQUE_HOST_RECORD(EEnigmaFont, 6);
+// A font as the host describes it ("fdfp" preferences, a font of a text or a category): the font number, the
+// size in points and the effects (kFontEffect...).
+struct EEnigmaFont {
+  uint16_t font;
+  uint16_t size;
+  uint16_t effects;
+};
+static_assert(sizeof(EEnigmaFont) == 6);
+constexpr uint16_t kFontEffectBold = 0x01;
+constexpr uint16_t kFontEffectItalic = 0x02;
+constexpr uint16_t kFontEffectUnderline = 0x04;
+constexpr uint16_t kFontEffectStrikeout = 0x20;
+constexpr uint16_t kFontEffectFixedSize = 0x40;  // the text does not scale with the staff
 
 // Records attached to an entry or to one note of it, keyed by entry number and inci.
 KIV_OPAQUE_HOST_RECORD(BEAMSTUB, 10);
-KIV_OPAQUE_HOST_RECORD(EDTBeamExtension, 10);
+// How far a beam reaches beyond the entry that starts its group ("EUde" up stems, "EDde" down stems).
+struct EDTBeamExtension {
+  int16_t left;
+  int16_t right;
+  uint8_t reserved4[4];
+  uint16_t beams;  // 8: the beams extended; 0: none
+};
+static_assert(sizeof(EDTBeamExtension) == 10);
 KIV_OPAQUE_HOST_RECORD(EDTAlter, 10);
-KIV_OPAQUE_HOST_RECORD(EDTCustomStemMods, 10);
+// A custom stem ("USde" up stems, "lsde" down stems): the shape drawn as the stem.
+struct EDTCustomStemMods {
+  uint16_t shape;  // KivShape; 0: none
+  uint8_t reserved2[8];
+};
+static_assert(sizeof(EDTCustomStemMods) == 10);
+// A stem's changed length and place ("TSde" a stem not under a beam, "tSde" under one).
+struct STHG {
+  int16_t upStem;
+  int16_t downStem;
+  uint8_t reserved4[4];
+  uint16_t horizontal;  // 8
+};
+static_assert(sizeof(STHG) == 10);
+// A beam's changed slope and ends on the entry that starts its group: primary beams "HB\2E" (up stems) and
+// "LB\2E" (down stems), one record; secondary beams "Hb\2E" and "Lb\2E", a record per beam, told apart by
+// `secondary`. An empty record has no alteration and a negative `state`.
+struct EDTBeamAltRecord {
+  int16_t alterations[4];
+  uint16_t secondary;   // 8: which secondary beam the record is of
+  uint16_t preference;  // 10: the document's beam preference the record was made under
+  int16_t state;        // 12: -1 in a new record
+  uint8_t reserved14[6];
+};
+static_assert(sizeof(EDTBeamAltRecord) == 20);
+static_assert(offsetof(EDTBeamAltRecord, state) == 12);
 KIV_OPAQUE_HOST_RECORD(EDTEntryPartFieldDetail, 10);
 KIV_OPAQUE_HOST_RECORD(EDTLyricEntryInfo, 10);
 KIV_OPAQUE_HOST_RECORD(EDTSecondaryBeamBreak, 10);

@@ -34,6 +34,8 @@ typedef uint32_t FXMassEditHandle;
   X(FX_EndFinaleEdit, uint16_t, ())                                                                          \
   X(FX_EndMassEdit, void, (FXMassEditHandle handle, uint16_t cancelled))                                     \
   X(FX_ExecuteMenuItem, uint16_t, (uint32_t command))                                                        \
+  X(FX_FontDialog_UTF16, uint16_t, (HWND owner, void* font, const char16_t* sample, uint32_t zero1,          \
+                                     uint32_t zero2))                                                        \
   X(FX_FontNameToNum_UTF16, uint16_t, (const char16_t* name))                                                \
   X(FX_FontNumToName_UTF16, int16_t, (uint16_t font, char16_t* name, uint32_t capacity))                     \
   X(FX_FreeEntryMetrics, void, (void* metrics))                                                              \

@@ -365,6 +365,7 @@ constexpr uint16_t kStaffHasStyleAssigns = 0x1000;    // flags10: the staff has 
 constexpr uint16_t kStaffNotationStyle = 0x000F;      // notation: the alternate notation style
 constexpr uint16_t kStaffTransposeKeepsKey = 0x2000;  // transposition: the key stays, low byte the interval
 constexpr uint16_t kStaffTransposedClef = 0x8000;     // transposition: the staff uses its transposition clef
+constexpr uint16_t kStaffKeyless = 0x0001;            // flags132: the staff is written without a key
 constexpr uint16_t kStaffStemsDown = 0x0020;          // display
 constexpr uint16_t kStaffStemsUp = 0x0040;
 constexpr uint16_t kStaffBeamGroups = 0x0410;  // display: both bits: the staff's entries form beam groups

@@ -1,21 +1,11 @@
 #include "library/layout/KivPartView.h"
 
 #include <map>
-#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
-#include "library/base/KivModule.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
-#include "library/measures/KivText.h"
-
-namespace {
-
-constexpr uint32_t kPartNamesFromHost = 0x12050000;
-constexpr uint32_t kNameUnits = 1024;
-
-}  // namespace
 
 KivPartView::KivPartView(uint16_t document) {
   KivCurrentDocument current(document);
@@ -59,27 +49,7 @@ uint16_t KivPartView::LoadNext() {
 }
 
 KivVarStringUtf16 KivPartView::GetName() const {
-  KivVarStringUtf16 name;
-  KivText text;
-  {
-    KivCurrentDocument current(DocumentId());
-    if (KivModule::HostVersion() < kPartNamesFromHost && Record().nameTextBlock != 0) {
-      // An older host keeps the name in a text block of the part's record.
-      text = KivText(KivRawText::kTextBlockTag, static_cast<int16_t>(Record().nameTextBlock), 1);
-      if (!text.IsLoaded()) {
-        name.Set(u"");
-        return name;
-      }
-    } else {
-      char16_t units[kNameUnits] = {};
-      FX_GetPartName_UTF16(PartId(), units, kNameUnits);
-      units[kNameUnits - 1] = 0;
-      text = KivText(units);
-    }
-  }
-  std::vector<char16_t> plain(text.Text().size() + 1);
-  name.Set(text.GetPlainText(plain.data(), static_cast<uint32_t>(plain.size()), 0));
-  return name;
+  return NameText(0);
 }
 
 uint16_t KivPartView::LeadingPagesWithoutMusic() const {

@@ -130,6 +130,48 @@ uint16_t KivMarkingCategory::LoadByName(const char16_t* name) {
   return 0;
 }
 
+uint16_t KivMarkingCategory::CreateWithName(const char16_t* name) {
+  constexpr int16_t kTemplateCategory = 4;
+  if (IsLoaded()) return 0;
+  KivMarkingCategory existing(-1);
+  if (existing.LoadByName(name)) return 0;
+  KivMarkingCategoryRaw templateRecord(kTemplateCategory);
+  if (!templateRecord.Load()) return 0;
+  KivMarkingCategoryRaw raw(-1);
+  raw.Record() = templateRecord.Record();
+  raw.Record().flags |= kCategoryCreated;
+  bool made = raw.Commit() != 0;
+  // The host may have given the record a number even when the commit failed (a record it made but can't
+  // read back).
+  const auto number = static_cast<int16_t>(raw.Cmper1());
+  if (number == -1) return 0;
+  if (made) {
+    KivMarkingCategoryNameRaw nameRecord(static_cast<uint16_t>(number));
+    nameRecord.Load();
+    nameRecord.SetString(name != nullptr ? name : u"");
+    if (!nameRecord.Commit()) {
+      KivException::Raise(KivAppError(
+          "short __cdecl KivMarkingCategory::CreateWithName(const unsigned short *const ,const unsigned short)",
+          "Could not create Marking Category Name. This transaction should be rolled back."));
+      made = false;
+    }
+  }
+  if (made) {
+    // The only category of that name: loaded by its number.
+    SetCmper1(number);
+    Reset(0);
+    made = LoadRecordOnly() != 0;
+  }
+  if (made) return 1;
+  // Nothing of a category that failed stays behind: deleting the category deletes its raw record and every
+  // record of its name.
+  KivMarkingCategory partial(number);
+  partial.Delete();
+  SetCmper1(-1);
+  Reset(0);
+  return 0;
+}
+
 uint16_t KivMarkingCategory::CacheNumbered(uint16_t number, KivEnigmaCache& cache) {
   if (number == 0) return 1;
   KivMarkingCategory category(static_cast<int16_t>(number));

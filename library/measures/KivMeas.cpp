@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivPseudoPrefs.h"
 #include "library/base/KivFx.h"
 
 KivMeas::KivMeas(int16_t measure, bool load) : KivMeasBase(measure, 0) {
@@ -28,4 +29,15 @@ char16_t* MeasureNumberString(int16_t measure, char16_t* buffer, uint16_t length
   for (; i + 1 < length && text[i] != 0; ++i) buffer[i] = static_cast<char16_t>(text[i]);
   std::fill(buffer + i, buffer + length, u'\0');
   return buffer;
+}
+
+int32_t KivMeas::AdjustmentForCenteredExpressions() const {
+  KivNotesRestsPrefs prefs;
+  if (!prefs.Load()) {
+    KivException::Raise(
+        KivLoadEDataFailed("long __cdecl KivMeas::AdjustmentForCenteredExpressions(const long) const", prefs.Tag()));
+    return 0;
+  }
+  const auto word = [&prefs](int i) { return static_cast<int16_t>(prefs.Fields().words[i]); };
+  return (int32_t{Record().backSpace} - Record().frontSpace - word(0) + word(1)) / 2;
 }

@@ -20,6 +20,9 @@ class KivMeas : public KivMeasBase {
   // The host's key signature of the measure on a staff (the flag asks for the concert key; the host is asked
   // with it inverted); without the flag the written key.
   uint16_t GetKeySig(int16_t staff, uint16_t concert = 0) const;
+  // The same of a measure by its number, without its record (a walk that wants only the key asks the host
+  // once).
+  static uint16_t KeySigOf(int16_t measure, int16_t staff, uint16_t concert = 0);
 
   // The measure's own time signature (abbreviated when it is 4/4 or 2/2 and the document abbreviates common
   // or cut time).
@@ -82,6 +85,24 @@ class KivMeas : public KivMeasBase {
   // or else the measure of that plain number. Answers 1, or 0 (wrapper unchanged) when the text names no
   // measure. Defined with the number regions (KivMeasFromText.cpp).
   uint32_t SetFromMeasureText(const char16_t* text, uint64_t length);
+
+  // Assigns a definition to the measure on a staff (0: no staff), at position 0 with the offsets given,
+  // shown, its fixed-size text kept in place (KivScoreExpr::AdjustForFixedSizeText). An equal assignment
+  // already in the measure on that staff is saved again as it is instead, so that the measure keeps one.
+  // Answers the definition, or 0 with a save error pending. Defined with the assignments
+  // (entries/KivMeasCreateNewExp.cpp).
+  uint16_t CreateNewExp(uint16_t definition, int16_t staff, int32_t x = 0, int32_t y = 0) const;
+  // The same for a text: a text expression definition of the category (0: none) holding the text behind the
+  // commands of the font (number, size, effects), its alignment type (placement; justification centre for
+  // types 4 and 5, right for 6, else left). An equal definition of the same category is used when there is
+  // one, else the new one is created; a definition outside the category is never taken into it. Answers
+  // the definition assigned, or 0 with an error pending.
+  uint16_t CreateNewExp(int16_t staff, const char16_t* text, uint16_t font, uint16_t size, uint16_t effects,
+                        int16_t alignment, int32_t x, int32_t y, uint16_t category) const;
+  // Half of what moves an expression centred on the measure off its middle: (the measure's back space -
+  // its front space - the first word of the notes-and-rests preferences + their second word) / 2, truncated
+  // toward zero; 0 with a load error pending when the preferences can't be read.
+  int32_t AdjustmentForCenteredExpressions() const;
 };
 
 // A staff's own time and key in a measure ("LFDS").

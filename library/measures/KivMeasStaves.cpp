@@ -18,7 +18,6 @@ constexpr std::size_t kKeyOverrideOffset = 14;
 constexpr uint16_t kMeasureHidesKey = 0x0020;      // flags12
 constexpr uint16_t kMeasureAlwaysShowsKey = 0x0800;  // flags14
 constexpr uint16_t kStaffHidesKey = 0x0020;        // staff flags22
-constexpr uint16_t kStaffKeyless = 0x0001;         // staff flags132
 constexpr uint32_t kToTheEnd = 0x7FFFFFFF;
 
 // The key of a staff in a measure as a number of sharps (negative: flats); 0 for a keyless measure (unless

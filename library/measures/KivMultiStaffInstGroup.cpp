@@ -32,7 +32,8 @@ uint16_t KivMultiStaffInstGroup::CacheSlots() {
   return 1;
 }
 
-int32_t KivMultiStaffInstGroup::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
+int32_t KivMultiStaffInstGroup::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer,
+                                                             int32_t size) {
   if (id == kSlotsDependent) {
     if (buffer != nullptr && size > 0)
       std::memcpy(buffer, &slots_, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof slots_));
@@ -47,7 +48,7 @@ int32_t KivMultiStaffInstGroup::GetSerializedDependentStruct(int16_t id, uint16_
 }
 
 uint16_t KivMultiStaffInstGroup::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
-                                                             int32_t size) {
+                                                              int32_t size) {
   if (id == kSlotsDependent) {
     if (data != nullptr && size > 0)
       std::memcpy(&slots_, data, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof slots_));
@@ -66,4 +67,43 @@ uint16_t KivMultiStaffInstGroup::PutSerializedDependentStruct(int16_t id, uint16
     return 1;
   }
   return 0;
+}
+
+uint16_t KivMultiStaffInstGroupSlotsGetter::PutSerializedDependentStruct(int16_t id, uint16_t version,
+                                                                         const void* data, int32_t size) {
+  if (id == kGroupDependent) return 1;
+  return KivMultiStaffInstGroup::PutSerializedDependentStruct(id, version, data, size);
+}
+
+uint16_t KivMultiStaffInstGroupSlotsAttributesPutter::Load() {
+  active_ = 0;
+  if (KivMultiStaffInstGroupBase::Load()) {
+    active_ = Record().group != 0 ? 1 : 0;
+    group_ = KivStaffGroup(0, static_cast<int16_t>(Record().group));
+    if (!active_ || group_.Load()) return CacheSlots();
+  }
+  active_ = 0;
+  Reset(0);
+  return 0;
+}
+
+uint16_t KivMultiStaffInstGroupSlotsAttributesPutter::PutSerializedDependentStruct(int16_t id,
+                                                                                   uint16_t version,
+                                                                                   const void* data,
+                                                                                   int32_t size) {
+  if (!IsLoaded() || !active_) return 0;
+  if (id != kGroupDependent)
+    return KivMultiStaffInstGroup::PutSerializedDependentStruct(id, version, data, size);
+  const uint32_t bytes = KivDependentBytes(size);
+  if (bytes < KivSerializableObject::kHeaderBytes) return 1;
+  // The group's own staves, slots and measures stay.
+  const EDTGroupSpec own = group_.Record();
+  const uint16_t startSlot = group_.StartSlot();
+  const uint16_t endSlot = group_.EndSlot();
+  if (!PutSerialized(group_, data, bytes)) return 0;
+  group_.SetStaves(own.firstStaff, own.lastStaff);
+  group_.SetSlots(startSlot, endSlot);
+  group_.Record().startMeasure = own.startMeasure;
+  group_.Record().endMeasure = own.endMeasure;
+  return 1;
 }

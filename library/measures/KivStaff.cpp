@@ -404,3 +404,9 @@ uint16_t KivStaff::PutField(int16_t field, uint16_t storedVersion, const void* d
       return 0;
   }
 }
+
+uint16_t KivStaffNamePutter::PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) {
+  if (field >= kFieldFullName && field <= kFieldAbbreviatedNamePos)
+    return IsLoaded() ? KivStaff::PutField(field, storedVersion, data, size) : 0;
+  return field == kFieldRecord || (field >= kFieldFret && field <= kFieldFontName) ? 1 : 0;
+}

@@ -112,3 +112,14 @@ class KivStaff : public KivStaffBase {
   KivShapeNotes2012Base shapeNotes_[4];
   KivDrumStaffBase drum_;
 };
+
+// A staff that takes only the names and their positions from a stored staff's image (fields 2 to 5), and
+// only while it is loaded; the image's other fields are accepted and left alone, and putting an image keeps
+// the staff as it was loaded. Committed, it writes its names and their positions with the staff.
+class KivStaffNamePutter : public KivStaff {
+ public:
+  using KivStaff::KivStaff;
+
+  uint16_t PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) override;
+  void ClearForPut() override {}
+};

@@ -84,17 +84,21 @@ uint16_t KivStaffGroup::Create() {
   return 1;
 }
 
+uint16_t KivStaffGroup::ResolveSlotsToStaves() {
+  EDTGroupSpec& r = Record();
+  const auto last = static_cast<int16_t>(KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure());
+  if (r.startMeasure > last) return 0;
+  const uint16_t first = FX_SlotToInst(startSlot_, 0);
+  const uint16_t bottom = FX_SlotToInst(endSlot_, 0);
+  if (first == 0 || bottom == 0) return 0;
+  SetStaves(first, bottom);
+  if (r.endMeasure >= last) r.endMeasure = kGroupToTheEnd;
+  return 1;
+}
+
 uint16_t KivStaffGroup::Commit() {
   EDTGroupSpec& r = Record();
-  if (useSlots_) {
-    const auto last = static_cast<int16_t>(KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure());
-    if (r.startMeasure > last) return 0;
-    const uint16_t first = FX_SlotToInst(startSlot_, 0);
-    const uint16_t bottom = FX_SlotToInst(endSlot_, 0);
-    if (first == 0 || bottom == 0) return 0;
-    SetStaves(first, bottom);
-    if (r.endMeasure >= last) r.endMeasure = kGroupToTheEnd;
-  }
+  if (useSlots_ && !ResolveSlotsToStaves()) return 0;
   if (!KivCommitNameText(fullName_, r.fullName) || !KivCommitNameText(abbreviatedName_, r.abbreviatedName))
     return 0;
   return KivEnigmaData::Commit();
@@ -102,7 +106,8 @@ uint16_t KivStaffGroup::Commit() {
 
 uint16_t KivStaffGroup::Delete() {
   EDTGroupSpec& r = Record();
-  for (auto [name, id] : {std::pair{&fullName_, &r.fullName}, std::pair{&abbreviatedName_, &r.abbreviatedName}}) {
+  for (auto [name, id] :
+       {std::pair{&fullName_, &r.fullName}, std::pair{&abbreviatedName_, &r.abbreviatedName}}) {
     if (*id == 0 || !name->IsLoaded()) continue;
     if (!name->Delete()) return 0;
     *id = 0;
@@ -129,7 +134,8 @@ uint16_t KivStaffGroup::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache
     return 0;
   }
   if (std::memcmp(Record().appearance, group->Record().appearance, sizeof Record().appearance) != 0) return 0;
-  return fullName_.IsSameExact(group->fullName_, cache) && abbreviatedName_.IsSameExact(group->abbreviatedName_, cache)
+  return fullName_.IsSameExact(group->fullName_, cache) &&
+                 abbreviatedName_.IsSameExact(group->abbreviatedName_, cache)
              ? 1
              : 0;
 }

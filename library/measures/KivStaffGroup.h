@@ -49,10 +49,13 @@ class KivStaffGroup : public KivStaffGroupBase {
   uint16_t Load() override;
   // The next group of the same staff list: a walk never leaves its list (0 at its end, the list kept).
   uint16_t LoadNext() override;
-  // With the use-slots flag the staves are taken from the slots in the current view (0 when the start
-  // measure lies past the document's last measure or a slot has no staff; an end measure at or past the
-  // last measure becomes 32767); then the names (a name without text is no name: id 0) and the record.
+  // With the use-slots flag the staves are taken from the slots first (ResolveSlotsToStaves; 0 when it
+  // fails); then the names (a name without text is no name: id 0) and the record.
   uint16_t Commit() override;
+  // Maps a stored group into the current document by its slots: 0 when the start measure lies past the
+  // document's last measure or a slot has no staff in the current view's staff order; otherwise the staves
+  // are the staves at the slots, an end measure at or past the last measure becomes 32767 (to the end), 1.
+  uint16_t ResolveSlotsToStaves();
   // The names' text blocks (those loaded) go with the group.
   uint16_t Delete() override;
   uint16_t Cmper1() const override { return GroupId(); }

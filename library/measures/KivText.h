@@ -105,6 +105,10 @@ class KivText : public KivTextBase {
   // The font the text starts with, as a free-standing font record of the current document; answers
   // kLeadingFontTxt and kLeadingFontMus.
   uint16_t GetLeadingFont(KivFont& out) const;
+  // Puts the font at the start of the text: 0 when the leading font commands already set its number, size
+  // and effects (the text is left alone); else the text becomes the font's commands ("^font(name)^size(n)
+  // ^nfx(n)") followed by the text after its old leading commands, and the answer is 1.
+  uint16_t ReplaceLeadingFont(const KivFont& font);
 
  private:
   // The raw text's tag from the record's word 24.

@@ -140,6 +140,19 @@ uint16_t KivTextExpression::Commit() {
   return enclosure_.Commit();
 }
 
+uint16_t KivTextExpression::CommitNew() {
+  if (IsLoaded()) return Commit();
+  const uint16_t block = text_.Cmper1();
+  const uint16_t rawText = text_.RawText().Cmper1();
+  if (Commit()) return 1;
+  if (Cmper1() != kNone) KivEnigmaData::Delete();
+  if (text_.Cmper1() != block) text_.KivEnigmaData::Delete();
+  if (text_.RawText().Cmper1() != rawText) text_.RawText().Delete();
+  SetCmper1(static_cast<int16_t>(kNone));
+  Reset(0);
+  return 0;
+}
+
 uint16_t KivTextExpression::Create() {
   if (checkCategoryOnCreate_) {
     const uint16_t number = CategoryNumber();
@@ -288,4 +301,36 @@ uint16_t KivTextExpression::CacheSerializedDependentStruct(int16_t id, uint16_t 
     default:
       return 0;
   }
+}
+
+void KivTextExpression::InitForCategory(const KivMarkingCategory& category) {
+  SetCmper1(static_cast<int16_t>(kNone));
+  Reset(0);
+  SetSize(kFixedBytes);
+  SetCategoryID(static_cast<uint16_t>(category.Cmper1()));
+  EDTTextExpression2012& fixed = Fixed();
+  fixed.category |= kExpressionFontFromCategory | kExpressionPositionFromCategory;
+  // The category's position words, in the order the category keeps them.
+  const int16_t* positions = category.Record().positions;
+  fixed.justification = static_cast<uint16_t>(positions[0]);
+  fixed.placement = positions[1];
+  fixed.position16 = positions[2];
+  fixed.position24 = positions[3];
+  fixed.position32 = positions[4];
+  fixed.position30 = positions[5];
+}
+
+uint16_t KivTextExpression::FindIdenticalInCategory() {
+  const uint16_t category = CategoryNumber();
+  if (category == 0) {
+    KivTextExpression match;
+    return match.FindMatchingRecordInDocument(*this, 0) ? static_cast<uint16_t>(match.Cmper1()) : kNone;
+  }
+  KivTextExpression other(0);
+  while (other.LoadNextRecordOnly()) {
+    if (other.CategoryNumber() != category || !other.LoadTextAndEnclosure()) continue;
+    KivEnigmaCache cache(FX_GetCurrentEnigmaDocument(), 0, 0);
+    if (Compare(other, cache, 0)) return static_cast<uint16_t>(other.Cmper1());
+  }
+  return kNone;
 }

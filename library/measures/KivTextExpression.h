@@ -21,6 +21,8 @@
 #include "library/measures/KivEnclosure.h"
 #include "library/measures/KivText.h"
 
+class KivMarkingCategory;
+
 class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 38> {
  public:
   static constexpr uint32_t kTag = KivTag("TDOS");
@@ -72,6 +74,11 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   // The text block first (byte 0 becomes its number, or 0 without text), then the record (kept
   // kExpressionEnclosure), then the enclosure.
   uint16_t Commit() override;
+  // Commit for a new definition that leaves nothing behind when it fails: the records the refused commit
+  // made before it failed (the text block and its raw text, a definition the host made but could not give
+  // back) are deleted again, and the wrapper is an empty new definition. A loaded definition is committed as
+  // Commit does.
+  uint16_t CommitNew();
   // Refused (29999) unless no definition follows this one; else the enclosure, the text block and the
   // record.
   uint16_t Delete() override;
@@ -100,6 +107,8 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
   uint16_t LoadRecordOnly() override { return KivEnigmaVarLen::Load(); }
+  // For a definition whose record alone was loaded: its text block and enclosure.
+  uint16_t LoadTextAndEnclosure() { return LoadCompanions(nullptr); }
   // A cleared record: zeros, placement 3, position24 2.
   void Clear() override;
 
@@ -113,6 +122,22 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   // the measure's metrics: measured at systemScale, new staffScale); 0 without a leading font with effect
   // 0x40, for left justification, or for a scale of 0. Defined with the fonts (entries family).
   int32_t MeasureTextWidth(const EMeasureMetrics2014& scales) const;
+
+  // Makes this a new definition (number kNone, reset, the fixed part only) of the category: its number in
+  // the category word with the bits "font from the category" and "position from the category", and the
+  // category's six position words.
+  void InitForCategory(const KivMarkingCategory& category);
+  // The number of a definition of the current document equal to this one (the loose comparison): without
+  // a category any definition (KivEnigmaData::FindMatchingRecordInDocument), else the first of the same
+  // category; kNone when there is none.
+  uint16_t FindIdenticalInCategory();
+  // Whether the definition's category uses its staff list: 0 without a category; a category that doesn't
+  // load leaves a load error pending and answers 0.
+  uint16_t UsesStaffList() const;
+  // The first definition of the document described exactly "Stride: ignore grace notes" whose category uses
+  // no staff list: 1 with `out` holding it (also when its category doesn't load: the error is pending);
+  // none: 0 with `out` reset to a new definition.
+  static uint16_t FindIgnoreGraceNotesMarker(KivTextExpression& out);
 
  private:
   // The reference at byte 4 counts while kExpressionReferenceInUse is set and it is not 0.

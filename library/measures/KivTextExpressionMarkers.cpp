@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivTextExpression.h"
@@ -65,4 +66,33 @@ uint32_t KivTextExpression::MarkerFlags(uint32_t mask) const {
     if (Fixed().flags & kMarkerFlag) result |= kCategorySixFlag;
   }
   return result;
+}
+
+uint16_t KivTextExpression::UsesStaffList() const {
+  const uint16_t number = CategoryNumber();
+  if (number == 0) return 0;
+  KivMarkingCategory category(static_cast<int16_t>(number));
+  if (!category.Load()) {
+    KivException::Raise(
+        KivLoadEDataFailed("short __cdecl KivTextExpression::UsesStaffList(void) const", category.Tag()));
+    return 0;
+  }
+  return (category.Flags() & kCategoryUsesStaffList) ? 1 : 0;
+}
+
+uint16_t KivTextExpression::FindIgnoreGraceNotesMarker(KivTextExpression& out) {
+  const KivVarStringUtf16 marker("Stride: ignore grace notes");
+  out.SetCmper1(0);
+  out.Reset(0);
+  while (out.LoadNextRecordOnly()) {
+    if (out.Description() != marker.Text()) continue;
+    // The marker of a category with a staff list is passed over (the one without is Warble's).
+    if (!out.UsesStaffList()) {
+      out.LoadTextAndEnclosure();
+      return 1;
+    }
+  }
+  out.SetCmper1(static_cast<int16_t>(kNone));
+  out.Reset(0);
+  return 0;
 }

@@ -43,17 +43,18 @@ const Source kSources[] = {
 // (StaffPositions.h).
 const char* const kPreferences[] = {"AOfp", "DOfp", "BOfp", "bOfp", "pcfp", "ZOfp", "pgfp", "GOfp", "gOfp",
                                     "KOfp", "lOfp", "eOfp", "cmfp", "QOfp", "rOfp", "aOfp", "hOfp", "SOfp",
-                                    "sOfp", "TOfp", "tOfp", "uOfp", "PTfp", "iOfp", "ROfp"};
+                                    "sOfp", "TOfp", "tOfp", "uOfp", "PTfp", "iOfp", "ROfp", "LOfp"};
 constexpr int kLayers = 4;
 
 // The tie preferences' words that are not 0 (EDTTiePrefs26_2): the start's x of a tie drawn from its end
-// record, the end's x of a tie that goes on in the next system and the avoiding of seconds in chords; then
-// each placement type's default offsets (start x, start y, end x, end y; over above, under below).
+// record, the end's x of a tie that goes on in the next system, the avoiding of seconds in chords, and the
+// lengths up to which a tie is short (96) and from which it is long (288); then each placement type's
+// default offsets (start x, start y, end x, end y; over above, under below).
 struct Word {
   std::size_t offset;
   int16_t value;
 };
-const Word kTieWords[] = {{18, -12}, {20, 12}, {28, 1}};
+const Word kTieWords[] = {{18, -12}, {20, 12}, {28, 1}, {102, 96}, {130, 288}};
 constexpr std::size_t kTiePlacements = 54;
 const int16_t kTiePlacementOffsets[6][4] = {
     {6, 8, -6, 10},     // 0 over, inner
@@ -65,10 +66,13 @@ const int16_t kTiePlacementOffsets[6][4] = {
 };
 constexpr uint16_t kBeamThickness = 12;
 
+// The lyric preferences are of variable length, never below 80 bytes.
+constexpr std::size_t kLyricPrefsBytes = 80;
+
 void PutPreference(RecordStore& records, uint32_t tag, int32_t cmper1) {
   const RecordTag* known = FindRecordTag(tag);
   if (!known) return;
-  Bytes bytes(known->StoredSize(), 0);
+  Bytes bytes(known->StoredSize() != 0 ? known->StoredSize() : kLyricPrefsBytes, 0);
   auto word = [&](std::size_t offset, uint16_t value) {
     if (offset + 2 > bytes.size()) return;
     bytes[offset] = static_cast<uint8_t>(value);

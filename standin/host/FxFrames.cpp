@@ -8,6 +8,7 @@
 
 #include "standin/host/FxFunctions.h"
 #include "standin/host/Measures.h"
+#include "standin/host/PartFields.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
 
@@ -37,7 +38,9 @@ STANDIN_FX void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint
   header.staff = staff;
   header.measure = measure;
   header.layer = layer;
-  return host.Loaded().Hand(header, frame->entries);
+  EXTGF2005a* handed = host.Loaded().Hand(header, frame->entries);
+  if (handed) standin::ShowPartFields(*document, document->CurrentPart(), handed->entries, handed->entryCount);
+  return handed;
 }
 
 STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
@@ -66,9 +69,14 @@ STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
     if (entry.flags & kEntryNote) standin::OrderNotes(entry);
   }
   standin::Retime(document->Records(), entries);
-  // The host's numbers and times go back into the plug-in's frame.
-  if (const standin::Frame* saved = document->Frames().Put({staff, measure, layer}, std::move(entries)))
+  const int16_t part = document->CurrentPart();
+  const standin::Frame* stored = document->Frames().Find({staff, measure, layer});
+  standin::KeepPartFields(*document, part, entries, stored ? &stored->entries : nullptr);
+  // The host's numbers and times go back into the plug-in's frame, as the view shows them.
+  if (const standin::Frame* saved = document->Frames().Put({staff, measure, layer}, std::move(entries))) {
     std::copy(saved->entries.begin(), saved->entries.end(), array);
+    standin::ShowPartFields(*document, part, array, static_cast<int16_t>(saved->entries.size()));
+  }
   return 1;
 }
 

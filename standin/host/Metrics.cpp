@@ -119,7 +119,7 @@ std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, ui
 
 EMeasureMetrics2014 MeasureMetricsOf(const MeasurePlace& place) {
   EMeasureMetrics2014 metrics{};
-  metrics.lineFlags = 1;
+  metrics.lineFlags = place.system;  // the line the measure is drawn on
   metrics.viewReduction = 10000;
   metrics.width = static_cast<int16_t>(place.width);
   metrics.systemScale = place.systemScale;

@@ -15,6 +15,9 @@
 // highest point. The ends of the smart shapes attached to an entry are among its attachment points too
 // (Metrics.cpp: AddShapeEnds), each with a second point that shows which way the shape leaves the end.
 //
+// The measure metrics' first word names the line the measure is drawn on: its staff system's number (so
+// that two measures' words are equal when they are drawn on one line).
+//
 // Scale: a staff is drawn at its system's percentage times its own in that system (its enduction, "PLtd";
 // 100 without one). The measure metrics give the system's as the first scale and the staff's as the second
 // (ten-thousandths); the entry metrics give their rectangles, horizontal positions, widths and attachment

@@ -160,6 +160,7 @@ const RecordTag kTags[] = {
     {Tag("lbxt"), "raw text of a text block", kPref, {{kV, 0}}, kShared},
     {Tag("ssxt"), "raw text of a custom line", kPref, {{kV, 0}}, kShared},
     {Tag("mbxt"), "raw text of a bookmark's name", kPref, {{kV, 0}}, kShared},
+    {Tag("ifxt"), "raw text of the file information", kPref, {{kV, 0}}, kShared},
     {Tag("evxt"), "lyric text of a verse", kPref, {{kV, 0}}, kShared},
     {Tag("hcxt"), "lyric text of a chorus", kPref, {{kV, 0}}, kShared},
     {Tag("esxt"), "lyric text of a section", kPref, {{kV, 0}}, kShared},
@@ -183,6 +184,7 @@ const RecordTag kTags[] = {
     {Tag("QOfp"), "music-spacing preferences", kPref, {{0x09000000, 38}, {kV, 38}}, kShared},
     {Tag("rOfp"), "note and rest preferences", kPref, {{kV, 90}}, kShared},
     {Tag("aOfp"), "page-format preferences", kPref, {{kV, 112}}, kShared},
+    {Tag("LOfp"), "lyric preferences (variable length)", kPref, {{kV, 0}}, kShared},
     {Tag("iOfp"), "piano-brace preferences", kPref, {{0x09000000, 46}}, kShared},
     {Tag("ROfp"), "repeat and ending preferences", kPref, {{0x09000000, 78}}, kShared},
     {Tag("hOfp"), "smart-shape preferences", kPref, {{kV, 458}}, kShared},
@@ -200,7 +202,8 @@ const RecordTag kTags[] = {
     {Tag("MIde"), "articulation", kEntry, {{kV, 14}}, kShared},
     {Tag("USde"), "custom stem (up)", kEntry, {{kV, 10}}, kShared},
     {Tag("lsde"), "custom stem (down)", kEntry, {{kV, 10}}, kShared},
-    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kShared},
+    // A part's own position adjustment and frozen stem of an entry (PartFields.h): each view its own.
+    {Tag("PEde"), "entry part field", kEntry, {{kV, 10}}, kPerView},
     {Tag("ELde"), "lyric entry information", kEntry, {{kV, 10}}, kShared},
     {Tag("Bsde"), "secondary beam break", kEntry, {{kV, 10}}, kShared},
     {Tag("xEde"), "smart-shape entry mark", kEntry, {{kV, 10}}, kShared},
@@ -213,8 +216,16 @@ const RecordTag kTags[] = {
     {Tag("Cnde"), "percussion note code", kEntry, {{kV, 10}}, kShared},
     {Tag("sT\3E"), "tie alteration", kEntry, {{kV, 30}}, kShared},
     {Tag("eT\3E"), "tie alteration (tie end)", kEntry, {{kV, 30}}, kShared},
-    {Tag("HB\2E"), "beam alteration (up stem)", kEntry, {{kV, 20}}, kShared},
-    {Tag("LB\2E"), "beam alteration (down stem)", kEntry, {{kV, 20}}, kShared},
+    // Beam and stem alterations: a linked part may keep its own version.
+    {Tag("HB\2E"), "beam alteration (up stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("LB\2E"), "beam alteration (down stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("Hb\2E"), "secondary beam alteration (up stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("Lb\2E"), "secondary beam alteration (down stem)", kEntry, {{kV, 20}}, kLinked},
+    {Tag("TSde"), "stem alteration", kEntry, {{kV, 10}}, kLinked},
+    {Tag("tSde"), "stem alteration under a beam", kEntry, {{kV, 10}}, kLinked},
+    {Tag("EvdS"), "lyric syllable of a verse", kEntry, {{kV, 20}}, kShared},
+    {Tag("HcdS"), "lyric syllable of a chorus", kEntry, {{kV, 20}}, kShared},
+    {Tag("EsdS"), "lyric syllable of a section", kEntry, {{kV, 20}}, kShared},
 };
 
 }  // namespace

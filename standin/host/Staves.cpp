@@ -69,6 +69,7 @@ EDTStaffSpec2014 DefaultStaff() {
   staff.restPositions[2] = -4;
   staff.restPositions[3] = -4;
   staff.reference = -4;
+  staff.lines = 5;
   return staff;
 }
 

@@ -24,8 +24,8 @@ void SetStaffList(Document& document, uint16_t list, const std::vector<uint16_t>
 // A staff list entry with the host's defaults: the whole piece, `distance` below the first staff.
 EDTInstrumentUsed StaffListEntry(uint16_t staff, int32_t distance);
 
-// The staff record (a new staff: notation 0x2000, every layer shown; its entries form beam groups; treble
-// clef; rests on the middle line, a whole rest hanging from the fourth line; the middle line its reference
+// The staff record (a new staff: notation 0x2000, every layer shown; five lines; its entries form beam
+// groups; treble clef; rests on the middle line, a whole rest hanging from the fourth line; the middle line its reference
 // position).
 EDTStaffSpec2014 DefaultStaff();
 

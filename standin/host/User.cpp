@@ -41,6 +41,18 @@ uint16_t User::AnswerSelection(SelectionRequest& request) {
   return script(request);
 }
 
+void User::OnFontDialog(std::function<uint16_t(FontRequest&)> script) {
+  fontScripts_.push_back(std::move(script));
+}
+
+uint16_t User::AnswerFont(FontRequest& request) {
+  fontsSeen_.push_back(request.sample);
+  if (fontScripts_.empty()) return 0;
+  std::function<uint16_t(FontRequest&)> script = std::move(fontScripts_.front());
+  fontScripts_.pop_front();
+  return script(request);
+}
+
 void User::HoldShift(bool down) {
   platform::HoldKey(VK_SHIFT, down);
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "library/host/KivEntryRecords.h"
 #include "platform/windows.h"
 
 namespace standin {
@@ -22,6 +24,14 @@ struct SelectionRequest {
   void* item;
   uint16_t* out;
   void* further;
+};
+
+// The host's font dialog (FX_FontDialog_UTF16) as the user meets it: the font record (number, size,
+// effects), which the user changes before confirming, and the sample text.
+struct FontRequest {
+  HWND owner;
+  EEnigmaFont* font;
+  std::u16string sample;
 };
 
 class User {
@@ -46,6 +56,13 @@ class User {
   // The kinds of the selection dialogs the user saw, oldest first.
   const std::vector<uint16_t>& SelectionDialogsSeen() const { return selectionsSeen_; }
 
+  // What the user does in the next font dialog of the host: changes the request's font and answers nonzero
+  // to confirm (0: cancelled). Without a script the user cancels.
+  void OnFontDialog(std::function<uint16_t(FontRequest&)> script);
+  uint16_t AnswerFont(FontRequest& request);
+  // The font dialogs the user saw (their sample texts), oldest first.
+  const std::vector<std::u16string>& FontDialogsSeen() const { return fontsSeen_; }
+
   // Holds the Shift key down (or lets it go).
   void HoldShift(bool down);
 
@@ -57,6 +74,8 @@ class User {
   std::deque<std::pair<uint16_t, std::function<void(DialogUser&)>>> dialogScripts_;
   std::deque<std::function<uint16_t(SelectionRequest&)>> selectionScripts_;
   std::vector<uint16_t> selectionsSeen_;
+  std::deque<std::function<uint16_t(FontRequest&)>> fontScripts_;
+  std::vector<std::u16string> fontsSeen_;
 };
 
 }  // namespace standin

@@ -17,10 +17,12 @@
 //      extra alteration) as 16-bit words: the scale steps, tonal centre, divisions and step positions of keys
 //      in that format, the pitch transposed every way in each, and the whole nonstandard key's own image put
 //      into a new one.
-//   bit 2: tie records of entries 7 and 8 (both ends, incis 0 and 1) and a tuplet of each: each note's ties
-//      are read (direction, the placement types of both ends for each direction, the preferences' offsets
-//      and codes of each type, where the end lies in its own direction), the tuplets' spans, compared both
-//      ways.
+//   bit 2: tie records of entries 7 and 8 (both ends, incis 0 and 1) and a tuplet of each, then a smart
+//      shape (1) and a smart-shape mark on each entry, and staff 1's two line words: each note's ties are
+//      read (direction, the placement types of both ends for each direction, the preferences' offsets and
+//      codes of each type, where the end lies in its own direction, how long the tie is drawn, whether the
+//      note lies inside the staff, the slurs at both ends with and without chasing, both ends stored from
+//      the default), the tuplets' spans, compared both ways.
 // The document has three staves, three measures, a text expression and the chord tied to the next; whatever
 // a run writes, it is put back after it.
 #include <cstddef>
@@ -47,6 +49,7 @@
 #include "library/measures/KivKeyPitch.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/RecordStore.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/fuzz/FuzzWorld.h"
@@ -235,6 +238,14 @@ void TiesAndTuplets(kivfuzz::Input& input) {
     }
     Store(input, tags::kTuplet, {entry, -1, 0}, 40);
   }
+  Store(input, tags::kSmartShape, {1, -1, 0}, 100);
+  for (int32_t entry : {7, 8}) Store(input, KivTag("xEde"), {entry, -1, 0}, 12);
+  standin::RecordStore& records = kivfuzz::WorldDocument().Records();
+  if (auto staff = standin::ReadRecord<EDTStaffSpec2014>(records, tags::kStaff, {1, -1, 0})) {
+    staff->lineFlags = input.Word();
+    staff->lines = input.Word();
+    standin::WriteRecord(records, tags::kStaff, {1, -1, 0}, *staff);
+  }
   KivTGFPtr frame(1, 1, 0);
   for (int16_t index : {0, 1}) {
     KivEntryPtr entry = frame.EntryAt(index);
@@ -255,6 +266,25 @@ void TiesAndTuplets(kivfuzz::Input& input) {
           tie.OffsetTypeFlag(type, end, 1, 1);
         }
         tie.CrossesSystem(1);
+        tie.Length(1);
+        tie.Length(0);
+        tie.IsInsideStaff();
+        for (uint16_t chase : {0, 1}) {
+          for (uint16_t other : {0, 1}) {
+            KivNotePtr anchor;
+            if (tie.FindSlurStart(chase, other, anchor) && !anchor.Note())
+              kivfuzz::Broken("a slur start was found without its note");
+            if (tie.FindSlurEnd(chase, other, anchor) && !anchor.Note())
+              kivfuzz::Broken("a slur end was found without its note");
+          }
+        }
+        int32_t startType = 0, endType = 0;
+        tie.PlacementTypes(&startType, &endType, 1);
+        const int16_t deltas[4] = {0, 0, 0, 0};
+        tie.StoreOffsets(startType, endType, deltas, 1, 1);
+        if ((startType >= 0 && startType < 6 && tie.Record().startOffsetFlags != 0) ||
+            (endType >= 0 && endType < 6 && tie.Record().endOffsetFlags != 0))
+          kivfuzz::Broken("an end stored on its default kept offsets of its own");
       }
     }
   }

@@ -13,6 +13,10 @@
 //     host.
 //   bit 6 (bits 0 and 3-5 then unread): a staff style, with its name texts, fret instrument, name positions,
 //     shape notes and their attributes, drum staff and font.
+//   bit 7 (the others then unread but bits 0-2): a metatool, bits 0-2 picking the tool (articulation,
+//     clef, expression, key signature, smart shape, staff style, time signature, tuplet), with the item it
+//     carries: put over key 3 and committed; read again, one whose item is there must be the same as the
+//     one committed, both ways, and give its image.
 //   bit 1 clear: PutSerialized into a new definition; with bit 2 it is then committed, compared with itself
 //     loaded, and its image made again.
 //   bit 1 set: PutSerializedToCache into a cache of stored images, under a number, then copied from there
@@ -32,6 +36,7 @@
 #include "library/entries/KivArticulationDefinition.h"
 #include "library/entries/KivCustomLineDefinition.h"
 #include "library/entries/KivFont.h"
+#include "library/entries/KivMetatool.h"
 #include "library/enigma/KivDoc.h"
 #include "library/measures/KivClef.h"
 #include "library/measures/KivMarkingCategory.h"
@@ -140,8 +145,50 @@ void Run(const uint8_t* image, uint32_t size, uint8_t how) {
     Put<Definition>(image, size, (how & 4) != 0);
 }
 
+template <typename Tool>
+void Metatool(const uint8_t* image, uint32_t size) {
+  Tool tool(3);
+  if (!tool.PutAndCommitSerialized(image, size, 1, 1, 1, nullptr, 0, 0xFFFF, 0)) return;
+  Tool loaded(3);
+  uint16_t declined = 0;
+  const uint32_t needed = loaded.LoadAndGetSerialized(nullptr, 0, 0, &declined);
+  if (declined || needed == 0) return;
+  std::vector<uint8_t> again(needed);
+  loaded.Reset(0);
+  if (loaded.LoadAndGetSerialized(again.data(), needed, 0, nullptr) != needed)
+    kivfuzz::Broken("a metatool's image changed its size");
+  KivEnigmaCache cache(kivfuzz::WorldDocument().Id(), 0, 0);
+  if (!tool.IsSame(loaded, cache) || !loaded.IsSame(tool, cache))
+    kivfuzz::Broken("a committed metatool was not the same as itself read again");
+}
+
+void RunMetatool(uint8_t which, const uint8_t* image, uint32_t size) {
+  switch (which & 7) {
+    case 0:
+      return Metatool<KivArticulationMetatool>(image, size);
+    case 1:
+      return Metatool<KivClefMetatool>(image, size);
+    case 2:
+      return Metatool<KivExpressionMetatool>(image, size);
+    case 3:
+      return Metatool<KivKeySigMetatool>(image, size);
+    case 4:
+      return Metatool<KivSmartShapeMetatool>(image, size);
+    case 5:
+      return Metatool<KivStaffStyleMetatool>(image, size);
+    case 6:
+      return Metatool<KivTimeSigMetatool>(image, size);
+    default:
+      return Metatool<KivTupletMetatool>(image, size);
+  }
+}
+
 void RunOne(uint8_t how, const uint8_t* image, std::size_t length) {
   const auto bytes = static_cast<uint32_t>(length);
+  if (how & 128) {
+    RunMetatool(how, image, bytes);
+    return;
+  }
   if (how & 64) {
     Run<KivStaffStyle>(image, bytes, how);
     return;

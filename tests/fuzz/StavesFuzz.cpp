@@ -5,7 +5,10 @@
 //   bits 0-1: 0 a staff (staff 2), 1 a staff group, 2 a multi-staff instrument, 3 a staff-list entry
 //   bit 2 clear: the rest is an image, put into the object (bit 3: into a cache of stored images instead,
 //     then taken from there); the object's own image is then made and put into a second one, which must
-//     come out the same (record, names, slots); with bit 4 the object is committed and read again.
+//     come out the same (record, names, slots); with bit 4 the object is committed and read again. With
+//     bit 5 a staff's image goes into a staff that takes only the names (whose record must stay as it was),
+//     and an instrument's image gives its slots and puts its group's names into the instrument at them
+//     (whose group must keep its staves and measures).
 //   bit 2 set: the kind's records from the input: a staff record (the next byte gives its size, 0 to 159
 //     bytes, where the host's has 136), a group record (kinds 1 and 2: 0 to 47 bytes of 36) and a
 //     multi-staff instrument (12 bytes), or a staff style (kind 3: 0 to 319 bytes in steps of two, of 296);
@@ -133,7 +136,25 @@ void ReadNames(KivStaff& staff, uint16_t capacity) {
   staff.DisplayName();
 }
 
+// Only the names of a stored staff, committed: the staff's own fields stay.
+void StaffNames(const uint8_t* image, uint32_t size) {
+  KivStaffNamePutter staff(kStaff);
+  if (!staff.Load()) return;
+  const EDTStaffSpec2014 before = staff.Record();
+  if (!PutSerialized(staff, image, size) || !staff.Commit()) return;
+  KivStaff loaded(kStaff);
+  if (!loaded.Load()) return;
+  EDTStaffSpec2014 after = loaded.Record();
+  after.fullName = before.fullName;
+  after.abbreviatedName = before.abbreviatedName;
+  if (std::memcmp(&after, &before, sizeof after) != 0) kivfuzz::Broken("a staff that takes names changed");
+}
+
 void StaffImage(const uint8_t* image, uint32_t size, uint8_t how) {
+  if (how & 32) {
+    StaffNames(image, size);
+    return;
+  }
   if (how & 8) {
     KivEnigmaCache images(KivEnigmaCache::kImagesDocument, 0, 0);
     KivStaff cached(kCachedNumber);
@@ -184,7 +205,27 @@ void GroupImage(const uint8_t* image, uint32_t size, uint8_t how) {
   a.IsMultiStaffInstrumentGroup();
 }
 
+// A stored instrument's slots, and its group's names put into the instrument of the world at them.
+void InstrumentGroupNames(const uint8_t* image, uint32_t size) {
+  KivMultiStaffInstGroupSlotsGetter slots(0);
+  if (!PutSerialized(slots, image, size)) return;
+  KivMultiStaffInstGroupSlotsAttributesPutter instrument(kInstrument);
+  if (!instrument.Load()) return;
+  const EDTGroupSpec before = instrument.Group().Record();
+  if (!PutSerialized(instrument, image, size) || !instrument.Commit()) return;
+  KivStaffGroup group(0, static_cast<int16_t>(instrument.Group().GroupId()));
+  if (!group.Load()) return;
+  const EDTGroupSpec& after = group.Record();
+  if (after.firstStaff != before.firstStaff || after.lastStaff != before.lastStaff ||
+      after.startMeasure != before.startMeasure || after.endMeasure != before.endMeasure)
+    kivfuzz::Broken("an instrument's group that took names changed its staves or measures");
+}
+
 void InstrumentImage(const uint8_t* image, uint32_t size, uint8_t how) {
+  if (how & 32) {
+    InstrumentGroupNames(image, size);
+    return;
+  }
   if (how & 8) {
     KivEnigmaCache images(KivEnigmaCache::kImagesDocument, 0, 0);
     KivMultiStaffInstGroup cached(kCachedNumber);

@@ -55,6 +55,7 @@ std::vector<std::pair<std::string, int64_t>> CallEveryBinding() {
       {"FX_EnableDlgItem", FX_EnableDlgItem(none, 1, 1)},
       {"FX_EndDialog", FX_EndDialog(none)},
       {"FX_ExecuteMenuItem", FX_ExecuteMenuItem(1)},
+      {"FX_FontDialog_UTF16", FX_FontDialog_UTF16(none, fontState, u"x", 0, 0)},
       {"FX_FontNameToNum_UTF16", FX_FontNameToNum_UTF16(u"x")},
       {"FX_FontNumToName_UTF16", FX_FontNumToName_UTF16(0, text, 512)},
       {"FX_GetCurERegions", FX_GetCurERegions(&unused, &region, &region)},

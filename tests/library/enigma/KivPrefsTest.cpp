@@ -37,8 +37,12 @@ class KivPrefsTest : public kivtest::RecordTest {
     return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
   }
 
+  // A library word that stands for the host word at `offset` negated (1 for 0, else 0).
+  static constexpr int Not(int offset) { return -2 - offset; }
+
   // A pseudo-preference class over one host record: which host word each library word stands for (-1:
-  // none). Load takes the mapped words and leaves the others; Commit writes the mapped words only.
+  // none; Not(offset): negated). Load takes the mapped words and leaves the others; Commit writes the
+  // mapped words only.
   template <typename Prefs>
   void CheckWordMap(uint32_t tag, std::size_t size, const std::vector<int>& map) {
     const std::string name = standin::TagText(tag);
@@ -46,13 +50,16 @@ class KivPrefsTest : public kivtest::RecordTest {
     Prefs prefs;
     for (auto& word : prefs.Fields().words) word = 0xEEEE;
     ASSERT_EQ(prefs.Load(), 1) << name;
-    for (std::size_t i = 0; i < map.size(); ++i)
-      EXPECT_EQ(prefs.Fields().words[i], map[i] < 0 ? 0xEEEE : 0x100 + map[i]) << name << " word " << i;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      const int expected = map[i] == -1 ? 0xEEEE : map[i] < -1 ? 0 : 0x100 + map[i];
+      EXPECT_EQ(prefs.Fields().words[i], expected) << name << " word " << i;
+    }
 
     Bytes expected = Numbered(size);
     for (std::size_t i = 0; i < map.size(); ++i) {
       prefs.Fields().words[i] = static_cast<uint16_t>(0xA000 + i);
       if (map[i] >= 0) expected = WithWord(expected, map[i], static_cast<uint16_t>(0xA000 + i));
+      if (map[i] < -1) expected = WithWord(expected, -2 - map[i], 0);
     }
     ASSERT_EQ(prefs.Commit(), 1) << name;
     EXPECT_EQ(kivtest::Stored(doc, tag, {0}), expected) << name;
@@ -116,6 +123,62 @@ TEST_F(KivPrefsTest, PseudoPreferencesTakeAndWriteTheirMappedWords) {
   CheckWordMap<KivBeamPrefs>(Tag("bOfp"), 16, {4, 6, 12, -1, 0, 8, 10, 2});
   CheckWordMap<KivClefPrefs>(Tag("ZOfp"), 18, {4, 6, 8, 10, 0, 2, 16, 12, 14});
   CheckWordMap<KivStemsPrefs>(Tag("sOfp"), 1810, {12, -1, 2, 4, 0, 6, 10, 8, 16});
+  CheckWordMap<KivLinesPrefs>(Tag("lOfp"), 34, {0, 2, 4, 6, 8, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, -1});
+  KivLinesPrefs lines;
+  ASSERT_EQ(lines.Load(), 1);
+  EXPECT_EQ(lines.LedgerLeft(), 0xA008) << "the ledger-line extents are words 8 and 9 (bytes 18 and 20)";
+  EXPECT_EQ(lines.LedgerRight(), 0xA009);
+}
+
+TEST_F(KivPrefsTest, TheDocumentOptionsTakeTheirWordsTheirWay) {
+  CheckWordMap<KivAcciPrefs>(Tag("AOfp"), 12, {0, 2, 8, 10, 4, 6});
+  CheckWordMap<KivGraceNotePrefs>(Tag("GOfp"), 12, {6, 2, 0, 10, 4, 8});
+  CheckWordMap<KivKeySigPrefs>(Tag("KOfp"), 24, {6, 10, 8, 12, 14, 2, 4, 0, 18, 20, 16, 22});
+  // 32-bit fields take two words; word 14 is the word at 6 negated.
+  CheckWordMap<KivBarlinePrefs>(Tag("BOfp"), 32,
+                                {20, 22, 28, 30, 18, 16, 24, 26, 12, 0, 2, 4, 8, 10, Not(6), 14});
+  CheckWordMap<KivTextPrefs>(Tag("TOfp"), 138,
+                             {6, 8, 10, 0, 2, 4, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36});
+  CheckWordMap<KivChordPrefs>(Tag("pcfp"), 34, {0, 2, 8, 10, 12, 14, 24, 26, 28, 30, 32, 4, 6, 20, 22});
+
+  // The negated word both ways: a host 0 is a 1, a stored 1 writes 0 and a stored 0 writes 1.
+  standin::Records(doc).Put(Tag("BOfp"), {0}, Bytes(32, 0));
+  KivBarlinePrefs barlines;
+  ASSERT_EQ(barlines.Load(), 1);
+  EXPECT_EQ(barlines.Fields().words[14], 1);
+  for (uint16_t stored : {1, 0}) {
+    barlines.Fields().words[14] = stored;
+    ASSERT_EQ(barlines.Commit(), 1);
+    EXPECT_EQ(Word(kivtest::Stored(doc, Tag("BOfp"), {0}), 6), stored == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(KivPrefsTest, TimeSignatureOptionsTakeWordsOfTwoRecords) {
+  standin::Records(doc).Put(Tag("uOfp"), {0}, Numbered(28)).Put(Tag("cmfp"), {0}, Numbered(322));
+  KivTimeSigPrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1);
+  const int from[26] = {26,  0,   24, 2,  4,  20, 16, 216, 218, 18,  220, 222, 22,
+                        204, 206, 14, 10, 12, 6,  8,  224, 226, 228, 230, 212, 214};
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(prefs.Fields().words[i], 0x100 + from[i]) << "word " << i;
+  for (int i = 0; i < 26; ++i) prefs.Fields().words[i] = static_cast<uint16_t>(0xB000 + i);
+  ASSERT_EQ(prefs.Commit(), 1);
+  for (int i = 0; i < 26; ++i) {
+    const Bytes stored = kivtest::Stored(doc, from[i] >= 200 ? Tag("cmfp") : Tag("uOfp"), {0});
+    EXPECT_EQ(Word(stored, static_cast<std::size_t>(from[i])), 0xB000 + i) << "word " << i;
+  }
+  EXPECT_EQ(Word(kivtest::Stored(doc, Tag("cmfp"), {0}), 202), 0x100 + 202) << "a word of neither";
+}
+
+TEST_F(KivPrefsTest, ChordOptionsAreStoredAsTheirWordsAlone) {
+  standin::Records(doc).Put(Tag("pcfp"), {0}, Numbered(34));
+  KivChordPrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1);
+  Bytes image(SerializedSize(prefs));
+  EXPECT_EQ(image.size(), 12u + 6u + 30u) << "one field: the structure, no version";
+  ASSERT_EQ(GetSerialized(prefs, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+  KivChordPrefs put;
+  ASSERT_EQ(PutSerialized(put, image.data(), static_cast<uint32_t>(image.size())), 1);
+  EXPECT_EQ(kivtest::BytesOf(put), kivtest::BytesOf(prefs));
 }
 
 TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
@@ -126,6 +189,11 @@ TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
   EXPECT_EQ(prefs.Fields().words[0], 5) << "nothing changes";
   EXPECT_EQ(prefs.Commit(), 0);
   EXPECT_EQ(standin::RecordOf(doc, Tag("bOfp"), {0}), nullptr);
+  doc.Records().Remove(Tag("lOfp"), standin::KeyOf(Tag("lOfp"), {0}));
+  KivLinesPrefs lines;
+  lines.SetLedgerExtents(7, 8);
+  EXPECT_EQ(lines.Commit(), 0);
+  EXPECT_EQ(standin::RecordOf(doc, Tag("lOfp"), {0}), nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivFont.h"
+#include "library/measures/KivText.h"
 #include "standin/host/Host.h"
+#include "standin/host/User.h"
 
 namespace {
 
@@ -53,6 +56,111 @@ TEST_F(KivFontTest, ACharacterBeyondTheBasicPlaneIsMeasuredAsASurrogatePair) {
   measured.clear();
   font.CodePointBounds(rectangle, 0x41);
   EXPECT_EQ(measured, std::vector<std::u16string>{u"A"});
+}
+
+class KivFontInDocument : public testing::Test {
+ protected:
+  void SetUp() override { host.NewDocument(); }
+  standin::Host host;
+};
+
+TEST_F(KivFontInDocument, ADescriptionNamesTheSizeTheFixedSizeAndTheFirstStyle) {
+  struct Case {
+    uint16_t effects;
+    const char16_t* expected;
+  } cases[] = {
+      {kFontEffectBold | kFontEffectItalic, u"Times 14 bold,..."},
+      {kFontEffectFixedSize | kFontEffectUnderline, u"Times 14 fixed underline"},
+      {kFontEffectStrikeout, u"Times 14 strikeout"},
+      {kFontEffectItalic | kFontEffectStrikeout | kFontEffectFixedSize, u"Times 14 fixed italic,..."},
+      {0, u"Times 14"},
+  };
+  KivFont font;
+  char16_t out[KivFont::kDescriptionUnits];
+  for (const Case& c : cases) {
+    font.Set(2, 14, c.effects);
+    EXPECT_EQ(std::u16string(font.Describe(u"Times", out)), c.expected) << c.effects;
+  }
+  // A name that leaves no room for the size is the description alone, cut to 1023 units; words that no
+  // longer fit are left out.
+  const std::u16string longName(1020, u'n');
+  EXPECT_EQ(std::u16string(font.Describe(longName.c_str(), out)), longName);
+  const std::u16string longer(1030, u'n');
+  EXPECT_EQ(std::u16string(font.Describe(longer.c_str(), out)), longer.substr(0, 1023));
+  font.Set(2, 14, kFontEffectFixedSize | kFontEffectBold | kFontEffectItalic);
+  const std::u16string name(1006, u'n');
+  EXPECT_EQ(std::u16string(font.Describe(name.c_str(), out)), name + u" 14 fixed bold");
+}
+
+TEST_F(KivFontInDocument, FontNamesAreAskedInTheFontsDocument) {
+  const uint16_t first = FX_GetCurrentEnigmaDocument();
+  standin::Document& other = host.NewDocument();
+  other.Fonts() = {u"Petrucci", u"Garamond"};
+  FX_SetCurrentEnigmaDocument(first);
+  char16_t name[KivFont::kNameUnits];
+  EXPECT_EQ(KivDoc(other.Id()).FontNumToName(2, name), 1);
+  EXPECT_EQ(std::u16string(name), u"Garamond");
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), first) << "the current document is put back";
+  EXPECT_EQ(KivDoc(other.Id()).FontNumToName(9, name), 0);
+  EXPECT_EQ(name[0], 0);
+  KivFont font;
+  font.Set(2, 12, 0);
+  EXPECT_EQ(std::u16string(font.Name(name)), u"Times New Roman") << "a record of the current document";
+}
+
+TEST_F(KivFontInDocument, ALeadingFontIsReplacedOnlyWhenItDiffers) {
+  KivText text(u"^font(Times New Roman)^size(12)^nfx(0)3");
+  KivFont font;
+  font.Set(2, 12, 0);
+  EXPECT_EQ(text.ReplaceLeadingFont(font), 0);
+  EXPECT_EQ(text.Text(), u"^font(Times New Roman)^size(12)^nfx(0)3");
+  font.Set(3, 10, kFontEffectFixedSize);
+  EXPECT_EQ(text.ReplaceLeadingFont(font), 1);
+  EXPECT_EQ(text.Text(), u"^font(Arial)^size(10)^nfx(64)3") << "the old commands are replaced";
+  font.Set(0, 9, 1);
+  KivText plain(u"7");
+  EXPECT_EQ(plain.ReplaceLeadingFont(font), 1);
+  EXPECT_EQ(plain.Text(), u"^font(Font0,0)^size(9)^nfx(1)7");
+}
+
+TEST_F(KivFontInDocument, TheFontDialogIsOneUndoableStepKeptOnlyWhenConfirmed) {
+  KivFont font;
+  font.Set(2, 12, 0);
+  host.TheUser().OnFontDialog([](standin::FontRequest& request) {
+    EXPECT_EQ(request.sample, u"(tr)");
+    *request.font = EEnigmaFont{3, 18, kFontEffectBold};
+    return uint16_t{1};
+  });
+  EXPECT_EQ(RunFontDialog(font, host.Window(), u"(tr)"), 1);
+  EXPECT_EQ(font.Number(), 3);
+  EXPECT_EQ(font.Points(), 18);
+  EXPECT_EQ(font.Effects(), kFontEffectBold);
+  EXPECT_EQ(host.KeptEdits(), std::vector<std::u16string>{u"Selection Dialog Create"});
+
+  // Cancelled: the edit too, and the font stays as it was.
+  host.TheUser().OnFontDialog([](standin::FontRequest& request) {
+    *request.font = EEnigmaFont{1, 9, 0};
+    return uint16_t{0};
+  });
+  EXPECT_EQ(RunFontDialog(font, host.Window(), u"x"), 0);
+  EXPECT_EQ(font.Points(), 18);
+  EXPECT_EQ(host.CancelledEdits(), std::vector<std::u16string>{u"Selection Dialog Create"});
+
+  // A dialog that leaves another document current: the caller's document is made current again; an error
+  // pending at the end cancels the step.
+  const uint16_t first = FX_GetCurrentEnigmaDocument();
+  const uint16_t second = host.NewDocument().Id();
+  FX_SetCurrentEnigmaDocument(first);
+  host.TheUser().OnFontDialog([second](standin::FontRequest&) {
+    FX_SetCurrentEnigmaDocument(second);
+    KivException::Raise(KivAppError("test", "pending"));
+    return uint16_t{1};
+  });
+  EXPECT_EQ(RunFontDialog(font, host.Window(), u"x"), 1);
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), first);
+  EXPECT_EQ(font.Points(), 18);
+  EXPECT_EQ(host.CancelledEdits().size(), 2u);
+  KivException::DiscardPending();
 }
 
 }  // namespace

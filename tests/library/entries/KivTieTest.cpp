@@ -1,7 +1,9 @@
 // Ties: which way a tie curves (fixed, by the entry, the layer, a second voice, the automatic rule on single
 // notes and in chords), the placement types of both ends, the preferences' offsets and the codes of
 // absolute offsets, moving an end and putting it back on the default, ties that cross a system break, the
-// position of a tie's end from the host's metrics, and the alteration records committed for both ends.
+// position of a tie's end from the host's metrics, the alteration records committed for both ends, both ends
+// stored at once (from the default too), how long a tie is drawn, whether its note lies inside the staff, and
+// the slurs found along a chain of ties.
 #include "library/entries/KivTie.h"
 
 #include <cstring>
@@ -15,7 +17,9 @@
 #include "library/layout/KivMetricsCache.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ constexpr std::size_t kStemsDiffer = 30;
 constexpr std::size_t kAfterSingleDot = 32;
 constexpr std::size_t kAfterDots = 34;
 constexpr std::size_t kBeforeAccidental = 36;
+constexpr std::size_t kInnerOverStartX = 54;
+constexpr std::size_t kInnerOverEndX = 58;
 
 class KivTieTest : public kivtest::EntryTest {
  protected:
@@ -412,6 +418,157 @@ TEST_F(KivTieTest, CommittedAlterationsFreezeTheOptionsAndKeepTheTieAndTheShared
   EXPECT_TRUE(kivtest::Stored(doc, KivTie::kEndTag, {2, 0}).empty());
   EXPECT_TRUE(frame.EntryRecord(1)->flags & kEntryTieDotAlterations);
   EXPECT_TRUE(frame.EntryRecord(1)->notes[0].flags & kNoteTieEnd) << "the tie stays";
+}
+
+TEST_F(KivTieTest, BothEndsStoredAtOnceFromWhereTheyAreOrFromTheDefault) {
+  Music("2:c5~ 2:~c5");
+  KivTGFPtr frame(1, 1, 0);
+  KivTie tie = TieAt(frame, 0);
+  EDTTieMods& record = tie.Record();
+  const int16_t moved[4] = {4, -2, 0, 3};
+  tie.StoreOffsets(0, 0, moved, 1, 0);
+  EXPECT_EQ((std::vector<int>{record.startX, record.startY, record.endX, record.endY}),
+            (std::vector<int>{10, 6, -6, 13}));
+  EXPECT_EQ(record.endOffsetFlags, kTieOffsetAbsolute | kTieOffsetForOver | 1);
+  tie.StoreOffsets(0, 0, moved, 1, 0);
+  EXPECT_EQ((std::vector<int>{record.startX, record.startY, record.endY}), (std::vector<int>{14, 4, 16}))
+      << "added to where they are";
+  tie.StoreOffsets(0, 0, moved, 1, 1);
+  EXPECT_EQ((std::vector<int>{record.startX, record.startY, record.endY}), (std::vector<int>{10, 6, 13}))
+      << "counted from the default";
+  const int16_t none[4] = {0, 0, 0, 0};
+  tie.StoreOffsets(0, 0, none, 1, 0);
+  EXPECT_EQ(record.startX, 10) << "no delta: nothing changes";
+  tie.StoreOffsets(0, 0, none, 1, 1);
+  EXPECT_EQ((std::vector<int>{record.startX, record.startY, record.startOffsetFlags, record.endX, record.endY,
+                              record.endOffsetFlags}),
+            (std::vector<int>{0, 0, 0, 0, 0, 0}))
+      << "no delta from the default: both ends follow the preferences again";
+  EXPECT_EQ(PendingText(), "");
+}
+
+TEST_F(KivTieTest, HowLongATieIsDrawn) {
+  // Measures 1-2 and 3-4 are the systems.
+  standin::Score score;
+  score.Measures(4).SystemBreak(3).Music(1, 1, "2:c5~ 2:~c5").Music(1, 2, "2:c5~ 2:~c5~").Music(1, 3, "1:~c5");
+  standin::Document& doc = Build(score);
+  // Where each entry's note and measure were drawn (EVPU at 100 %).
+  struct Drawn {
+    int32_t x, width, left, measureWidth;
+  };
+  const auto drawn = [](const KivEntryPtr& entry) {
+    EEntryMetrics metrics{};
+    EMeasureMetrics measure{};
+    EXPECT_EQ(entry.GetEntryMetrics(metrics, nullptr, &measure), 1);
+    Drawn out{metrics.notes[0].x, metrics.notes[0].width, 0, 0};
+    std::memcpy(&out.left, measure.bytes + 38, 4);
+    int16_t width = 0;
+    std::memcpy(&width, measure.bytes + 10, 2);
+    out.measureWidth = width;
+    return out;
+  };
+  KivTGFPtr first(1, 1, 0), second(1, 2, 0), third(1, 3, 0);
+  const Drawn a = drawn(first.EntryAt(0)), b = drawn(first.EntryAt(1)), c = drawn(second.EntryAt(1)),
+              d = drawn(third.EntryAt(0));
+  ASSERT_GT(b.x - a.x, 100);
+
+  // From the notehead's right edge to the next one's left edge, 6 EVPU off each: with both default x offsets
+  // equal, the distance less the head and 12.
+  SetPrefs(doc, kInnerOverStartX, 0);
+  SetPrefs(doc, kInnerOverEndX, 0);
+  EXPECT_EQ(TieAt(first, 0).Length(1), b.x - a.x - a.width - 12);
+  SetPrefs(doc, kInnerOverStartX, 6);
+  SetPrefs(doc, kInnerOverEndX, -6);
+  EXPECT_EQ(TieAt(first, 0).Length(1), b.x - a.x - a.width - 24) << "with the preferences' offsets";
+  EXPECT_EQ(TieAt(first, 0).Length(0), b.x - a.x - a.width - 24) << "scroll view at 100 %";
+  // Into the next system: to the end of its measure, with the measure's end allowance (24) and the
+  // preferences' x of a tie that goes on in the next system (12).
+  EXPECT_EQ(TieAt(second, 1).Length(1), c.left + c.measureWidth - (c.x + c.width) + (12 - 6) - 6 + 24);
+  // A tie-end record runs from its measure's start: with the x its start takes from the preferences (-12).
+  EXPECT_EQ(TieAt(third, 0, 0, 1).Length(1), d.x - d.left + (-6 + 12) - 6);
+  // Own offsets count as they are.
+  KivTie own = TieAt(first, 0);
+  own.Record().startOffsetFlags = kTieOffsetAbsolute;
+  own.Record().startX = 10;
+  EXPECT_EQ(own.Length(1), b.x - a.x - a.width - 6 - 10 - 6 - 6);
+  // A start moved past the end gives no length, not a wrapped-around long one.
+  own.Record().startX = 3000;
+  EXPECT_EQ(own.Length(1), 0);
+  EXPECT_EQ(PendingText(), "");
+
+  // A note the host doesn't draw has no metrics.
+  host.ShowLayer(0, false);
+  KivMetricsCache::Clear();
+  EXPECT_EQ(TieAt(first, 0).Length(1), 0);
+  EXPECT_NE(PendingText(), "");
+}
+
+TEST_F(KivTieTest, WhetherTheTiedNoteLiesInsideTheStaff) {
+  const struct {
+    const char* note;
+    uint16_t under;
+    uint16_t inside;
+  } cases[] = {
+      {"f5", 1, 1}, {"f5", 0, 0}, {"a5", 1, 1}, {"a5", 0, 0}, {"b5", 1, 0}, {"b4", 0, 1}, {"b4", 1, 1},
+      {"e4", 0, 1}, {"e4", 1, 0}, {"c4", 0, 1}, {"c4", 1, 0}, {"b3", 0, 0},
+  };
+  for (const auto& c : cases) {
+    Music(std::string("1:") + c.note + "~", std::string("1:~") + c.note);
+    KivTGFPtr frame(1, 1, 0);
+    KivTie tie = TieAt(frame, 0);
+    tie.Record().tieFlags = static_cast<uint16_t>(kTieDirectionFixed | (c.under ? kTieDirectionUnder : 0));
+    EXPECT_EQ(tie.IsInsideStaff(), c.inside) << c.note << (c.under ? " under" : " over");
+  }
+  // Custom lines: lines at 2 (upper bit 15), 0 and -2 (lower bits 0 and 1).
+  const struct {
+    uint16_t upper, lower;
+    const char* note;
+    uint16_t under;
+    uint16_t inside;
+  } custom[] = {
+      {0x8001, 0x3, "c5", 0, 1}, {0x8001, 0x3, "c5", 1, 0}, {0x8001, 0x3, "a4", 0, 0},
+      {0x8001, 0x3, "a5", 1, 1}, {0x8001, 0x3, "c6", 1, 1}, {0x8001, 0x3, "d6", 1, 0}, {0x0001, 0x4, "b4", 0, 0},
+      {0x0001, 0x0, "b4", 0, 0}, {0x0000, 0x0, "b4", 0, 0}, {0x0000, 0x1, "f5", 1, 0},
+  };
+  for (const auto& c : custom) {
+    standin::Document& doc = Music(std::string("1:") + c.note + "~", std::string("1:~") + c.note);
+    auto staff = *standin::ReadRecord<EDTStaffSpec2014>(doc.Records(), standin::tags::kStaff, {1, -1, 0});
+    staff.lineFlags = c.upper;
+    staff.lines = c.lower;
+    standin::WriteRecord(doc.Records(), standin::tags::kStaff, {1, -1, 0}, staff);
+    KivTGFPtr frame(1, 1, 0);
+    KivTie tie = TieAt(frame, 0);
+    tie.Record().tieFlags = static_cast<uint16_t>(kTieDirectionFixed | (c.under ? kTieDirectionUnder : 0));
+    EXPECT_EQ(tie.IsInsideStaff(), c.inside) << c.upper << " " << c.lower << " " << c.note;
+  }
+  EXPECT_EQ(KivTie().IsInsideStaff(), 0);
+  EXPECT_EQ(PendingText(), "");
+}
+
+TEST_F(KivTieTest, SlursFoundAtTheEndsOfATieAndAlongItsChain) {
+  // Entries 2, 3 and 4 tied in a chain; a slur from entry 4 into measure 2, another ending on entry 2.
+  standin::Document& doc = Music("4:c5@1 4:c5~@2 4:~c5~@3 4:~c5@4", "4:c5@5 4:d5@6 2:e5@7");
+  using kivtest::NoteShape;
+  standin::PutSmartShape(doc, NoteShape(1, 1, 1, 4, 2, 6));
+  standin::PutSmartShape(doc, NoteShape(0, 1, 1, 1, 1, 2));
+  KivTGFPtr frame(1, 1, 0);
+  KivTie first = TieAt(frame, 1), second = TieAt(frame, 2), lastEnd = TieAt(frame, 3, 0, 1);
+  KivNotePtr anchor;
+  EXPECT_EQ(first.FindSlurStart(0, 1, anchor), 0) << "no slur starts on the note the first tie reaches";
+  ASSERT_EQ(first.FindSlurStart(1, 1, anchor), 1) << "chased on to the third note";
+  EXPECT_EQ(anchor.EntryNumber(), 4u);
+  anchor = KivNotePtr();
+  ASSERT_EQ(second.FindSlurStart(0, 1, anchor), 1);
+  EXPECT_EQ(anchor.EntryNumber(), 4u);
+  EXPECT_EQ(second.FindSlurStart(1, 0, anchor), 0) << "none starts on or before its start note";
+  EXPECT_EQ(first.FindSlurEnd(0, 1, anchor), 1) << "a slur ends on the first tie's start note";
+  EXPECT_EQ(anchor.EntryNumber(), 2u);
+  EXPECT_EQ(lastEnd.FindSlurEnd(0, 1, anchor), 0) << "a tie-end record's start note only when chasing";
+  ASSERT_EQ(lastEnd.FindSlurEnd(1, 1, anchor), 1) << "chased back to the chain's first note";
+  EXPECT_EQ(anchor.EntryNumber(), 2u);
+  EXPECT_EQ(lastEnd.FindSlurStart(0, 0, anchor), 0);
+  EXPECT_EQ(lastEnd.FindSlurStart(0, 1, anchor), 1) << "a tie-end record's own note";
+  EXPECT_EQ(PendingText(), "");
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// Expression assignments: a staff-list assignment made as a group of records, a group deleted together, and
-// the measure-level copy of assignments (a group among them) within a document. (A copy into another
-// document that is refused leaves the definitions it made for its items: see KivMeasureItemsCopy.h.)
+// Marking categories made by name, text expression definitions made new, and expressions assigned to a
+// measure (on their own and with the definition of a text).
 #include <memory>
 
-#include "library/copy/KivMeasureItemsCopy.h"
-#include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
+#include "library/measures/KivMarkingCategory.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
-#include "standin/host/MeasureItems.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
@@ -15,76 +14,48 @@
 namespace kivtest::failures {
 namespace {
 
-constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
-
-// Three staves, four measures: text 1 ("Allegro", category 11) and text 2 (no category), staff list 1 of
-// staves 1 to 3 (staff 3 in the score only).
-standin::Document& WithDefinitions(standin::Host& host, int staves = 3) {
-  standin::Document& doc = standin::Score().Staves(staves).Measures(4).Music(1, 1, "1").Build(host);
-  standin::PutCategory(doc, 11, {.type = 4, .name = u"Tempo"});
-  standin::PutText(doc, 5, 9, u"Allegro");
-  EDTTextExpression2012 allegro = standin::TextExpression(5, 11);
-  allegro.flags = 0x0400;
-  standin::PutTextExpression(doc, 1, allegro, u"");
-  standin::PutTextExpression(doc, 2, standin::TextExpression(0, 0), u"");
-  standin::PutStaffList(doc, 1, {1, 2, 3}, {1, 2}, u"All");
+// Two staves of four measures with the default category 4, and category 7 with definition 1 ("3") in it.
+standin::Document& Expressions(standin::Host& host) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
+  standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text", .positions = {{1, 3, 0, 2, 0, 0}}});
+  standin::PutCategory(doc, 7, {.type = 7, .name = u"Meas Nums"});
+  standin::PutText(doc, 1, 1, u"^font(Arial)^size(12)^nfx(0)3");
+  standin::PutTextExpression(doc, 1, standin::TextExpression(1, 7), u"");
   return doc;
 }
 
-// Assignment of text 2 on list 1, group 4, one record per staff, in measure 2.
-void PutGroup(standin::Document& doc) {
-  for (int16_t staff : {1, 2, 3}) {
-    EDTScoreExpression2009 member = standin::Assignment(2, staff, 0);
-    member.group = 4;
-    member.staffList = 1;
-    standin::PutMeasureItem(doc, kAssignmentTag, 2, standin::AssignmentRecord(member));
-  }
-}
-
-// The copy's two regions.
-struct Copy {
-  KivRegion from;
-  KivRegion to;
-  explicit Copy(uint16_t) {}
-};
-
 KIV_FAILING_OPERATIONS(Expressions) {
   return {
-      {"KivScoreExpr_Commit_staffListGroup",
+      {"KivMarkingCategory_CreateWithName",
        [](standin::Host& host) -> Run {
-         WithDefinitions(host);
-         auto item = std::make_shared<KivScoreExpr>(3, -1);
-         item->Assignment().definition = 2;
-         item->Assignment().staffList = 1;
-         item->Assignment().staff = 2;
-         return [item] { return item->Commit(); };
-       }},
-      {"KivScoreExpr_Delete_group",
-       [](standin::Host& host) -> Run {
-         standin::Document& doc = WithDefinitions(host);
-         standin::PutMeasureItem(doc, kAssignmentTag, 2,
-                                 standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
-         PutGroup(doc);
-         auto item = std::make_shared<KivScoreExpr>(2, 2);
-         item->Load();
-         return [item] { return item->Delete(); };
-       }},
-      {"CopyMeasureItemsInRegion_expressionsWithinADocument",
-       [](standin::Host& host) -> Run {
-         standin::Document& doc = WithDefinitions(host);
-         standin::PutMeasureItem(doc, kAssignmentTag, 1,
-                                 standin::AssignmentRecord(standin::Assignment(1, 1, 1024)));
-         PutGroup(doc);
-         standin::PutMeasureItem(doc, kAssignmentTag, 4,
-                                 standin::AssignmentRecord(standin::Assignment(2, 1, 0)));
-         auto copy = std::make_shared<Copy>(doc.Id());
-         const EREGION from{0, 1, 1, 0, 0, 1, 2, KivRegion::kToMeasureEnd};
-         copy->from.Assign(&from);
-         const EREGION to{0, 1, 3, 0, 0, 1, 4, KivRegion::kToMeasureEnd};
-         copy->to.Assign(&to);
-         return [copy] {
-           return CopyMeasureItemsInRegion(copy->to, kMeasureItemExpressions, copy->from, nullptr, 0) ? 1 : 0;
+         Expressions(host);
+         return [] {
+           KivMarkingCategory category;
+           return category.CreateWithName(u"Vel Plug-In Data");
          };
+       }},
+      {"KivTextExpression_CommitNew",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto definition = std::make_shared<KivTextExpression>();
+         definition->Text().RawText().SetText(u"^font(Arial)^size(12)^nfx(0)4");
+         definition->SetDescription(u"four");
+         return [definition] {
+           KivTextExpression made(*definition);
+           return made.CommitNew();
+         };
+       }},
+      {"KivMeas_CreateNewExp",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto measure = std::make_shared<KivMeas>(2);
+         return [measure] { return measure->CreateNewExp(1, 2, 10, -20); };
+       }},
+      {"KivMeas_CreateNewExp_text",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto measure = std::make_shared<KivMeas>(3);
+         return [measure] { return measure->CreateNewExp(1, u"5", 3, 12, 0, 4, 0, 0, 7); };
        }},
   };
 }

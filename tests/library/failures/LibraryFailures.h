@@ -2,7 +2,8 @@
 // it should, then again for every call it made of every host function that can fail, with that one call
 // failing (LibraryFailuresTest.cpp). A plug-in calls these operations inside an edit it keeps, so each must
 // hold the rule by itself (docs/ARCHITECTURE.md, "An operation that fails changes nothing"):
-//   - answer 0: an error is pending and every record and frame of every open document is as before the run;
+//   - answer 0: an error is pending (or a question failed, whose answer read as "there is none") and every
+//     record and frame of every open document is as before the run;
 //   - answer 1: nothing is pending and the documents are as the run without the failure leaves them;
 //   - a second run on the same objects, after a run that answered 0, gives the whole result once: the
 //     documents as the run without the failure leaves them, nothing made twice;

@@ -255,7 +255,9 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
           << Diff(clean.after, outcome.after);
       continue;
     }
-    EXPECT_NE(outcome.pending, "") << what << ": answered failed without an error";
+    // A question's failing answer reads as "there is none": an operation whose 0 also says that there was
+    // nothing to do (no record of that key to delete) may answer it without an error.
+    EXPECT_TRUE(outcome.pending != "" || kQuestions.count(function)) << what << ": answered failed without an error";
     if (!undoable) continue;  // past the point of no return: what stays is the operation's exception
     EXPECT_TRUE(
         SameDocuments(Without(outcome.before, operation.mayStay), Without(outcome.after, operation.mayStay)))

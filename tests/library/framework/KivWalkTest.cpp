@@ -7,6 +7,7 @@
 #include "library/framework/Kiv.h"
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
+#include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/RecordAccess.h"
@@ -100,6 +101,21 @@ TEST_F(KivWalkTest, AMarkerMaskCollectsEachMeasuresMarkedExpressions) {
   ASSERT_EQ(unmarked.DoProcessDocument(&region, 4, 1, 1, 0, -1, 0, 0, &going), 1);
   EXPECT_EQ(unmarked.markers, "1: 2: 3: 4: 5: 6:") << "no mask, no markers";
   EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(KivWalkTest, TheDocumentDriverPassesAPlugInsFixedArgumentsToEachWalk) {
+  standin::PutTextExpression(doc, 1, standin::TextExpression(0, 0), u"Warble: skip");
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 4, standin::AssignmentRecord(standin::Assignment(1, 1, 0, 0)));
+  EREGION whole = standin::WholeDocumentRegion(doc);
+  walker.SetRegion(nullptr, &whole);
+  KivDriverArguments arguments;
+  arguments.mode = 4;
+  arguments.firstMeasure = 3;
+  arguments.markerMask = KivTextExpression::kWarbleSkip;
+  EXPECT_EQ(walker.ProcessAllOpenDocuments(arguments), 1);
+  EXPECT_EQ(walker.visits, "3@1 4@1 5@2 6@2");
+  EXPECT_EQ(walker.markers, "3: 4:0=128 5: 6:");
+  EXPECT_EQ(host.KeptEdits().size(), 1u) << "one undoable edit for the document";
 }
 
 TEST_F(KivWalkTest, AWalkThatDoesNotStartVisitsNothing) {

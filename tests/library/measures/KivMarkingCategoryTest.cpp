@@ -72,6 +72,26 @@ TEST_F(KivMarkingCategoryTest, ANameThatCannotBeMadeLeavesTheRawRecord) {
   KivException::DiscardPending();
 }
 
+TEST_F(KivMarkingCategoryTest, ACategoryCreatedByNameIsACopyOfCategoryFour) {
+  standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text", .positions = {1, 3, -12, 0, 5, 6},
+                                .flags = kCategoryPositions});
+  KivMarkingCategory category;
+  ASSERT_EQ(category.CreateWithName(u"Vel Plug-In Data"), 1);
+  EXPECT_EQ(category.Cmper1(), 5);
+  EXPECT_EQ(category.Name(), u"Vel Plug-In Data");
+  EXPECT_EQ(Raw(5).type, 4);
+  EXPECT_EQ(Raw(5).flags, kCategoryPositions | kCategoryCreated);
+  EXPECT_EQ(Raw(5).positions[2], -12);
+  EXPECT_EQ(category.CreateWithName(u"Other"), 0) << "a loaded wrapper makes nothing";
+  KivMarkingCategory twice;
+  EXPECT_EQ(twice.CreateWithName(u"Vel Plug-In Data"), 0) << "the name exists";
+  EXPECT_EQ(doc.Records().Keys(tags::kCategoryRaw).size(), 2u);
+
+  standin::RemoveCategory(doc.Records(), 4);
+  KivMarkingCategory without;
+  EXPECT_EQ(without.CreateWithName(u"Another"), 0) << "no category 4 to copy";
+}
+
 TEST_F(KivMarkingCategoryTest, ANameIsItsTextBeforeTheFirstZero) {
   standin::PutChain(doc.Records(), tags::kCategoryName, 3, {'p', 'p', 0, 'x', 'y', 0});
   KivMarkingCategoryNameRaw name(3);

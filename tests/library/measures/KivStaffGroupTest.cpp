@@ -199,3 +199,54 @@ TEST_F(KivStaffGroupTest, AStoredInstrumentGoesIntoAnotherDocumentByPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pasted by position: a stored instrument's slots find the instrument of the other document that stands
+// there, whose own group then takes the stored group's names and appearance but keeps its staves and
+// measures.
+TEST_F(KivStaffGroupTest, AStoredInstrumentsGroupNamesTheInstrumentAtItsSlots) {
+  standin::Document& from = standin::Score().Staves(4).Measures(12).Build(host);
+  standin::PutText(from, 6, 6, u"Horns");
+  PutGroup(from, 0, 1, 2, 3, 1, 12, 6, 9);
+  PutInstrument(from, 1, {2, 3, 0}, 1);
+  KivMultiStaffInstGroup stored(1);
+  ASSERT_EQ(stored.Load(), 1);
+  std::vector<uint8_t> image(SerializedSize(stored));
+  ASSERT_EQ(GetSerialized(stored, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+
+  standin::Document& into = standin::Score().Staves(4).Measures(8).Build(host);
+  standin::PutText(into, 4, 4, u"Hn.");
+  PutGroup(into, 0, 4, 2, 3, 3, 6, 4, 1);
+  PutInstrument(into, 5, {2, 3, 0}, 4);
+  PutInstrument(into, 6, {4, 0, 0}, 0);
+  KivMultiStaffInstGroupSlotsGetter getter(0);
+  ASSERT_EQ(PutSerialized(getter, image.data(), static_cast<uint32_t>(image.size())), 1);
+  EXPECT_EQ(getter.SlotsTaken().slots[0], 2);
+  EXPECT_EQ(getter.SlotsTaken().slots[1], 3);
+  EXPECT_EQ(into.Records().Keys(kGroupTag).size(), 1u) << "the getter makes no group";
+
+  KivMultiStaffInstGroupSlotsAttributesPutter putter(5);
+  ASSERT_EQ(putter.Load(), 1);
+  EXPECT_EQ(putter.SlotsTaken().slots[1], 3);
+  ASSERT_EQ(PutSerialized(putter, image.data(), static_cast<uint32_t>(image.size())), 1);
+  ASSERT_EQ(putter.Commit(), 1);
+  const EDTGroupSpec group = GroupIn(into, 0, 4);
+  EXPECT_EQ(group.appearance[0], 9) << "the stored group's appearance";
+  EXPECT_EQ(group.firstStaff, 2);
+  EXPECT_EQ(group.lastStaff, 3);
+  EXPECT_EQ(group.startMeasure, 3) << "its own measures";
+  EXPECT_EQ(group.endMeasure, 6);
+  EXPECT_EQ(standin::ShownText(into, group.fullName), u"Horns");
+  EXPECT_EQ(into.Records().Keys(kGroupTag).size(), 1u);
+
+  // An instrument without a group, or one that doesn't exist, takes nothing.
+  KivMultiStaffInstGroupSlotsAttributesPutter groupless(6);
+  ASSERT_EQ(groupless.Load(), 1);
+  EXPECT_EQ(PutSerialized(groupless, image.data(), static_cast<uint32_t>(image.size())), 0);
+  KivMultiStaffInstGroupSlotsAttributesPutter missing(9);
+  EXPECT_EQ(missing.Load(), 0);
+  EXPECT_EQ(missing.IsLoaded(), 0);
+}
+
+}  // namespace

@@ -150,3 +150,32 @@ TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsNamesAndItsFontB
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartsTest, ANamePutterTakesOnlyTheNamesOfAStoredStaff) {
+  KivStaff stored(1);
+  ASSERT_EQ(stored.Load(), 1);
+  stored.Record().notation = 0x2004;
+  std::vector<uint8_t> image(SerializedSize(stored));
+  ASSERT_EQ(GetSerialized(stored, image.data(), static_cast<uint32_t>(image.size()), 0), 1);
+
+  standin::Document& other = standin::Score().Staves(2).Build(host);
+  KivStaffNamePutter unloaded(2);
+  EXPECT_EQ(PutSerialized(unloaded, image.data(), static_cast<uint32_t>(image.size())), 0)
+      << "a staff that isn't loaded takes no names";
+  KivException::DiscardPending();
+  KivStaffNamePutter target(2);
+  ASSERT_EQ(target.Load(), 1);
+  const EDTStaffSpec2014 before = target.Record();
+  ASSERT_EQ(PutSerialized(target, image.data(), static_cast<uint32_t>(image.size())), 1);
+  ASSERT_EQ(target.Commit(), 1);
+  EXPECT_EQ(standin::StaffName(other, 2), u"Flute");
+  KivStaff after(2);
+  ASSERT_EQ(after.Load(), 1);
+  EXPECT_EQ(after.Record().notation, before.notation) << "the staff's own fields stay";
+  EXPECT_EQ(after.Record().firstClef, before.firstClef);
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+}  // namespace

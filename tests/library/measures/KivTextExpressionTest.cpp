@@ -283,6 +283,48 @@ TEST_F(KivTextExpressionTest, AnImageBringsItsCategoryTextAndEnclosure) {
   EXPECT_EQ(kivtest::BytesOf(two.Enclosure()), Filled(24, 7));
 }
 
+TEST_F(KivTextExpressionTest, ANewDefinitionTakesItsCategorysPositions) {
+  standin::PutCategory(source, 12, {.type = 4, .name = u"Data", .positions = {{2, 4, -12, 3, 5, 6}}});
+  host.SetCurrentDocument(source.Id());
+  KivMarkingCategory category(12);
+  ASSERT_EQ(category.Load(), 1);
+  KivTextExpression definition(1);
+  ASSERT_EQ(definition.Load(), 1);
+  definition.InitForCategory(category);
+  EXPECT_EQ(definition.Cmper1(), KivTextExpression::kNone);
+  EXPECT_FALSE(definition.IsLoaded());
+  EXPECT_EQ(definition.Text().Text(), u"");
+  EXPECT_EQ(definition.Description(), u"");
+  const EDTTextExpression2012& fixed = definition.Fixed();
+  EXPECT_EQ(fixed.category, 12 | kExpressionFontFromCategory | kExpressionPositionFromCategory);
+  EXPECT_EQ(fixed.justification, 2);
+  EXPECT_EQ(fixed.placement, 4);
+  EXPECT_EQ(fixed.position16, -12);
+  EXPECT_EQ(fixed.position24, 3);
+  EXPECT_EQ(fixed.position32, 5);
+  EXPECT_EQ(fixed.position30, 6);
+}
+
+TEST_F(KivTextExpressionTest, TheIgnoreGraceNotesMarkerOfACategoryWithoutAStaffList) {
+  host.SetCurrentDocument(source.Id());
+  standin::PutCategory(source, 13, {.type = 4, .name = u"Listed", .flags = kCategoryUsesStaffList});
+  standin::PutCategory(source, 14, {.type = 4, .name = u"Plain"});
+  KivTextExpression found;
+  EXPECT_EQ(KivTextExpression::FindIgnoreGraceNotesMarker(found), 0);
+  EXPECT_EQ(found.Cmper1(), KivTextExpression::kNone);
+  standin::PutTextExpression(source, 3, standin::TextExpression(0, 13), u"Stride: ignore grace notes");
+  standin::PutTextExpression(source, 4, standin::TextExpression(0, 14), u"Stride: ignore grace notes ");
+  standin::PutTextExpression(source, 5, standin::TextExpression(0, 14), u"Stride: ignore grace notes");
+  ASSERT_EQ(KivTextExpression::FindIgnoreGraceNotesMarker(found), 1);
+  EXPECT_EQ(found.Cmper1(), 5) << "not the one of the listed category, nor an inexact description";
+  EXPECT_FALSE(KivException::IsPending());
+  // A category that doesn't load: the definition is answered, with the load error.
+  standin::PutTextExpression(source, 3, standin::TextExpression(0, 15), u"Stride: ignore grace notes");
+  ASSERT_EQ(KivTextExpression::FindIgnoreGraceNotesMarker(found), 1);
+  EXPECT_EQ(found.Cmper1(), 3);
+  EXPECT_NE(PendingText().find("KivTextExpression::UsesStaffList"), std::string::npos) << PendingText();
+}
+
 // The host measures 10 units per character of the text's plain text.
 class MeasureTextWidthTest : public KivTextExpressionTest {
  protected:

@@ -1,0 +1,123 @@
+// The entry details: the copy of every kind from one entry onto another and their clear (each goes on past
+// a kind that fails and keeps what went before, as its header says: the whole run is past the point of no
+// return), a smart shape's mark made with its shape and both marks, and deleted with them (past the first
+// record made or deleted what went before stays, as the header says), and the part fields given back to the
+// score.
+#include <memory>
+
+#include "library/base/KivErrors.h"
+#include "library/copy/KivEntryDetailsCopy.h"
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/entries/KivEntryPartFieldDetail.h"
+#include "library/entries/KivSmartShapeAssign.h"
+#include "standin/host/RecordAccess.h"
+#include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/library/failures/LibraryFailures.h"
+
+namespace kivtest::failures {
+namespace {
+
+// Every kind of the mask, without the options.
+constexpr uint64_t kAllKinds = 0x3FFFFFFF & ~(uint64_t{0x4} | kEntryDetailTieAlterationsOnly |
+                                              kEntryDetailSingleNoteValues | kEntryDetailMatchByPitch);
+
+// What a caller does after the operation: saves the frame it changed, and says so when the host refuses.
+uint16_t Saved(const KivEntryPtr& entry) {
+  if (entry.SaveTGF()) return 1;
+  KivException::Raise(KivSaveEDataFailed("the test's caller", KivTGFPtr::kSaveFailureTag));
+  return 0;
+}
+
+// An entry that didn't load is the caller's failure.
+bool Missing(const KivEntryPtr& entry) {
+  if (!entry.IsEmpty()) return false;
+  KivException::Raise(KivAppError("the test's caller", "no entry"));
+  return true;
+}
+
+// A record the caller needed that didn't load is the caller's failure.
+int32_t Loaded(uint16_t loaded) {
+  if (!loaded) KivException::Raise(KivAppError("the test's caller", "no record"));
+  return loaded;
+}
+
+KIV_FAILING_OPERATIONS(EntryDetails) {
+  return {
+      {"CopyEntryDetails_every_kind",
+       [](standin::Host& host) -> Run {
+         EntryDetailsTest::RichScore(host);
+         return [] {
+           KivRegion sourceRegion(1, 1), targetRegion(2, 1);
+           KivEntryPtr source(1, 1, 1);
+           KivEntryPtr target(11, 2, 1);
+           source.SetRegion(&sourceRegion);
+           target.SetRegion(&targetRegion);
+           if (Missing(source) || Missing(target)) return 0;
+           uint16_t changed = 0;
+           const uint16_t copied = CopyEntryDetails(target, kAllKinds, source, 1, 0, nullptr, &changed, 0);
+           const uint16_t saved = changed ? Saved(target) : 1;
+           return copied && saved ? 1 : 0;
+         };
+       },
+       "FX_GetCurrentEnigmaDocument"},
+      {"ClearEntryDetails_every_kind",
+       [](standin::Host& host) -> Run {
+         EntryDetailsTest::RichScore(host);
+         return [] {
+           KivRegion region(1, 1);
+           KivEntryPtr entry(1, 1, 1);
+           entry.SetRegion(&region);
+           if (Missing(entry)) return 0;
+           uint16_t deleted = 0, changed = 0;
+           const uint16_t cleared = ClearEntryDetails(entry, kAllKinds, &deleted, nullptr, &changed);
+           const uint16_t saved = changed ? Saved(entry) : 1;
+           return cleared && saved ? 1 : 0;
+         };
+       },
+       "FX_GetCurrentEnigmaDocument"},
+      {"KivSmartShapeAssign_Commit_new",
+       [](standin::Host& host) -> Run {
+         standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5").Build(host);
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (Missing(entry)) return 0;
+           KivSmartShapeAssign mark(entry.Sharing());
+           mark.Shape().Record() = NoteShape(0, 1, 1, 1, 2, 5);
+           return mark.Commit(entry) && Saved(entry) ? 1 : 0;
+         };
+       },
+       "FX_CreateEData"},
+      {"KivSmartShapeAssign_Delete",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc =
+             standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5").Build(host);
+         standin::PutSmartShape(doc, NoteShape(0, 1, 1, 1, 2, 5));
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (Missing(entry)) return 0;
+           KivSmartShapeAssign mark(entry.Sharing(), 1, 0);
+           if (!mark.Load()) return Loaded(0);
+           return mark.Delete(entry) && Saved(entry) ? 1 : 0;
+         };
+       },
+       "FX_DeleteEData"},
+      {"KivEntryPartFieldDetail_Relink",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = EntryDetailsTest::RichScore(host, false, {1});
+         Bytes fields(10, 0);
+         fields[0] = 24;
+         doc.ViewRecords(1).Put(KivTag("PEde"), standin::RecordKey{2, -1, 0}, fields);
+         doc.SetCurrentPart(1);
+         return [] {
+           KivEntryPtr entry(2, 1, 1);
+           if (Missing(entry)) return 0;
+           KivEntryPartFieldDetail fields(entry.Sharing());
+           if (!fields.Load()) return Loaded(0);
+           return static_cast<int32_t>(fields.Relink());
+         };
+       }},
+  };
+}
+
+}  // namespace
+}  // namespace kivtest::failures

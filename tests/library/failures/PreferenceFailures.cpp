@@ -1,0 +1,32 @@
+// Preferences whose commit writes more than one record.
+#include <memory>
+
+#include "library/enigma/KivPseudoPrefs.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "tests/library/failures/LibraryFailures.h"
+
+namespace kivtest::failures {
+namespace {
+
+using standin::Tag;
+
+KIV_FAILING_OPERATIONS(Preferences) {
+  return {
+      {"KivTimeSigPrefs_Commit",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
+         standin::Records(doc)
+             .Put(Tag("uOfp"), {0}, standin::Filled(28, 1))
+             .Put(Tag("cmfp"), {0}, standin::Filled(322, 2));
+         auto prefs = std::make_shared<KivTimeSigPrefs>();
+         prefs->Load();
+         for (auto& word : prefs->Fields().words) word = 0x0707;
+         return [prefs] { return prefs->Commit(); };
+       }},
+  };
+}
+
+}  // namespace
+}  // namespace kivtest::failures
