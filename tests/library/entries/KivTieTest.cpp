@@ -254,12 +254,15 @@ TEST_F(KivTieTest, PreferenceOffsetsAndTheCodesOfAbsoluteOffsets) {
     end.PrefsOffset(&sx, &sy, type, 0, 1);
     EXPECT_EQ(sx, -12) << "a tie-end record's start: the preferences' own x";
   }
-  int16_t x = 5, y = 5;
-  EXPECT_EQ(start.PrefsOffset(&x, &y, 6, 0, 1), 0);
-  EXPECT_EQ(std::make_pair(x, y), XY(0, 0));
-  EXPECT_NE(PendingText().find("KivTie::PrefsOffset->No Prefs Offset for Inderterminate Placement"),
-            std::string::npos);
-  KivException::DiscardPending();
+  for (const int32_t type : {6, -1}) {  // no placement on either side of the six
+    int16_t x = 5, y = 5;
+    EXPECT_EQ(start.PrefsOffset(&x, &y, type, 0, 1), 0) << type;
+    EXPECT_EQ(std::make_pair(x, y), XY(0, 0)) << type;
+    EXPECT_NE(PendingText().find("KivTie::PrefsOffset->No Prefs Offset for Inderterminate Placement"),
+              std::string::npos)
+        << type;
+    KivException::DiscardPending();
+  }
 
   // The outer types have codes of their own; the inner ones depend on the stem side and seconds.
   const uint16_t codes[][2] = {{2, 1}, {2, 1}, {6, 6}, {5, 5}, {14, 13}, {12, 11}};
