@@ -444,7 +444,7 @@ bool KivStaffStyleAssign::CopyMeasOtherAttributes(const KivMeasOther& source, in
 }
 
 uint16_t KivStaffStyleAssign::CacheDependentStructs(KivEnigmaCache& cache) {
-  KivStaffRawBase raw(static_cast<int16_t>(StaffId()), 0);
+  KivStaffRaw raw(static_cast<int16_t>(StaffId()));
   if (Numbered(StaffId()) && raw.Load() && !raw.CacheThis(cache, 0, 1)) return 0;
   KivStaffStyle style(StyleId());
   if (Numbered(StyleId()) && style.Load() && !style.CacheThis(cache, 1, 1)) return 0;

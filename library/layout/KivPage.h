@@ -78,6 +78,12 @@ class KivPage : public KivPageBase {
   int32_t MusicLeftX(int16_t system) const;
   int32_t MusicRightX(int16_t system) const;
   int32_t MusicCenterX(int16_t system) const;
+  // The same three positions under their other names: MusicTopY is MusicLeftX, MusicBottomY is MusicRightX
+  // and MusicMiddleY is MusicCenterX (one reckoning over the record's extent and margins at 4, 14 and 18
+  // and the system's terms at 2 and 4).
+  int32_t MusicTopY(int16_t system) const { return MusicLeftX(system); }
+  int32_t MusicBottomY(int16_t system) const { return MusicRightX(system); }
+  int32_t MusicMiddleY(int16_t system) const { return MusicCenterX(system); }
 
  private:
   // The page's two music edges before rounding (see MusicLeftX).

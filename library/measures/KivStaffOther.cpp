@@ -19,7 +19,7 @@ uint16_t KivStaffOther::MeasNum() const {
 
 bool KivStaffOther::MeasHasThisOther(const KivMeas& /*measure*/) const {
   if (MeasureFlagMask() == 0) return true;
-  KivStaffRawBase raw(static_cast<int16_t>(StaffId()), 0);
+  KivStaffRaw raw(static_cast<int16_t>(StaffId()));
   const uint16_t loaded =
       ReadsThroughCache() ? raw.LoadFromCache(*CopyCache(), nullptr, nullptr) : raw.Load();
   if (!loaded) {
