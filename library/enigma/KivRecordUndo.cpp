@@ -121,12 +121,12 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
   const bool stored = record.IsLoaded() != 0;
   Write write = Of(record, stored ? Write::kSaved : Write::kCreated);
   write.inciWord = InciWord(record);
-  write.wrapper = &record;
-  write.wrapperKey = write.key;
-  write.wrapperLoaded = record.loaded_;
-  write.wrapperCreated = record.created_;
-  if (const auto* data = static_cast<const uint8_t*>(record.DataBuffer()))
-    write.wrapperBytes.assign(data, data + record.DataSizeRaw());
+  const Write state = WrapperState(record);
+  write.wrapper = state.wrapper;
+  write.wrapperKey = state.wrapperKey;
+  write.wrapperLoaded = state.wrapperLoaded;
+  write.wrapperCreated = state.wrapperCreated;
+  write.wrapperBytes = state.wrapperBytes;
   if (stored && !Stored(record, write.bytes)) {
     KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
     return 0;
@@ -151,6 +151,17 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
 
 void KivRecordUndo::Created(const KivEnigmaData& record) {
   writes_.push_back(Of(record, Write::kCreated));
+}
+
+KivRecordUndo::Write KivRecordUndo::WrapperState(KivEnigmaData& record) {
+  // The wrapper alone: no host call.
+  Write state{Write::kSaved, record.Tag(), {}, record.Version(), 0, 0, {}, -1, &record, {}, 0, 0, {}};
+  record.FillKey(state.wrapperKey);
+  state.wrapperLoaded = record.loaded_;
+  state.wrapperCreated = record.created_;
+  if (const auto* data = static_cast<const uint8_t*>(record.DataBuffer()))
+    state.wrapperBytes.assign(data, data + record.DataSizeRaw());
+  return state;
 }
 
 void KivRecordUndo::PutBack(const Write& write) {

@@ -49,6 +49,18 @@ class KivRecordUndo {
   uint16_t Undo();
   bool IsEmpty() const { return writes_.empty(); }
 
+  // Runs an operation's writes as one: writes(undo) keeps each write in the undo it is given; when it answers
+  // 0 they are taken back and the wrapper gets its bytes, key and state back. Answers what writes answered.
+  template <typename Writes>
+  static uint16_t AsOne(KivEnigmaData& wrapper, Writes writes) {
+    const Write before = WrapperState(wrapper);
+    KivRecordUndo undo;
+    if (writes(undo)) return 1;
+    undo.Undo();
+    PutBack(before);
+    return 0;
+  }
+
  private:
   struct Write {
     enum Kind { kDeleted, kCreated, kSaved } kind;
@@ -68,6 +80,8 @@ class KivRecordUndo {
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
   static Write Of(const KivEnigmaData& record, Write::Kind kind);
+  // The wrapper's bytes, key and state as a write that PutBack puts back.
+  static Write WrapperState(KivEnigmaData& record);
   // The word of the record's key that holds its inci; -1 when the key has none.
   static int16_t InciWord(KivEnigmaData& record);
   // Puts a wrapper back as it was before the commit that wrote it: its bytes, key and state.

@@ -98,20 +98,10 @@ uint16_t KivSmartShape::AsOne(Write write) {
   const int16_t assignedStart = assignedStart_;
   const int16_t assignedEnd = assignedEnd_;
   const uint16_t directionChanged = directionChanged_;
-  const auto cmper1 = static_cast<int16_t>(Cmper1());
-  const int16_t inci = Inci();
-  const uint16_t loaded = IsLoaded();
-  const auto record = Record();
-  KivRecordUndo undo;
-  if (write(undo)) return 1;
-  undo.Undo();
-  Record() = record;
+  if (KivRecordUndo::AsOne(*this, write)) return 1;
   assignedStart_ = assignedStart;
   assignedEnd_ = assignedEnd;
   directionChanged_ = directionChanged;
-  SetCmper1(cmper1);
-  SetInci(inci);
-  SetLoaded(loaded);
   return 0;
 }
 

@@ -50,24 +50,8 @@ uint16_t KivPageText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetK
 }
 
 uint16_t KivPageText::Commit() {
-  return AsOne([this](KivRecordUndo& undo) { return CommitKept(undo); });
-}
-
-template <typename Write>
-uint16_t KivPageText::AsOne(Write write) {
   // A refused write takes back every write before it, and the object names the record it named before.
-  const auto cmper1 = static_cast<int16_t>(Cmper1());
-  const int16_t inci = Inci();
-  const uint16_t loaded = IsLoaded();
-  const auto record = Record();
-  KivRecordUndo undo;
-  if (write(undo)) return 1;
-  undo.Undo();
-  Record() = record;
-  SetCmper1(cmper1);
-  SetInci(inci);
-  SetLoaded(loaded);
-  return 0;
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitKept(undo); });
 }
 
 uint16_t KivPageText::CommitKept(KivRecordUndo& undo) {
@@ -116,7 +100,7 @@ uint16_t KivPageText::DeleteOldKey(int16_t cmper1, int16_t inci, uint16_t wasLoa
 }
 
 uint16_t KivPageText::CommitInPartAndScore() {
-  return AsOne([this](KivRecordUndo& undo) { return CommitInPartAndScoreKept(undo); });
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitInPartAndScoreKept(undo); });
 }
 
 uint16_t KivPageText::CommitInPartAndScoreKept(KivRecordUndo& undo) {

@@ -77,10 +77,6 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
                                   uint16_t flags);
 
  private:
-  // Runs the writes of one commit with an undo of their own: a refusal takes them back, and the object
-  // names the record it named before.
-  template <typename Write>
-  uint16_t AsOne(Write write);
   // Loads the text block the record names (an id of 0: nothing to load).
   uint16_t LoadTextBlock(KivEnigmaCache* cache);
   // After a commit that moved the record from (cmper1, inci): the record there is deleted (when it had
