@@ -50,7 +50,15 @@ class KivRecordUndo {
   bool IsEmpty() const { return writes_.empty(); }
 
   // Runs an operation's writes as one: writes(undo) keeps each write in the undo it is given; when it answers
-  // 0 they are taken back and the wrapper gets its bytes, key and state back. Answers what writes answered.
+  // 0 they are taken back (and the wrapper, when one is given, gets its bytes, key and state back). Answers
+  // what writes answered.
+  template <typename Writes>
+  static uint16_t AsOne(Writes writes) {
+    KivRecordUndo undo;
+    if (writes(undo)) return 1;
+    undo.Undo();
+    return 0;
+  }
   template <typename Writes>
   static uint16_t AsOne(KivEnigmaData& wrapper, Writes writes) {
     const Write before = WrapperState(wrapper);

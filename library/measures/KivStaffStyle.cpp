@@ -156,10 +156,7 @@ uint16_t KivStaffStyle::Commit() {
 }
 
 uint16_t KivStaffStyle::DeleteDependents() {
-  KivRecordUndo undo;
-  if (DeleteDependents(undo)) return 1;
-  undo.Undo();
-  return 0;
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return DeleteDependents(undo); });
 }
 
 uint16_t KivStaffStyle::DeleteDependents(KivRecordUndo& undo) {

@@ -83,10 +83,7 @@ uint16_t KivText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, 
 }
 
 uint16_t KivText::Commit() {
-  KivRecordUndo undo;
-  if (CommitKept(undo)) return 1;
-  undo.Undo();
-  return 0;
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return CommitKept(undo); });
 }
 
 uint16_t KivText::CommitKept(KivRecordUndo& undo) {
@@ -115,10 +112,7 @@ uint16_t KivText::CommitKept(KivRecordUndo& undo) {
 }
 
 uint16_t KivText::Delete() {
-  KivRecordUndo undo;
-  if (DeleteKept(undo)) return 1;
-  undo.Undo();
-  return 0;
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return DeleteKept(undo); });
 }
 
 uint16_t KivText::DeleteKept(KivRecordUndo& undo) {
