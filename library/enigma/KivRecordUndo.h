@@ -42,6 +42,13 @@ class KivRecordUndo {
   uint16_t Commit(KivEnigmaData& record, const char* context, bool keepWrapper = true);
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
+  // The same for a record that the caller wrote by other means (an entry detail), in the current view, by
+  // its tag, key and version: saved over the bytes it held before, created, or deleted with the bytes it
+  // held (`inciWord`: the word of the key that holds its inci, -1 for none).
+  void KeepSaved(uint32_t tag, const KivEnigmaKey& key, uint32_t version, std::vector<uint8_t> before);
+  void KeepCreated(uint32_t tag, const KivEnigmaKey& key, uint32_t version);
+  void KeepDeleted(uint32_t tag, const KivEnigmaKey& key, uint32_t version, std::vector<uint8_t> bytes,
+                   int16_t inciWord);
 
   // Drops the wrappers the kept writes name, before they go (Undo then leaves them alone); the writes stay.
   void ForgetWrappers();
@@ -90,6 +97,7 @@ class KivRecordUndo {
   static Write Of(const KivEnigmaData& record, Write::Kind kind);
   // The wrapper's bytes, key and state as a write that PutBack puts back.
   static Write WrapperState(KivEnigmaData& record);
+  static Write Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version, Write::Kind kind);
   // The word of the record's key that holds its inci; -1 when the key has none.
   static int16_t InciWord(KivEnigmaData& record);
   // Puts a wrapper back as it was before the commit that wrote it: its bytes, key and state.
