@@ -187,7 +187,8 @@ class KivRegion : public EREGION, public KivDoc {
   void ShowInHost(uint16_t makeSelection);
 
   // Commits a measure-attached item whose span (the measure after it minus its first measure) reaches its
-  // threshold, and deletes a loaded one whose span doesn't. Answers 1, or the commit's answer.
+  // threshold, and deletes a loaded one whose span doesn't (through the item's write undo when it has one).
+  // Answers 1, or 0 with the error pending when the commit or the delete is refused.
   virtual uint16_t CommitMeasureItem(KivMeasOther& item);
 
   // The source cache of a copy: the region's frames, its staff list and its measures' durations, read once

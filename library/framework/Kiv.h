@@ -161,6 +161,10 @@ class Kiv {
   const char16_t* SavedSettingName() const { return savedSettingName_; }
   // Makes saved setting n (its serial and name) the active one, as the Save Settings dialog chose it.
   void SetActiveSavedSetting(int16_t n, uint16_t serial, const char16_t* name);
+  // The number the active saved setting is stored under now, found by its serial (the Save Settings dialog
+  // of another window of the plug-in may have renumbered the list since this one took it) and kept; a
+  // setting without a serial keeps its number. 0 when none is active or it is stored no more.
+  int16_t FindActiveSavedSetting();
   uint16_t Cancelled() const { return cancelled_; }
   void SetCancelled(uint16_t cancelled) { cancelled_ = cancelled; }
   uint16_t WholeMeasureRange() const { return wholeMeasureRange_; }

@@ -23,6 +23,7 @@ void KivDialog::RunSaveSettingsDialog(HWND window, uint16_t hideSkipBox, uint16_
     kept.assign(block, block + size);
     CopyDialogToConfigData(window);
   }
+  plugIn->FindActiveSavedSetting();  // where the active setting stands now
   KivSaveSettingsDlg dialog(plugIn, dialogName_, hideSkipBox, hideSubmenuBox);
   RECT rect{};
   GetWindowRect(window, &rect);

@@ -119,15 +119,17 @@ void KivStaffSystem::SyncEnductionFlag() {
     Record().flags &= static_cast<uint16_t>(~kSystemHasEnduction);
 }
 
-void KivStaffSystem::SetMeasureCount(uint16_t count) {
+uint16_t KivStaffSystem::SetMeasureCount(uint16_t count) {
   const auto newEnd = static_cast<int16_t>(FirstMeasure() + count);
   for (uint16_t number = static_cast<uint16_t>(Number() + 1); number != kNone; ++number) {
     KivStaffSystemBase next(static_cast<int16_t>(number), 0);
     if (!next.Load() || next.Record().firstMeasure > newEnd) break;
-    if (next.Record().firstMeasure > 0)
-      KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure);
+    if (next.Record().firstMeasure > 0 &&
+        !KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure))
+      return 0;
   }
   Record().endMeasure = newEnd;
+  return 1;
 }
 
 int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins,

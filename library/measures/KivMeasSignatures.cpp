@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -138,18 +139,20 @@ double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
     if (sig.beatDuration == 0) return 0.0;
     return static_cast<double>(position) / sig.beatDuration + 1.0;
   }
-  const uint16_t count = sig.BeatCount();
-  if (count < 1) return 0.0;
+  // The composite lists are read once for all the beats.
+  const std::vector<uint16_t> lengths = sig.BeatLengths();
+  if (lengths.empty()) return 0.0;
+  const auto count = static_cast<double>(lengths.size());
   int64_t start = 0;
-  uint16_t length = 0;
-  for (uint16_t beat = 1; beat <= count; ++beat) {
-    length = sig.BeatLength(static_cast<int16_t>(beat));
-    if (start + length > position) return static_cast<double>(position - start) / length + beat;
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    const uint16_t length = lengths[k];
+    if (start + length > position) return static_cast<double>(position - start) / length + static_cast<double>(k + 1);
     start += length;
   }
   // Beyond the last beat: on in beats of its length.
-  if (length == 0) return count + 1.0;
-  return static_cast<double>(position - start) / length + (count + 1.0);
+  const uint16_t last = lengths.back();
+  if (last == 0) return count + 1.0;
+  return static_cast<double>(position - start) / last + (count + 1.0);
 }
 
 bool KivMeas::InstHasVisibleTimeSig(int16_t staff) const {

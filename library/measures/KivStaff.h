@@ -17,6 +17,7 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivStaffDependents.h"
 #include "library/measures/KivText.h"
 
 class KivMeas;
@@ -112,14 +113,14 @@ class KivStaff : public KivStaffBase {
   static int32_t DistanceOutsideStaffLines(const EDTStaffSpec2014& staff, int32_t y);
 
   // The dependent records, read only.
-  const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }
-  const KivNamePosBase& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }
-  const KivFretInstrumentBase& FretInstrument() const { return fret_; }
-  const KivShapeNotes2012Base& ShapeNotes(int which) const { return shapeNotes_[which]; }
-  const KivDrumStaffBase& DrumStaff() const { return drum_; }
-  KivNamePosBase& FullNamePosition() { return fullNamePos_; }
-  KivFretInstrumentBase& FretInstrument() { return fret_; }
-  KivShapeNotes2012Base& ShapeNotes(int which) { return shapeNotes_[which]; }
+  const KivNamePos& FullNamePosition() const { return fullNamePos_; }
+  const KivNamePos& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }
+  const KivFretInstrument& FretInstrument() const { return fret_; }
+  const KivShapeNotes& ShapeNotes(int which) const { return shapeNotes_[which]; }
+  const KivDrumStaff& DrumStaff() const { return drum_; }
+  KivNamePos& FullNamePosition() { return fullNamePos_; }
+  KivFretInstrument& FretInstrument() { return fret_; }
+  KivShapeNotes& ShapeNotes(int which) { return shapeNotes_[which]; }
 
  private:
   void SetDependentKeys();
@@ -135,12 +136,12 @@ class KivStaff : public KivStaffBase {
   uint16_t namesLoaded_ = 0;
   KivText fullName_;
   KivText abbreviatedName_;
-  KivNamePosBase fullNamePos_;
-  KivNamePosBase abbreviatedNamePos_;
-  KivFretInstrumentBase fret_;
+  KivNamePos fullNamePos_;
+  KivNamePos abbreviatedNamePos_;
+  KivFretInstrument fret_;
   uint16_t shapeNotesLoaded_ = 0;
-  KivShapeNotes2012Base shapeNotes_[4];
-  KivDrumStaffBase drum_;
+  KivShapeNotes shapeNotes_[4];
+  KivDrumStaff drum_;
 };
 
 // A staff that takes only the names and their positions from a stored staff's image (fields 2 to 5), and

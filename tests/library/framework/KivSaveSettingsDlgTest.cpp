@@ -16,6 +16,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivModule.h"
 #include "library/framework/Kiv.h"
+#include "library/framework/KivSettingsStore.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
@@ -229,6 +230,52 @@ TEST_F(KivSaveSettingsDlgTest, ARefusedWriteKeepsEverySettingStored) {
   EXPECT_EQ(Records(), (std::vector<std::string>{"Alpha 2 2", "Warble/Saved Setting 1 3 7", "Zed 1 1"}));
   EXPECT_EQ(owner.copied, (std::vector<uint16_t>{3, 3})) << "the new entry's serial is given again";
   EXPECT_FALSE(Stored(4));
+}
+
+TEST_F(KivSaveSettingsDlgTest, ARecordWhoseTotalIsNotItsSizeIsListedAndKeptInItsPlace) {
+  Put(1, Record("Apple", 5, 1));
+  Bytes odd = Record("Cherry", 7, 2);
+  odd[0] = 166;  // says two bytes more than it holds
+  Put(2, odd);
+  Put(3, Record("Melon", 9, 3));
+  Run([](DialogUser& d) {
+    EXPECT_EQ(d.Items(kList),
+              (std::vector<std::u16string>{u"Apple", u"Cherry", u"Melon", u"Warble/Saved Setting 1"}));
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Cherry 7 2", "Melon 9 3", "Warble/Saved Setting 1 10 7"}))
+      << "the new entry takes no other's place";
+  Bytes filled = odd;
+  filled.resize(166, 0);
+  EXPECT_EQ(Stored(2), filled) << "as long as its header says, zero-filled";
+}
+
+// Two windows of one plug-in: one runs from "Melon" while the other's Save Settings dialog files a new
+// setting before it; the first window's settings still go to "Melon".
+TEST_F(KivSaveSettingsDlgTest, AWindowKeepsWritingToItsSettingWhenAnotherRenumberedTheList) {
+  Put(1, Record("Apple", 5, 1));
+  Put(2, Record("Melon", 9, 3));
+  Owner running(host.Window());
+  running.SetActiveSavedSetting(2, 9, u"Melon");
+  Run([](DialogUser& d) {
+    d.Type(kName, "Kiwi");
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7", "Melon 9 3"}));
+  running.block[0] = 4;
+  EXPECT_EQ(running.WriteStoredSettings(), 1);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7", "Melon 9 4"}));
+  EXPECT_EQ(running.SavedSettingNumber(), 3);
+  uint8_t read[4] = {};
+  EXPECT_EQ(running.ReadStoredSettings(u"Warble", read, sizeof read), 4u);
+  EXPECT_EQ(read[0], 4);
+
+  // Its setting deleted meanwhile: nothing is written, and the user hears of it.
+  VLFX_DeleteSettings("VLSC", kId + 3, "Save Settings");
+  EXPECT_EQ(running.WriteStoredSettings(), 0);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7"}));
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_NE(host.Alerts().back().text.find(u"Can't find specified saved setting."), std::u16string::npos);
 }
 
 }  // namespace

@@ -384,6 +384,13 @@ TEST_F(CapoTest, GoTransposesTheNotesAsTheWindowSays) {
          w.Tick(kPreserve);
        },
        "4:c4=2+e4=1 4:g4=2+b4=1"},
+      {"a chord of seven keeps the originals the entry has room for", [](standin::Score&) {},
+       "4:c4+d4+e4+f4+g4+a4+b4",
+       [](DialogUser& w) {
+         w.Choose(kInterval, u"Octave");
+         w.Tick(kPreserve);
+       },
+       "4:c4=8+d4=9+e4=10+f4=11+g4=12+c5=1+d5=2+e5=3+f5=4+g5=5+a5=6+b5=7"},
       {"simplified: E sharp becomes F", [](standin::Score&) {}, "4:e#4 4:cbb4",
        [](DialogUser& w) { w.Tick(kSimplify); }, "4:f4 4:bb3"},
       {"31 divisions: up a minor third",
