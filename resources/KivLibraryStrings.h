@@ -3,10 +3,11 @@
 #ifndef KIV_LIBRARY_STRINGS_H
 #define KIV_LIBRARY_STRINGS_H
 
-/* Lyric kinds */
-#define IDS_KIV_LYRIC_VERSE 20
-#define IDS_KIV_LYRIC_CHORUS 21
-#define IDS_KIV_LYRIC_SECTION 22
+/* Lyric kinds (above the low ids, which the plug-ins' own string tables use: Keepsake's group names are 1 to
+   58) */
+#define IDS_KIV_LYRIC_VERSE 20090
+#define IDS_KIV_LYRIC_CHORUS 20091
+#define IDS_KIV_LYRIC_SECTION 20092
 
 /* Alert buttons and the library's questions and messages */
 #define IDS_KIV_YES 20001

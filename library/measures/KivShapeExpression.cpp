@@ -137,7 +137,8 @@ uint16_t KivShapeExpression::PutSerializedDependentStruct(int16_t id, uint16_t, 
     case kEmptyDependent:
       return 1;
     case kCategoryDependent:
-      SetCategoryNumber(KivMarkingCategory::ResolveItem(data, size));
+      // A definition put only to be compared (a scratch) looks for its category and makes none.
+      SetCategoryNumber(KivMarkingCategory::ResolveItem(data, size, Scratch()));
       return 1;
     default:
       return 0;

@@ -267,7 +267,8 @@ uint16_t KivTextExpression::PutSerializedDependentStruct(int16_t id, uint16_t, c
       if (HasEnclosure()) enclosure_.SetData(data, ImageSize(size));
       return 1;
     case kCategoryDependent:
-      SetCategoryID(KivMarkingCategory::ResolveItem(data, size));
+      // A definition put only to be compared (a scratch) looks for its category and makes none.
+      SetCategoryID(KivMarkingCategory::ResolveItem(data, size, Scratch()));
       return 1;
     case kTextDependent:
       if (size < kSmallestTextImage) {

@@ -30,6 +30,8 @@ constexpr uint32_t kTextOptionsFrom = 38;
 constexpr int16_t kPianoBraceItem = 21;
 constexpr uint32_t kPianoBraceBytes = 46;
 constexpr int16_t kStaffNamesItem = 62;
+// The font-name definitions: the host hands each over whole, as the 1036-byte record the paste writes.
+constexpr int16_t kFontNamesItem = 48;
 
 void ReportInternalError(const char* context, const char* text) {
   KivException::RaiseAndReport(KivAppError(context, text));
@@ -89,7 +91,7 @@ uint32_t Keepsake::GetPrefNextPrefItem(int16_t item, int16_t n, uint8_t* destina
   const uint32_t dataRoom = destination != nullptr ? room - kRecordHeader : 0;
 
   uint32_t size = 0;
-  if (!table.wrapperRead) {
+  if (!table.wrapperRead || item == kFontNamesItem) {
     const uint32_t recordSize = table.recordSize;
     KivVarLenStruct<uint8_t> temporary;
     uint8_t* buffer = data;
@@ -200,13 +202,13 @@ uint16_t Keepsake::GetPrefItemFromDoc(int16_t item, PrefData& header, uint8_t* r
       const bool goOn = (skipped && table.skipDeclined) || (table.enumerateByNext && n == first);
       if (!goOn) break;
       // Past a declined record: the next read starts behind it.
-      if (skipped && static_cast<uint16_t>(found) > n) n = static_cast<uint16_t>(found);
+      if (skipped) n = static_cast<uint16_t>(found);
       continue;
     }
     const uint32_t at = static_cast<uint16_t>(found);
     if (!table.enumerateByNext && at != n) break;
-    if (at < n || count == INT16_MAX || length + size + kRecordHeader > INT32_MAX - PrefData::kHeaderLength)
-      break;  // a walk that doesn't move on, or a block that couldn't be stored
+    // The host's next record always lies past the key; a block can't hold more records than a count gives.
+    if (count == INT16_MAX || length + size + kRecordHeader > INT32_MAX - PrefData::kHeaderLength) break;
     ++count;
     length += size + kRecordHeader;
     n = at;
