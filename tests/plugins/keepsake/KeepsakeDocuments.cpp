@@ -289,17 +289,19 @@ void AddShapeExpression(standin::Document& doc) {
   swell.shape = 1;
   swell.category = 6;
   swell.placement = 3;
+  swell.flags = kShapeExpressionFlagged;
   standin::PutShapeExpression(doc, 1, swell);
 }
 
 void AddArticulationMetatools(standin::Document& doc) {
   AddArticulations(doc);
-  standin::Records(doc).Put(Tag("a&to"), {1, 0}, Tool(1)).Put(Tag("a&to"), {4, 0}, Tool(2));
+  standin::Records(doc).Put(Tag("a&to"), {1, 0}, Tool(1)).Put(Tag("a&to"), {4, 0}, Tool(2)).Put(Tag("a&to"), {9, 0}, Tool(3));
 }
 
 void AddExpressionMetatools(standin::Document& doc) {
   AddTextExpression(doc);
-  standin::Records(doc).Put(Tag("d&to"), {2, 0}, Tool(1, 1));
+  AddShapeExpression(doc);
+  standin::Records(doc).Put(Tag("d&to"), {2, 0}, Tool(1, 1)).Put(Tag("d&to"), {5, 0}, Tool(1, 0));
 }
 
 void AddNamePositions(standin::Document& doc) {

@@ -182,8 +182,8 @@ std::string Difference(const std::map<std::string, standin::Bytes>& a, const std
   return "";
 }
 
-// The records a paste wrote into the target (those it holds unlike the fresh document) that the source
-// doesn't hold as they are, by tag and key; empty when there are none.
+// The records that `target` holds unlike the fresh document and `source` doesn't hold as they are, by tag
+// and key; empty when there are none.
 std::string WrittenApart(const standin::Document& fresh, const standin::Document& target,
                          const standin::Document& source) {
   std::string apart;
@@ -241,7 +241,8 @@ TEST_F(KeepsakeTest, EveryGroupCopiedAndPastedIntoANewDocumentGivesTheSourcesRec
     window.Press(kPaste);
     EXPECT_EQ(host.KeptEdits().back(), u"Paste " + name);
     EXPECT_EQ(Alerts(), std::vector<std::string>{});
-    EXPECT_EQ(WrittenApart(fresh, target, source), "");
+    EXPECT_EQ(WrittenApart(fresh, target, source), "") << "written unlike the source";
+    EXPECT_EQ(WrittenApart(fresh, source, target), "") << "the source's, not written";
     window.Press(kCopy);
     EXPECT_EQ(Difference(Scrapbook(), ofSource), "");
     window.Press(kClear);
