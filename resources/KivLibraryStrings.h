@@ -36,6 +36,13 @@
 #define IDS_KIV_EXPRESSION_BOTTOM_STAFF 20073
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
 
+/* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name, and the
+   range of a whole number */
+#define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
+#define IDS_KIV_FIELD_TAKES_NUMBER 20091
+#define IDS_KIV_FIELD_TAKES_MEASURE 20092
+#define IDS_KIV_FIELD_UNNAMED 20093
+
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096
 #define IDS_KIV_POSITION_BEAT 20097

@@ -51,6 +51,7 @@ uint64_t TransferChainedEData(KivChainMode mode, uint32_t tag, KivEnigmaKey& key
   uint64_t remaining = bytes;
   uint16_t firstCmper1 = 0;
   uint16_t firstCmper2 = 0;
+  KivEnigmaKey previous;
   bool first = true;
   while (remaining > 0) {
     const auto n = static_cast<uint32_t>(std::min<uint64_t>(recordSize, remaining));
@@ -82,6 +83,10 @@ uint64_t TransferChainedEData(KivChainMode mode, uint32_t tag, KivEnigmaKey& key
         found = FX_NextEData(tag, key.bytes, image, recordSize, version);
       }
       if (!found) break;
+      // A walk that hands back the record it stood on went nowhere (a host whose walk can't step past a
+      // record, as one at the key that starts a walk): the chain ends there rather than repeat it.
+      if (!first && key.Equals(previous, KivEnigmaKey::kMaxBytes)) break;
+      previous = key;
       if (first) {
         firstCmper1 = key.Word(0);
         firstCmper2 = key.Word(1);

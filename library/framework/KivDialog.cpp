@@ -8,6 +8,7 @@
 #include "library/framework/Kiv.h"
 #include "library/framework/KivGenericControl.h"
 #include "library/framework/KivDocumentStamp.h"
+#include "library/framework/KivEditNumber.h"
 #include "library/framework/KivWindowPos.h"
 
 namespace {
@@ -225,6 +226,9 @@ void KivDialog::StopHostTimer(HWND window) {
 
 uint16_t KivDialog::DispatchCommand(HWND window, uint16_t controlId, uint16_t notification) {
   if (!ready_) return 0;
+  // OK (or Go) acts on what was typed only when each field takes it; else the user is told, the dialog
+  // stays open and the command doesn't reach the dialog.
+  if (controlId == IDOK && !TypedValuesTaken(window)) return 1;
   notification_ = notification;
   commandId_ = controlId;
   inCommand_ = 1;
@@ -232,6 +236,13 @@ uint16_t KivDialog::DispatchCommand(HWND window, uint16_t controlId, uint16_t no
   const uint16_t answer = OnCommand(window, controlId, &handled);
   if (!handled) inCommand_ = 0;  // a handled command may have closed the dialog: leave it alone
   return answer;
+}
+
+bool KivDialog::TypedValuesTaken(HWND window) {
+  KivEditNumber* refused = KivEditNumber::FirstRefused(window);
+  if (!refused) return true;
+  refused->RefuseTypedValue();
+  return false;
 }
 
 void KivDialog::SetItemTextNarrow(HWND dialog, const char* text) {

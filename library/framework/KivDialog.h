@@ -102,6 +102,11 @@ class KivDialog {
   static INT_PTR DialogProc(HWND window, uint32_t message, WPARAM first, LPARAM second, void* dialog);
   // Sets the text of item 3 (the message item of the library's dialogs), or of the given item, from UTF-8
   // text (none: empty).
+  // Whether each number box of the dialog, shown and enabled, holds what its field takes; when one
+  // doesn't, the user is told which and what it takes (KivEditNumber), and the answer is false. OK (IDOK)
+  // is checked so before the dialog's OnCommand sees it, and the Save Settings button before it saves
+  // (RunSaveSettingsDialog); a plug-in calls it before another button that acts on the dialog's values.
+  static bool TypedValuesTaken(HWND window);
   static void SetItemTextNarrow(HWND dialog, const char* text);
   static void SetItemTextNarrow(HWND dialog, uint16_t controlId, const char* text);
 

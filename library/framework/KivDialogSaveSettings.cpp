@@ -14,6 +14,8 @@ constexpr int32_t kBesideY = 30;
 void KivDialog::RunSaveSettingsDialog(HWND window, uint16_t hideSkipBox, uint16_t hideSubmenuBox) {
   Kiv* plugIn = owner_;
   if (plugIn == nullptr) return;
+  // The settings saved are the dialog's: each field must take what it holds.
+  if (!TypedValuesTaken(window)) return;
   std::vector<uint8_t> kept;
   auto* block = static_cast<uint8_t*>(plugIn->ConfigData());
   const uint32_t size = plugIn->ConfigSize();

@@ -108,6 +108,11 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   uint16_t system = 1;
   // The walk's document is current throughout; frames are made without asking again.
   const uint16_t document = FX_GetCurrentEnigmaDocument();
+  // The staff of each slot of the region's staff list, asked once for the walk rather than in every measure.
+  std::vector<uint16_t> staffOfSlot;
+  if (mode <= 3)
+    for (uint32_t slot = region->startSlot; slot <= region->endSlot; ++slot)
+      staffOfSlot.push_back(FX_SlotToInst(static_cast<uint16_t>(slot), region->startList));
   std::vector<uint16_t> layerFrames(static_cast<std::size_t>(std::max<int16_t>(layers, 0)), 0);
   uint16_t framesLoaded = 0;
   uint16_t savedOnce = 0;
@@ -156,7 +161,7 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
     } else if (mode <= 3) {
       int32_t globalDuration = 0;  // asked with the measure's first frame
       for (uint32_t slot = region->startSlot; going && slot <= region->endSlot; ++slot) {
-        const uint16_t staff = FX_SlotToInst(static_cast<uint16_t>(slot), region->startList);
+        const uint16_t staff = staffOfSlot[slot - region->startSlot];
         if (mode == 0) {
           if (!ProcessMeas(static_cast<uint16_t>(slot), staff, measureNumber, system)) {
             going = 0;

@@ -3,6 +3,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivVarLenStruct.h"
 #include "library/measures/KivMeas.h"
+#include "resources/KivLibraryStrings.h"
 
 namespace {
 constexpr uint16_t kNumberUnits = 256;
@@ -15,15 +16,28 @@ uint16_t KivEditMeasText::MeasureFromText(const char16_t* text, uint64_t length,
   return 1;
 }
 
-int32_t KivEditMeasText::GetControlValue() {
+uint16_t KivEditMeasText::TypedMeasure(int32_t& measure) {
   HWND item = Item();
   const LRESULT length = item ? SendMessageW(item, WM_GETTEXTLENGTH, 0, 0) : 0;
-  if (length <= 0 || length >= UINT16_MAX) return stored_;
+  if (length <= 0 || length >= UINT16_MAX) return 0;
   KivVarLenStruct<char16_t> text;
-  if (!text.SetSize((static_cast<uint64_t>(length) + 1) * sizeof(char16_t))) return stored_;
+  if (!text.SetSize((static_cast<uint64_t>(length) + 1) * sizeof(char16_t))) return 0;
   GetText(text.Data(), static_cast<uint16_t>(length + 1));
+  return MeasureFromText(text.Data(), static_cast<uint64_t>(length), measure);
+}
+
+int32_t KivEditMeasText::GetControlValue() {
   int32_t measure = 0;
-  return MeasureFromText(text.Data(), static_cast<uint64_t>(length), measure) ? measure : stored_;
+  return TypedMeasure(measure) ? measure : stored_;
+}
+
+bool KivEditMeasText::TakesTypedValue() {
+  int32_t measure = 0;
+  return TypedMeasure(measure) && measure >= lowest_ && measure <= highest_;
+}
+
+uint32_t KivEditMeasText::RefusalStringId() const {
+  return IDS_KIV_FIELD_TAKES_MEASURE;
 }
 
 void KivEditMeasText::SetControlValue(int32_t measure) {

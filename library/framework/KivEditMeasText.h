@@ -12,9 +12,18 @@ class KivEditMeasText : public KivEditNumber {
   int32_t GetControlValue() override;
   // Shows the host's display text of the measure's number (at most 255 characters).
   void SetControlValue(int32_t measure) override;
+  // A text that names a measure.
+  bool TakesTypedValue() override;
 
   // Reads a measure typed by the user: "#" and a number, a number as the document's measure-number regions
   // show it ("2:b" in region 2), or a plain number (KivMeas::SetFromMeasureText). Answers 1 with the
   // measure, or 0.
   static uint16_t MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure);
+
+ protected:
+  uint32_t RefusalStringId() const override;
+
+ private:
+  // The measure the box's text names: 1 with it, or 0.
+  uint16_t TypedMeasure(int32_t& measure);
 };

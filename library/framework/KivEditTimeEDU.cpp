@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/base/KivFx.h"
 #include "library/measures/KivMeas.h"
+#include "resources/KivLibraryStrings.h"
 
 KivEditTimeEDU::KivEditTimeEDU(uint16_t controlId, uint32_t mode, uint16_t measure, uint16_t staff)
     : KivEditNumber(controlId), mode_(mode), measure_(measure), staff_(staff) {}
@@ -53,4 +55,15 @@ void KivEditTimeEDU::SetControlValue(int32_t edu) {
     default:
       break;
   }
+}
+
+bool KivEditTimeEDU::TakesTypedValue() {
+  if (Mode() != kBeats) return HoldsWholeNumberInRange();
+  double beat = 0;
+  return Item() && FX_GetDlgItemUser(dialog_, controlId_, 1, &beat) && std::isfinite(beat);
+}
+
+uint32_t KivEditTimeEDU::RefusalStringId() const {
+  return const_cast<KivEditTimeEDU*>(this)->Mode() == kBeats ? IDS_KIV_FIELD_TAKES_NUMBER
+                                                              : IDS_KIV_FIELD_TAKES_WHOLE_NUMBER;
 }

@@ -17,6 +17,8 @@ class KivEditTimeEDU : public KivEditNumber {
   int32_t GetControlValue() override;
   // Mode 1: the value's beat in the measure on the staff; mode 2: the number of EDU.
   void SetControlValue(int32_t edu) override;
+  // Mode 1: a number (of beats); mode 2: a whole number of EDU within the range.
+  bool TakesTypedValue() override;
 
   // The mode: the linked pop-up's choice when there is one, else the control's own.
   uint32_t Mode();
@@ -30,6 +32,9 @@ class KivEditTimeEDU : public KivEditNumber {
   }
   uint16_t Measure() const { return measure_; }
   uint16_t Staff() const { return staff_; }
+
+ protected:
+  uint32_t RefusalStringId() const override;
 
  private:
   uint32_t mode_;

@@ -1,6 +1,10 @@
 #include "library/framework/KivEditUnits.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "library/base/KivFx.h"
+#include "resources/KivLibraryStrings.h"
 
 namespace {
 
@@ -11,6 +15,14 @@ double ReadEvpu(HWND dialog, uint16_t control) {
   double evpu = 0;
   FX_GetDlgItemUser(dialog, control, kInEvpu, &evpu);
   return evpu;
+}
+
+// Whether the box holds a distance: a number whose value (scaled to the kept unit) a 32-bit number holds.
+bool HoldsDistance(HWND dialog, uint16_t control, double scale) {
+  double evpu = 0;
+  if (!FX_GetDlgItemUser(dialog, control, kInEvpu, &evpu) || !std::isfinite(evpu)) return false;
+  const double kept = evpu * scale;
+  return kept >= INT32_MIN && kept <= INT32_MAX;
 }
 
 }  // namespace
@@ -29,4 +41,20 @@ int32_t KivEditEFIXUnits::GetControlValue() {
 
 void KivEditEFIXUnits::SetControlValue(int32_t efix) {
   FX_SetDlgItemUser(dialog_, controlId_, kInEvpu, static_cast<double>(efix) / kEfixPerEvpu);
+}
+
+bool KivEditEVPUUnits::TakesTypedValue() {
+  return Item() && HoldsDistance(dialog_, controlId_, 1);
+}
+
+uint32_t KivEditEVPUUnits::RefusalStringId() const {
+  return IDS_KIV_FIELD_TAKES_NUMBER;
+}
+
+bool KivEditEFIXUnits::TakesTypedValue() {
+  return Item() && HoldsDistance(dialog_, controlId_, kEfixPerEvpu);
+}
+
+uint32_t KivEditEFIXUnits::RefusalStringId() const {
+  return IDS_KIV_FIELD_TAKES_NUMBER;
 }

@@ -13,6 +13,11 @@ class KivEditEVPUUnits : public KivEditNumber {
 
   int32_t GetControlValue() override;
   void SetControlValue(int32_t evpu) override;
+  // A number of the user's unit.
+  bool TakesTypedValue() override;
+
+ protected:
+  uint32_t RefusalStringId() const override;
 };
 
 class KivEditEFIXUnits : public KivEditNumber {
@@ -23,4 +28,9 @@ class KivEditEFIXUnits : public KivEditNumber {
 
   int32_t GetControlValue() override;
   void SetControlValue(int32_t efix) override;
+  // A number of the user's unit.
+  bool TakesTypedValue() override;
+
+ protected:
+  uint32_t RefusalStringId() const override;
 };

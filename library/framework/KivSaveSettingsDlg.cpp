@@ -150,7 +150,6 @@ uint16_t KivSaveSettingsDlg::OnInitializeWindow(HWND window) {
     }
     stored_.push_back(std::move(element));
   }
-  written_.assign(stored_.size(), 0);
 
   RECT skipBox{}, submenuBox{};
   GetWindowRect(GetDlgItem(window, IDC_KIV_SAVE_SETTINGS_SKIP), &skipBox);
@@ -306,6 +305,8 @@ uint16_t KivSaveSettingsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t*
       if (Count() > 0 && text != EntryText(Selection())) {
         FindInsertPosition(text, 1);
         name_.SetText(Cut(text, kNameUnits).c_str());
+        // A renamed entry goes to the place its name sorts to, and its record with it.
+        ApplyEditedName(window, currentSelection_);
       }
       if (WriteAllSettings(window)) {
         *handled = 1;
@@ -369,53 +370,117 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
   const uint16_t base = plugIn_->NameStringId();
   const int32_t count = Count();
   const int32_t selected = count > 0 ? Selection() : 0;
-  std::fill(written_.begin(), written_.end(), 0);
-  for (int32_t i = 1; i <= count; ++i) {
-    const uint32_t data = EntryData(i);
-    const bool isSelected = i == selected;
-    std::u16string name = EntryText(i);
-    uint16_t skip = static_cast<uint16_t>(data >> 16);
-    if (isSelected) {
+  const uint16_t highestBefore = highestId_;
+
+  // What each position of the list gets: a record stored when the dialog opened (its stored position), or
+  // a new one with the plug-in's settings block.
+  struct Planned {
+    SavedSettingPtr* record = nullptr;
+    int32_t from = 0;
+    bool isNew = false;
+    std::u16string name;
+    uint16_t skip = 0;
+  };
+  std::vector<Planned> plan(static_cast<std::size_t>(count) + 1);
+  std::vector<std::unique_ptr<SavedSettingPtr>> fresh;
+  std::vector<int32_t> goesTo(stored_.size() + 1, 0);  // stored position -> list position (0: deleted)
+  for (int32_t p = 1; p <= count; ++p) {
+    Planned& entry = plan[static_cast<std::size_t>(p)];
+    const uint32_t data = EntryData(p);
+    entry.name = EntryText(p);
+    entry.skip = static_cast<uint16_t>(data >> 16);
+    if (p == selected) {
       char16_t edited[kEditedUnits] = {};
       name_.GetText(edited, kEditedUnits);
-      name = Cut(edited, kNameUnits);
-      skip = FX_GetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue) ? 1 : 0;
+      entry.name = Cut(edited, kNameUnits);
+      entry.skip = FX_GetDlgItemVal(window, IDC_KIV_SAVE_SETTINGS_SKIP, kCheckValue) ? 1 : 0;
     }
-    SavedSettingPtr* record = StoredRecord(data);
-    SavedSettingPtr fresh;
-    if (record == nullptr) {
-      if ((data & 0xFFFF) != 0) continue;  // a stored entry whose record is gone: nothing to write
-      const uint32_t size = kKivSavedSettingHeaderSize + plugIn_->ConfigSize();
-      if (size > INT16_MAX || !fresh.Allocate(static_cast<int32_t>(size))) {
-        KivException::Raise(KivMemoryError("KivSaveSettingsDlg::WriteAllSettings"));
-        continue;
-      }
-      KivSavedSettingHeader header = NewHeader(size);
-      header.positionKeyOffset = ++highestId_;
-      header.commandIndex = static_cast<uint16_t>(plugIn_->CommandIndex());
-      fresh.SetHeader(header);
-      if (plugIn_->ConfigData() != nullptr && plugIn_->ConfigSize() > 0)
-        std::memcpy(fresh.Data() + kKivSavedSettingHeaderSize, plugIn_->ConfigData(), plugIn_->ConfigSize());
-      plugIn_->OnCopyToSavedSetting(header.positionKeyOffset);
-      record = &fresh;
+    entry.record = StoredRecord(data);
+    if (entry.record != nullptr) {
+      entry.from = static_cast<int32_t>((data & 0xFFFF) - base);
+      goesTo[static_cast<std::size_t>(entry.from)] = p;
+      continue;
     }
-    if (WriteRecord(*record, i, name, skip, i, window) && record != &fresh)
-      written_[(data & 0xFFFF) - base - 1u] = 1;
-    if (isSelected) {
-      activeNumber_ = static_cast<uint16_t>(i);
-      selectedId_ = record->Header().positionKeyOffset;
-      selectedName_ = name;
+    if ((data & 0xFFFF) != 0) continue;  // a stored entry whose record is gone: nothing to write
+    const uint32_t size = kKivSavedSettingHeaderSize + plugIn_->ConfigSize();
+    auto record = std::make_unique<SavedSettingPtr>();
+    if (size > INT16_MAX || !record->Allocate(static_cast<int32_t>(size))) {
+      KivException::Raise(KivMemoryError("KivSaveSettingsDlg::WriteAllSettings"));
+      continue;
     }
+    KivSavedSettingHeader header = NewHeader(size);
+    header.positionKeyOffset = ++highestId_;
+    header.commandIndex = static_cast<uint16_t>(plugIn_->CommandIndex());
+    record->SetHeader(header);
+    if (plugIn_->ConfigData() != nullptr && plugIn_->ConfigSize() > 0)
+      std::memcpy(record->Data() + kKivSavedSettingHeaderSize, plugIn_->ConfigData(), plugIn_->ConfigSize());
+    entry.record = record.get();
+    entry.isNew = true;
+    fresh.push_back(std::move(record));
   }
-  if (KivException::IsPending()) {
+
+  // The writes never lose a setting, whichever of them the registry refuses: a position is written only
+  // when the record stored there is no longer needed there (it left the list, it stays, or it is written
+  // at its new position already). Records that take each other's positions in a ring: the first of them
+  // waits at a spare position after the last, deleted when all is written.
+  std::vector<bool> done(static_cast<std::size_t>(count) + 1, false);
+  std::vector<bool> kept(stored_.size() + 1, false);  // written at its new position, or at the spare one
+  const auto placeIsFree = [&](int32_t p) {
+    if (p > storedCount_) return true;
+    const int32_t to = goesTo[static_cast<std::size_t>(p)];
+    return to == 0 || to == p || kept[static_cast<std::size_t>(p)];
+  };
+  for (int32_t p = 1; p <= count; ++p) done[static_cast<std::size_t>(p)] = plan[static_cast<std::size_t>(p)].record == nullptr;
+  const int32_t spare = std::max(count, storedCount_) + 1;
+  bool spareUsed = false;
+  bool failed = KivException::IsPending();
+  for (;;) {
+    int32_t next = 0, waiting = 0;
+    for (int32_t p = 1; p <= count && next == 0; ++p) {
+      if (done[static_cast<std::size_t>(p)]) continue;
+      if (waiting == 0) waiting = p;
+      if (placeIsFree(p)) next = p;
+    }
+    if (failed || waiting == 0) break;
+    if (next == 0) {
+      // A ring: the record stored at the first waiting position is copied to the spare position first.
+      if (!stored_[static_cast<std::size_t>(waiting) - 1]->PutToFile(static_cast<int16_t>(base + spare))) {
+        KivException::Raise(KivConfigWriteError("SavedSettingPtr::PutToFile"));
+        failed = true;
+        break;
+      }
+      spareUsed = true;
+      kept[static_cast<std::size_t>(waiting)] = true;
+      continue;
+    }
+    Planned& entry = plan[static_cast<std::size_t>(next)];
+    if (entry.isNew) plugIn_->OnCopyToSavedSetting(entry.record->Header().positionKeyOffset);
+    if (!WriteRecord(*entry.record, next, entry.name, entry.skip, next, window)) {
+      failed = true;
+      break;
+    }
+    done[static_cast<std::size_t>(next)] = true;
+    if (entry.from != 0) kept[static_cast<std::size_t>(entry.from)] = true;
+  }
+  if (failed || KivException::IsPending()) {
+    // What was written stays written, and every setting is still stored somewhere; the new entries' serials
+    // are handed out again by the next OK.
+    highestId_ = highestBefore;
     KivException::ReportPending();
     return 0;
   }
-  if (selected == 0) activeNumber_ = 0;
+
+  activeNumber_ = 0;
+  if (selected != 0 && plan[static_cast<std::size_t>(selected)].record != nullptr) {
+    activeNumber_ = static_cast<uint16_t>(selected);
+    selectedId_ = plan[static_cast<std::size_t>(selected)].record->Header().positionKeyOffset;
+    selectedName_ = plan[static_cast<std::size_t>(selected)].name;
+  }
+  if (spareUsed) VLFX_DeleteSettings(kRecordPrefix, static_cast<int16_t>(base + spare), kKivSavedSettingsSection);
   for (int32_t j = count + 1; j <= storedCount_; ++j)
     VLFX_DeleteSettings(kRecordPrefix, static_cast<int16_t>(base + j), kKivSavedSettingsSection);
-  for (std::size_t k = 0; k < stored_.size(); ++k)
-    if (!written_[k]) plugIn_->DeleteWindowPosition(stored_[k]->Header().positionKeyOffset);
+  for (std::size_t k = 1; k <= stored_.size(); ++k)
+    if (goesTo[k] == 0) plugIn_->DeleteWindowPosition(stored_[k - 1]->Header().positionKeyOffset);
   KivSetSavedSettingsRestartNeeded();
   return 1;
 }

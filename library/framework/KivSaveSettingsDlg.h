@@ -37,7 +37,9 @@ class KivSaveSettingsDlg : public KivDialog {
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
 
   // Writes the list (see above); 0 keeps the dialog open (the question was not answered Yes, or a write
-  // failed: its error is shown).
+  // failed: its error is shown). The writes keep every setting stored somewhere whichever of them fails: a
+  // position is written only when the record stored there is no longer needed there (records that take
+  // each other's positions go through a spare position after the last one, deleted at the end).
   uint16_t WriteAllSettings(HWND window);
   // The sorted (0-based) place of a name in the list; an equal name is made unique by a blank and a number
   // (written back into the name), or refused (-1) without makeUnique.
@@ -86,7 +88,6 @@ class KivSaveSettingsDlg : public KivDialog {
   uint16_t selectedId_ = 0;
   std::u16string selectedName_;
   std::vector<std::unique_ptr<SavedSettingPtr>> stored_;
-  std::vector<uint16_t> written_;
   uint16_t hideSkipBox_;
   uint16_t hideSubmenuBox_;
   KivEditUnicodeText name_;

@@ -20,6 +20,9 @@ class KivMeas : public KivMeasBase {
   // The host's key signature of the measure on a staff (the flag asks for the concert key; the host is asked
   // with it inverted); without the flag the written key.
   uint16_t GetKeySig(int16_t staff, uint16_t concert = 0) const;
+  // The same of a measure by its number, without its record (a walk that wants only the key asks the host
+  // once).
+  static uint16_t KeySigOf(int16_t measure, int16_t staff, uint16_t concert = 0);
 
   // The measure's own time signature (abbreviated when it is 4/4 or 2/2 and the document abbreviates common
   // or cut time).

@@ -51,7 +51,11 @@ uint16_t StaffFlags(int16_t staff, int16_t measure) {
 }  // namespace
 
 uint16_t KivMeas::GetKeySig(int16_t staff, uint16_t concert) const {
-  return FX_GetKeySig(Cmper1(), static_cast<uint16_t>(staff), concert ? 0 : 1, 0);
+  return KeySigOf(static_cast<int16_t>(Cmper1()), staff, concert);
+}
+
+uint16_t KivMeas::KeySigOf(int16_t measure, int16_t staff, uint16_t concert) {
+  return FX_GetKeySig(static_cast<uint16_t>(measure), static_cast<uint16_t>(staff), concert ? 0 : 1, 0);
 }
 
 void KivMeas::MeasureTimeSig(KivTimeSig& out) const {

@@ -81,11 +81,10 @@ bool Transpose::UsesVoicing(uint16_t staff) {
 }
 
 const KivKeyScale* Transpose::ScaleAt(uint16_t measure, uint16_t staff, const char* context) {
-  // The key of the entries before, while they stand in the same measure of the same staff.
+  // The key of the entries before, while they stand in the same measure of the same staff; the host gives
+  // a staff measure's key without its measure's record.
   if (!keyKnown_ || keyMeasure_ != measure || keyStaff_ != staff) {
-    const KivMeas record(static_cast<int16_t>(measure));
-    if (KivException::IsPending()) return nullptr;
-    key_ = record.GetKeySig(static_cast<int16_t>(staff));
+    key_ = KivMeas::KeySigOf(static_cast<int16_t>(measure), static_cast<int16_t>(staff));
     keyMeasure_ = measure;
     keyStaff_ = staff;
     keyKnown_ = true;

@@ -24,6 +24,9 @@ int32_t TransposeIntervalDlg::StepsOf(int32_t shown) {
 }
 
 uint16_t TransposeIntervalDlg::OnInitializeWindow(HWND window) {
+  // The settings keep the interval and its alteration in 16 bits.
+  number_.SetRange(-INT16_MAX, INT16_MAX);
+  alteration_.SetRange(-INT16_MAX, INT16_MAX);
   number_.Initialize(window, ShownNumber(interval_.interval), 1);
   alteration_.Initialize(window, interval_.alteration, chromatic_);
   FX_EnableDlgItem(window, IDC_CAPO_INTERVAL_ALTERATION_LABEL, chromatic_);
@@ -33,7 +36,7 @@ uint16_t TransposeIntervalDlg::OnInitializeWindow(HWND window) {
 
 uint16_t TransposeIntervalDlg::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   if (controlId == IDOK) {
-    // The numbers are kept within the 16 bits of the settings.
+    // The dialog took the numbers only within the fields' ranges (KivDialog::TypedValuesTaken).
     const int32_t steps = StepsOf(number_.Value());
     interval_.interval = static_cast<int16_t>(std::clamp<int32_t>(steps, INT16_MIN, INT16_MAX));
     interval_.alteration = static_cast<int16_t>(std::clamp<int32_t>(alteration_.Value(), INT16_MIN, INT16_MAX));

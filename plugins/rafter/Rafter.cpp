@@ -1,6 +1,7 @@
 #include "plugins/rafter/Rafter.h"
 
 #include "library/entries/KivEntryPtr.h"
+#include "library/entries/KivTGFPtr.h"
 #include "library/host/KivFrameRecords.h"
 #include "plugins/rafter/RafterStrings.h"
 
@@ -72,14 +73,18 @@ uint16_t Rafter::ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modif
 }
 
 KivEntryPtr Rafter::EntryOf(const EXENTRY* entry, EXTGF2005a* frame) {
-  // The frame object (its document and durations) is made once for each frame the walk hands over (a frame
-  // may be handed out at the address of one freed before it).
+  const std::ptrdiff_t index = entry - frame->entries;
+  // The walk's own frame object knows the frame's document and durations without asking the host.
+  const KivTGFPtr* walked = WalkFrame();
+  if (walked != nullptr && walked->Frame() == frame && frame->entries && index >= 0 && index < walked->EntryCount())
+    return walked->EntryAt(static_cast<int16_t>(index));
+  // Otherwise a frame object is made once for each frame handed over (a frame may be handed out at the
+  // address of one freed before it).
   const FrameKey key{frame->staff, frame->measure, frame->layer};
   if (frame != frame_.Frame() || !(key == frameKey_)) {
     frame_ = KivTGFPtr(frame, 0);
     frameKey_ = key;
   }
-  const std::ptrdiff_t index = entry - frame->entries;
   if (!frame->entries || index < 0 || index >= frame_.EntryCount()) return KivEntryPtr(entry, frame);
   return KivEntryPtr(static_cast<int16_t>(index), frame_);
 }

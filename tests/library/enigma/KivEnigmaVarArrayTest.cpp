@@ -108,6 +108,20 @@ TEST_F(KivEnigmaVarArrayTest, ADamagedChainWithARecordOfNoBytesReadsWithoutHarm)
   EXPECT_LE(string.String().size(), 2u);
 }
 
+TEST_F(KivEnigmaVarArrayTest, AChainAtTheKeyThatStartsAWalkIsReadOnce) {
+  // Found by fuzzing: a damaged measure named composite list 0xFFFF (-1). The host's walk from cmper1 -1
+  // starts at the tag's first record, the chain's own, so that every next record was that one again: the
+  // load read on until it ran out of memory. A next record that is the one before ends the chain.
+  doc.Records().Put(kChain, standin::RecordKey{-1, -1, 0}, Filled(12, 7));
+  doc.Records().Put(kChain, standin::RecordKey{-1, -1, 1}, Filled(12, 8));
+  host.ArmFailure("FX_NextEData", 50);  // stops a walk that goes nowhere, had it not ended
+  KivEnigmaVarArrayTemplate<uint16_t> list(kChain, -1, -1);
+  ASSERT_EQ(list.Load(), 1);
+  EXPECT_EQ(list.Size(), 12u) << "the first record, once";
+  EXPECT_FALSE(host.Failed());
+  host.ArmFailure("FX_NextEData", 0);
+}
+
 TEST_F(KivEnigmaVarArrayTest, AChainEndsWhereTheNextKeyBegins) {
   standin::Records(doc)
       .Put(kChain, {2, 0}, Utf16(u"abcde"))

@@ -219,6 +219,45 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
   EXPECT_EQ(Shows(KIVML_MEASURE), "m.a") << "measure 1 as its region shows it";
 }
 
+TEST_F(DialogControls, OkRefusesWhatANumberFieldCantTakeNamingTheFieldAndKeepsTheWindowOpen) {
+  Music();
+  DialogUser window = Open();
+  struct Case {
+    int32_t control;
+    const char* typed;
+    const char* told;
+    const char* taken;
+  };
+  const Case cases[] = {
+      {KIVML_NUMBER, "12a", "The field “Number” takes a whole number from -2147483648 to 2147483647.", "12"},
+      {KIVML_NUMBER, "3000000000", "The field “Number” takes a whole number from -2147483648 to 2147483647.",
+       "-3"},
+      {KIVML_COUNT, "2.5", "The field “Copies” takes a whole number from -2147483648 to 2147483647.", ""},
+      {KIVML_TIME, "two", "The field “Position” takes a number.", "2.5"},
+      {KIVML_DISTANCE, "far", "The field “Distance” takes a number.", "1.5"},
+      {KIVML_EFIX, "-", "The field “Fine” takes a number.", "0.25"},
+      {KIVML_MEASURE, "first", "The field “Measure” takes a measure of the document.", "#2"},
+  };
+  for (const Case& c : cases) {
+    window.Type(c.control, c.typed);
+    host_.ClearAlerts();
+    window.PressEnter();
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{c.told}) << c.typed;
+    EXPECT_TRUE(window.IsOpen());
+    EXPECT_EQ(window.Focused(), c.control) << c.typed;
+    EXPECT_EQ(Shows(c.control), c.typed) << "kept as typed";
+    window.Type(c.control, c.taken);
+  }
+  host_.ClearAlerts();
+  window.PressEnter();
+  EXPECT_EQ(AlertTexts(), std::vector<std::string>{}) << "each field takes what it holds";
+  // A field that is disabled is not read, whatever it shows.
+  window.Type(KIVML_NUMBER, "none");
+  EnableWindow(GetDlgItem(window.Window(), KIVML_NUMBER), FALSE);
+  window.PressEnter();
+  EXPECT_EQ(AlertTexts(), std::vector<std::string>{});
+}
+
 TEST_F(DialogControls, PopUpsOfTheOpenDocumentsAndOfTheParts) {
   standin::Document& first = Music({1, 2});
   first.SetPartName(1, u"Flute");

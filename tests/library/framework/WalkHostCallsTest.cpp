@@ -88,9 +88,10 @@ TEST_F(WalkHostCalls, TheDocumentWalkAsksWhatItsRunAsksAndNoMoreForEachFrame) {
   EXPECT_EQ(counted.at("FX_FreeTGF"), 12u);
   EXPECT_EQ(counted.at("FX_GetMeasureDuration"), 4u + 12u) << "the measure's once, each frame's staff's once";
   EXPECT_EQ(counted.at("FX_SetCurrentEnigmaDocument"), 0u);
-  // Beside them the run asks per staff measure its staff and holder, per frame whether its layer is shown,
-  // per measure its staff system, and once the edit, the mass edit and its progress and the undo text.
-  EXPECT_EQ(counted.at("all"), 155u) << "the whole count, held so that it does not grow unnoticed";
+  EXPECT_EQ(host.CallCount("FX_SlotToInst"), 3u) << "each slot's staff once in the walk, not in every measure";
+  // Beside them the run asks per staff measure its holder, per frame whether its layer is shown, per
+  // measure its staff system, and once the edit, the mass edit and its progress and the undo text.
+  EXPECT_EQ(counted.at("all"), 146u) << "the whole count, held so that it does not grow unnoticed";
 }
 
 // Notes nothing: a walk over measure stacks that asks for the markers of the measures.

@@ -241,6 +241,57 @@ TEST_F(CapoTest, OtherTakesAnIntervalAsAMusicianCountsIt) {
   EXPECT_EQ(Field(Stored(), 2), 2) << "taken over only at Go";
 }
 
+TEST_F(CapoTest, AValueAFieldCantTakeIsRefusedByNameAndTheWindowStaysOpen) {
+  standin::Document& doc = standin::Score().Music(1, 1, "4:c4").Build(host);
+  DialogUser window = OpenWindow();
+  window.Tick(kChromatic);
+  window.Choose(kInterval, u"Major Third");
+  const std::string plus = "The field “Plus” takes a whole number from -32767 to 32767.";
+  const std::string nth = "The field “Apply to Nth Note in Chord (from Top)” takes a whole number from 1 to 65535.";
+  // Letters, a number beyond the field's range, a fraction, a chord's note 0: each refused at Go (and at
+  // Save Settings, which opens no dialog), the box focused with its text as typed; nothing runs.
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"letters", [&] { window.Type(kOctaves, "two"); }},
+      {"beyond the range", [&] { window.Type(kOctaves, "40000"); }},
+      {"a fraction", [&] { window.Type(kOctaves, "1.5"); }},
+      {"the nth note 0",
+       [&] {
+         window.Type(kOctaves, "0");
+         window.Tick(kNth);
+         window.Type(kNthNumber, "0");
+       }},
+  };
+  for (const auto& [what, typing] : cases) {
+    typing();
+    const std::size_t shown = host.Alerts().size();
+    window.Press(IDOK);
+    window.Press(kSaveSettingsButton);
+    ASSERT_EQ(host.Alerts().size(), shown + 2) << what;
+    EXPECT_EQ(Alerts().back(), std::string(what) == std::string("the nth note 0") ? nth : plus) << what;
+    EXPECT_TRUE(window.IsOpen()) << what;
+    EXPECT_EQ(window.Focused(), std::string(what) == std::string("the nth note 0") ? kNthNumber : kOctaves);
+  }
+  EXPECT_EQ(window.Text(kNthNumber), u"0") << "kept as typed";
+  EXPECT_TRUE(KeptEdits().empty());
+  EXPECT_EQ(FrameMusic(doc, 1, 1), "4:c4");
+  EXPECT_EQ(host.Dialogs().Shown().size(), 1u) << "no Save Settings dialog opened";
+
+  // The "Other..." dialog stays open over a value it can't take, in the user's language.
+  host.TheUser().UseLanguage(0x0C0A);
+  host.TheUser().OnDialog(kIntervalDialog, [&](DialogUser& d) {
+    d.Type(1017, "diez");
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(Alerts().back(), "El campo «Intervalo» admite un número entero de -32767 a 32767.");
+    d.Type(1017, "10");
+    d.Press(IDOK);
+  });
+  window.Type(kNthNumber, "1");
+  window.Choose(kInterval, u"Other...");
+  window.Press(IDOK);
+  EXPECT_EQ(FrameMusic(doc, 1, 1), "4:e5") << "a major tenth";
+}
+
 // One transposition set up in the window and run over the whole document.
 struct Transposition {
   const char* what;
@@ -316,11 +367,14 @@ TEST_F(CapoTest, GoTransposesTheNotesAsTheWindowSays) {
          w.Tick(kOpposite);
        },
        "4:d4+e4+a4"},
-      {"a nth note that isn't positive keeps the last one taken", [](standin::Score&) {}, "4:c4+e4+g4",
+      {"a nth note that isn't positive is refused, and the one typed then taken", [](standin::Score&) {},
+       "4:c4+e4+g4",
        [](DialogUser& w) {
          w.Choose(kInterval, u"Second");
          w.Tick(kNth);
          w.Type(kNthNumber, "0");
+         w.Press(IDOK);
+         w.Type(kNthNumber, "1");
        },
        "4:c4+e4+a4"},
       {"the original notes kept beside the new ones", [](standin::Score&) {}, "4:c4 4:g4",
@@ -349,7 +403,8 @@ TEST_F(CapoTest, GoTransposesTheNotesAsTheWindowSays) {
     standin::win::RegistryDeleteKey(kSection);
     host.CloseDocument(doc.Id());
   }
-  EXPECT_TRUE(host.Alerts().empty());
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"The field “Apply to Nth Note in Chord (from Top)” takes a whole "
+                                               "number from 1 to 65535."});
 }
 
 // A chord symbol at a position of its measure, with its root and bass words (bits 0-4 the step, 8-11 the
