@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "library/host/KivStaffRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
@@ -250,6 +251,307 @@ TEST_F(KeepsakeTest, EveryGroupCopiedAndPastedIntoANewDocumentGivesTheSourcesRec
     host.CloseDocument(source.Id());
   }
   window.Press(IDOK);
+}
+
+}  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace {
+
+// A stored item as Keepsake writes it: the header and records of (number, data).
+standin::Bytes StoredItem(uint32_t hostVersion, const std::vector<std::pair<uint16_t, standin::Bytes>>& records,
+                          const std::string& source = "Elsewhere.musx") {
+  standin::Bytes value(66, 0);
+  for (const auto& [number, data] : records) {
+    value.push_back(static_cast<uint8_t>(number));
+    value.push_back(static_cast<uint8_t>(number >> 8));
+    value.push_back(static_cast<uint8_t>(data.size()));
+    value.push_back(static_cast<uint8_t>(data.size() >> 8));
+    value.insert(value.end(), data.begin(), data.end());
+  }
+  value = standin::WithWord(value, 2, 66);
+  std::memcpy(value.data() + 4, &hostVersion, 4);
+  std::memcpy(value.data() + 8, source.data(), source.size());
+  value = standin::WithWord(value, 56, 4);
+  const auto total = static_cast<uint32_t>(value.size());
+  std::memcpy(value.data() + 60, &total, 4);
+  return standin::WithWord(value, 64, static_cast<uint16_t>(records.size()));
+}
+
+std::string Kspi(int item, int slot = 0) {
+  return "KSPI" + std::to_string(20201 + 100 * slot + item);
+}
+
+TEST_F(KeepsakeTest, PasteToAllOpenDocumentsIsOneEditEachAndComesBackToTheCurrentView) {
+  const uint32_t repeats = standin::Tag("ROfp");
+  standin::Document& source = SettingsScore(host, u"C:\\Scores\\Source.musx", u"Repeat/Ending Options");
+  standin::Document& second = standin::Score().Path(u"C:\\Scores\\Second.musx").Build(host);
+  standin::Document& third = standin::Score().Path(u"C:\\Scores\\Third.musx").Part(1, u"Flute").Build(host);
+  host.SetCurrentDocument(source.Id());
+  DialogUser window = OpenWindow();
+  ChooseGroup(window, u"Repeat/Ending Options");
+  window.Press(kCopy);
+  host.SetCurrentDocument(third.Id());
+  third.SetCurrentPart(1);
+  host.Pump(100);
+  window.Press(kPasteToAll);
+  EXPECT_TRUE(window.IsTicked(kPasteToAll));
+  window.Press(kPaste);
+  for (const standin::Document* doc : {&second, &third})
+    EXPECT_EQ(*standin::RecordOf(*doc, repeats, {0}), *standin::RecordOf(source, repeats, {0}));
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>(3, "Paste Repeat/Ending Options"));
+  EXPECT_EQ(host.CurrentDocumentId(), third.Id());
+  EXPECT_EQ(third.CurrentPart(), 1) << "the part that was current";
+  window.Press(IDOK);
+  const standin::Bytes config = standin::win::RegistryValue(kSection, "VLCF20200").value_or(standin::Bytes());
+  ASSERT_EQ(config.size(), 42u);
+  EXPECT_EQ(config[4], 1) << "paste to all open documents, kept";
+}
+
+TEST_F(KeepsakeTest, PasteAllStopsAtTheFirstDocumentThatFailsAndCancelsItsEdit) {
+  standin::Document& source = SettingsScore(host, u"C:\\Scores\\Source.musx");
+  host.SetCurrentDocument(source.Id());
+  DialogUser window = OpenWindow();
+  window.Press(kCopyAll);
+  const std::vector<std::u16string> entries = window.Items(kGroup);
+  EXPECT_GT(std::count_if(entries.begin(), entries.end(), [](const std::u16string& entry) { return entry[0] == kMark[0]; }),
+            40);
+  // The stored staff group begins past the last measure of a score of two: it can't be pasted there.
+  EDTGroupSpec late{};
+  late.firstStaff = 3;
+  late.lastStaff = 4;
+  late.startMeasure = 6;
+  late.endMeasure = 32767;
+  standin::Bytes lateImage;
+  {
+    standin::Document& scratch = PlainScore(host, u"C:\\Scores\\Scratch.musx");
+    standin::WriteRecord(scratch.Records(), standin::Tag("GNDS"), {0, 2, 0}, late);
+    host.SetCurrentDocument(scratch.Id());
+    ChooseGroup(window, u"Staff Groups");
+    window.Press(kCopy);
+    host.CloseDocument(scratch.Id());
+  }
+  standin::Document& shorter = standin::Score().Staves(4).Measures(2).Path(u"C:\\Scores\\Shorter.musx").Build(host);
+  standin::Document& plain = PlainScore(host, u"C:\\Scores\\Plain.musx");
+  const standin::Bytes repeats = *standin::RecordOf(source, standin::Tag("ROfp"), {0});
+  host.CloseDocument(source.Id());
+  const standin::RecordStore shorterBefore = shorter.Records();
+  const standin::RecordStore plainBefore = plain.Records();
+  host.SetCurrentDocument(plain.Id());
+  host.Pump(100);
+  host.ClearAlerts();
+  // The notice to save and reopen after pasting font definitions, once in each Paste All.
+  for (int notice = 0; notice < 2; ++notice) host.TheUser().OnDialog(kNotice, [](DialogUser& d) { d.Press(IDOK); });
+  window.Press(kPasteToAll);
+  window.Press(kPasteAll);
+  EXPECT_EQ(shorter.Records(), shorterBefore) << "its edit cancelled";
+  EXPECT_EQ(plain.Records(), plainBefore) << "not visited";
+  EXPECT_EQ(Utf8(host.CancelledEdits()), std::vector<std::string>{"Paste All Settings in Scrapbook"});
+  // Its staff groups in part (the first pass goes on), then its multi-staff instrument's names, which it has
+  // no instrument for: that group fails.
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                          "Too many Staff Groups for this version of Finale. Only the first 1 were pasted.",
+                          "The format of the stored setting is incompatible with this version of Finale or "
+                          "Keepsake. Please copy it again."}));
+  EXPECT_EQ(host.CurrentDocumentId(), plain.Id());
+
+  // Into one document, every group in one edit.
+  window.Press(kPasteToAll);
+  window.Press(kClear);  // the staff group that can't be pasted
+  window.Press(kPasteAll);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Paste All Settings in Scrapbook"});
+  EXPECT_EQ(*standin::RecordOf(plain, standin::Tag("ROfp"), {0}), repeats);
+  window.Press(IDOK);
+}
+
+
+// Copy All takes every offered group quietly; a group the document has none of is no error, and what the
+// scrapbook held of it from another document goes, so that Paste All never pastes it where it didn't come
+// from. Clear All forgets every group.
+TEST_F(KeepsakeTest, CopyAllForgetsWhatTheDocumentDoesntHaveAndClearAllForgetsEverything) {
+  standin::Document& settings = SettingsScore(host, u"C:\\Scores\\Settings.musx");
+  standin::Document& plain = PlainScore(host, u"C:\\Scores\\Plain.musx");
+  host.SetCurrentDocument(settings.Id());
+  DialogUser window = OpenWindow();
+  window.Press(kCopyAll);
+  EXPECT_TRUE(standin::win::RegistryValue(kSection, Kspi(8)).has_value()) << "the bookmarks";
+  host.SetCurrentDocument(plain.Id());
+  host.Pump(100);
+  window.Press(kCopyAll);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_FALSE(standin::win::RegistryValue(kSection, Kspi(8)).has_value());
+  EXPECT_FALSE(standin::win::RegistryValue(kSection, Kspi(44)).has_value()) << "shape notes: none here";
+  EXPECT_TRUE(standin::win::RegistryValue(kSection, Kspi(43)).has_value()) << "the notes and rests are";
+  const std::vector<std::u16string> entries = window.Items(kGroup);
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), u"Bookmarks"), 1) << "unmarked";
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), u"Note and Rest Options"), 1);
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), kMark + std::u16string(u"Tie Options")), 1);
+  window.Press(kClearAll);
+  EXPECT_EQ(Scrapbook(), (std::map<std::string, standin::Bytes>{}));
+  window.Press(IDOK);
+}
+
+TEST_F(KeepsakeTest, CopyingWhatTheDocumentDoesntHaveSaysSoAndStoresNothing) {
+  PlainScore(host, u"C:\\Scores\\Plain.musx");
+  DialogUser window = OpenWindow();
+  ChooseGroup(window, u"Bookmarks");
+  window.Press(kCopy);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"No settings of this type exist in the Paste Target."});
+  EXPECT_EQ(Scrapbook(), (std::map<std::string, standin::Bytes>{}));
+  EXPECT_FALSE(window.IsEnabled(kPaste));
+
+  // Without a document nothing is done.
+  host.CloseDocument(host.CurrentDocumentId());
+  host.Pump(100);
+  for (const int32_t command : {kCopy, kPaste, kClear, kCopyAll, kPasteAll, kClearAll}) {
+    if (!window.IsEnabled(command)) continue;
+    window.Press(command);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"No open document."}) << command;
+  }
+  window.Press(IDOK);
+}
+
+// A stored group whose records have another size than this host's, copied by a host of another version: the
+// user is told once per item, and Paste is off; copied by a host of the same version, it is an internal
+// error.
+TEST_F(KeepsakeTest, StoredSettingsOfAnotherLayoutCantBePasted) {
+  standin::win::RegistrySetValue(kSection, Kspi(21), StoredItem(0x19000000, {{0, standin::Filled(40, 1)}}));
+  PlainScore(host, u"C:\\Scores\\Plain.musx");
+  DialogUser window = OpenWindow();
+  ChooseGroup(window, u"Piano Brace Options");
+  EXPECT_EQ(Alerts(), std::vector<std::string>{
+                          "The stored settings were copied in Finale (v25). They are not compatible with the "
+                          "settings of Finale (v27.4), because their format changed between versions. You will "
+                          "not be able to paste them."});
+  EXPECT_FALSE(window.IsEnabled(kPaste));
+  EXPECT_FALSE(window.IsVisible(kSourceLabel));
+  EXPECT_EQ(Shown(window, kGroup), kMark + std::u16string(u"Piano Brace Options")) << "it is stored";
+  ChooseGroup(window, u"Tie Options");
+  ChooseGroup(window, u"Piano Brace Options");
+  EXPECT_TRUE(Alerts().empty()) << "once";
+
+  standin::win::RegistrySetValue(kSection, Kspi(22), StoredItem(0x1B200000, {{0, standin::Filled(70, 1)}}));
+  ChooseGroup(window, u"Repeat/Ending Options");
+  const std::vector<std::string> alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Stored data size is wrong but Finale versions are the same!"), std::string::npos);
+  EXPECT_FALSE(window.IsEnabled(kPaste));
+  window.Press(IDOK);
+}
+
+// "Items in Menu..." chooses which groups the chooser lists; none is refused.
+TEST_F(KeepsakeTest, TheMenuItemsDialogChoosesTheListedGroups) {
+  PlainScore(host, u"C:\\Scores\\Plain.musx");
+  DialogUser window = OpenWindow();
+  host.TheUser().OnDialog(kMenuItems, [](DialogUser& d) {
+    EXPECT_EQ(d.Items(kMenuList).size(), 50u);
+    d.Press(1016);  // Select None
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "at least one";
+    d.Choose(kMenuList, u"Tie Options");
+    d.Choose(kMenuList, u"Bookmarks");
+    d.Press(IDOK);
+  });
+  window.Choose(kGroup, u"Items in Menu...");
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"You must leave at least one item selected."});
+  EXPECT_EQ(window.Items(kGroup), (std::vector<std::u16string>{u"Items in Menu...", u"-", u"Bookmarks", u"Tie Options"}));
+  EXPECT_EQ(Shown(window, kGroup), u"Bookmarks") << "the current group wasn't listed: the first listed one";
+
+  host.TheUser().OnDialog(kMenuItems, [](DialogUser& d) {
+    d.Press(1015);  // Select All
+    d.Press(1017);  // Revert: the two again
+    d.Press(IDOK);
+  });
+  host.TheUser().OnDialog(kMenuItems, [](DialogUser& d) {
+    d.Press(1015);
+    d.Press(IDCANCEL);
+  });
+  for (int showing = 0; showing < 2; ++showing) {
+    window.Choose(kGroup, u"Items in Menu...");
+    EXPECT_EQ(window.Items(kGroup).size(), 4u);
+    EXPECT_EQ(Shown(window, kGroup), u"Bookmarks");
+  }
+  window.Press(IDOK);
+}
+
+// With no listed group usable on this host, choosing Keepsake asks whether to list every group.
+TEST_F(KeepsakeTest, WithNothingUsableListedTheUserIsAskedToListEverything) {
+  // Only group 10, "MIDI Instruments", listed: no supported host has it.
+  standin::Bytes config = standin::WithWord(standin::WithWord(standin::Bytes(42, 0), 26, 1u << 10), 6, 1);
+  standin::win::RegistrySetValue(kSection, "VLCF20200", config);
+  PlainScore(host, u"C:\\Scores\\Plain.musx");
+  Module();
+  host.TheUser().Answer(IDNO);
+  EXPECT_TRUE(host.Choose({u"Keepsake..."}).has_value());
+  EXPECT_FALSE(host.Dialogs().IsOpen(kWindow));
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(Utf8(host.Alerts()[0].text), "None of your selected settings is compatible with this Finale version. "
+                                         "Do you wish to reset the list to everything?");
+  host.ClearAlerts();
+  host.TheUser().Answer(IDYES);
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(window.Items(kGroup).size(), 52u);
+  window.Press(IDOK);
+}
+
+
+// A saved setting of Keepsake with its serial number 2: its header, and a configuration record that lists
+// every group but was written before the visibility set was brought up to date.
+standin::Bytes SavedSetting(const std::string& name) {
+  standin::Bytes record(160 + 42, 0);
+  record = standin::WithWord(record, 0, static_cast<uint16_t>(record.size()));
+  record = standin::WithWord(record, 2, 160);
+  std::memcpy(record.data() + 8, name.data(), name.size());
+  record = standin::WithWord(record, 140, 2);
+  record = standin::WithWord(record, 160 + 2, 42);
+  for (std::size_t at = 160 + 26; at < record.size(); ++at) record[at] = 0xFF;
+  return record;
+}
+
+// A saved setting has stored items of its own, in the slot of its serial number, and lists groups 45 and
+// on only once its record says it was brought up to date. Deleting it deletes its stored items and its
+// window's position; saving the settings as a new saved setting copies the scrapbook's items to its slot.
+TEST_F(KeepsakeTest, ASavedSettingHasStoredItemsOfItsOwn) {
+  constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+  constexpr char kAnswers[] = "Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert";
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC20201", SavedSetting("Strings"));
+  standin::win::RegistrySetValue(kAnswers, "CKAT20003", {1, 0, 6, 0});  // rewriting saved settings: yes
+  const standin::Bytes repeats = standin::Filled(78, 0x42);
+  standin::win::RegistrySetValue(kSection, Kspi(22, 2), StoredItem(0x1B400000, {{0, repeats}}));
+  standin::win::RegistrySetValue(kSection, "WPOS10202", {10, 0, 20, 0});
+  standin::win::RegistrySetValue(kSection, Kspi(22, 0), StoredItem(0x1B400000, {{0, standin::Filled(78, 0x18)}}));
+  standin::Document& doc = PlainScore(host, u"C:\\Scores\\Plain.musx");
+  Module();
+
+  EXPECT_TRUE(host.Choose({u"Strings..."}).has_value());
+  ASSERT_TRUE(host.Dialogs().IsOpen(kWindow));
+  DialogUser strings = host.Dialogs().Open(kWindow);
+  EXPECT_EQ(strings.Title(), u"Strings v6.10");
+  const std::vector<std::u16string> entries = strings.Items(kGroup);
+  EXPECT_EQ(entries.size(), 2u + 40u) << "groups 45 and on not listed";
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), u"Staff Styles"), 0);
+  ChooseGroup(strings, u"Repeat/Ending Options");
+  EXPECT_EQ(Shown(strings, kGroup), kMark + std::u16string(u"Repeat/Ending Options"));
+  strings.Press(kPaste);
+  EXPECT_EQ(*standin::RecordOf(doc, standin::Tag("ROfp"), {0}), repeats) << "the saved setting's own";
+  strings.Press(IDOK);
+
+  DialogUser scrapbook = OpenWindow();
+  host.TheUser().OnDialog(20003, [](DialogUser& d) {
+    d.Choose(5, u"Strings");
+    d.Press(9);  // Delete
+    d.Press(IDOK);
+  });
+  scrapbook.Press(kSaveSettingsButton);
+  std::vector<std::string> slot2;
+  for (const auto& [name, records] : Scrapbook())
+    if (name >= "KSPI20401" && name <= "KSPI20472") slot2.push_back(name);
+  EXPECT_EQ(slot2, std::vector<std::string>{});
+  EXPECT_FALSE(standin::win::RegistryValue(kSection, "WPOS10202").has_value());
+  // The new entry the dialog made, serial 3, took the scrapbook's items.
+  EXPECT_EQ(standin::win::RegistryValue(kSection, Kspi(22, 3)), standin::win::RegistryValue(kSection, Kspi(22, 0)));
+  scrapbook.Press(IDOK);
 }
 
 }  // namespace
