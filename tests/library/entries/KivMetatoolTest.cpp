@@ -167,6 +167,10 @@ TEST_F(KivMetatoolTest, PastedItsItemComesAlongUnderItsNewNumber) {
       standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kArticulationTool, {3, 0}));
   EXPECT_EQ(pasted.item, 2);
   EXPECT_EQ(kivtest::Stored(target, kArticulation, {2, 0}), Articulation('>'));
+  // Pasted again under another key, it finds its definition there: none is made twice.
+  ASSERT_EQ(Paste<KivArticulationMetatool>(image, 4), 1);
+  EXPECT_EQ(standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kArticulationTool, {4, 0})).item, 2);
+  EXPECT_EQ(target.Records().Keys(kArticulation).size(), 2u);
   EXPECT_FALSE(KivException::IsPending());
 }
 

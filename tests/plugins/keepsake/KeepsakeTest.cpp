@@ -13,6 +13,8 @@
 
 #include "library/host/KivStaffRecords.h"
 #include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/Staves.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
@@ -552,6 +554,30 @@ TEST_F(KeepsakeTest, ASavedSettingHasStoredItemsOfItsOwn) {
   // The new entry the dialog made, serial 3, took the scrapbook's items.
   EXPECT_EQ(standin::win::RegistryValue(kSection, Kspi(22, 3)), standin::win::RegistryValue(kSection, Kspi(22, 0)));
   scrapbook.Press(IDOK);
+}
+
+
+// The README's example: kivhost pastes every group stored in the fixture scrapbook into the fixture score in
+// one undoable edit; the written document holds the stored records.
+TEST_F(KeepsakeTest, AKivhostRunPastesTheFixtureScrapbookIntoTheFixtureScore) {
+  const std::string out = testing::TempDir() + "keepsake-run.json";
+  const std::string command = std::string(KIV_BUILD_DIR) + "/standin/app/kivhost run " +
+                              BuiltModule("keepsake").string() + " --doc " +
+                              Fixture("documents/keepsake.json").string() + " --registry " +
+                              Fixture("registry/keepsake-scrapbook.json").string() + " --language en --out " + out +
+                              " --script " + Fixture("scripts/keepsake-paste-all.txt").string();
+  std::string printed;
+  EXPECT_EQ(RunCommand(command, &printed), 0) << printed;
+  EXPECT_EQ(printed,
+            "keepsake.fxt item 0: Keepsake... (answer 0)\n"
+            "undo: Paste All Settings in Scrapbook\n");
+  std::string error;
+  standin::Document* doc = standin::OpenDocumentFile(host, out, &error);
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(*standin::RecordOf(*doc, standin::Tag("ROfp"), {0}), *standin::RecordOf(
+      SettingsScore(host, u"C:\\Scores\\House Style.musx", u"Repeat/Ending Options"), standin::Tag("ROfp"), {0}));
+  EXPECT_EQ(doc->Records().Keys(standin::Tag("XI\4O")).size(), 3u) << "each articulation once";
+  EXPECT_EQ(standin::StaffName(*doc, 1), u"Piano RH");
 }
 
 }  // namespace
