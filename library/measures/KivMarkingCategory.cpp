@@ -59,12 +59,25 @@ uint16_t KivMarkingCategory::Create() {
   KivMarkingCategoryRaw raw(-1);
   FillRaw(raw.Record());
   raw.Record().flags |= kCategoryCreated;
-  if (!raw.Commit()) return 0;
-  const uint16_t number = raw.Cmper1();
-  if (!CommitName(number)) return 0;
-  SetCmper1(static_cast<int16_t>(number));
+  bool made = raw.Commit() != 0;
+  // The host may have given the record a number even when the commit failed.
+  const auto number = static_cast<int16_t>(raw.Cmper1());
+  if (number == -1) return 0;
+  made = made && CommitName(static_cast<uint16_t>(number));
+  if (made) {
+    SetCmper1(number);
+    Reset(0);
+    made = LoadRecordOnly() != 0;
+  }
+  if (made) return 1;
+  // A category made in part (its raw record without its name) goes again: deleting the category deletes its
+  // raw record and every record of its name.
+  if (!KivException::IsPending()) KivException::Raise(KivCreateEDataFailed("KivMarkingCategory::Create", Tag()));
+  KivMarkingCategory partial(number);
+  partial.Delete();
+  SetCmper1(-1);
   Reset(0);
-  return LoadRecordOnly();
+  return 0;
 }
 
 uint16_t KivMarkingCategory::Save() {

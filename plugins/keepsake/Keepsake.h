@@ -227,10 +227,13 @@ class Keepsake : public KivModeless {
   // part's name behind it for a part-specific group; UTF-8 within 47 bytes.
   static void MakeSourceName(int16_t group, char (&name)[PrefData::kSourceBytes]);
 
-  // Writing a block into the current document (KeepsakeWrite.cpp): 1 when it was written (also when only
-  // its first records were, and 20205 told the user so, and when it has no records), 0 on failure. A refusal
-  // that leaves an error pending (29988, or "PutSerialized failed.") is not shown here: the paste command
-  // shows it and cancels its edit. Alerts go to `owner`.
+  // Writing a block into the current document (KeepsakeWrite.cpp): 1 when it was written (also when it has
+  // no records, and when only its first records were because the document lacks the records the others must
+  // be written over: 20205 tells the user so), 0 on failure: another host's layout or another record size
+  // (20211), or a write refused (20211 for an item written through its wrapper, 29996 for a raw one), also
+  // after the first records. Records written before a failure stay: the paste command cancels its edit. An
+  // error left pending (29988, or "PutSerialized failed.") is not shown here: the paste command shows it.
+  // Alerts go to `owner`.
   static int16_t PutPrefItemToDoc(int16_t item, const PrefDataBlock& block, HWND owner);
 
   // ------------------------------------------------------------------------------------------------------

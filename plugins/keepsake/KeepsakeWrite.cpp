@@ -30,6 +30,7 @@ constexpr char kSizeContext[] = "short __cdecl Keepsake::PutPrefItemToDoc(short,
 enum class Written {
   kDone,
   kPassedOver,  // the document has no place for it: not written, and no failure
+  kNoRoom,      // the document lacks the record it must be written over (alert 20205 after the first)
   kFailed,
   kWrongSize,  // a record of a size the item never has (alert 20211, the paste ends)
 };
@@ -125,10 +126,12 @@ Written WriteStaffGroup(const Keepsake::PrefRecord& record) {
   return group.Commit() ? Written::kDone : Written::kFailed;
 }
 
-// Staff names (item 62): the names of the staff at the stored slot; none there: passed over.
+// Staff names (item 62): the names of the staff at the stored slot; a slot past the document's last one:
+// passed over (a slot of the document whose staff the host doesn't give is a failure).
 Written WriteStaffNames(const Keepsake::PrefRecord& record) {
   const uint16_t staff = keepsake::StaffAtSlot(static_cast<int16_t>(record.number));
-  if (staff == 0) return Written::kPassedOver;
+  if (staff == 0)
+    return record.number > GetWholeDocumentERegion().endSlot ? Written::kPassedOver : Written::kFailed;
   KivStaffNamePutter putter(staff);
   return putter.PutAndCommitSerialized(record.data, record.size, 1, 1, 0, nullptr, 0, 0xFFFF, 0) ? Written::kDone
                                                                                                  : Written::kFailed;
@@ -186,6 +189,7 @@ Written WriteWrapped(int16_t item, const Keepsake::PrefRecord& record, uint16_t 
     return Written::kFailed;
   }
   if (newRecord) target->ClearData(-1);
+  if (rule.mustExist && !target->Load()) return Written::kNoRoom;
   const uint16_t last = rule.definition ? baseNumber : uint16_t{0xFFFF};
   return target->PutAndCommitSerialized(record.data, record.size, rule.loadFirst, rule.commit,
                                         rule.mustExist ? 0 : 1, probe.get(), 0, last, 0)
@@ -286,7 +290,9 @@ int16_t Keepsake::PutPrefItemToDoc(int16_t item, const PrefDataBlock& block, HWN
       ShowAlertMessageId(owner, 0, IDS_KEEPSAKE_INCOMPATIBLE);
       return 0;
     }
-    if (written > 0) {
+    // A document with fewer records of the item (fewer clefs) takes the first ones; a write the host
+    // refused fails the paste, whose edit is then cancelled.
+    if (result == Written::kNoRoom && written > 0) {
       const KivVarString name(groupTable.nameId);
       ShowAlertMessageId(owner, 0, IDS_KEEPSAKE_TOO_MANY, name.Text(), static_cast<int>(written));
       return 1;

@@ -196,6 +196,20 @@ TEST_F(KivMetatoolTest, AnExpressionComesWithItsTextAndOneCategory) {
   EXPECT_EQ(standin::ShownText(target, expression.Fixed().textBlock), u"poco");
   EXPECT_EQ(target.Records().Keys(standin::Tag("CM\3O")).size(), 1u);
   EXPECT_FALSE(KivException::IsPending());
+
+  // Where its category can't be made, the expression isn't made without it, and no part of the category
+  // stays.
+  for (const uint64_t refused : {1, 2}) {
+    standin::Document& other = host.NewDocument();
+    host.ArmFailure("FX_CreateEData", refused);
+    EXPECT_EQ(Paste<KivExpressionMetatool>(image, 3), 0) << refused;
+    host.ArmFailure("FX_CreateEData", 0);
+    EXPECT_TRUE(other.Records().Keys(standin::Tag("CM\3O")).empty()) << refused;
+    EXPECT_TRUE(other.Records().Keys(standin::Tag("nmto")).empty()) << refused;
+    EXPECT_TRUE(other.Records().Keys(standin::Tag("TDOS")).empty()) << refused;
+    EXPECT_TRUE(KivException::IsPending());
+    KivException::DiscardPending();
+  }
 }
 
 TEST_F(KivMetatoolTest, AKeyFormatPastedKeepsItsSharpsAndFlats) {

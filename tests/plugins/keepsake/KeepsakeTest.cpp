@@ -350,12 +350,9 @@ TEST_F(KeepsakeTest, PasteAllStopsAtTheFirstDocumentThatFailsAndCancelsItsEdit) 
   EXPECT_EQ(shorter.Records(), shorterBefore) << "its edit cancelled";
   EXPECT_EQ(plain.Records(), plainBefore) << "not visited";
   EXPECT_EQ(Utf8(host.CancelledEdits()), std::vector<std::string>{"Paste All Settings in Scrapbook"});
-  // Its staff groups in part (the first pass goes on), then its multi-staff instrument's names, which it has
-  // no instrument for: that group fails.
-  EXPECT_EQ(Alerts(), (std::vector<std::string>{
-                          "Too many Staff Groups for this version of Finale. Only the first 1 were pasted.",
-                          "The format of the stored setting is incompatible with this version of Finale or "
-                          "Keepsake. Please copy it again."}));
+  // Its staff group past its last measure can't be written: the group fails, and the document's edit goes.
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"The format of the stored setting is incompatible with this version "
+                                               "of Finale or Keepsake. Please copy it again."});
   EXPECT_EQ(host.CurrentDocumentId(), plain.Id());
 
   // Into one document, every group in one edit.
