@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/base/KivException.h"
+#include "library/copy/KivCopyAnswer.h"
 #include "library/entries/KivArticulation.h"
 #include "library/entries/KivBeamDetails.h"
 #include "library/entries/KivCrossStaff.h"
@@ -179,12 +180,6 @@ uint16_t MarkAdjustedPositions(const KivEntryPtr& entry) {
   return word == was ? 1 : measure.Commit();
 }
 
-// An operation's answer: 0 when a kind failed, or when an error was left pending by what it called (a load
-// that failed on the way) although none was pending at its start.
-uint16_t Answer(uint16_t result, bool pendingBefore) {
-  return result && (pendingBefore || !KivException::IsPending()) ? 1 : 0;
-}
-
 constexpr int kCopyOrder[] = {
     14, kNoteValueBit,         0, 1, 3, 24, 5, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 18, 29, 19, 20, 21, 23,
     28, kPositionAdjustmentBit};
@@ -250,7 +245,7 @@ uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& sour
     // Tuplets, or what changed before them, may need the target rebeamed.
     if (bit == 0 && *changed) *rebeamNeeded = 1;
   }
-  return Answer(result, pendingBefore);
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted, uint16_t* rebeamNeeded,
@@ -284,7 +279,7 @@ uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted
     direction.Take(details);
     if (bit == 0 && *changed) *rebeamNeeded = 1;
   }
-  return Answer(result, pendingBefore);
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurrentView) {
@@ -307,7 +302,7 @@ uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurre
       if (!detail->RelinkDetail(inCurrentView)) result = 0;
     direction.Take(details);
   }
-  return Answer(result, pendingBefore);
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 uint16_t CacheEntryDetails(KivEntryPtr& entry, uint64_t kinds, KivEnigmaCache& cache) {
@@ -323,5 +318,5 @@ uint16_t CacheEntryDetails(KivEntryPtr& entry, uint64_t kinds, KivEnigmaCache& c
       if (!detail->CacheDetail(cache)) result = 0;
     direction.Take(details);
   }
-  return Answer(result, pendingBefore);
+  return KivCopyAnswer(result, pendingBefore);
 }

@@ -1,8 +1,12 @@
 #include "library/copy/KivMeasureItemsCopy.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/copy/KivCopyAnswer.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
@@ -20,9 +24,57 @@
 
 namespace {
 
+// The kinds as the operations build their items: the extra space is two kinds (in front, behind).
+enum class Kind {
+  kSmartShapes,
+  kExpressions,
+  kClefs,
+  kTexts,
+  kStyles,
+  kChords,
+  kWidth,
+  kNoteSpacing,
+  kBeatCharts,
+  kSpaceInFront,
+  kSpaceBehind,
+  kRests,
+};
+
+constexpr Kind kCopyOrder[] = {Kind::kSmartShapes, Kind::kExpressions, Kind::kClefs,      Kind::kTexts,
+                               Kind::kStyles,      Kind::kChords,      Kind::kWidth,      Kind::kNoteSpacing,
+                               Kind::kBeatCharts,  Kind::kSpaceInFront, Kind::kSpaceBehind, Kind::kRests};
+// A clear leaves the measure's width.
+constexpr Kind kClearOrder[] = {Kind::kSmartShapes,  Kind::kExpressions, Kind::kClefs,       Kind::kTexts,
+                                Kind::kStyles,       Kind::kChords,      Kind::kSpaceInFront, Kind::kSpaceBehind,
+                                Kind::kNoteSpacing,  Kind::kBeatCharts,  Kind::kRests};
+constexpr Kind kRelinkOrder[] = {Kind::kSmartShapes, Kind::kExpressions, Kind::kTexts, Kind::kChords};
+// The cache keeps the measure-wide kinds, then each staff's; the width and the extra space travel in the
+// measure record.
+constexpr Kind kCachedWide[] = {Kind::kSmartShapes, Kind::kExpressions, Kind::kNoteSpacing, Kind::kBeatCharts,
+                                Kind::kRests};
+constexpr Kind kCachedPerStaff[] = {Kind::kClefs, Kind::kTexts, Kind::kStyles, Kind::kChords};
+
 constexpr uint32_t kAnyExpressions =
     kMeasureItemExpressions | kMeasureItemNoteExpressions | kMeasureItemNoteExpressionsAny;
 constexpr uint32_t kAnyStyles = kMeasureItemCopyableStyles | kMeasureItemOtherStyles;
+
+bool Selected(Kind kind, uint32_t kinds) {
+  switch (kind) {
+    case Kind::kSmartShapes: return (kinds & kMeasureItemSmartShapes) != 0;
+    case Kind::kExpressions: return (kinds & kAnyExpressions) != 0;
+    case Kind::kClefs: return (kinds & kMeasureItemClefs) != 0;
+    case Kind::kTexts: return (kinds & kMeasureItemTexts) != 0;
+    case Kind::kStyles: return (kinds & kAnyStyles) != 0;
+    case Kind::kChords: return (kinds & kMeasureItemChords) != 0;
+    case Kind::kWidth: return (kinds & kMeasureItemWidth) != 0;
+    case Kind::kNoteSpacing: return (kinds & kMeasureItemNoteSpacing) != 0;
+    case Kind::kBeatCharts: return (kinds & kMeasureItemBeatCharts) != 0;
+    case Kind::kSpaceInFront:
+    case Kind::kSpaceBehind: return (kinds & kMeasureItemExtraSpace) != 0;
+    case Kind::kRests: return (kinds & kMeasureItemMultimeasureRests) != 0;
+  }
+  return false;
+}
 
 uint16_t ExpressionSelection(uint32_t kinds) {
   return static_cast<uint16_t>(
@@ -37,146 +89,125 @@ uint16_t StyleFilter(uint32_t kinds) {
       ((kinds & kMeasureItemOtherStyles) ? KivStaffStyleAssign::kFilterOthers : 0));
 }
 
+// Which side of an operation an item serves: the source of a copy and the cache want a smart shape's link to
+// have its shape (29983 otherwise); the target of a copy and the clear act on staff-style assignments in every
+// view when the mask says so.
+enum class Side { kSource, kTarget, kCache };
+
+// The item of a kind for a measure (and a staff, for the kinds kept per staff), bound to a region and a copy
+// cache, with the mask's filters.
+std::unique_ptr<KivMeasOther> MakeItem(Kind kind, int16_t measure, uint16_t staff, KivRegion* region,
+                                       KivEnigmaCache* cache, uint32_t kinds, Side side) {
+  const auto staffKey = static_cast<int16_t>(staff);
+  switch (kind) {
+    case Kind::kSmartShapes: {
+      auto item = std::make_unique<KivSmartShapeMeas>(measure, region, cache);
+      item->SetStrict(side == Side::kTarget ? 0 : 1);
+      return item;
+    }
+    case Kind::kExpressions: {
+      auto item = std::make_unique<KivScoreExpr>(measure, -1, region, cache);
+      item->SetSelectionBits(ExpressionSelection(kinds));
+      return item;
+    }
+    case Kind::kClefs:
+      return std::make_unique<KivClefChange>(staff, static_cast<uint16_t>(measure), -1, region, cache);
+    case Kind::kTexts:
+      return std::make_unique<KivMeasureText>(staffKey, measure, -1, region, cache);
+    case Kind::kStyles: {
+      auto item = std::make_unique<KivStaffStyleAssign>(staffKey, -1, region, cache);
+      item->SetFilterFlags(StyleFilter(kinds));
+      item->SetAllViews(side == Side::kTarget && (kinds & kMeasureItemStylesInAllViews) ? 1 : 0);
+      return item;
+    }
+    case Kind::kChords:
+      return std::make_unique<KivChord>(staffKey, measure, -1, region, cache);
+    case Kind::kWidth:
+      return std::make_unique<KivMeasWidth>(measure, region, cache);
+    case Kind::kNoteSpacing:
+      return std::make_unique<KivNoteSpacing>(measure, region, cache);
+    case Kind::kBeatCharts:
+      return std::make_unique<KivBeatChartElement>(region, cache, measure, -1);
+    case Kind::kSpaceInFront:
+      return std::make_unique<KivMeasExtraSpaceFront>(measure, region, cache);
+    case Kind::kSpaceBehind:
+      return std::make_unique<KivMeasExtraSpaceBack>(measure, region, cache);
+    case Kind::kRests:
+      return std::make_unique<KivMultimeasureRest>(measure, region, cache);
+  }
+  return nullptr;
+}
+
 // The staff at a region's cursor slot.
 uint16_t CursorStaff(const KivRegion& region) {
   return region.SlotToInst(region.CursorSlot());
 }
 
-// Moves a region's cursor on by its measure; false (the cursor cleared) when it is not valid, its slot lies
-// outside the region's slots or the next measure would pass `lastMeasure`.
-bool AdvanceCursor(KivRegion& region, uint16_t lastMeasure) {
-  const uint16_t low = std::min(region.startSlot, region.endSlot);
-  const uint16_t high = std::max(region.startSlot, region.endSlot);
-  const uint16_t measure = region.CursorMeasure();
-  if (!region.CursorValid() || region.CursorSlot() < low || region.CursorSlot() > high ||
-      measure >= lastMeasure) {
-    region.ClearCursor();
-    return false;
+// Runs a pass over the measure's items of each selected kind, in the order given, with the items bound to
+// the region and to a cache of the current view; 1 when every kind's pass succeeded (KivCopyAnswer).
+template <std::size_t N, typename Pass>
+uint16_t ForEachTargetKind(const Kind (&order)[N], const KivMeas& measure, uint32_t kinds, KivRegion& region,
+                           Pass pass) {
+  const bool pendingBefore = KivException::IsPending();
+  KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
+  const auto number = static_cast<int16_t>(measure.Cmper1());
+  uint16_t result = 1;
+  for (Kind kind : order) {
+    if (!Selected(kind, kinds)) continue;
+    const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
+    if (!pass(*item)) result = 0;
   }
-  const int64_t offset = int64_t{region.CursorPosition()} + region.MeasureDuration(measure);
-  region.SetCursor(region.CursorSlot(), static_cast<uint16_t>(measure + 1),
-                   static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX)));
-  return true;
+  return KivCopyAnswer(result, pendingBefore);
 }
 
 }  // namespace
 
-bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
-                      KivEnigmaCache* cache, int16_t copyFlag) {
+uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
+                          KivEnigmaCache* sourceCache, int32_t offset, int32_t window, uint16_t create,
+                          int16_t createNew) {
+  const bool pendingBefore = KivException::IsPending();
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto sourceNumber = static_cast<int16_t>(source.CursorMeasure());
   const auto targetNumber = static_cast<int16_t>(targetMeasure.Cmper1());
   KivMeas sourceMeasure(sourceNumber, false);
-  const bool throughCache = cache != nullptr && !cache->IsSourceView();
-  if (!(throughCache ? sourceMeasure.LoadFromCache(*cache, nullptr, nullptr) : sourceMeasure.Load()))
-    return false;
-  const auto sourceStaff = static_cast<int16_t>(CursorStaff(source));
-  const auto targetStaff = static_cast<int16_t>(CursorStaff(target));
-
-  bool result = true;
-  const auto copy = [&](KivMeasOther& to, KivMeasOther& from) {
-    if (!KivMeasOther::CopyItemsFromMeasure(to, from, sourceMeasure, targetMeasure, copyFlag)) result = false;
-  };
-  if (kinds & kMeasureItemSmartShapes) {
-    KivSmartShapeMeas to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
-    to.SetStrict(1);  // the copy's target
-    copy(to, from);
+  const bool throughCache = sourceCache != nullptr && !sourceCache->IsSourceView();
+  if (!(throughCache ? sourceMeasure.LoadFromCache(*sourceCache, nullptr, nullptr) : sourceMeasure.Load())) {
+    KivException::Raise(KivLoadEDataFailed("CopyMeasureItems", sourceMeasure.Tag()));
+    return 0;
   }
-  if (kinds & kAnyExpressions) {
-    KivScoreExpr to(targetNumber, -1, &target, &own), from(sourceNumber, -1, &source, cache);
-    to.SetSelectionBits(ExpressionSelection(kinds));
-    from.SetSelectionBits(ExpressionSelection(kinds));
-    copy(to, from);
+  const uint16_t sourceStaff = CursorStaff(source);
+  const uint16_t targetStaff = CursorStaff(target);
+  uint16_t result = 1;
+  for (Kind kind : kCopyOrder) {
+    if (!Selected(kind, kinds)) continue;
+    const auto to = MakeItem(kind, targetNumber, targetStaff, &target, &own, kinds, Side::kTarget);
+    const auto from = MakeItem(kind, sourceNumber, sourceStaff, &source, sourceCache, kinds, Side::kSource);
+    if (!KivMeasOther::CopyItemsFromMeasure(*to, *from, sourceMeasure, targetMeasure, offset, window,
+                                            create != 0, createNew))
+      result = 0;
   }
-  if (kinds & kMeasureItemClefs) {
-    KivClefChange to(static_cast<uint16_t>(targetStaff), static_cast<uint16_t>(targetNumber), -1, &target,
-                     &own);
-    KivClefChange from(static_cast<uint16_t>(sourceStaff), static_cast<uint16_t>(sourceNumber), -1, &source,
-                       cache);
-    copy(to, from);
-  }
-  if (kinds & kMeasureItemTexts) {
-    KivMeasureText to(targetStaff, targetNumber, -1, &target, &own),
-        from(sourceStaff, sourceNumber, -1, &source, cache);
-    copy(to, from);
-  }
-  if (kinds & kAnyStyles) {
-    KivStaffStyleAssign to(targetStaff, -1, &target, &own), from(sourceStaff, -1, &source, cache);
-    to.SetFilterFlags(StyleFilter(kinds));
-    from.SetFilterFlags(StyleFilter(kinds));
-    to.SetAllViews((kinds & kMeasureItemStylesInAllViews) ? 1 : 0);
-    copy(to, from);
-  }
-  if (kinds & kMeasureItemChords) {
-    KivChord to(targetStaff, targetNumber, -1, &target, &own),
-        from(sourceStaff, sourceNumber, -1, &source, cache);
-    copy(to, from);
-  }
-  if (kinds & kMeasureItemWidth) {
-    KivMeasWidth to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
-    copy(to, from);
-  }
-  if (kinds & kMeasureItemNoteSpacing) {
-    KivNoteSpacing to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
-    copy(to, from);
-  }
-  if (kinds & kMeasureItemBeatCharts) {
-    KivBeatChartElement to(&target, &own, targetNumber, -1), from(&source, cache, sourceNumber, -1);
-    copy(to, from);
-  }
-  if (kinds & kMeasureItemExtraSpace) {
-    KivMeasExtraSpaceFront toFront(targetNumber, &target, &own), fromFront(sourceNumber, &source, cache);
-    copy(toFront, fromFront);
-    KivMeasExtraSpaceBack toBack(targetNumber, &target, &own), fromBack(sourceNumber, &source, cache);
-    copy(toBack, fromBack);
-  }
-  if (kinds & kMeasureItemMultimeasureRests) {
-    KivMultimeasureRest to(targetNumber, &target, &own), from(sourceNumber, &source, cache);
-    copy(to, from);
-  }
-  return result;
+  return KivCopyAnswer(result, pendingBefore);
 }
 
-bool CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
-                              int16_t copyFlag) {
-  source.SetCursor(source.startSlot, source.startMeas, -source.startPos);
-  target.SetCursor(target.startSlot, target.startMeas, -target.startPos);
-  for (uint32_t measure = target.startMeas; measure <= target.endMeas; ++measure) {
-    KivMeas record(static_cast<int16_t>(measure), false);
-    if (record.Load() && !CopyMeasureItems(record, kinds, source, target, cache, copyFlag)) return false;
-    if (!AdvanceCursor(source, source.endMeas)) return true;
-    AdvanceCursor(target, target.endMeas);
-  }
-  return true;
+uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region) {
+  return ForEachTargetKind(kClearOrder, measure, kinds, region,
+                           [&measure](KivMeasOther& item) { return item.CleanUpMeasure(measure); });
 }
 
-bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
-                       KivEnigmaCache& cache) {
+uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region, uint16_t inCurrentView) {
+  return ForEachTargetKind(kRelinkOrder, measure, kinds, region, [&](KivMeasOther& item) {
+    return item.RelinkMeasure(measure, inCurrentView != 0);
+  });
+}
+
+uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
+                           KivEnigmaCache& cache) {
+  const bool pendingBefore = KivException::IsPending();
   const auto number = static_cast<int16_t>(sourceMeasure.Cmper1());
-  bool result = true;
-  const auto cacheAll = [&](KivEnigmaData& item) {
-    if (!item.CacheDetail(cache)) result = false;
-  };
-  if (kinds & kMeasureItemSmartShapes) {
-    KivSmartShapeMeas links(number, &source, &cache);
-    cacheAll(links);
-  }
-  if (kinds & kAnyExpressions) {
-    KivScoreExpr expressions(number, -1, &source, &cache);
-    expressions.SetSelectionBits(ExpressionSelection(kinds));
-    cacheAll(expressions);
-  }
-  if (kinds & kMeasureItemNoteSpacing) {
-    KivNoteSpacing spacing(number, &source, &cache);
-    cacheAll(spacing);
-  }
-  if (kinds & kMeasureItemBeatCharts) {
-    KivBeatChartElement chart(&source, &cache, number, -1);
-    cacheAll(chart);
-  }
-  if (kinds & kMeasureItemMultimeasureRests) {
-    KivMultimeasureRest rest(number, &source, &cache);
-    cacheAll(rest);
+  uint16_t result = 1;
+  for (Kind kind : kCachedWide) {
+    if (!Selected(kind, kinds)) continue;
+    if (!MakeItem(kind, number, 0, &source, &cache, kinds, Side::kCache)->CacheDetail(cache)) result = 0;
   }
   const uint16_t low = std::min(source.startSlot, source.endSlot);
   const uint16_t high = std::max(source.startSlot, source.endSlot);
@@ -185,24 +216,24 @@ bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& 
     if (staff == 0) continue;
     KivGfhold holder(static_cast<int16_t>(staff), number, 0);
     if (holder.Cmper1() != 0 && holder.Cmper1() != 0xFFFF && holder.Load() && !holder.CacheThis(cache, 1, 1))
-      result = false;
-    if (kinds & kMeasureItemClefs) {
-      KivClefChange clefs(staff, static_cast<uint16_t>(number), -1, &source, &cache);
-      cacheAll(clefs);
-    }
-    if (kinds & kMeasureItemTexts) {
-      KivMeasureText texts(static_cast<int16_t>(staff), number, -1, &source, &cache);
-      cacheAll(texts);
-    }
-    if (kinds & kAnyStyles) {
-      KivStaffStyleAssign styles(static_cast<int16_t>(staff), -1, &source, &cache);
-      styles.SetFilterFlags(StyleFilter(kinds));
-      cacheAll(styles);
-    }
-    if (kinds & kMeasureItemChords) {
-      KivChord chords(static_cast<int16_t>(staff), number, -1, &source, &cache);
-      cacheAll(chords);
+      result = 0;
+    for (Kind kind : kCachedPerStaff) {
+      if (!Selected(kind, kinds)) continue;
+      if (!MakeItem(kind, number, staff, &source, &cache, kinds, Side::kCache)->CacheDetail(cache)) result = 0;
     }
   }
-  return result;
+  return KivCopyAnswer(result, pendingBefore);
+}
+
+uint16_t CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
+                                  int16_t createNew) {
+  source.SetCursor(source.startSlot, source.startMeas, -source.startPos);
+  target.SetCursor(target.startSlot, target.startMeas, -target.startPos);
+  for (uint32_t measure = target.startMeas; measure <= target.endMeas; ++measure) {
+    KivMeas record(static_cast<int16_t>(measure), false);
+    if (record.Load() && !CopyMeasureItems(record, kinds, source, target, cache, 0, 0, 1, createNew)) return 0;
+    if (!source.AdvanceCursor()) return 1;
+    target.AdvanceCursor();
+  }
+  return 1;
 }

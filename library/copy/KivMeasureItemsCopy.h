@@ -1,16 +1,21 @@
-// The measure-level copy: the items attached to the measures of a source region (smart-shape links,
-// expression assignments, clef changes, measure texts, staff-style assignments, chords, the measures' widths,
-// note spacing, beat charts, extra space and multimeasure rests, as the mask selects) are
-// carried into the measures of a target region, in this or another document or part. It runs in two passes
-// around the switch of the current document: in the source document CacheMeasureItems keeps each source
-// measure's items in a copy cache (after the caller cached the measure record itself); in the target
-// document CopyMeasureItemsInRegion pairs target measure k with source measure k and copies the selected
-// kinds of each through the protocol of measure-attached items (KivMeasOther::CopyItemsFromMeasure). The
-// walk ends with the shorter region.
-//
+// The copy engine's operations on the items attached to measures (smart-shape links, expression
+// assignments, clef changes, measure texts, staff-style assignments, chords, the measures' widths, note
+// spacing, beat charts, extra space and multimeasure rests, as a kind mask selects), one measure and staff
+// at a time, through the protocol of measure-attached items (KivMeasOther):
+//   CopyMeasureItems copies the selected kinds of the source region's cursor measure onto a target measure,
+//     each item at the same elapsed time from the target region's start as it had from the source region's;
+//     an equal item that the target already holds there is updated rather than added;
+//   ClearMeasureItems deletes them inside a region, RelinkMeasureItems relinks them (a part follows the
+//     score again);
+//   CacheMeasureItems keeps a source measure's items in a copy cache, so that the copy reads them after
+//     another document or part became current.
 // Kinds that belong to one staff (clef changes, measure texts, staff-style assignments, chords) are taken
-// from the staff at the source region's cursor slot and given to the staff at the target region's; the
-// walk leaves both cursors on the regions' start slots.
+// from the staff at the region's cursor slot; the measure-wide kinds pass only while the cursor is on the
+// region's first slot. Each kind is processed in a fixed order; a kind that fails makes the answer 0 and
+// the later kinds are still processed (what a kind stored stays).
+//
+// For the layout copy, CopyMeasureItemsInRegion pairs target measure k with source measure k, measure by
+// measure, until either region ends.
 #pragma once
 
 #include <cstdint>
@@ -35,21 +40,37 @@ enum KivMeasureItemKind : uint32_t {
   kMeasureItemNoteSpacing = 0x0800,
   kMeasureItemMultimeasureRests = 0x1000,
   kMeasureItemExtraSpace = 0x2000,        // in front of the measure, then behind it
-  kMeasureItemStylesInAllViews = 0x4000,  // staff-style assignments are committed in every view
+  kMeasureItemStylesInAllViews = 0x4000,  // staff-style assignments are committed and deleted in every view
 };
 
-// In the target document: sets both regions' cursors on their start slots and measures and copies the
-// items of source measure k into target measure k, measure by measure, until either region ends. The cache
-// is the source pass's (none when source and target are one document and part); copyFlag makes new
-// definitions rather than matching existing ones. False when a copy fails to commit.
-bool CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
-                              int16_t copyFlag);
-// Copies the selected kinds of the source region's cursor measure into the target measure (a loaded
-// measure of the current document). False when the source measure doesn't load or a kind fails to commit
-// (the later kinds are still copied).
-bool CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
-                      KivEnigmaCache* cache, int16_t copyFlag);
+// Copies the selected kinds of the source region's cursor measure (source staff: the source cursor slot's)
+// onto the target measure (a loaded measure of the current document; target staff: the target cursor
+// slot's). sourceCache carries a source of another document or part (none: the current view is the
+// source's). An item at position p of the source measure lands at offset + p from the target measure's
+// start; an equal target item within `window` EDU of that place (exactly there for note-attached
+// expressions) is updated instead of a new one made, the n-th equal source item taking the n-th equal
+// target item. With create 0 only items the target holds are updated. createNew makes new definitions in
+// another document rather than taking equal ones. 1 when every kind succeeded; 0 when the source measure
+// doesn't load (nothing copied) or a kind failed to commit.
+uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
+                          KivEnigmaCache* sourceCache, int32_t offset, int32_t window, uint16_t create,
+                          int16_t createNew);
+// Deletes the selected kinds of the measure that lie inside the region, on its cursor slot's staff, and that
+// their kind keeps no other way (KeepOnClear); the measure's flag bits follow. The measure width is left as
+// it is. 1 when every kind succeeded.
+uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region);
+// Relinks the selected kinds of the measure (smart shapes, expressions, measure texts and chords; the others
+// are passed over) that lie inside the region on its cursor slot's staff, in the score (or, inCurrentView,
+// in the view current). 1 when every kind succeeded.
+uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region, uint16_t inCurrentView);
 // In the source document: keeps the selected kinds of the source measure, with the frame holders of the
-// region's staves, in the cache. False when a step failed (the later steps still run).
-bool CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
-                       KivEnigmaCache& cache);
+// region's staves, in the cache (the measure record itself is the caller's to cache). 0 when a step failed
+// (the later steps still run).
+uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegion& source,
+                           KivEnigmaCache& cache);
+// In the target document: sets both regions' cursors on their start slots and measures and copies the
+// items of source measure k into target measure k (offset 0, window 0, create), measure by measure, until
+// either region ends. The cache is the source pass's (none when source and target are one document and
+// part). 0 when a copy fails to commit.
+uint16_t CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
+                                  int16_t createNew);

@@ -56,9 +56,7 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   const uint32_t kinds = KindMask(options);
   if (kinds != 0) {
     MeasureRegion(region);
-    region.CacheFrames();
-    region.CacheStaffList();
-    region.CacheMeasureDurations();
+    region.LoadSourceCache();
     for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
       KivMeas measure(static_cast<int16_t>(m), false);
       if (!measure.Load()) continue;

@@ -1,5 +1,6 @@
 // The record operations that visit other views of the document: relink and the commits into the score and
 // the linked parts. Each remembers the view current at its start and makes it current again on every path.
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaData.h"
 #include "library/enigma/KivStaffView.h"
@@ -13,10 +14,14 @@ uint16_t KivEnigmaData::Relink() {
   KivSwitchToScore();
   KivEnigmaKey key;
   FillKey(key);
-  if (!FX_DeleteEData(tag_, key.bytes, version_)) return 0;
+  if (!FX_DeleteEData(tag_, key.bytes, version_)) {
+    KivException::Raise(KivDeleteEDataFailed("KivEnigmaData::Relink", tag_));
+    return 0;
+  }
   const KivEnigmaKey original = key;
   if (!KeepsInciOnRelink()) inci_ = -1;  // the host assigns a new one
   if (CreateInHost()) return 1;
+  KivException::Raise(KivCreateEDataFailed("KivEnigmaData::Relink", tag_));
   // The record is gone from the document: put it back where it was, with the wrapper's data, so that the
   // failed relink loses nothing.
   TakeKey(original);

@@ -47,7 +47,7 @@ bool KivMeasOther::MoveOntoRegion(KivRegion& out, const KivMeasOther& source, in
 }
 
 bool KivMeasOther::FindMatchingItem(KivMeasOther& target, const KivMeasOther& source, uint16_t measure,
-                                    int32_t tolerance, int32_t skip) {
+                                    int32_t offset, int32_t tolerance, int32_t skip) {
   const KivMeas record(static_cast<int16_t>(measure));
   target.Reset(-1);
   if (!target.MeasHasThisOther(record)) return false;
@@ -57,7 +57,7 @@ bool KivMeasOther::FindMatchingItem(KivMeasOther& target, const KivMeasOther& so
     if (!target.Load()) break;
     if (!target.IsOnRegionStaff()) continue;
     KivRegion landed;
-    if (!target.GetTargetRegion(source, 0, landed)) continue;
+    if (!target.GetTargetRegion(source, offset, landed)) continue;
     const int64_t position = target.MeasPos();
     if (landed.startMeas == target.MeasNum() && landed.startPos >= position - tolerance &&
         landed.startPos <= position + tolerance && target.IsSameMeasOther(source, tolerance) && ++matches > skip)

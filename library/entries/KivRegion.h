@@ -24,6 +24,7 @@
 #include "library/entries/KivEntryPtr.h"
 #include "library/host/KivHostRecords.h"
 
+class KivEnigmaCache;
 class KivMeasOther;
 class KivNoteSpacing;
 
@@ -175,24 +176,50 @@ class KivRegion : public EREGION, public KivDoc {
   // threshold, and deletes a loaded one whose span doesn't. Answers 1, or the commit's answer.
   virtual uint16_t CommitMeasureItem(KivMeasOther& item);
 
+  // The source cache of a copy: the region's frames, its staff list and its measures' durations, read once
+  // from the region's document (made current for the call) so that the copy reads them after another
+  // document or part has become current. All three are loaded; 1 when all three loaded (a frame that does
+  // not load leaves no frame cache, but the staff list and the durations are still kept).
+  uint16_t LoadSourceCache();
+  // Drops all three.
+  void FreeSourceCache();
   // The frames of the region's cells, one per (measure, slot, layer; the restricted layer only when the
   // region is restricted to one), loaded from the host where the staff's frame holder names a frame. 0 (and
-  // no cache) when a frame the holder names does not load.
+  // no cache) when a frame the holder names does not load. The slots may be given either way round.
   uint16_t CacheFrames();
   void FreeCachedFrames();
   bool HasCachedFrames() const { return !frameCache_.empty(); }
-  // The frame under the cursor in a layer (the restricted layer when the region is restricted): a copy of
-  // the cached cell (an owned frame is loaded again for the caller), or without a cache the frame loaded
-  // from the host; an empty frame when the cursor is not valid.
-  KivTGFPtr GetCursorFrame(int16_t layer);
-  // The entry at a position measured from the region's start (across barlines: the cursor is moved to the
-  // measure that holds the position, SeekCursor), in the cursor's slot (the start slot when none), of a
-  // voice (0: the first; else the second voice, entry flag bit 28) and a grace offset (kAnyGraceOffset:
-  // any). When the start position is 0 and the position negative, the entry is looked for at the end of the
-  // measure before. An empty pointer when there is none; a cursor slot outside the region, a position past
-  // the end measure, or a measure without a frame, clears the cursor.
+  // The cell of a measure, slot and layer in the frame cache: cells go by measure, then slot (from the lower
+  // of the region's two slots), then layer (the layer term is 0 for a region restricted to one layer); -1
+  // outside the region.
+  int32_t CellIndex(int16_t measure, int16_t slot, int16_t layer) const;
+  // Into a copy cache, with the region's document current for the call (defined with the copy engine,
+  // copy/KivRegionSourceCache.cpp):
+  //   CacheSourceEntries: the details of the kinds a mask selects (CacheEntryDetails) of every entry of the
+  //     cached frames that lies inside the region in time; 0 when one failed (the others are still cached)
+  //     or when no frame is cached.
+  //   CacheSourceMeasures: each measure record of the region with the items of the kinds a mask selects
+  //     (CacheMeasureItems); 0 when a measure failed (the others are still cached).
+  uint16_t CacheSourceEntries(uint64_t kinds, KivEnigmaCache& cache);
+  uint16_t CacheSourceMeasures(uint32_t kinds, KivEnigmaCache& cache);
+  // The frame under the cursor in a layer (the restricted layer when the region is restricted): with a
+  // frame cache, the cached cell's frame, shared (valid while the cache holds it; no host call); without
+  // one, loaded from the region's document: directly with loadDirectly, else only when the staff's frame
+  // holder names a frame for the layer. An empty frame when the cursor is not valid or there is none.
+  KivTGFPtr GetCursorFrame(int16_t layer, uint16_t loadDirectly = 1);
+  // The entry at a position measured from the region's start (across barlines: the cursor is moved from
+  // where it stands to the measure that holds the position, SeekCursor), in the cursor's slot (the start
+  // slot when none), of a voice (0: the first; else the second voice, entry flag bit 28) and a grace offset
+  // (kAnyGraceOffset: any). When the start position is 0 and the position negative, the entry is looked for
+  // at the end of the measure before. With insideOnly an entry of another document, of a staff outside the
+  // region's slots or outside the region in time is not given. An empty pointer when there is none; a
+  // cursor slot outside the region, a position past the end measure, or a measure without a frame, clears
+  // the cursor.
   KivEntryPtr FindEntryAtOffset(int32_t position, uint16_t layer, uint16_t voice,
-                                int32_t graceOffset = KivTGFPtr::kAnyGraceOffset);
+                                int32_t graceOffset = KivTGFPtr::kAnyGraceOffset, uint16_t insideOnly = 0);
+  // Whether a time (a measure and a position in it on the score's time line) lies inside the region: not
+  // before the start position in the start measure, not after the end position in the end measure.
+  bool HoldsTime(uint16_t measure, int32_t position) const;
 
   // The walk over the region's entries, measure by measure, slot by slot and layer by layer. The callback,
   // (KivEntryPtr& entry, int16_t& modified, const KivRegion& region) -> int16_t, sees each entry of the
@@ -268,10 +295,13 @@ class KivRegion : public EREGION, public KivDoc {
   void SetSlotsOf(uint16_t staff);
   Endpoint StartPoint() const { return Endpoint{startList, startSlot, startMeas, startPos}; }
   Endpoint EndPoint() const { return Endpoint{endList, endSlot, endMeas, endPos}; }
-  // The frame cache's layers per cell (1 when restricted), and the cell of a measure, slot and layer; none
-  // outside the cache.
+  // The frame cache's layers per cell (1 when restricted) and slots per measure.
   int32_t CachedLayers() const;
-  const KivTGFPtr* CachedFrame(uint16_t measure, uint16_t slot, int16_t layer) const;
+  int32_t CachedSlots() const;
+  // AdvanceCursor with the cursor measure's duration known.
+  uint16_t AdvanceCursorBy(int32_t duration);
+  // FindEntryAtOffset's search in the cursor's frame, the cursor placed.
+  KivEntryPtr EntryAtCursor(int32_t position, uint16_t layer, uint16_t voice, int32_t graceOffset);
 
   int16_t partId_ = 0;
   uint16_t pageView_ = 0;

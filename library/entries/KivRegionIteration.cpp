@@ -50,10 +50,7 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
         bool changed = false;
         for (int16_t index = 0; go && index < frame.EntryCount(); ++index) {
           KivEntryPtr entry = frame.EntryAt(index);
-          const int32_t position = entry.GlobalElapsed();
-          const bool afterStart = m > firstMeasure || (m == firstMeasure && startPos <= position);
-          const bool beforeEnd = lastMeasure > m || (lastMeasure == m && position <= endPos);
-          if (!afterStart || !beforeEnd) continue;
+          if (!HoldsTime(measure, entry.GlobalElapsed())) continue;
           int16_t modified = 0;
           if (!visitor.Visit(entry, modified, *this)) go = false;
           if (modified) changed = true;

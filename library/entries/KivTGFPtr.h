@@ -83,6 +83,9 @@ class KivTGFPtr {
   // an error is left pending and the staff is staff 1, not loaded.
   KivStaff Staff(uint16_t staff, uint32_t position) const;
   KivStaff Staff(uint32_t position) const;
+  // A pointer that looks at this pointer's frame without owning it (no host call): it must not outlive the
+  // owner's frame.
+  KivTGFPtr Shared() const { return KivTGFPtr(document_, frame_, globalDuration_, staffDuration_); }
   // Frees an owned frame while its document is current (a walk knows it is): FX_FreeTGF alone. The pointer
   // is empty afterwards.
   void FreeInCurrentDocument();
@@ -118,8 +121,6 @@ class KivTGFPtr {
  protected:
   // A pointer that shares a frame of a document whose durations are known (never owning).
   KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuration, int32_t staffDuration);
-  // This pointer's frame, shared.
-  KivTGFPtr Shared() const { return KivTGFPtr(document_, frame_, globalDuration_, staffDuration_); }
   // Frees an owned frame and empties the pointer (the document stays).
   void Release();
   // Takes a frame and its ownership and computes its durations in the current document.

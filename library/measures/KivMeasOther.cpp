@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivCurrentDocument.h"
 #include "library/enigma/KivEnigmaCache.h"
@@ -101,8 +102,10 @@ bool KivMeasOther::UpdateMeasureFlags() {
 }
 
 bool KivMeasOther::CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& source, const KivMeas& sourceMeasure,
-                                        const KivMeas& targetMeasure, int16_t copyFlag) {
+                                        const KivMeas& targetMeasure, int32_t offset, int32_t window, bool create,
+                                        int16_t copyFlag) {
   if (!source.MeasHasThisOther(sourceMeasure)) return true;
+  if (!create && !target.MeasHasThisOther(targetMeasure)) return true;
   std::map<DuplicateKey, int32_t> seen;
   const uint16_t measure = targetMeasure.Cmper1();
   for (int32_t inci = 0; inci <= kLastInci; ++inci) {
@@ -111,12 +114,14 @@ bool KivMeasOther::CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& sour
     if (!source.CopiesAcrossDocuments() && source.ReadsThroughCache()) continue;
     if (source.IsOutsideRegion() || !source.IsOnRegionStaff() || source.SkipAsSource()) continue;
     source.PrepareCopySource();
+    const int32_t itemWindow = source.UsesMatchWindow() ? window : 0;
     target.SetMeasNum(measure);
     int32_t skip = 0;
     DuplicateKey key;
     if (source.GetDuplicateKey(key)) skip = seen[key]++;
-    const bool matched = FindMatchingItem(target, source, measure, 0, skip);
-    if (!target.CopyMeasOtherAttributes(source, 0, matched, copyFlag)) continue;
+    const bool matched = FindMatchingItem(target, source, measure, offset, itemWindow, skip);
+    if (!matched && !create) continue;
+    if (!target.CopyMeasOtherAttributes(source, offset, matched, copyFlag)) continue;
     if (target.IsOutsideRegion() || target.SkipInTarget()) continue;
     if (!matched && source.ReadsThroughCache() &&
         !target.CopyDependentStructs(source, *source.CopyCache(), copyFlag))
@@ -139,7 +144,10 @@ uint16_t KivMeasOther::CleanUpMeasure(const KivMeas& measure) {
       ++inci;
       continue;
     }
-    if (!Delete()) return 0;
+    if (!Delete()) {
+      KivException::Raise(KivDeleteEDataFailed("KivMeasOther::CleanUpMeasure", Tag()));
+      return 0;
+    }
     ++deletes;
     const bool restart = RestartAfterClear();
     Reset(0);
@@ -174,7 +182,10 @@ uint16_t KivMeasOther::RelinkMeasure(const KivMeas& measure, bool inCurrentView)
       ++inci;
       continue;
     }
-    if (!Relink()) return 0;
+    if (!Relink()) {
+      KivException::Raise(KivAppError("KivMeasOther::RelinkMeasure", "Unable to relink Enigma Data."));
+      return 0;
+    }
   }
   return 1;
 }

@@ -138,17 +138,31 @@ class KivMeasOther : public KivOther {
   void PrepareCommit() { BeforeCopyCommit(); }
   bool RestartAfterDelete() { return RestartAfterClear(); }
 
-  // Finds in target measure `measure` the (skip + 1)-th item on the target's region staff that the source
-  // item lands on (within `tolerance` EDU of its position) and equals; the target is left loaded on it.
-  // False (the target reset to inci -1) when there is none.
+  // Finds in target measure `measure` the (skip + 1)-th item on the target's region staff that equals the
+  // source item and lies within `window` EDU of where the source item lands (offset + its position from the
+  // target cursor measure's start, GetTargetRegion); the target is left loaded on it. False (the target reset
+  // to inci -1) when there is none. The second form lands the source at offset 0.
   static bool FindMatchingItem(KivMeasOther& target, const KivMeasOther& source, uint16_t measure,
-                               int32_t tolerance, int32_t skip);
+                               int32_t offset, int32_t window, int32_t skip);
+  static bool FindMatchingItem(KivMeasOther& target, const KivMeasOther& source, uint16_t measure,
+                               int32_t window, int32_t skip) {
+    return FindMatchingItem(target, source, measure, 0, window, skip);
+  }
   // Copies every item of the source's kind in the source measure that lies in the source region, on its
-  // cursor staff, into the target measure: a like item already there is updated (the n-th source item of a
-  // duplicate key with the n-th like target item), others are created, with the records they depend on when
-  // the source is another document or part. False only when a commit fails.
+  // cursor staff, into the target measure, each landing at offset + its position from the target cursor
+  // measure's start: a like item already there (within the window, where the kind uses one) is updated, the
+  // n-th source item of a duplicate key taking the n-th like target item; others are created (not with
+  // create 0, which only updates), with the records they depend on when the source is another document or
+  // part. Nothing is done when the source measure holds no item of the kind, nor with create 0 when the
+  // target measure holds none. False only when a commit fails (the walk ends there). The second form copies
+  // at offset 0, window 0, creating.
   static bool CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& source, const KivMeas& sourceMeasure,
-                                   const KivMeas& targetMeasure, int16_t copyFlag);
+                                   const KivMeas& targetMeasure, int32_t offset, int32_t window, bool create,
+                                   int16_t copyFlag);
+  static bool CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& source, const KivMeas& sourceMeasure,
+                                   const KivMeas& targetMeasure, int16_t copyFlag) {
+    return CopyItemsFromMeasure(target, source, sourceMeasure, targetMeasure, 0, 0, true, copyFlag);
+  }
   // Deletes the items of the kind in the measure that lie in the region, on its cursor staff, and are not
   // kept (KeepWhenClearing), keeping the measure's flag bit up to date. 1, or 0 when a delete or a flag
   // update fails.

@@ -40,12 +40,17 @@ uint16_t KivMeasureText::Commit() {
 }
 
 uint16_t KivMeasureText::Delete() {
-  if (text_.IsLoaded()) text_.Delete();
+  // The record goes first, so that no measure text is left naming a text block that is gone; a text block
+  // whose delete is refused stays behind, unnamed, and the answer is 0.
   KivEnigmaKey key;
   FillKey(key);
-  const uint16_t result = FX_DeleteEData(Tag(), key.bytes, Version());
-  if (result) Reset(-1);
-  return result;
+  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  const uint16_t textGone = !text_.IsLoaded() || text_.Delete();
+  const uint32_t textTag = text_.Tag();
+  Reset(-1);
+  if (textGone) return 1;
+  KivException::Raise(KivDeleteEDataFailed("KivMeasureText::Delete", textTag));
+  return 0;
 }
 
 uint16_t KivMeasureText::CacheDependentStructs(KivEnigmaCache& cache) {

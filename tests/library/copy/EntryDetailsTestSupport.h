@@ -38,6 +38,10 @@ inline Bytes Words(std::size_t size, std::initializer_list<uint16_t> words) {
   return bytes;
 }
 
+// Every kind of the entry-detail mask, without the options.
+constexpr uint64_t kAllKinds = 0x3FFFFFFF & ~(uint64_t{0x4} | kEntryDetailTieAlterationsOnly |
+                                              kEntryDetailSingleNoteValues | kEntryDetailMatchByPitch);
+
 // The entry flags of the source entry: a detail of every kind, frozen up, both stem reversals, and the
 // primary beam break.
 constexpr uint32_t kRichEntryFlags = kEntryTupletStart | kEntryArticulations | 0x100000 | kEntryBeamBreak |

@@ -18,6 +18,7 @@
 namespace {
 
 using kivtest::EntryDetailsTest;
+using kivtest::kAllKinds;
 using standin::Bytes;
 
 // What a kind writes: a record of each tag named (twice when named twice: a smart shape's two marks), and
@@ -159,10 +160,6 @@ TEST_F(KivEntryDetailsCopyTest, OptionsAloneAndAnEmptyMaskChangeNothing) {
     EXPECT_TRUE(before.frames == doc.Frames());
   }
 }
-
-// Every kind of the mask, without the options.
-constexpr uint64_t kAllKinds = 0x3FFFFFFF & ~(uint64_t{0x4} | kEntryDetailTieAlterationsOnly |
-                                              kEntryDetailSingleNoteValues | kEntryDetailMatchByPitch);
 
 // The copy of the source entry (cached in its document; then `afterCaching` runs) onto entry 11 of another
 // document.
