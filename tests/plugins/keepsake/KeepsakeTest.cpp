@@ -21,6 +21,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/plugins/keepsake/KeepsakeDocuments.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -56,26 +57,10 @@ standin::Bytes Filled(uint32_t tag, uint8_t value) {
   return standin::Filled(standin::FindRecordTag(tag)->StoredSize(), value);
 }
 
-class KeepsakeTest : public testing::Test {
+class KeepsakeTest : public PluginTest {
  protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("keepsake"));
-    if (!module_) Abandon("keepsake did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Keepsake..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Keepsake window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
-  }
-  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+  KeepsakeTest() : PluginTest("keepsake") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Keepsake...", kWindow); }
   // Chooses the group of that name in the chooser, marked or not.
   static void ChooseGroup(DialogUser& window, const std::u16string& name) {
     const std::vector<std::u16string> items = window.Items(kGroup);
@@ -100,11 +85,6 @@ class KeepsakeTest : public testing::Test {
     host.ClearAlerts();
     return texts;
   }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(KeepsakeTest, AGroupIsCopiedFromOneDocumentAndPastedIntoAnother) {
