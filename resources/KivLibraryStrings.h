@@ -5,9 +5,9 @@
 
 /* Lyric kinds (above the low ids, which the plug-ins' own string tables use: Keepsake's group names are 1 to
    58) */
-#define IDS_KIV_LYRIC_VERSE 20090
-#define IDS_KIV_LYRIC_CHORUS 20091
-#define IDS_KIV_LYRIC_SECTION 20092
+#define IDS_KIV_LYRIC_VERSE 20086
+#define IDS_KIV_LYRIC_CHORUS 20087
+#define IDS_KIV_LYRIC_SECTION 20088
 
 /* Alert buttons and the library's questions and messages */
 #define IDS_KIV_YES 20001
