@@ -3,10 +3,11 @@
 #ifndef KIV_LIBRARY_STRINGS_H
 #define KIV_LIBRARY_STRINGS_H
 
-/* Lyric kinds */
-#define IDS_KIV_LYRIC_VERSE 20
-#define IDS_KIV_LYRIC_CHORUS 21
-#define IDS_KIV_LYRIC_SECTION 22
+/* Lyric kinds (above the low ids, which the plug-ins' own string tables use: Keepsake's group names are 1 to
+   58) */
+#define IDS_KIV_LYRIC_VERSE 20086
+#define IDS_KIV_LYRIC_CHORUS 20087
+#define IDS_KIV_LYRIC_SECTION 20088
 
 /* A list of smart shapes (KivShapePopupList): a shape attached to notes, the pieces of a shape that crosses
    staff systems, and the kinds of shapes (by type; "Shape Type %d" for a type without a name) */

@@ -43,15 +43,18 @@ uint16_t ResolveItem(KivEnigmaData& target, KivEnigmaData& scratch, const void* 
   return number != 0 || KivItemNamesNothing(data, bytes) ? 1 : 0;
 }
 
-// A serialized image put into a new record of the current document, whose number is given out.
-uint16_t PutImageAsNew(KivEnigmaData& target, const void* data, int32_t size, uint16_t& number) {
+// A serialized image put into the current document, whose number is given out: an equal record of the
+// document (compared through the probe, a record of the same class), else a new one, so that pasting the
+// same metatools again never makes their items twice.
+uint16_t PutImageAsNew(KivEnigmaData& target, KivEnigmaData& probe, const void* data, int32_t size,
+                       uint16_t& number) {
   const uint32_t bytes = KivDependentBytes(size);
   if (KivItemNamesNothing(data, bytes)) {
     number = 0;
     return 1;
   }
   target.ClearData(-1);
-  if (!target.PutAndCommitSerialized(data, bytes, 0, 1, 0, nullptr, 0, 0xFFFF, 0)) return 0;
+  if (!target.PutAndCommitSerialized(data, bytes, 0, 1, 0, &probe, 0, 0xFFFF, 0)) return 0;
   number = target.Cmper1();
   return 1;
 }
@@ -118,9 +121,9 @@ int32_t KivArticulationMetatool::GetSerializedDependentStruct(int16_t id, uint16
 uint16_t KivArticulationMetatool::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
                                                                int32_t size) {
   if (id != kItemDependent) return 0;
-  KivArticulationDefinition target(-1);
+  KivArticulationDefinition target(-1), probe(-1);
   uint16_t number = 0;
-  if (!PutImageAsNew(target, data, size, number)) return 0;
+  if (!PutImageAsNew(target, probe, data, size, number)) return 0;
   Record().item = number;
   return 1;
 }
@@ -406,9 +409,9 @@ int32_t KivStaffStyleMetatool::GetSerializedDependentStruct(int16_t id, uint16_t
 uint16_t KivStaffStyleMetatool::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
                                                              int32_t size) {
   if (id != kItemDependent) return 0;
-  KivStaffStyle target;
+  KivStaffStyle target, probe;
   uint16_t number = 0;
-  if (!PutImageAsNew(target, data, size, number)) return 0;
+  if (!PutImageAsNew(target, probe, data, size, number)) return 0;
   Record().item = number;
   return 1;
 }

@@ -376,6 +376,7 @@ uint16_t KivStaffStyle::CacheSerializedDependentStruct(int16_t id, uint16_t vers
   switch (id) {
     case kFullNameText:
     case kAbbreviatedNameText: {
+      if (size < kLeastImage) return 1;  // the placeholder of a style without that name
       KivText text(KivRawText::kTextBlockTag,
                    static_cast<int16_t>(id == kFullNameText ? Record().fullName : Record().abbreviatedName));
       return text.PutDependentToCache(data, ImageSize(size), cache, text.UsesSerializedImage());

@@ -70,6 +70,9 @@ TEST_F(Controls, ItemTextsAreCutToTheBuffer) {
   }
   char16_t text[16];
   EXPECT_EQ(std::u16string(list.GetTextOfValue(12, text, 16)), u"Item 12");
+  EXPECT_EQ(list.Value(), 0) << "a single-selection list without a selection";
+  list.SetValue(1);
+  EXPECT_EQ(list.Value(), 1);
 }
 
 TEST_F(Controls, RemovingTheLastOfThreeEntriesChoosesTheNewLast) {

@@ -18,6 +18,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -94,39 +95,18 @@ standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16
   return standin::WithWord(record, 142, submenu);
 }
 
-class CapoTest : public testing::Test {
+class CapoTest : public PluginTest {
  protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("capo"));
-    if (!module_) Abandon("capo did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Transpose..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Transpose window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
-  }
+  CapoTest() : PluginTest("capo") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Transpose...", kWindow); }
   static standin::Bytes Stored() {
     return standin::win::RegistryValue(kSection, "VLCF22200").value_or(standin::Bytes());
   }
-  std::vector<std::string> KeptEdits() const { return kivtest::Utf8(host.KeptEdits()); }
   std::vector<std::string> Alerts() const {
     std::vector<std::string> texts;
     for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
     return texts;
   }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(CapoTest, AFreshInstallationStartsWithAUnisonOfNotesAndTheControlsFollowTheirBoxes) {
