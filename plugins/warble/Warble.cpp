@@ -106,13 +106,19 @@ uint32_t Warble::LoadLinkedArticulations(uint8_t* buffer, uint16_t& left, uint16
   return n;
 }
 
-uint16_t Warble::StoreLinkedArticulations(uint16_t left, uint16_t right) {
-  ValidateLinkedArticulation(left);
-  ValidateLinkedArticulation(right);
+uint16_t Warble::StoreLinkedArticulations(uint16_t left, uint16_t right, bool validate) {
+  if (validate) {
+    ValidateLinkedArticulation(left);
+    ValidateLinkedArticulation(right);
+  }
   const WarbleConfig& c = settings_.Config();
   const int16_t words[6] = {static_cast<int16_t>(left), static_cast<int16_t>(right), c.leftH, c.leftV,
                             c.rightH, c.rightV};
   uint8_t record[kLinksBytes] = {};
   std::memcpy(record, words, sizeof record);
-  return DataStoreWrite(this, kLinksRecord, LinksKey(), record, kLinksBytes);
+  if (!DataStoreWrite(this, kLinksRecord, LinksKey(), record, kLinksBytes)) return 0;
+  // What the window shows as linked after the run.
+  storedLeft_ = left;
+  storedRight_ = right;
+  return 1;
 }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_set>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/entries/KivEntryPtr.h"
@@ -94,7 +95,8 @@ class Warble : public WarbleBase {
   uint16_t RunConversion();
   // The definition of a parenthesis: the linked one (number given; made manual when the user agrees), or
   // the first that shows the character in the settings' font, or a new one. 1 with the number set.
-  uint16_t GetArticulationFor(uint32_t character, uint16_t& number);
+  // `manual` (when given) tells whether the definition resolved places itself manually.
+  uint16_t GetArticulationFor(uint32_t character, uint16_t& number, bool* manual = nullptr);
   // Deletes the entry's parenthesis articulations; 0 when a delete was refused.
   uint16_t RemoveParens(KivEntryPtr& entry);
   // Adds both parentheses around the noteheads' extent xl..xr at height y; 0 (an error pending) when one
@@ -110,8 +112,9 @@ class Warble : public WarbleBase {
   uint32_t LoadLinkedArticulations(uint8_t* buffer, uint16_t& left, uint16_t& right);
   // 0 unless the definition loads and has manual positioning.
   static void ValidateLinkedArticulation(uint16_t& number);
-  // Writes the record of the links (the numbers validated, the settings' offsets); 1 when stored.
-  uint16_t StoreLinkedArticulations(uint16_t left, uint16_t right);
+  // Writes the record of the links (the numbers validated, the settings' offsets); 1 when stored, the numbers
+  // then the ones last stored.
+  uint16_t StoreLinkedArticulations(uint16_t left, uint16_t right, bool validate = true);
   // The store's key: the active saved setting's serial, 0 for the ordinary settings.
   uint32_t LinksKey() const;
 
@@ -134,6 +137,8 @@ class Warble : public WarbleBase {
 
   // Window parts (WarbleWindow.cpp).
   void UpdateControlStates(HWND window);
+  // Whether each side not linked has a parenthesis character typed; else the user is told.
+  bool ParenthesesTyped(HWND window);
   void OnChooseFont(HWND window);
   uint16_t LinkArticulation(HWND window, WarbleLinkUnlinkButton& button, uint16_t& stored,
                             KivEditUnicodeChar& character);
@@ -151,6 +156,8 @@ class Warble : public WarbleBase {
   // edge their trill-to notes line up on.
   using AlignmentKey = std::tuple<uint16_t, uint16_t, uint16_t, int32_t>;
   std::map<AlignmentKey, int32_t> alignment_;
+  // The grace notes converted in this run (entry numbers): only they are lined up.
+  std::unordered_set<uint32_t> converted_;
   KivLedgerLines ledgerLines_;
 
   KivFont font_;

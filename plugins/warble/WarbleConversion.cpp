@@ -25,6 +25,8 @@ constexpr char kArticulationContext[] = "short __cdecl Warble::GetArticulationFo
 constexpr char kAlignmentContext[] = "short __cdecl Warble::DoAlignment(void)";
 // A frame holder whose cell the walks pass over.
 constexpr uint16_t kSkippedCell = 0x40;
+// The record a frame that can't be loaded names.
+constexpr uint32_t kFrameTag = KivTag("FGTa");
 
 }  // namespace
 
@@ -70,21 +72,28 @@ uint16_t Warble::RunConversion() {
     if (KivTextExpression::FindIgnoreGraceNotesMarker(marker)) marker_ = marker.Cmper1();
   }
   uint8_t record[kLinksBytes] = {};
-  if (!GetArticulationFor(Config().leftCharacter, left_) ||
-      (!Config().repositionOnly && !GetArticulationFor(Config().rightCharacter, right_))) {
+  bool leftManual = false, rightManual = false;
+  if (!GetArticulationFor(Config().leftCharacter, left_, &leftManual) ||
+      (!Config().repositionOnly && !GetArticulationFor(Config().rightCharacter, right_, &rightManual))) {
     LoadLinkedArticulations(record, left_, right_);
     cancelled_ = 1;
     return 0;
   }
   alignment_.clear();
+  converted_.clear();
   ledgerLines_ = KivLedgerLines();
   const uint16_t result = ProcessAllOpenDocuments(KivDriverArguments{2, 1, 1, 1, -1, KivTextExpression::kWarbleSkip, 0});
   if (!cancelled_ && !DoAlignment()) cancelled_ = 1;
   if (Config().repositionOnly) return result;
-  if (!cancelled_ && !KivException::IsPending())
-    StoreLinkedArticulations(left_, right_);
-  else
+  // The definitions just resolved are stored as the links when they place themselves manually (known from
+  // their resolution: no second read that a refused load could turn into an unlink).
+  if (!cancelled_ && !KivException::IsPending()) {
+    if (!StoreLinkedArticulations(leftManual ? left_ : 0, rightManual ? right_ : 0, false) &&
+        KivException::IsPending())
+      return 0;  // the host refused the store: the run is undone with the error shown
+  } else {
     LoadLinkedArticulations(record, left_, right_);
+  }
   return result;
 }
 
@@ -98,8 +107,11 @@ uint16_t Warble::ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffF
   return result;
 }
 
-uint16_t Warble::GetArticulationFor(uint32_t character, uint16_t& number) {
+uint16_t Warble::GetArticulationFor(uint32_t character, uint16_t& number, bool* manual) {
   const WarbleConfig c = Config();
+  bool placedManually = false;
+  if (!manual) manual = &placedManually;
+  *manual = false;
   if (number != 0) {
     KivArticulationDefinition linked(static_cast<int16_t>(number));
     if (!linked.Load()) {
@@ -109,12 +121,18 @@ uint16_t Warble::GetArticulationFor(uint32_t character, uint16_t& number) {
           ShowDontShowAgainAlert(this, window_ ? window_ : hostWindow_, KivAlert::kYesNo, IDS_WARBLE_MAKE_MANUAL);
       if (answer == IDYES) {
         MakeManual(linked);
-        if (linked.Save()) return 1;
+        if (linked.Save()) {
+          *manual = true;
+          return 1;
+        }
         KivException::Raise(KivSaveEDataFailed(kArticulationContext, linked.Tag()));
+        number = 0;
+        return 0;
       }
+      // Refused: unlinked for this run; the character is matched or made below.
       number = 0;
-      return 0;
     } else {
+      *manual = HasManualPositioning(linked);
       return 1;
     }
   }
@@ -146,6 +164,7 @@ uint16_t Warble::GetArticulationFor(uint32_t character, uint16_t& number) {
   for (more = candidate.LoadNext() != 0; more; more = candidate.LoadNext() != 0)
     if (candidate.IsSameExact(wanted, cache)) {
       number = candidate.Cmper1();
+      *manual = HasManualPositioning(candidate);
       return 1;
     }
   if (c.repositionOnly) {
@@ -157,6 +176,7 @@ uint16_t Warble::GetArticulationFor(uint32_t character, uint16_t& number) {
     return 0;
   }
   number = wanted.Cmper1();
+  *manual = HasManualPositioning(wanted);
   return 1;
 }
 
@@ -174,23 +194,33 @@ uint16_t Warble::DoAlignment() {
       while (end != alignment_.end() && std::get<0>(end->first) == list && std::get<1>(end->first) == slot &&
              std::get<2>(end->first) == measure)
         ++end;
-      const uint16_t staff = FX_SlotToInst(slot, list);
+      // The staff and the frames of a measure whose notes were just converted are there: when the host
+      // can't give them, the notes would stay half lined up, and the run fails instead.
+      const uint16_t staff = slot != 0 ? FX_SlotToInst(slot, list) : 0;
       if (staff == 0) {
-        group = end;
-        continue;
+        KivException::Raise(KivStaffMappingError(kAlignmentContext));
+        return 0;
       }
       std::vector<uint16_t> frames(static_cast<std::size_t>(layers), 0);
       uint16_t flags = 0;
-      const bool held = KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure),
-                                              frames.data(), layers, &flags) != 0;
-      for (int16_t layer = 0; held && !(flags & kSkippedCell) && layer < layers; ++layer) {
+      if (!KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure), frames.data(), layers,
+                                 &flags)) {
+        if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, KivGfholdBase::kTag));
+        return 0;
+      }
+      for (int16_t layer = 0; !(flags & kSkippedCell) && layer < layers; ++layer) {
         if (frames[static_cast<std::size_t>(layer)] == 0) continue;
         KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
+        if (!frame.Frame()) {
+          if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, kFrameTag));
+          return 0;
+        }
         bool changed = false;
         for (int16_t i = 0; i < frame.EntryCount(); ++i) {
           KivEntryPtr entry = frame.EntryAt(i);
           EXENTRY* record = entry.Entry();
           if (!(record->flags & kEntryGrace) || record->duration != duration) continue;
+          if (!converted_.count(entry.EntryNumber())) continue;
           int32_t at = static_cast<int32_t>(record->elapsed);
           if (record->flags & kEntryVoice2) {
             const KivEntryPtr main = entry.FindMainEntry();

@@ -172,6 +172,7 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
   record->positionAdjust = warble::Clamp16(int64_t{record->positionAdjust} +
                                            warble::Unscaled(static_cast<double>(mainRight) - edge, *metrics) -
                                            correction + separation);
+  converted_.insert(grace.EntryNumber());
   alignment_[AlignmentKey{main.FirstLoadKey(), main.SlotNumber(), main.MeasureNumber(),
                           static_cast<int32_t>(main.Entry()->elapsed)}] = INT32_MIN;
   return 1;

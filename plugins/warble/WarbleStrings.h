@@ -14,6 +14,7 @@
 #define IDS_WARBLE_UNLINK 22108
 #define IDS_WARBLE_NO_MATCH 22109         /* no articulation definition matches '%s' (Reposition Only) */
 #define IDS_WARBLE_SAVE_LINKS 22110       /* the undoable edit that stores the linked articulations */
+#define IDS_WARBLE_NO_CHARACTER 22111     /* OK with an empty parenthesis field of a side not linked */
 #define IDS_WARBLE_DURATIONS 10           /* "Quarter", "8th", "16th", "32nd", "64th" (5) */
 
 /* The window */

@@ -134,6 +134,7 @@ uint16_t Warble::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
   switch (controlId) {
     case IDOK:
+      if (!ParenthesesTyped(window)) return 1;
       OnGo(window, handled, 0, 0);
       if (*handled) return 1;
       left_ = storedLeft_;
@@ -185,6 +186,20 @@ uint16_t Warble::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
     default:
       return 1;
   }
+}
+
+bool Warble::ParenthesesTyped(HWND window) {
+  // An empty field reads as code point 0, which no parenthesis shows: the run would make a definition of
+  // nothing. The user is asked for a character instead.
+  KivEditUnicodeChar* empty = nullptr;
+  if (!leftLink_.IsOn() && leftCharacter_.Value() == 0)
+    empty = &leftCharacter_;
+  else if (!repositionOnly_.Value() && !rightLink_.IsOn() && rightCharacter_.Value() == 0)
+    empty = &rightCharacter_;
+  if (!empty) return true;
+  ShowAlertMessageId(window, 0, IDS_WARBLE_NO_CHARACTER);
+  empty->SetFocus();
+  return false;
 }
 
 uint16_t Warble::LinkArticulation(HWND window, WarbleLinkUnlinkButton& button, uint16_t& stored,
@@ -283,15 +298,25 @@ void Warble::OnDocumentChanged(HWND window) {
 void Warble::CloseWindow(HWND window) {
   const KivVarStringUtf16 edit(IDS_WARBLE_SAVE_LINKS);
   FX_StartFinaleEdit_UTF16(edit.Text());
-  const uint16_t left = static_cast<uint16_t>(leftLink_.Value());
-  const uint16_t right = static_cast<uint16_t>(rightLink_.Value());
+  uint16_t left = static_cast<uint16_t>(leftLink_.Value());
+  uint16_t right = static_cast<uint16_t>(rightLink_.Value());
   uint16_t written = 0;
   bool write = left != 0 || right != 0;
   if (!write) {
     const uint32_t key = LinksKey();
     write = DataStoreRead(kLinksRecord, key, nullptr, 0) > 0 || (key != 0 && DataStoreRead(kLinksRecord, 0, nullptr, 0) > 0);
   }
-  if (write) written = StoreLinkedArticulations(left, right);
+  // Each link is kept while its definition places itself manually; one the host can't read now is no reason
+  // to unlink it: the stored links stay as they are.
+  for (uint16_t* number : {&left, &right}) {
+    if (!write || *number == 0) continue;
+    KivArticulationDefinition definition(static_cast<int16_t>(*number));
+    if (!definition.Load())
+      write = false;
+    else if (!HasManualPositioning(definition))
+      *number = 0;
+  }
+  if (write) written = StoreLinkedArticulations(left, right, false);
   if (written && !KivException::IsPending())
     FX_EndFinaleEdit();
   else

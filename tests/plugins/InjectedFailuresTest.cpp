@@ -43,8 +43,8 @@ struct Command {
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300): its timer ticks, then Go with the stored settings, and
-// Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
+// settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -73,6 +73,8 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
+      // A document whose data store Warble already keeps its links in.
+      {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
   };
 }
 

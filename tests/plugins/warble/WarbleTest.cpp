@@ -318,6 +318,22 @@ TEST_F(WarbleTest, GraceNotesWithoutAMainNoteOrMarkedToSkipAreLeftAlone) {
   }
 }
 
+TEST_F(WarbleTest, OnlyTheTrillToNotesOfTheRunAreLinedUp) {
+  // Layer 2's grace note stands before a rest at the position of layer 1's main note: it isn't converted,
+  // and the lining up of layer 1's trill-to note leaves it where it was.
+  standin::Document& doc = Open(standin::Score()
+                                    .Music(1, 1, 1, "g4:g5@1 2:e5@2 2:c5@3")
+                                    .Music(1, 1, 2, "g4:d4@4 2r@5 2r@6"));
+  DialogUser window = OpenWindow();
+  AgreeToTheStore();
+  window.Press(IDOK);
+  window.Press(IDCANCEL);
+  EXPECT_EQ(Alerts(), "");
+  EXPECT_GT(Entry(doc, 1, 1, 1).positionAdjust, 0);
+  EXPECT_EQ(Entry(doc, 1, 1, 4, 1).positionAdjust, 0);
+  EXPECT_TRUE(Marks(doc, 4).empty());
+}
+
 TEST_F(WarbleTest, NoteheadsAndHiddenAccidentalsAreResetAsTheBoxesSay) {
   for (const bool reset : {true, false}) {
     // An eighth grace note, d5 forced natural (no accidental drawn) and f#5 forced, its noteheads changed.
@@ -419,7 +435,7 @@ TEST_F(WarbleTest, RepositionOnlyMovesTheNotesAndNeedsDefinitionsThatMatch) {
 }
 
 TEST_F(WarbleTest, ParenthesesAreTypedAsCharactersOrAsHexadecimalCodePoints) {
-  Open(standin::Score().Music(1, 1, "1:c5"));
+  standin::Document& doc = Open(standin::Score().Music(1, 1, "1:c5"));
   AgreeToTheStore();
   const struct {
     const char* typed;
@@ -432,6 +448,8 @@ TEST_F(WarbleTest, ParenthesesAreTypedAsCharactersOrAsHexadecimalCodePoints) {
   };
   for (const auto& c : cases) {
     DialogUser window = OpenWindow();
+    // A run links the definitions it used: the character is typed once the side is unlinked.
+    if (window.Text(kRightLink) == u"Unlink") window.Press(kRightLink);
     window.Type(kRightCharacter, c.typed);
     window.Press(IDOK);
     window.Press(IDCANCEL);
@@ -442,9 +460,22 @@ TEST_F(WarbleTest, ParenthesesAreTypedAsCharactersOrAsHexadecimalCodePoints) {
     EXPECT_EQ(right, c.stored) << c.typed;
     DialogUser again = OpenWindow();
     EXPECT_EQ(again.Text(kRightCharacter), c.shown) << c.typed;
+    EXPECT_EQ(again.Text(kRightLink), u"Unlink") << "the run's definition linked";
     again.Press(IDCANCEL);
   }
   EXPECT_EQ(Alerts(), "");
+  // An empty field of a side not linked is no parenthesis: OK asks for one and runs nothing.
+  DialogUser window = OpenWindow();
+  window.Press(kLeftLink);
+  window.Type(kLeftCharacter, "");
+  const auto before = doc.TakeSnapshot();
+  const std::size_t kept = host.KeptEdits().size();
+  window.Press(IDOK);
+  EXPECT_EQ(Alerts(), "Type a parenthesis character, or # and its code point in hexadecimal, or link an articulation.");
+  const auto after = doc.TakeSnapshot();
+  EXPECT_TRUE(before.records == after.records && before.frames == after.frames);
+  EXPECT_EQ(host.KeptEdits().size(), kept);
+  window.Press(IDCANCEL);
 }
 
 TEST_F(WarbleTest, ParenthesesAreLinkedToArticulationsOfTheDocumentAndCloseStoresTheLinks) {
