@@ -565,6 +565,37 @@ TEST_F(WarbleTest, ParenthesesAreLinkedToArticulationsOfTheDocumentAndCloseStore
   EXPECT_EQ(Alerts(), "Selected Articulation not found.");
 }
 
+TEST_F(WarbleTest, ALinkThatBecameAutomaticIsUsedOnlyWhenTheUserLetsItBeManual) {
+  for (const bool agree : {false, true}) {
+    standin::Document& doc = Open(standin::Score().Music(1, 1, "g4:d5@1 4:e4@2 2.:g4@3"));
+    standin::Records(doc).Put(kDefinition, {4, 0}, Definition(u')', 3, 24));
+    host.TheUser().OnSelectionDialog([](standin::SelectionRequest& r) {
+      const uint16_t number = 4;
+      std::memcpy(r.item, &number, sizeof number);
+      return uint16_t{1};
+    });
+    DialogUser window = OpenWindow();
+    window.Press(kRightLink);
+    ASSERT_EQ(window.Text(kRightLabel), u"')' [4]");
+    // While the window is open the definition places itself automatically again.
+    standin::Records(doc).Put(kDefinition, {4, 0}, Definition(u')', 3, 24, false));
+    // The question whether to make it manual, then the store's category.
+    host.TheUser().OnDialog(20001, [agree](DialogUser& d) {
+      EXPECT_NE(Utf8(d.Text(3)).find("Linked Articulations may not"), std::string::npos);
+      d.Press(agree ? IDOK : IDCANCEL);
+    });
+    AgreeToTheStore();
+    window.Press(IDOK);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Alerts(), "");
+    const std::vector<Mark> marks = Marks(doc, 1);
+    ASSERT_EQ(marks.size(), 2u) << "refused, the run goes on with the character";
+    EXPECT_EQ(marks[1].definition == 4, agree);
+    EXPECT_EQ(Field(*standin::RecordOf(doc, kDefinition, {4, 0}), 10), agree ? 0 : 1);
+    host.CloseDocument(doc.Id());
+  }
+}
+
 // The font name of a stored record: what follows the 60 bytes, up to its terminator.
 std::string StoredFontName(const standin::Bytes& record) {
   if (record.size() <= 60) return std::string();
