@@ -47,6 +47,15 @@
 #define IDS_KIV_POSITION_BEAT 20097
 #define IDS_KIV_POSITION_BAR 20098
 
+/* Measure-number regions described (KivMeasNumberRegion::Describe) */
+#define IDS_KIV_REGION_NEW 20084
+#define IDS_KIV_REGION_DESCRIPTION 20085
+
+/* Sets of parts described (KivSelectedPartsList) and the rows of a part list (FillPartsPopup); the texts
+   of an "Apply To" choice (strings 40-43) belong to the plug-in that shows it */
+#define IDS_KIV_ALL_PARTS 20076
+#define IDS_KIV_ALL_PARTS_AND_SCORE 20077
+
 /* The library's question dialog (KivAlert): its id and its items besides IDOK and IDCANCEL */
 #define IDD_KIV_ALERT 20001
 #define IDC_KIV_ALERT_MESSAGE 3
@@ -63,6 +72,13 @@
 #define IDC_KIV_SAVE_SETTINGS_DELETE_ALL 10
 #define IDC_KIV_SAVE_SETTINGS_SKIP 11
 #define IDC_KIV_SAVE_SETTINGS_SUBMENU 12
+
+/* The choice of parts (KivPartSelectDlg): its id and its items besides IDOK and IDCANCEL */
+#define IDD_KIV_PART_SELECT 20014
+#define IDC_KIV_PART_SELECT_ALL 3
+#define IDC_KIV_PART_SELECT_NONE 4
+#define IDC_KIV_PART_SELECT_CURRENT 5
+#define IDC_KIV_PART_SELECT_LIST 6
 
 /* Error messages (the KivException classes) */
 #define IDS_KIV_ERR_UNDERLYING_SHAPE 29983
@@ -84,3 +100,4 @@
 #define IDS_KIV_ERR_APPLICATION 29999
 
 #endif
+

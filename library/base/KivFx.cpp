@@ -146,6 +146,10 @@ void FX_FreeEntryMetrics(void* metrics) {
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity) {
   return KivCallHost(KIV_HOST(FX_FontNumToName_UTF16), int16_t{0}, font, name, capacity);
 }
+uint8_t FX_IsSMuFLFont(uint16_t font) {
+  FX_IsSMuFLFont_t* function = KIV_HOST(FX_IsSMuFLFont);
+  return function ? function(font) : 0;
+}
 uint16_t FX_FontNameToNum_UTF16(const char16_t* name) {
   return KivCallHost(KIV_HOST(FX_FontNameToNum_UTF16), uint16_t{0xFFFF}, name);
 }

@@ -93,6 +93,8 @@ uint16_t FX_GetMeasureMetrics(uint16_t staff, uint16_t measure, void* metrics, u
 uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* measure, uint32_t zero);
 void FX_FreeEntryMetrics(void* metrics);
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity);
+// Called without the version word; missing: 0.
+uint8_t FX_IsSMuFLFont(uint16_t font);
 // Missing: 0xFFFF.
 uint16_t FX_FontNameToNum_UTF16(const char16_t* name);
 // The number of a font name in a document (made current for the call): the host's answer, or when the host

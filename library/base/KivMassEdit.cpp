@@ -6,6 +6,15 @@
 
 KivMassEdit::KivMassEdit(EREGION* region) : handle_(FX_StartMassEdit(region, 0)) {}
 
+KivMassEdit::KivMassEdit(EREGION* region, uint64_t steps) : handle_(FX_StartMassEdit(region, 0)) {
+  if (region != nullptr) {
+    const int64_t measures = std::max<int64_t>(int64_t{region->endMeas} - region->startMeas + 1, 0);
+    const int64_t slots = std::max<int64_t>(int64_t{region->endSlot} - region->startSlot + 1, 0);
+    steps = static_cast<uint64_t>(measures * slots * std::max<int16_t>(FX_GetMaxLayers(), 0));
+  }
+  SetWork(steps);
+}
+
 KivMassEdit::~KivMassEdit() {
   if (!ended_) End(cancelled_);
 }

@@ -11,6 +11,9 @@ class KivMassEdit {
  public:
   // Starts the host's mass edit over the region.
   explicit KivMassEdit(EREGION* region);
+  // The same, with the walk's work known at once: the region's cells (measures x slots x the host's layers),
+  // or `steps` without a region.
+  KivMassEdit(EREGION* region, uint64_t steps);
   KivMassEdit(const KivMassEdit&) = delete;
   KivMassEdit& operator=(const KivMassEdit&) = delete;
   // Ends the host's mass edit (stopped when the user cancelled) unless End did.

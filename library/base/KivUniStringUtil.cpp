@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivVarLenStruct.h"
@@ -140,4 +141,16 @@ void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n) {
   if (count > 0 && count < units - 1 && wide.Data()[count - 1] >= 0xD800 && wide.Data()[count - 1] <= 0xDBFF)
     --count;
   std::copy_n(wide.Data(), count, out);
+}
+
+void CopyAnsiFieldToUtf16(char16_t* out, uint64_t n, const char* field, uint64_t fieldBytes) {
+  if (out == nullptr || n == 0) return;
+  if (field == nullptr) {
+    std::fill(out, out + n, char16_t{0});
+    return;
+  }
+  const uint64_t length = static_cast<uint64_t>(std::find(field, field + fieldBytes, '\0') - field);
+  const std::string text(field, static_cast<std::size_t>(length));
+  CopyAnsiToUtf16(out, text.c_str(), n - 1);
+  out[n - 1] = 0;
 }

@@ -39,3 +39,8 @@ class KivUniStringUtil {
 // Widens the narrow text (UTF-8 when it is valid UTF-8, else the ANSI code page) into n units: cut at n
 // units (no terminator then), the rest zeros. No text, or one that can't be converted, gives n zeros.
 void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n);
+
+// The same for a text kept in a field of `fieldBytes` bytes of a stored record: the text ends at its first
+// zero byte or at the field's end, whichever comes first (an unterminated field is never read beyond), and
+// the result keeps one unit for its terminator: at most n - 1 units, the rest zeros.
+void CopyAnsiFieldToUtf16(char16_t* out, uint64_t n, const char* field, uint64_t fieldBytes);

@@ -1,6 +1,7 @@
 #include "library/framework/KivHostMenu.h"
 
 #include <string>
+#include <string_view>
 
 #include "library/base/KivModule.h"
 
@@ -132,6 +133,63 @@ HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t
   AppendMenuW(popup, MF_STRING | (disabled ? MF_GRAYED : MF_ENABLED), info.wID,
               KivWide(firstText ? firstText : u""));
   return popup;
+}
+
+HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* commandText,
+                          const char16_t* hostText, uint8_t addEllipsis) {
+  const std::u16string ellipsis = addEllipsis ? u"..." : u"";
+  const std::u16string command = Text(commandText) + ellipsis;
+  const std::u16string anchor = Text(hostText) + ellipsis;
+  return CreatePlugInSubmenu(hostWindow, title, command.c_str(), anchor.c_str(), KivSubmenuForm::kInPlace);
+}
+
+HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t* newText,
+                              const char16_t* required) {
+  if (menu == nullptr) return nullptr;
+  constexpr int kTextUnits = 1024;
+  const std::u16string start = Text(prefix);
+  const std::u16string replacement = Text(newText);
+  const int count = GetMenuItemCount(menu);
+  // The item's text (at most 1023 units), its command id or submenu, and its state.
+  const auto read = [menu](int position, char16_t* text, MENUITEMINFOW& info) {
+    info = MENUITEMINFOW{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING | MIIM_FTYPE;
+    info.dwTypeData = KivWide(text);
+    info.cch = kTextUnits - 1;
+    text[0] = 0;
+    return GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) != FALSE;
+  };
+  bool editable = required == nullptr;
+  for (int position = 0; position < count && !editable; ++position) {
+    char16_t text[kTextUnits];
+    MENUITEMINFOW info;
+    if (read(position, text, info) && !info.hSubMenu && std::u16string_view(text) == required) editable = true;
+  }
+  HMENU changed = nullptr;
+  for (int position = 0; position < count; ++position) {
+    char16_t text[kTextUnits];
+    MENUITEMINFOW info;
+    if (!read(position, text, info) || (info.fType & MFT_SEPARATOR)) continue;
+    if (editable && std::u16string_view(text).substr(0, start.size()) == start) {
+      if (info.hSubMenu) {
+        MENUITEMINFOW rename{};
+        rename.cbSize = sizeof rename;
+        rename.fMask = MIIM_STRING;
+        rename.dwTypeData = KivWide(const_cast<char16_t*>(replacement.c_str()));
+        SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &rename);
+      } else {
+        const UINT state = info.fState & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        InsertMenuW(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | state, info.wID,
+                    KivWide(replacement.c_str()));
+      }
+      changed = menu;
+    }
+    if (info.hSubMenu)
+      if (HMENU inner = RenameMenuItemsByPrefix(info.hSubMenu, prefix, newText, required)) changed = inner;
+  }
+  return changed;
 }
 
 bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,

@@ -45,6 +45,16 @@ enum class KivSubmenuForm {
 // found or carries a submenu.
 HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* firstText,
                           const char16_t* anchorText, KivSubmenuForm form = KivSubmenuForm::kAtGroupEnd);
+// The form in which the anchor is the item whose text is exactly the host text, and the popup's one item
+// the command text: each with "..." appended when addEllipsis is set (the item opens a dialog).
+HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* commandText,
+                          const char16_t* hostText, uint8_t addEllipsis);
+// Gives every item of the menu and its submenus whose text begins with the prefix the new text: a submenu
+// item through its item information, a command item deleted and inserted again at its place with its
+// command id and state. With a required text, a menu is changed only when one of its own command items has
+// exactly that text (its submenus are searched all the same). Answers the last menu changed, or none.
+HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t* newText,
+                              const char16_t* required);
 // Moves an item into the popup, under the short name, or its own text less the prefix.
 bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,
                            const char16_t* shortName);

@@ -109,6 +109,10 @@ typedef uint32_t FXMassEditHandle;
 KIV_FX_FUNCTIONS(KIV_FX_DECLARE_TYPE)
 #undef KIV_FX_DECLARE_TYPE
 
+// The one host function that takes no version word: whether a font is a SMuFL music font (hosts from
+// 0x1B100000 on). Bound by name like the others (KivHostBinding::k_FX_IsSMuFLFont).
+typedef uint8_t(FX_IsSMuFLFont_t)(uint16_t font);
+
 // A plug-in's entry points.
 typedef uint32_t(FinaleExtensionVersion_t)(uint32_t hostVersion);
 typedef uint32_t(FinaleExtensionInit_t)(HWND hostWindow, uint32_t* flags);

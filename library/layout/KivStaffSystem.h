@@ -25,6 +25,10 @@ class KivStaffSystem : public KivStaffSystemBase {
   int16_t FirstMeasure() const;
   // One past the system's last measure.
   int16_t EndMeasure() const;
+  // Deletes the frozen-system records of the system's measures (first .. end - 1). 0 for a system whose
+  // first measure is below 1. A refused delete brings back the records deleted before it: 0 with the error
+  // pending, the records as before.
+  uint16_t UnfreezeMeasures() const;
   // The document and part the system belongs to: those current at its construction.
   const KivPartView& View() const { return view_; }
 

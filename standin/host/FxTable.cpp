@@ -140,6 +140,7 @@ const bool kTableBuilt = [] {
 
 FARPROC FxExport(const char* name, bool hooked, bool exposeAll) {
   (void)kTableBuilt;
+  if (std::strcmp(name, "FX_IsSMuFLFont") == 0) return AsExport(&FX_IsSMuFLFont);
   const Export* e = Find(name);
   if (!e) return nullptr;
   if (e->implemented) return e->implemented;

@@ -83,6 +83,15 @@ class Host {
   PluginModule* Start(const std::filesystem::path& module, const LoadOptions& options = {});
   std::filesystem::path NewFolder();
   const std::vector<std::unique_ptr<PluginModule>>& Modules() const { return modules_; }
+  // A machine folder named by an environment variable (LOCALAPPDATA, COMMONPROGRAMFILES): a new folder of
+  // the host's, given to the variable; Unset removes the variable. The host puts back what the variables
+  // held before when it ends.
+  std::filesystem::path GiveFolderVariable(const char* variable);
+  void UnsetFolderVariable(const char* variable);
+
+  // The fonts (by name) the host knows as SMuFL music fonts; FX_IsSMuFLFont answers from them.
+  void MarkSMuFLFont(const std::u16string& name) { smuflFonts_.insert(name); }
+  bool IsSMuFLFontName(const std::u16string& name) const { return smuflFonts_.count(name) != 0; }
 
   // The host's menus. The menu bar has the host's own menus and, at position 5, the plug-in menu, where the
   // host puts each started module's items under their menu texts with command ids of its own.
@@ -230,6 +239,8 @@ class Host {
   uint32_t version_ = kDefaultVersion;
   std::vector<std::unique_ptr<PluginModule>> modules_;
   std::vector<std::filesystem::path> folders_;
+  std::map<std::string, std::optional<std::string>> formerVariables_;
+  std::set<std::u16string> smuflFonts_;
   std::vector<std::unique_ptr<Document>> documents_;
   uint16_t current_ = 0;
   uint16_t nextDocumentId_ = 1;

@@ -40,6 +40,9 @@ HMODULE ModuleOf(const void* address);
 // the user sees of its colours.
 LRESULT ControlBackground(HWND control);
 
+// Sets an environment variable of the process (UTF-8), or removes it for none.
+void SetEnvironment(const char* variable, const char* value);
+
 // Puts the system back into its initial state between hosts (timers, windows, keys, language).
 void ResetSystem();
 

@@ -57,4 +57,11 @@ uint16_t SystemLanguage() {
   return win::kEnglish;
 }
 
+void SetEnvironment(const char* variable, const char* value) {
+  if (value != nullptr)
+    setenv(variable, value, 1);
+  else
+    unsetenv(variable);
+}
+
 }  // namespace standin::platform

@@ -97,4 +97,8 @@ uint16_t SystemLanguage() {
   return 0;
 }
 
+void SetEnvironment(const char* variable, const char* value) {
+  _putenv_s(variable, value != nullptr ? value : "");
+}
+
 }  // namespace standin::platform

@@ -376,6 +376,14 @@ LRESULT CALLBACK ComboProc(HWND handle, UINT message, WPARAM first, LPARAM secon
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return state.dropped ? TRUE : FALSE;
+    case CB_SETDROPPEDWIDTH:
+      state.droppedWidth = static_cast<int>(first);
+      return state.droppedWidth;
+    case CB_GETDROPPEDWIDTH: {
+      RECT box{};
+      GetWindowRect(handle, &box);
+      return std::max<LRESULT>(state.droppedWidth, box.right - box.left);
+    }
     case CB_GETEDITSEL:
       return GetSelection(*window, first, second);
     case CB_SETEDITSEL:

@@ -35,6 +35,7 @@ struct ControlState {
   DWORD selectionEnd = 0;
   DWORD limit = 0x7FFFFFFE;  // edits: how many units the user may type
   bool dropped = false;      // combo boxes: the list is shown
+  int droppedWidth = 0;      // combo boxes: the least width of the list shown (0: the box's own)
   LRESULT background = 0;    // the brush its parent gave when it was last painted
 };
 
