@@ -178,6 +178,11 @@ uint16_t Kiv::WholeDocumentPromptId() {
 uint16_t Kiv::AllDocumentsPromptId() {
   return 0;
 }
+void Kiv::PutConfigData(const void* data, uint32_t size) {
+  void* record = ConfigData();
+  if (record && data) std::memcpy(record, data, std::min(size, ConfigSize()));
+}
+
 uint16_t Kiv::SelectionAllDocumentsPromptId() {
   return 0;
 }

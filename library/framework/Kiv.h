@@ -104,6 +104,9 @@ class Kiv {
   virtual uint16_t WholeDocumentPromptId();
   virtual uint16_t AllDocumentsPromptId();
   virtual uint16_t SelectionAllDocumentsPromptId();
+  // Puts a configuration record taken before (ConfigData, ConfigSize) back: here its bytes over the record, as
+  // far as both go; a plug-in whose record changes its length puts it back whole.
+  virtual void PutConfigData(const void* data, uint32_t size);
 
   // The run sequence's steps.
   uint16_t Invoke(EREGION* selection, EREGION* wholeDocument);

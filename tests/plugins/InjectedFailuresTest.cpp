@@ -49,8 +49,8 @@ struct Command {
   bool searches = false;
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300): its timer ticks, then Go with the stored settings, and
-// Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
+// settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -149,6 +149,8 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", PasteAllInKeepsake, "PasteAll", true},
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", PasteAGroupInKeepsake, "Paste", true},
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
+      // A document whose data store Warble already keeps its links in.
+      {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
   };
 }
 
