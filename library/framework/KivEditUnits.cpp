@@ -35,6 +35,15 @@ void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
   FX_SetDlgItemUser(dialog_, controlId_, kInEvpu, static_cast<double>(evpu));
 }
 
+int32_t KivEditEVPUUnitsNegative::GetControlValue() {
+  const int32_t shown = KivEditEVPUUnits::GetControlValue();
+  return shown == INT32_MIN ? INT32_MAX : -shown;
+}
+
+void KivEditEVPUUnitsNegative::SetControlValue(int32_t evpu) {
+  KivEditEVPUUnits::SetControlValue(evpu == INT32_MIN ? INT32_MAX : -evpu);
+}
+
 int32_t KivEditEFIXUnits::GetControlValue() {
   return KivRoundToInt32(ReadEvpu(dialog_, controlId_) * kEfixPerEvpu);
 }

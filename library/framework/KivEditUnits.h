@@ -20,6 +20,15 @@ class KivEditEVPUUnits : public KivEditNumber {
   uint32_t RefusalStringId() const override;
 };
 
+// An EVPU edit that shows the negation of the value it is given and gives the negation of what it shows (a
+// vertical offset that the host keeps upwards positive shown downwards positive, or the other way round).
+class KivEditEVPUUnitsNegative : public KivEditEVPUUnits {
+ public:
+  using KivEditEVPUUnits::KivEditEVPUUnits;
+  int32_t GetControlValue() override;
+  void SetControlValue(int32_t evpu) override;
+};
+
 class KivEditEFIXUnits : public KivEditNumber {
  public:
   static constexpr int32_t kEfixPerEvpu = 64;

@@ -40,6 +40,10 @@ class KivStaffSystem : public KivStaffSystemBase {
   // update, no error).
   static uint16_t SystemHolding(int32_t measure);
 
+  // Whether two staves or more of the system's staff list, each taken at the measure, are shown in the
+  // current view (KivStaff::IsShownInCurrentView); the walk stops at the second.
+  bool HasSeveralShownStaves(int16_t measure) const;
+
   // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
   void SyncEnductionFlag();
   // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records

@@ -101,6 +101,10 @@ class KivStaff : public KivStaffBase {
   // for; 0 with an error pending when the measure has no clef there.
   int16_t CurrClef(uint16_t* flags = nullptr);
 
+  // Whether the current view shows the staff: not when its display bits hide it everywhere (0x8000), and
+  // with 0x4000 alone only in a linked part.
+  bool IsShownInCurrentView() const;
+
   // The dependent records, read only.
   const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }
   const KivNamePosBase& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }

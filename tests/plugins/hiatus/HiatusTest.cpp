@@ -1,0 +1,172 @@
+// Hiatus as the user meets it: its submenu (Settings, Create, Force Create, Delete, Refresh and the saved
+// settings), each command one undoable edit over the selection or the whole document, rests made from runs
+// of empty measures broken where the measures say so, their shapes, widths and numbers (drawn by the host,
+// or as text expressions on every staff), Refresh keeping widths, Delete leaving nothing behind; the
+// questions it asks of the document; and its settings dialog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "plugins/hiatus/Hiatus.h"
+#include "standin/host/DialogUser.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/Host.h"
+#include "standin/host/MeasureItems.h"
+#include "standin/host/MeasureSpacing.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/TextBuilders.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Hiatus";
+constexpr uint32_t kRestTag = standin::Tag("IX\2O");
+constexpr uint32_t kRestPrefsTag = standin::Tag("eOfp");
+constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
+constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
+constexpr uint16_t kDialog = 21700;
+
+// The settings a run uses (stored before it): no symbols, numbers drawn by the host.
+HiatusConfig Plain() {
+  HiatusConfig c{};
+  c.size = 52;
+  c.measureWidth = 200;
+  c.numberVertical = 30;
+  c.startNumberAt = 2;
+  c.symbolThreshold = 9;
+  c.symbolSpacing = 72;
+  c.spacingThreeSymbols = 36;
+  c.extraWidthPerSymbol = 36;
+  c.clefEndAdjust = -36;
+  c.neverSymbolsWithClef = 1;
+  c.extraWidthForClef = 72;
+  c.clefWidthSymbolCount = 1;
+  return c;
+}
+
+standin::Bytes Image(const HiatusConfig& c) {
+  const auto* first = reinterpret_cast<const uint8_t*>(&c);
+  return standin::Bytes(first, first + sizeof c);
+}
+
+// The document's multimeasure-rest preferences.
+EDTMultimeasureRestPrefs26_2 Prefs(uint16_t automaticUpdate = 0) {
+  EDTMultimeasureRestPrefs26_2 p{};
+  p.measureWidth = 216;
+  p.numberVertical = 28;
+  p.shape = 3;
+  p.startNumberAt = 2;
+  p.symbolThreshold = 9;
+  p.symbolSpacing = 72;
+  p.shapeEndAdjust = 12;
+  p.flags = 1;
+  p.automaticUpdate = automaticUpdate;
+  return p;
+}
+
+class HiatusTest : public testing::Test {
+ protected:
+  HiatusTest() { standin::win::RegistryDeleteKey(kSection); }
+  ~HiatusTest() override { standin::win::RegistryDeleteKey(kSection); }
+
+  standin::PluginModule& Module() {
+    if (!module_) module_ = host.Start(BuiltModule("hiatus"));
+    if (!module_) Abandon("hiatus did not start");
+    host.Pump(20);  // the start-up job: the submenu
+    return *module_;
+  }
+  // Chooses an item of the Hiatus submenu.
+  std::optional<uint16_t> Choose(const std::u16string& item, bool shift = false) {
+    Module();
+    host.TheUser().HoldShift(shift);
+    const std::optional<uint16_t> answer = host.Choose({u"Hiatus", item});
+    host.TheUser().HoldShift(false);
+    return answer;
+  }
+  static void Store(const HiatusConfig& c) { standin::win::RegistrySetValue(kSection, "VLCF21700", Image(c)); }
+  static std::optional<HiatusConfig> Stored() {
+    const std::optional<standin::Bytes> bytes = standin::win::RegistryValue(kSection, "VLCF21700");
+    if (!bytes) return std::nullopt;
+    EXPECT_EQ(bytes->size(), 52u);
+    return standin::FromBytes<HiatusConfig>(*bytes);
+  }
+  static void PutPrefs(standin::Document& doc, const EDTMultimeasureRestPrefs26_2& p) {
+    standin::WriteRecord(doc.Records(), kRestPrefsTag, {0, -1, 0}, p);
+  }
+  // A score of `staves` staves and `measures` empty measures of 4/4, the rest preferences set, the whole
+  // document selected unless a selection is given.
+  standin::Document& Build(standin::Score score, const std::string& selection = "") {
+    standin::Document& doc = score.Build(host);
+    PutPrefs(doc, Prefs());
+    standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text", .fonts = {{{2, 14, 0}}}});
+    if (!selection.empty()) doc.Select(standin::ParseSelection(doc, selection));
+    return doc;
+  }
+  static std::optional<EDTMultimeasureRest> Rest(const standin::Document& doc, uint16_t first) {
+    return standin::ReadRecord<EDTMultimeasureRest>(doc.Records(), kRestTag, {first, -1, 0});
+  }
+  static void SetMeasureFlags14(standin::Document& doc, uint16_t measure, uint16_t bits) {
+    auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0});
+    record->flags14 |= bits;
+    standin::WriteRecord(doc.Records(), kMeasureTag, {measure, -1, 0}, *record);
+  }
+  static uint16_t MeasureWidth(const standin::Document& doc, uint16_t measure) {
+    return standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0})->width;
+  }
+  // The number expressions of a measure: the staff and the text of each (the plain text of its block).
+  std::vector<std::pair<int16_t, std::u16string>> Numbers(const standin::Document& doc, uint16_t measure) {
+    std::vector<std::pair<int16_t, std::u16string>> numbers;
+    for (const auto& [key, bytes] : doc.Records().Under(kAssignmentTag, measure)) {
+      const auto assignment = standin::FromBytes<EDTScoreExpression2009>(*bytes);
+      numbers.emplace_back(assignment.staff, DefinitionText(doc, assignment.definition));
+    }
+    return numbers;
+  }
+  static std::u16string DefinitionText(const standin::Document& doc, uint16_t definition) {
+    const auto fixed = standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::Tag("TDOS"),
+                                                                  {definition, -1, 0});
+    if (!fixed) return u"?";
+    return standin::ShownText(doc, fixed->textBlock);
+  }
+  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+
+  standin::Host host;
+
+ private:
+  standin::PluginModule* module_ = nullptr;
+};
+
+TEST_F(HiatusTest, CreateMakesARestOfEachRunOfEmptyMeasuresBrokenWhereTheMeasuresSay) {
+  Store(Plain());
+  // Measure 1 holds music; 5, 14 and 15 end a rest (their break bit); 8 has a key change; 12 alone is in
+  // 3/4, so that it and 13 show new time signatures: 12 and 15 stand alone, too short for a rest.
+  standin::Document& doc = Build(standin::Score().Measures(20).Time(4, 4).Time(12, 3, 4).Key(8, 2)
+                                     .Music(1, 1, "1"));
+  SetMeasureFlags14(doc, 5, 0x2000);
+  SetMeasureFlags14(doc, 14, 0x2000);
+  SetMeasureFlags14(doc, 15, 0x2000);
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-5 6-7 8-11 13-14 16-20");
+  const EDTMultimeasureRest rest = *Rest(doc, 2);
+  EXPECT_EQ(rest.measureWidth, 200);
+  EXPECT_EQ(rest.numberVertical, 30);
+  EXPECT_EQ(rest.threshold, 2) << "the host draws the number";
+  EXPECT_EQ(rest.shape, 3) << "the document's shape";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-20"}));
+}
+
+}  // namespace
+}  // namespace kivtest
