@@ -168,5 +168,155 @@ TEST_F(HiatusTest, CreateMakesARestOfEachRunOfEmptyMeasuresBrokenWhereTheMeasure
   EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-20"}));
 }
 
+TEST_F(HiatusTest, ExpressionsBreakRunsOrKeepMeasuresOutAndHiddenOnesCanBeIgnored) {
+  standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4));
+  // Definition 1 breaks a rest (a rehearsal mark's flag), 2 is "Hiatus: skip".
+  EDTTextExpression2012 breaking = standin::TextExpression(0, 0);
+  breaking.flags = 0x0400;
+  standin::PutTextExpression(doc, 1, breaking, u"");
+  standin::PutTextExpression(doc, 2, standin::TextExpression(0, 0), u"Hiatus: skip");
+  standin::PutMeasureItem(doc, kAssignmentTag, 4, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+  standin::PutMeasureItem(doc, kAssignmentTag, 8,
+                          standin::AssignmentRecord(standin::Assignment(2, 1, 0, kAssignHidden)));
+  struct Case {
+    uint16_t ignoreHidden;
+    const char* rests;
+  };
+  for (const Case& c : {Case{0, "1-3 4-7 9-12"}, Case{1, "1-3 4-12"}}) {
+    HiatusConfig settings = Plain();
+    settings.ignoreHiddenExpressions = c.ignoreHidden;
+    settings.deleteExisting = 1;
+    Store(settings);
+    EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+    EXPECT_EQ(standin::MultimeasureRests(doc), c.rests) << "ignore hidden " << c.ignoreHidden;
+  }
+}
+
+TEST_F(HiatusTest, NumbersOfASystemOfSeveralStavesAreExpressionsBetweenTheStaves) {
+  HiatusConfig settings = Plain();
+  settings.expressionForMultistaffSystems = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Staves(2).Measures(6).Time(4, 4).Music(1, 1, "1"));
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-6");
+  EXPECT_EQ(Rest(doc, 2)->threshold, 6) << "the host draws no number";
+  const auto numbers = Numbers(doc, 2);
+  ASSERT_EQ(numbers.size(), 1u) << "one number between the two staves";
+  EXPECT_EQ(numbers[0].first, 1);
+  EXPECT_EQ(Utf8(numbers[0].second), "5");
+
+  // Create again: the number is made once, and the definition reused.
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Numbers(doc, 2).size(), 1u);
+
+  // Delete leaves nothing behind: no rest, no number.
+  doc.Select(standin::ParseSelection(doc, "1:1.0-2:6.end"));
+  EXPECT_EQ(Choose(u"Delete"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "");
+  EXPECT_TRUE(Numbers(doc, 2).empty());
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-6", "Create Hiatus 1-6", "Delete Hiatus 1-6"}));
+}
+
+TEST_F(HiatusTest, ForceCreateMakesOneRestOverTheSelectionAndASingleBarIsItsMeasureAndANumberOne) {
+  HiatusConfig settings = Plain();
+  settings.expressionForSingleBar = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Measures(8).Time(4, 4).Music(1, 3, "1"), "1:2.0-1:4.end");
+  EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4") << "over music too";
+
+  doc.Select(standin::ParseSelection(doc, "1:6.0-1:6.end"));
+  EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4") << "no rest record for a single bar";
+  EXPECT_EQ(MeasureWidth(doc, 6), 200);
+  ASSERT_EQ(Numbers(doc, 6).size(), 1u);
+  EXPECT_EQ(Utf8(Numbers(doc, 6)[0].second), "1");
+
+  // Refresh finds the single bar again by its "1", and keeps its width.
+  settings.measureWidth = 300;
+  Store(settings);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:8.end"));
+  EXPECT_EQ(Choose(u"Refresh"), std::optional<uint16_t>(1));
+  EXPECT_EQ(MeasureWidth(doc, 6), 200);
+  EXPECT_EQ(Numbers(doc, 6).size(), 1u);
+  EXPECT_EQ(Rest(doc, 2)->measureWidth, 200) << "Refresh keeps the widths";
+
+  // Without a selection Force Create is disabled.
+  doc.Select(std::nullopt);
+  EXPECT_FALSE(Choose(u"Force Create").has_value());
+}
+
+TEST_F(HiatusTest, ShortRestsAreDrawnWithSymbolsSpacedAndWidenedByTheirCount) {
+  HiatusConfig settings = Plain();
+  settings.flags = 1;
+  settings.symbolThreshold = 12;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Measures(21).Time(4, 4));
+  SetMeasureFlags14(doc, 11, 0x2000);
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "1-11 12-21");
+  const EDTMultimeasureRest eleven = *Rest(doc, 1);
+  EXPECT_EQ(eleven.symbolSpacing, 36) << "4 symbols: 4 + 4 + 2 + 1";
+  EXPECT_EQ(eleven.measureWidth, 200 + 36) << "one symbol above three";
+  const EDTMultimeasureRest ten = *Rest(doc, 12);
+  EXPECT_EQ(ten.symbolSpacing, 36) << "3 symbols: 4 + 4 + 2";
+  EXPECT_EQ(ten.measureWidth, 200);
+  EXPECT_EQ(ten.flags & 1, 1);
+}
+
+TEST_F(HiatusTest, DeleteInTheMiddleOfARestLeavesItsTwoEnds) {
+  Store(Plain());
+  standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4), "1:5.0-1:7.end");
+  standin::PutMultimeasureRest(doc, 2, 12, 2);
+  EXPECT_EQ(Choose(u"Delete"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4 8-11");
+}
+
+TEST_F(HiatusTest, RefreshRemakesTheRestsWithinTheSelectionKeepingTheirWidths) {
+  HiatusConfig settings = Plain();
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4), "1:1.0-1:8.end");
+  standin::PutMultimeasureRest(doc, 2, 5, 2);
+  standin::PutMultimeasureRest(doc, 7, 11, 2);  // beyond the selection
+  EXPECT_EQ(Choose(u"Refresh"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Rest(doc, 2)->numberVertical, 30) << "made from the settings";
+  EXPECT_EQ(Rest(doc, 2)->measureWidth, 0) << "its width kept";
+  EXPECT_EQ(Rest(doc, 7)->numberVertical, 0) << "left alone";
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4 7-10");
+}
+
+TEST_F(HiatusTest, AutomaticUpdateInTheDocumentIsSwitchedOffOnlyWhenTheUserSaysSo) {
+  struct Case {
+    uint16_t answer;
+    std::optional<uint16_t> result;
+    const char* rests;
+    uint16_t automaticUpdate;
+    size_t edits;
+  };
+  const Case cases[] = {
+      {IDYES, 1, "1-4", 0, 1},
+      {IDNO, 1, "1-4", 1, 1},
+      {IDCANCEL, 0, "", 1, 0},
+  };
+  for (const Case& c : cases) {
+    Store(Plain());
+    standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+    PutPrefs(doc, Prefs(1));
+    host.TheUser().Answer(c.answer);
+    const size_t kept = host.KeptEdits().size();
+    EXPECT_EQ(Choose(u"Create"), c.result);
+    EXPECT_EQ(standin::MultimeasureRests(doc), c.rests);
+    EXPECT_EQ(standin::ReadRecord<EDTMultimeasureRestPrefs26_2>(doc.Records(), kRestPrefsTag, {0, -1, 0})
+                  ->automaticUpdate,
+              c.automaticUpdate);
+    EXPECT_EQ(host.KeptEdits().size() - kept, c.edits) << "the preference switched off in the rests' own edit";
+    EXPECT_EQ(host.OpenEdits(), 0);
+    ASSERT_FALSE(host.Alerts().empty());
+    EXPECT_EQ(host.Alerts().back().kind, 3);
+    host.ClearAlerts();
+    host.CloseDocument(doc.Id());
+  }
+}
+
 }  // namespace
 }  // namespace kivtest
