@@ -79,7 +79,10 @@ EDTMultimeasureRestPrefs26_2 Prefs(uint16_t automaticUpdate = 0) {
 
 class HiatusTest : public testing::Test {
  protected:
-  HiatusTest() { standin::win::RegistryDeleteKey(kSection); }
+  HiatusTest() {
+    standin::win::RegistryDeleteKey(kSection);
+    host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu);
+  }
   ~HiatusTest() override { standin::win::RegistryDeleteKey(kSection); }
 
   standin::PluginModule& Module() {
@@ -316,6 +319,170 @@ TEST_F(HiatusTest, AutomaticUpdateInTheDocumentIsSwitchedOffOnlyWhenTheUserSaysS
     host.ClearAlerts();
     host.CloseDocument(doc.Id());
   }
+}
+
+// The settings dialog's controls.
+enum Control : int32_t {
+  kStartAdjust = 1006, kEndAdjust = 1008, kClefEndAdjust = 1010, kNeverSymbolsWithClef = 1011,
+  kAdjustCentered = 1012, kHorizontal = 1016, kVertical = 1018, kStartNumberAt = 1020, kMeasureWidth = 1022,
+  kUseSymbols = 1025, kThreshold = 1026, kSpacing = 1028, kSpacing3 = 1030, kExtraPerSymbol = 1032,
+  kExtraForClef = 1034, kClefSymbolCount = 1036, kDeleteExisting = 1038, kSingleBar = 1040,
+  kUpdateDocument = 1041, kSaveSettings = 1042, kRevert = 1043, kChooseShape = 1047, kNonStandard = 1048,
+  kMultistaff = 1049, kNumberFont = 1050, kStretch = 1051, kHideNumber = 1052,
+};
+
+TEST_F(HiatusTest, TheFirstSettingsComeFromTheDocumentAndTheDialogEnablesWhatApplies) {
+  standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+  std::map<int32_t, std::u16string> shown;
+  std::map<int32_t, bool> ticked;
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    for (int32_t id : {kMeasureWidth, kVertical, kStartNumberAt, kThreshold, kSpacing, kEndAdjust, kClefEndAdjust,
+                       kSpacing3, kExtraPerSymbol, kExtraForClef, kClefSymbolCount})
+      shown[id] = d.Text(id);
+    for (int32_t id : {kSingleBar, kNonStandard, kMultistaff, kAdjustCentered, kNeverSymbolsWithClef, kUseSymbols,
+                       kHideNumber, kStretch})
+      ticked[id] = d.IsTicked(id);
+    EXPECT_FALSE(d.IsEnabled(kExtraForClef)) << "never symbols with a clef";
+    EXPECT_FALSE(d.IsEnabled(kClefSymbolCount));
+    EXPECT_TRUE(d.IsEnabled(kSaveSettings)) << "from the Settings item";
+    d.Untick(kNeverSymbolsWithClef);
+    EXPECT_TRUE(d.IsEnabled(kExtraForClef));
+    d.Untick(kUseSymbols);
+    for (int32_t id : {kThreshold, kSpacing, kSpacing3, kExtraPerSymbol, kExtraForClef, kClefSymbolCount})
+      EXPECT_FALSE(d.IsEnabled(id)) << id;
+    d.Tick(kUseSymbols);
+    d.Tick(kHideNumber);
+    for (int32_t id : {kHorizontal, kVertical, kStartNumberAt, kSingleBar, kNonStandard, kMultistaff})
+      EXPECT_FALSE(d.IsEnabled(id)) << id;
+    d.Untick(kHideNumber);
+    d.Type(kVertical, "10");
+    d.Tick(kUpdateDocument);
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  const std::map<int32_t, std::u16string> expected = {
+      {kMeasureWidth, u"216"}, {kVertical, u"-28"}, {kStartNumberAt, u"2"},     {kThreshold, u"9"},
+      {kSpacing, u"72"},       {kEndAdjust, u"12"}, {kClefEndAdjust, u"-24"},   {kSpacing3, u"36"},
+      {kExtraPerSymbol, u"36"}, {kExtraForClef, u"72"}, {kClefSymbolCount, u"1"},
+  };
+  EXPECT_EQ(shown, expected);
+  const std::map<int32_t, bool> boxes = {{kSingleBar, true},           {kNonStandard, true},
+                                         {kMultistaff, true},          {kAdjustCentered, true},
+                                         {kNeverSymbolsWithClef, true}, {kUseSymbols, true},
+                                         {kHideNumber, false},         {kStretch, true}};
+  EXPECT_EQ(ticked, boxes);
+  const HiatusConfig stored = *Stored();
+  EXPECT_EQ(stored.numberVertical, -10) << "typed 10 into the negated field";
+  EXPECT_EQ(stored.neverSymbolsWithClef, 0);
+  EXPECT_EQ(stored.updateDocumentSettings, 1);
+  const auto prefs = standin::ReadRecord<EDTMultimeasureRestPrefs26_2>(doc.Records(), kRestPrefsTag, {0, -1, 0});
+  EXPECT_EQ(prefs->numberVertical, -10) << "the document's settings updated";
+  EXPECT_EQ(prefs->shape, 3) << "the shape is never copied";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Update Document Options for Hiatus"}));
+}
+
+TEST_F(HiatusTest, RevertTakesTheDocumentsFieldsAndLeavesTheOthers) {
+  HiatusConfig settings = Plain();
+  settings.flags = 2;  // not stretched, no symbols
+  settings.clefEndAdjust = 5;
+  Store(settings);
+  Build(standin::Score().Measures(4).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    EXPECT_FALSE(d.IsTicked(kStretch));
+    d.Press(kRevert);
+    EXPECT_EQ(d.Text(kMeasureWidth), u"216");
+    EXPECT_EQ(d.Text(kVertical), u"-28");
+    EXPECT_TRUE(d.IsTicked(kUseSymbols)) << "from the document";
+    EXPECT_FALSE(d.IsTicked(kStretch)) << "kept";
+    EXPECT_EQ(d.Text(kClefEndAdjust), u"5") << "kept";
+    EXPECT_TRUE(d.IsEnabled(kThreshold));
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(Stored()->measureWidth, 200) << "Cancel stores nothing";
+}
+
+TEST_F(HiatusTest, AnOlderRecordUsesExpressionsAndIsWrittenWhole) {
+  HiatusConfig older = Plain();
+  older.hideNumber = 1;  // not part of the older record
+  standin::Bytes image = Image(older);
+  image.resize(44);
+  standin::win::RegistrySetValue(kSection, "VLCF21700", image);
+  Build(standin::Score().Measures(4).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    EXPECT_TRUE(d.IsTicked(kSingleBar));
+    EXPECT_TRUE(d.IsTicked(kNonStandard));
+    EXPECT_TRUE(d.IsTicked(kMultistaff));
+    EXPECT_FALSE(d.IsTicked(kHideNumber));
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(Stored()->size, 52);  // Stored() checks the record's length
+  EXPECT_EQ(Stored()->measureWidth, 200);
+}
+
+TEST_F(HiatusTest, ShiftShowsTheDialogBeforeACommandWithoutSaveSettings) {
+  Store(Plain());
+  standin::Document& doc = Build(standin::Score().Measures(6).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    EXPECT_FALSE(d.IsEnabled(kSaveSettings));
+    d.Type(kMeasureWidth, "250");
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Create", true), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "1-6");
+  EXPECT_EQ(Rest(doc, 1)->measureWidth, 250);
+  EXPECT_EQ(Stored()->measureWidth, 250);
+}
+
+TEST_F(HiatusTest, ChooseGivesTheDocumentAndItsRestsANewShapeInAnEditOfItsOwn) {
+  standin::Document& doc = Build(standin::Score().Measures(8).Time(4, 4));
+  standin::PutMultimeasureRest(doc, 2, 5, 2);
+  host.TheUser().OnSelectionDialog([](standin::SelectionRequest& r) {
+    EXPECT_EQ(*static_cast<uint16_t*>(r.item), 3) << "starts at the document's shape";
+    *static_cast<uint16_t*>(r.item) = 7;
+    return uint16_t{1};
+  });
+  host.TheUser().Answer(IDYES);
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    d.Press(kChooseShape);
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(standin::ReadRecord<EDTMultimeasureRestPrefs26_2>(doc.Records(), kRestPrefsTag, {0, -1, 0})->shape, 7);
+  EXPECT_EQ(Rest(doc, 2)->shape, 7);
+  EXPECT_EQ(host.OpenEdits(), 0);
+  EXPECT_FALSE(Stored().has_value()) << "the settings are not touched";
+}
+
+TEST_F(HiatusTest, NumbersInASMuFLFontUseItsDigits) {
+  host.MarkSMuFLFont(u"Maestro");
+  HiatusConfig settings = Plain();
+  settings.expressionForMultistaffSystems = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Staves(2).Measures(13).Time(4, 4).Music(1, 1, "1"));
+  // The font dialog: the numbers' font becomes Maestro (font 1).
+  host.TheUser().OnFontDialog([](standin::FontRequest& r) {
+    EXPECT_EQ(r.sample, u"1 2 3 4 5 6 7 8 9 0");
+    *r.font = EEnigmaFont{1, 24, 0};
+    return uint16_t{1};
+  });
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    d.Press(kNumberFont);
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  ASSERT_EQ(Numbers(doc, 2).size(), 1u);
+  EXPECT_EQ(Numbers(doc, 2)[0].second, std::u16string({char16_t{0xE081}, char16_t{0xE082}}));
+}
+
+TEST_F(HiatusTest, TheMenuIsASubmenuOfFiveCommandsAndTheSavedSettings) {
+  Store(Plain());
+  Build(standin::Score().Measures(4).Time(4, 4));
+  Module();
+  EXPECT_EQ(host.PlugInMenuTree(),
+            "Manage Plug-ins...\n----\nHiatus\n  Settings...\n  ----\n  Create\n  Delete\n  Refresh\n  Force Create\n");
 }
 
 }  // namespace
