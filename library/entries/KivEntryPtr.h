@@ -111,7 +111,7 @@ class KivEntryPtr : public KivTGFPtr {
   // The notes the entry stores.
   uint16_t StoredNoteCount() const;
   // Whether the entry is visible for processing: not ignored (flag bit 15), and in its layer as the
-  // staff's notation at the entry shows it.
+  // staff's notation at the entry shows it. A staff record the host can't give leaves 29998 pending.
   uint16_t PassesStaffLayerSetting() const;
   // The entry's metrics (and, when asked for, its measure's), from the run's cache or from the host: 1, or
   // 0 with error 29985 (an invisible entry) or 29986 (a measure not drawn in the current view) pending, or 0
