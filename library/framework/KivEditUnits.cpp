@@ -53,7 +53,9 @@ void KivEditEFIXUnits::SetControlValue(int32_t efix) {
 }
 
 bool KivEditEVPUUnits::TakesTypedValue() {
-  return Item() && HoldsDistance(dialog_, controlId_, 1);
+  if (!Item() || !HoldsDistance(dialog_, controlId_, 1)) return false;
+  const int32_t value = GetControlValue();
+  return value >= Lowest() && value <= Highest();
 }
 
 uint32_t KivEditEVPUUnits::RefusalStringId() const {

@@ -1,7 +1,8 @@
 // Distance edits: a number box for a distance that the plug-in keeps in the host's units and the user sees
 // in the measurement unit of the preferences (inches, centimetres, points, picas, spaces or EVPU). The host
 // converts (FX_GetDlgItemUser and FX_SetDlgItemUser with flag 0: the value in EVPU, 288 to the inch).
-// - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero.
+// - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero; a distance beyond the box's range
+//   (SetRange, in EVPU) is refused like one that is no number.
 // - KivEditEFIXUnits: the distance in EFIX (64 to the EVPU).
 #pragma once
 

@@ -340,16 +340,7 @@ int32_t Hiatus::StaffGapOffset(uint16_t measure, uint16_t s, uint16_t t, const K
       KivException::DiscardPending();
       continue;
     }
-    const EMeasureMetrics2014& a = upper.Record();
-    const EMeasureMetrics2014& b = lower.Record();
-    const double divisor = static_cast<double>(a.staffScale) * b.systemScale;
-    // Metrics without a scale can't place the number between the staves: it stays where it is.
-    if (divisor == 0) return 0;
-    const double p = static_cast<double>(b.staffTop) * (static_cast<double>(a.systemScale) * b.staffScale) /
-                     divisor;
-    const int64_t scaled = static_cast<int64_t>(std::llround(p));
-    const int64_t result = -(int64_t{a.staffTop} - a.staffBottom) - (int64_t{a.staffBottom} - scaled) / 2;
-    return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+    return ::StaffGapOffset(upper.Record(), lower.Record());
   }
   return 0;
 }

@@ -485,5 +485,96 @@ TEST_F(HiatusTest, TheMenuIsASubmenuOfFiveCommandsAndTheSavedSettings) {
             "Manage Plug-ins...\n----\nHiatus\n  Settings...\n  ----\n  Create\n  Delete\n  Refresh\n  Force Create\n");
 }
 
+TEST_F(HiatusTest, ADistanceBeyondItsFieldIsRefusedByName) {
+  Build(standin::Score().Measures(4).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    d.Type(kMeasureWidth, "40000");
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "the dialog stays open";
+    EXPECT_EQ(d.Focused(), kMeasureWidth);
+    d.Type(kMeasureWidth, "400");
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_NE(Utf8(host.Alerts().back().text).find("Measure Width"), std::string::npos);
+  EXPECT_EQ(Stored()->measureWidth, 400);
+}
+
+TEST_F(HiatusTest, OlderHostsAskAboutTheNumbersOfPartsAndNewerOnesDoNot) {
+  for (const uint32_t version : {0x1B200000u, 0x1B400000u}) {
+    standin::Host own;
+    own.SetVersion(version);
+    own.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu);
+    standin::win::RegistrySetValue(kSection, "VLCF21700", Image(Plain()));
+    HiatusConfig settings = Plain();
+    settings.adjustCenteredRanges = 1;
+    Store(settings);
+    standin::Document& doc =
+        standin::Score().Staves(2).Part(1, u"Flute", {1}).Measures(4).Time(4, 4).Build(own);
+    standin::WriteRecord(doc.Records(), kRestPrefsTag, {0, -1, 0}, Prefs());
+    bool asked = false;
+    if (version < 0x1B300000u)
+      own.TheUser().OnDialog(20001, [&](DialogUser& d) {
+        asked = true;
+        d.Press(IDCANCEL);  // No
+      });
+    ASSERT_NE(own.Start(BuiltModule("hiatus")), nullptr);
+    own.Pump(20);
+    const std::optional<uint16_t> answer = own.Choose({u"Hiatus", u"Create"});
+    if (version < 0x1B300000u) {
+      EXPECT_TRUE(asked);
+      EXPECT_EQ(answer, std::optional<uint16_t>(0));
+      EXPECT_EQ(standin::MultimeasureRests(doc), "") << "No changes nothing";
+      EXPECT_TRUE(own.KeptEdits().empty());
+    } else {
+      EXPECT_EQ(answer, std::optional<uint16_t>(1));
+      EXPECT_EQ(standin::MultimeasureRests(doc), "1-4");
+    }
+  }
+}
+
+TEST_F(HiatusTest, TheLegacyNumberExpressionJoinsTheCategoryOnce) {
+  Store(Plain());
+  standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+  // The old version kept its number expression (definition 5) in the document's data store.
+  standin::PutCategory(doc, 5, {.type = 4, .name = u"Vel Plug-In Data"});
+  standin::PutText(doc, 20, 20, u"21700:1: 0500");
+  standin::PutTextExpression(doc, 6, standin::TextExpression(20, 5), u"Data for Hiatus");
+  standin::PutText(doc, 21, 21, u"7");
+  standin::PutTextExpression(doc, 5, standin::TextExpression(21, 0), u"old");
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  const auto legacy =
+      standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::Tag("TDOS"), {5, -1, 0});
+  const uint16_t category = legacy->category & 0x3FFF;
+  EXPECT_NE(category, 0);
+  const std::optional<standin::Bytes> assembled = standin::AssembledCategory(doc.Records(), category);
+  ASSERT_TRUE(assembled.has_value());
+  EXPECT_EQ(Utf8(standin::FromBytes<EDTMarkingCategory2012>(*assembled).name), "Multimeasure Rest Numbers");
+  EXPECT_EQ(standin::ShownText(doc, 20), u"***DELETED***");
+}
+
+TEST_F(HiatusTest, ASavedSettingThatForceCreatesRunsOnlyOnASelection) {
+  Store(Plain());
+  standin::Bytes record(160, 0);
+  record = standin::WithWord(record, 0, 160 + 52);
+  record = standin::WithWord(record, 2, 160);
+  std::memcpy(record.data() + 8, "Whole", 5);
+  record = standin::WithWord(record, 138, 1);  // without the dialog
+  HiatusConfig settings = Plain();
+  settings.forceCreateForSavedSetting = 1;
+  const standin::Bytes payload = Image(settings);
+  record.insert(record.end(), payload.begin(), payload.end());
+  standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Save Settings", "VLSC21701", record);
+  standin::Document& doc = Build(standin::Score().Measures(6).Time(4, 4).Music(1, 3, "1"));
+  EXPECT_EQ(Choose(u"Whole"), std::optional<uint16_t>(0)) << "without a selection nothing happens";
+  EXPECT_EQ(standin::MultimeasureRests(doc), "");
+  EXPECT_TRUE(host.KeptEdits().empty());
+  doc.Select(standin::ParseSelection(doc, "1:2.0-1:5.end"));
+  EXPECT_EQ(Choose(u"Whole"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-5") << "forced over the music";
+  standin::win::RegistryDeleteKey("Software\\VLM\\Finale Plugin Prefs\\Save Settings");
+}
+
 }  // namespace
 }  // namespace kivtest
