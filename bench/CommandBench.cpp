@@ -168,6 +168,20 @@ std::function<void(const EREGION&)> TetherDirections() {
   };
 }
 
+// Hiatus's Create with the rests of earlier runs deleted first, numbers drawn by the host: every measure
+// stack of the region tested for what breaks a rest (its music on every staff, signatures, expressions).
+std::function<void(const EREGION&)> HiatusCreate() {
+  const auto command = PlugInCommand("plugins/hiatus/hiatus.fxt", 1, false);
+  return [command](const EREGION& region) {
+    const uint16_t words[26] = {52, 216, 28, 2, 9, 72, 0, 0, 0, 0, 36, 36, static_cast<uint16_t>(-36),
+                                1,  72,  1,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", record);
+    command(region);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -182,6 +196,7 @@ const std::vector<Command>& Commands() {
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
+      {"Hiatus Create", HiatusCreate()},
   };
   return commands;
 }
