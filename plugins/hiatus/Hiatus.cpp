@@ -24,6 +24,7 @@ constexpr uint16_t kNumberFontDefinition = 12;
 constexpr uint16_t kAlertYesNoCancel = 3;
 constexpr uint16_t kAnswerYes = 6;
 constexpr uint16_t kAnswerCancel = 2;
+constexpr char kMigrationContext[] = "short __cdecl Hiatus::BeforeProcessDocument(const long,const char *const ,void *const )";
 
 // Whether an error is pending that a user is told of (one with a message id).
 bool MessagePending() {
@@ -221,7 +222,11 @@ uint16_t Hiatus::ForceCreate() {
   SettingsDescription(undo, kUndoUnits, region_, 0);
   if (FX_GetCurrentEnigmaDocument() != remembered) FX_SetCurrentEnigmaDocument(remembered);
   FX_StartFinaleEdit_UTF16(undo);
-  uint16_t done = EnsureNumberCategory(1) && CreateForRegion(region, 1) ? 1 : 0;
+  uint16_t done = 0;
+  if (!EnsureNumberCategory(1))
+    RaiseNoCategory("short __cdecl Hiatus::ForceCreate(void)");
+  else
+    done = CreateForRegion(region, 1);
   if (done && config_.updateDocumentSettings && !CommitPrefsToDocument()) done = 0;
   if (done) FX_UpdateLayout(1, 0);
   if (FX_GetCurrentEnigmaDocument() != remembered) FX_SetCurrentEnigmaDocument(remembered);
@@ -258,19 +263,32 @@ void Hiatus::MigrateLegacyExpression() {
     return;
   const auto number = static_cast<uint16_t>(payload[0] | (payload[1] << 8));
   if (number == 0) return;
-  if (!EnsureNumberCategory(1)) return;
+  if (!EnsureNumberCategory(1)) {
+    RaiseNoCategory("short __cdecl Hiatus::BeforeProcessDocument(const long,const char *const ,void *const )");
+    return;
+  }
   KivTextExpression legacy(number);
   if (legacy.Load() && legacy.CategoryNumber() != numberCategory_.Cmper1()) {
     KivVarStringUtf16 description;
     description.AppendResourceString(IDS_HIATUS_LEGACY_EXPRESSION);
     legacy.SetDescription(description.Text() ? description.Text() : u"");
     legacy.SetCategoryID(static_cast<uint16_t>(numberCategory_.Cmper1()));
-    if (!legacy.Commit()) return;
+    if (!legacy.Commit()) {
+      if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kMigrationContext, KivTextExpression::kTag));
+      return;
+    }
     committed_ = 1;
   } else {
     KivException::DiscardPending();
   }
-  if (DataStoreDelete(static_cast<int16_t>(IDS_HIATUS_NAME), kLegacyKey)) committed_ = 1;
+  if (DataStoreDelete(static_cast<int16_t>(IDS_HIATUS_NAME), kLegacyKey))
+    committed_ = 1;
+  else if (!KivException::IsPending())
+    KivException::Raise(KivSaveEDataFailed(kMigrationContext, KivTextExpression::kTag));
+}
+
+void Hiatus::RaiseNoCategory(const char* context) {
+  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(context, KivMarkingCategory::kTag));
 }
 
 uint16_t Hiatus::CommitPrefsToDocument() {

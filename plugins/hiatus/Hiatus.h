@@ -132,6 +132,8 @@ class Hiatus : public Kiv {
   // Closes an edit the command opened: kept when the action succeeded and no error with a message waits.
   static void CloseEdit(uint16_t succeeded);
   void MigrateLegacyExpression();
+  // Leaves a load error of the number category pending (unless one is pending already).
+  static void RaiseNoCategory(const char* context);
   // The selection as a region of the current document.
   KivRegion SelectionRegion() const;
 

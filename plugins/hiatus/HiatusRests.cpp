@@ -226,10 +226,18 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
   if (keepWidth) r.measureWidth = widthBefore;
 
   if (!force && r.threshold > count) {
-    if (rest.IsLoaded() && !rest.Delete()) return 0;
+    if (rest.IsLoaded() && !rest.Delete()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivDeleteEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+      return 0;
+    }
     return 1;
   }
-  if (!expression && !config_.hideNumber) return rest.Commit();
+  if (!expression && !config_.hideNumber) {
+    if (rest.Commit()) return 1;
+    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+    return 0;
+  }
   if (singleBar) {
     KivMeas measure(static_cast<int16_t>(first));
     if (measure.IsLoaded()) measure.Record().width = static_cast<uint16_t>(r.measureWidth);
@@ -239,14 +247,22 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
     }
     KivMultimeasureRest existing(static_cast<int16_t>(first));
     if (existing.Load()) {
-      if (!existing.Delete()) return 0;
+      if (!existing.Delete()) {
+        if (!KivException::IsPending())
+          KivException::Raise(KivDeleteEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+        return 0;
+      }
     } else {
       KivException::DiscardPending();
     }
   } else {
     r.threshold = Clamp16(count + 1);
     rest.SetThresholdExceeded(1);
-    if (!rest.Commit()) return 0;
+    if (!rest.Commit()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivSaveEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+      return 0;
+    }
   }
   if (config_.hideNumber) return 1;
   if (!UseExpression(rest)) {
@@ -304,7 +320,9 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
     if (definition == 0) {
       KivTextExpression expression;
       expression.InitForCategory(numberCategory_);
+      const bool pending = KivException::IsPending();
       numberCategory_.SetExpressionText(expression, text.c_str());
+      if (!pending && KivException::IsPending()) return 0;
       const uint16_t same = expression.FindIdenticalInCategory(0);
       if (same != KivTextExpression::kNone && same != 0xFFFF) {
         definition = same;
@@ -503,13 +521,30 @@ uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
         continue;
       }
       if (definition.CategoryNumber() != category) continue;
-      if (!assignment.DeleteOrKeepUnlinked()) return deleted;
+      if (!assignment.DeleteOrKeepUnlinked()) {
+        if (!KivException::IsPending())
+          KivException::Raise(KivDeleteEDataFailed(
+              "short __cdecl Hiatus::DeleteNumberExpressions(const class KivRegion &) const", KivScoreExpr::kTag));
+        return deleted;
+      }
       deleted = 1;
       --inci;  // the next assignment has taken this inci
     }
   }
   return deleted;
 }
+
+namespace {
+
+constexpr char kRemoveContext[] = "short __cdecl Hiatus::RemoveRests(class KivRegion &,const short) const";
+
+// A write of the rests' removal that the host refused: its error stays pending (the first one wins).
+uint16_t Refused(const KivException& error) {
+  if (!KivException::IsPending()) KivException::Raise(error);
+  return 0;
+}
+
+}  // namespace
 
 uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
   const int32_t a = region.startMeas;
@@ -524,11 +559,11 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
       KivMultimeasureRest after(static_cast<int16_t>(b + 1));
       after.CopyAttributes(before);
       after.SetEndMeasure(before.EndMeasure());
-      if (!region.CommitMeasureItem(after)) return 0;
+      if (!region.CommitMeasureItem(after)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
       tail = true;
     }
     before.SetEndMeasure(static_cast<uint16_t>(a));
-    if (!region.CommitMeasureItem(before)) return 0;
+    if (!region.CommitMeasureItem(before)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
     changed = 1;
   }
   KivException::DiscardPending();
@@ -542,12 +577,12 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
       KivMultimeasureRest later(static_cast<int16_t>(b + 1));
       later.CopyAttributes(moved);
       later.SetEndMeasure(moved.EndMeasure());
-      if (!region.CommitMeasureItem(later)) return 0;
-      if (!scan.Delete()) return 0;
+      if (!region.CommitMeasureItem(later)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      if (!scan.Delete()) return Refused(KivDeleteEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
       scan.SetCmper1(static_cast<int16_t>(start));
       changed = 1;
     } else if (deleteAll || start > a) {
-      if (!scan.Delete()) return 0;
+      if (!scan.Delete()) return Refused(KivDeleteEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
       scan.SetCmper1(static_cast<int16_t>(start));
       changed = 1;
     }
