@@ -51,11 +51,8 @@
 #define IDS_KIV_REGION_NEW 20084
 #define IDS_KIV_REGION_DESCRIPTION 20085
 
-/* Sets of parts (KivSelectedPartsList) and the rows of a part list (FillPartsPopup) */
-#define IDS_KIV_PARTS_CURRENT 40
-#define IDS_KIV_PARTS_SELECTED 41
-#define IDS_KIV_PARTS_ALL 42
-#define IDS_KIV_PARTS_ALL_AND_SCORE 43
+/* Sets of parts described (KivSelectedPartsList) and the rows of a part list (FillPartsPopup); the texts
+   of an "Apply To" choice (strings 40-43) belong to the plug-in that shows it */
 #define IDS_KIV_ALL_PARTS 20076
 #define IDS_KIV_ALL_PARTS_AND_SCORE 20077
 

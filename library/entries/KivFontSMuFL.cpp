@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kHostAnswersVersion = 0x1B100000;
-constexpr uint32_t kNameUnits = 512;
 
 // The folder an environment variable names, as UTF-16; empty when it is unset.
 std::u16string FolderOf(const char* variable) {
@@ -58,7 +57,7 @@ uint16_t SMuFLMetadataExists(const char16_t* base, const char16_t* name) {
 
 bool KivFont::IsSMuFLFont() const {
   if (KivModule::HostVersion() >= kHostAnswersVersion) return FX_IsSMuFLFont(Number()) != 0;
-  char16_t name[kNameUnits] = {};
+  char16_t name[512] = {};  // Name answers at most 512 units
   Name(name);
   if (SMuFLMetadataExists(FolderOf("LOCALAPPDATA").c_str(), name)) return true;
   return SMuFLMetadataExists(FolderOf("COMMONPROGRAMFILES").c_str(), name) != 0;
