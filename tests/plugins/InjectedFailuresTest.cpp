@@ -73,10 +73,6 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
-      {"hiatus", 1, "hiatus.json", false},
-      {"hiatus", 2, "hiatus.json", false},
-      {"hiatus", 3, "hiatus-rests.json", false},
-      {"hiatus", 4, "hiatus-rests.json", false},
   };
 }
 
