@@ -4,6 +4,8 @@
 // - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero; a distance beyond the box's range
 //   (SetRange, in EVPU) is refused like one that is no number.
 // - KivEditEFIXUnits: the distance in EFIX (64 to the EVPU).
+// A box whose number the host can't read (no number typed, or the host failing) reads as the value last
+// stored, never as a distance of 0.
 #pragma once
 
 #include "library/framework/KivEditNumber.h"
