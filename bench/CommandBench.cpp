@@ -18,6 +18,7 @@
 //                   line across 3 measures on the last staff every 16
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the run before
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -176,6 +177,20 @@ std::function<void(const EREGION&)> TetherDirections() {
   };
 }
 
+// Hiatus's Create with the rests of earlier runs deleted first, numbers drawn by the host: every measure
+// stack of the region tested for what breaks a rest (its music on every staff, signatures, expressions).
+std::function<void(const EREGION&)> HiatusCreate() {
+  const auto command = PlugInCommand("plugins/hiatus/hiatus.fxt", 1, false);
+  return [command](const EREGION& region) {
+    const uint16_t words[26] = {52, 216, 28, 2, 9, 72, 0, 0, 0, 0, 36, 36, static_cast<uint16_t>(-36),
+                                1,  72,  1,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", record);
+    command(region);
+  };
+}
+
 // Contour's window on the region: the shapes collected and the first shown, then Close. The shapes are put
 // into the score before its first run (no command before it reads them).
 std::function<void(const EREGION&)> ContourWindow() {
@@ -257,6 +272,7 @@ const std::vector<Command>& Commands() {
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
+      {"Hiatus Create", HiatusCreate()},
       {"Contour", ContourWindow()},
       {"Warble", WarbleFromItsWindow()},
   };

@@ -6,6 +6,7 @@
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivStaffEnduction.h"
+#include "library/measures/KivStaff.h"
 
 namespace {
 
@@ -253,4 +254,15 @@ uint16_t KivStaffSystem::UnfreezeMeasures() const {
     }
   }
   return 1;
+}
+
+bool KivStaffSystem::HasSeveralShownStaves(int16_t measure) const {
+  uint16_t shown = 0;
+  for (uint16_t slot = 1; slot != 0; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, Number());
+    if (staff == 0) break;
+    const KivStaff record(staff, measure, 0);
+    if (record.IsShownInCurrentView() && ++shown >= 2) return true;
+  }
+  return false;
 }

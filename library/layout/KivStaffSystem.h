@@ -42,6 +42,9 @@ class KivStaffSystem : public KivStaffSystemBase {
   // update, no error).
   static uint16_t SystemHolding(int32_t measure);
 
+  // Whether two staves or more of the system's staff list, each taken at the measure, are shown in the
+  // current view (KivStaff::IsShownInCurrentView); the walk stops at the second.
+  bool HasSeveralShownStaves(int16_t measure) const;
   // The system's measures as the host numbers them: "first - last" (FormatMeasureRangeText).
   KivVarStringUtf16 MeasureRangeText() const;
 

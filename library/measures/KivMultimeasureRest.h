@@ -24,6 +24,10 @@ class KivMultimeasureRest : public KivMultimeasureRestBase {
   void SetEndMeasure(uint16_t end) { Record().endMeasure = end; }
   int16_t Threshold() const { return Record().threshold; }
   uint16_t ThresholdExceeded() const { return thresholdExceeded_; }
+  // A rest whose number is drawn otherwise (or not at all) keeps a threshold above its count at commit.
+  void SetThresholdExceeded(uint16_t exceeded) { thresholdExceeded_ = exceeded; }
+  // The number of measures the rest covers.
+  int32_t Count() const { return int32_t{EndMeasure()} - FirstMeasure(); }
   uint32_t TargetOffset() const { return targetOffset_; }
 
   // Through the copy cache when it reads through one; each way of reading a rest derives the

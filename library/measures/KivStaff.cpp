@@ -409,3 +409,9 @@ uint16_t KivStaffNamePutter::PutField(int16_t field, uint16_t storedVersion, con
     return IsLoaded() ? KivStaff::PutField(field, storedVersion, data, size) : 0;
   return field == kFieldRecord || (field >= kFieldFret && field <= kFieldFontName) ? 1 : 0;
 }
+
+bool KivStaff::IsShownInCurrentView() const {
+  const uint16_t display = Record().display & 0xC000;
+  if (display & 0x8000) return false;
+  return display == 0 || FX_GetCurrentPartID() != 0;
+}

@@ -102,6 +102,10 @@ class KivStaff : public KivStaffBase {
   // for; 0 with an error pending when the measure has no clef there.
   int16_t CurrClef(uint16_t* flags = nullptr);
 
+  // Whether the current view shows the staff: not when its display bits hide it everywhere (0x8000), and
+  // with 0x4000 alone only in a linked part.
+  bool IsShownInCurrentView() const;
+
   // The staff's outer lines in steps (two to a line space, 0 the top line of a standard staff, larger is
   // higher) from its line words: a standard staff has `lines` lines from step 0 down; with bit 0 of
   // `lineFlags` set, bit k of lineFlags (1-15) is a line at 2 x (16 - k) and bit k of `lines` (0-15) one at
