@@ -15,8 +15,7 @@ namespace {
 // The pseudo-preference words read here: the clef changes' size, and the beam flags.
 constexpr std::size_t kClefChangeWord = 5;
 constexpr std::size_t kBeamFlagsWord = 6;
-// The miscellaneous preferences' option that shows only the active layer, and the host version from which
-// the preferences have their present tag.
+// The miscellaneous preferences' option that shows only the active layer.
 constexpr std::size_t kActiveLayerOnlyOffset = 8;
 
 }  // namespace
