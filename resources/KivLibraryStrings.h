@@ -72,11 +72,15 @@
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
 
 /* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name, and the
-   range of a whole number */
+   range of a whole number (20092 to 20095 are the region texts' and the layers') */
 #define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
 #define IDS_KIV_FIELD_TAKES_NUMBER 20091
-#define IDS_KIV_FIELD_TAKES_MEASURE 20092
-#define IDS_KIV_FIELD_UNNAMED 20093
+#define IDS_KIV_FIELD_TAKES_MEASURE 20088
+#define IDS_KIV_FIELD_UNNAMED 20089
+
+/* Layers by name (KivLayer::DisplayName) and the pop-up item of every layer (KivPopupLayerList) */
+#define IDS_KIV_ALL_LAYERS 20075
+#define IDS_KIV_LAYER 20092
 
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096

@@ -122,6 +122,12 @@ void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint16_t layer,
 void FX_FreeTGF(void* frame) {
   KivCallHostVoid(KIV_HOST(FX_FreeTGF), frame);
 }
+int32_t FX_GetTGFDuration(void* frame) {
+  return KivCallHost(KIV_HOST(FX_GetTGFDuration), int32_t{0}, frame);
+}
+uint16_t FX_RebeamRegion(EREGION* region, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_RebeamRegion), uint16_t{0}, region, zero);
+}
 
 uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, void* metrics, void* second,
                             uint16_t zero) {
