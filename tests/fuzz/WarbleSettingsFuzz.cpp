@@ -52,9 +52,11 @@ void Check(const std::vector<uint8_t>& stored, Warble& warble) {
   for (std::size_t i = 0; i < name; ++i) characters += (record[kFixed + i] & 0xC0) != 0x80;
   if (characters > WarbleSettings::kMostNameCharacters) kivfuzz::Broken("a font name of more than 511 characters");
   // The size word: 60 for nothing stored, 0 or an older layout; a larger one stays as it was stored.
-  const uint16_t size = stored.size() < 2 ? 0 : static_cast<uint16_t>(stored[0] | stored[1] << 8);
+  // (A stored value of one byte gives the word's low byte, its high byte zero.)
+  const uint16_t size = static_cast<uint16_t>((stored.size() > 0 ? stored[0] : 0) |
+                                              (stored.size() > 1 ? stored[1] << 8 : 0));
   if (warble.Config().fixedSize != (size > kFixed ? size : kFixed)) kivfuzz::Broken("a size word not as stored");
-  if (stored.size() < 2) return;
+  if (stored.size() < 3) return;
   const std::size_t kept = std::min<std::size_t>(stored.size(), size == 0 || size >= kFixed ? kFixed : 42);
   // The links of the document's store may replace the four offsets (bytes 6-9, 14-17): the rest is as stored.
   for (std::size_t i = 2; i < kept; ++i) {
