@@ -39,8 +39,14 @@
    range of a whole number */
 #define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
 #define IDS_KIV_FIELD_TAKES_NUMBER 20091
-#define IDS_KIV_FIELD_TAKES_MEASURE 20092
-#define IDS_KIV_FIELD_UNNAMED 20093
+#define IDS_KIV_FIELD_TAKES_MEASURE 20088
+#define IDS_KIV_FIELD_UNNAMED 20089
+
+/* The words of a region's description (DescribeSourceRegion) */
+#define IDS_KIV_REGION_LAYER 20092
+#define IDS_KIV_REGION_STAVES_SELECTED 20093
+#define IDS_KIV_REGION_OPTIMIZED_SYSTEM 20094
+#define IDS_KIV_REGION_STAFF_SET 20095
 
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096

@@ -109,6 +109,13 @@ void ShiftDlgItemTop(HWND dialog, uint16_t item, int32_t dy, int32_t extra) {
   SizeDlgItem(dialog, item, rect.bottom - newTop + extra, -1);
 }
 
+void PlaceDlgItemRightOf(HWND dialog, uint16_t item, uint16_t reference) {
+  constexpr int32_t kGap = 5;
+  RECT rect{};
+  if (!ItemRect(dialog, GetDlgItem(dialog, reference), &rect)) rect = RECT{};
+  MoveDlgItem(dialog, item, -1, rect.right + kGap, 0);
+}
+
 void AddResourceStringsToCombo(HWND dialog, uint16_t item, int32_t count, uint32_t firstStringId) {
   HWND combo = GetDlgItem(dialog, item);
   if (!combo) return;

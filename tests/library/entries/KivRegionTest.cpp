@@ -2,6 +2,7 @@
 // moves onto a target, other staff lists and the host's selection.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,20 @@ TEST_F(KivRegionTest, SlotsAndStavesComeFromTheStaffListOrItsCache) {
     EXPECT_EQ(region.IsTopOrBottomStaff(3, 5), 0) << "neither top nor bottom asked";
     EXPECT_EQ(host.CallsOf("FX_SlotToInst").empty() && host.CallsOf("FX_InstToSlot").empty(), cached);
   }
+}
+
+TEST_F(KivRegionTest, TheHostsSelectionAndWholeDocument) {
+  standin::Document& doc = standin::Score().Staves(3).Measures(4).Build(host);
+  EREGION selected{};
+  EXPECT_EQ(GetSelectedRegion(&selected), 0) << "nothing selected";
+  EREGION whole{};
+  GetDocumentRegion(&whole);
+  EXPECT_EQ(whole.endMeas, 4);
+  EXPECT_EQ(whole.endSlot, 3);
+  const EREGION selection{0, 2, 2, 512, 0, 3, 3, kEnd};
+  doc.Select(selection);
+  EXPECT_EQ(GetSelectedRegion(&selected), 1);
+  EXPECT_EQ(std::memcmp(&selected, &selection, sizeof selection), 0);
 }
 
 TEST_F(KivRegionTest, ACopyTakesTheRegionWithoutItsCachesAndAssignStartsAfresh) {
