@@ -95,6 +95,11 @@ HFONT SystemFont() {
   return reinterpret_cast<HFONT>(StockFont(SYSTEM_FONT));
 }
 
+void ForgetDeadGdiObjects() {
+  Objects().remove_if([](const GdiObject& object) { return !object.alive; });
+  Contexts().remove_if([](const DeviceContext& context) { return !context.alive; });
+}
+
 void ResetGdi() {
   Objects().clear();
   Contexts().clear();

@@ -52,6 +52,7 @@ struct Window {
   bool alive = true;
   DLGPROC dialogProcedure = nullptr;  // a dialog's procedure (DialogWindowProc calls it)
   HFONT font = nullptr;               // WM_SETFONT / WM_GETFONT
+  HFONT templateFont = nullptr;       // a dialog's font made from its template; deleted with the dialog
   bool needsPaint = false;            // shown, or changed since it was last painted
   uint64_t zOrder = 0;                // top-level windows: higher is nearer the front
   ControlState control;
@@ -85,6 +86,9 @@ struct FontMetrics {
 FontMetrics MetricsOf(HFONT font);
 HFONT SystemFont();
 void ResetWindows();
+// The dead objects of the windows and of GDI, let go (ForgetDeadObjects).
+void ForgetDestroyedWindows();
+void ForgetDeadGdiObjects();
 void ResetGdi();
 void ResetScreen();
 void ResetRegistry();

@@ -133,6 +133,10 @@ HWND NextWindowToPaint(HWND filter) {
   return nullptr;
 }
 
+void ForgetDestroyedWindows() {
+  Windows().remove_if([](const Window& window) { return !window.alive; });
+}
+
 void ResetWindows() {
   Windows().clear();
   focus = nullptr;
@@ -184,6 +188,8 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
+  // As Windows does, a dialog deletes the font it made from its template.
+  if (window->templateFont) DeleteObject(window->templateFont);
   // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
   // the focus is then nowhere in the program).
   if (hadFocus && !GetFocus() && owner && IsWindowEnabled(owner)) {
