@@ -11,6 +11,8 @@
 //   Rafter+Shift    the same with Shift held
 //   Capo            Capo's command run without its window (Shift), chromatically by a major third (up on even
 //                   runs, down on odd ones), notes and chord symbols
+//   Tether          Tether's command run without its window (Shift): every tie of the region set over on even
+//                   runs and under on odd ones, with the tie ends at system breaks processed
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -149,6 +151,23 @@ std::function<void(const EREGION&)> CapoMajorThirds() {
   };
 }
 
+// Tether's settings for a run: every tie whatever its staff position, set over (even runs) or under (odd
+// ones), no outer placement set, tie ends at system breaks processed; the rest as a fresh installation has
+// it.
+std::function<void(const EREGION&)> TetherDirections() {
+  const auto command = PlugInCommand("plugins/tether/tether.fxt", 0, true);
+  return [command](const EREGION& region) {
+    uint16_t words[73] = {146, 1, 1, 1, 1, 1, 0, 1, static_cast<uint16_t>(step > 0 ? 2 : 3), 0, 3, 1, 1, 0, 0, 0, 1};
+    const uint16_t tail[] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 12, static_cast<uint16_t>(-12), 24, 0,
+                             2, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    std::memcpy(words + 41, tail, sizeof tail);
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tether", "VLCF20300", record);
+    command(region);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -162,6 +181,7 @@ const std::vector<Command>& Commands() {
       {"Rafter", PlugInCommand("plugins/rafter/rafter.fxt", 0, false)},
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
+      {"Tether", TetherDirections()},
   };
   return commands;
 }

@@ -14,21 +14,45 @@ void MakeCurrent(uint16_t document, uint16_t part) {
 
 }  // namespace
 
+KivRecordUndo::Write KivRecordUndo::Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version,
+                                       Write::Kind kind) {
+  return Write{kind,
+               tag,
+               key,
+               version,
+               FX_GetCurrentEnigmaDocument(),
+               static_cast<uint16_t>(FX_GetCurrentPartID()),
+               {},
+               -1,
+               nullptr,
+               {},
+               0,
+               0};
+}
+
 KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) {
-  Write write{kind,
-              record.Tag(),
-              {},
-              record.Version(),
-              FX_GetCurrentEnigmaDocument(),
-              static_cast<uint16_t>(FX_GetCurrentPartID()),
-              {},
-              -1,
-              nullptr,
-              {},
-              0,
-              0};
-  record.FillKey(write.key);
-  return write;
+  KivEnigmaKey key;
+  record.FillKey(key);
+  return Of(record.Tag(), key, record.Version(), kind);
+}
+
+void KivRecordUndo::KeepSaved(uint32_t tag, const KivEnigmaKey& key, uint32_t version,
+                              std::vector<uint8_t> before) {
+  Write write = Of(tag, key, version, Write::kSaved);
+  write.bytes = std::move(before);
+  writes_.push_back(std::move(write));
+}
+
+void KivRecordUndo::KeepCreated(uint32_t tag, const KivEnigmaKey& key, uint32_t version) {
+  writes_.push_back(Of(tag, key, version, Write::kCreated));
+}
+
+void KivRecordUndo::KeepDeleted(uint32_t tag, const KivEnigmaKey& key, uint32_t version,
+                                std::vector<uint8_t> bytes, int16_t inciWord) {
+  Write write = Of(tag, key, version, Write::kDeleted);
+  write.bytes = std::move(bytes);
+  write.inciWord = inciWord;
+  writes_.push_back(std::move(write));
 }
 
 bool KivRecordUndo::Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes) {

@@ -40,6 +40,13 @@ class KivRecordUndo {
   uint16_t Commit(KivEnigmaData& record, const char* context, bool keepWrapper = true);
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
+  // The same for a record that the caller wrote by other means (an entry detail), in the current view, by
+  // its tag, key and version: saved over the bytes it held before, created, or deleted with the bytes it
+  // held (`inciWord`: the word of the key that holds its inci, -1 for none).
+  void KeepSaved(uint32_t tag, const KivEnigmaKey& key, uint32_t version, std::vector<uint8_t> before);
+  void KeepCreated(uint32_t tag, const KivEnigmaKey& key, uint32_t version);
+  void KeepDeleted(uint32_t tag, const KivEnigmaKey& key, uint32_t version, std::vector<uint8_t> bytes,
+                   int16_t inciWord);
 
   // Takes back every kept write, newest first, and forgets them. Answers 1 when every write was taken back.
   uint16_t Undo();
@@ -63,6 +70,7 @@ class KivRecordUndo {
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
   static Write Of(const KivEnigmaData& record, Write::Kind kind);
+  static Write Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version, Write::Kind kind);
   // The word of the record's key that holds its inci; -1 when the key has none.
   static int16_t InciWord(KivEnigmaData& record);
   // Creates a deleted record again in its place.

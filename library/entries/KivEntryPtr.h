@@ -10,10 +10,14 @@
 
 #include <cstdint>
 #include <map>
+#include <tuple>
 
 #include "library/entries/KivTGFPtr.h"
+#include "library/host/KivMeasureRecords.h"
 
 class KivEnigmaCache;
+class KivEntryMetrics;
+class KivLedgerLines;
 class KivNotePtr;
 class KivRegion;
 class KivScoreExpr;
@@ -68,6 +72,34 @@ class KivEntryPtr : public KivTGFPtr {
   KivEntryPtr NextSkippingBit28(uint16_t stayInMeasure) const;
   KivEntryPtr PreviousSkippingBit28(uint16_t stayInMeasure) const;
 
+  // The next entry of the entry's voice in its measure (NextSkippingBit28, staying in the measure); from
+  // the last entry of a second-voice run, the first entry of the next run (the entry after the next one in
+  // the frame, when the next one launches a run and the one after it belongs to one). Empty when none.
+  KivEntryPtr NextInMeasureVoice() const;
+  // The note a grace note belongs to: the first entry after it in its voice and measure that is not a grace
+  // note; when the measure ends first and the grace note belongs to a second-voice run, the first such entry
+  // after it in the frame. An entry that is not a grace note is its own main entry. Empty when none
+  // (KivEntryPtrVoice.cpp).
+  KivEntryPtr FindMainEntry() const;
+
+  // The horizontal extent of the noteheads among notes first..last (entry note indexes) that carry ledger
+  // lines (two steps or more outside the staff's lines, the staff's record at the entry's measure), each
+  // widened by the line preferences' ledger-line extensions at the metrics' scale: left the smallest,
+  // right the largest edge. 1 when both were found; 0 (left 2147483647, right -2147483648) when no note has
+  // ledger lines, the entry is left out of the extents (second flag word bit 0x40) or the pointer has no
+  // entry, and 0 with a load error pending when the preferences don't load. `known` keeps what a caller
+  // asks for many entries (the preferences, the staff records) for the next call (KivEntryPtrLedgerLines.cpp).
+  uint16_t GetExtentsForNoteheadsWithLedgerLines(const KivEntryMetrics& metrics, int32_t& left, int32_t& right,
+                                                 int16_t first, int16_t last, KivLedgerLines* known = nullptr) const;
+
+  // The entry-detail resets (KivEntryPtrResets.cpp). Writes both custom stem records ("USde", then "lsde")
+  // with no shape (the stem not drawn), each saved or created; 1 when both were written. When the second is
+  // refused the first is as before again, and the entry's flags too; the error is pending.
+  uint16_t ZeroCustomStems();
+  // Deletes every notehead modification of the entry (KivNoteDetail::DeleteAllForEntry); deleted tells
+  // whether one went.
+  uint16_t DeleteNoteheadMods(uint16_t* deleted);
+
   // Entry flag bit 23.
   uint16_t IsGrace() const;
   // The grace offset (minus the durations of this grace note and the grace notes after it in the frame; 0
@@ -111,7 +143,7 @@ class KivEntryPtr : public KivTGFPtr {
   // The notes the entry stores.
   uint16_t StoredNoteCount() const;
   // Whether the entry is visible for processing: not ignored (flag bit 15), and in its layer as the
-  // staff's notation at the entry shows it.
+  // staff's notation at the entry shows it. A staff record the host can't give leaves 29998 pending.
   uint16_t PassesStaffLayerSetting() const;
   // The entry's metrics (and, when asked for, its measure's), from the run's cache or from the host: 1, or
   // 0 with error 29985 (an invisible entry) or 29986 (a measure not drawn in the current view) pending, or 0
@@ -169,4 +201,22 @@ class KivEntryPtr : public KivTGFPtr {
   mutable uint16_t lastInci_ = 0;
   KivEnigmaCache* cache_ = nullptr;
   KivRegion* region_ = nullptr;
+};
+
+// What the ledger-line extents read of a document besides the entry: the ledger-line extensions of the
+// line preferences and the staves' records at their measures, read once per document (and staff measure)
+// for a caller that asks for many entries.
+class KivLedgerLines {
+ public:
+  // The left and right ledger-line extensions of the document's line preferences: 1, or 0 when they don't
+  // load (the document is asked again next time).
+  uint16_t Extensions(uint16_t document, int16_t* left, int16_t* right);
+  // The staff's record at the measure in the document (all 0 when the host has none).
+  const EDTStaffSpec2014& StaffAt(uint16_t document, uint16_t staff, uint16_t measure);
+
+ private:
+  uint16_t prefsDocument_ = 0;
+  int16_t left_ = 0;
+  int16_t right_ = 0;
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t>, EDTStaffSpec2014> staves_;
 };

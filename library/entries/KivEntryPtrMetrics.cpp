@@ -9,6 +9,7 @@
 #include "library/entries/KivEntryMetrics.h"
 #include "library/entries/KivEntryPtr.h"
 #include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/measures/KivPartVoicing.h"
 #include "library/measures/KivStaffAt.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr uint16_t kOtherLayersShown = 0x2000;
+constexpr uint32_t kStaffAtPositionTag = KivTag("CSOS");
 constexpr const char* kExtentContext =
     "short __cdecl KivEntryPtr::AbsExtentRect(class ERECT &,class EEntryMetrics *,class EMeasureMetrics *) "
     "const";
@@ -33,9 +35,12 @@ uint16_t KivEntryPtr::PassesStaffLayerSetting() const {
   if (!entry || (entry->flags & kEntryIgnored)) return 0;
   KivCurrentDocument current(DocumentId());
   EDTStaffSpec2014 staff{};
+  // The staff of a frame exists: a record the host can't give is its failure, not an invisible entry.
   if (!KivStaffRecordAt(StaffId(), static_cast<int16_t>(MeasureNumber()),
-                        static_cast<uint32_t>(GlobalElapsed()), staff))
+                        static_cast<uint32_t>(GlobalElapsed()), staff)) {
+    KivException::Raise(KivLoadEDataFailed("KivEntryPtr::PassesStaffLayerSetting", kStaffAtPositionTag));
     return 0;
+  }
   const uint16_t notation = staff.notation;
   if (LayerIndex() == ((notation >> 4) & 0xF)) {
     const uint16_t style = notation & 0xF;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivNotePtr.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr uint32_t kNoteIdBytes = 2;
 // The incis of a key are 16-bit: a search that would go beyond them has met a host that never says "none".
 constexpr int32_t kLastInci = 0x7FFF;
+// The word of a detail's key that holds its inci.
+constexpr int16_t kInciWord = 2;
 
 }  // namespace
 
@@ -112,4 +115,35 @@ uint16_t KivNoteDetail::ClearStaleNoteFlags(KivEntryPtr& entry) {
     visited = 1;
   }
   return visited;
+}
+
+uint16_t KivNoteDetail::DeleteAllForEntry(KivEntryPtr& entry, uint16_t* deleted) {
+  if (deleted) *deleted = 0;
+  EXENTRY* record = entry.Entry();
+  if (!record || !GetDataBuffer() || !EntryHasDetailFlag()) return 1;
+  const uint32_t flagsBefore = record->flags;
+  const uint16_t flags2Before = record->flags2;
+  const uint32_t tag = TagInUse();
+  KivRecordUndo undo;
+  bool any = false;
+  // The host closes up the incis after a delete: the next record is at inci 0 again.
+  for (int32_t n = 0; n <= kLastInci; ++n) {
+    Clear(0);
+    if (!Load()) break;
+    const auto* data = static_cast<const uint8_t*>(GetDataBuffer());
+    std::vector<uint8_t> bytes(data, data + DataSize());
+    KivEnigmaKey key;
+    FillKey(record->entryNumber, key);
+    if (!Delete(entry)) {
+      undo.Undo();
+      record->flags = flagsBefore;
+      record->flags2 = flags2Before;
+      return 0;
+    }
+    undo.KeepDeleted(tag, key, Version(), std::move(bytes), kInciWord);
+    any = true;
+  }
+  if (!any) ClearEntryFlags(entry);
+  if (deleted) *deleted = any ? 1 : 0;
+  return 1;
 }

@@ -64,6 +64,12 @@ class KivNoteDetail : public KivEntryDetail {
   // itself).
   uint16_t NoteCarriesFlag(const KivNotePtr& note);
 
+  // Deletes every record of the kind that the entry keeps (inci 0 again and again until none is left);
+  // deleted tells whether one went. An entry without the kind's flag is left alone; one whose flag names no
+  // record has the flag cleared. 1 on success; 0 when a delete was refused, and then the records deleted
+  // before it are back in their places, the entry's flags as before, and the error pending.
+  uint16_t DeleteAllForEntry(KivEntryPtr& entry, uint16_t* deleted);
+
   // Copies the source's records of the kind (the source must be a note detail of the same class, built on
   // the source entry) onto the notes of the target entry (this detail is built on it): createMissing lets
   // a record without a counterpart be created; matchByPitch matches notes by step and written alteration;

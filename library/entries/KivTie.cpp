@@ -68,6 +68,13 @@ uint16_t KivTie::Save() {
 }
 
 uint16_t KivTie::Create() {
+  // A note has one record of each end of its tie: when one is there after all (the host failed to give it),
+  // a second is not made beside it.
+  EDTTieMods existing{};
+  if (note_.Note() && note_.LoadNoteDetailForNote(TagInUse(), &existing, sizeof existing)) {
+    KivException::Raise(KivCreateEDataFailed("KivTie::Create", TagInUse()));
+    return 0;
+  }
   FreezeOptions();
   return KivTieBase::Create();
 }

@@ -45,7 +45,8 @@ class KivTie : public KivTieBase {
   uint16_t SearchesOtherStaff() const { return searchOtherStaff_; }
   const KivTiePrefs& Prefs() const { return prefs_; }
 
-  // Both freeze the four tie options of the preferences into the option word first.
+  // Both freeze the four tie options of the preferences into the option word first. Create refuses (29997)
+  // when the note has a record of this end already.
   uint16_t Save() override;
   uint16_t Create() override;
   // A tie-start, tie-end or dot-alteration record at inci 0 keeps the entry's shared bit.

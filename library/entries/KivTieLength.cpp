@@ -8,6 +8,7 @@
 #include "library/base/KivFx.h"
 #include "library/entries/KivTie.h"
 #include "library/layout/KivMetricsCache.h"
+#include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffAt.h"
 
 namespace {
@@ -187,38 +188,8 @@ uint16_t KivTie::IsInsideStaff() {
   EDTStaffSpec2014 staff{};
   KivStaffRecordAt(note_.StaffId(), static_cast<int16_t>(note_.MeasureNumber()),
                    static_cast<uint32_t>(note_.GlobalElapsed()), staff);
-  const uint16_t upper = staff.lineFlags;
-  const uint16_t lower = staff.lines;
   int32_t top = 0, bottom = 0;
-  if (!(upper & 1)) {
-    if (lower == 0) return 0;
-    bottom = 2 - 2 * static_cast<int32_t>(lower);
-  } else {
-    // Custom lines: bit k of the upper word (1-15) a line at 2 (16 - k), bit c of the lower word one at -2c.
-    if (upper == 1 && lower == 0) return 0;
-    bool found = false;
-    for (int k = 1; k <= 15 && !found; ++k)
-      if (upper & (1u << k)) {
-        top = 2 * (16 - k);
-        found = true;
-      }
-    for (int c = 0; c <= 15 && !found; ++c)
-      if (lower & (1u << c)) {
-        top = -2 * c;
-        found = true;
-      }
-    found = false;
-    for (int c = 15; c >= 0 && !found; --c)
-      if (lower & (1u << c)) {
-        bottom = -2 * c;
-        found = true;
-      }
-    for (int k = 15; k >= 1 && !found; --k)
-      if (upper & (1u << k)) {
-        bottom = 2 * (16 - k);
-        found = true;
-      }
-  }
+  if (!KivStaff::LineSpan(staff, &top, &bottom)) return 0;
   if (top == bottom) return 0;
   if (p >= top) {
     if (p > top + 2 || Direction() != 2) return 0;

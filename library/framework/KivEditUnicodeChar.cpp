@@ -4,6 +4,9 @@
 
 namespace {
 
+constexpr int kMostHexDigits = 8;
+constexpr uint32_t kLastCodePoint = 0x10FFFF;
+
 bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -27,14 +30,16 @@ int32_t KivEditUnicodeChar::ParseCharacter(const char16_t* text, uint16_t hexade
   if (!text || text[0] == 0) return 0;
   if (hexadecimalEntry && text[0] == u'#' && text[1] != 0) {
     uint32_t value = 0;
-    bool allDigits = true;
-    for (const char16_t* c = text + 1; *c && allDigits; ++c) {
+    bool number = true;
+    int digits = 0;
+    for (const char16_t* c = text + 1; *c && number; ++c) {
       const int digit = HexDigit(*c);
-      allDigits = digit >= 0;
-      // More digits than a code point has are kept to the last eight: the value stays a number.
-      value = (value << 4) | static_cast<uint32_t>(digit < 0 ? 0 : digit);
+      // More than eight digits, or a value beyond the last code point, names no character: the text is
+      // taken as it stands (its first character, the number sign).
+      number = digit >= 0 && ++digits <= kMostHexDigits;
+      if (number) value = (value << 4) | static_cast<uint32_t>(digit);
     }
-    if (allDigits) return static_cast<int32_t>(value);
+    if (number && value <= kLastCodePoint) return static_cast<int32_t>(value);
   }
   if (IsLowSurrogate(text[0])) return -1;
   if (IsHighSurrogate(text[0])) {

@@ -2,8 +2,9 @@
 // entry allowed, "#" followed by hexadecimal digits names a code point ("#e0f5"), and a code point of 256 or
 // more is shown that way.
 //
-// Reading: "#" and one or more hexadecimal digits (hexadecimal entry allowed) give that number; otherwise the
-// first character: a surrogate pair its code point, a lone surrogate -1, an empty box 0.
+// Reading: "#" and one to eight hexadecimal digits naming a code point (at most U+10FFFF; hexadecimal entry
+// allowed) give that number; otherwise the first character: a surrogate pair its code point, a lone
+// surrogate -1, an empty box 0.
 #pragma once
 
 #include "library/framework/KivEditText.h"

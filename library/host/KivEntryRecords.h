@@ -156,6 +156,12 @@ constexpr uint16_t kTieOptionBreaks = 0x0080;
 constexpr uint16_t kTieOptionBeforeAccidental = 0x0200;
 constexpr uint16_t kTieDirectionFixed = 0x0800;
 constexpr uint16_t kTieDirectionUnder = 0x0001;
+// The tie is drawn without avoiding the staff lines.
+constexpr uint16_t kTieNoAvoidingLines = 0x1000;
+// The height flags: the tie's own heights and insets are given (with kTieHeightsOwn beside it when the tie
+// preferences' word at 42 is 0).
+constexpr uint16_t kTieHeightsGiven = 0x4000;
+constexpr uint16_t kTieHeightsOwn = 0x2000;
 // An end's offset flags: the offsets are its own (the low bits the placement code it was made for), and the
 // direction they were made for.
 constexpr uint16_t kTieOffsetAbsolute = 0x4000;

@@ -69,6 +69,7 @@ constexpr uint32_t kEntryVoice2Launch = 0x20000000;
 constexpr uint32_t kEntryNote = 0x40000000;  // a note or chord (clear: a rest)
 // Second flag word bits (EXENTRY::flags2).
 constexpr uint16_t kEntry2SmartShapeMarks = 0x20;
+constexpr uint16_t kEntry2NoLedgerExtents = 0x40;  // left out of the ledger-line extents
 // Note flag bits (EXNOTE::flags).
 constexpr uint32_t kNoteIdMirror = 0x001F0000;
 constexpr uint32_t kNoteCrossStaff = 0x10000000;

@@ -46,7 +46,14 @@ KivStaffSystem::KivStaffSystem(uint16_t number) : KivStaffSystemBase(static_cast
 
 KivStaffSystem::KivStaffSystem(int16_t measure, uint16_t update, uint16_t first)
     : KivStaffSystemBase(static_cast<int16_t>(FindSystemOfMeasure(measure, update, first)), 0) {
-  if (Number() != kNone) LoadOrRaise();
+  if (Number() == kNone) return;
+  LoadOrRaise();
+  // A system the search couldn't read answers for it: one read now that doesn't hold the measure is not
+  // its system.
+  if (IsLoaded() && (measure < FirstMeasure() || measure >= EndMeasure())) {
+    SetLoaded(0);
+    KivException::Raise(KivLoadEDataFailed("KivStaffSystem::KivStaffSystem", Tag()));
+  }
 }
 
 void KivStaffSystem::LoadOrRaise() {

@@ -17,7 +17,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   // System `number` of the current document, loaded unless it is 65535; one that can't be loaded leaves a
   // load error pending.
   explicit KivStaffSystem(uint16_t number);
-  // The system that holds a measure (FindSystemOfMeasure), loaded as above.
+  // The system that holds a measure (FindSystemOfMeasure), loaded as above; a system read that doesn't hold
+  // the measure (the search couldn't read the systems before it) is not loaded, its error pending.
   KivStaffSystem(int16_t measure, uint16_t update, uint16_t first);
 
   uint16_t Number() const { return Cmper1(); }

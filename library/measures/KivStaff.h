@@ -81,6 +81,16 @@ class KivStaff : public KivStaffBase {
   // for; 0 with an error pending when the measure has no clef there.
   int16_t CurrClef(uint16_t* flags = nullptr);
 
+  // The staff's outer lines in steps (two to a line space, 0 the top line of a standard staff, larger is
+  // higher) from its line words: a standard staff has `lines` lines from step 0 down; with bit 0 of
+  // `lineFlags` set, bit k of lineFlags (1-15) is a line at 2 x (16 - k) and bit k of `lines` (0-15) one at
+  // -2 x k. False for a staff without lines (KivStaffLines.cpp).
+  static bool LineSpan(const EDTStaffSpec2014& staff, int32_t* top, int32_t* bottom);
+  // How far a vertical position (EVPU, 12 to a step) lies above the top line (positive) or below the bottom
+  // line (negative); 0 between them; for a staff without lines +2147483647 at or above its reference and
+  // -2147483647 below it.
+  static int32_t DistanceOutsideStaffLines(const EDTStaffSpec2014& staff, int32_t y);
+
   // The dependent records, read only.
   const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }
   const KivNamePosBase& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }

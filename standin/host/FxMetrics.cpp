@@ -21,7 +21,8 @@ std::optional<standin::EntryDrawing> DrawnEntry(standin::Host& host, uint16_t st
     return std::nullopt;
   auto place = standin::PlaceOf(*document, staff, measure);
   if (!place) return std::nullopt;
-  return standin::DrawEntry(*document, *place, key.layer, frame->entries[index]);
+  return standin::DrawEntry(*document, *place, key.layer, frame->entries[index],
+                            standin::GraceRank(frame->entries.data(), frame->entries.size(), index));
 }
 
 template <typename T>
@@ -90,8 +91,10 @@ STANDIN_FX uint16_t FX_GetTGFEntryMetrics(void* frame, void* entries, void* meas
   auto* out = static_cast<EEntryMetrics*>(entries);
   for (int16_t i = 0; out && tgf->entries && i < tgf->entryCount; ++i) {
     const EXENTRY& entry = tgf->entries[i];
+    const int rank = standin::GraceRank(tgf->entries, static_cast<std::size_t>(tgf->entryCount),
+                                        static_cast<std::size_t>(i));
     auto drawing = (entry.flags & kEntryIgnored) ? std::nullopt
-                                                 : standin::DrawEntry(*document, *place, tgf->layer, entry);
+                                                 : standin::DrawEntry(*document, *place, tgf->layer, entry, rank);
     out[i] = drawing ? standin::OlderForm(*drawing) : EEntryMetrics{};
   }
   return 1;

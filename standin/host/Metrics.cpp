@@ -147,8 +147,14 @@ std::vector<int> ShownNotes(const Document& document, uint16_t staff, const EXEN
   return notes;
 }
 
+int GraceRank(const EXENTRY* entries, std::size_t count, std::size_t index) {
+  int rank = 0;
+  for (std::size_t i = index; entries && i < count && (entries[i].flags & kEntryGrace); ++i) ++rank;
+  return rank;
+}
+
 std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
-                                      const EXENTRY& entry) {
+                                      const EXENTRY& entry, int graceRank) {
   EntryDrawing drawing{};
   EEntryMetricsHeader& header = drawing.header;
   header.staff = place.staff;
@@ -159,7 +165,8 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
   const int32_t usable =
       std::max<int32_t>(place.width - MetricsRule::kEntryIndent - MetricsRule::kHeadWidth, 0);
   const int32_t x = place.left + MetricsRule::kEntryIndent +
-                    static_cast<int32_t>(int64_t{entry.elapsed} * usable / duration);
+                    static_cast<int32_t>(int64_t{entry.elapsed} * usable / duration) + entry.positionAdjust -
+                    MetricsRule::kGraceSpacing * graceRank;
   const bool note = (entry.flags & kEntryNote) && entry.noteCount > 0;
   const std::vector<int> shown = note ? ShownNotes(document, place.staff, entry) : std::vector<int>{};
   if (note && shown.empty()) return std::nullopt;
@@ -211,14 +218,16 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
   }
   int32_t above = std::max(heads.top, stem.top);
   for (int16_t inci = 0;; ++inci) {
-    if (!document.Records().Find(tags::kArticulation,
-                                 RecordKey{static_cast<int32_t>(entry.entryNumber), -1, inci}))
-      break;
+    const Bytes* articulation = document.Records().Find(
+        tags::kArticulation, RecordKey{static_cast<int32_t>(entry.entryNumber), -1, inci});
+    if (!articulation) break;
+    const int16_t offset =
+        articulation->size() >= 4 ? static_cast<int16_t>((*articulation)[2] | (*articulation)[3] << 8) : 0;
     above += kArticulationGap;
     EMetricsAttachment point{};
     point.tag = tags::kArticulation;
     point.number = static_cast<uint32_t>(inci);
-    point.x = Scaled(x, place.scale);
+    point.x = Scaled(x + offset, place.scale);
     point.y = Scaled(above, place.scale);
     drawing.attachments.push_back(point);
   }

@@ -7,12 +7,14 @@
 // Geometry (EVPU, y up): the page's music area starts kMargin below the page top; a system's top is its
 // field 2 below that, a staff's top its list distance below the system's top, and the staff is kStaffHeight
 // high. The measures of a system share its width equally; an entry stands kEntryIndent into its measure
-// plus its elapsed share of the rest. A note stands 12 EVPU per step of its staff position
+// plus its elapsed share of the rest, moved by its manual horizontal offset (entry byte 6); a grace note
+// stands kGraceSpacing further left for each grace note from it to its main note (itself included), so
+// that a run of grace notes stands before the note they belong to. A note stands 12 EVPU per step of its staff position
 // (StaffPositions.h) from the top line of the staff it is shown on; a rest at its rest position. Noteheads
 // are kHeadWidth wide and 24 high; a note shorter than a whole note has a stem of kStemLength, down when its
 // outer notes lie on or above the staff's reference position (the middle line) on average (or as a frozen
 // or two-voice stem says). An entry's articulations stand one above the other, 24 EVPU apart, above its
-// highest point. The ends of the smart shapes attached to an entry are among its attachment points too
+// highest point, each moved by its own horizontal offset. The ends of the smart shapes attached to an entry are among its attachment points too
 // (Metrics.cpp: AddShapeEnds), each with a second point that shows which way the shape leaves the end.
 //
 // The measure metrics' first word names the line the measure is drawn on: its staff system's number (so
@@ -52,7 +54,12 @@ struct MetricsRule {
   static constexpr int32_t kEntryIndent = 48;
   static constexpr int32_t kHeadWidth = 24;
   static constexpr int32_t kStemLength = 84;
+  static constexpr int32_t kGraceSpacing = 30;
 };
+
+// The grace notes from the entry at the index to the next entry that is not one (the entry included): its
+// rank before its main note; 0 for an entry that is not a grace note.
+int GraceRank(const EXENTRY* entries, std::size_t count, std::size_t index);
 
 // Where the host draws the staff's measure (staff 0: the first staff of the measure's system); none when it
 // draws nothing there.
@@ -69,7 +76,7 @@ struct EntryDrawing {
   std::vector<EMetricsAttachment> attachments;
 };
 std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePlace& place, uint16_t layer,
-                                      const EXENTRY& entry);
+                                      const EXENTRY& entry, int graceRank = 0);
 // The indexes of the notes of an entry that the current view shows of a staff (all without part voicing).
 std::vector<int> ShownNotes(const Document& document, uint16_t staff, const EXENTRY& entry);
 EEntryMetrics OlderForm(const EntryDrawing& drawing);

@@ -15,11 +15,6 @@ void SetClock(uint32_t time) {
   now = time;
 }
 
-void ForgetDeadObjects() {
-  ForgetDestroyedWindows();
-  ForgetDeadGdiObjects();
-}
-
 void Reset() {
   ResetMessages();
   ResetWindows();

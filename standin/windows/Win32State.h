@@ -86,9 +86,6 @@ struct FontMetrics {
 FontMetrics MetricsOf(HFONT font);
 HFONT SystemFont();
 void ResetWindows();
-// The dead objects of the windows and of GDI, let go (ForgetDeadObjects).
-void ForgetDestroyedWindows();
-void ForgetDeadGdiObjects();
 void ResetGdi();
 void ResetScreen();
 void ResetRegistry();

@@ -19,6 +19,7 @@
 // top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
 #include <algorithm>
 #include <list>
+#include <vector>
 
 #include "standin/windows/Win32State.h"
 
@@ -32,6 +33,14 @@ constexpr int kMinimisedWidth = 160;
 constexpr int kMinimisedHeight = 28;
 
 std::list<Window>& Windows() {
+  static std::list<Window> windows;
+  return windows;
+}
+
+// The destroyed windows, moved out of the live list as they go: their handles stay taken (a stale handle
+// never names a later window), and the searches of the live windows don't grow with the windows a program
+// made and destroyed before.
+std::list<Window>& DestroyedWindows() {
   static std::list<Window> windows;
   return windows;
 }
@@ -133,12 +142,9 @@ HWND NextWindowToPaint(HWND filter) {
   return nullptr;
 }
 
-void ForgetDestroyedWindows() {
-  Windows().remove_if([](const Window& window) { return !window.alive; });
-}
-
 void ResetWindows() {
   Windows().clear();
+  DestroyedWindows().clear();
   focus = nullptr;
   frontmost = 0;
 }
@@ -183,13 +189,20 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   SendMessageW(handle, WM_DESTROY, 0, 0);
   for (HWND child : ChildrenOf(handle)) DestroyWindow(child);
   // Owned top-level windows go with their owner.
-  for (Window& owned : Windows())
-    if (owned.alive && owned.parent == handle) DestroyWindow(HandleOf(&owned));
+  std::vector<HWND> owned;
+  for (Window& other : Windows())
+    if (other.alive && other.parent == handle) owned.push_back(HandleOf(&other));
+  for (HWND each : owned) DestroyWindow(each);
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
   // As Windows does, a dialog deletes the font it made from its template.
   if (window->templateFont) DeleteObject(window->templateFont);
+  for (auto at = Windows().begin(); at != Windows().end(); ++at)
+    if (&*at == window) {
+      DestroyedWindows().splice(DestroyedWindows().end(), Windows(), at);
+      break;
+    }
   // The active window went: its owner becomes active, when it can take input (a disabled one can't, and
   // the focus is then nowhere in the program).
   if (hadFocus && !GetFocus() && owner && IsWindowEnabled(owner)) {

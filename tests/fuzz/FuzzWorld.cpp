@@ -53,7 +53,6 @@ void EndRun() {
   host->TakeViolations();
   host->ClearAlerts();
   host->Dialogs().ForgetClosed();
-  standin::win::ForgetDeadObjects();
 }
 
 }  // namespace kivfuzz

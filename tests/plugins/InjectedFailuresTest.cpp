@@ -43,9 +43,10 @@ struct Command {
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
 };
 
-// Capo's window: its timer ticks, then Go with the stored settings, and Close.
-void GoInCaposWindow(standin::Host& host) {
-  constexpr uint16_t kWindow = 22200;
+// A plug-in's window (Capo's 22200, Tether's 20300): its timer ticks, then Go with the stored settings, and
+// Close.
+template <uint16_t kWindow>
+void GoInWindow(standin::Host& host) {
   host.Pump(250);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
   host.Pump(100);
@@ -68,21 +69,24 @@ std::vector<Command> Commands() {
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
       {"kivtest_ties", kReadTies, "ties.json", false},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
-      {"capo", 0, "capo.json", false, "capo-settings.json", GoInCaposWindow},
+      {"capo", 0, "capo.json", false, "capo-settings.json", GoInWindow<22200>},
+      {"tether", 0, "tether.json", true, "tether-settings.json"},
+      // The window's many controls on a small document: the run itself is the one above.
+      {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
 // duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
-// box's 0 is "not ticked", not a failure; the regions of the current document, whose answer says whether
+// box's 0 is "not ticked", an edit's 0 is "no number typed", not a failure; the regions of the current document, whose answer says whether
 // there is a selection while the document's whole region is always given) and the ends of what the plug-in
 // began (an undoable edit, a mass edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
   for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
                             "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
-                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetDlgItemUser", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
 }

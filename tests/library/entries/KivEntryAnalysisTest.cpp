@@ -79,6 +79,16 @@ TEST_F(KivEntryAnalysisTest, VisibilityFollowsTheStaffsNotationAndOtherLayers) {
   Build(standin::Score().Music(1, 1, "x1@1"));
   EXPECT_EQ(KivTGFPtr(1, 1, 0).EntryAt(0).PassesStaffLayerSetting(), 0) << "an ignored entry";
   EXPECT_EQ(KivEntryPtr().PassesStaffLayerSetting(), 0);
+  EXPECT_EQ(PendingText(), "");
+  // A staff the host can't give is its failure, not an entry left out in silence.
+  Build(standin::Score().Music(1, 1, "1@1"));
+  const KivTGFPtr frame(1, 1, 0);
+  const KivEntryPtr entry = frame.EntryAt(0);
+  host.ArmFailure("FX_LoadEData", 1);
+  EXPECT_EQ(entry.PassesStaffLayerSetting(), 0);
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(PendingText(),
+            "KivEntryPtr::PassesStaffLayerSetting->Unable to load Enigma Data. EXTAG is 'SOSC'.");
 }
 
 TEST_F(KivEntryAnalysisTest, OtherLayersShowEntriesWhenTheirsAreVisible) {

@@ -420,6 +420,24 @@ TEST_F(KivTieTest, CommittedAlterationsFreezeTheOptionsAndKeepTheTieAndTheShared
   EXPECT_TRUE(frame.EntryRecord(1)->notes[0].flags & kNoteTieEnd) << "the tie stays";
 }
 
+TEST_F(KivTieTest, ANoteGetsNoSecondRecordOfAnEnd) {
+  standin::Document& doc = Music("2:c5~ 2:~c5");
+  KivTGFPtr frame(1, 1, 0);
+  KivNotePtr note(frame.EntryAt(0), 0);
+  KivTie tie(note);
+  ASSERT_EQ(tie.IsLoaded(), 0);
+  // The record is there after all (the host didn't give it when the tie was read).
+  EDTTieMods stored{};
+  stored.noteId = note.NoteId();
+  stored.startX = 7;
+  standin::WriteRecord(doc.Records(), KivTie::kStartTag, standin::RecordKey{1, -1, 0}, stored);
+  tie.Record().endY = 3;
+  EXPECT_EQ(tie.CommitForNote(note), 0);
+  EXPECT_EQ(PendingText(), "KivTie::Create->Unable to create Enigma Data. EXTAG is 'E\x3Ts'.");
+  EXPECT_TRUE(kivtest::Stored(doc, KivTie::kStartTag, {1, 1}).empty()) << "no second record";
+  EXPECT_EQ(kivtest::Stored(doc, KivTie::kStartTag, {1, 0})[2], 7) << "the first as it was";
+}
+
 TEST_F(KivTieTest, BothEndsStoredAtOnceFromWhereTheyAreOrFromTheDefault) {
   Music("2:c5~ 2:~c5");
   KivTGFPtr frame(1, 1, 0);

@@ -1,8 +1,9 @@
 // The entry details: the copy of every kind from one entry onto another and their clear (each goes on past
 // a kind that fails and keeps what went before, as its header says: the whole run is past the point of no
 // return), a smart shape's mark made with its shape and both marks, and deleted with them (past the first
-// record made or deleted what went before stays, as the header says), and the part fields given back to the
-// score.
+// record made or deleted what went before stays, as the header says), the part fields given back to the
+// score, and an entry's custom stems written without a shape and its notehead modifications deleted (each
+// whole or not at all).
 #include <memory>
 
 #include "library/base/KivErrors.h"
@@ -101,6 +102,34 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
          };
        },
        "FX_DeleteEData"},
+      {"KivEntryPtr_ZeroCustomStems",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Music(1, 1, "4@1 4@2 2@3").Build(host);
+         Bytes shaped(10, 0);
+         shaped[0] = 5;
+         standin::Records(doc).Put(KivTag("USde"), {2, 0}, shaped);
+         return [] {
+           KivEntryPtr entry(2, 1, 1);
+           if (Missing(entry)) return 0;
+           return static_cast<int32_t>(entry.ZeroCustomStems());
+         };
+       }},
+      {"KivEntryPtr_DeleteNoteheadMods",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Music(1, 1, "4:c4+e4+g4{400000}@1 4@2 2@3").Build(host);
+         Bytes mods(20, 0);
+         mods[2] = 80;
+         standin::Records(doc)
+             .Put(KivTag("nc\2E"), {1, 0}, standin::WithWord(mods, 0, 1))
+             .Put(KivTag("nc\2E"), {1, 1}, standin::WithWord(mods, 0, 2))
+             .Put(KivTag("nc\2E"), {1, 2}, standin::WithWord(mods, 0, 3));
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (Missing(entry)) return 0;
+           uint16_t deleted = 0;
+           return entry.DeleteNoteheadMods(&deleted) && deleted ? 1 : 0;
+         };
+       }},
       {"KivEntryPartFieldDetail_Relink",
        [](standin::Host& host) -> Run {
          standin::Document& doc = EntryDetailsTest::RichScore(host, false, {1});

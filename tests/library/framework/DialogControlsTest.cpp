@@ -193,6 +193,9 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
       {KIVML_MEASURE, "first", "measure", "2"},  // no measure: the one last set
       {KIVML_CHARACTER, "#e0f5", "char", "57589"}, {KIVML_CHARACTER, "#", "char", "35"},
       {KIVML_CHARACTER, "#12G", "char", "35"},     {KIVML_CHARACTER, "b", "char", "98"},
+      // A number sign before more than a code point can hold is the number sign itself.
+      {KIVML_CHARACTER, "#10FFFF", "char", "1114111"}, {KIVML_CHARACTER, "#110000", "char", "35"},
+      {KIVML_CHARACTER, "#000000041", "char", "35"},   {KIVML_CHARACTER, "#FFFFFFFFF", "char", "35"},
   };
   for (const Case& c : cases) {
     window.Type(c.control, c.typed);

@@ -49,6 +49,16 @@ TEST_F(KivStaffSystemTest, AMissingSystemLeavesALoadError) {
   EXPECT_EQ(host.LayoutUpdates(), std::vector<uint16_t>{1});
   EXPECT_EQ(KivStaffSystem(KivStaffSystem::kNone).IsLoaded(), 0);
   EXPECT_FALSE(KivException::IsPending()) << "system 65535 is not loaded";
+
+  // The host failing to give the first system of the search: the system read afterwards doesn't hold the
+  // measure, and is not taken for its system.
+  standin::Score().Staves(1).Measures(10).Build(host);
+  host.ArmFailure("FX_LoadEData", 1);
+  const KivStaffSystem failed(6, 0, 1);
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(failed.IsLoaded(), 0);
+  ASSERT_TRUE(KivException::IsPending());
+  EXPECT_EQ(KivException::Pending()->StringId(), 29998u);
 }
 
 TEST_F(KivStaffSystemTest, ASystemWithoutMeasuresHasTheLayoutUpdatedOnce) {

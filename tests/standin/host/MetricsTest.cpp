@@ -4,6 +4,7 @@
 
 #include "standin/host/Layout.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
@@ -103,3 +104,30 @@ TEST_F(Metrics, WithoutALayoutThereAreNoMetrics) {
 }
 
 }  // namespace
+
+TEST_F(Metrics, GraceNotesStandBeforeTheirNoteAndOffsetsMoveEntriesAndArticulations) {
+  standin::Document& doc = standin::Score().Music(1, 1, "g16@1 g16@2 4@3 2.@4").Build(host);
+  std::vector<EXENTRY> entries = doc.Frames().Find({1, 1, 0})->entries;
+  entries[3].positionAdjust = 40;
+  doc.Frames().Put({1, 1, 0}, entries);
+  standin::Bytes articulation(14, 0);
+  articulation[0] = 1;
+  articulation[2] = 18;  // 18 EVPU to the right
+  standin::Records(doc).Put(standin::tags::kArticulation, {3, 0}, articulation);
+  EEntryMetrics2014 first{}, second{}, main{}, moved{};
+  ASSERT_EQ(EntryMetrics(1, 1, 1, &first), 1);
+  ASSERT_EQ(EntryMetrics(1, 1, 2, &second), 1);
+  ASSERT_EQ(EntryMetrics(1, 1, 3, &main), 1);
+  ASSERT_EQ(EntryMetrics(1, 1, 4, &moved), 1);
+  EXPECT_EQ(main.header.left - second.header.left, standin::MetricsRule::kGraceSpacing);
+  EXPECT_EQ(second.header.left - first.header.left, standin::MetricsRule::kGraceSpacing);
+  EXPECT_EQ(moved.header.left, standin::PlaceOf(doc, 1, 1)->left + standin::MetricsRule::kEntryIndent +
+                                   (standin::PlaceOf(doc, 1, 1)->width - 72) / 4 + 40);
+
+  EEntryMetrics2014 marked{};
+  EMeasureMetrics2014 measure{};
+  ASSERT_EQ(FX_GetEntryMetrics2014(1, 1, 3, &marked, &measure, 0, kV), 1);
+  ASSERT_EQ(marked.attachmentCount, 1u);
+  EXPECT_EQ(marked.attachments[0].x, marked.header.left + 18);
+  FX_FreeEntryMetrics(&marked, kV);
+}
