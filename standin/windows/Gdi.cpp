@@ -115,6 +115,11 @@ HFONT SystemFont() {
   return reinterpret_cast<HFONT>(StockFont(SYSTEM_FONT));
 }
 
+void ForgetDeadGdiObjects() {
+  DeletedObjects().clear();
+  ReleasedContexts().clear();
+}
+
 void ResetGdi() {
   Objects().clear();
   Contexts().clear();

@@ -86,6 +86,9 @@ struct FontMetrics {
 FontMetrics MetricsOf(HFONT font);
 HFONT SystemFont();
 void ResetWindows();
+// The parts of ForgetDeadObjects.
+void ForgetDestroyedWindows();
+void ForgetDeadGdiObjects();
 void ResetGdi();
 void ResetScreen();
 void ResetRegistry();

@@ -142,6 +142,10 @@ HWND NextWindowToPaint(HWND filter) {
   return nullptr;
 }
 
+void ForgetDestroyedWindows() {
+  DestroyedWindows().clear();
+}
+
 void ResetWindows() {
   Windows().clear();
   DestroyedWindows().clear();

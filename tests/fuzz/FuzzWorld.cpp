@@ -53,6 +53,7 @@ void EndRun() {
   host->TakeViolations();
   host->ClearAlerts();
   host->Dialogs().ForgetClosed();
+  standin::win::ForgetDeadObjects();
 }
 
 }  // namespace kivfuzz
