@@ -13,6 +13,9 @@
 //                   runs, down on odd ones), notes and chord symbols
 //   Tether          Tether's command run without its window (Shift): every tie of the region set over on even
 //                   runs and under on odd ones, with the tie ends at system breaks processed
+//   Contour         Contour's window opened on the region (its list of the region's smart shapes collected,
+//                   the first shown) and closed; the score holds a hairpin on staff 1 every 16 measures and a
+//                   line across 3 measures on the last staff every 16
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -42,6 +45,7 @@
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
 #include "standin/host/Host.h"
+#include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 
 extern "C" const KivStandinModuleInfo KivStandinModule;
@@ -168,6 +172,34 @@ std::function<void(const EREGION&)> TetherDirections() {
   };
 }
 
+// Contour's window on the region: the shapes collected and the first shown, then Close. The shapes are put
+// into the score before its first run (no command before it reads them).
+std::function<void(const EREGION&)> ContourWindow() {
+  const auto command = PlugInCommand("plugins/contour/contour.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static bool furnished = false;
+    if (!furnished) {
+      furnished = true;
+      for (int measure = 1; measure + 3 <= size.measures; measure += 16) {
+        EDTSmartShape hairpin{};
+        hairpin.type = 3;
+        hairpin.startStaff = hairpin.endStaff = 1;
+        hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
+        hairpin.end = 2048;
+        standin::PutSmartShape(*score, hairpin);
+        EDTSmartShape line = hairpin;
+        line.type = 11;
+        line.startStaff = line.endStaff = static_cast<int16_t>(size.staves);
+        line.endMeasure = static_cast<int16_t>(measure + 2);
+        standin::PutSmartShape(*score, line);
+      }
+    }
+    command(region);
+    host->Pump(100);
+    if (host->Dialogs().IsOpen(21900)) host->Dialogs().Open(21900).Press(2);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -182,6 +214,7 @@ const std::vector<Command>& Commands() {
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
+      {"Contour", ContourWindow()},
   };
   return commands;
 }

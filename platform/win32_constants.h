@@ -229,6 +229,8 @@
 #define CB_SETITEMDATA 0x0151
 #define CB_GETDROPPEDSTATE 0x0157
 #define CB_FINDSTRINGEXACT 0x0158
+#define CB_GETDROPPEDWIDTH 0x015F
+#define CB_SETDROPPEDWIDTH 0x0160
 #define LB_ERR (-1)
 #define LB_ADDSTRING 0x0180
 #define LB_INSERTSTRING 0x0181
@@ -276,6 +278,8 @@
 /* System metrics */
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CXEDGE 45
 #define SM_XVIRTUALSCREEN 76
 #define SM_YVIRTUALSCREEN 77
 #define SM_CXVIRTUALSCREEN 78
@@ -381,6 +385,9 @@
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
+#define COLOR_BTNFACE 15
+#define CLR_INVALID 0xFFFFFFFF
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define DEFAULT_GUI_FONT 17
 #define FW_NORMAL 400
 #define FW_BOLD 700

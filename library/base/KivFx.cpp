@@ -122,6 +122,12 @@ void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint16_t layer,
 void FX_FreeTGF(void* frame) {
   KivCallHostVoid(KIV_HOST(FX_FreeTGF), frame);
 }
+int32_t FX_GetTGFDuration(void* frame) {
+  return KivCallHost(KIV_HOST(FX_GetTGFDuration), int32_t{0}, frame);
+}
+uint16_t FX_RebeamRegion(EREGION* region, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_RebeamRegion), uint16_t{0}, region, zero);
+}
 
 uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, void* metrics, void* second,
                             uint16_t zero) {
@@ -145,6 +151,10 @@ void FX_FreeEntryMetrics(void* metrics) {
 }
 int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_t capacity) {
   return KivCallHost(KIV_HOST(FX_FontNumToName_UTF16), int16_t{0}, font, name, capacity);
+}
+uint8_t FX_IsSMuFLFont(uint16_t font) {
+  FX_IsSMuFLFont_t* function = KIV_HOST(FX_IsSMuFLFont);
+  return function ? function(font) : 0;
 }
 uint16_t FX_FontNameToNum_UTF16(const char16_t* name) {
   return KivCallHost(KIV_HOST(FX_FontNameToNum_UTF16), uint16_t{0xFFFF}, name);

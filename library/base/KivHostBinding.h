@@ -12,7 +12,8 @@ class KivHostBinding {
 #define KIV_FX_ENUMERATOR(name, ret, params) k_##name,
     KIV_FX_FUNCTIONS(KIV_FX_ENUMERATOR)
 #undef KIV_FX_ENUMERATOR
-        kFunctionCount
+        k_FX_IsSMuFLFont,
+    kFunctionCount
   };
 
   // The host function's address, or none when the host (or its module) lacks it.

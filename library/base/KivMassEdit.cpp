@@ -9,7 +9,7 @@ int32_t KivMassEdit::openCount_ = 0;
 
 KivMassEdit::KivMassEdit(EREGION* region, uint64_t steps) {
   ++openCount_;
-  handle_ = FX_StartMassEdit(region, static_cast<uint32_t>(std::min<uint64_t>(steps, UINT32_MAX)));
+  handle_ = FX_StartMassEdit(region, 0);
   if (region != nullptr) {
     const int64_t measures = std::max<int64_t>(int64_t{region->endMeas} - region->startMeas + 1, 0);
     const int64_t slots = std::abs(int64_t{region->endSlot} - region->startSlot) + 1;

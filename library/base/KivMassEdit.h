@@ -9,9 +9,8 @@
 
 class KivMassEdit {
  public:
-  // Starts the host's mass edit over the region (none: without one; the host is told the steps given),
-  // sized by the region's cells: (measures) x (slots, either way round) x the host's layers, else by the
-  // steps given.
+  // Starts the host's mass edit over the region (or none), sized by the region's cells: (measures) x (slots,
+  // either way round) x the host's layers; without a region by the steps given.
   explicit KivMassEdit(EREGION* region, uint64_t steps = 0);
   KivMassEdit(const KivMassEdit&) = delete;
   KivMassEdit& operator=(const KivMassEdit&) = delete;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivVarLenStruct.h"
@@ -156,4 +157,16 @@ char16_t* AppendDecimal(char16_t* buffer, uint64_t capacity, int32_t number) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
   return AppendNarrowText(buffer, capacity, digits);
+}
+
+void CopyAnsiFieldToUtf16(char16_t* out, uint64_t n, const char* field, uint64_t fieldBytes) {
+  if (out == nullptr || n == 0) return;
+  if (field == nullptr) {
+    std::fill(out, out + n, char16_t{0});
+    return;
+  }
+  const uint64_t length = static_cast<uint64_t>(std::find(field, field + fieldBytes, '\0') - field);
+  const std::string text(field, static_cast<std::size_t>(length));
+  CopyAnsiToUtf16(out, text.c_str(), n - 1);
+  out[n - 1] = 0;
 }

@@ -47,3 +47,7 @@ void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n);
 char16_t* AppendNarrowText(char16_t* buffer, uint64_t capacity, const char* text);
 // Appends the decimal text of a number ("-12", "0") in the same way.
 char16_t* AppendDecimal(char16_t* buffer, uint64_t capacity, int32_t number);
+// The same for a text kept in a field of `fieldBytes` bytes of a stored record: the text ends at its first
+// zero byte or at the field's end, whichever comes first (an unterminated field is never read beyond), and
+// the result keeps one unit for its terminator: at most n - 1 units, the rest zeros.
+void CopyAnsiFieldToUtf16(char16_t* out, uint64_t n, const char* field, uint64_t fieldBytes);

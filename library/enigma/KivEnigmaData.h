@@ -65,6 +65,10 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // wrapper holds it.
   virtual uint16_t Relink();
   virtual uint16_t IsVisibleInCurrentView();
+  // Deletes the record from the current view, or only hides it there (and commits it) while another view of
+  // the document (the score or another part) still shows it. A record the current view doesn't show is left
+  // alone (1). The current document and part are as before.
+  uint16_t DeleteOrKeepUnlinked();
   virtual uint16_t Cmper1() const { return static_cast<uint16_t>(cmper1_); }
   virtual uint16_t LoadLast() { return LoadLastCmper1(0xFFFF); }
   // The last record before (cmper1 + 1, inci 0): the last inci of cmper1, or a record of a lower cmper1.

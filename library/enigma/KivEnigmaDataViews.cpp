@@ -72,3 +72,29 @@ uint16_t KivEnigmaData::CommitInAllParts() {
   if (remembered.IsScore() && IsVisibleInScore()) Unhide();
   return 1;
 }
+
+uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
+  if (!IsVisibleInCurrentView()) return 1;
+  bool shownElsewhere = false;
+  {
+    KivRememberedView remembered;
+    const auto shown = [this] { return Load() && IsVisibleInCurrentView() && IsVisible(); };
+    if (!remembered.IsScore()) {
+      KivSwitchToScore();
+      shownElsewhere = shown();
+    }
+    KivStaffView part = remembered.View();
+    part.SetCmper1(0);
+    part.Reset(0);
+    while (!shownElsewhere && part.MoveToNextPart()) {
+      if (!part.IsLoaded() || part.PartId() == remembered.PartId()) continue;
+      part.MakeCurrent();
+      shownElsewhere = shown();
+    }
+    remembered.Restore();
+  }
+  if (!Load()) return 0;
+  if (!shownElsewhere) return Delete();
+  Hide();
+  return Commit();
+}

@@ -39,4 +39,6 @@ class KivCustomLineDefinition : public KivCustomLineDefinitionBase {
   uint16_t EndCapShape() const;
   // The font of a line drawn with a character (0 for other styles).
   uint16_t LineFont() const;
+  // The definition's flags (the word at offset 28); bit 0 keeps the line level.
+  uint16_t Flags() const { return Record().word28; }
 };

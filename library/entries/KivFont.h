@@ -33,6 +33,11 @@ class KivFont : public KivFontBase {
   // parentheses ("Font0,0" for font number 0), then "^size(n)" and "^nfx(n)".
   void BuildFontInserts(const char16_t* command, std::u16string& text) const;
 
+  // Whether the font is a SMuFL music font (whose time-signature digits lie at U+E080 to U+E089): on hosts
+  // from 0x1B100000 the host's answer (false when it lacks the question); on older hosts whether the font's
+  // metadata file "<base>/SMuFL/Fonts/<name>/<name>.json" opens, with the base the folder named by
+  // LOCALAPPDATA, else by COMMONPROGRAMFILES (an unset variable gives an empty base).
+  bool IsSMuFLFont() const;
   // The width of the widest line of the text (lines end at carriage returns), as the host measures it in
   // this font at 100 %, rounded half away from zero; 0 for an empty text.
   int32_t WidestLineWidth(const char16_t* text);
@@ -52,4 +57,9 @@ class KivFont : public KivFontBase {
 // made current again afterwards when the dialog changed it; the edit is kept when the user confirmed and no
 // error is pending, else cancelled. The font takes the user's choice only when confirmed. Answers the host's
 // answer (nonzero: confirmed).
+// 1 when the SMuFL metadata file of the font name under the base folder exists and opens for reading (it is
+// closed at once, never read). A name that would lead out of its folder (a path separator, a drive colon,
+// "." or "..") is refused with 0.
+uint16_t SMuFLMetadataExists(const char16_t* base, const char16_t* name);
+
 uint16_t RunFontDialog(KivFont& font, HWND owner, const char16_t* sample);

@@ -355,3 +355,10 @@ uint16_t KivRegion::CommitMeasureItem(KivMeasOther& item) {
   if (item.IsLoaded()) item.Delete();
   return 1;
 }
+
+uint16_t RebeamRegion(const KivRegion& region) {
+  KivRegion copy(region);
+  KivCurrentDocument current(copy.DocumentId());
+  EREGION record = copy.Record();
+  return FX_RebeamRegion(&record, 0);
+}

@@ -140,6 +140,16 @@ class KivRegion : public EREGION, public KivDoc {
   uint16_t SlotToInst(uint16_t slot) const;
   uint16_t InstToSlot(uint16_t staff) const;
   uint16_t LastSlot() const;
+  // Makes the region cover every staff of a staff list (start and end list = list, slots 1 to the list's
+  // number of staves, 0 for an empty list) in the region's document; the cached staves are forgotten.
+  void UseStaffList(uint16_t list);
+  // 1 when some measure of the region holds music shown on the staff of the slot (KivStaff::FirstShownLayer);
+  // 0 for a slot without a staff. A measure that doesn't load leaves its load error pending and is passed.
+  uint16_t AnyMeasureTestsStaff(uint16_t slot) const;
+  // 1 exactly when the region is the whole of its document: from slot 1 (or below) of the document's staff
+  // order, measure 1 (or below) at position 0 (or below), to the end of the document's last measure
+  // (0x7FFFFFFF) and its last staff.
+  uint16_t IsWholeDocument() const;
   // Whether the staff is the first slot's (which -1) or the last slot's (which -2); 0 for any other which.
   uint16_t IsTopOrBottomStaff(uint16_t staff, int16_t which) const;
 
@@ -169,6 +179,10 @@ class KivRegion : public EREGION, public KivDoc {
   // Re-expresses the region's slots in another staff list; a staff missing there is an error, and slot 1
   // (or the list's last slot) is taken instead.
   void ChangeToIUList(int32_t staffList);
+  // Makes the region the host's selection, for a host command that acts on the selection. A host that can't
+  // set its selection (no FX_SetCurERegion) is refused with 0 and an error pending: the command would act on
+  // whatever the host has selected instead.
+  uint16_t SelectInHost() const;
   // Scrolls the host's window to the region, and makes it the host's selection with makeSelection.
   void ShowInHost(uint16_t makeSelection);
 
@@ -317,6 +331,10 @@ class KivRegion : public EREGION, public KivDoc {
   std::vector<int32_t> durationCache_;
   uint16_t durationCacheStart_ = 0;
 };
+
+// Beams the region's music anew through the host (FX_RebeamRegion on a copy of its record), in the region's
+// document; the host's answer (0 when it lacks the function).
+uint16_t RebeamRegion(const KivRegion& region);
 
 // The description of a region for a dialog, in its document (made current for the call), into a buffer of
 // `size` units (at most size - 1, the rest zeros): the document's file name, with withPart " - " and the

@@ -38,7 +38,7 @@ void DescribeSourceRegion(const KivRegion& region, char16_t* buffer, uint32_t si
   }
   if (text.Length() > 0) text.Append(u" ");
   if (region.LayerRestricted()) {
-    const KivVarStringUtf16 layer(IDS_KIV_REGION_LAYER);
+    const KivVarStringUtf16 layer(IDS_KIV_LAYER);
     text.Append(layer.Text());
     text.Append(u" ");
     text.AppendNarrow(std::to_string(region.Layer() + 1).c_str());

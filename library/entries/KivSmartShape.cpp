@@ -40,10 +40,9 @@ void KivSmartShape::Reset(int16_t inci) {
   assignedStart_ = 0;
   assignedEnd_ = 0;
   centers_.clear();
+  linked_.clear();
   cachedDirection_ = 0;
-  startYOverride_ = 0;
-  endYOverride_ = 0;
-  overrideFlag_ = 0;
+  defaults_ = DefaultOffsets{};
   directionChanged_ = 0;
 }
 
@@ -64,19 +63,20 @@ uint16_t KivSmartShape::LoadNext() {
 
 uint16_t KivSmartShape::LoadCenterShapes() {
   cachedDirection_ = 0;
-  startYOverride_ = 0;
-  endYOverride_ = 0;
-  overrideFlag_ = 0;
+  defaults_ = DefaultOffsets{};
   directionChanged_ = 0;
   assignedStart_ = Record().startMeasure;
   assignedEnd_ = Record().endMeasure;
   centers_.clear();
+  linked_.clear();
   KivRememberedView remembered;
   KivSwitchToScore();
   const auto number = static_cast<uint16_t>(Cmper1());
   for (int32_t measure = Record().startMeasure; measure <= Record().endMeasure; ++measure) {
     KivSmartShapeMeasSimple link(static_cast<int16_t>(measure));
-    if (!link.LoadForShape(number) || link.CenterShape() == 0) continue;
+    if (!link.LoadForShape(number)) continue;
+    linked_.insert(static_cast<int16_t>(measure));
+    if (link.CenterShape() == 0) continue;
     KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(link.CenterShape()));
     if (center.Load()) centers_.insert_or_assign(static_cast<int16_t>(measure), center);
   }

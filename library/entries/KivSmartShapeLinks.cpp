@@ -28,6 +28,10 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
     const auto measure = static_cast<int16_t>(m);
     KivSmartShapeMeasSimple link(measure);
     if (!link.LoadForShape(number)) {
+      if (linked_.count(measure)) {
+        KivException::Raise(KivLoadEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
+        return 0;
+      }
       if (!SetMeasureHasShapes(measure, true)) return 0;
       link.Reset(-1);
     }
@@ -59,6 +63,7 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
       KivException::Raise(KivCreateEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
       return 0;
     }
+    linked_.insert(measure);
   }
   assignedStart_ = first;
   assignedEnd_ = last;
@@ -80,13 +85,21 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
     const bool endMeasure = m == first || m == last;
     KivSmartShapeMeasSimple link(measure);
     uint16_t centerNumber = 0;
-    if (link.LoadForShape(number)) {
+    bool removed = false;
+    const bool found = link.LoadForShape(number);
+    if (!found && linked_.count(measure)) {
+      KivException::Raise(KivLoadEDataFailed(kContext, link.Tag()));
+      return 0;
+    }
+    if (found) {
       centerNumber = link.CenterShape();
       if (remove) {
         if (!link.Delete()) {
           KivException::Raise(KivDeleteEDataFailed(kContext, link.Tag()));
           return 0;
         }
+        removed = true;
+        linked_.erase(measure);
       } else if (endMeasure) {
         link.SetCenterShape(0);
         if (!link.Commit()) {
@@ -101,6 +114,8 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
       KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(centerNumber), thisPartOnly);
       center.Delete();
     }
+    // Only a measure that lost a link can be left without one.
+    if (!removed) continue;
     KivSmartShapeMeasSimple any(measure);
     if (!any.Load() && !SetMeasureHasShapes(measure, false)) return 0;
   }

@@ -17,13 +17,13 @@ uint16_t KivText::GetLeadingFont(KivFont& out) const {
   return static_cast<uint16_t>((fontTxt ? kLeadingFontTxt : 0) | (fontMus ? kLeadingFontMus : 0));
 }
 
-uint16_t KivText::ReplaceLeadingFont(const KivFont& font) {
+uint16_t KivText::ReplaceLeadingFont(const KivFont& font, const char16_t* command) {
   const std::u16string text(Text());
   KivFontState state;
   const char16_t* rest = ParseLeadingFontTags(state, text.c_str(), rawText_.Tag(), nullptr, nullptr);
   if (state.font == font.Number() && state.size == font.Points() && state.effects == font.Effects()) return 0;
   std::u16string replaced;
-  font.BuildFontInserts(u"^font", replaced);
+  font.BuildFontInserts(command, replaced);
   if (rest != nullptr) replaced += rest;
   if (replaced.empty())
     rawText_.ClearText();

@@ -118,6 +118,12 @@ class Kiv {
   // document's walk. The two-argument form walks {mode, 1, 1, layerFlag, -1, 0, 0}.
   uint16_t ProcessAllOpenDocuments(const KivDriverArguments& arguments);
   uint16_t ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag);
+  // The form with a walk mode, whether the progress names the staff, and the first measure:
+  // {mode, progressFlag, 1, 0, firstMeasure, 0, 0}.
+  uint16_t ProcessAllOpenDocuments(uint32_t mode, uint16_t progressFlag, int16_t firstMeasure);
+  // The form without arguments: the measure-stack walk {4, 0, 0, 0, -1, 0x0F10, 0}, without progress names,
+  // the marker map refilled before each measure with the spacing markers.
+  uint16_t ProcessAllOpenDocuments();
   uint16_t DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                              int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                              uint16_t skipMultimeasureRests, uint16_t* continueFlag);

@@ -146,3 +146,7 @@ uint16_t GetDontShowAgainAnswer(Kiv* owner, uint16_t type, uint32_t alertId, uin
   if (answer) *answer = alert.StoredAnswer();
   return 1;
 }
+
+uint16_t LookUpDontShowAgainAnswer(Kiv* owner, uint16_t* answer) {
+  return GetDontShowAgainAnswer(owner, KivAlert::kYesNo, kKivRepeatedMeasuresQuestion, answer);
+}

@@ -1,6 +1,8 @@
 #include "library/framework/KivDialogItems.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "library/base/KivFx.h"
 #include "library/base/KivStringResources.h"
@@ -136,4 +138,45 @@ void RemoveComboItem(HWND dialog, uint16_t item, int32_t n) {
   } else if (n >= 1) {
     FX_SetDlgCntlVal(dialog, item, 0, static_cast<uint32_t>(std::min<LRESULT>(n, count)));
   }
+}
+
+namespace {
+
+// Hides the item, gives it the text sized to it (its width + 2) and shows it again.
+void ShowFitted(HWND dialog, uint16_t item, const char16_t* text) {
+  FX_ShowHideDlgItem(dialog, item, 0);
+  FX_SetDlgString_UTF16(dialog, item, text);
+  SizeDlgItem(dialog, item, -1, GetDlgItemTextWidth(dialog, item, text) + 2);
+  FX_ShowHideDlgItem(dialog, item, 1);
+}
+
+}  // namespace
+
+void ShowStatusString(HWND dialog, uint32_t stringId) {
+  char16_t text[kItemTextUnits];
+  LoadStringUtf16(text, kItemTextUnits, stringId);
+  ShowFitted(dialog, kKivStatusLabel, text);
+}
+
+void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text) {
+  char16_t shown[512] = {};
+  FX_GetDlgString_UTF16(dialog, item, shown, 512);
+  if (std::u16string_view(shown) == std::u16string_view(text ? text : u"")) return;
+  ShowFitted(dialog, item, text ? text : u"");
+}
+
+void ShowStatusLabelAndEdit(HWND dialog, uint32_t stringId, int32_t value) {
+  FX_ShowHideDlgItem(dialog, kKivStatusLabel, 0);
+  FX_ShowHideDlgItem(dialog, kKivStatusEdit, 0);
+  char16_t text[kItemTextUnits];
+  LoadStringUtf16(text, kItemTextUnits, stringId);
+  FX_SetDlgString_UTF16(dialog, kKivStatusLabel, text);
+  SizeDlgItem(dialog, kKivStatusLabel, -1, GetDlgItemTextWidth(dialog, kKivStatusLabel, text) + 2);
+  PlaceDlgItemRightOf(dialog, kKivStatusEdit, kKivStatusLabel);
+  const std::string number = std::to_string(value);
+  const std::u16string wide(number.begin(), number.end());
+  FX_SetDlgString_UTF16(dialog, kKivStatusEdit, wide.c_str());
+  FX_ShowHideDlgItem(dialog, kKivStatusLabel, 1);
+  FX_ShowHideDlgItem(dialog, kKivStatusEdit, 1);
+  FX_SetDlgFocus(dialog, kKivStatusEdit);
 }

@@ -31,3 +31,14 @@ void PlaceDlgItemRightOf(HWND dialog, uint16_t item, uint16_t reference);
 void AddResourceStringsToCombo(HWND dialog, uint16_t item, int32_t count, uint32_t firstStringId);
 // Removes entry n (from 1) of a combo box and selects the entry that took its place (or the new last one).
 void RemoveComboItem(HWND dialog, uint16_t item, int32_t n);
+
+// The status line of a window (its static 1005, with the edit 1006 beside it). ShowStatusString shows
+// string `stringId` (at most 255 units) in 1005, sized to its text. SetDlgTextFitted gives an item a text
+// sized to it (width + 2), leaving an item that shows that text already alone (no flicker).
+// ShowStatusLabelAndEdit shows string `stringId` in 1005 and the value in 1006, placed 5 units right of it,
+// and gives 1006 the focus.
+constexpr uint16_t kKivStatusLabel = 1005;
+constexpr uint16_t kKivStatusEdit = 1006;
+void ShowStatusString(HWND dialog, uint32_t stringId);
+void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text);
+void ShowStatusLabelAndEdit(HWND dialog, uint32_t stringId, int32_t value);

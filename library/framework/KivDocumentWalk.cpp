@@ -36,6 +36,25 @@ uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, int16_t layerFlag) {
   return ProcessAllOpenDocuments(arguments);
 }
 
+uint16_t Kiv::ProcessAllOpenDocuments(uint32_t mode, uint16_t progressFlag, int16_t firstMeasure) {
+  KivDriverArguments arguments;
+  arguments.mode = mode;
+  arguments.staffProgress = progressFlag;
+  arguments.layerProgress = 0;
+  arguments.firstMeasure = firstMeasure;
+  return ProcessAllOpenDocuments(arguments);
+}
+
+uint16_t Kiv::ProcessAllOpenDocuments() {
+  KivDriverArguments arguments;
+  arguments.mode = 4;
+  arguments.staffProgress = 0;
+  arguments.measureProgress = 0;
+  arguments.layerProgress = 0;
+  arguments.markerMask = 0x0F10;
+  return ProcessAllOpenDocuments(arguments);
+}
+
 uint16_t Kiv::ProcessAllOpenDocuments(const KivDriverArguments& arguments) {
   const uint16_t remembered = FX_GetCurrentEnigmaDocument();
   const bool everyDocument = undoableEdit_ && allOpenDocuments_;

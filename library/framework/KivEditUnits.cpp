@@ -11,10 +11,10 @@ namespace {
 // Flag 0: the host converts between EVPU and the user's unit.
 constexpr uint16_t kInEvpu = 0;
 
-double ReadEvpu(HWND dialog, uint16_t control) {
-  double evpu = 0;
-  FX_GetDlgItemUser(dialog, control, kInEvpu, &evpu);
-  return evpu;
+// The distance in EVPU; false when the host can't read the box's number.
+bool ReadEvpu(HWND dialog, uint16_t control, double* evpu) {
+  *evpu = 0;
+  return FX_GetDlgItemUser(dialog, control, kInEvpu, evpu) != 0;
 }
 
 // Whether the box holds a distance: a number whose value (scaled to the kept unit) a 32-bit number holds.
@@ -28,7 +28,8 @@ bool HoldsDistance(HWND dialog, uint16_t control, double scale) {
 }  // namespace
 
 int32_t KivEditEVPUUnits::GetControlValue() {
-  return KivRoundToInt32(ReadEvpu(dialog_, controlId_));
+  double evpu = 0;
+  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu) : stored_;
 }
 
 void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
@@ -36,7 +37,8 @@ void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
 }
 
 int32_t KivEditEFIXUnits::GetControlValue() {
-  return KivRoundToInt32(ReadEvpu(dialog_, controlId_) * kEfixPerEvpu);
+  double evpu = 0;
+  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu * kEfixPerEvpu) : stored_;
 }
 
 void KivEditEFIXUnits::SetControlValue(int32_t efix) {

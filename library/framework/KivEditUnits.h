@@ -3,6 +3,8 @@
 // converts (FX_GetDlgItemUser and FX_SetDlgItemUser with flag 0: the value in EVPU, 288 to the inch).
 // - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero.
 // - KivEditEFIXUnits: the distance in EFIX (64 to the EVPU).
+// A box whose number the host can't read (no number typed, or the host failing) reads as the value last
+// stored, never as a distance of 0.
 #pragma once
 
 #include "library/framework/KivEditNumber.h"

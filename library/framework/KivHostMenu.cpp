@@ -1,7 +1,9 @@
 #include "library/framework/KivHostMenu.h"
 
 #include <string>
+#include <string_view>
 
+#include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 
 namespace {
@@ -134,6 +136,63 @@ HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t
   return popup;
 }
 
+HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* commandText,
+                          const char16_t* hostText, uint8_t addEllipsis) {
+  const std::u16string ellipsis = addEllipsis ? u"..." : u"";
+  const std::u16string command = Text(commandText) + ellipsis;
+  const std::u16string anchor = Text(hostText) + ellipsis;
+  return CreatePlugInSubmenu(hostWindow, title, command.c_str(), anchor.c_str(), KivSubmenuForm::kInPlace);
+}
+
+HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t* newText,
+                              const char16_t* required) {
+  if (menu == nullptr) return nullptr;
+  constexpr int kTextUnits = 1024;
+  const std::u16string start = Text(prefix);
+  const std::u16string replacement = Text(newText);
+  const int count = GetMenuItemCount(menu);
+  // The item's text (at most 1023 units), its command id or submenu, and its state.
+  const auto read = [menu](int position, char16_t* text, MENUITEMINFOW& info) {
+    info = MENUITEMINFOW{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING | MIIM_FTYPE;
+    info.dwTypeData = KivWide(text);
+    info.cch = kTextUnits - 1;
+    text[0] = 0;
+    return GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) != FALSE;
+  };
+  bool editable = required == nullptr;
+  for (int position = 0; position < count && !editable; ++position) {
+    char16_t text[kTextUnits];
+    MENUITEMINFOW info;
+    if (read(position, text, info) && !info.hSubMenu && std::u16string_view(text) == required) editable = true;
+  }
+  HMENU changed = nullptr;
+  for (int position = 0; position < count; ++position) {
+    char16_t text[kTextUnits];
+    MENUITEMINFOW info;
+    if (!read(position, text, info) || (info.fType & MFT_SEPARATOR)) continue;
+    if (editable && std::u16string_view(text).substr(0, start.size()) == start) {
+      if (info.hSubMenu) {
+        MENUITEMINFOW rename{};
+        rename.cbSize = sizeof rename;
+        rename.fMask = MIIM_STRING;
+        rename.dwTypeData = KivWide(const_cast<char16_t*>(replacement.c_str()));
+        SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &rename);
+      } else {
+        const UINT state = info.fState & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        InsertMenuW(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | state, info.wID,
+                    KivWide(replacement.c_str()));
+      }
+      changed = menu;
+    }
+    if (info.hSubMenu)
+      if (HMENU inner = RenameMenuItemsByPrefix(info.hSubMenu, prefix, newText, required)) changed = inner;
+  }
+  return changed;
+}
+
 bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,
                            const char16_t* shortName) {
   if (!position.Found()) return false;
@@ -168,11 +227,21 @@ bool MovePlugInMenuItem(HMENU popup, const char16_t* shortName, const char16_t* 
   return MoveMenuItemToSubmenu(position, popup, prefix, shortName);
 }
 
-uint32_t ToolMenuCommand(uint32_t tool) {
-  static constexpr uint32_t kCommands[] = {
+int32_t MenuCommandForCode(uint32_t code, int32_t offset) {
+  static constexpr int32_t kCommands[] = {
       10601, 10632, 10637, 10620, 10621, 10622, 10623, 10611, 10612, 11701, 11702, 11703, 11704, 11705, 11728,
       35622, 0,     35766, 35765, 35764, 9470,  10602, 12106, 35407, 10505, 10506, 16048, 10633, 33017};
-  return tool < sizeof kCommands / sizeof kCommands[0] ? kCommands[tool] : 0;
+  if (code >= sizeof kCommands / sizeof kCommands[0] || kCommands[code] == 0) return 0;
+  return kCommands[code] + offset;
+}
+
+uint32_t ToolMenuCommand(uint32_t tool) {
+  return static_cast<uint32_t>(MenuCommandForCode(tool, 0));
+}
+
+uint16_t ExecuteHostCommand(uint32_t code, int32_t offset) {
+  const int32_t command = MenuCommandForCode(code, offset);
+  return command > 0 ? FX_ExecuteMenuItem(static_cast<uint32_t>(command)) : 0;
 }
 
 void KivForgetHostMenu() {

@@ -45,13 +45,32 @@ enum class KivSubmenuForm {
 // found or carries a submenu.
 HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* firstText,
                           const char16_t* anchorText, KivSubmenuForm form = KivSubmenuForm::kAtGroupEnd);
+// The form in which the anchor is the item whose text is exactly the host text, and the popup's one item
+// the command text: each with "..." appended when addEllipsis is set (the item opens a dialog).
+HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* commandText,
+                          const char16_t* hostText, uint8_t addEllipsis);
+// Gives every item of the menu and its submenus whose text begins with the prefix the new text: a submenu
+// item through its item information, a command item deleted and inserted again at its place with its
+// command id and state. With a required text, a menu is changed only when one of its own command items has
+// exactly that text (its submenus are searched all the same). Answers the last menu changed, or none.
+HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t* newText,
+                              const char16_t* required);
 // Moves an item into the popup, under the short name, or its own text less the prefix.
 bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,
                            const char16_t* shortName);
 // Finds the item "prefix + short name" (with '&' removed) in the host's menus and moves it into the popup.
 bool MovePlugInMenuItem(HMENU popup, const char16_t* shortName, const char16_t* prefix);
-// The host menu command that selects a tool; 0 for a number without one.
+// The host's menu commands by code, one table for every caller: codes 0 to 28 name the tools, the view
+// options, the layers and other host commands (1: the option that shows only the active layer, switched
+// over; 21: the page view; 26: clear the selection; 27: layer 1, 28: the selection tool ...). A command that
+// comes in a numbered series is the code's command plus an offset (27 with offset n: layer n + 1; 8 with
+// offset k - 1: staff set k). 0 for a code without a command (16, and those above 28).
+int32_t MenuCommandForCode(uint32_t code, int32_t offset);
+// The code's command without an offset (the tools').
 uint32_t ToolMenuCommand(uint32_t tool);
+// Runs the code's command (plus the offset) in the host (FX_ExecuteMenuItem) and answers the host's answer;
+// runs nothing and answers 0 for a code without a command or when the host lacks the function.
+uint16_t ExecuteHostCommand(uint32_t code, int32_t offset);
 
 // Forgets the cached top-level menu (the module's Terminate clears it with the other globals).
 void KivForgetHostMenu();

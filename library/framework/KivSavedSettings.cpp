@@ -1,5 +1,6 @@
 #include "library/framework/KivSavedSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -166,4 +167,19 @@ uint16_t KivSavedSettingsRestartNeeded() {
 
 void KivSetSavedSettingsRestartNeeded() {
   restartNeeded = 1;
+}
+
+int32_t ReadSavedSettingPayload(uint16_t id, int16_t n, void* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0 || size > INT16_MAX - kKivSavedSettingHeaderSize) return 0;
+  SavedSettingPtr record;
+  if (!record.Allocate(size + kKivSavedSettingHeaderSize)) return 0;
+  KivSavedSettingHeader header{};
+  header.totalLength = static_cast<uint16_t>(size + kKivSavedSettingHeaderSize);
+  header.headerLength = kKivSavedSettingHeaderSize;
+  header.hostVersion = KivModule::HostVersion();
+  record.SetHeader(header);
+  const int32_t read = record.GetFromFile(static_cast<int16_t>(id + n));
+  if (read <= kKivSavedSettingHeaderSize) return 0;
+  std::memcpy(buffer, record.Data() + kKivSavedSettingHeaderSize, static_cast<std::size_t>(size));
+  return std::min<int32_t>(read - kKivSavedSettingHeaderSize, size);
 }

@@ -69,6 +69,11 @@ class SavedSettingPtr {
 // Once per module it first moves the saved settings of the former section "Einstellungen speichern" into
 // "Save Settings": every value of it, keeping a value of the same name that "Save Settings" already holds;
 // the former section is deleted only when all of its values are there.
+// The settings block of saved setting n of the plug-in whose base string id is `id` (record id + n): `size`
+// bytes copied into the buffer (zeros past what is stored) when the record holds more than its header;
+// answers the smaller of the stored block's size and `size`, or 0 (the buffer untouched).
+int32_t ReadSavedSettingPayload(uint16_t id, int16_t n, void* buffer, int32_t size);
+
 uint16_t GetSavedSettingHeader(uint16_t base, uint16_t n, char16_t* name, uint16_t* commandIndex,
                                uint16_t* quickRun, uint16_t* positionKeyOffset, uint16_t* submenu = nullptr);
 

@@ -391,29 +391,50 @@ static_assert(offsetof(EDTInstrumentUsed, endPosition) == 20);
 // offset - firstMeasure + 1 + m, less the measures from firstMeasure to m left out of the numbering (flag
 // word 14 bit 0x1000 of the measure), spelled in the region's style between its prefix and suffix.
 struct EDTMeasNumberBlock {
-  uint16_t font1;  // the three fonts of the block (serialized by name)
-  uint8_t reserved2[4];
+  // The three fonts of the block (serialized by name): number, size, effects. A block shows its numbers in
+  // the first font at the first position when flags A has 0x40 (numbers at system starts) or lacks 0x80
+  // (numbers every n measures), else in the second font at the second position.
+  uint16_t font1;
+  uint16_t size1;
+  uint16_t effects1;
   uint16_t font2;
-  uint8_t reserved8[4];
+  uint16_t size2;
+  uint16_t effects2;
   uint16_t font3;
-  uint8_t reserved14[52];
-  int16_t startOfSystem[2];     // the position of a number at the start of a system
-  int16_t insideSystem[2];      // of a number inside a system
-  int16_t multimeasureRest[2];  // of a number on a multimeasure rest
-  uint8_t reserved78[16];
+  uint16_t size3;
+  uint16_t effects3;
+  uint8_t enclosure1[24];       // in use with flags A 0x800
+  uint8_t enclosure2[24];       // in use with flags A 0x1000
+  int16_t startOfSystem[2];     // the first position: of a number at the start of a system
+  int16_t insideSystem[2];      // the second position: of a number inside a system
+  int16_t multimeasureRest[2];  // the third: of a number on a multimeasure rest
+  int32_t extra1;               // compared only with flags A 0x200
+  int32_t extra2;
+  int16_t everyStart;  // numbers every n measures: the first measure less 1, and n
+  int16_t everyCount;
+  uint16_t flagsA;  // alignments 0x03, 0x0C, 0x30; kNumberBlock... below
+  uint16_t flagsB;  // alignments 0x0C, 0x30, 0xC0
 };
 static_assert(sizeof(EDTMeasNumberBlock) == 94);
 static_assert(offsetof(EDTMeasNumberBlock, font2) == 6);
 static_assert(offsetof(EDTMeasNumberBlock, font3) == 12);
+static_assert(offsetof(EDTMeasNumberBlock, enclosure1) == 18);
 static_assert(offsetof(EDTMeasNumberBlock, startOfSystem) == 66);
 static_assert(offsetof(EDTMeasNumberBlock, multimeasureRest) == 74);
+static_assert(offsetof(EDTMeasNumberBlock, extra1) == 78);
+static_assert(offsetof(EDTMeasNumberBlock, flagsA) == 90);
+constexpr uint16_t kNumberBlockSystemStarts = 0x0040;
+constexpr uint16_t kNumberBlockEveryN = 0x0080;
+constexpr uint16_t kNumberBlockExtras = 0x0200;
+constexpr uint16_t kNumberBlock400 = 0x0400;
+constexpr uint16_t kNumberBlockEnclosure1 = 0x0800;
+constexpr uint16_t kNumberBlockEnclosure2 = 0x1000;
 struct EDTMeasNumberRegion25_4 {
   EDTMeasNumberBlock score;
   EDTMeasNumberBlock parts;
   int16_t firstMeasure;
   int16_t endMeasure;    // one past the last measure
-  uint16_t firstSymbol;  // the character of digit 0 of the style
-  uint8_t reserved194[2];
+  uint32_t firstSymbol;  // the character (a code point) of digit 0 of the style
   uint16_t symbolCount;  // the style's base
   int16_t offset;        // the number shown at the first measure is offset + 1
   char16_t prefix[48];

@@ -6,6 +6,7 @@
 #include "library/base/KivFx.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
+#include "resources/KivLibraryStrings.h"
 
 KivPartView::KivPartView(uint16_t document) {
   KivCurrentDocument current(document);
@@ -78,12 +79,12 @@ uint16_t KivPartView::PageCount() const {
   return CurrentDocPageCount();
 }
 
-int32_t FillPartListControl(KivItemList& control, const KivPartView& view) {
+int32_t FillPartListControl(KivItemList& control, const KivPartView& view, uint16_t flags) {
   KivCurrentDocument current(view.DocumentId());
   std::map<int16_t, int16_t> byOrder;
   KivPartView walk(view.DocumentId(), -1);
   while (walk.MoveToNextPart())
-    if (walk.IsLoaded()) byOrder[walk.Record().order] = walk.PartId();
+    if (walk.IsLoaded() && (walk.PartId() != 0 || (flags & kKivListScore))) byOrder[walk.Record().order] = walk.PartId();
   control.ClearItems();
   int32_t position = 0;
   for (const auto& [order, part] : byOrder) {
@@ -92,6 +93,21 @@ int32_t FillPartListControl(KivItemList& control, const KivPartView& view) {
     const KivVarStringUtf16 name = entry.GetName();
     control.AppendItem(name.Text() ? name.Text() : u"", part);
     if (part == view.PartId()) position = control.ItemCount();
+  }
+  if (control.ItemCount() > 0 && (flags & (kKivListAllParts | kKivListAllPartsAndScore))) {
+    control.AppendItem(u"-", kKivPartSeparator);
+    const struct {
+      uint16_t flag;
+      uint32_t stringId;
+      int16_t value;
+    } rows[] = {{kKivListAllParts, IDS_KIV_ALL_PARTS, kKivAllParts},
+                {kKivListAllPartsAndScore, IDS_KIV_ALL_PARTS_AND_SCORE, kKivAllPartsAndScore}};
+    for (const auto& row : rows) {
+      if (!(flags & row.flag)) continue;
+      const KivVarStringUtf16 text(row.stringId);
+      control.AppendItem(text.Text(), row.value);
+      if (view.PartId() == row.value) position = control.ItemCount();
+    }
   }
   if (position != 0) return position;
   return control.ItemCount() > 0 ? 1 : 0;

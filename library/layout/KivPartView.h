@@ -43,11 +43,21 @@ class KivItemList {
   virtual int32_t ItemCount() const = 0;
 };
 
-// Fills a list with the score and the parts of the view's document, in the order of their part records'
-// order fields (of two parts with one order value only the later is listed), each item the part's name with
-// the part id as its value. Answers the one-based position of the view's part in the list, else 1 when the
-// list has items, else 0. The current document stays.
-int32_t FillPartListControl(KivItemList& control, const KivPartView& view);
+// What FillPartListControl lists: the score, and after a separator row ("-", value -1) the rows
+// "All Parts" (value -100) and "All Parts and Score" (value -101).
+constexpr uint16_t kKivListScore = 0x1;
+constexpr uint16_t kKivListAllParts = 0x2;
+constexpr uint16_t kKivListAllPartsAndScore = 0x4;
+constexpr int16_t kKivPartSeparator = -1;
+constexpr int16_t kKivAllParts = -100;
+constexpr int16_t kKivAllPartsAndScore = -101;
+
+// Fills a list with the parts of the view's document (and the score with kKivListScore), in the order of
+// their part records' order fields (of two parts with one order value only the later is listed), each item
+// the part's name with the part id as its value; then the rows the other flags ask for, when the list has
+// parts. Answers the one-based position of the view's part (or of the row of -100 or -101 for those ids) in
+// the list, else 1 when the list has items, else 0; it chooses nothing. The current document stays.
+int32_t FillPartListControl(KivItemList& control, const KivPartView& view, uint16_t flags = kKivListScore);
 
 // Over the score and every part of the current document: the largest page count, the current view's
 // number of leading pages without music, and the largest such number. The current view stays.

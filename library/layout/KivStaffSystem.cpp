@@ -2,6 +2,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivStaffEnduction.h"
@@ -237,4 +238,17 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
       }
     }
   }
+}
+
+uint16_t KivStaffSystem::UnfreezeMeasures() const {
+  if (FirstMeasure() < 1) return 0;
+  KivRecordUndo undo;
+  for (int32_t measure = FirstMeasure(); measure < EndMeasure(); ++measure) {
+    KivFreezeSystemBase frozen(static_cast<int16_t>(measure), 0);
+    if (frozen.Load() && !undo.Delete(frozen, "KivStaffSystem::UnfreezeMeasures")) {
+      undo.Undo();
+      return 0;
+    }
+  }
+  return 1;
 }

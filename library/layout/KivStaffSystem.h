@@ -1,11 +1,12 @@
 // KivStaffSystem: a staff system ("SSOS", cmper1 the system number from 1) of the view current at its
-// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own margins and its own list of
-// staves (the staff list whose id is the system number). Beside finding the system of a measure, it copies
-// system layouts between views and keeps them in memory to put them back.
+// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own
+// margins and its own list of staves (the staff list whose id is the system number). Beside finding the
+// system of a measure, it copies system layouts between views and keeps them in memory to put them back.
 #pragma once
 
 #include <cstdint>
 
+#include "library/base/KivVarStringUtf16.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystemCachedDocInfo.h"
@@ -25,6 +26,10 @@ class KivStaffSystem : public KivStaffSystemBase {
   int16_t FirstMeasure() const;
   // One past the system's last measure.
   int16_t EndMeasure() const;
+  // Deletes the frozen-system records of the system's measures (first .. end - 1). 0 for a system whose
+  // first measure is below 1. A refused delete brings back the records deleted before it: 0 with the error
+  // pending, the records as before.
+  uint16_t UnfreezeMeasures() const;
   // The document and part the system belongs to: those current at its construction.
   const KivPartView& View() const { return view_; }
 
@@ -36,6 +41,9 @@ class KivStaffSystem : public KivStaffSystemBase {
   // The number of the system of the current view whose range holds the measure; 0 when none does (no layout
   // update, no error).
   static uint16_t SystemHolding(int32_t measure);
+
+  // The system's measures as the host numbers them: "first - last" (FormatMeasureRangeText).
+  KivVarStringUtf16 MeasureRangeText() const;
 
   // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
   void SyncEnductionFlag();
@@ -57,8 +65,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   // Puts cached layouts back, from cached system `from` on, onto the systems from `targetFirst` on (below
   // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's
   // staff list is rewritten from the cache. Stops quietly where the target runs out of systems.
-  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from, int16_t targetFirst,
-                                    int16_t count);
+  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
+                                    int16_t targetFirst, int16_t count);
 
  private:
   void LoadOrRaise();
@@ -67,3 +75,10 @@ class KivStaffSystem : public KivStaffSystemBase {
 
   KivPartView view_;
 };
+
+// The room of a measure range's text, in UTF-16 units with its terminating 0.
+constexpr uint32_t kMeasureRangeUnits = 4096;
+// Two measures as the host numbers them (MeasureNumberString), joined by " - " (also when they are the
+// same), into a buffer of kMeasureRangeUnits units: a longer text is cut and terminated. Answers the
+// buffer.
+char16_t* FormatMeasureRangeText(uint16_t first, uint16_t last, char16_t* buffer);

@@ -64,6 +64,12 @@ class KivTimeAltNumerator : public KivAltTimeSigComponent<ECompositeTimeUpper> {
   static constexpr uint32_t kTag = KivTag("UTto");
 
   explicit KivTimeAltNumerator(uint16_t id = 0) : KivAltTimeSigComponent(kTag, id) {}
+
+  // The smallest count of group g (from 0: the element that starts it up to the next start); 32767 when
+  // there is no such group or every count is larger.
+  int16_t GroupMinimum(int16_t g) const;
+  // The number of groups (elements that start one).
+  int16_t GroupCount() const;
 };
 
 class KivTimeAltDenominator : public KivAltTimeSigComponent<ECompositeTimeLower> {
@@ -74,6 +80,7 @@ class KivTimeAltDenominator : public KivAltTimeSigComponent<ECompositeTimeLower>
 
   // The total duration of group n (KivTimeSig::GroupTotal).
   uint16_t GroupTotal(int16_t n) const;
+  int16_t GroupCount() const;
 };
 
 // The composite lists a time signature record names: TimeSpecListsLoad answers 1 when every list it names

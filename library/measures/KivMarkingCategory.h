@@ -14,6 +14,7 @@
 #include "library/enigma/KivEnigmaStringUtf16.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
 
+class KivFont;
 class KivTextExpression;
 
 class KivMarkingCategoryRaw : public KivMarkingCategoryRawBase {
@@ -85,6 +86,16 @@ class KivMarkingCategory : public KivMarkingCategoryBase {
   static uint16_t ResolveItem(const void* data, int32_t size);
   static uint16_t CacheItem(uint16_t number, const void* data, int32_t size, KivEnigmaCache& cache);
 
+  // Sets the definition's text to the category's text font as "^fontTxt" commands followed by the text.
+  // (Defined with the fonts, entries/KivMarkingCategoryFonts.cpp.)
+  void SetExpressionText(KivTextExpression& expression, const char16_t* text) const;
+  // Gives the category a new text font (the category itself is not committed) and brings along every
+  // definition of the category that follows the category's font (bit 15 of its category word) and starts
+  // with "^fontTxt": its text becomes the new font's commands and its plain text, with the digits 0-9 as
+  // the SMuFL time-signature digits U+E080-U+E089 for a SMuFL font and back to 0-9 for any other. A
+  // refused commit gives the texts changed before it back: 0 with the error pending (29996), the definitions
+  // and the category's font as before.
+  uint16_t SetTextFontAndUpdateExps(const KivFont& font);
   // The name (up to its terminator).
   std::u16string Name() const;
   uint16_t Type() const { return Record().type; }

@@ -31,7 +31,9 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   // One past the region's last measure.
   int16_t EndMeasure() const { return Record().endMeasure; }
   int16_t NumberOffset() const { return Record().offset; }
-  uint16_t FirstSymbol() const { return Record().firstSymbol; }
+  uint16_t FirstSymbol() const { return static_cast<uint16_t>(Record().firstSymbol); }
+  // The style's first character as a code point (a style of base 0 or 1 shows this character alone).
+  uint32_t FirstCharacter() const { return Record().firstSymbol; }
   int16_t Base() const { return static_cast<int16_t>(Record().symbolCount); }
   uint16_t StyleFlags() const { return Record().flags; }
   uint16_t RegionId() const { return Record().regionId; }
@@ -56,6 +58,41 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
                                         int32_t size) override;
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
+
+  // The texts of a region. The number that the region shows at a measure: offset - first measure + 1 + the
+  // measure, less the measures from the first up to it that are left out of the numbering (only for a
+  // measure inside the region; the walk stops at a measure that doesn't load).
+  static constexpr uint32_t kNumberTextUnits = 40;
+  static constexpr uint32_t kDescriptionUnits = 1024;
+  uint16_t CalcDisplayNumber(int16_t measure) const;
+  // The text a number is shown as, in `count` units (terminator included): the prefix (when it fits), the
+  // number in the region's style (a minus sign before a negative number's symbols; base 0 or 1: the first
+  // character alone), the suffix as far as it fits. A number that doesn't fit behind the prefix gives "#"
+  // alone. Answers the buffer.
+  char16_t* FormatNumber(char16_t* buffer, uint32_t count, int32_t number) const;
+  // "Region n, Measure a - b, Display as 'x - y'" (n "(new)" for a region not stored) in `count` units.
+  char16_t* Describe(char16_t* buffer, uint32_t count) const;
+
+  // The panel in use: the score's while the score is shown (the host's current part id 0 or below) or when
+  // the region's parts use the score's panel (flag 0x02), else the parts'. Panel 0 is the one in use, 1 the
+  // score's, 2 the parts'.
+  const EDTMeasNumberBlock& PanelInUse() const;
+  EDTMeasNumberBlock& Panel(int16_t panel);
+  // The font and position in use of the panel in use: the first ones when its flags A have 0x40 or lack 0x80,
+  // else the second ones.
+  uint16_t FontNumber() const;
+  uint16_t FontSize() const;
+  uint16_t FontEffects() const;
+  int16_t PositionX() const;
+  int16_t PositionY() const;
+  // Sets (on 1) or clears the mask's bits of a panel's flags A.
+  void SetPanelFlag(uint16_t on, uint16_t mask, int16_t panel);
+  // A panel's flags B = (B without maskB) | bitsB and flags A = (A without maskA) | bitsA.
+  void SetAlignmentBits(uint16_t maskB, uint16_t bitsB, uint16_t maskA, uint16_t bitsA, int16_t panel);
+  // 1 when the two regions show numbers alike in the current view, each by its own panel in use: font,
+  // style, position, enclosures and the flags 0x200 and 0x400 (with 0x200 the two extra values), prefix
+  // and suffix.
+  static uint16_t IsSameAttributes(const KivMeasNumberRegion& a, const KivMeasNumberRegion& b);
 
   // The number that a displayed text stands for in this region: the text must be the prefix, at least one
   // symbol and the suffix; 0 when it isn't, or its symbols don't read in the region's style. inRange (when

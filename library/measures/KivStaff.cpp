@@ -9,6 +9,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/measures/KivNameTexts.h"
 #include "library/measures/KivStaffGroup.h"
@@ -281,7 +282,7 @@ int16_t KivStaff::ShownAtConcertPitch() {
   const int interval = (word & 0x2000) ? static_cast<int8_t>(word & 0xFF)
                                        : static_cast<int8_t>(static_cast<uint8_t>((word >> 6) & 0x3F) << 2) >> 2;
   if (interval % 7 != 0 || KivModule::HostVersion() < 0x19200000) return 1;
-  const uint32_t tag = KivModule::HostVersion() < 0x1B400000 ? KivTag("MO\2O") : KivMiscPrefsBase::kTag;
+  const uint32_t tag = KivDoc::MiscPrefsTag();
   KivMiscPrefsBase prefs(0, 0, tag);
   if (!prefs.Load()) {
     KivException::Raise(KivLoadEDataFailed("KivDoc::KeepOctaveTranspositionInConcertPitchOption", tag));

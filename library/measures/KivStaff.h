@@ -19,6 +19,8 @@
 #include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivText.h"
 
+class KivMeas;
+
 class KivStaff : public KivStaffBase {
  public:
   static constexpr uint32_t kVirtualTag = KivTag("CSOS");
@@ -73,6 +75,24 @@ class KivStaff : public KivStaffBase {
   // The staff's name as a user sees it: the full name of the multi-staff instrument's group that holds the
   // staff (at its measure, for a virtual staff) without its font commands, else its automatic name.
   KivVarStringUtf16 DisplayName();
+  // The plain text of the full name of the multi-staff group that holds the staff (its instrument's group;
+  // for a staff taken at a measure, the group over that measure), isGroup true; else of the staff's own full
+  // name, isGroup false. Answers the text.
+  KivVarStringUtf16& GroupOrStaffName(KivVarStringUtf16& out, bool& isGroup);
+  // The name a list of staves shows: a staff in a group as "Group [Staff]" (the staff's own name alone when
+  // the group's is empty, the group's alone when the staff's is; no second pair of brackets for a name that
+  // begins with "["), any other staff by its own name. Answers the text.
+  KivVarStringUtf16& ListName(KivVarStringUtf16& out);
+  // The first layer (from 1) that the current view shows and that holds music of the staff in the measure:
+  // a layer the host shows (FX_GetShowLayer) with a frame that has an entry not hidden (entry flag 0x8000)
+  // whose notes, under part voicing, the part shows some of; 0 when none does, so that callers use it as a
+  // test. (Defined with the frames it reads, entries/KivStaffShownLayer.cpp.)
+  static int16_t FirstShownLayer(const KivMeas& measure, uint16_t staff);
+  // Whether the staff's measure counts as empty for spacing: 0 when a staff-style range of the measure has
+  // notation style 1 or 3; 1 when every range has style 6 (one whose other layers are shown, 0x2000, only
+  // while no other layer than its own, bits 4-7 counted from 0, has a frame); else 1 exactly when no shown
+  // layer holds music (FirstShownLayer).
+  static uint16_t CheckNotationStyleAt(const KivMeas& measure, uint16_t staff);
   // Whether the staff shows its music at concert pitch: 0 when the document doesn't; else 1, except for a
   // whole-octave transposition that the document keeps in concert pitch (misc. preferences, word 6).
   int16_t ShownAtConcertPitch();

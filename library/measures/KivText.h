@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "library/base/KivVarStringUtf16.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivCaretCommands.h"
 #include "library/measures/KivRawText.h"
@@ -91,6 +92,8 @@ class KivText : public KivTextBase {
   // commands removed, the others kept), cut to capacity - 1 units, terminated and zero-filled to the end;
   // nothing is written for capacity 0. Answers out.
   char16_t* GetPlainText(char16_t* out, uint32_t capacity, uint16_t mode) const;
+  // The plain text (mode 0) in a new string.
+  KivVarStringUtf16 GetPlainTextString() const;
   // The two texts are the same as plain text (mode 0); two blocks without text are the same.
   uint16_t SamePlainText(const KivText& other) const;
   // The two texts start with the same font (the host's parse of their leading font commands) and go on with
@@ -100,9 +103,10 @@ class KivText : public KivTextBase {
   // kLeadingFontTxt and kLeadingFontMus.
   uint16_t GetLeadingFont(KivFont& out) const;
   // Puts the font at the start of the text: 0 when the leading font commands already set its number, size
-  // and effects (the text is left alone); else the text becomes the font's commands ("^font(name)^size(n)
-  // ^nfx(n)") followed by the text after its old leading commands, and the answer is 1.
-  uint16_t ReplaceLeadingFont(const KivFont& font);
+  // and effects (the text is left alone); else the text becomes the font's commands (the command, "^font"
+  // or "^fontTxt", with the name, then "^size(n)^nfx(n)") followed by the text after its old leading
+  // commands, and the answer is 1.
+  uint16_t ReplaceLeadingFont(const KivFont& font, const char16_t* command = u"^font");
 
  private:
   // The raw text's tag from the record's word 24.
@@ -112,3 +116,6 @@ class KivText : public KivTextBase {
 
   KivRawText rawText_;
 };
+
+// Whether the text is exactly "1".
+bool TextIsOne(const char16_t* text);

@@ -29,6 +29,16 @@ char16_t* KivText::GetPlainText(char16_t* out, uint32_t capacity, uint16_t mode)
   return out;
 }
 
+KivVarStringUtf16 KivText::GetPlainTextString() const {
+  KivVarStringUtf16 plain;
+  plain.Set(KivPlainText(Text(), 0).c_str());
+  return plain;
+}
+
+bool TextIsOne(const char16_t* text) {
+  return text != nullptr && std::u16string_view(text) == u"1";
+}
+
 uint16_t KivText::SamePlainText(const KivText& other) const {
   if (!rawText_.HasBuffer() || !other.rawText_.HasBuffer())
     return !rawText_.HasBuffer() && !other.rawText_.HasBuffer() ? 1 : 0;

@@ -320,9 +320,10 @@ void KivTextExpression::InitForCategory(const KivMarkingCategory& category) {
   fixed.position30 = positions[5];
 }
 
-uint16_t KivTextExpression::FindIdenticalInCategory() {
+uint16_t KivTextExpression::FindIdenticalInCategory(uint16_t anyUncategorised) {
   const uint16_t category = CategoryNumber();
   if (category == 0) {
+    if (!anyUncategorised) return kNone;
     KivTextExpression match;
     return match.FindMatchingRecordInDocument(*this, 0) ? static_cast<uint16_t>(match.Cmper1()) : kNone;
   }

@@ -127,10 +127,10 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   // the category word with the bits "font from the category" and "position from the category", and the
   // category's six position words.
   void InitForCategory(const KivMarkingCategory& category);
-  // The number of a definition of the current document equal to this one (the loose comparison): without
-  // a category any definition (KivEnigmaData::FindMatchingRecordInDocument), else the first of the same
-  // category; kNone when there is none.
-  uint16_t FindIdenticalInCategory();
+  // The number of a definition of the current document equal to this one (the loose comparison): the first
+  // of the same category; without a category any definition (KivEnigmaData::FindMatchingRecordInDocument)
+  // when anyUncategorised is set, else none. kNone when there is none.
+  uint16_t FindIdenticalInCategory(uint16_t anyUncategorised = 1);
   // Whether the definition's category uses its staff list: 0 without a category; a category that doesn't
   // load leaves a load error pending and answers 0.
   uint16_t UsesStaffList() const;

@@ -1,5 +1,7 @@
 #include "library/measures/KivTimeSig.h"
 
+#include <algorithm>
+
 #include "library/base/KivErrors.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/measures/KivAltTimeSig.h"
@@ -109,4 +111,63 @@ bool KivTimeSig::IsSame(const KivTimeSig& other) const {
   const bool cut = beats == 2 && beatDuration == 2048;
   if (!common && !cut) return true;
   return (flags & kAbbreviated) == (other.flags & kAbbreviated);
+}
+
+namespace {
+
+template <typename List>
+int16_t CountGroups(const List& list) {
+  int16_t groups = 0;
+  for (uint64_t i = 0; i < list.Count() && groups < INT16_MAX; ++i)
+    if (list.StartsGroup(i)) ++groups;
+  return groups;
+}
+
+}  // namespace
+
+int16_t KivTimeAltNumerator::GroupCount() const {
+  return CountGroups(*this);
+}
+
+int16_t KivTimeAltDenominator::GroupCount() const {
+  return CountGroups(*this);
+}
+
+int16_t KivTimeAltNumerator::GroupMinimum(int16_t g) const {
+  int32_t group = -1;
+  int32_t smallest = INT16_MAX;
+  for (uint64_t i = 0; i < Count(); ++i) {
+    if (StartsGroup(i)) {
+      if (group == g) break;
+      ++group;
+    }
+    if (group == g && g >= 0) smallest = std::min<int32_t>(smallest, static_cast<int16_t>(At(i).count));
+  }
+  return static_cast<int16_t>(smallest);
+}
+
+int16_t KivTimeSig::MinBeatLength() const {
+  if (!IsComposite()) return static_cast<int16_t>(beatDuration);
+  KivTimeAltNumerator numerator;
+  KivTimeAltDenominator denominator;
+  if (!LoadAltNumDem(numerator, denominator, 0)) return 0;
+  const bool compositeBeats = (flags & kCompositeBeats) != 0;
+  const bool compositeDuration = (flags & kCompositeDuration) != 0;
+  if (!compositeDuration) return static_cast<int16_t>(numerator.GroupMinimum(0) * beatDuration);
+  int16_t smallest = INT16_MAX;
+  if (!compositeBeats) {
+    const int16_t groups = denominator.GroupCount();
+    for (int16_t g = 0; g < groups; ++g)
+      smallest = std::min<int16_t>(smallest, static_cast<int16_t>(denominator.GroupTotal(g)));
+    return smallest;
+  }
+  const int16_t groups = std::min(numerator.GroupCount(), denominator.GroupCount());
+  if (groups < 1) {
+    KivException::Raise(KivAppError("KivTimeSig::MinBeatLength", "No Chains Found"));
+    return 0;
+  }
+  for (int16_t g = 0; g < groups; ++g)
+    smallest = std::min<int16_t>(
+        smallest, static_cast<int16_t>(numerator.GroupMinimum(g) * denominator.GroupTotal(g)));
+  return smallest;
 }

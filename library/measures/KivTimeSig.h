@@ -48,6 +48,12 @@ class KivTimeSig {
   // The total duration of the n-th group (from 0) of a denominator: its elements from the (n+1)-th one that
   // starts a group up to the next that starts one; 0 when there is no such group.
   static uint16_t GroupTotal(const KivTimeAltDenominator& denominator, int16_t n);
+  // The shortest beat of the signature in EDU: the beat duration of a plain one; with a composite numerator
+  // its smallest count of group 0 x the beat duration; with both lists, over the groups the two have alike,
+  // the smallest of (the group's smallest count x the denominator group's total); with a composite
+  // denominator only, its smallest group total. 0 with an error pending when a list doesn't load, or (29999
+  // "No Chains Found") when composite lists have no group.
+  int16_t MinBeatLength() const;
   // Whether two signatures are the same: composite sides compare their lists (the other must be composite
   // on that side too), plain sides their numbers; 4/4 and 2/2 also compare their abbreviation. A list that
   // doesn't load leaves a load error pending: false.

@@ -17,6 +17,17 @@ STANDIN_FX int16_t FX_FontNumToName_UTF16(uint16_t font, char16_t* name, uint32_
   return 1;
 }
 
+// The one function without a version word (hosts from 0x1B100000): whether the current document's font is
+// one the host knows as a SMuFL music font.
+STANDIN_FX uint8_t FX_IsSMuFLFont(uint16_t font) {
+  standin::Host& host = standin::Host::Current();
+  host.Entered("FX_IsSMuFLFont", kKivInterfaceVersion);
+  if (host.Version() < 0x1B100000) host.Violation("FX_IsSMuFLFont asked of a host before 0x1B100000");
+  standin::Document* document = host.CurrentDocument();
+  if (!document || font < 1 || font > document->Fonts().size()) return 0;
+  return host.IsSMuFLFontName(document->Fonts()[font - 1u]) ? 1 : 0;
+}
+
 STANDIN_FX uint16_t FX_FontNameToNum_UTF16(const char16_t* name, uint32_t version) {
   STANDIN_FX_ENTER(FX_FontNameToNum_UTF16, name);
   standin::Document* document = host.CurrentDocument();

@@ -17,6 +17,7 @@
 #define STANDIN_FX_DECLARE(name, ret, params) STANDIN_FX name##_t name;
 KIV_FX_FUNCTIONS(STANDIN_FX_DECLARE)
 #undef STANDIN_FX_DECLARE
+STANDIN_FX FX_IsSMuFLFont_t FX_IsSMuFLFont;
 
 // Every FX_ function starts with this: the call is counted (and logged) and its version word checked (the
 // record calls pass the record's own version word), a test's hook (Host::Intercept) answers instead of the

@@ -94,6 +94,12 @@ const struct {
     STANDIN_IMPLEMENTED(FX_LoadTGF),
     STANDIN_IMPLEMENTED(FX_SaveTGF),
     STANDIN_IMPLEMENTED(FX_FreeTGF),
+    STANDIN_IMPLEMENTED(FX_InsertEXENTRY),
+    STANDIN_IMPLEMENTED(FX_DeleteEXENTRY),
+    STANDIN_IMPLEMENTED(FX_ReduceEntries),
+    STANDIN_IMPLEMENTED(FX_GetTGFDuration),
+    STANDIN_IMPLEMENTED(FX_RebeamRegion),
+    STANDIN_IMPLEMENTED(FX_ExecuteMenuItem),
     STANDIN_IMPLEMENTED(FX_GetCurERegions),
     STANDIN_IMPLEMENTED(FX_SetCurERegion),
     STANDIN_IMPLEMENTED(FX_ScrollTo),
@@ -140,6 +146,7 @@ const bool kTableBuilt = [] {
 
 FARPROC FxExport(const char* name, bool hooked, bool exposeAll) {
   (void)kTableBuilt;
+  if (std::strcmp(name, "FX_IsSMuFLFont") == 0) return AsExport(&FX_IsSMuFLFont);
   const Export* e = Find(name);
   if (!e) return nullptr;
   if (e->implemented) return e->implemented;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <system_error>
@@ -58,6 +59,8 @@ Host::~Host() {
   if (window_) DestroyWindow(window_);
   if (program_) platform::UnregisterHostProgram(program_);
   platform::ResetSystem();
+  for (const auto& [variable, value] : formerVariables_)
+    platform::SetEnvironment(variable.c_str(), value ? value->c_str() : nullptr);
   for (const auto& folder : folders_) {
     std::error_code error;
     std::filesystem::remove_all(folder, error);
@@ -101,6 +104,27 @@ std::filesystem::path Host::NewFolder() {
   std::filesystem::create_directories(folder, error);
   folders_.push_back(folder);
   return folder;
+}
+
+namespace {
+
+std::optional<std::string> VariableValue(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path Host::GiveFolderVariable(const char* variable) {
+  formerVariables_.try_emplace(variable, VariableValue(variable));
+  std::filesystem::path folder = NewFolder();
+  platform::SetEnvironment(variable, folder.string().c_str());
+  return folder;
+}
+
+void Host::UnsetFolderVariable(const char* variable) {
+  formerVariables_.try_emplace(variable, VariableValue(variable));
+  platform::SetEnvironment(variable, nullptr);
 }
 
 PluginModule* Host::Load(const std::filesystem::path& module, const LoadOptions& options) {

@@ -83,6 +83,15 @@ class Host {
   PluginModule* Start(const std::filesystem::path& module, const LoadOptions& options = {});
   std::filesystem::path NewFolder();
   const std::vector<std::unique_ptr<PluginModule>>& Modules() const { return modules_; }
+  // A machine folder named by an environment variable (LOCALAPPDATA, COMMONPROGRAMFILES): a new folder of
+  // the host's, given to the variable; Unset removes the variable. The host puts back what the variables
+  // held before when it ends.
+  std::filesystem::path GiveFolderVariable(const char* variable);
+  void UnsetFolderVariable(const char* variable);
+
+  // The fonts (by name) the host knows as SMuFL music fonts; FX_IsSMuFLFont answers from them.
+  void MarkSMuFLFont(const std::u16string& name) { smuflFonts_.insert(name); }
+  bool IsSMuFLFontName(const std::u16string& name) const { return smuflFonts_.count(name) != 0; }
 
   // The host's menus. The menu bar has the host's own menus and, at position 5, the plug-in menu, where the
   // host puts each started module's items under their menu texts with command ids of its own.
@@ -135,6 +144,15 @@ class Host {
   int16_t MaxLayers() const { return maxLayers_; }
   void ShowLayer(uint16_t layer, bool shown);
   bool LayerShown(uint16_t layer) const { return !hiddenLayers_.count(layer); }
+  // The active layer (0-based; the view's, not a document's). While the current document's option "show
+  // active layer only" is on (ShowsActiveLayerOnly, HostCommands.h) only it is shown (FX_GetShowLayer).
+  void SetActiveLayer(uint16_t layer) { activeLayer_ = layer; }
+  uint16_t ActiveLayer() const { return activeLayer_; }
+
+  // The host menu commands the plug-ins ran (FX_ExecuteMenuItem), and the regions they had rebeamed
+  // (FX_RebeamRegion), oldest first.
+  std::vector<uint32_t>& MenuCommands() { return menuCommands_; }
+  std::vector<EREGION>& Rebeams() { return rebeams_; }
 
   // The document window: page view or scroll view (FX_GetCurrentWindowInfo), and what the plug-ins asked of
   // it (redraws with their area, layout updates with their argument, scrolls to a measure and staff).
@@ -230,6 +248,8 @@ class Host {
   uint32_t version_ = kDefaultVersion;
   std::vector<std::unique_ptr<PluginModule>> modules_;
   std::vector<std::filesystem::path> folders_;
+  std::map<std::string, std::optional<std::string>> formerVariables_;
+  std::set<std::u16string> smuflFonts_;
   std::vector<std::unique_ptr<Document>> documents_;
   uint16_t current_ = 0;
   uint16_t nextDocumentId_ = 1;
@@ -242,6 +262,9 @@ class Host {
   std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
+  uint16_t activeLayer_ = 0;
+  std::vector<uint32_t> menuCommands_;
+  std::vector<EREGION> rebeams_;
   std::set<std::string> hidden_;
   bool exposeAll_ = false;
   std::map<std::string, std::any> hooks_;

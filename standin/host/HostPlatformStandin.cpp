@@ -38,6 +38,10 @@ HMODULE ModuleOf(const void* address) {
 LRESULT ControlBackground(HWND control) {
   return win::ControlBackground(control);
 }
+
+COLORREF ControlTextColor(HWND control) {
+  return win::ControlTextColor(control);
+}
 void ResetSystem() {
   win::Reset();
 }
@@ -55,6 +59,13 @@ uint16_t SystemLanguage() {
     return std::strncmp(value, "es", 2) == 0 ? win::kSpanish : win::kEnglish;
   }
   return win::kEnglish;
+}
+
+void SetEnvironment(const char* variable, const char* value) {
+  if (value != nullptr)
+    setenv(variable, value, 1);
+  else
+    unsetenv(variable);
 }
 
 }  // namespace standin::platform

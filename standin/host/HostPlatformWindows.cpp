@@ -78,6 +78,10 @@ LRESULT ControlBackground(HWND) {
   return 0;
 }
 
+COLORREF ControlTextColor(HWND) {
+  return 0;
+}
+
 void ResetSystem() {}
 
 // The key's state in this thread's keyboard state, which GetKeyState reads.
@@ -95,6 +99,10 @@ void SetLanguage(uint16_t language) {
 }
 uint16_t SystemLanguage() {
   return 0;
+}
+
+void SetEnvironment(const char* variable, const char* value) {
+  _putenv_s(variable, value != nullptr ? value : "");
 }
 
 }  // namespace standin::platform

@@ -111,7 +111,7 @@ std::optional<MeasurePlace> PlaceOf(const Document& document, uint16_t staff, ui
   place.width = std::max<int32_t>(systemWidth / count, 1);
   place.left = systemLeft + (measure - system->firstMeasure) * place.width;
   place.staffTop = pageTop + system->top + (entry ? entry->distance : 0);
-  place.percent = system->percent ? system->percent : 100;
+  place.percent = system->percent;  // as the record says: a damaged one may say 0
   place.systemScale = place.percent * 100;
   place.scale = place.percent * (enduction && enduction->percent ? enduction->percent : 100);
   return place;

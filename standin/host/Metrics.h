@@ -20,8 +20,8 @@
 // The measure metrics' first word names the line the measure is drawn on: its staff system's number (so
 // that two measures' words are equal when they are drawn on one line).
 //
-// Scale: a staff is drawn at its system's percentage times its own in that system (its enduction, "PLtd";
-// 100 without one). The measure metrics give the system's as the first scale and the staff's as the second
+// Scale: a staff is drawn at its system's percentage (as its record says, 0 too) times its own in that system
+// (its enduction, "PLtd"; 100 without one). The measure metrics give the system's as the first scale and the staff's as the second
 // (ten-thousandths); the entry metrics give their rectangles, horizontal positions, widths and attachment
 // points at the staff's scale, and the notes' vertical positions unscaled.
 //

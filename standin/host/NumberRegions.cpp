@@ -67,7 +67,7 @@ std::u16string MeasureNumberText(const Document& document, uint16_t measure) {
   for (const RecordKey& key : document.Records().Keys(tags::kNumberRegion)) {
     auto region = ReadRecord<EDTMeasNumberRegion25_4>(document.Records(), tags::kNumberRegion, key);
     if (!region || measure < region->firstMeasure || measure >= region->endMeasure) continue;
-    const NumberStyle style{region->firstSymbol, region->symbolCount, region->flags};
+    const NumberStyle style{static_cast<char16_t>(region->firstSymbol), region->symbolCount, region->flags};
     return Field(region->prefix, 48) + SpellNumber(RegionNumber(document, *region, measure), style) +
            Field(region->suffix, 48);
   }

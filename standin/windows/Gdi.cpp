@@ -15,16 +15,24 @@ namespace {
 
 constexpr int kDpi = 96;
 
+// The system's colours (GetSysColor): the button face of Windows' default theme, a white window with black
+// text; black for the others.
+constexpr COLORREF kButtonFace = 0xF0F0F0;
+constexpr int kSystemBrushes = 100;  // the stock index of system colour brush i is kSystemBrushes + i
+
 struct GdiObject {
   LOGFONTW font{};
   int stock = -1;  // the stock object's index, -1 for an object that a program created
   bool brush = false;
+  COLORREF color = 0;  // a brush's colour
   bool alive = true;
 };
 
 struct DeviceContext {
   HWND window = nullptr;
   HGDIOBJ font = nullptr;
+  COLORREF text = 0;         // black
+  COLORREF back = 0xFFFFFF;  // white
   bool alive = true;
 };
 
@@ -111,6 +119,14 @@ FontMetrics MetricsOf(HFONT handle) {
   return FontMetrics{(h + 1) / 2, h + 2};
 }
 
+bool ContextColors(HDC handle, COLORREF* text, COLORREF* back) {
+  const DeviceContext* context = FindContext(handle);
+  if (!context) return false;
+  *text = context->text;
+  *back = context->back;
+  return true;
+}
+
 HFONT SystemFont() {
   return reinterpret_cast<HFONT>(StockFont(SYSTEM_FONT));
 }
@@ -181,6 +197,44 @@ extern "C" BOOL DeleteObject(HGDIOBJ handle) {
     MoveToDead(Objects(), DeletedObjects(), object);
   }
   return TRUE;
+}
+
+extern "C" DWORD GetSysColor(int index) {
+  switch (index) {
+    case COLOR_BTNFACE:
+      return kButtonFace;
+    case 5:  // COLOR_WINDOW
+      return 0xFFFFFF;
+    default:
+      return 0;
+  }
+}
+
+extern "C" HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index > 30) return nullptr;
+  for (GdiObject& object : Objects())
+    if (object.stock == kSystemBrushes + index && object.alive) return reinterpret_cast<HBRUSH>(&object);
+  GdiObject& object = Objects().emplace_back();
+  object.stock = kSystemBrushes + index;
+  object.brush = true;
+  object.color = GetSysColor(index);
+  return reinterpret_cast<HBRUSH>(&object);
+}
+
+extern "C" COLORREF SetTextColor(HDC handle, COLORREF color) {
+  DeviceContext* context = FindContext(handle);
+  if (!context) return CLR_INVALID;
+  const COLORREF previous = context->text;
+  context->text = color;
+  return previous;
+}
+
+extern "C" COLORREF SetBkColor(HDC handle, COLORREF color) {
+  DeviceContext* context = FindContext(handle);
+  if (!context) return CLR_INVALID;
+  const COLORREF previous = context->back;
+  context->back = color;
+  return previous;
 }
 
 extern "C" HFONT CreateFontIndirectW(const LOGFONTW* font) {

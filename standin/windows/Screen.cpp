@@ -44,6 +44,10 @@ extern "C" int GetSystemMetrics(int index) {
       return height;
     case SM_CMONITORS:
       return monitors;
+    case SM_CXEDGE:
+      return 2;
+    case SM_CXVSCROLL:
+      return 17;
     case SM_XVIRTUALSCREEN:
       return virtualScreen.left;
     case SM_YVIRTUALSCREEN:

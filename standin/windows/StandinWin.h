@@ -57,6 +57,8 @@ void SetMonitors(int count, const RECT& virtualScreen);
 
 // The brush a control's parent gave for it (WM_CTLCOLOR...) when it was last painted; 0 for the default.
 LRESULT ControlBackground(HWND control);
+// The text colour a control's parent set for it (WM_CTLCOLOR...) when it was last painted; black by default.
+COLORREF ControlTextColor(HWND control);
 
 // The registry under HKEY_CURRENT_USER, for tests to arrange and inspect it directly. A key is a path of
 // names separated by '\'; names are UTF-8 and compare without regard to case. Setting a value creates its

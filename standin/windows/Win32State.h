@@ -35,7 +35,9 @@ struct ControlState {
   DWORD selectionEnd = 0;
   DWORD limit = 0x7FFFFFFE;  // edits: how many units the user may type
   bool dropped = false;      // combo boxes: the list is shown
+  int droppedWidth = 0;      // combo boxes: the least width of the list shown (0: the box's own)
   LRESULT background = 0;    // the brush its parent gave when it was last painted
+  COLORREF textColor = 0;    // the text colour its parent set then (black by default)
 };
 
 struct Window {
@@ -85,6 +87,9 @@ struct FontMetrics {
 };
 FontMetrics MetricsOf(HFONT font);
 HFONT SystemFont();
+// The text and background colours set in a device context (SetTextColor, SetBkColor); false for a context
+// that doesn't exist.
+bool ContextColors(HDC context, COLORREF* text, COLORREF* back);
 void ResetWindows();
 // The parts of ForgetDeadObjects.
 void ForgetDestroyedWindows();

@@ -75,6 +75,25 @@ TEST_F(KivMassEditTest, TheRegionsCellsSizeTheSteps) {
   EXPECT_EQ(KivMassEdit::OpenCount(), 0);
 }
 
+TEST_F(KivMassEditTest, TheThresholdOfARegionsCellsOrOfStepsGiven) {
+  const struct {
+    EREGION region;
+    uint64_t steps;
+    uint64_t threshold;
+  } cases[] = {
+      {{0, 1, 1, 0, 0, 3, 4, 0x7FFFFFFF}, 0, 11},    // 4 measures x 3 staves x 4 layers: 48 cells
+      {{0, 1, 1, 0, 0, 5, 60, 0x7FFFFFFF}, 0, 15},   // 1200 cells
+      {{0, 2, 5, 0, 0, 1, 4, 0x7FFFFFFF}, 0, 11},    // no slot: nothing to walk
+  };
+  for (const auto& c : cases) {
+    EREGION region = c.region;
+    KivMassEdit edit(&region, c.steps);
+    EXPECT_EQ(edit.Threshold(), c.threshold) << region.endSlot << " x " << region.endMeas;
+  }
+  KivMassEdit none(nullptr, 1200);
+  EXPECT_EQ(none.Threshold(), 15u) << "the steps given without a region";
+}
+
 TEST_F(KivMassEditTest, AThresholdBeyondSixteenBitsIsStillReached) {
   KivMassEdit edit(&region);
   edit.SetWork(600 * 20000);

@@ -39,7 +39,7 @@ TEST_F(KivStringResources, AResourceStringAppendedToANarrowStringIsNotFormatted)
   KivVarString text;
   text.AppendResourceString(IDS_KIV_STAFF_NUMBERED);
   EXPECT_STREQ(text.Text(), "[Staff %d]");
-  text.AppendResourceString(IDS_KIV_REGION_LAYER);
+  text.AppendResourceString(IDS_KIV_LAYER);
   EXPECT_STREQ(text.Text(), "[Staff %d]Layer");
 }
 

@@ -1,6 +1,7 @@
 // The owned buffers and strings, and the conversions between UTF-8 and UTF-16.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,32 @@ TEST_F(KivStrings, NarrowTextsAndNumbersAreAppendedWithinTheBuffer) {
   char16_t unterminated[3] = {u'a', u'b', u'c'};
   EXPECT_EQ(std::u16string(AppendNarrowText(unterminated, 3, "d")), u"ab") << "kept within its capacity";
   EXPECT_EQ(PendingText(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KivStringFields, AnOldRecordsNarrowFieldIsReadOnlyWithinItself) {
+  // An older record's 24-byte prefix field without a terminator, and the suffix field after it.
+  char record[62] = {};
+  std::memset(record, 'p', 24);
+  std::memcpy(record + 24, "suffix", 6);
+  char16_t prefix[48];
+  std::fill(prefix, prefix + 48, u'?');
+  CopyAnsiFieldToUtf16(prefix, 48, record, 24);
+  EXPECT_EQ(std::u16string(prefix), std::u16string(24, u'p')) << "the suffix field isn't read";
+  EXPECT_EQ(prefix[47], 0);
+
+  char16_t suffix[48];
+  CopyAnsiFieldToUtf16(suffix, 48, record + 24, 38);
+  EXPECT_EQ(std::u16string(suffix), u"suffix");
+  const char full[60] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefg";
+  CopyAnsiFieldToUtf16(suffix, 48, full, sizeof full);
+  EXPECT_EQ(std::u16string(suffix).size(), 47u) << "47 units and the terminator";
+  const char latin1[] = {'\xe9', 't', '\xe9', 0};  // not UTF-8: the ANSI code page
+  CopyAnsiFieldToUtf16(suffix, 48, latin1, 2);
+  EXPECT_EQ(std::u16string(suffix), u"\u00e9t");
 }
 
 }  // namespace

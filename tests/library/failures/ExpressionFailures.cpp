@@ -2,6 +2,7 @@
 // measure (on their own and with the definition of a text).
 #include <memory>
 
+#include "library/entries/KivFont.h"
 #include "library/entries/KivScoreExpr.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMeas.h"
@@ -56,6 +57,26 @@ KIV_FAILING_OPERATIONS(Expressions) {
          Expressions(host);
          auto measure = std::make_shared<KivMeas>(3);
          return [measure] { return measure->CreateNewExp(1, u"5", 3, 12, 0, 4, 0, 0, 7); };
+       }},
+      {"KivMarkingCategory_SetTextFontAndUpdateExps",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = Expressions(host);
+         doc.Fonts() = {u"Arial", u"Bravura"};
+         host.MarkSMuFLFont(u"Bravura");
+         standin::PutCategory(doc, 9, {.type = 9, .name = u"Multimeasure Rest Numbers", .fonts = {{{1, 12, 0}}}});
+         for (int16_t number = 2; number <= 4; ++number) {
+           standin::PutText(doc, number, number, u"^fontTxt(Arial)^size(12)^nfx(0)1" + std::u16string(1, u'0' + number));
+           standin::PutTextExpression(doc, number,
+                                      standin::TextExpression(static_cast<uint16_t>(number), 9 | kExpressionFontFromCategory),
+                                      u"");
+         }
+         auto category = std::make_shared<KivMarkingCategory>(9);
+         return [category] {
+           if (!category->Load()) return 0;
+           KivFont bravura;
+           bravura.Set(2, 24, 0);
+           return category->SetTextFontAndUpdateExps(bravura) ? 1 : 0;
+         };
        }},
   };
 }

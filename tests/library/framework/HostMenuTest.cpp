@@ -4,8 +4,10 @@
 #include <string>
 
 #include "library/base/KivModule.h"
+#include "library/base/KivHostBinding.h"
 #include "library/framework/KivHostMenu.h"
 #include "standin/host/Host.h"
+#include "standin/host/ScoreBuilder.h"
 #include "tests/support/TestModules.h"
 
 namespace {
@@ -111,6 +113,78 @@ TEST_F(HostMenu, ToolCommands) {
     uint32_t tool, command;
   } cases[] = {{0, 10601}, {15, 35622}, {16, 0}, {20, 9470}, {28, 33017}, {29, 0}, {1000, 0}};
   for (const auto& c : cases) EXPECT_EQ(ToolMenuCommand(c.tool), c.command) << c.tool;
+}
+
+TEST_F(HostMenu, CommandsByCodeAndOffsetRunInTheHost) {
+  standin::Score().Measures(1).Build(host);
+  EXPECT_EQ(MenuCommandForCode(27, 2), 10635) << "layer 3";
+  EXPECT_EQ(MenuCommandForCode(8, 3), 10615) << "staff set 4";
+  EXPECT_EQ(MenuCommandForCode(16, 5), 0);
+  EXPECT_EQ(MenuCommandForCode(29, 0), 0);
+  EXPECT_EQ(ExecuteHostCommand(27, 2), 1) << "the host's answer";
+  EXPECT_EQ(host.ActiveLayer(), 2);
+  EXPECT_EQ(ExecuteHostCommand(16, 0), 0);
+  EXPECT_EQ(ExecuteHostCommand(29, 0), 0);
+  EXPECT_EQ(ExecuteHostCommand(21, 0), 0) << "a command the host doesn't answer";
+  EXPECT_EQ(host.MenuCommands(), (std::vector<uint32_t>{10635, 10602})) << "codes without a command run nothing";
+  host.Hide("FX_ExecuteMenuItem");
+  KivHostBinding::Forget();
+  EXPECT_EQ(ExecuteHostCommand(1, 0), 0);
+  EXPECT_EQ(host.MenuCommands().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostMenu, ASubmenuTakesTheItemsPlaceWithOrWithoutTheEllipsis) {
+  const UINT tally = Add(u"Tally 6.10...");
+  const UINT stride = Add(u"Stride 6.10");
+  EnableMenuItem(host.PlugInMenu(), stride, MF_BYCOMMAND | MF_GRAYED);
+  Add(u"Stride 6.10 Wide");
+
+  HMENU withDots = CreatePlugInSubmenu(host.Window(), u"Tally", u"Tally 6.10", u"Tally 6.10", uint8_t{1});
+  ASSERT_NE(withDots, nullptr);
+  EXPECT_EQ(Text(withDots, 0), u"Tally 6.10...");
+  EXPECT_EQ(GetMenuItemID(withDots, 0), tally);
+
+  HMENU plain = CreatePlugInSubmenu(host.Window(), u"Stride", u"Stride 6.10", u"Stride 6.10", uint8_t{0});
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(Text(plain, 0), u"Stride 6.10");
+  EXPECT_EQ(GetMenuItemID(plain, 0), stride);
+  MENUITEMINFOW state{};
+  state.cbSize = sizeof state;
+  state.fMask = MIIM_STATE;
+  GetMenuItemInfoW(plain, 0, TRUE, &state);
+  EXPECT_TRUE(state.fState & MF_GRAYED) << "a greyed item's command stays greyed";
+  EXPECT_EQ(Text(host.PlugInMenu(), static_cast<uint32_t>(GetMenuItemCount(host.PlugInMenu()) - 1)), u"Stride 6.10 Wide")
+      << "only the item of exactly that text";
+  EXPECT_EQ(CreatePlugInSubmenu(host.Window(), u"Capo", u"Capo", u"Capo", uint8_t{0}), nullptr) << "no such item";
+}
+
+TEST_F(HostMenu, ItemsAreRenamedByTheirTextsPrefix) {
+  const UINT first = Add(u"Staff Set 1 - Strings");
+  Add(u"Staff Set 2");
+  HMENU sets = CreatePopupMenu();
+  AppendMenuW(sets, MF_STRING, 900, KivWide(u"Staff Set 1"));
+  AppendMenuW(sets, MF_STRING, 901, KivWide(u"Other"));
+  AppendMenuW(host.PlugInMenu(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sets), KivWide(u"Staff Set 1 sets"));
+
+  EXPECT_EQ(RenameMenuItemsByPrefix(host.PlugInMenu(), u"Staff Set 1", u"Woodwinds", u"Other"), sets)
+      << "only the submenu holds the required item";
+  EXPECT_EQ(Text(sets, 0), u"Woodwinds");
+  EXPECT_EQ(GetMenuItemID(sets, 0), 900u) << "the command keeps its id";
+  const KivMenuPosition kept = FindMenuItemById(host.PlugInMenu(), first);
+  ASSERT_TRUE(kept.Found());
+  EXPECT_EQ(Text(kept.menu, kept.position), u"Staff Set 1 - Strings");
+
+  EXPECT_EQ(RenameMenuItemsByPrefix(host.PlugInMenu(), u"Staff Set 1", u"Brass", nullptr), host.PlugInMenu());
+  const KivMenuPosition renamed = FindMenuItemById(host.PlugInMenu(), first);
+  EXPECT_EQ(Text(renamed.menu, renamed.position), u"Brass") << "a prefix is enough";
+  EXPECT_TRUE(FindMenuItemByText(host.PlugInMenu(), u"Staff Set 2", KivMenuTextMatch::kEquals).Found());
+  EXPECT_TRUE(FindMenuItemByText(host.PlugInMenu(), u"Woodwinds", KivMenuTextMatch::kEquals).Found())
+      << "the submenu's item no longer has the prefix";
+  EXPECT_EQ(RenameMenuItemsByPrefix(host.PlugInMenu(), u"Nothing", u"x", nullptr), nullptr);
 }
 
 }  // namespace

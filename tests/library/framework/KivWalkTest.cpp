@@ -130,3 +130,35 @@ TEST_F(KivWalkTest, AWalkThatDoesNotStartVisitsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes what the document driver hands each document's walk.
+class DriverArguments : public Walker {
+ public:
+  uint16_t ProcessDocument(EREGION*, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag, int16_t layerFlag,
+                           int16_t firstMeasure, uint32_t markerMask, uint16_t skipMultimeasureRests,
+                           uint16_t*) override {
+    arguments = std::to_string(mode) + " " + std::to_string(staffFlag) + " " + std::to_string(measureFlag) + " " +
+                std::to_string(layerFlag) + " " + std::to_string(firstMeasure) + " " + std::to_string(markerMask) +
+                " " + std::to_string(skipMultimeasureRests);
+    return 1;
+  }
+  std::string arguments;
+};
+
+TEST_F(KivWalkTest, EachFormOfTheDocumentDriverHandsTheWalkItsArguments) {
+  EREGION whole = standin::WholeDocumentRegion(doc);
+  DriverArguments driver;
+  driver.SetRegion(nullptr, &whole);
+  EXPECT_EQ(driver.ProcessAllOpenDocuments(0, 1, 3), 1);
+  EXPECT_EQ(driver.arguments, "0 1 1 0 3 0 0") << "a walk mode, the progress flag and a first measure";
+  EXPECT_EQ(driver.ProcessAllOpenDocuments(4, 0, -1), 1);
+  EXPECT_EQ(driver.arguments, "4 0 1 0 -1 0 0");
+  EXPECT_EQ(driver.ProcessAllOpenDocuments(), 1);
+  EXPECT_EQ(driver.arguments, "4 0 0 0 -1 3856 0") << "the fixed form";
+  EXPECT_EQ(driver.ProcessAllOpenDocuments(2, int16_t{0}), 1);
+  EXPECT_EQ(driver.arguments, "2 1 1 0 -1 0 0");
+}
+
+}  // namespace

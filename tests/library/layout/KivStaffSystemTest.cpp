@@ -86,3 +86,21 @@ TEST_F(KivStaffSystemTest, ThePageCountIsTheLastPageThatCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KivStaffSystemTest, ASystemsMeasuresAreUnfrozen) {
+  standin::Document& doc = standin::Score().Staves(1).Measures(10).Build(host);
+  for (int16_t measure : {1, 3, 4, 5})
+    standin::WriteRecord(doc.Records(), standin::Tag("MFto"), {measure, -1, 0},
+                         EDTFreezeMeasures{static_cast<int16_t>(measure + 1), 1, {}});
+  EXPECT_EQ(KivStaffSystem(uint16_t{1}).UnfreezeMeasures(), 1);
+  for (int16_t measure : {1, 3, 4})
+    EXPECT_EQ(doc.Records().Find(standin::Tag("MFto"), {measure, -1, 0}), nullptr) << measure;
+  EXPECT_NE(doc.Records().Find(standin::Tag("MFto"), {5, -1, 0}), nullptr) << "the next system's";
+  KivStaffSystem none(uint16_t{1});
+  none.Record().firstMeasure = 0;
+  EXPECT_EQ(none.UnfreezeMeasures(), 0) << "a system without a first measure";
+}
+
+}  // namespace

@@ -17,6 +17,20 @@ namespace {
 
 using kivtest::PartsTest;
 
+// Group `id` over the horns (staves 2 and 3) named by a text block over a range of measures, the group of
+// their multi-staff instrument 1.
+void PutHornsGroup(standin::Document& doc, int16_t id, uint16_t name, int16_t start, int16_t end) {
+  EDTGroupSpec group{};
+  group.firstStaff = 2;
+  group.lastStaff = 3;
+  group.fullName = name;
+  group.startMeasure = start;
+  group.endMeasure = end;
+  standin::WriteRecord(doc.Records(), standin::Tag("GNDS"), {0, id, 0}, group);
+  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
+  standin::WriteRecord(doc.Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+}
+
 TEST_F(PartsTest, AVirtualStaffLoadsAndNamesButIsNeverWritten) {
   KivStaff staff(2, 5, 512);
   ASSERT_EQ(staff.IsLoaded(), 1);
@@ -109,24 +123,44 @@ TEST_F(PartsTest, NamesLoadCommitAndGoWithTheStaff) {
 TEST_F(PartsTest, AStaffOfAMultiStaffInstrumentIsNamedByItsGroup) {
   standin::PutText(*doc, 20, 20, u"^font(Arial)Horns in F");
   standin::PutText(*doc, 21, 21, u"Horns in Eb");
-  EDTGroupSpec group{};
-  group.firstStaff = 2;
-  group.lastStaff = 3;
-  group.fullName = 20;
-  group.startMeasure = 1;
-  group.endMeasure = 12;
-  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 1, 0}, group);
-  group.fullName = 21;
-  group.startMeasure = 13;
-  group.endMeasure = kGroupToTheEnd;
-  standin::WriteRecord(doc->Records(), standin::Tag("GNDS"), {0, 2, 0}, group);
-  EDTMultiStaffInstGroup instrument{{2, 3, 0}, 1, {}};
-  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, instrument);
+  PutHornsGroup(*doc, 1, 20, 1, 12);
+  PutHornsGroup(*doc, 2, 21, 13, kGroupToTheEnd);
 
   EXPECT_EQ(std::u16string(KivStaff(3, 0, 0).DisplayName().Text()), u"Horns in F") << "without the font command";
   EXPECT_EQ(std::u16string(KivStaff(3, 20, 0).DisplayName().Text()), u"Horns in Eb")
       << "at measure 20 the named group over the instrument's staves that covers it";
   EXPECT_EQ(std::u16string(KivStaff(1, 20, 0).DisplayName().Text()), u"Flute");
+}
+
+TEST_F(PartsTest, AListNamesAGroupsStaffByBothNames) {
+  standin::PutText(*doc, 20, 20, u"^font(Arial)Horns in F");
+  PutHornsGroup(*doc, 1, 20, 1, kGroupToTheEnd);
+
+  const auto listName = [](uint16_t staff, int16_t measure = 0) {
+    KivStaff record(staff, measure, 0);
+    KivVarStringUtf16 name;
+    return std::u16string(record.ListName(name).Text());
+  };
+  const auto groupOrStaff = [](uint16_t staff) {
+    KivStaff record(staff, 0, 0);
+    KivVarStringUtf16 name;
+    bool isGroup = false;
+    record.GroupOrStaffName(name, isGroup);
+    return std::u16string(name.Text()) + (isGroup ? u" (group)" : u"");
+  };
+  EXPECT_EQ(groupOrStaff(3), u"Horns in F (group)");
+  EXPECT_EQ(groupOrStaff(1), u"Flute");
+  EXPECT_EQ(listName(3), u"Horns in F [Horn]");
+  EXPECT_EQ(listName(3, 5), u"Horns in F [Horn]") << "taken at a measure: the group over it";
+  EXPECT_EQ(listName(1), u"Flute");
+
+  KivStaff horn(2);
+  ASSERT_EQ(horn.Load(), 1);
+  const auto block = static_cast<int16_t>(horn.Record().fullName);
+  standin::PutText(*doc, block, block, u"[Horn 1]");
+  EXPECT_EQ(listName(2), u"Horns in F [Horn 1]") << "no second pair of brackets";
+  standin::PutText(*doc, 20, 20, u"^font(Arial)");
+  EXPECT_EQ(listName(2), u"[Horn 1]") << "a group without a name";
 }
 
 TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsNamesAndItsFontByName) {

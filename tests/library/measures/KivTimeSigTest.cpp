@@ -79,6 +79,41 @@ TEST_F(KivTimeSigTest, BeatsAndTheirLengths) {
   EXPECT_EQ(groups.GroupTotal(-1), 0);
 }
 
+TEST_F(KivTimeSigTest, TheShortestBeatOfEachKindOfSignature) {
+  standin::Document& doc = standin::Score()
+                               .Measures(6)
+                               .Time(1, 6, 8)
+                               .CompositeTime(2, "3+2/4")
+                               .CompositeTime(3, "3+2/8+1/4")
+                               .Build(host);
+  // Measure 4: a composite denominator alone, groups of 768 and 1024; measure 5: both lists without a group
+  // start.
+  standin::PutChain(doc, standin::tags::kCompositeDurations, 7, {512, 1, 256, 0, 1024, 1});
+  standin::PutChain(doc, standin::tags::kCompositeBeats, 8, {3, 0, 0, 2, 0, 0});
+  standin::PutChain(doc, standin::tags::kCompositeDurations, 9, {512, 0});
+  const auto composite = [&](int16_t measure, uint16_t beats, uint16_t duration, uint16_t flags) {
+    auto record = *standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::Tag("SMOS"), {measure, -1, 0});
+    record.beats = beats;
+    record.beatDuration = duration;
+    record.flags12 |= flags;
+    standin::WriteRecord(doc.Records(), standin::Tag("SMOS"), {measure, -1, 0}, record);
+  };
+  composite(4, 2, 7, KivTimeSig::kCompositeDuration);
+  composite(5, 8, 9, kBoth);
+
+  EXPECT_EQ(Of(1).MinBeatLength(), 512);
+  EXPECT_EQ(Of(2).MinBeatLength(), 2 * 1024) << "the numerator's smallest count times the beat";
+  EXPECT_EQ(Of(3).MinBeatLength(), 1024) << "2 eighths, and 1 quarter";
+  EXPECT_EQ(Of(4).MinBeatLength(), 768) << "the smallest group total";
+  EXPECT_EQ(PendingText(), "");
+  EXPECT_EQ(Of(5).MinBeatLength(), 0);
+  EXPECT_EQ(PendingText(), "Internal Application Error at KivTimeSig::MinBeatLength->No Chains Found");
+  KivException::DiscardPending();
+  const KivTimeSig missing{40, 1024, KivTimeSig::kCompositeBeats};
+  EXPECT_EQ(missing.MinBeatLength(), 0);
+  EXPECT_NE(PendingText().find("Unable to load Enigma Data. EXTAG is 'otTU'"), std::string::npos) << PendingText();
+}
+
 TEST_F(KivTimeSigTest, ListsEndAtTheirFirstElementWithoutValueAndMustLoad) {
   standin::Document& doc = standin::Score().Measures(1).Build(host);
   standin::PutChain(doc, standin::tags::kCompositeBeats, 3, {3, 0, 1, 2, 0, 0, 0, 0, 0, 4, 0, 0});

@@ -179,6 +179,22 @@ TEST_F(DialogWindows, ControlsAskTheDialogForTheirColoursWhenTheyArePainted) {
       << "changed controls are painted again; a disabled edit is painted as a static";
 }
 
+TEST_F(DialogWindows, SystemColoursAndTheColoursOfAText) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  EXPECT_NE(face, nullptr);
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face) << "one brush per system colour";
+  EXPECT_TRUE(DeleteObject(face));
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face) << "which no program deletes";
+
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(SetTextColor(dc, RGB(204, 0, 0)), RGB(0, 0, 0)) << "black at first";
+  EXPECT_EQ(SetTextColor(dc, RGB(0, 0, 255)), RGB(204, 0, 0));
+  EXPECT_EQ(SetBkColor(dc, GetSysColor(COLOR_BTNFACE)), RGB(255, 255, 255)) << "white at first";
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID) << "a context released";
+}
+
 TEST_F(DialogWindows, ClosingPostsCancelUnlessTheCancelButtonIsDisabled) {
   HWND dialog = Create();
   SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -1,0 +1,63 @@
+// The layers of a staff's measure as the current view shows them: the first that holds music, and whether
+// the measure counts as empty for spacing under its staff styles' notation.
+#include "library/base/KivFx.h"
+#include "library/entries/KivEntryMetrics.h"
+#include "library/entries/KivTGFPtr.h"
+#include "library/measures/KivGfhold.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivPartVoicing.h"
+#include "library/measures/KivStaff.h"
+
+namespace {
+
+constexpr uint32_t kToTheEnd = 0x7FFFFFFF;  // a staff-style range that runs to the end of the measure
+
+}  // namespace
+
+int16_t KivStaff::FirstShownLayer(const KivMeas& measure, uint16_t staff) {
+  const auto number = static_cast<int16_t>(measure.Cmper1());
+  KivGfhold holder(static_cast<int16_t>(staff), number, 0);
+  if (!holder.Load()) return 0;
+  const bool voiced = StaffUsesPartVoicing(staff) != 0;
+  for (int16_t layer = 0; layer < holder.LayerCount(); ++layer) {
+    if (holder.LayerFrame(layer) == 0 || !FX_GetShowLayer(static_cast<uint16_t>(layer))) continue;
+    const KivTGFPtr frame(staff, static_cast<uint16_t>(number), static_cast<uint16_t>(layer));
+    for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+      const EXENTRY* entry = frame.EntryRecord(i);
+      if (entry->flags & kEntryIgnored) continue;
+      if (voiced && (entry->flags & kEntryNote)) {
+        // The notes the part shows of the entry (none when the host drew nothing of it).
+        const KivEntryMetrics metrics(frame.EntryAt(i), KivEntryMetrics::kQuiet);
+        if (!metrics.IsLoaded() || metrics.NoteCount() == 0) continue;
+      }
+      return static_cast<int16_t>(layer + 1);
+    }
+  }
+  return 0;
+}
+
+uint16_t KivStaff::CheckNotationStyleAt(const KivMeas& measure, uint16_t staff) {
+  const auto number = static_cast<int16_t>(measure.Cmper1());
+  bool allSix = true;
+  for (uint32_t position = 0;;) {
+    const KivStaff range(staff, number, position);
+    if (!range.IsLoaded()) break;
+    const EDTStaffSpec2014& r = range.Record();
+    const uint16_t style = r.notation & kStaffNotationStyle;
+    if (style == 1 || style == 3) return 0;
+    if (allSix && style != 6) {
+      allSix = false;
+    } else if (allSix && (r.notation & kStaffOtherLayersShown)) {
+      const int16_t own = static_cast<int16_t>((r.notation >> 4) & 0x0F);
+      KivGfhold holder(static_cast<int16_t>(staff), number, 0);
+      if (holder.Load())
+        for (int16_t layer = 0; layer < holder.LayerCount() && allSix; ++layer)
+          if (layer != own && holder.LayerFrame(layer) != 0) allSix = false;
+    }
+    // The walk ends with the range that runs to the end of the measure (or one that doesn't move on).
+    if (r.styleRangeEnd >= kToTheEnd || r.styleRangeEnd < position) break;
+    position = r.styleRangeEnd + 1;
+  }
+  if (allSix) return 1;
+  return FirstShownLayer(measure, staff) == 0 ? 1 : 0;
+}
