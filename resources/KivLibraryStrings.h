@@ -83,6 +83,11 @@
 #define IDS_KIV_ALL_LAYERS 20075
 #define IDS_KIV_LAYER 20092
 
+/* The words of a region's description (DescribeSourceRegion) */
+#define IDS_KIV_REGION_STAVES_SELECTED 20093
+#define IDS_KIV_REGION_OPTIMIZED_SYSTEM 20094
+#define IDS_KIV_REGION_STAFF_SET 20095
+
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096
 #define IDS_KIV_POSITION_BEAT 20097

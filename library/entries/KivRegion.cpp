@@ -362,3 +362,10 @@ uint16_t KivRegion::CommitMeasureItem(KivMeasOther& item) {
   KivException::Raise(KivDeleteEDataFailed("KivRegion::CommitMeasureItem", item.Tag()));
   return 0;
 }
+
+uint16_t RebeamRegion(const KivRegion& region) {
+  KivRegion copy(region);
+  KivCurrentDocument current(copy.DocumentId());
+  EREGION record = copy.Record();
+  return FX_RebeamRegion(&record, 0);
+}

@@ -98,7 +98,7 @@ void Kiv::ResetDontShowAgain() {
     if (prompt) VLFX_DeleteSettings(kAlertPrefix, static_cast<int16_t>(prompt), kKivDontShowAgainSection);
 }
 
-void Kiv::DeleteWindowPosition(uint16_t) {}
+void Kiv::OnDeleteSavedSetting(uint16_t) {}
 void Kiv::OnCopyToSavedSetting(uint16_t) {}
 void Kiv::LoadConfig() {}
 void Kiv::SaveConfig() {}

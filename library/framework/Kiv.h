@@ -58,8 +58,10 @@ class Kiv {
   virtual void* ConfigData() = 0;
   // 7. Deletes the remembered answers of the questions the plug-in asks (20003 and its scope prompts).
   virtual void ResetDontShowAgain();
-  // 8. Deletes the window position of a saved setting's window (a modeless plug-in's; nothing here).
-  virtual void DeleteWindowPosition(uint16_t keyOffset);
+  // 8. Called for each saved setting that the Save Settings dialog removed (its serial, which is also the key
+  // offset of what is kept for it): a plug-in deletes what it keeps per saved setting (a modeless plug-in its
+  // window position); nothing here.
+  virtual void OnDeleteSavedSetting(uint16_t serial);
   // 9. Called when the settings are stored as a new saved setting (its serial).
   virtual void OnCopyToSavedSetting(uint16_t serial);
   // 10. The plug-in's display name.

@@ -484,7 +484,7 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
   for (int32_t j = count + 1; j <= storedCount_; ++j)
     VLFX_DeleteSettings(kRecordPrefix, static_cast<int16_t>(base + j), kKivSavedSettingsSection);
   for (std::size_t k = 1; k <= stored_.size(); ++k)
-    if (goesTo[k] == 0) plugIn_->DeleteWindowPosition(stored_[k - 1]->Header().positionKeyOffset);
+    if (goesTo[k] == 0) plugIn_->OnDeleteSavedSetting(stored_[k - 1]->Header().positionKeyOffset);
   KivSetSavedSettingsRestartNeeded();
   return 1;
 }

@@ -43,7 +43,7 @@ class Owner : public Kiv {
     copied.push_back(serial);
     if (onCopy) onCopy();
   }
-  void DeleteWindowPosition(uint16_t serial) override { deleted.push_back(serial); }
+  void OnDeleteSavedSetting(uint16_t serial) override { deleted.push_back(serial); }
 
   uint8_t block[4] = {7, 7, 7, 7};
   std::vector<uint16_t> copied, deleted;
@@ -276,6 +276,35 @@ TEST_F(KivSaveSettingsDlgTest, AWindowKeepsWritingToItsSettingWhenAnotherRenumbe
   EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7"}));
   ASSERT_FALSE(host.Alerts().empty());
   EXPECT_NE(host.Alerts().back().text.find(u"Can't find specified saved setting."), std::u16string::npos);
+}
+
+TEST_F(KivSaveSettingsDlgTest, AddNamesOnDeleteAllRemovesThisPlugInsSettingsAndNoOtherPlugIns) {
+  Put(1, Record("Apple", 4, 1));
+  Put(2, Record("Warble/Saved Setting 3", 6, 2));
+  // Another plug-in's saved settings in the same section.
+  const std::string ferry1 = "VLSC20501", ferry2 = "VLSC20502";
+  standin::win::RegistrySetValue(kSection, ferry1, Record("Apple", 1, 9));
+  standin::win::RegistrySetValue(kSection, ferry2, Record("Pear", 2, 9));
+  Run([](DialogUser& d) {
+    EXPECT_EQ(d.Items(kList), (std::vector<std::u16string>{u"Apple", u"Warble/Saved Setting 1",
+                                                           u"Warble/Saved Setting 3"}));
+    d.Press(kAdd);
+    d.Press(kAdd);
+    EXPECT_EQ(d.Items(kList),
+              (std::vector<std::u16string>{u"Apple", u"Warble/Saved Setting 1", u"Warble/Saved Setting 2",
+                                           u"Warble/Saved Setting 3", u"Warble/Saved Setting 4"}))
+        << "the numbers go on, and one whose name is taken is passed over";
+    EXPECT_EQ(d.Text(kName), u"Warble/Saved Setting 4");
+    d.Press(kDeleteAll);
+  });
+  EXPECT_TRUE(dialog->Accepted());
+  EXPECT_TRUE(Records().empty());
+  std::vector<uint16_t> deleted = owner.deleted;
+  std::sort(deleted.begin(), deleted.end());
+  EXPECT_EQ(deleted, (std::vector<uint16_t>{4, 6}));
+  EXPECT_TRUE(owner.copied.empty());
+  EXPECT_EQ(standin::win::RegistryValue(kSection, ferry1), Record("Apple", 1, 9));
+  EXPECT_EQ(standin::win::RegistryValue(kSection, ferry2), Record("Pear", 2, 9));
 }
 
 }  // namespace

@@ -112,6 +112,28 @@ TEST_F(KivMeasSignatures, ACompositeSignatureIsReadOnceForAllItsBeats) {
   EXPECT_EQ(PendingText(), "");
 }
 
+TEST_F(KivMeasSignatures, APositionInAStaffsOwnTime) {
+  // Measure 1 in 4/4 (4096), staff 2 in 3/4 of its own (3072); measure 2 alike on both.
+  const standin::Document& doc = standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 1, 3, 4).Build(host);
+  const KivMeas first(1), second(2);
+  const struct {
+    const KivMeas& measure;
+    uint16_t staff;
+    int32_t position, scaled;
+  } cases[] = {
+      {first, 2, 2048, 1536}, {first, 2, 1, 1},           {first, 2, 2, 2},
+      {first, 2, 0x7FFFFFFF, 0x7FFFFFFF},                  // the end of the measure stays the end
+      {first, 2, 0x7FFF0000, 0x5FFF4000},                  // no overflow on the way
+      {first, 1, 2048, 2048}, {second, 2, 2048, 2048},     // equal durations
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.measure.ScaleToStaffTime(c.position, c.staff), c.scaled) << c.staff << "/" << c.position;
+  // A measure the document doesn't have: the position as it is.
+  KivMeas missing(9, false);
+  missing.SetDocumentId(doc.Id());
+  EXPECT_EQ(missing.ScaleToStaffTime(2048, 2), 2048);
+}
+
 TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {
   standin::Document& doc =
       standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 1, 3, 4).Build(host);

@@ -714,6 +714,25 @@ TEST_F(CapoTest, TheSaveSettingsButtonStoresTheWindowsSettings) {
   EXPECT_EQ(Field(standin::win::RegistryValue(kSavedSettings, "VLSC22201").value(), 160 + 2), 3);
 }
 
+TEST_F(CapoTest, NoToTheRestartQuestionKeepsTheSaveSettingsDialogOpenAndItAsksAgain) {
+  standin::Score().Music(1, 1, "4:c4").Build(host);
+  DialogUser window = OpenWindow();
+  host.TheUser().OnDialog(kSaveSettings, [](DialogUser& d) {
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "the Save Settings dialog stays open";
+    d.Press(IDCANCEL);
+  });
+  host.TheUser().OnDialog(20001, [](DialogUser& d) {
+    d.Tick(4);          // "Do not show again."
+    d.Press(IDCANCEL);  // No
+  });
+  window.Press(kSaveSettingsButton);
+  EXPECT_FALSE(standin::win::RegistryValue(kSavedSettings, "VLSC22201")) << "nothing written";
+  EXPECT_FALSE(standin::win::RegistryValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20003"))
+      << "the question comes again";
+  window.Press(IDCANCEL);
+}
+
 TEST_F(CapoTest, AKivhostRunOnTheFixtureChoosesTheWindowsControlsFromAScript) {
   const std::string out = testing::TempDir() + "capo-run.json";
   const std::string command = std::string(KIV_BUILD_DIR) + "/standin/app/kivhost run " +
