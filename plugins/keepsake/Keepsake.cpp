@@ -50,8 +50,8 @@ void Keepsake::ResetDontShowAgain() {
     VLFX_DeleteSettings(kAlertPrefix, alert, kKivDontShowAgainSection);
 }
 
-void Keepsake::DeleteWindowPosition(uint16_t serial) {
-  KivModeless::DeleteWindowPosition(serial);
+void Keepsake::OnDeleteSavedSetting(uint16_t serial) {
+  KivModeless::OnDeleteSavedSetting(serial);
   for (int16_t item = 0; item < kItemCount; ++item) DeletePrefItemFromCfg(item, serial);
 }
 

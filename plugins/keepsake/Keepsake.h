@@ -280,7 +280,7 @@ class Keepsake : public KivModeless {
   // The answers of 20003, the scope prompts and alerts 20202 and 20206.
   void ResetDontShowAgain() override;
   // A saved setting that goes: its window position and every stored item of its slot.
-  void DeleteWindowPosition(uint16_t serial) override;
+  void OnDeleteSavedSetting(uint16_t serial) override;
   // The settings stored as a new saved setting: the stored items of the slot in use go with them.
   void OnCopyToSavedSetting(uint16_t serial) override;
   const char16_t* Name() override;
