@@ -76,7 +76,7 @@
    range of a whole number (20092 to 20095 are the region texts' and the layers') */
 #define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
 #define IDS_KIV_FIELD_TAKES_NUMBER 20091
-#define IDS_KIV_FIELD_TAKES_MEASURE 20088
+#define IDS_KIV_FIELD_TAKES_MEASURE 20078
 #define IDS_KIV_FIELD_UNNAMED 20089
 
 /* Layers by name (KivLayer::DisplayName) and the pop-up item of every layer (KivPopupLayerList) */

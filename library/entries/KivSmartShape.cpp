@@ -98,10 +98,12 @@ uint16_t KivSmartShape::AsOne(Write write) {
   const int16_t assignedStart = assignedStart_;
   const int16_t assignedEnd = assignedEnd_;
   const uint16_t directionChanged = directionChanged_;
+  std::set<int16_t> linked = linked_;  // the measures it knows links in, as the document has them again
   if (KivRecordUndo::AsOne(*this, write)) return 1;
   assignedStart_ = assignedStart;
   assignedEnd_ = assignedEnd;
   directionChanged_ = directionChanged;
+  linked_ = std::move(linked);
   return 0;
 }
 
