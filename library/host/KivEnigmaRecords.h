@@ -49,10 +49,10 @@ struct EDTMetatoolStandard {
   uint8_t reserved4[8];
 };
 static_assert(sizeof(EDTMetatoolStandard) == 12);
-// Two time specifications of three words each: beats (or a composite numerator list, flag 0x80), beat
-// duration (or a composite denominator list, flag 0x40), flags (as EDTTimeSpec).
+// Two time signatures of three words each: beats (or a composite numerator list, flag 0x80), beat
+// duration (or a composite denominator list, flag 0x40), flags (as EDTTimeSignature).
 struct EDTTimeSigMetatool {
-  uint16_t specs[2][3];
+  uint16_t signatures[2][3];
 };
 static_assert(sizeof(EDTTimeSigMetatool) == 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);

@@ -204,12 +204,12 @@ static_assert(sizeof(ECompositeTimeLower) == 4);
 // A time signature as a metatool keeps it: beats, or with kMeasureCompositeBeats in its flags the id of a
 // composite numerator ("UTto"); the beat duration, or with kMeasureCompositeDuration the id of a composite
 // denominator ("LTto"); the flags.
-struct EDTTimeSpec {
+struct EDTTimeSignature {
   uint16_t beats;
   uint16_t beatDuration;
   uint16_t flags;
 };
-static_assert(sizeof(EDTTimeSpec) == 6);
+static_assert(sizeof(EDTTimeSignature) == 6);
 
 // Text blocks and shapes. A text block ("XTOS") names its raw text (a record of UTF-16 code units under a
 // tag 0x7478xxxx, keyed by the text number alone) and its frame shape. A shape ("DSOS") is a record of

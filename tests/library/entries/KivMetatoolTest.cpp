@@ -258,12 +258,12 @@ TEST_F(KivMetatoolTest, TimeSignaturesCarryTheirCompositeLists) {
   ASSERT_EQ(Paste<KivTimeSigMetatool>(image, 2), 1);
   KivTimeSigMetatool pasted(2);
   ASSERT_EQ(pasted.Load(), 1);
-  const EDTTimeSpec first = pasted.Spec(0);
+  const EDTTimeSignature first = pasted.Signature(0);
   EXPECT_EQ(first.flags, KivTimeSig::kCompositeBeats);
   EXPECT_NE(first.beats, 1) << "a new list";
   EXPECT_EQ(kivtest::Stored(target, kNumerator, {static_cast<int16_t>(first.beats), 0}),
             kivtest::Stored(source, kNumerator, {4, 0}));
-  EXPECT_EQ(pasted.Spec(1).beats, 6);
+  EXPECT_EQ(pasted.Signature(1).beats, 6);
 
   // Across documents the two compare by their lists.
   host.SetCurrentDocument(source.Id());

@@ -323,10 +323,10 @@ void AddInstrumentNames(standin::Document& doc) {
 
 void AddTimeSignatureMetatools(standin::Document& doc) {
   EDTTimeSigMetatool time{};
-  time.specs[0][0] = 3;
-  time.specs[0][1] = 1024;
-  time.specs[1][0] = 3;
-  time.specs[1][1] = 1024;
+  time.signatures[0][0] = 3;
+  time.signatures[0][1] = 1024;
+  time.signatures[1][0] = 3;
+  time.signatures[1][1] = 1024;
   standin::WriteRecord(doc.Records(), Tag("t&to"), {7, -1, 0}, time);
 }
 
