@@ -18,6 +18,9 @@
 //                   line across 3 measures on the last staff every 16
 //   Braid           Braid's merge run without its window (Shift): layer 2 into layer 1 on even runs, layer 1
 //                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
+//   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
+//                   first note of each staff measure (runs last: the grace notes stay), then Close
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -35,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchMemory.h"
@@ -46,6 +50,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
+#include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
@@ -188,6 +193,20 @@ std::function<void(const EREGION&)> BraidMerges() {
   };
 }
 
+// Hiatus's Create with the rests of earlier runs deleted first, numbers drawn by the host: every measure
+// stack of the region tested for what breaks a rest (its music on every staff, signatures, expressions).
+std::function<void(const EREGION&)> HiatusCreate() {
+  const auto command = PlugInCommand("plugins/hiatus/hiatus.fxt", 1, false);
+  return [command](const EREGION& region) {
+    const uint16_t words[26] = {52, 216, 28, 2, 9, 72, 0, 0, 0, 0, 36, 36, static_cast<uint16_t>(-36),
+                                1,  72,  1,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", record);
+    command(region);
+  };
+}
+
 // Contour's window on the region: the shapes collected and the first shown, then Close. The shapes are put
 // into the score before its first run (no command before it reads them).
 std::function<void(const EREGION&)> ContourWindow() {
@@ -216,6 +235,45 @@ std::function<void(const EREGION&)> ContourWindow() {
   };
 }
 
+// Warble from its window: the region selected, the menu item chosen, OK after the window's first tick, then
+// Close (which stores the links). Before its first run a quarter grace note is put before the first note of
+// each staff measure's first layer (a copy of it), so that every run converts a grace note a frame.
+std::function<void(const EREGION&)> WarbleFromItsWindow() {
+  const auto command = PlugInCommand("plugins/warble/warble.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static bool furnished = false;
+    if (!furnished) {
+      furnished = true;
+      // The user agreed to the store's category for good.
+      standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20054",
+                                     {1, 0, 1, 0});
+      std::vector<std::pair<standin::FrameKey, std::vector<EXENTRY>>> graced;
+      for (const auto& [key, frame] : score->Frames().All()) {
+        if (key.layer != 0) continue;
+        std::vector<EXENTRY> entries = frame.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          if (!(entries[i].flags & kEntryNote)) continue;
+          EXENTRY grace = entries[i];
+          grace.entryNumber = 0;
+          grace.flags |= kEntryGrace;
+          grace.duration = 1024;
+          grace.actualDuration = 0;
+          entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(i), grace);
+          break;
+        }
+        graced.emplace_back(key, std::move(entries));
+      }
+      for (auto& [key, entries] : graced)
+        score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
+    }
+    command(region);
+    host->Pump(100);
+    constexpr uint16_t kWindow = 22100;
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -230,8 +288,10 @@ const std::vector<Command>& Commands() {
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
+      {"Hiatus Create", HiatusCreate()},
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
+      {"Warble", WarbleFromItsWindow()},
   };
   return commands;
 }

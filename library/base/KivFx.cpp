@@ -224,6 +224,18 @@ void FX_KillTimer(HWND dialog, uint16_t timer) {
   KivCallHostVoid(KIV_HOST(FX_KillTimer), dialog, timer);
 }
 
+uint16_t GetSelectedRegion(EREGION* selection) {
+  uint64_t unused = 0;
+  EREGION whole{};
+  return FX_GetCurERegions(&unused, selection, &whole);
+}
+
+void GetDocumentRegion(EREGION* wholeDocument) {
+  uint64_t unused = 0;
+  EREGION selection{};
+  FX_GetCurERegions(&unused, &selection, wholeDocument);
+}
+
 EREGION GetCurrentERegion() {
   uint64_t unused = 0;
   EREGION selection{};
@@ -232,10 +244,8 @@ EREGION GetCurrentERegion() {
 }
 
 EREGION GetWholeDocumentERegion() {
-  uint64_t unused = 0;
-  EREGION selection{};
   EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
+  GetDocumentRegion(&whole);
   return whole;
 }
 

@@ -143,6 +143,11 @@ void FX_ShowHideDlgItem(HWND dialog, uint32_t control, uint16_t show);
 void FX_SetTimer(HWND dialog, uint16_t timer, uint32_t milliseconds);
 void FX_KillTimer(HWND dialog, uint16_t timer);
 
+// The current document's selection into the record: nonzero when the host reports one (0 also when the host
+// lacks the function); the record is then the selection.
+uint16_t GetSelectedRegion(EREGION* selection);
+// The whole-document region of the current document into the record, as the host fills it.
+void GetDocumentRegion(EREGION* wholeDocument);
 // The current selection when the host reports one, else the whole-document region that the host filled.
 EREGION GetCurrentERegion();
 // The whole-document region of the current document, as the host fills it.

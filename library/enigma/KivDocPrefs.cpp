@@ -6,6 +6,7 @@
 #include "library/base/KivModule.h"
 #include "library/enigma/KivDoc.h"
 #include "library/enigma/KivMiscDocPrefs.h"
+#include "library/enigma/KivMiscPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivRecordWrappers.h"
 
@@ -14,10 +15,8 @@ namespace {
 // The pseudo-preference words read here: the clef changes' size, and the beam flags.
 constexpr std::size_t kClefChangeWord = 5;
 constexpr std::size_t kBeamFlagsWord = 6;
-// The miscellaneous preferences' option that shows only the active layer, and the host version from which
-// the preferences have their present tag.
+// The miscellaneous preferences' option that shows only the active layer.
 constexpr std::size_t kActiveLayerOnlyOffset = 8;
-constexpr uint32_t kMiscPrefsVersion = 0x1B400000;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ uint16_t KivDoc::BeamPrefsFlag() const {
 }
 
 uint32_t KivDoc::MiscPrefsTag() {
-  return KivModule::HostVersion() < kMiscPrefsVersion ? KivTag("MO\2O") : KivMiscPrefsBase::kTag;
+  return KivMiscPrefs::HostTag();
 }
 
 uint16_t KivDoc::ShowActiveLayerOnlyOption() const {
