@@ -17,8 +17,9 @@ uint16_t TallyRangeDlg::OnInitializeWindow(HWND window) {
   for (KivEditNumber* edit : {&fromMeasureEdit_, &toMeasureEdit_}) edit->SetRange(1, INT16_MAX);
   fromMeasure_ = config.fromMeasure;
   toMeasure_ = config.toMeasure;
-  fromMeasureEdit_.Initialize(window, fromMeasure_, 1);
-  toMeasureEdit_.Initialize(window, toMeasure_, 1);
+  // No measure stored yet: the boxes show the first measure (a box must always name a measure).
+  fromMeasureEdit_.Initialize(window, std::max<int32_t>(fromMeasure_, 1), 1);
+  toMeasureEdit_.Initialize(window, std::max<int32_t>(toMeasure_, 1), 1);
   choice_.Initialize(window, std::clamp<int32_t>(config.regionChoice, 0, 2), 1);
   fromId_ = config.fromId != 0 ? config.fromId : int16_t{1};
   toId_ = config.toId != 0 ? config.toId : Tally::LastRegionNumber();

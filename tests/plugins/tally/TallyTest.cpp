@@ -413,6 +413,27 @@ TEST_F(TallyTest, ModifyRangeWithAnEmptyFirstNumberKeepsEachRegionsNumbers) {
   EXPECT_EQ(Numbers(doc, 5, 5), "#1");
 }
 
+TEST_F(TallyTest, TheUndoTextNamesTheModeAndTheRegionsTypedInTheRangeDialog) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  for (int16_t n = 1; n <= 6; ++n) standin::PutNumberRegion(doc, n, n, static_cast<int16_t>(n + 1));
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Modify Range");
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    EXPECT_EQ(d.Text(kRangeFromId), u"1") << "no ids stored: the first region";
+    EXPECT_EQ(d.Text(kRangeToId), u"6") << "and the last";
+    d.Type(kRangeFromId, "3");
+    EXPECT_TRUE(d.IsTicked(kRangeFrom)) << "typing an id chooses From";
+    d.Type(kRangeToId, "5");
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  EXPECT_EQ(window.Text(kRegionText), u"id 3 thru 5");
+  window.Type(kSuffix, u".");
+  window.Press(IDOK);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tally/Modify Range 3-5"});
+  EXPECT_EQ(Numbers(doc, 2, 6), "1 1. 1. 1. 1") << "regions 3 to 5 only";
+}
+
 TEST_F(TallyTest, WithoutRegionsOrSelectionGoChangesNothing) {
   standin::Document& doc = standin::Score().Measures(4).Build(host);
   DialogUser window = OpenWindow();
