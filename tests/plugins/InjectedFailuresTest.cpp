@@ -41,9 +41,10 @@ struct Command {
   bool shift;
   const char* registry = nullptr;  // tests/fixtures/registry/: the settings it runs with
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
+  const char* label = nullptr;  // tells apart two runs of one item that differ only in their settings
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300): its timer ticks, then Go with the stored settings, and
+// A plug-in's window (Capo's 22200, Tether's 20300, Tally's 20100): its timer ticks, then Go with the stored settings, and
 // Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
@@ -73,6 +74,10 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
+      // Create or Extend with the window's defaults: a new region over the selection.
+      {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
+      // Shift Range by one measure over every region, the numbers shifted too.
+      {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
   };
 }
 
@@ -97,7 +102,8 @@ const std::set<std::string> kSkippingFailures = {"FX_LoadTGF", "FX_LoadEData", "
 
 std::string Name(const Command& command) {
   return std::string(command.module) + " item " + std::to_string(command.item) +
-         (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "");
+         (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "") +
+         (command.label ? std::string(" ") + command.label : std::string());
 }
 
 // How a command shows in the test list.
@@ -247,6 +253,7 @@ std::string TestName(const testing::TestParamInfo<Command>& info) {
   std::string name = std::string(info.param.module) + "_item" + std::to_string(info.param.item);
   if (info.param.shift) name += "_shift";
   if (info.param.user) name += "_window";
+  if (info.param.label) name += std::string("_") + info.param.label;
   return name;
 }
 
