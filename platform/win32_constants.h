@@ -385,6 +385,9 @@
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
+#define COLOR_BTNFACE 15
+#define CLR_INVALID 0xFFFFFFFF
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define DEFAULT_GUI_FONT 17
 #define FW_NORMAL 400
 #define FW_BOLD 700

@@ -62,6 +62,7 @@ KIV_DECLARE_HANDLE(HBITMAP);
 #undef KIV_DECLARE_HANDLE
 typedef HINSTANCE HMODULE;
 typedef HANDLE HGDIOBJ;  // as on Windows, any GDI handle converts to it
+typedef DWORD COLORREF;
 typedef HANDLE HGLOBAL;
 typedef HKEY* PHKEY;
 typedef ULONG REGSAM;

@@ -3,10 +3,47 @@
 #ifndef KIV_LIBRARY_STRINGS_H
 #define KIV_LIBRARY_STRINGS_H
 
-/* Lyric kinds */
-#define IDS_KIV_LYRIC_VERSE 20
-#define IDS_KIV_LYRIC_CHORUS 21
-#define IDS_KIV_LYRIC_SECTION 22
+/* Lyric kinds (above the low ids, which the plug-ins' own string tables use: Keepsake's group names are 1 to
+   58) */
+#define IDS_KIV_LYRIC_VERSE 20086
+#define IDS_KIV_LYRIC_CHORUS 20087
+#define IDS_KIV_LYRIC_SECTION 20088
+
+/* A list of smart shapes (KivShapePopupList): a shape attached to notes, the pieces of a shape that crosses
+   staff systems, and the kinds of shapes (by type; "Shape Type %d" for a type without a name) */
+#define IDS_KIV_SHAPE_LEFT_PIECE 21932
+#define IDS_KIV_SHAPE_RIGHT_PIECE 21933
+#define IDS_KIV_SHAPE_MIDDLE_PIECE 21934
+#define IDS_KIV_SHAPE_NOTE_ATTACHED 21935
+#define IDS_KIV_SHAPE_TYPE_NUMBER 21936
+#define IDS_KIV_SHAPE_SLUR 21950
+#define IDS_KIV_SHAPE_DASHED_CURVE 21951
+#define IDS_KIV_SHAPE_DECRESCENDO 21952
+#define IDS_KIV_SHAPE_CRESCENDO 21953
+#define IDS_KIV_SHAPE_TRILL 21954
+#define IDS_KIV_SHAPE_TRILL_EXTENSION 21955
+#define IDS_KIV_SHAPE_OCTAVE 21956
+#define IDS_KIV_SHAPE_TWO_OCTAVES 21957
+#define IDS_KIV_SHAPE_DOUBLE_BRACKET 21958
+#define IDS_KIV_SHAPE_DASHED_DOUBLE_BRACKET 21959
+#define IDS_KIV_SHAPE_BRACKET 21960
+#define IDS_KIV_SHAPE_DASHED_BRACKET 21961
+#define IDS_KIV_SHAPE_LINE 21962
+#define IDS_KIV_SHAPE_DASHED_LINE 21963
+#define IDS_KIV_SHAPE_GLISSANDO 21964
+#define IDS_KIV_SHAPE_BEND_HAT 21965
+#define IDS_KIV_SHAPE_GUITAR_BEND 21966
+#define IDS_KIV_SHAPE_TAB_SLIDE 21967
+#define IDS_KIV_SHAPE_CUSTOM_LINE 21968
+#define IDS_KIV_SHAPE_LYRIC_HYPHEN 21969
+#define IDS_KIV_SHAPE_WORD_EXTENSION 21970
+#define IDS_KIV_SHAPE_SLUR_OVER 21971
+#define IDS_KIV_SHAPE_SLUR_UNDER 21972
+#define IDS_KIV_SHAPE_DASHED_CURVE_OVER 21973
+#define IDS_KIV_SHAPE_DASHED_CURVE_UNDER 21974
+#define IDS_KIV_SHAPE_DASHED_SLUR 21975
+#define IDS_KIV_SHAPE_DASHED_SLUR_OVER 21976
+#define IDS_KIV_SHAPE_DASHED_SLUR_UNDER 21977
 
 /* Alert buttons and the library's questions and messages */
 #define IDS_KIV_YES 20001
@@ -36,11 +73,20 @@
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
 
 /* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name, and the
-   range of a whole number */
+   range of a whole number (20092 to 20095 are the region texts' and the layers') */
 #define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
 #define IDS_KIV_FIELD_TAKES_NUMBER 20091
-#define IDS_KIV_FIELD_TAKES_MEASURE 20092
-#define IDS_KIV_FIELD_UNNAMED 20093
+#define IDS_KIV_FIELD_TAKES_MEASURE 20078
+#define IDS_KIV_FIELD_UNNAMED 20089
+
+/* Layers by name (KivLayer::DisplayName) and the pop-up item of every layer (KivPopupLayerList) */
+#define IDS_KIV_ALL_LAYERS 20075
+#define IDS_KIV_LAYER 20092
+
+/* The words of a region's description (DescribeSourceRegion) */
+#define IDS_KIV_REGION_STAVES_SELECTED 20093
+#define IDS_KIV_REGION_OPTIMIZED_SYSTEM 20094
+#define IDS_KIV_REGION_STAFF_SET 20095
 
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096

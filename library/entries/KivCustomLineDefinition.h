@@ -33,10 +33,15 @@ class KivCustomLineDefinition : public KivCustomLineDefinitionBase {
                                         int32_t size) override;
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
+  // Stored as an item (a metatool's, the smart-shape options' lines), the definition goes as its image, with
+  // what it names, so that it is made again whole in another document.
+  uint16_t UsesSerializedImage() const override { return 1; }
 
   // The shape number of a cap (0 for a cap that is not a shape).
   uint16_t StartCapShape() const;
   uint16_t EndCapShape() const;
   // The font of a line drawn with a character (0 for other styles).
   uint16_t LineFont() const;
+  // The definition's flags (the word at offset 28); bit 0 keeps the line level.
+  uint16_t Flags() const { return Record().word28; }
 };

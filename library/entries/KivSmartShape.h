@@ -21,12 +21,16 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "library/entries/KivCenterShape.h"
 #include "library/entries/KivEntryRecordWrappers.h"
 
 class KivEnigmaCache;
 class KivRegion;
+class KivStaffSystem;
+
+class KivRecordUndo;
 
 class KivSmartShape : public KivSmartShapeBase {
  public:
@@ -53,12 +57,19 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t Load() override;
   uint16_t LoadNext() override;
   uint16_t LoadRecordOnly() override { return KivSmartShapeBase::Load(); }
+  // Reads the shape again from its document, as Load (the endpoint mode and the middle piece stay).
+  uint16_t Reload() {
+    SetLoaded(0);
+    return Load();
+  }
   // Endpoint mode 3: commits the current centre shape, nothing else. Otherwise writes the record (in the
   // score, or in the current part), carries a change of direction into the other views, and with the score
   // current writes the links and centre shapes of the shape's measures (moving them when the measures
   // changed since the last load or commit). An emptied shape is deleted with its links instead.
   uint16_t Commit() override;
   // Removes the links and centre shapes (with the score current), then the record.
+  // Commit and Delete write as one: a refused write takes back every write before it (in every view), the
+  // shape is left as before the call, and the answer is 0 with the error pending.
   uint16_t Delete() override;
   // With the score current: removes the links, deletes and creates the record again, writes the links and
   // the centre shapes as loaded again, and for a shape attached to entries its marks on the two entries.
@@ -93,11 +104,12 @@ class KivSmartShape : public KivSmartShapeBase {
   // Writes a link in every measure from the start to the end measure (and the measure's bit that says it
   // has smart shapes), and a centre shape where the link names one or the measure lies inside the shape;
   // with useStoredCenters a new centre shape keeps the number of the one loaded with the shape.
-  uint16_t AssignToMeasures(uint16_t useStoredCenters);
+  // With an undo given, every write goes into it.
+  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr);
   // Removes the links and centre shapes of the measures last written: all of them, or those outside the
   // shape's measures (the links of its end measures then lose their centre shapes). A measure left without
   // links loses its bit. "Original measures are zero." when none were written.
-  uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly);
+  uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo = nullptr);
   // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
   uint16_t LoadCenterShapes();
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
@@ -141,6 +153,13 @@ class KivSmartShape : public KivSmartShapeBase {
   // Stores an end's position given on the measure's time line (nothing for shapes attached to entries).
   void SetStartPosToStaffTime(int32_t position);
   void SetEndPosToStaffTime(int32_t position);
+  // Stores an end's position given in the staff's own time (nothing for shapes attached to entries).
+  void SetStartPosFromStaffTime(int32_t position);
+  void SetEndPosFromStaffTime(int32_t position);
+  // An end's position in the staff's own time: for shapes attached to entries the entry's elapsed time in
+  // its frame (the start: 0 without an entry; the end: the end of the measure on staff 0).
+  int32_t GetStartPosForStaff() const;
+  int32_t GetEndPosForStaff() const;
   // The shape's length in EDU, in the shape's document.
   int32_t SpanEDU() const;
 
@@ -163,12 +182,70 @@ class KivSmartShape : public KivSmartShapeBase {
   // The attachment code the host gives an end of a shape attached to notes by default (0 for others).
   uint16_t StartAttachFlags() const { return AttachFlags(true); }
   uint16_t EndAttachFlags() const { return AttachFlags(false); }
-  // Alternative start and end y of an end not adjusted, while the override flag is set.
+  // Alternative start and end y of an end not adjusted, while the override flag is set: the default
+  // offsets' y values (ComputeDefaultOffsets sets them with their x values and the flag).
   void SetYOverrides(uint16_t startY, uint16_t endY, uint16_t on) {
-    startYOverride_ = startY;
-    endYOverride_ = endY;
-    overrideFlag_ = on;
+    defaults_.startDy = static_cast<int16_t>(startY);
+    defaults_.endDy = static_cast<int16_t>(endY);
+    defaults_.computed = on;
   }
+
+  // The middle piece that begins in a system strictly inside the shape's span: the system's first measure
+  // must lie after the start measure and its last before the end measure, and the shape's link there must
+  // name a centre shape ("No center shape in system %d", "No center shape record for measure %d": 29999);
+  // the centre shape is loaded (29998 when it can't be) and the endpoint mode becomes 3. On failure nothing
+  // changes.
+  void SetMiddlePart(const KivStaffSystem& system);
+  // The system of the middle piece last set (SetMiddlePart).
+  uint16_t MiddleSystem() const { return middleSystem_; }
+  // Whether the shape's start and end lie in different staff systems of the current view (0 when the start
+  // measure's system can't be loaded; 29998 when the end measure's can't).
+  uint16_t SpansStaffSystems() const;
+  // Whether the two ends may stand at different heights: always for shapes attached to entries, the lyric
+  // shapes and slurs and curves; never for octave lines and trills, nor for a custom line whose definition
+  // keeps it level (bit 0 of its flags); otherwise unless flag bit 10 keeps the ends level.
+  uint16_t CanSlant() const;
+  // Moves the addressed piece up (or down) by delta, both ends, keeping what the other pieces hold.
+  void ShiftVertical(int16_t delta);
+  // Makes a new shape of the type: the type, and for the slurs below and above (0, 1) a shape attached to
+  // measures whose two ends are placed as the host places a new one (flags 0x20008201, both ends' flag words
+  // 0x4000).
+  void InitializeForType(int16_t type);
+
+  // The offsets the host gives an end attached to an entry (or to one of its notes: noteId not 0) by
+  // attachment kind (0-7, 12, 13), from where the host drew the entry and the shape's end at it. 0 (dx and
+  // dy untouched) for a shape not attached to notes, a rest, metrics the host doesn't give (or gives with a
+  // scale of 0 or less), another kind, a note the metrics don't list, or an end the metrics don't show.
+  uint16_t DefaultEndpointOffset(const KivEntryPtr& entry, uint16_t noteId, uint16_t kind, int16_t& dx,
+                                 int16_t& dy) const;
+  // Computes both ends' default offsets once (DefaultsComputed), for a whole shape attached to notes on
+  // one system (not a bend, not flag bit 28, not a lyric shape); otherwise, or when either end has none, the
+  // four offsets are 0 and not computed.
+  void ComputeDefaultOffsets();
+  // Unless both ends are adjusted: ComputeDefaultOffsets; with write, computed offsets are written into the
+  // addressed piece with the ends' default flag words, as the host would place them.
+  void ApplyDefaultOffsets(uint16_t write);
+  uint16_t DefaultsComputed() const { return defaults_.computed; }
+  int16_t DefaultStartDx() const { return defaults_.startDx; }
+  int16_t DefaultStartDy() const { return defaults_.startDy; }
+  int16_t DefaultEndDx() const { return defaults_.endDx; }
+  int16_t DefaultEndDy() const { return defaults_.endDy; }
+  // The flag word of an end placed by default: its attachment code, the direction bits and the in-use bit.
+  uint16_t DefaultStartFlags() const {
+    return static_cast<uint16_t>(StartAttachFlags() | DirectionBits() | kShapeAdjustInUse);
+  }
+  uint16_t DefaultEndFlags() const {
+    return static_cast<uint16_t>(EndAttachFlags() | DirectionBits() | kShapeAdjustInUse);
+  }
+  // Stores the y of the addressed piece's start: in the start adjustment (the first piece's end keeping its
+  // place), the end break adjustment (relative to the end) or the middle record (taken into use).
+  void StoreStartY(int16_t y);
+  // The y of the addressed piece's end, as it would be drawn (a default offset of an end not adjusted).
+  int16_t EndYForSegment() const;
+  // The x of the addressed piece's start and end likewise: the start and end adjustments (or an end's
+  // default offset), the break adjustments, or the middle record (0 while it is not in use).
+  int16_t StartXForSegment() const;
+  int16_t EndXForSegment() const;
 
   // The state the record protocol keeps.
   int16_t AssignedStartMeasure() const { return assignedStart_; }
@@ -181,8 +258,14 @@ class KivSmartShape : public KivSmartShapeBase {
  private:
   // Writes the record by the plain rule (create, save, or delete when empty) in the current view.
   uint16_t CommitRecord() { return KivSmartShapeBase::Commit(); }
-  // Carries a change of direction into the versions of the shape in the other views.
-  uint16_t CommitDirectionInViews(int16_t currentPart);
+  // Carries a change of direction into the versions of the shape in the other views (writes kept in the
+  // undo when there is one).
+  uint16_t CommitDirectionInViews(int16_t currentPart, KivRecordUndo* undo = nullptr);
+  // The writes of a commit, kept in the undo.
+  uint16_t CommitKept(KivRecordUndo& undo);
+  // Runs writes with an undo of their own: a refusal takes them back and leaves the shape as before.
+  template <typename Write>
+  uint16_t AsOne(Write write);
   // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.
   uint32_t DirectionFromEntries() const;
   // A stored position of an end on the measure's time line, and back.
@@ -199,15 +282,29 @@ class KivSmartShape : public KivSmartShapeBase {
   // A y of the middle piece; a record taken into use starts at x 0.
   void SetCentreY(EDTSmartShapeAdjust& centre, int16_t y) const;
   int16_t EndYOfShape() const;
+  // Staff time and the measure's time line, by the durations of the measure on staff 0 and on the staff
+  // (rescaled only when they differ, neither is 0 or less and the value is not 0).
+  int32_t StaffToGlobal(int32_t value, int16_t measure, int16_t staff) const;
+  int32_t GlobalToStaff(int32_t value, int16_t measure, int16_t staff) const;
 
   int16_t assignedStart_ = 0;
   int16_t assignedEnd_ = 0;
   uint32_t endpointMode_ = kWholeShape;
   KivCenterShape center_;
   mutable uint32_t cachedDirection_ = 0;
-  uint16_t startYOverride_ = 0;
-  uint16_t endYOverride_ = 0;
-  uint16_t overrideFlag_ = 0;
+  // The default offsets of the two ends (ComputeDefaultOffsets), valid while computed is set.
+  struct DefaultOffsets {
+    int16_t startDx = 0;
+    int16_t startDy = 0;
+    int16_t endDx = 0;
+    int16_t endDy = 0;
+    uint16_t computed = 0;
+  };
+  DefaultOffsets defaults_;
+  uint16_t middleSystem_ = 0;
   uint16_t directionChanged_ = 0;
   std::map<int16_t, KivCenterShape> centers_;
+  // The measures whose link was read at the last load or written since: a link that can't be found there
+  // again can't be read (the host failed), which is an error, not a missing link.
+  std::set<int16_t> linked_;
 };

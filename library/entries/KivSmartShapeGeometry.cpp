@@ -95,7 +95,7 @@ uint16_t KivSmartShape::IsAdjusted(bool start) const {
 }
 
 int16_t KivSmartShape::EndYOfShape() const {
-  return !EndIsAdjusted() && overrideFlag_ ? static_cast<int16_t>(endYOverride_) : Record().endAdjust.y;
+  return !EndIsAdjusted() && defaults_.computed ? defaults_.endDy : Record().endAdjust.y;
 }
 
 int16_t KivSmartShape::StartYForSegment() const {
@@ -106,8 +106,7 @@ int16_t KivSmartShape::StartYForSegment() const {
     case kMiddlePiece:
       return InUse(center_.StartAdjust()) ? center_.StartAdjust().y : shape.startAdjust.y;
     default:
-      return !StartIsAdjusted() && overrideFlag_ ? static_cast<int16_t>(startYOverride_)
-                                                 : shape.startAdjust.y;
+      return !StartIsAdjusted() && defaults_.computed ? defaults_.startDy : shape.startAdjust.y;
   }
 }
 
@@ -164,25 +163,76 @@ void KivSmartShape::SetStartYForSegment(int16_t y) {
   shape.endBreak.y = Y(y - before);
 }
 
-void KivSmartShape::SetEndpointOffsets(int16_t startX, int16_t startY, int16_t endX, int16_t endY) {
-  const int32_t base = VerticalBase();
-  const int16_t start = Y(startY + base);
+void KivSmartShape::StoreStartY(int16_t y) {
   EDTSmartShape& shape = Record();
-  SetStartXForSegment(startX);
   switch (endpointMode_) {
     case kWholeShape:
-      shape.startAdjust.y = start;
+      shape.startAdjust.y = y;
       break;
     case kFirstPiece:
-      if (InUse(shape.startBreak)) shape.startBreak.y = Y(shape.startBreak.y + shape.startAdjust.y - start);
-      shape.startAdjust.y = start;
+      // The first piece's end stays where it is.
+      if (InUse(shape.startBreak)) shape.startBreak.y = Y(shape.startBreak.y + shape.startAdjust.y - y);
+      shape.startAdjust.y = y;
       break;
     case kLastPiece:
-      SetStartYForSegment(start);
+      SetStartYForSegment(y);
       break;
     default:
-      SetCentreY(center_.StartAdjust(), start);
+      SetCentreY(center_.StartAdjust(), y);
   }
+}
+
+int16_t KivSmartShape::EndYForSegment() const {
+  switch (endpointMode_) {
+    case kFirstPiece:
+      return Y(StartYForSegment() + Record().startBreak.y);
+    case kMiddlePiece:
+      return InUse(center_.EndAdjust()) ? center_.EndAdjust().y : Record().endAdjust.y;
+    default:
+      return EndYOfShape();
+  }
+}
+
+int16_t KivSmartShape::StartXForSegment() const {
+  switch (endpointMode_) {
+    case kLastPiece:
+      return Record().endBreak.x;
+    case kMiddlePiece:
+      return InUse(center_.StartAdjust()) ? center_.StartAdjust().x : int16_t{0};
+    default:
+      return StartIsAdjusted() || !defaults_.computed ? Record().startAdjust.x : defaults_.startDx;
+  }
+}
+
+int16_t KivSmartShape::EndXForSegment() const {
+  switch (endpointMode_) {
+    case kFirstPiece:
+      return Record().startBreak.x;
+    case kMiddlePiece:
+      return InUse(center_.EndAdjust()) ? center_.EndAdjust().x : int16_t{0};
+    default:
+      return EndIsAdjusted() || !defaults_.computed ? Record().endAdjust.x : defaults_.endDx;
+  }
+}
+
+void KivSmartShape::ShiftVertical(int16_t delta) {
+  StoreStartY(Y(StartYForSegment() + delta));
+  const int16_t oldEnd = EndYForSegment();
+  const int16_t newEnd = Y(oldEnd + delta);
+  if (endpointMode_ == kFirstPiece || endpointMode_ == kMiddlePiece) {
+    SetEndYForSegment(newEnd);
+    return;
+  }
+  // The last piece's start (relative to the end) stays where it is.
+  EDTSmartShape& shape = Record();
+  if (InUse(shape.endBreak)) shape.endBreak.y = Y(shape.endBreak.y + oldEnd - newEnd);
+  shape.endAdjust.y = newEnd;
+}
+
+void KivSmartShape::SetEndpointOffsets(int16_t startX, int16_t startY, int16_t endX, int16_t endY) {
+  const int32_t base = VerticalBase();
+  SetStartXForSegment(startX);
+  StoreStartY(Y(startY + base));
   SetEndXForSegment(endX);
   SetEndYForSegment(Y(endY + base));
 }

@@ -19,30 +19,41 @@ bool KeepsStaffTime() {
 }
 
 // (denominator / 2 + value × numerator) / denominator, truncated toward zero, with a 64-bit product (a long
-// measure would overflow 32 bits and turn the sign).
+// measure would overflow 32 bits and turn the sign), kept within 32 bits.
 int32_t Rescale(int64_t value, int32_t numerator, int32_t denominator) {
-  return static_cast<int32_t>((denominator / 2 + value * numerator) / denominator);
+  const int64_t scaled = (denominator / 2 + value * numerator) / denominator;
+  return static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
+
+int32_t KivSmartShape::StaffToGlobal(int32_t value, int16_t measure, int16_t staff) const {
+  if (value == 0) return value;
+  const int32_t global = GetMeasureDuration(static_cast<uint16_t>(measure), 0);
+  const int32_t own = GetMeasureDuration(static_cast<uint16_t>(measure), static_cast<uint16_t>(staff));
+  if (global == own || global <= 0 || own <= 0) return value;
+  return Rescale(value, global, own);
+}
+
+int32_t KivSmartShape::GlobalToStaff(int32_t value, int16_t measure, int16_t staff) const {
+  if (value == 0) return value;
+  const int32_t global = GetMeasureDuration(static_cast<uint16_t>(measure), 0);
+  const int32_t own = GetMeasureDuration(static_cast<uint16_t>(measure), static_cast<uint16_t>(staff));
+  if (global == own || global <= 0 || own <= 0) return value;
+  return Rescale(value, own, global);
+}
 
 int32_t KivSmartShape::StoredToMeasureTime(uint32_t stored, int16_t measure, int16_t staff) const {
   const auto value = static_cast<int32_t>(stored);
   if (!KeepsStaffTime() || value == 0) return value;
   const KivMeas record(measure);
   if (!record.IsLoaded()) return value;
-  const int32_t global = GetMeasureDuration(static_cast<uint16_t>(measure), 0);
-  const int32_t own = GetMeasureDuration(static_cast<uint16_t>(measure), static_cast<uint16_t>(staff));
-  if (global == own || own <= 0) return value;
-  return Rescale(value, global, own);
+  return StaffToGlobal(value, measure, staff);
 }
 
 uint32_t KivSmartShape::MeasureToStoredTime(int32_t position, int16_t measure, int16_t staff) const {
-  if (!KeepsStaffTime() || position == 0) return static_cast<uint32_t>(position);
-  const int32_t global = GetMeasureDuration(static_cast<uint16_t>(measure), 0);
-  const int32_t own = GetMeasureDuration(static_cast<uint16_t>(measure), static_cast<uint16_t>(staff));
-  if (global == own || global <= 0) return static_cast<uint32_t>(position);
-  return static_cast<uint32_t>(Rescale(position, own, global));
+  if (!KeepsStaffTime()) return static_cast<uint32_t>(position);
+  return static_cast<uint32_t>(GlobalToStaff(position, measure, staff));
 }
 
 int32_t KivSmartShape::GetStartPosFromStaffTime() const {
@@ -71,6 +82,50 @@ void KivSmartShape::SetStartPosToStaffTime(int32_t position) {
 void KivSmartShape::SetEndPosToStaffTime(int32_t position) {
   if (IsEntryAttached()) return;
   Record().end = MeasureToStoredTime(position, Record().endMeasure, Record().endStaff);
+}
+
+void KivSmartShape::SetStartPosFromStaffTime(int32_t position) {
+  if (IsEntryAttached()) return;
+  if (KeepsStaffTime()) {
+    Record().start = static_cast<uint32_t>(position);
+    return;
+  }
+  const KivMeas record(Record().startMeasure);
+  Record().start = static_cast<uint32_t>(StaffToGlobal(position, Record().startMeasure, Record().startStaff));
+}
+
+void KivSmartShape::SetEndPosFromStaffTime(int32_t position) {
+  if (IsEntryAttached()) return;
+  if (KeepsStaffTime()) {
+    Record().end = static_cast<uint32_t>(position);
+    return;
+  }
+  const KivMeas record(Record().endMeasure);
+  Record().end = static_cast<uint32_t>(StaffToGlobal(position, Record().endMeasure, Record().endStaff));
+}
+
+int32_t KivSmartShape::GetStartPosForStaff() const {
+  if (IsEntryAttached()) {
+    const KivEntryPtr entry = StartEntry();
+    return entry.IsEmpty() ? 0 : static_cast<int32_t>(entry.Entry()->elapsed);
+  }
+  const auto stored = static_cast<int32_t>(Record().start);
+  if (KeepsStaffTime()) return stored;
+  const KivMeas record(Record().startMeasure);
+  return GlobalToStaff(stored, Record().startMeasure, Record().startStaff);
+}
+
+int32_t KivSmartShape::GetEndPosForStaff() const {
+  if (IsEntryAttached()) {
+    const KivEntryPtr entry = EndEntry();
+    if (!entry.IsEmpty()) return static_cast<int32_t>(entry.Entry()->elapsed);
+    KivCurrentDocument document(DocumentId());
+    return GetMeasureDuration(static_cast<uint16_t>(Record().endMeasure), 0);
+  }
+  const auto stored = static_cast<int32_t>(Record().end);
+  if (KeepsStaffTime()) return stored;
+  const KivMeas record(Record().endMeasure);
+  return GlobalToStaff(stored, Record().endMeasure, Record().endStaff);
 }
 
 int32_t KivSmartShape::SpanEDU() const {

@@ -15,13 +15,16 @@ uint32_t KivEditTimeEDU::Mode() {
 }
 
 int32_t KivEditTimeEDU::GetControlValue() {
+  // What the box shows as a number; none (the host can't read it): the position last stored.
+  double shown = 0;
+  if (!FX_GetDlgItemUser(dialog_, controlId_, 1, &shown)) return stored_;
   switch (Mode()) {
     case kEdu:
-      return KivEditNumber::GetControlValue();
+      return KivTruncateToInt32(shown);
     case kBeats: {
-      const double beat = GetUserUnitsValue();
+      const double beat = shown;
       KivMeas measure(static_cast<int16_t>(measure_), false);
-      if (!measure.Load()) return 0;
+      if (!measure.Load()) return stored_;
       KivTimeSig signature;
       measure.TimeSig(static_cast<int16_t>(staff_), signature);
       if (!signature.IsComposite()) return KivRoundToInt32((beat - 1.0) * signature.beatDuration);
@@ -47,9 +50,14 @@ void KivEditTimeEDU::SetControlValue(int32_t edu) {
       KivEditNumber::SetControlValue(edu);
       break;
     case kBeats: {
+      // Without its measure the position has no beat: the box is left empty (and reads as the position
+      // stored).
       KivMeas measure(static_cast<int16_t>(measure_), false);
-      const double beat = measure.Load() ? measure.BeatFromPosition(edu, static_cast<int16_t>(staff_)) : 0;
-      SetUserUnitsValue(beat);
+      if (!measure.Load()) {
+        FX_SetDlgString_UTF16(dialog_, controlId_, u"");
+        break;
+      }
+      SetUserUnitsValue(measure.BeatFromPosition(edu, static_cast<int16_t>(staff_)));
       break;
     }
     default:

@@ -1,6 +1,8 @@
 // KivEditTimeEDU: an edit of a position or duration in EDU, shown as beats (mode 1: beat 1 is the start of
 // the measure, "2.5" the middle of the second beat) in the time signature of a measure on a staff, or as EDU
-// (mode 2). The mode is the control's own, or the 1-based choice of a linked pop-up ("Beat", "EDU").
+// (mode 2). The mode is the control's own, or the 1-based choice of a linked pop-up ("Beat", "EDU"). A box
+// whose number the host can't read (no number typed, or the host failing) reads as the position last stored;
+// so does a position in beats whose measure can't be read, which shows as an empty box.
 #pragma once
 
 #include "library/framework/KivEditNumber.h"

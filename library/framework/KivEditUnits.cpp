@@ -11,10 +11,10 @@ namespace {
 // Flag 0: the host converts between EVPU and the user's unit.
 constexpr uint16_t kInEvpu = 0;
 
-double ReadEvpu(HWND dialog, uint16_t control) {
-  double evpu = 0;
-  FX_GetDlgItemUser(dialog, control, kInEvpu, &evpu);
-  return evpu;
+// The distance in EVPU; false when the host can't read the box's number.
+bool ReadEvpu(HWND dialog, uint16_t control, double* evpu) {
+  *evpu = 0;
+  return FX_GetDlgItemUser(dialog, control, kInEvpu, evpu) != 0;
 }
 
 // Whether the box holds a distance: a number whose value (scaled to the kept unit) a 32-bit number holds.
@@ -28,15 +28,26 @@ bool HoldsDistance(HWND dialog, uint16_t control, double scale) {
 }  // namespace
 
 int32_t KivEditEVPUUnits::GetControlValue() {
-  return KivRoundToInt32(ReadEvpu(dialog_, controlId_));
+  double evpu = 0;
+  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu) : stored_;
 }
 
 void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
   FX_SetDlgItemUser(dialog_, controlId_, kInEvpu, static_cast<double>(evpu));
 }
 
+int32_t KivEditEVPUUnitsNegative::GetControlValue() {
+  const int32_t shown = KivEditEVPUUnits::GetControlValue();
+  return shown == INT32_MIN ? INT32_MAX : -shown;
+}
+
+void KivEditEVPUUnitsNegative::SetControlValue(int32_t evpu) {
+  KivEditEVPUUnits::SetControlValue(evpu == INT32_MIN ? INT32_MAX : -evpu);
+}
+
 int32_t KivEditEFIXUnits::GetControlValue() {
-  return KivRoundToInt32(ReadEvpu(dialog_, controlId_) * kEfixPerEvpu);
+  double evpu = 0;
+  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu * kEfixPerEvpu) : stored_;
 }
 
 void KivEditEFIXUnits::SetControlValue(int32_t efix) {
@@ -44,7 +55,9 @@ void KivEditEFIXUnits::SetControlValue(int32_t efix) {
 }
 
 bool KivEditEVPUUnits::TakesTypedValue() {
-  return Item() && HoldsDistance(dialog_, controlId_, 1);
+  if (!Item() || !HoldsDistance(dialog_, controlId_, 1)) return false;
+  const int32_t value = GetControlValue();
+  return value >= Lowest() && value <= Highest();
 }
 
 uint32_t KivEditEVPUUnits::RefusalStringId() const {

@@ -1,11 +1,12 @@
 // KivStaffSystem: a staff system ("SSOS", cmper1 the system number from 1) of the view current at its
-// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own margins and its own list of
-// staves (the staff list whose id is the system number). Beside finding the system of a measure, it copies
-// system layouts between views and keeps them in memory to put them back.
+// construction (the part view that it keeps): a run of measures [first measure, end measure) with its own
+// margins and its own list of staves (the staff list whose id is the system number). Beside finding the
+// system of a measure, it copies system layouts between views and keeps them in memory to put them back.
 #pragma once
 
 #include <cstdint>
 
+#include "library/base/KivVarStringUtf16.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystemCachedDocInfo.h"
@@ -41,11 +42,18 @@ class KivStaffSystem : public KivStaffSystemBase {
   // update, no error).
   static uint16_t SystemHolding(int32_t measure);
 
+  // Whether two staves or more of the system's staff list, each taken at the measure, are shown in the
+  // current view (KivStaff::IsShownInCurrentView); the walk stops at the second.
+  bool HasSeveralShownStaves(int16_t measure) const;
+  // The system's measures as the host numbers them: "first - last" (FormatMeasureRangeText).
+  KivVarStringUtf16 MeasureRangeText() const;
+
   // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
   void SyncEnductionFlag();
   // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records
   // of the following systems that now lie inside it (those that begin up to the new end).
-  void SetMeasureCount(uint16_t count);
+  // 0, with the error pending, when a freeze record can't be deleted.
+  uint16_t SetMeasureCount(uint16_t count);
   // Copies the layout of the source system onto this one (not its measure range; with `keepMargins` not its
   // margins either) and commits it, then its staff list from the source's view (DuplicateThisView with the
   // option). The same system of the same view: nothing to do. False with an error pending on failure.
@@ -61,8 +69,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   // Puts cached layouts back, from cached system `from` on, onto the systems from `targetFirst` on (below
   // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's
   // staff list is rewritten from the cache. Stops quietly where the target runs out of systems.
-  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from, int16_t targetFirst,
-                                    int16_t count);
+  static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
+                                    int16_t targetFirst, int16_t count);
 
  private:
   void LoadOrRaise();
@@ -71,3 +79,10 @@ class KivStaffSystem : public KivStaffSystemBase {
 
   KivPartView view_;
 };
+
+// The room of a measure range's text, in UTF-16 units with its terminating 0.
+constexpr uint32_t kMeasureRangeUnits = 4096;
+// Two measures as the host numbers them (MeasureNumberString), joined by " - " (also when they are the
+// same), into a buffer of kMeasureRangeUnits units: a longer text is cut and terminated. Answers the
+// buffer.
+char16_t* FormatMeasureRangeText(uint16_t first, uint16_t last, char16_t* buffer);

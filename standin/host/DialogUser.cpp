@@ -327,6 +327,11 @@ LRESULT DialogUser::Background(int32_t control) const {
   return item ? platform::ControlBackground(item) : 0;
 }
 
+COLORREF DialogUser::TextColor(int32_t control) const {
+  HWND item = Item(control);
+  return item ? platform::ControlTextColor(item) : 0;
+}
+
 bool DialogUser::HasControl(int32_t control) const {
   return Item(control) != nullptr;
 }

@@ -67,6 +67,8 @@ class DialogUser {
   bool HasControl(int32_t control) const;
   // The brush the dialog gave the control when it was last painted (0: the default colours).
   LRESULT Background(int32_t control) const;
+  // The text colour the dialog set for the control when it was last painted (black, 0, by default).
+  COLORREF TextColor(int32_t control) const;
   std::vector<std::u16string> Items(int32_t control) const;
   int Selected(int32_t control) const;  // 0-based; -1 when nothing is selected
   int32_t Focused() const;              // the id of the control that has the focus, 0 for none

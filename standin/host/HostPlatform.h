@@ -39,6 +39,8 @@ HMODULE ModuleOf(const void* address);
 // The brush a control's dialog gave for it when it was last painted (WM_CTLCOLOR...), 0 for the default; what
 // the user sees of its colours.
 LRESULT ControlBackground(HWND control);
+// The text colour likewise (black, 0, when not known).
+COLORREF ControlTextColor(HWND control);
 
 // Sets an environment variable of the process (UTF-8), or removes it for none.
 void SetEnvironment(const char* variable, const char* value);

@@ -38,6 +38,10 @@ HMODULE ModuleOf(const void* address) {
 LRESULT ControlBackground(HWND control) {
   return win::ControlBackground(control);
 }
+
+COLORREF ControlTextColor(HWND control) {
+  return win::ControlTextColor(control);
+}
 void ResetSystem() {
   win::Reset();
 }

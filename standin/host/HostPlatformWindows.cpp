@@ -78,6 +78,10 @@ LRESULT ControlBackground(HWND) {
   return 0;
 }
 
+COLORREF ControlTextColor(HWND) {
+  return 0;
+}
+
 void ResetSystem() {}
 
 // The key's state in this thread's keyboard state, which GetKeyState reads.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,6 +22,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
+#include "standin/host/SmartShapes.h"
 #include "standin/host/Staves.h"
 #include "standin/rc/RcEncoding.h"
 
@@ -199,7 +201,8 @@ Json MeasureKeyJson(uint16_t key) {
 void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   if (time.is_array()) {
     const auto pair = time.get<std::vector<int32_t>>();
-    if (pair.size() != 2 || pair[0] < 1 || pair[0] > kMostTimeUnits || pair[1] < 1 || pair[1] > kMostTimeUnits)
+    if (pair.size() != 2 || pair[0] < 1 || pair[0] > kMostTimeUnits || pair[1] < 1 ||
+        pair[1] > kMostTimeUnits)
       throw FileError("a time signature [beats, beat duration]");
     *beats = static_cast<uint16_t>(pair[0]);
     *beatDuration = static_cast<uint16_t>(pair[1]);
@@ -208,8 +211,8 @@ void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   const std::string text = time.get<std::string>();
   int count = 0, value = 0;
   char tail = 0;
-  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 || count > kMostTimeUnits ||
-      value < 1 || value > 64 || (value & (value - 1)) != 0)
+  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 ||
+      count > kMostTimeUnits || value < 1 || value > 64 || (value & (value - 1)) != 0)
     throw FileError("a time signature \"beats/value\": \"" + text + "\"");
   *beats = static_cast<uint16_t>(count);
   *beatDuration = static_cast<uint16_t>(4096 / value);
@@ -226,6 +229,169 @@ T Bounded(const Json& value, int64_t low, int64_t high, const char* what) {
   const int64_t n = value.get<int64_t>();
   if (n < low || n > high) throw FileError(std::string(what) + " out of range");
   return static_cast<T>(n);
+}
+
+// A hexadecimal word of the file ("4200"), at most `most`.
+uint32_t HexWord(const Json& value, uint32_t most, const char* what) {
+  const std::string text = value.get<std::string>();
+  if (text.empty() || text.size() > 8 ||
+      text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    throw FileError(std::string(what) + " is not a hexadecimal word");
+  const unsigned long n = std::stoul(text, nullptr, 16);
+  if (n > most) throw FileError(std::string(what) + " out of range");
+  return static_cast<uint32_t>(n);
+}
+
+std::string HexWordText(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%X", value);
+  return text;
+}
+
+// An adjustment of a smart shape's end or piece: [x, y, "flags"].
+EDTSmartShapeAdjust ReadAdjust(const Json& value) {
+  if (!value.is_array() || value.size() != 3) throw FileError("an adjustment is [x, y, \"flags\"]");
+  return {Bounded<int16_t>(value.at(0), -32768, 32767, "an adjustment's x"),
+          Bounded<int16_t>(value.at(1), -32768, 32767, "an adjustment's y"),
+          static_cast<uint16_t>(HexWord(value.at(2), 0xFFFF, "an adjustment's flags"))};
+}
+
+Json AdjustJson(const EDTSmartShapeAdjust& adjust) {
+  return Json::array({int{adjust.x}, int{adjust.y}, HexWordText(adjust.flags)});
+}
+
+bool IsZero(const EDTSmartShapeAdjust& adjust) {
+  return adjust.x == 0 && adjust.y == 0 && adjust.flags == 0;
+}
+
+// The "smartShapes" section: each shape with its links, its centre shapes and, for a shape attached to
+// entries, the marks on its entries (PutSmartShape).
+void ReadSmartShapes(Document& document, const Json& list) {
+  for (const Json& item : list) {
+    OnlyMembers(item,
+                {"number", "type", "flags", "start", "end", "startAdjust", "startBreak", "endAdjust",
+                 "endBreak", "notes", "customLine", "centres"},
+                "a smart shape");
+    EDTSmartShape shape{};
+    const auto number = Bounded<int16_t>(item.at("number"), 1, 32767, "a smart shape's number");
+    shape.type = Bounded<int16_t>(item.at("type"), 0, 32767, "a smart shape's type");
+    if (item.contains("flags")) shape.flags = HexWord(item.at("flags"), 0xFFFFFFFF, "a smart shape's flags");
+    struct End {
+      int16_t staff;
+      int16_t measure;
+      uint32_t where;
+    };
+    auto readEnd = [](const Json& value) {
+      if (!value.is_array() || value.size() != 3)
+        throw FileError("a smart shape's end is [staff, measure, position or entry]");
+      return End{Bounded<int16_t>(value.at(0), 1, 32767, "a smart shape's staff"),
+                 Bounded<int16_t>(value.at(1), 1, 32767, "a smart shape's measure"),
+                 Bounded<uint32_t>(value.at(2), 0, 0xFFFFFFFF, "a smart shape's position")};
+    };
+    const End start = readEnd(item.at("start"));
+    const End end = readEnd(item.at("end"));
+    shape.startStaff = start.staff;
+    shape.startMeasure = start.measure;
+    shape.start = start.where;
+    shape.endStaff = end.staff;
+    shape.endMeasure = end.measure;
+    shape.end = end.where;
+    if (item.contains("startAdjust")) shape.startAdjust = ReadAdjust(item.at("startAdjust"));
+    if (item.contains("startBreak")) shape.startBreak = ReadAdjust(item.at("startBreak"));
+    if (item.contains("endAdjust")) shape.endAdjust = ReadAdjust(item.at("endAdjust"));
+    if (item.contains("endBreak")) shape.endBreak = ReadAdjust(item.at("endBreak"));
+    if (item.contains("notes")) {
+      const Json& notes = item.at("notes");
+      if (!notes.is_array() || notes.size() != 2) throw FileError("a smart shape's notes are [start, end]");
+      shape.startAttach = Bounded<uint16_t>(notes.at(0), 0, 65535, "a note id");
+      shape.endAttach = Bounded<uint16_t>(notes.at(1), 0, 65535, "a note id");
+    }
+    if (item.contains("customLine"))
+      shape.customLine = Bounded<uint16_t>(item.at("customLine"), 0, 65535, "a custom line");
+    std::map<int16_t, EDTCenterShape> centres;
+    if (item.contains("centres"))
+      for (const Json& centre : item.at("centres")) {
+        OnlyMembers(centre, {"measure", "start", "end"}, "a centre shape");
+        EDTCenterShape record{};
+        record.startAdjust = ReadAdjust(centre.at("start"));
+        record.endAdjust = ReadAdjust(centre.at("end"));
+        centres[Bounded<int16_t>(centre.at("measure"), 1, 32767, "a centre shape's measure")] = record;
+      }
+    if (document.Records().Find(tags::kSmartShape, RecordKey{number, -1, 0}))
+      throw FileError("two smart shapes numbered " + std::to_string(number));
+    try {
+      PutSmartShape(document, shape, centres, number);
+    } catch (const std::invalid_argument& e) {
+      throw FileError(e.what());
+    }
+  }
+}
+
+// Whether the "smartShapes" section can say the shape: its measures exist, and so do its entries.
+bool SayableShape(const Document& document, const RecordKey& key, const EDTSmartShape& shape) {
+  if (key.cmper1 < 1 || key.cmper2 != -1 || key.inci != 0 || shape.type < 0 || shape.startStaff < 1 ||
+      shape.endStaff < 1 || shape.startMeasure < 1 || shape.endMeasure < 1 ||
+      shape.endMeasure > MeasureCount(document))
+    return false;
+  if (!(shape.flags & (kShapeEntryAttached | kShapeEntryAttachedOther))) return true;
+  FrameKey at;
+  std::size_t index = 0;
+  return document.Frames().FindEntry(static_cast<uint16_t>(shape.startStaff),
+                                     static_cast<uint16_t>(shape.startMeasure), shape.start, &at, &index) &&
+         document.Frames().FindEntry(static_cast<uint16_t>(shape.endStaff),
+                                     static_cast<uint16_t>(shape.endMeasure), shape.end, &at, &index);
+}
+
+// The entries that the "smartShapes" section marks (their second flag word's bit 0x20 comes with the marks).
+std::set<uint32_t> EntriesMarkedBySection(const Document& document) {
+  std::set<uint32_t> marked;
+  const RecordStore& records = document.Records();
+  for (const RecordKey& key : records.Keys(tags::kSmartShape)) {
+    const auto shape = ReadRecord<EDTSmartShape>(records, tags::kSmartShape, key);
+    if (!shape || !(shape->flags & (kShapeEntryAttached | kShapeEntryAttachedOther)) ||
+        !SayableShape(document, key, *shape))
+      continue;
+    marked.insert(uint32_t{shape->start});
+    marked.insert(uint32_t{shape->end});
+  }
+  return marked;
+}
+
+Json SmartShapesJson(const Document& document) {
+  const RecordStore& records = document.Records();
+  Json list = Json::array();
+  for (const RecordKey& key : records.Keys(tags::kSmartShape)) {
+    const auto shape = ReadRecord<EDTSmartShape>(records, tags::kSmartShape, key);
+    if (!shape || !SayableShape(document, key, *shape)) continue;
+    Json item = {{"number", key.cmper1}, {"type", int{shape->type}}};
+    if (shape->flags != 0) item["flags"] = HexWordText(shape->flags);
+    // Each field read by value: the record is packed.
+    item["start"] = Json::array({int{shape->startStaff}, int{shape->startMeasure}, uint32_t{shape->start}});
+    item["end"] = Json::array({int{shape->endStaff}, int{shape->endMeasure}, uint32_t{shape->end}});
+    const std::pair<const char*, const EDTSmartShapeAdjust*> adjusts[] = {
+        {"startAdjust", &shape->startAdjust},
+        {"startBreak", &shape->startBreak},
+        {"endAdjust", &shape->endAdjust},
+        {"endBreak", &shape->endBreak}};
+    for (const auto& [name, adjust] : adjusts)
+      if (!IsZero(*adjust)) item[name] = AdjustJson(*adjust);
+    if (shape->startAttach != 0 || shape->endAttach != 0)
+      item["notes"] = Json::array({int{shape->startAttach}, int{shape->endAttach}});
+    if (shape->customLine != 0) item["customLine"] = int{shape->customLine};
+    Json centres = Json::array();
+    for (const auto& [measure, number] : SmartShapeLinks(document, static_cast<uint16_t>(key.cmper1))) {
+      if (number == 0) continue;
+      const auto centre = ReadRecord<EDTCenterShape>(records, tags::kCentreShape,
+                                                     RecordKey{key.cmper1, static_cast<int16_t>(number), 0});
+      if (centre)
+        centres.push_back({{"measure", measure},
+                           {"start", AdjustJson(centre->startAdjust)},
+                           {"end", AdjustJson(centre->endAdjust)}});
+    }
+    if (!centres.empty()) item["centres"] = centres;
+    list.push_back(item);
+  }
+  return list;
 }
 
 // Makes what the compact sections say (everything but "records", "absent" and "partRecords").
@@ -262,8 +428,8 @@ void ApplySections(Document& document, const Json& file) {
       }
       document.AddPart(number, part.is_object() ? Utf16(part.value("name", std::string())) : u"", staves);
       if (part.is_object() && part.contains("measures-per-system"))
-        document.SetMeasuresPerSystem(number, Bounded<int>(part.at("measures-per-system"), 1, 999,
-                                                           "measures per system"));
+        document.SetMeasuresPerSystem(
+            number, Bounded<int>(part.at("measures-per-system"), 1, 999, "measures per system"));
     }
   int measure = 0;
   if (file.contains("measures"))
@@ -276,7 +442,8 @@ void ApplySections(Document& document, const Json& file) {
       EDTMeasureSpec2014 record = DefaultMeasure(beats, beatDuration);
       record.key = run.contains("key") ? ReadMeasureKey(run.at("key")) : 0;
       for (int i = 0; i < count; ++i) {
-        if (++measure > kMostMeasures) throw FileError("more than " + std::to_string(kMostMeasures) + " measures");
+        if (++measure > kMostMeasures)
+          throw FileError("more than " + std::to_string(kMostMeasures) + " measures");
         WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, record);
       }
     }
@@ -287,8 +454,9 @@ void ApplySections(Document& document, const Json& file) {
         PutKeyScale(document, Bounded<uint16_t>(scale.at("id"), 2, 65534, "a key format id"),
                     Bounded<uint16_t>(scale.at("divisions"), 1, 1000, "divisions of the octave"),
                     scale.at("steps").get<std::vector<uint16_t>>(),
-                    scale.contains("tonalCenter") ? Bounded<uint16_t>(scale.at("tonalCenter"), 0, 1000, "a tonal centre")
-                                                  : uint16_t{0});
+                    scale.contains("tonalCenter")
+                        ? Bounded<uint16_t>(scale.at("tonalCenter"), 0, 1000, "a tonal centre")
+                        : uint16_t{0});
       } catch (const std::invalid_argument& e) {
         throw FileError(e.what());
       }
@@ -331,6 +499,7 @@ void ApplySections(Document& document, const Json& file) {
         throw FileError(e.what());
       }
     }
+  if (file.contains("smartShapes")) ReadSmartShapes(document, file.at("smartShapes"));
   const std::string layout = file.contains("layout") ? file.at("layout").get<std::string>() : "update";
   if (layout == "update")
     UpdateAllLayouts(document);
@@ -342,10 +511,11 @@ void ApplySections(Document& document, const Json& file) {
 void ApplyFile(Document& document, const Json& file) {
   if (!file.is_object() || !file.contains("kiv-document") || file.at("kiv-document").get<int>() != kFormat)
     throw FileError("not a document file of format 1 (\"kiv-document\": 1)");
-  OnlyMembers(file,
-              {"kiv-document", "path", "fonts", "staves", "parts", "measures", "keyScales", "music", "items",
-               "layout", "selection", "records", "absent", "partRecords", "viewRecords", "viewAbsent"},
-              "a document");
+  OnlyMembers(
+      file,
+      {"kiv-document", "path", "fonts", "staves", "parts", "measures", "keyScales", "music", "items",
+       "smartShapes", "layout", "selection", "records", "absent", "partRecords", "viewRecords", "viewAbsent"},
+      "a document");
   ApplySections(document, file);
   RecordStore& records = document.Records();
   if (file.contains("absent"))
@@ -447,8 +617,8 @@ Json Sections(const Document& document) {
   for (uint16_t m = 1; m <= MeasureCount(document); ++m) {
     auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
     const EDTMeasureSpec2014 s = record ? *record : DefaultMeasure(4, 1024);
-    const bool compact = s.beats >= 1 && s.beats <= kMostTimeUnits && s.beatDuration >= 1 &&
-                         s.beatDuration <= kMostTimeUnits;
+    const bool compact =
+        s.beats >= 1 && s.beats <= kMostTimeUnits && s.beatDuration >= 1 && s.beatDuration <= kMostTimeUnits;
     Json run = {{"count", 1}, {"time", compact ? TimeJson(s.beats, s.beatDuration) : TimeJson(4, 1024)}};
     if (s.key != 0) run["key"] = MeasureKeyJson(s.key);
     if (!runs.empty() && runs.back()["time"] == run["time"] &&
@@ -461,14 +631,20 @@ Json Sections(const Document& document) {
     if (run["count"] == 1) run.erase("count");
   file["measures"] = runs;
   Json music = Json::array();
+  const std::set<uint32_t> marked = EntriesMarkedBySection(document);
   for (const auto& [key, frame] : document.Frames().All()) {
     Json cell = {{"staff", key.staff}, {"measure", key.measure}};
     if (key.layer != 0) cell["layer"] = key.layer + 1;
     cell["frame"] = frame.number;
-    cell["entries"] = FormatMusic(frame.entries);
+    std::vector<EXENTRY> entries = frame.entries;
+    for (EXENTRY& entry : entries)
+      if (marked.count(uint32_t{entry.entryNumber})) entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~0x20);
+    cell["entries"] = FormatMusic(entries);
     music.push_back(cell);
   }
   file["music"] = music;
+  const Json shapes = SmartShapesJson(document);
+  if (!shapes.empty()) file["smartShapes"] = shapes;
   file["layout"] = records.Keys(tags::kSystem).empty() ? "none" : "update";
   if (document.Selection()) file["selection"] = SelectionText(document, *document.Selection());
   return file;

@@ -34,6 +34,11 @@
 //               and entries in the compact notation of MusicNotation.h
 //   items       records attached to measures, each with its measure's bit set (MeasureItems.h): tag,
 //               measure, staff (for the kinds keyed by staff), bytes; at the next inci of their key
+//   smartShapes smart shapes with their measure links, centre shapes and entry marks (SmartShapes.h): number,
+//               type, flags (hex), start and end ([staff, measure, position in EDU or entry number]),
+//               startAdjust, startBreak, endAdjust, endBreak ([x, y, "flags in hex"]), notes (the note ids
+//               of the two ends), customLine, centres ([{"measure": 5, "start": [x, y, "4200"], "end": ...}]:
+//               the middle pieces that begin a system in those measures)
 //   layout      "update": the host lays the document out after reading the sections above (Layout.h);
 //               "none": no layout but what "records" holds
 //   selection   the selected region ("staff:measure.position-staff:measure.position", Selection.h)

@@ -13,15 +13,16 @@
 // (StaffPositions.h) from the top line of the staff it is shown on; a rest at its rest position. Noteheads
 // are kHeadWidth wide and 24 high; a note shorter than a whole note has a stem of kStemLength, down when its
 // outer notes lie on or above the staff's reference position (the middle line) on average (or as a frozen
-// or two-voice stem says). An entry's articulations stand one above the other, 24 EVPU apart, above its
+// or two-voice stem says), unless a custom stem of its direction without a shape ("USde" up, "lsde" down,
+// shape 0) hides it. An entry's articulations stand one above the other, 24 EVPU apart, above its
 // highest point, each moved by its own horizontal offset. The ends of the smart shapes attached to an entry are among its attachment points too
 // (Metrics.cpp: AddShapeEnds), each with a second point that shows which way the shape leaves the end.
 //
 // The measure metrics' first word names the line the measure is drawn on: its staff system's number (so
 // that two measures' words are equal when they are drawn on one line).
 //
-// Scale: a staff is drawn at its system's percentage times its own in that system (its enduction, "PLtd";
-// 100 without one). The measure metrics give the system's as the first scale and the staff's as the second
+// Scale: a staff is drawn at its system's percentage (as its record says, 0 too) times its own in that system
+// (its enduction, "PLtd"; 100 without one). The measure metrics give the system's as the first scale and the staff's as the second
 // (ten-thousandths); the entry metrics give their rectangles, horizontal positions, widths and attachment
 // points at the staff's scale, and the notes' vertical positions unscaled.
 //

@@ -72,8 +72,14 @@ LRESULT Paint(HWND handle, UINT colorMessage) {
   const LRESULT brush = parent ? SendMessageW(parent, colorMessage, reinterpret_cast<WPARAM>(dc),
                                               reinterpret_cast<LPARAM>(handle))
                                : 0;
+  COLORREF text = 0;
+  COLORREF back = 0;
+  if (!ContextColors(dc, &text, &back)) text = 0;
   ReleaseDC(handle, dc);
-  if (Window* painted = FindWindowObject(handle)) painted->control.background = brush;
+  if (Window* painted = FindWindowObject(handle)) {
+    painted->control.background = brush;
+    painted->control.textColor = text;
+  }
   return 0;
 }
 
@@ -504,6 +510,11 @@ LRESULT CALLBACK ListProc(HWND handle, UINT message, WPARAM first, LPARAM second
 LRESULT ControlBackground(HWND control) {
   const Window* window = FindWindowObject(control);
   return window ? window->control.background : 0;
+}
+
+COLORREF ControlTextColor(HWND control) {
+  const Window* window = FindWindowObject(control);
+  return window ? window->control.textColor : 0;
 }
 
 bool SameClass(const std::u16string& className, const char16_t* name) {

@@ -15,16 +15,24 @@ namespace {
 
 constexpr int kDpi = 96;
 
+// The system's colours (GetSysColor): the button face of Windows' default theme, a white window with black
+// text; black for the others.
+constexpr COLORREF kButtonFace = 0xF0F0F0;
+constexpr int kSystemBrushes = 100;  // the stock index of system colour brush i is kSystemBrushes + i
+
 struct GdiObject {
   LOGFONTW font{};
   int stock = -1;  // the stock object's index, -1 for an object that a program created
   bool brush = false;
+  COLORREF color = 0;  // a brush's colour
   bool alive = true;
 };
 
 struct DeviceContext {
   HWND window = nullptr;
   HGDIOBJ font = nullptr;
+  COLORREF text = 0;         // black
+  COLORREF back = 0xFFFFFF;  // white
   bool alive = true;
 };
 
@@ -36,6 +44,26 @@ std::list<GdiObject>& Objects() {
 std::list<DeviceContext>& Contexts() {
   static std::list<DeviceContext> contexts;
   return contexts;
+}
+
+// Deleted objects and released device contexts, moved out of the live lists as they go (as destroyed
+// windows are): their handles stay taken, and the searches don't grow with what a program let go before.
+std::list<GdiObject>& DeletedObjects() {
+  static std::list<GdiObject> objects;
+  return objects;
+}
+std::list<DeviceContext>& ReleasedContexts() {
+  static std::list<DeviceContext> contexts;
+  return contexts;
+}
+
+template <typename T>
+void MoveToDead(std::list<T>& live, std::list<T>& dead, const T* item) {
+  for (auto at = live.begin(); at != live.end(); ++at)
+    if (&*at == item) {
+      dead.splice(dead.end(), live, at);
+      return;
+    }
 }
 
 GdiObject* FindObject(HGDIOBJ handle) {
@@ -91,13 +119,28 @@ FontMetrics MetricsOf(HFONT handle) {
   return FontMetrics{(h + 1) / 2, h + 2};
 }
 
+bool ContextColors(HDC handle, COLORREF* text, COLORREF* back) {
+  const DeviceContext* context = FindContext(handle);
+  if (!context) return false;
+  *text = context->text;
+  *back = context->back;
+  return true;
+}
+
 HFONT SystemFont() {
   return reinterpret_cast<HFONT>(StockFont(SYSTEM_FONT));
+}
+
+void ForgetDeadGdiObjects() {
+  DeletedObjects().clear();
+  ReleasedContexts().clear();
 }
 
 void ResetGdi() {
   Objects().clear();
   Contexts().clear();
+  DeletedObjects().clear();
+  ReleasedContexts().clear();
 }
 
 }  // namespace standin::win
@@ -127,6 +170,7 @@ extern "C" int ReleaseDC(HWND, HDC handle) {
   DeviceContext* context = FindContext(handle);
   if (!context) return 0;
   context->alive = false;
+  MoveToDead(Contexts(), ReleasedContexts(), context);
   return 1;
 }
 
@@ -148,8 +192,49 @@ extern "C" HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 extern "C" BOOL DeleteObject(HGDIOBJ handle) {
   GdiObject* object = FindObject(handle);
   if (!object) return FALSE;
-  if (object->stock < 0) object->alive = false;
+  if (object->stock < 0) {
+    object->alive = false;
+    MoveToDead(Objects(), DeletedObjects(), object);
+  }
   return TRUE;
+}
+
+extern "C" DWORD GetSysColor(int index) {
+  switch (index) {
+    case COLOR_BTNFACE:
+      return kButtonFace;
+    case 5:  // COLOR_WINDOW
+      return 0xFFFFFF;
+    default:
+      return 0;
+  }
+}
+
+extern "C" HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index > 30) return nullptr;
+  for (GdiObject& object : Objects())
+    if (object.stock == kSystemBrushes + index && object.alive) return reinterpret_cast<HBRUSH>(&object);
+  GdiObject& object = Objects().emplace_back();
+  object.stock = kSystemBrushes + index;
+  object.brush = true;
+  object.color = GetSysColor(index);
+  return reinterpret_cast<HBRUSH>(&object);
+}
+
+extern "C" COLORREF SetTextColor(HDC handle, COLORREF color) {
+  DeviceContext* context = FindContext(handle);
+  if (!context) return CLR_INVALID;
+  const COLORREF previous = context->text;
+  context->text = color;
+  return previous;
+}
+
+extern "C" COLORREF SetBkColor(HDC handle, COLORREF color) {
+  DeviceContext* context = FindContext(handle);
+  if (!context) return CLR_INVALID;
+  const COLORREF previous = context->back;
+  context->back = color;
+  return previous;
 }
 
 extern "C" HFONT CreateFontIndirectW(const LOGFONTW* font) {

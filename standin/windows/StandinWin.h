@@ -57,6 +57,8 @@ void SetMonitors(int count, const RECT& virtualScreen);
 
 // The brush a control's parent gave for it (WM_CTLCOLOR...) when it was last painted; 0 for the default.
 LRESULT ControlBackground(HWND control);
+// The text colour a control's parent set for it (WM_CTLCOLOR...) when it was last painted; black by default.
+COLORREF ControlTextColor(HWND control);
 
 // The registry under HKEY_CURRENT_USER, for tests to arrange and inspect it directly. A key is a path of
 // names separated by '\'; names are UTF-8 and compare without regard to case. Setting a value creates its
@@ -72,6 +74,11 @@ void RegistryDeleteKey(const std::string& key);
 // Makes every write to the key (setting or deleting a value, creating a subkey, deleting the key) fail with
 // ERROR_ACCESS_DENIED, or lets writes succeed again; creates the key when needed.
 void RegistryRefuseWrites(const std::string& key, bool refuse = true);
+
+// Lets go of destroyed windows, released device contexts and deleted GDI objects, whose handles new ones may
+// then take: for a program that holds none of them any more (the fuzz world between two inputs, whose runs
+// then stay as lean as the first).
+void ForgetDeadObjects();
 
 // Forgets timers, queued messages, windows, fonts and keys, empties the registry, returns to one screen of
 // 1920 x 1080 and to English. Loaded modules stay.

@@ -37,6 +37,7 @@ struct ControlState {
   bool dropped = false;      // combo boxes: the list is shown
   int droppedWidth = 0;      // combo boxes: the least width of the list shown (0: the box's own)
   LRESULT background = 0;    // the brush its parent gave when it was last painted
+  COLORREF textColor = 0;    // the text colour its parent set then (black by default)
 };
 
 struct Window {
@@ -53,6 +54,7 @@ struct Window {
   bool alive = true;
   DLGPROC dialogProcedure = nullptr;  // a dialog's procedure (DialogWindowProc calls it)
   HFONT font = nullptr;               // WM_SETFONT / WM_GETFONT
+  HFONT templateFont = nullptr;       // a dialog's font made from its template; deleted with the dialog
   bool needsPaint = false;            // shown, or changed since it was last painted
   uint64_t zOrder = 0;                // top-level windows: higher is nearer the front
   ControlState control;
@@ -85,7 +87,13 @@ struct FontMetrics {
 };
 FontMetrics MetricsOf(HFONT font);
 HFONT SystemFont();
+// The text and background colours set in a device context (SetTextColor, SetBkColor); false for a context
+// that doesn't exist.
+bool ContextColors(HDC context, COLORREF* text, COLORREF* back);
 void ResetWindows();
+// The parts of ForgetDeadObjects.
+void ForgetDestroyedWindows();
+void ForgetDeadGdiObjects();
 void ResetGdi();
 void ResetScreen();
 void ResetRegistry();

@@ -8,8 +8,10 @@
 //      ways, and the list is loaded, asked which of its lists hold each staff and the top and bottom of a
 //      region, and must be the same as itself loaded again.
 //   1: two smart shapes (1 and 2; their measures taken modulo 8) and centre shapes 1 and 2 of shape 1. Each
-//      shape is loaded with its centre shapes and read (direction, type, ends, positions in staff time,
-//      span); the two are compared, and shape 1 must be the same as itself loaded again.
+//      shape is loaded with its centre shapes and read (direction, type, ends, positions in staff time and
+//      in the measure's, span, the systems it crosses, whether it may slant, its default offsets, its text
+//      in a list of shapes, which must end within its room); each piece, and the middle piece of every
+//      system, is shifted up; the two are compared, and shape 1 must be the same as itself loaded again.
 //   2: cross-staff and notehead records of entry 7 (a chord of three notes) at incis 0 to 2, found for each
 //      note of the chord, compared both ways.
 //   3: key format 2 with its attributes, its tonal centres and its step map (a count byte and 16-bit words
@@ -22,11 +24,12 @@
 //      read (direction, the placement types of both ends for each direction, the preferences' offsets and
 //      codes of each type, where the end lies in its own direction, how long the tie is drawn, whether the
 //      note lies inside the staff, the slurs at both ends with and without chasing, both ends stored from
-//      the default), the tuplets' spans, compared both ways.
+//      the default), the tuplets' spans, compared both ways; the shape's default offsets.
 // The document has three staves, three measures, a text expression and the chord tied to the next; whatever
 // a run writes, it is put back after it.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,8 @@
 #include "library/entries/KivTGFPtr.h"
 #include "library/entries/KivTie.h"
 #include "library/entries/KivTuplet.h"
+#include "library/framework/KivShapePopupList.h"
+#include "library/layout/KivStaffSystem.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/measures/KivKeyFormat.h"
 #include "library/measures/KivKeyNonStandard.h"
@@ -159,6 +164,26 @@ void SmartShapes(kivfuzz::Input& input) {
     shape->GetEndPosFromStaffTime();
     shape->SpanEDU();
     shape->IsVisibleInCurrentView();
+    shape->GetStartPosForStaff();
+    shape->GetEndPosForStaff();
+    shape->SpansStaffSystems();
+    shape->CanSlant();
+    shape->ApplyDefaultOffsets(1);
+    char16_t text[24];
+    KivShapePopupList list(1001);
+    list.FormatItemText(*shape, text, 24);
+    if (std::char_traits<char16_t>::length(text) > 23) kivfuzz::Broken("a shape's text overran its room");
+    for (uint32_t mode : {KivSmartShape::kWholeShape, KivSmartShape::kFirstPiece, KivSmartShape::kLastPiece,
+                          KivSmartShape::kMiddlePiece}) {
+      KivSmartShape piece = *shape;
+      piece.SetEndpointMode(mode);
+      piece.ShiftVertical(12);
+    }
+    for (uint16_t system : {1, 2, 3}) {
+      KivSmartShape middle = *shape;
+      middle.SetMiddlePart(KivStaffSystem(system));
+      middle.ShiftVertical(-12);
+    }
   }
   // The comparison matches this shape against another (this one's flags and line decide), so it need not
   // agree both ways; a shape is the same as itself.
@@ -288,6 +313,8 @@ void TiesAndTuplets(kivfuzz::Input& input) {
       }
     }
   }
+  KivSmartShape shape(1);
+  if (shape.IsLoaded()) shape.ComputeDefaultOffsets();
   KivTuplet a(frame.EntryAt(0)), b(frame.EntryAt(1));
   if (a.Load() && b.Load()) {
     a.Span();

@@ -12,6 +12,8 @@
 // A later plug-in's command joins with one line in Commands().
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -39,19 +41,85 @@ struct Command {
   uint16_t item;
   const char* fixture;  // tests/fixtures/documents/, with its selection
   bool shift;
-  const char* registry = nullptr;  // tests/fixtures/registry/: the settings it runs with
+  const char* registry = nullptr;          // tests/fixtures/registry/: the settings it runs with
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
-  const char* label = nullptr;  // tells apart two runs of one item that differ only in their settings
+  const char* action = nullptr;            // the name of what the user does there, when there are several
+  // The command looks for equal records before it makes new ones (a paste of definitions): a read that
+  // fails in such a search answers "none", and a new record is made where the clean run found one.
+  bool searches = false;
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300, Tally's 20100): its timer ticks, then Go with the stored settings, and
-// Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
+// with the stored settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
   host.Pump(100);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+
+// Contour's window: its timer ticks, an entry is chosen (when it is listed), then the user acts; Close.
+void InContoursWindow(standin::Host& host, const char16_t* entry,
+                      const std::function<void(standin::DialogUser&)>& act) {
+  constexpr uint16_t kWindow = 21900;
+  constexpr int32_t kShapes = 1001;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  const std::vector<std::u16string> items = window.Items(kShapes);
+  if (window.IsEnabled(kShapes) && std::find(items.begin(), items.end(), entry) != items.end()) {
+    window.Choose(kShapes, entry);
+    act(window);
+  }
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+void ApplyInContoursWindow(standin::Host& host) {
+  InContoursWindow(host, u"Crescendo - Flute", [](standin::DialogUser& window) {
+    if (window.IsEnabled(1005)) window.Type(1005, "0.5");
+    if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  });
+}
+void FlipInContoursWindow(standin::Host& host) {
+  InContoursWindow(host, u"Slur Under - Viola", [](standin::DialogUser& window) {
+    if (window.IsEnabled(1035)) window.Press(1035);
+  });
+}
+void MakeHorizontalInContoursWindow(standin::Host& host) {
+  InContoursWindow(host, u"Line - Flute", [](standin::DialogUser& window) {
+    if (window.IsEnabled(1006)) window.Type(1006, "0.25");
+    if (window.IsEnabled(1023)) window.Press(1023);
+  });
+}
+
+// Keepsake's window with a scrapbook of a few groups, the only ones listed (raw records, lists replaced whole,
+// definitions, metatools, options that name a shape, the page format of the score, instrument names): Paste
+// All (the notice to save and reopen switched off), a group's Paste, and Copy All; then Close.
+void InKeepsakesWindow(standin::Host& host, int32_t command, const char16_t* group) {
+  constexpr uint16_t kWindow = 20200;
+  constexpr int32_t kGroup = 1004;
+  standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20206",
+                                 {1, 0, 1, 0});
+  host.Pump(100);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  if (group != nullptr) {
+    const std::vector<std::u16string> entries = window.Items(kGroup);
+    const auto found = std::find(entries.begin(), entries.end(), std::u16string(group));
+    if (found != entries.end()) window.ChooseIndex(kGroup, static_cast<int>(found - entries.begin()));
+  }
+  if (window.IsOpen() && window.IsEnabled(command)) window.Press(command);
+  if (window.IsOpen()) window.Press(IDOK);
+}
+void PasteAllInKeepsake(standin::Host& host) {
+  InKeepsakesWindow(host, 1011, nullptr);
+}
+void PasteAGroupInKeepsake(standin::Host& host) {
+  InKeepsakesWindow(host, 1002, u"\u2022Staff Styles");
+}
+void CopyAllInKeepsake(standin::Host& host) {
+  InKeepsakesWindow(host, 1010, nullptr);
 }
 
 std::vector<Command> Commands() {
@@ -74,6 +142,15 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
+      {"contour", 0, "contour.json", false, "contour-settings.json", ApplyInContoursWindow, "apply"},
+      {"contour", 0, "contour.json", false, "contour-settings.json", FlipInContoursWindow, "flip"},
+      {"contour", 0, "contour.json", false, "contour-settings.json", MakeHorizontalInContoursWindow,
+       "horizontal"},
+      {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", PasteAllInKeepsake, "PasteAll", true},
+      {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", PasteAGroupInKeepsake, "Paste", true},
+      {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
+      // A document whose data store Warble already keeps its links in.
+      {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
       // Create or Extend with the window's defaults: a new region over the selection.
       {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
       // Shift Range by one measure over every region, the numbers shifted too.
@@ -89,9 +166,10 @@ std::vector<Command> Commands() {
 // began (an undoable edit, a mass edit), which the host always ends.
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
-  for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
-                            "FX_GetNextEnigmaDocument", "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig",
-                            "FX_GetDlgItemVal", "FX_GetDlgCntlVal", "FX_GetDlgItemUser", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+  for (const char* never :
+       {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetNextEnigmaDocument",
+        "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig", "FX_GetDlgItemVal", "FX_GetDlgCntlVal",
+        "FX_GetDlgItemUser", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
 }
@@ -103,11 +181,13 @@ const std::set<std::string> kSkippingFailures = {"FX_LoadTGF", "FX_LoadEData", "
 std::string Name(const Command& command) {
   return std::string(command.module) + " item " + std::to_string(command.item) +
          (command.shift ? " (Shift)" : "") + (command.user ? " (its window)" : "") +
-         (command.label ? std::string(" ") + command.label : std::string());
+         (command.action ? std::string(" ") + command.action : std::string());
 }
 
 // How a command shows in the test list.
-void PrintTo(const Command& command, std::ostream* out) { *out << Name(command); }
+void PrintTo(const Command& command, std::ostream* out) {
+  *out << Name(command);
+}
 
 // What one run left: the document and what the user was shown.
 struct Outcome {
@@ -133,7 +213,8 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     Outcome outcome;
     if (!doc) return outcome;
     if (before) *before = doc->TakeSnapshot();
-    if (command.registry && !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
+    if (command.registry &&
+        !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
       ADD_FAILURE() << error;
     const std::size_t alerts = host.Alerts().size();
     const std::size_t kept = host.KeptEdits().size();
@@ -159,6 +240,20 @@ bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapsho
   return a.records == b.records && a.frames == b.frames;
 }
 
+// The reads a search for an equal record makes.
+const std::set<std::string> kSearchReads = {"FX_LoadEData", "FX_NextEData", "FX_PreviousEData"};
+
+// Whether `after` holds, tag by tag, at least as many records as `clean`, and the same frames: nothing the
+// clean run wrote is missing (a record may stand under another number, and one more may have been made).
+bool HoldsEveryRecordOf(const standin::Document::Snapshot& after, const standin::Document::Snapshot& clean) {
+  std::map<uint32_t, int> count;
+  for (const auto& [key, bytes] : clean.records.Score()) ++count[key.first];
+  for (const auto& [key, bytes] : after.records.Score()) --count[key.first];
+  for (const auto& [tag, missing] : count)
+    if (missing > 0) return false;
+  return after.frames == clean.frames;
+}
+
 // Every record of one version (the score's or a part's) of `after` is as in `before` or as in `clean`.
 bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
                                const standin::RecordStore::Records& before,
@@ -166,9 +261,11 @@ bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
   std::set<std::pair<uint32_t, standin::RecordKey>> keys;
   for (const auto* store : {&after, &before, &clean})
     for (const auto& [key, bytes] : *store) keys.insert(key);
-  const auto at = [](const standin::RecordStore::Records& store, const std::pair<uint32_t, standin::RecordKey>& key) {
+  const auto at = [](const standin::RecordStore::Records& store,
+                     const std::pair<uint32_t, standin::RecordKey>& key) {
     const auto found = store.find(key);
-    return found == store.end() ? std::optional<standin::Bytes>() : std::optional<standin::Bytes>(found->second);
+    return found == store.end() ? std::optional<standin::Bytes>()
+                                : std::optional<standin::Bytes>(found->second);
   };
   for (const auto& key : keys)
     if (at(after, key) != at(before, key) && at(after, key) != at(clean, key)) return false;
@@ -178,17 +275,20 @@ bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
 // Every frame and record of `after` is as in `before` or as in `clean`.
 bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
                          const standin::Document::Snapshot& clean) {
-  if (!EachRecordAsBeforeOrClean(after.records.Score(), before.records.Score(), clean.records.Score())) return false;
+  if (!EachRecordAsBeforeOrClean(after.records.Score(), before.records.Score(), clean.records.Score()))
+    return false;
   std::set<int16_t> parts;
   for (const auto* store : {&after.records, &before.records, &clean.records})
     for (const auto& [part, records] : store->Parts()) parts.insert(part);
   static const standin::RecordStore::Records kNone;
-  const auto of = [](const standin::RecordStore& store, int16_t part) -> const standin::RecordStore::Records& {
+  const auto of = [](const standin::RecordStore& store,
+                     int16_t part) -> const standin::RecordStore::Records& {
     const auto found = store.Parts().find(part);
     return found == store.Parts().end() ? kNone : found->second;
   };
   for (const int16_t part : parts)
-    if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part), of(clean.records, part)))
+    if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part),
+                                   of(clean.records, part)))
       return false;
   std::set<standin::FrameKey> keys;
   for (const auto* store : {&after.frames, &before.frames, &clean.frames})
@@ -217,8 +317,7 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
     if (failable.count(call.name)) ++calls[call.name];
   for (const auto& [function, count] : calls)
     for (uint64_t n = 1; n <= count; ++n) {
-      const std::string what =
-          Name(command) + ", call " + std::to_string(n) + " of " + function + " failing";
+      const std::string what = Name(command) + ", call " + std::to_string(n) + " of " + function + " failing";
       host.ArmFailure(function, n);
       const Outcome outcome = Run(command, nullptr);
       const bool failed = host.Failed();
@@ -237,6 +336,9 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
         continue;
       }
       EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
+      if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
+          HoldsEveryRecordOf(outcome.document, clean.document))
+        continue;
       EXPECT_TRUE(kSkippingFailures.count(function) &&
                   EachAsBeforeOrClean(outcome.document, before, clean.document))
           << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
@@ -253,7 +355,7 @@ std::string TestName(const testing::TestParamInfo<Command>& info) {
   std::string name = std::string(info.param.module) + "_item" + std::to_string(info.param.item);
   if (info.param.shift) name += "_shift";
   if (info.param.user) name += "_window";
-  if (info.param.label) name += std::string("_") + info.param.label;
+  if (info.param.action) name += std::string("_") + info.param.action;
   return name;
 }
 

@@ -127,6 +127,8 @@ TEST_F(DialogControls, APositionInBeatsOrInEdu) {
   EXPECT_EQ(Reads("time"), "2048");
   window.Type(KIVML_TIME, "2.5");
   EXPECT_EQ(Reads("time"), "1536");
+  window.Type(KIVML_TIME, "later");
+  EXPECT_EQ(Reads("time"), "1536") << "a box the host can't read keeps the position last stored";
   window.Choose(KIVML_MODE, u"EDU");
   EXPECT_EQ(Shows(KIVML_TIME), "1536") << "the same position in EDU";
   window.Type(KIVML_TIME, "512");
@@ -163,6 +165,8 @@ TEST_F(DialogControls, DistancesInEveryMeasurementUnit) {
     host_.Dialogs().SetMeasurementUnit(c.unit);
     DialogUser window = Open();
     EXPECT_EQ(Shows(KIVML_DISTANCE), c.shown) << c.shown;
+    window.Type(KIVML_DISTANCE, "far");
+    EXPECT_EQ(Reads("distance"), "288") << "a box the host can't read keeps the distance last stored";
     window.Type(KIVML_DISTANCE, c.typed);
     EXPECT_EQ(Reads("distance"), c.evpu) << c.shown;
     window.Press(IDCANCEL);

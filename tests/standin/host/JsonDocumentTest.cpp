@@ -11,6 +11,7 @@
 #include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/Selection.h"
+#include "standin/host/SmartShapes.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
@@ -93,14 +94,16 @@ TEST_F(JsonDocument, MinorAndNonstandardKeys) {
   standin::Document* doc = standin::OpenDocumentText(
       host,
       "{\"kiv-document\": 1, \"measures\": [{\"key\": 2}, {\"key\": {\"sharps\": -3, \"minor\": true}}, "
-      "{\"key\": {\"value\": 768}}], \"keyScales\": [{\"id\": 3, \"divisions\": 31, \"steps\": [0, 5, 10, 13, "
+      "{\"key\": {\"value\": 768}}], \"keyScales\": [{\"id\": 3, \"divisions\": 31, \"steps\": [0, 5, 10, "
+      "13, "
       "18, 23, 28], \"tonalCenter\": 2}]}",
       &error);
   ASSERT_NE(doc, nullptr) << error;
   EXPECT_EQ(FX_GetKeySig(1, 1, 0, 0, 0x1B400000), 2);
   EXPECT_EQ(FX_GetKeySig(2, 1, 0, 0, 0x1B400000), 0x1FD);
   EXPECT_EQ(FX_GetKeySig(3, 1, 0, 0, 0x1B400000), 0x300);
-  const auto format = standin::ReadRecord<EDTKeyFormat>(doc->Records(), tags::kKeyFormat, RecordKey{3, -1, 0});
+  const auto format =
+      standin::ReadRecord<EDTKeyFormat>(doc->Records(), tags::kKeyFormat, RecordKey{3, -1, 0});
   ASSERT_TRUE(format.has_value());
   EXPECT_EQ(format->divisions, 31);
   EXPECT_EQ(format->scaleSteps, 7);
@@ -108,8 +111,9 @@ TEST_F(JsonDocument, MinorAndNonstandardKeys) {
   EXPECT_NE(text.find("{\"sharps\":-3,\"minor\":true}"), std::string::npos) << text;
   EXPECT_NE(text.find("{\"value\":768}"), std::string::npos) << text;
   ExpectRoundTrip(*doc);
-  EXPECT_EQ(standin::OpenDocumentText(host, "{\"kiv-document\": 1, \"keyScales\": [{\"id\": 3, \"divisions\": 5, "
-                                            "\"steps\": [0, 7]}]}",
+  EXPECT_EQ(standin::OpenDocumentText(host,
+                                      "{\"kiv-document\": 1, \"keyScales\": [{\"id\": 3, \"divisions\": 5, "
+                                      "\"steps\": [0, 7]}]}",
                                       &error),
             nullptr);
 }
@@ -119,11 +123,50 @@ TEST_F(JsonDocument, RecordsAttachedToMeasuresSetTheirMeasuresBits) {
     return "{\"tag\": \"hCDS\", \"measure\": 2, \"staff\": 2, \"bytes\": \"" +
            standin::HexText(standin::Bytes(30, static_cast<uint8_t>(fill))) + "\"}";
   };
-  standin::Document& doc = Open("{\"kiv-document\": 1, \"staves\": [1, 2], \"measures\": [{\"count\": 2}], "
-                                "\"items\": [" + item(1) + ", " + item(2) + "]}");
-  EXPECT_EQ(doc.Records().Keys(tags::kChord), (std::vector<RecordKey>{{2, 2, 0}, {2, 2, 1}})) << "inci after inci";
+  standin::Document& doc = Open(
+      "{\"kiv-document\": 1, \"staves\": [1, 2], \"measures\": [{\"count\": 2}], "
+      "\"items\": [" +
+      item(1) + ", " + item(2) + "]}");
+  EXPECT_EQ(doc.Records().Keys(tags::kChord), (std::vector<RecordKey>{{2, 2, 0}, {2, 2, 1}}))
+      << "inci after inci";
   EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "") << "measure 2 has the chord bit";
   ExpectRoundTrip(doc);
+}
+
+TEST_F(JsonDocument, SmartShapesAreWrittenAsTheySeemAndMadeWithTheirLinks) {
+  standin::Document& doc = Open(R"({"kiv-document": 1, "staves": [1, 2], "measures": [{"count": 12}],
+      "music": [{"staff": 1, "measure": 1, "entries": "4:e4@11 4:e4@12 2:e4@13"}],
+      "smartShapes": [
+        {"number": 1, "type": 11, "start": [2, 3, 512], "end": [2, 10, 1024], "startAdjust": [4, -12, "0"],
+         "endBreak": [0, 24, "4000"], "centres": [{"measure": 5, "start": [7, -20, "4000"], "end": [9, -30, "4000"]}]},
+        {"number": 4, "type": 1, "flags": "40000000", "start": [1, 1, 11], "end": [1, 1, 13], "notes": [0, 0]}]})");
+  ASSERT_TRUE(doc.Records().Find(tags::kSmartShape, RecordKey{4, -1, 0}));
+  const auto links = standin::SmartShapeLinks(doc, 1);
+  ASSERT_EQ(links.size(), 8u) << "a link in every measure the shape crosses";
+  EXPECT_EQ(links[2], std::make_pair(int16_t{5}, uint16_t{1})) << "naming the centre shape";
+  EXPECT_EQ(standin::SmartShapeMarks(doc, 11, tags::kSmartShapeMark), std::vector<uint16_t>{4});
+  EXPECT_EQ(standin::SmartShapeMarks(doc, 13, tags::kSmartShapeMark), std::vector<uint16_t>{4});
+  const std::string text = standin::DocumentText(doc);
+  EXPECT_NE(
+      text.find(
+          R"({"number":1,"type":11,"start":[2,3,512],"end":[2,10,1024],"startAdjust":[4,-12,"0"],)"
+          R"("endBreak":[0,24,"4000"],"centres":[{"measure":5,"start":[7,-20,"4000"],"end":[9,-30,"4000"]}]})"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\"records\""), std::string::npos) << "nothing but the section says the shapes";
+  ExpectRoundTrip(doc);
+
+  std::string error;
+  EXPECT_EQ(standin::OpenDocumentText(host, R"({"kiv-document": 1, "staves": [1], "measures": [{}],
+      "smartShapes": [{"number": 1, "type": 1, "flags": "40000000", "start": [1, 1, 5], "end": [1, 1, 6]}]})",
+                                      &error),
+            nullptr);
+  EXPECT_NE(error.find("entry"), std::string::npos) << error;
+  EXPECT_EQ(standin::OpenDocumentText(host, R"({"kiv-document": 1, "staves": [1], "measures": [{}],
+      "smartShapes": [{"number": 1, "type": 1, "start": [1, 1, 0], "end": [1, 1, 0], "startAdjust": [0, 0, "x"]}]})",
+                                      &error),
+            nullptr);
+  EXPECT_NE(error.find("hexadecimal"), std::string::npos) << error;
 }
 
 TEST_F(JsonDocument, FilesThatAreRefused) {
@@ -149,8 +192,10 @@ TEST_F(JsonDocument, FilesThatAreRefused) {
       "\"bytes\": \"00 00 00 00 00 00 00 00 00 00 00 00\"}]}",
       "{\"kiv-document\": 1, \"selection\": \"1:1.0-1:1.end\"}",
       "{\"kiv-document\": 1, \"items\": [{\"tag\": \"SMOS\", \"measure\": 1, \"bytes\": \"00\"}]}",
-      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"staff\": 1, \"bytes\": \"00\"}]}",
-      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"bytes\": \"000000000000000000000000000000000000000000000000000000000000\"}]}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"staff\": 1, \"bytes\": "
+      "\"00\"}]}",
+      "{\"kiv-document\": 1, \"items\": [{\"tag\": \"hCDS\", \"measure\": 1, \"bytes\": "
+      "\"000000000000000000000000000000000000000000000000000000000000\"}]}",
       "{\"kiv-document\": 1, \"path\": \"\\udc00\"}",
   };
   for (const char* file : files) {
@@ -168,7 +213,8 @@ TEST_F(JsonDocument, AMemberTheReaderDoesNotKnowOrADocumentItCantHoldIsRefusedBy
       {R"({"kiv-document": 1, "staves": [1], "measures": [{}],
            "music": [{"staff": 1, "measure": 1, "entires": "4"}]})",
        "a frame of music has no member \"entires\""},
-      {R"({"kiv-document": 1, "measures": [{"key": {"sharp": 2}}]})", "a measure's key has no member \"sharp\""},
+      {R"({"kiv-document": 1, "measures": [{"key": {"sharp": 2}}]})",
+       "a measure's key has no member \"sharp\""},
       {R"({"kiv-document": 1, "records": [{"tag": "SMOS", "key": [1, 0], "byte": "00"}]})",
        "a record has no member \"byte\""},
       {R"({"kiv-document": 1, "measures": [{"count": 32767}]})", "more than 32766 measures"},

@@ -119,6 +119,12 @@ TEST_F(DialogWindows, CreationSendsFontInitAndFocusAndShowingSendsPositionAndAct
   GetWindowRect(dialog, &r);
   EXPECT_EQ(r.left, 40);
   EXPECT_EQ(r.right - r.left, 306) << "the size stays";
+
+  // The font made from the template goes with the dialog, as on Windows.
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  DestroyWindow(dialog);
+  EXPECT_FALSE(DeleteObject(font)) << "already deleted";
 }
 
 TEST_F(DialogWindows, CentredDialogAndMinimisedWindows) {
@@ -171,6 +177,22 @@ TEST_F(DialogWindows, ControlsAskTheDialogForTheirColoursWhenTheyArePainted) {
   collect();
   EXPECT_EQ(colours, (std::vector<std::pair<UINT, int>>{{WM_CTLCOLORSTATIC, 10}, {WM_CTLCOLORSTATIC, 30}}))
       << "changed controls are painted again; a disabled edit is painted as a static";
+}
+
+TEST_F(DialogWindows, SystemColoursAndTheColoursOfAText) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  EXPECT_NE(face, nullptr);
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face) << "one brush per system colour";
+  EXPECT_TRUE(DeleteObject(face));
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face) << "which no program deletes";
+
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(SetTextColor(dc, RGB(204, 0, 0)), RGB(0, 0, 0)) << "black at first";
+  EXPECT_EQ(SetTextColor(dc, RGB(0, 0, 255)), RGB(204, 0, 0));
+  EXPECT_EQ(SetBkColor(dc, GetSysColor(COLOR_BTNFACE)), RGB(255, 255, 255)) << "white at first";
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID) << "a context released";
 }
 
 TEST_F(DialogWindows, ClosingPostsCancelUnlessTheCancelButtonIsDisabled) {

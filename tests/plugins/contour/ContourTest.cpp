@@ -1,0 +1,446 @@
+// Contour as the user meets it: the window lists the smart shapes of the selection (in page view the pieces
+// of a shape across systems), shows the chosen one's ends, writes what the user typed (positions in the
+// staff's own time, only in the score), carries values to the other shapes, flips a shape and makes it
+// horizontal, each one undoable edit; a shape attached to notes that the host still places itself must be
+// edited by hand first; the options are stored and saved settings open the window with theirs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/host/KivEntryRecords.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/SmartShapes.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+namespace tags = standin::tags;
+
+constexpr uint16_t kWindow = 21900;
+constexpr uint16_t kAlert = 20001;
+enum Control : int32_t {
+  kApply = IDOK,
+  kClose = IDCANCEL,
+  kShapes = 1001,
+  kStartMeasure = 1002,
+  kStartUnit = 1003,
+  kStartPosition = 1004,
+  kStartX = 1005,
+  kStartY = 1006,
+  kEndMeasure = 1009,
+  kEndUnit = 1010,
+  kEndPosition = 1011,
+  kEndX = 1012,
+  kApplyBeat = 1018,
+  kEndY = 1021,
+  kMatchVertical = 1022,
+  kMakeHorizontal = 1023,
+  kBeatAttached = 1024,
+  kApplyBeatTo = 1025,
+  kNoteAttached = 1026,
+  kMatchVerticalTo = 1027,
+  kKeepAngle = 1028,
+  kWarning = 1029,
+  kBothEnds = 1032,
+  kStartOnly = 1033,
+  kEndOnly = 1034,
+  kFlip = 1035,
+};
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Contour";
+constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+
+standin::Bytes Options(std::vector<uint16_t> words) {
+  standin::Bytes bytes(words.size() * 2);
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  return bytes;
+}
+
+class ContourTest : public testing::Test {
+ protected:
+  void SetUp() override { host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu); }
+  standin::PluginModule& Module() {
+    if (!module_) module_ = host.Start(BuiltModule("contour"));
+    if (!module_) Abandon("contour did not start");
+    return *module_;
+  }
+  standin::Document& OpenFixture() {
+    std::string error;
+    standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/contour.json"), &error);
+    if (!doc) Abandon("the fixture did not open: " + error);
+    return *doc;
+  }
+  // Chooses the command and answers its window, after its first tick.
+  DialogUser OpenWindow() {
+    Module();
+    EXPECT_TRUE(host.Choose({u"Contour..."}).has_value());
+    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Contour window did not open");
+    host.Pump(100);
+    return host.Dialogs().Open(kWindow);
+  }
+  void Select(standin::Document& doc, const std::string& region) {
+    doc.Select(standin::ParseSelection(doc, region));
+    host.Pump(100);
+  }
+  static std::u16string Shown(DialogUser& window, int32_t control) {
+    const int selected = window.Selected(control);
+    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
+  }
+  static EDTSmartShape Stored(const standin::Document& doc, int16_t number, int16_t part = 0) {
+    auto shape = standin::ReadRecord<EDTSmartShape>(doc.Records(), tags::kSmartShape, {number, -1, 0}, part);
+    if (!shape) Abandon("shape " + std::to_string(number) + " is gone");
+    return *shape;
+  }
+  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+
+  standin::Host host;
+
+ private:
+  standin::PluginModule* module_ = nullptr;
+};
+
+TEST_F(ContourTest, TheShapesOfTheSelectionAreListedAndTheChosenOneShown) {
+  OpenFixture();
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(window.Title(), u"Contour v6.10");
+  EXPECT_EQ(window.Items(kShapes),
+            (std::vector<std::u16string>{u"Note-Attached Slur Over - Flute", u"Crescendo - Flute",
+                                         u"Custom Line - Flute", u"Line - Flute",
+                                         u"Note-Attached Slur Over - Flute", u"Slur Under - Viola"}))
+      << "slot by slot, measure by measure";
+  EXPECT_TRUE(window.IsTicked(kBeatAttached));
+  EXPECT_TRUE(window.IsTicked(kNoteAttached));
+  EXPECT_TRUE(window.IsTicked(kKeepAngle));
+  EXPECT_EQ(Shown(window, kStartUnit), u"Beat");
+  EXPECT_EQ(window.Text(kMakeHorizontal), u"Make Horizontal");
+
+  // The first: a slur attached to notes, placed by the host: its default offsets (the stems' ends, 12 EVPU
+  // above them), no positions to edit.
+  EXPECT_EQ(window.Text(kStartMeasure), u"1");
+  EXPECT_EQ(window.Text(kStartX), u"-12");
+  EXPECT_EQ(window.Text(kStartY), u"12");
+  EXPECT_EQ(window.Text(kEndX), u"-10");
+  EXPECT_FALSE(window.IsEnabled(kStartPosition)) << "a shape attached to notes keeps its entries";
+  EXPECT_TRUE(window.IsEnabled(kStartX));
+  EXPECT_FALSE(window.IsEnabled(kEndY)) << "the angle is kept";
+  EXPECT_FALSE(window.IsEnabled(kMakeHorizontal));
+  EXPECT_FALSE(window.IsEnabled(kFlip)) << "a shape attached to notes keeps its direction";
+  EXPECT_FALSE(window.IsVisible(kWarning));
+
+  // A crescendo: its positions in beats.
+  window.Choose(kShapes, u"Crescendo - Flute");
+  EXPECT_EQ(window.Text(kStartMeasure), u"2");
+  EXPECT_EQ(window.Text(kStartPosition), u"1");
+  EXPECT_EQ(window.Text(kEndPosition), u"4");
+  EXPECT_TRUE(window.IsEnabled(kStartPosition));
+  EXPECT_TRUE(window.IsEnabled(kFlip));
+  EXPECT_TRUE(window.IsEnabled(kMakeHorizontal));
+  window.Choose(kShapes, u"Custom Line - Flute");
+  EXPECT_EQ(window.Text(kStartY), u"36");
+  EXPECT_FALSE(window.IsEnabled(kFlip)) << "a custom line has no other direction";
+
+  // Without either kind nothing is listed, and nothing can be done.
+  host.TheUser().OnDialog(kAlert, [](DialogUser& d) { d.Press(IDOK); });  // the slur across systems comes up
+  window.Untick(kBeatAttached);
+  EXPECT_EQ(window.Items(kShapes).size(), 2u);
+  window.Untick(kNoteAttached);
+  EXPECT_TRUE(window.Items(kShapes).empty());
+  for (int32_t control : {kShapes, kStartMeasure, kStartPosition, kStartX, kStartY, kEndX, kEndY, kFlip,
+                          kMakeHorizontal, kApply})
+    EXPECT_FALSE(window.IsEnabled(control)) << control;
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, InPageViewAShapeAcrossSystemsGivesThePiecesTheSelectionCovers) {
+  standin::Document& doc = OpenFixture();
+  host.SetPageView(true);
+  Select(doc, "1:3.0-1:4.end");  // the end of the first system
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(window.Items(kShapes),
+            (std::vector<std::u16string>{u"Custom Line - Flute", u"Line (Left Chunk) - Flute",
+                                         u"Note-Attached Slur Over (Left Chunk) - Flute"}));
+
+  // The whole second system, both staves: the line's middle piece once, the slur's right piece.
+  Select(doc, "1:5.0-2:8.end");
+  EXPECT_EQ(window.Items(kShapes),
+            (std::vector<std::u16string>{u"Line (Middle Chunk 5 - 8) - Flute",
+                                         u"Note-Attached Slur Over (Right Chunk) - Flute"}));
+  EXPECT_FALSE(window.IsEnabled(kStartMeasure)) << "a piece has no positions of its own";
+  EXPECT_FALSE(window.IsEnabled(kFlip));
+  // A part of the system holds no middle piece.
+  host.TheUser().OnDialog(kAlert, [](DialogUser& d) { d.Press(IDOK); });  // the slur must be edited by hand
+  Select(doc, "1:5.0-1:8.end");
+  EXPECT_EQ(window.Items(kShapes),
+            (std::vector<std::u16string>{u"Note-Attached Slur Over (Right Chunk) - Flute"}));
+
+  // In scroll view only whole shapes.
+  host.SetPageView(false);
+  Select(doc, "1:5.0-2:8.end");
+  host.Pump(100);
+  EXPECT_TRUE(window.Items(kShapes).empty());
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, TypedOffsetsAndPositionsAreWrittenIntoTheShape) {
+  standin::Document& doc = OpenFixture();
+  DialogUser window = OpenWindow();
+  window.Choose(kShapes, u"Crescendo - Flute");
+  window.Untick(kKeepAngle);
+  window.Type(kStartX, "10");
+  window.Type(kStartY, "-20");
+  window.Type(kEndX, "30");
+  window.Type(kEndY, "-44");
+  window.Type(kStartPosition, "2");
+  window.Type(kEndMeasure, "3");
+  window.Choose(kEndUnit, u"EDU");
+  EXPECT_EQ(window.Text(kEndPosition), u"3072") << "beat 4 of measure 2 in EDU";
+  window.Type(kEndPosition, "512");
+  window.Press(IDOK);
+  const EDTSmartShape hairpin = Stored(doc, 2);
+  EXPECT_EQ(hairpin.startAdjust.x, 10);
+  EXPECT_EQ(hairpin.startAdjust.y, -20);
+  EXPECT_EQ(hairpin.endAdjust.x, 30);
+  EXPECT_EQ(hairpin.endAdjust.y, -44);
+  EXPECT_EQ(+hairpin.start, 1024u);
+  EXPECT_EQ(hairpin.endMeasure, 3);
+  EXPECT_EQ(+hairpin.end, 512u);
+  EXPECT_EQ(standin::SmartShapeLinks(doc, 2).size(), 2u) << "linked in both of its measures";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Contour"});
+  EXPECT_EQ(Shown(window, kShapes), u"Crescendo - Flute") << "the list is made again, the entry kept";
+
+  // An end measure typed before the start is the start's.
+  window.Type(kEndMeasure, "1");
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 2).endMeasure, 2);
+
+  // With the angle kept the end follows the start.
+  window.Tick(kKeepAngle);
+  window.Type(kStartY, "4");
+  EXPECT_EQ(window.Text(kEndY), u"-20");
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, PositionsAreInTheStaffsOwnTime) {
+  standin::Document& doc = OpenFixture();
+  DialogUser window = OpenWindow();
+  window.Choose(kShapes, u"Slur Under - Viola");  // staff 2 in 3/4: from 768 in measure 1
+  EXPECT_EQ(window.Text(kStartPosition), u"1.75");
+  window.Choose(kStartUnit, u"EDU");
+  EXPECT_EQ(window.Text(kStartPosition), u"768");
+  window.Type(kStartPosition, "2048");
+  window.Press(IDOK);
+  EXPECT_EQ(+Stored(doc, 5).start, 2048u) << "the staff's own time, as the host keeps it";
+  window.Choose(kStartUnit, u"Beat");
+  EXPECT_EQ(window.Text(kStartPosition), u"3");
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, InAPartOnlyOffsetsAreWrittenInThePartsOwnVersion) {
+  standin::Document& doc =
+      standin::Score().Staves(1).Measures(4).Part(1, u"Flute").Music(1, 1, "1:c5").Build(host);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(3, 1, 1, 0, 2, 1024), {}, 1);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:4.end"));
+  doc.SetCurrentPart(1);
+  doc.SetPartInView(1);
+  DialogUser window = OpenWindow();
+  ASSERT_EQ(window.Items(kShapes), std::vector<std::u16string>{u"Crescendo - [Staff 1]"});
+  EXPECT_FALSE(window.IsEnabled(kStartMeasure));
+  EXPECT_FALSE(window.IsEnabled(kStartPosition));
+  window.Type(kStartX, "16");
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 1, 1).startAdjust.x, 16) << "the part's version";
+  EXPECT_EQ(Stored(doc, 1).startAdjust.x, 0) << "the score's stays";
+  EXPECT_EQ(+Stored(doc, 1, 1).end, 1024u);
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, ValuesAreCarriedToTheOtherShapesThatTheOptionsName) {
+  standin::Document& doc = standin::Score().Staves(1).Measures(4).Music(1, 1, "1:c5").Build(host);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(3, 1, 1, 0, 1, 2048), {}, 1);
+  standin::PutSmartShape(doc, kivtest::MeasureShape(3, 1, 2, 1024, 2, 3072), {}, 2);
+  EDTSmartShape line = kivtest::MeasureShape(11, 1, 3, 0, 3, 1024);
+  line.startAdjust.y = 10;
+  line.endAdjust.y = 10;
+  standin::PutSmartShape(doc, line, {}, 3);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:4.end"));
+  DialogUser window = OpenWindow();
+  ASSERT_EQ(window.Items(kShapes).size(), 3u);
+  // The start's position and offset to the shapes of the same type.
+  window.Untick(kKeepAngle);
+  window.Tick(kApplyBeat);
+  window.Choose(kApplyBeatTo, u"All of Same Type");
+  window.Tick(kStartOnly);
+  window.Type(kStartPosition, "2");
+  window.Type(kStartX, "8");
+  window.Type(kEndX, "-8");
+  window.Press(IDOK);
+  EXPECT_EQ(+Stored(doc, 1).start, 1024u);
+  EXPECT_EQ(Stored(doc, 1).endAdjust.x, -8) << "the chosen shape takes both ends";
+  EXPECT_EQ(Stored(doc, 2).startMeasure, 1) << "the other hairpin's start moves to the typed one";
+  EXPECT_EQ(+Stored(doc, 2).start, 1024u);
+  EXPECT_EQ(Stored(doc, 2).startAdjust.x, 8);
+  EXPECT_EQ(Stored(doc, 2).endAdjust.x, 0) << "only the start";
+  EXPECT_EQ(Stored(doc, 3).startAdjust.x, 0) << "not a hairpin";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Contour"}) << "one edit";
+
+  // The vertical offsets relative to each other, to every shape: the angle kept from each one's start.
+  window.Untick(kApplyBeat);
+  window.Tick(kMatchVertical);
+  window.Tick(kKeepAngle);
+  window.Type(kStartY, "-30");  // the end follows: -30 too
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 1).startAdjust.y, -30);
+  EXPECT_EQ(Stored(doc, 3).startAdjust.y, 10) << "another shape keeps its start";
+  EXPECT_EQ(Stored(doc, 3).endAdjust.y, 10) << "and its ends stay level";
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, FlipAndMakeHorizontalAreEditsOfTheirOwn) {
+  standin::Document& doc = OpenFixture();
+  DialogUser window = OpenWindow();
+  window.Choose(kShapes, u"Slur Under - Viola");
+  window.Press(kFlip);
+  EXPECT_EQ(Stored(doc, 5).type, 1);
+  EXPECT_EQ(Shown(window, kShapes), u"Slur Over - Viola");
+  window.Choose(kShapes, u"Line - Flute");
+  EXPECT_FALSE(window.IsEnabled(kFlip)) << "a line has no other direction";
+  window.Untick(kKeepAngle);
+  window.Type(kStartY, "-24");
+  window.Type(kEndY, "40");
+  window.Press(kMakeHorizontal);
+  EXPECT_EQ(Stored(doc, 4).startAdjust.y, -24);
+  EXPECT_EQ(Stored(doc, 4).endAdjust.y, -24) << "the end at the start's height";
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Flip Shape", "Make Shape Horizontal"}));
+  window.Press(IDCANCEL);
+
+  // The right piece of a shape across systems: the start at the end's height.
+  host.SetPageView(true);
+  Select(doc, "1:9.0-1:12.end");
+  DialogUser pieces = OpenWindow();
+  ASSERT_EQ(Shown(pieces, kShapes), u"Line (Right Chunk) - Flute");
+  pieces.Untick(kKeepAngle);
+  pieces.Type(kEndY, "16");
+  pieces.Press(kMakeHorizontal);
+  EXPECT_EQ(Stored(doc, 4).endAdjust.y, 16);
+  EXPECT_EQ(Stored(doc, 4).endBreak.y, 0) << "the last piece starts at the end's height";
+  pieces.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, AShapeTheHostStillPlacesAcrossSystemsMustBeEditedByHandFirst) {
+  standin::Document& doc = OpenFixture();
+  Select(doc, "1:4.0-1:5.end");
+  host.TheUser().OnDialog(kAlert, [](DialogUser& d) { d.Press(IDOK); });
+  DialogUser window = OpenWindow();
+  ASSERT_EQ(Shown(window, kShapes), u"Note-Attached Slur Over - Flute");
+  EXPECT_TRUE(window.IsVisible(kWarning));
+  EXPECT_EQ(window.TextColor(kWarning), RGB(204, 0, 0)) << "in red";
+  EXPECT_EQ(window.Background(kWarning), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  for (int32_t control : {kStartX, kStartY, kEndX, kEndY, kStartPosition, kFlip, kMakeHorizontal})
+    EXPECT_FALSE(window.IsEnabled(control)) << control;
+  const auto alerts = [this] {
+    int count = 0;
+    for (const auto& shown : host.Dialogs().Shown()) count += shown.id == kAlert ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(alerts(), 1);
+  // Asked once while the plug-in stays loaded (the strict host would see a second showing unanswered).
+  Select(doc, "1:1.0-1:5.end");
+  window.Choose(kShapes, u"Crescendo - Flute");
+  EXPECT_FALSE(window.IsVisible(kWarning));
+  window.ChooseIndex(kShapes, 3);
+  EXPECT_TRUE(window.IsVisible(kWarning));
+  EXPECT_EQ(alerts(), 1);
+  // Apply leaves it alone.
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 6).startAdjust.flags, 0);
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, AFailedWriteCancelsTheEditAndTellsTheUser) {
+  standin::Document& doc = OpenFixture();
+  DialogUser window = OpenWindow();
+  window.Choose(kShapes, u"Crescendo - Flute");
+  window.Type(kStartX, "10");
+  const auto before = doc.TakeSnapshot();
+  host.ArmFailure("FX_SaveEData", 1);
+  window.Press(IDOK);
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "") << "the document as it was";
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_NE(Utf8(host.Alerts().back().text).find("Unable to save"), std::string::npos)
+      << Utf8(host.Alerts().back().text);
+  EXPECT_EQ(Utf8(host.CancelledEdits()), std::vector<std::string>{"Contour"});
+  window.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, TheOptionsAreStoredAndSavedSettingsOpenTheWindowWithTheirs) {
+  // A saved setting with its own options: only the shapes attached to measures.
+  standin::Bytes setting(160, 0);
+  const standin::Bytes options = Options({18, 1, 0, 1, 0, 1, 1, 0, 0});
+  setting.insert(setting.end(), options.begin(), options.end());
+  setting = standin::WithWord(setting, 0, static_cast<uint16_t>(setting.size()));
+  setting = standin::WithWord(setting, 2, 160);
+  std::memcpy(setting.data() + 8, "Beats only", 10);
+  setting = standin::WithWord(setting, 140, 1);
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC21901", setting);
+  OpenFixture();
+  DialogUser window = OpenWindow();
+  window.Untick(kBeatAttached);
+  window.Tick(kApplyBeat);
+  window.Choose(kApplyBeatTo, u"All of Same Type");
+  window.Tick(kEndOnly);
+  window.Choose(kMatchVerticalTo, u"All of Same Type");
+  EXPECT_TRUE(window.IsTicked(kMatchVertical)) << "choosing whom ticks the box";
+  window.Untick(kKeepAngle);
+  window.Press(IDCANCEL);
+  EXPECT_EQ(standin::win::RegistryValue(kSection, "VLCF21900"), Options({18, 0, 1, 2, 1, 2, 0, 1, 2}));
+
+  // A stored record that holds what no control has.
+  standin::win::RegistrySetValue(kSection, "VLCF21900", Options({18, 7, 9, 5, 3, 0, 1, 1, 9}));
+  DialogUser reopened = OpenWindow();
+  EXPECT_TRUE(reopened.IsTicked(kKeepAngle));
+  EXPECT_TRUE(reopened.IsTicked(kBothEnds)) << "an end choice the group hasn't is 'Both'";
+  EXPECT_EQ(Shown(reopened, kApplyBeatTo), u"All in List");
+  reopened.Press(IDCANCEL);
+
+  ASSERT_TRUE(host.Choose({u"Beats only..."}).has_value());
+  host.Pump(100);
+  DialogUser saved = host.Dialogs().Open(kWindow);
+  EXPECT_EQ(saved.Title(), u"Beats only v6.10");
+  EXPECT_FALSE(saved.IsTicked(kNoteAttached));
+  EXPECT_EQ(saved.Items(kShapes).size(), 4u) << "the shapes attached to measures";
+  saved.Press(IDCANCEL);
+}
+
+TEST_F(ContourTest, TheHostsCommandsAndAChangedUnitAreFollowed) {
+  standin::Document& doc = OpenFixture();
+  DialogUser window = OpenWindow();
+  window.Choose(kShapes, u"Custom Line - Flute");
+  EXPECT_EQ(window.Text(kStartY), u"36");
+  // Another unit: the offsets are shown in it at the next tick after the document's stamp changed.
+  host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kPoints);
+  const standin::Bytes prefs = *standin::RecordOf(doc, standin::Tag("pgfp"), {0});
+  standin::Records(doc).Put(standin::Tag("pgfp"), {0}, standin::WithWord(prefs, 30, 7));
+  host.Pump(100);
+  EXPECT_EQ(window.Text(kStartY), u"9") << "36 EVPU are 9 points";
+  // A shape made behind the window's back is listed after the host's command 10501.
+  standin::PutSmartShape(doc, kivtest::MeasureShape(2, 2, 6, 0, 6, 1024), {}, 7);
+  host.PostMenuEvent(10501);
+  host.Pump(100);
+  EXPECT_EQ(window.Items(kShapes).size(), 7u);
+  window.Press(IDCANCEL);
+}
+
+}  // namespace
+}  // namespace kivtest
