@@ -145,6 +145,9 @@ class Host {
   void ShowLayer(uint16_t layer, bool shown);
   bool LayerShown(uint16_t layer) const { return !hiddenLayers_.count(layer); }
 
+  // The host menu commands the plug-ins ran (FX_ExecuteMenuItem), oldest first.
+  std::vector<uint32_t>& MenuCommands() { return menuCommands_; }
+
   // The document window: page view or scroll view (FX_GetCurrentWindowInfo), and what the plug-ins asked of
   // it (redraws with their area, layout updates with their argument, scrolls to a measure and staff).
   void SetPageView(bool pageView) { pageView_ = pageView; }
@@ -253,6 +256,7 @@ class Host {
   std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
+  std::vector<uint32_t> menuCommands_;
   std::set<std::string> hidden_;
   bool exposeAll_ = false;
   std::map<std::string, std::any> hooks_;
