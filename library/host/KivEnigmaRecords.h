@@ -212,7 +212,8 @@ static_assert(offsetof(EDTPartPrefs, specialPartExtractionList) == 6);
 // Preferences, keyed by cmper1 alone.
 // The general preferences ("pgfp", cmper1 0).
 struct EDTGeneralPrefs27_3 {
-  uint8_t reserved0[30];
+  uint16_t measurementUnit;  // the host's code of the document's measurement unit
+  uint8_t reserved2[28];
   uint16_t documentStamp;  // changes whenever the document changes
   uint8_t reserved32[22];
   uint16_t autoUpdateLayout;  // nonzero: the host updates the layout after every change
