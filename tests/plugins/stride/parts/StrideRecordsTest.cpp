@@ -152,7 +152,6 @@ TEST_F(StrideRecords, ADamagedRecordReadsOnlyWhatItHolds) {
 }
 
 TEST_F(StrideRecords, AnOptionSetsLineAndItsRefreshedRange) {
-  const std::u16string format = u"%s:   RefDur:%d   RefWidth:%g   Scale:%g   %s";
   auto line = [](const NoteSpacingOpts& options) {
     char16_t text[1024];
     NoteSpacingOptsText(options, text, 1024);
@@ -164,6 +163,14 @@ TEST_F(StrideRecords, AnOptionSetsLineAndItsRefreshedRange) {
   EXPECT_EQ(line({512, 100, 10000, 3, 7, 9, kStrideLinkTime, {}}),
             u"3 - 7:   RefDur:512   RefWidth:100   Scale:1   Lnk Region, Lnk Time")
       << "a region that no longer exists: the stored range, still linked";
+  // The width in the document's measurement unit: 288 EVPU to the unit of code 2, 114 to that of code 3.
+  for (const auto& [unit, width] : std::vector<std::pair<uint16_t, std::u16string>>{{2, u"0.5"}, {3, u"1.26316"}}) {
+    standin::Bytes prefs = *doc.Records().Find(standin::Tag("pgfp"), standin::RecordKey{0, -1, 0});
+    prefs[0] = static_cast<uint8_t>(unit);
+    doc.Records().Put(standin::Tag("pgfp"), standin::RecordKey{0, -1, 0}, prefs);
+    EXPECT_EQ(line({1024, 144, 15000, 3, 7, 0, 0, {}}), u"3 - 7:   RefDur:1024   RefWidth:" + width + u"   Scale:1.5   ");
+  }
+
   char16_t cut[6];
   NoteSpacingOptsText({1024, 96, 15000, 3, 7, 0, 0, {}}, cut, 6);
   EXPECT_EQ(std::u16string(cut), u"3 - 7");
