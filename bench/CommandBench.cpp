@@ -16,6 +16,9 @@
 //   Contour         Contour's window opened on the region (its list of the region's smart shapes collected,
 //                   the first shown) and closed; the score holds a hairpin on staff 1 every 16 measures and a
 //                   line across 3 measures on the last staff every 16
+//   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
+//                   first note of each staff measure (runs last: the grace notes stay), then Close
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the run before
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -33,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchMemory.h"
@@ -44,6 +48,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
+#include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
@@ -172,6 +177,20 @@ std::function<void(const EREGION&)> TetherDirections() {
   };
 }
 
+// Hiatus's Create with the rests of earlier runs deleted first, numbers drawn by the host: every measure
+// stack of the region tested for what breaks a rest (its music on every staff, signatures, expressions).
+std::function<void(const EREGION&)> HiatusCreate() {
+  const auto command = PlugInCommand("plugins/hiatus/hiatus.fxt", 1, false);
+  return [command](const EREGION& region) {
+    const uint16_t words[26] = {52, 216, 28, 2, 9, 72, 0, 0, 0, 0, 36, 36, static_cast<uint16_t>(-36),
+                                1,  72,  1,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", record);
+    command(region);
+  };
+}
+
 // Contour's window on the region: the shapes collected and the first shown, then Close. The shapes are put
 // into the score before its first run (no command before it reads them).
 std::function<void(const EREGION&)> ContourWindow() {
@@ -200,6 +219,45 @@ std::function<void(const EREGION&)> ContourWindow() {
   };
 }
 
+// Warble from its window: the region selected, the menu item chosen, OK after the window's first tick, then
+// Close (which stores the links). Before its first run a quarter grace note is put before the first note of
+// each staff measure's first layer (a copy of it), so that every run converts a grace note a frame.
+std::function<void(const EREGION&)> WarbleFromItsWindow() {
+  const auto command = PlugInCommand("plugins/warble/warble.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static bool furnished = false;
+    if (!furnished) {
+      furnished = true;
+      // The user agreed to the store's category for good.
+      standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20054",
+                                     {1, 0, 1, 0});
+      std::vector<std::pair<standin::FrameKey, std::vector<EXENTRY>>> graced;
+      for (const auto& [key, frame] : score->Frames().All()) {
+        if (key.layer != 0) continue;
+        std::vector<EXENTRY> entries = frame.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          if (!(entries[i].flags & kEntryNote)) continue;
+          EXENTRY grace = entries[i];
+          grace.entryNumber = 0;
+          grace.flags |= kEntryGrace;
+          grace.duration = 1024;
+          grace.actualDuration = 0;
+          entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(i), grace);
+          break;
+        }
+        graced.emplace_back(key, std::move(entries));
+      }
+      for (auto& [key, entries] : graced)
+        score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
+    }
+    command(region);
+    host->Pump(100);
+    constexpr uint16_t kWindow = 22100;
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -214,7 +272,9 @@ const std::vector<Command>& Commands() {
       {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
+      {"Hiatus Create", HiatusCreate()},
       {"Contour", ContourWindow()},
+      {"Warble", WarbleFromItsWindow()},
   };
   return commands;
 }

@@ -3,10 +3,11 @@
 #ifndef KIV_LIBRARY_STRINGS_H
 #define KIV_LIBRARY_STRINGS_H
 
-/* Lyric kinds */
-#define IDS_KIV_LYRIC_VERSE 20
-#define IDS_KIV_LYRIC_CHORUS 21
-#define IDS_KIV_LYRIC_SECTION 22
+/* Lyric kinds (above the low ids, which the plug-ins' own string tables use: Keepsake's group names are 1 to
+   58) */
+#define IDS_KIV_LYRIC_VERSE 20086
+#define IDS_KIV_LYRIC_CHORUS 20087
+#define IDS_KIV_LYRIC_SECTION 20088
 
 /* A list of smart shapes (KivShapePopupList): a shape attached to notes, the pieces of a shape that crosses
    staff systems, and the kinds of shapes (by type; "Shape Type %d" for a type without a name) */
@@ -72,11 +73,20 @@
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
 
 /* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name, and the
-   range of a whole number */
+   range of a whole number (20092 to 20095 are the region texts' and the layers') */
 #define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
 #define IDS_KIV_FIELD_TAKES_NUMBER 20091
-#define IDS_KIV_FIELD_TAKES_MEASURE 20092
-#define IDS_KIV_FIELD_UNNAMED 20093
+#define IDS_KIV_FIELD_TAKES_MEASURE 20078
+#define IDS_KIV_FIELD_UNNAMED 20089
+
+/* Layers by name (KivLayer::DisplayName) and the pop-up item of every layer (KivPopupLayerList) */
+#define IDS_KIV_ALL_LAYERS 20075
+#define IDS_KIV_LAYER 20092
+
+/* The words of a region's description (DescribeSourceRegion) */
+#define IDS_KIV_REGION_STAVES_SELECTED 20093
+#define IDS_KIV_REGION_OPTIMIZED_SYSTEM 20094
+#define IDS_KIV_REGION_STAFF_SET 20095
 
 /* The words of a position in the music (MeasurePositionText) */
 #define IDS_KIV_POSITION_END 20096

@@ -122,6 +122,12 @@ void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint16_t layer,
 void FX_FreeTGF(void* frame) {
   KivCallHostVoid(KIV_HOST(FX_FreeTGF), frame);
 }
+int32_t FX_GetTGFDuration(void* frame) {
+  return KivCallHost(KIV_HOST(FX_GetTGFDuration), int32_t{0}, frame);
+}
+uint16_t FX_RebeamRegion(EREGION* region, uint32_t zero) {
+  return KivCallHost(KIV_HOST(FX_RebeamRegion), uint16_t{0}, region, zero);
+}
 
 uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, void* metrics, void* second,
                             uint16_t zero) {
@@ -218,6 +224,18 @@ void FX_KillTimer(HWND dialog, uint16_t timer) {
   KivCallHostVoid(KIV_HOST(FX_KillTimer), dialog, timer);
 }
 
+uint16_t GetSelectedRegion(EREGION* selection) {
+  uint64_t unused = 0;
+  EREGION whole{};
+  return FX_GetCurERegions(&unused, selection, &whole);
+}
+
+void GetDocumentRegion(EREGION* wholeDocument) {
+  uint64_t unused = 0;
+  EREGION selection{};
+  FX_GetCurERegions(&unused, &selection, wholeDocument);
+}
+
 EREGION GetCurrentERegion() {
   uint64_t unused = 0;
   EREGION selection{};
@@ -226,10 +244,8 @@ EREGION GetCurrentERegion() {
 }
 
 EREGION GetWholeDocumentERegion() {
-  uint64_t unused = 0;
-  EREGION selection{};
   EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
+  GetDocumentRegion(&whole);
   return whole;
 }
 

@@ -78,10 +78,24 @@ uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version);
 uint16_t FX_NextEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version);
 uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version);
 
-// Frames of entries. Missing: no frame, save 0.
+// Frames of entries. Missing: no frame, 0.
 void* FX_LoadTGF(uint16_t list, uint16_t slot, uint16_t measure, uint16_t layer, uint16_t one);
-uint16_t FX_SaveTGF(void* frame);
 void FX_FreeTGF(void* frame);
+// The calls that change a frame in the host (save it; insert `count` entries before the entry at `index`,
+// or at the end for the entry count; delete `count` entries from `index` on; tidy it) hand the host the
+// frame as it must receive it: each first normalises it (NormalizeFrameForSave).
+uint16_t FX_SaveTGF(void* frame);
+uint16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count);
+uint16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count);
+uint16_t FX_ReduceEntries(void* frame);
+// The time the frame's entries fill (EDU, the staff's time).
+int32_t FX_GetTGFDuration(void* frame);
+// The frame (EXTGF2005a) as the host must receive it: every note with an id of its own (a note whose id is 0
+// or shared takes a fresh one) mirrored in its flag bits 16-20, the note slots beyond the note count zeroed,
+// and an entry without notes given one placeholder note (a rest). Nothing for no frame.
+void NormalizeFrameForSave(void* frame);
+// Rebeams the music of a region by the host's rules (the second argument is 0).
+uint16_t FX_RebeamRegion(EREGION* region, uint32_t zero);
 
 // Metrics, fonts and texts.
 uint16_t FX_GetEntryMetrics(uint16_t measure, uint16_t staff, uint32_t entry, void* metrics, void* second,
@@ -129,6 +143,11 @@ void FX_ShowHideDlgItem(HWND dialog, uint32_t control, uint16_t show);
 void FX_SetTimer(HWND dialog, uint16_t timer, uint32_t milliseconds);
 void FX_KillTimer(HWND dialog, uint16_t timer);
 
+// The current document's selection into the record: nonzero when the host reports one (0 also when the host
+// lacks the function); the record is then the selection.
+uint16_t GetSelectedRegion(EREGION* selection);
+// The whole-document region of the current document into the record, as the host fills it.
+void GetDocumentRegion(EREGION* wholeDocument);
 // The current selection when the host reports one, else the whole-document region that the host filled.
 EREGION GetCurrentERegion();
 // The whole-document region of the current document, as the host fills it.

@@ -109,9 +109,34 @@ uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, ui
   return previous ? previous(tag, key, data, size, version) : 0;
 }
 
+void NormalizeFrameForSave(void* frame) {
+  NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+}
+
 uint16_t FX_SaveTGF(void* frame) {
   auto* save = KIV_HOST_FUNCTION(FX_SaveTGF);
   if (save == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
   return save(frame, kKivInterfaceVersion);
+}
+
+uint16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count) {
+  auto* insert = KIV_HOST_FUNCTION(FX_InsertEXENTRY);
+  if (insert == nullptr) return 0;
+  NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  return insert(frame, index, count, kKivInterfaceVersion);
+}
+
+uint16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count) {
+  auto* remove = KIV_HOST_FUNCTION(FX_DeleteEXENTRY);
+  if (remove == nullptr) return 0;
+  NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  return remove(frame, index, count, kKivInterfaceVersion);
+}
+
+uint16_t FX_ReduceEntries(void* frame) {
+  auto* reduce = KIV_HOST_FUNCTION(FX_ReduceEntries);
+  if (reduce == nullptr) return 0;
+  NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  return reduce(frame, kKivInterfaceVersion);
 }

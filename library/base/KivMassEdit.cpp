@@ -1,16 +1,20 @@
 #include "library/base/KivMassEdit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "library/base/KivFx.h"
 
-KivMassEdit::KivMassEdit(EREGION* region) : handle_(FX_StartMassEdit(region, 0)) {}
+int32_t KivMassEdit::openCount_ = 0;
 
-KivMassEdit::KivMassEdit(EREGION* region, uint64_t steps) : handle_(FX_StartMassEdit(region, 0)) {
+KivMassEdit::KivMassEdit(EREGION* region, uint64_t steps) {
+  ++openCount_;
+  handle_ = FX_StartMassEdit(region, 0);
   if (region != nullptr) {
     const int64_t measures = std::max<int64_t>(int64_t{region->endMeas} - region->startMeas + 1, 0);
-    const int64_t slots = std::max<int64_t>(int64_t{region->endSlot} - region->startSlot + 1, 0);
-    steps = static_cast<uint64_t>(measures * slots * std::max<int16_t>(FX_GetMaxLayers(), 0));
+    const int64_t slots = std::abs(int64_t{region->endSlot} - region->startSlot) + 1;
+    layers_ = std::max<int16_t>(FX_GetMaxLayers(), 0);
+    steps = static_cast<uint64_t>(measures * slots * layers_);
   }
   SetWork(steps);
 }
@@ -22,6 +26,7 @@ KivMassEdit::~KivMassEdit() {
 void KivMassEdit::End(uint16_t stopped) {
   if (ended_) return;
   ended_ = true;
+  --openCount_;
   if (handle_ != 0) FX_EndMassEdit(handle_, stopped ? 1 : 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -141,6 +142,21 @@ void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n) {
   if (count > 0 && count < units - 1 && wide.Data()[count - 1] >= 0xD800 && wide.Data()[count - 1] <= 0xDBFF)
     --count;
   std::copy_n(wide.Data(), count, out);
+}
+
+char16_t* AppendNarrowText(char16_t* buffer, uint64_t capacity, const char* text) {
+  if (buffer == nullptr || capacity == 0) return buffer;
+  uint64_t length = 0;
+  while (length + 1 < capacity && buffer[length] != 0) ++length;
+  buffer[length] = 0;
+  KivUniStringUtil::UniChar_Utf16encode(buffer + length, text, capacity - length);
+  return buffer;
+}
+
+char16_t* AppendDecimal(char16_t* buffer, uint64_t capacity, int32_t number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
+  return AppendNarrowText(buffer, capacity, digits);
 }
 
 void CopyAnsiFieldToUtf16(char16_t* out, uint64_t n, const char* field, uint64_t fieldBytes) {

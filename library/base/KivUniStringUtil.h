@@ -40,6 +40,13 @@ class KivUniStringUtil {
 // units (no terminator then), the rest zeros. No text, or one that can't be converted, gives n zeros.
 void CopyAnsiToUtf16(char16_t* out, const char* text, uint64_t n);
 
+// Appends a narrow text (read as UniChar_Utf16encode reads it; none counts as "") behind the last unit of the
+// UTF-16 text in a buffer of `capacity` units: what does not fit is cut (whole characters), and the buffer
+// always ends with 0. A buffer without a terminator within its capacity is cut to capacity - 1 units first.
+// Answers the buffer.
+char16_t* AppendNarrowText(char16_t* buffer, uint64_t capacity, const char* text);
+// Appends the decimal text of a number ("-12", "0") in the same way.
+char16_t* AppendDecimal(char16_t* buffer, uint64_t capacity, int32_t number);
 // The same for a text kept in a field of `fieldBytes` bytes of a stored record: the text ends at its first
 // zero byte or at the field's end, whichever comes first (an unterminated field is never read beyond), and
 // the result keeps one unit for its terminator: at most n - 1 units, the rest zeros.

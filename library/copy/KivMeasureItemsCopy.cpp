@@ -8,6 +8,7 @@
 #include "library/base/KivFx.h"
 #include "library/copy/KivCopyAnswer.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
 #include "library/entries/KivSmartShapeMeas.h"
@@ -40,13 +41,15 @@ enum class Kind {
   kRests,
 };
 
-constexpr Kind kCopyOrder[] = {Kind::kSmartShapes, Kind::kExpressions, Kind::kClefs,      Kind::kTexts,
-                               Kind::kStyles,      Kind::kChords,      Kind::kWidth,      Kind::kNoteSpacing,
-                               Kind::kBeatCharts,  Kind::kSpaceInFront, Kind::kSpaceBehind, Kind::kRests};
+constexpr Kind kCopyOrder[] = {Kind::kSmartShapes,  Kind::kExpressions, Kind::kClefs,
+                               Kind::kTexts,        Kind::kStyles,      Kind::kChords,
+                               Kind::kWidth,        Kind::kNoteSpacing, Kind::kBeatCharts,
+                               Kind::kSpaceInFront, Kind::kSpaceBehind, Kind::kRests};
 // A clear leaves the measure's width.
-constexpr Kind kClearOrder[] = {Kind::kSmartShapes,  Kind::kExpressions, Kind::kClefs,       Kind::kTexts,
-                                Kind::kStyles,       Kind::kChords,      Kind::kSpaceInFront, Kind::kSpaceBehind,
-                                Kind::kNoteSpacing,  Kind::kBeatCharts,  Kind::kRests};
+constexpr Kind kClearOrder[] = {Kind::kSmartShapes,  Kind::kExpressions, Kind::kClefs,
+                                Kind::kTexts,        Kind::kStyles,      Kind::kChords,
+                                Kind::kSpaceInFront, Kind::kSpaceBehind, Kind::kNoteSpacing,
+                                Kind::kBeatCharts,   Kind::kRests};
 constexpr Kind kRelinkOrder[] = {Kind::kSmartShapes, Kind::kExpressions, Kind::kTexts, Kind::kChords};
 // The cache keeps the measure-wide kinds, then each staff's; the width and the extra space travel in the
 // measure record.
@@ -60,18 +63,29 @@ constexpr uint32_t kAnyStyles = kMeasureItemCopyableStyles | kMeasureItemOtherSt
 
 bool Selected(Kind kind, uint32_t kinds) {
   switch (kind) {
-    case Kind::kSmartShapes: return (kinds & kMeasureItemSmartShapes) != 0;
-    case Kind::kExpressions: return (kinds & kAnyExpressions) != 0;
-    case Kind::kClefs: return (kinds & kMeasureItemClefs) != 0;
-    case Kind::kTexts: return (kinds & kMeasureItemTexts) != 0;
-    case Kind::kStyles: return (kinds & kAnyStyles) != 0;
-    case Kind::kChords: return (kinds & kMeasureItemChords) != 0;
-    case Kind::kWidth: return (kinds & kMeasureItemWidth) != 0;
-    case Kind::kNoteSpacing: return (kinds & kMeasureItemNoteSpacing) != 0;
-    case Kind::kBeatCharts: return (kinds & kMeasureItemBeatCharts) != 0;
+    case Kind::kSmartShapes:
+      return (kinds & kMeasureItemSmartShapes) != 0;
+    case Kind::kExpressions:
+      return (kinds & kAnyExpressions) != 0;
+    case Kind::kClefs:
+      return (kinds & kMeasureItemClefs) != 0;
+    case Kind::kTexts:
+      return (kinds & kMeasureItemTexts) != 0;
+    case Kind::kStyles:
+      return (kinds & kAnyStyles) != 0;
+    case Kind::kChords:
+      return (kinds & kMeasureItemChords) != 0;
+    case Kind::kWidth:
+      return (kinds & kMeasureItemWidth) != 0;
+    case Kind::kNoteSpacing:
+      return (kinds & kMeasureItemNoteSpacing) != 0;
+    case Kind::kBeatCharts:
+      return (kinds & kMeasureItemBeatCharts) != 0;
     case Kind::kSpaceInFront:
-    case Kind::kSpaceBehind: return (kinds & kMeasureItemExtraSpace) != 0;
-    case Kind::kRests: return (kinds & kMeasureItemMultimeasureRests) != 0;
+    case Kind::kSpaceBehind:
+      return (kinds & kMeasureItemExtraSpace) != 0;
+    case Kind::kRests:
+      return (kinds & kMeasureItemMultimeasureRests) != 0;
   }
   return false;
 }
@@ -90,8 +104,8 @@ uint16_t StyleFilter(uint32_t kinds) {
 }
 
 // Which side of an operation an item serves: the source of a copy and the cache want a smart shape's link to
-// have its shape (29983 otherwise); the target of a copy and the clear act on staff-style assignments in every
-// view when the mask says so.
+// have its shape (29983 otherwise); the target of a copy and the clear act on staff-style assignments in
+// every view when the mask says so.
 enum class Side { kSource, kTarget, kCache };
 
 // The item of a kind for a measure (and a staff, for the kinds kept per staff), bound to a region and a copy
@@ -162,9 +176,12 @@ uint16_t ForEachTargetKind(const Kind (&order)[N], const KivMeas& measure, uint3
 
 }  // namespace
 
-uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
-                          KivEnigmaCache* sourceCache, int32_t offset, int32_t window, uint16_t create,
-                          int16_t createNew) {
+namespace {
+
+// The copy of one measure's items with every write kept in the undo.
+uint16_t CopyMeasureItemsKept(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source,
+                              KivRegion& target, KivEnigmaCache* sourceCache, int32_t offset, int32_t window,
+                              uint16_t create, int16_t createNew, KivRecordUndo& undo) {
   const bool pendingBefore = KivException::IsPending();
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto sourceNumber = static_cast<int16_t>(source.CursorMeasure());
@@ -182,11 +199,26 @@ uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegio
     if (!Selected(kind, kinds)) continue;
     const auto to = MakeItem(kind, targetNumber, targetStaff, &target, &own, kinds, Side::kTarget);
     const auto from = MakeItem(kind, sourceNumber, sourceStaff, &source, sourceCache, kinds, Side::kSource);
+    to->SetWriteUndo(&undo);
     if (!KivMeasOther::CopyItemsFromMeasure(*to, *from, sourceMeasure, targetMeasure, offset, window,
                                             create != 0, createNew))
       result = 0;
+    undo.ForgetWrappers();  // the kind's items go with the loop
   }
   return KivCopyAnswer(result, pendingBefore);
+}
+
+}  // namespace
+
+uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
+                          KivEnigmaCache* sourceCache, int32_t offset, int32_t window, uint16_t create,
+                          int16_t createNew) {
+  KivRecordUndo undo;
+  if (CopyMeasureItemsKept(targetMeasure, kinds, source, target, sourceCache, offset, window, create,
+                           createNew, undo))
+    return 1;
+  undo.Undo();
+  return 0;
 }
 
 uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region) {
@@ -194,7 +226,8 @@ uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& re
                            [&measure](KivMeasOther& item) { return item.CleanUpMeasure(measure); });
 }
 
-uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region, uint16_t inCurrentView) {
+uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region,
+                            uint16_t inCurrentView) {
   return ForEachTargetKind(kRelinkOrder, measure, kinds, region, [&](KivMeasOther& item) {
     return item.RelinkMeasure(measure, inCurrentView != 0);
   });
@@ -219,7 +252,8 @@ uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegi
       result = 0;
     for (Kind kind : kCachedPerStaff) {
       if (!Selected(kind, kinds)) continue;
-      if (!MakeItem(kind, number, staff, &source, &cache, kinds, Side::kCache)->CacheDetail(cache)) result = 0;
+      if (!MakeItem(kind, number, staff, &source, &cache, kinds, Side::kCache)->CacheDetail(cache))
+        result = 0;
     }
   }
   return KivCopyAnswer(result, pendingBefore);
@@ -229,9 +263,14 @@ uint16_t CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& 
                                   int16_t createNew) {
   source.SetCursor(source.startSlot, source.startMeas, -source.startPos);
   target.SetCursor(target.startSlot, target.startMeas, -target.startPos);
+  KivRecordUndo undo;  // every item written, taken back together when one fails
   for (uint32_t measure = target.startMeas; measure <= target.endMeas; ++measure) {
     KivMeas record(static_cast<int16_t>(measure), false);
-    if (record.Load() && !CopyMeasureItems(record, kinds, source, target, cache, 0, 0, 1, createNew)) return 0;
+    if (record.Load() &&
+        !CopyMeasureItemsKept(record, kinds, source, target, cache, 0, 0, 1, createNew, undo)) {
+      undo.Undo();
+      return 0;
+    }
     if (!source.AdvanceCursor()) return 1;
     target.AdvanceCursor();
   }

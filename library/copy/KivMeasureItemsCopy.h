@@ -12,7 +12,8 @@
 // Kinds that belong to one staff (clef changes, measure texts, staff-style assignments, chords) are taken
 // from the staff at the region's cursor slot; the measure-wide kinds pass only while the cursor is on the
 // region's first slot. Each kind is processed in a fixed order; a kind that fails makes the answer 0 and
-// the later kinds are still processed (what a kind stored stays).
+// the later kinds are still processed (what a kind stored stays; but the copies take back every item they
+// wrote when the answer is 0, see below).
 //
 // For the layout copy, CopyMeasureItemsInRegion pairs target measure k with source measure k, measure by
 // measure, until either region ends.
@@ -51,7 +52,8 @@ enum KivMeasureItemKind : uint32_t {
 // expressions) is updated instead of a new one made, the n-th equal source item taking the n-th equal
 // target item. With create 0 only items the target holds are updated. createNew makes new definitions in
 // another document rather than taking equal ones. 1 when every kind succeeded; 0 when the source measure
-// doesn't load (nothing copied) or a kind failed to commit.
+// doesn't load (nothing copied) or a kind failed to commit (the items written are then taken back, every
+// one of them: see CopyMeasureItemsInRegion).
 uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,
                           KivEnigmaCache* sourceCache, int32_t offset, int32_t window, uint16_t create,
                           int16_t createNew);
@@ -71,6 +73,8 @@ uint16_t CacheMeasureItems(const KivMeas& sourceMeasure, uint32_t kinds, KivRegi
 // In the target document: sets both regions' cursors on their start slots and measures and copies the
 // items of source measure k into target measure k (offset 0, window 0, create), measure by measure, until
 // either region ends. The cache is the source pass's (none when source and target are one document and
-// part). 0 when a copy fails to commit.
+// part). 0 when a copy fails to commit, or a step of an item's copy fails with its error pending: the items
+// written are then taken back, every one of them; the definitions made for them in another document (text
+// and shape expressions with their text blocks, enclosures, categories and shapes, staff lists) stay.
 uint16_t CopyMeasureItemsInRegion(KivRegion& target, uint32_t kinds, KivRegion& source, KivEnigmaCache* cache,
                                   int16_t createNew);

@@ -42,6 +42,16 @@ bool BeginsSystem(const KivMeas& measure) {
   return (measure.Record().flags20 & kMeasureBeginsSystem) != 0;
 }
 
+// A write's answer: a refused one leaves an error pending (its own, or one about its record).
+bool Wrote(uint16_t done, uint32_t tag) {
+  if (!done && !KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kContext, tag));
+  return done != 0;
+}
+bool Deleted(uint16_t done, uint32_t tag) {
+  if (!done && !KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kContext, tag));
+  return done != 0;
+}
+
 }  // namespace
 
 int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
@@ -88,8 +98,8 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   if (targetFirstSystem != kNoSystem) lastSystem = first > 0 ? NextPageFirstSystem() - 1 : first;
 
   target.MakeCurrent();
-  if (!KivPageText::TransferPageText(sourceView, static_cast<int16_t>(Number()), static_cast<int16_t>(Number()),
-                                     targetPage, 0))
+  if (!KivPageText::TransferPageText(sourceView, static_cast<int16_t>(Number()),
+                                     static_cast<int16_t>(Number()), targetPage, 0))
     return 0;
   if (targetFirstSystem == kNoSystem) return 1;
 
@@ -108,7 +118,7 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
       // The first system of the next page: only the distance field is lowered to the source's.
       if (static_cast<int16_t>(from.Record().distance) < static_cast<int16_t>(to.Record().distance)) {
         to.Record().distance = from.Record().distance;
-        to.Commit();
+        if (!Wrote(to.Commit(), to.Tag())) return 0;
       }
       break;
     }
@@ -118,7 +128,7 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
         const auto m = static_cast<int16_t>(to.FirstMeasure() + k);
         if (KindMask(options) & 0x1000u) {
           KivMultimeasureRest rest(m);
-          if (rest.Load()) rest.Delete();
+          if (rest.Load() && !Deleted(rest.Delete(), rest.Tag())) return 0;
         }
         KivMeas measure(m, false);
         if (!measure.Load()) continue;
@@ -126,16 +136,16 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
           measure.Record().flags20 |= kMeasureBeginsSystem;
         else
           measure.Record().flags20 &= static_cast<uint16_t>(~kMeasureBeginsSystem);
-        measure.Commit();
+        if (!Wrote(measure.Commit(), measure.Tag())) return 0;
       }
-      to.SetMeasureCount(static_cast<uint16_t>(count));
+      if (!to.SetMeasureCount(static_cast<uint16_t>(count))) return 0;
     }
     if (!to.CopySystemLayout(from, 0, match)) return 0;
     if ((options & kCopyMeasureLayout) && to.FirstMeasure() != 0 && to.EndMeasure() != 1) {
       KivFreezeSystem freeze(to.FirstMeasure());
       freeze.Load();
       freeze.SetEndMeasure(to.EndMeasure());
-      freeze.Commit();
+      if (!Wrote(freeze.Commit(), freeze.Tag())) return 0;
     }
     FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
   }
@@ -146,11 +156,12 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
     if (!LoadQuietly(onto, static_cast<uint16_t>(targetPage))) return 1;
     onto.MeasureRegion(pasted);
     if (!CopyMeasureItemsInRegion(pasted, kinds & ~0x0030u, region, &cache, 1)) return 0;
-    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, 0x0030u, region, &cache, 0)) return 0;
+    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, 0x0030u, region, &cache, 0))
+      return 0;
   }
   if ((options & kCopyBaselines) &&
-      !TransferSystemBaselines(sourceView, static_cast<uint16_t>(first), static_cast<uint16_t>(lastSystem), target,
-                               targetFirstSystem, 1, 1, 1, match))
+      !TransferSystemBaselines(sourceView, static_cast<uint16_t>(first), static_cast<uint16_t>(lastSystem),
+                               target, targetFirstSystem, 1, 1, 1, match))
     return 0;
   return 1;
 }
@@ -165,7 +176,8 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
   if (options & kCopyMeasureLayout) {
     KivPage firstPage(kNone);
     KivPage lastPage(kNone);
-    if (LoadQuietly(firstPage, static_cast<uint16_t>(first)) && LoadQuietly(lastPage, static_cast<uint16_t>(last))) {
+    if (LoadQuietly(firstPage, static_cast<uint16_t>(first)) &&
+        LoadQuietly(lastPage, static_cast<uint16_t>(last))) {
       const int32_t rangeFirst = firstPage.FirstMeasure();
       const int32_t rangeLast = lastPage.LastMeasure();
       int32_t targetMeasure = 0;
@@ -181,7 +193,7 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
           KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
           if (onto.Load()) {
             onto.Record().flags20 |= kMeasureBeginsSystem;
-            onto.Commit();
+            if (!Wrote(onto.Commit(), onto.Tag())) return 0;
           }
           FX_UpdateLayout(targetFirst, 0);
         }
@@ -193,7 +205,8 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
   for (int32_t p = first; p <= last; ++p) {
     KivPage page(kNone);
     if (!LoadQuietly(page, static_cast<uint16_t>(p))) break;
-    if (!page.TransferToDoc(target, static_cast<int16_t>(p + (targetFirst - first)), options, match)) return 0;
+    if (!page.TransferToDoc(target, static_cast<int16_t>(p + (targetFirst - first)), options, match))
+      return 0;
   }
   return 1;
 }

@@ -43,6 +43,14 @@ class KivDoc {
   uint16_t ClefChangePercent() const;
   // The beam preferences' flag that lets rests join beams; 0 with a load error when they can't be read.
   uint16_t BeamPrefsFlag() const;
+  // The option that shows only the active layer (the miscellaneous preferences, MiscPrefsTag): 0 with a
+  // load error pending when they can't be read. Setting it commits the preferences and answers the
+  // commit's answer (0 with a load error when they can't be read).
+  uint16_t ShowActiveLayerOnlyOption() const;
+  uint16_t SetShowActiveLayerOnlyOption(int16_t value) const;
+  // The tag of the miscellaneous preferences: "MO", 3, "O" from host version 0x1B400000 on, "MO", 2, "O"
+  // before.
+  static uint32_t MiscPrefsTag();
 
  private:
   uint16_t document_;

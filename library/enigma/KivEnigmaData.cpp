@@ -219,13 +219,19 @@ uint16_t KivEnigmaData::Create() {
   }
   KivEnigmaKey asked;
   FillKey(asked);
-  if (CreateInHost() && !LoadRecordOnly()) {
-    // The host made the record but doesn't give it back: it goes again, and the wrapper keeps the key it
-    // asked for, so that nothing stays of the failed create and a second one makes the record once.
-    KivEnigmaKey made;
-    FillKey(made);
-    FX_DeleteEData(tag_, made.bytes, version_);
-    TakeKey(asked);
+  const bool pending = KivException::IsPending();
+  if (CreateInHost()) {
+    LoadRecordOnly();
+    if (!loaded_ || (!pending && KivException::IsPending())) {
+      // The host made the record but doesn't give it back (or what it names can't be read): it goes again,
+      // and the wrapper keeps the key it asked for, so that nothing stays of the failed create and a second
+      // one makes the record once.
+      KivEnigmaKey made;
+      FillKey(made);
+      FX_DeleteEData(tag_, made.bytes, version_);
+      TakeKey(asked);
+      loaded_ = 0;
+    }
   }
   if (!loaded_) KivException::Raise(KivCreateEDataFailed(kContext, tag_));
   return loaded_;

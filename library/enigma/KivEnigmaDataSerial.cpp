@@ -135,7 +135,9 @@ uint16_t KivEnigmaData::PutAndCommitSerialized(const void* image, uint32_t size,
                                                uint16_t commit, uint16_t acceptMissing, KivEnigmaData* probe,
                                                uint16_t exactOnly, uint16_t lastNumber, uint16_t probeOnly) {
   if (probe != nullptr) {
-    KivEnigmaCache cache(FX_GetCurrentEnigmaDocument(), 0, 0);
+    // The probe is no record of the document: its image, and what the image carries, go into a cache of
+    // images (a cache of the document takes loaded records only, and would refuse a probe with a number).
+    KivEnigmaCache cache(KivEnigmaCache::kImagesDocument, 0, 0);
     if (PutSerializedToCache(*probe, image, size, cache)) {
       const uint32_t version = version_;
       SetVersion(probe->Version());

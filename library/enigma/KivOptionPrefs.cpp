@@ -22,14 +22,17 @@ uint16_t KivPageFormatPrefs::GetField(int16_t field, uint16_t, void* buffer, uin
 }
 
 uint16_t KivPageFormatPrefs::PutField(int16_t field, uint16_t, const void* data, uint32_t size) {
-  if (field != 1) return 0;
+  // Without the document's record the other format isn't known: the image can't be put.
+  if (field != 1 || !IsLoaded()) return 0;
   if (data != nullptr) std::memcpy(&Format(), data, std::min(size, kFormatBytes));
   return 1;
 }
 
-uint16_t KivPageFormatPrefs::PutFieldToCache(int16_t field, uint16_t storedVersion, const void* data,
-                                             uint32_t size, KivEnigmaCache&) {
-  return PutField(field, storedVersion, data, size);
+uint16_t KivPageFormatPrefs::PutFieldToCache(int16_t field, uint16_t, const void* data, uint32_t size,
+                                             KivEnigmaCache&) {
+  if (field != 1) return 0;
+  if (data != nullptr) std::memcpy(&Format(), data, std::min(size, kFormatBytes));
+  return 1;
 }
 
 void KivPageFormatPrefs::ClearForPut() {

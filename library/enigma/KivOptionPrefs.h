@@ -28,7 +28,8 @@ class KivPageFormatPrefs : public KivPageFormatPrefsBase {
   uint16_t PutField(int16_t field, uint16_t storedVersion, const void* data, uint32_t size) override;
   uint16_t PutFieldToCache(int16_t field, uint16_t storedVersion, const void* data, uint32_t size,
                            KivEnigmaCache& cache) override;
-  // The document's record, so that the other format stays; zeros when it can't be loaded.
+  // The document's record, so that the other format stays; when it can't be loaded, zeros, and the image is
+  // refused (PutField answers 0: the other format would be written as zeros).
   void ClearForPut() override;
 
  private:

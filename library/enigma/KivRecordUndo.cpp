@@ -27,7 +27,8 @@ KivRecordUndo::Write KivRecordUndo::Of(uint32_t tag, const KivEnigmaKey& key, ui
                nullptr,
                {},
                0,
-               0};
+               0,
+               {}};
 }
 
 KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) {
@@ -56,23 +57,39 @@ void KivRecordUndo::KeepDeleted(uint32_t tag, const KivEnigmaKey& key, uint32_t 
 }
 
 bool KivRecordUndo::Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes) {
-  const uint32_t size = record.DataSizeRaw();
+  // The size the wrapper has; a record of variable length that the host holds larger is read again whole.
+  uint32_t size = record.DataSizeRaw();
   if (size == 0) return false;
-  bytes.assign(size, 0);
   KivEnigmaKey key;
   record.FillKey(key);
-  uint32_t got = size;
-  return FX_LoadEData(record.Tag(), key.bytes, bytes.data(), &got, record.Version()) != 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bytes.assign(size, 0);
+    uint32_t got = size;
+    if (!FX_LoadEData(record.Tag(), key.bytes, bytes.data(), &got, record.Version())) return false;
+    if (got <= size) {
+      if (got > 0) bytes.resize(got);
+      return true;
+    }
+    size = got;
+  }
+  return false;
 }
 
 uint16_t KivRecordUndo::Delete(KivEnigmaData& record, const char* context) {
+  return DeleteStored(record, context);
+}
+
+uint16_t KivRecordUndo::DeleteStored(const KivEnigmaData& record, const char* context) {
+  // The record as the host stores it (the wrapper may hold more, or other, bytes than it wrote).
   Write write = Of(record, Write::kDeleted);
-  write.inciWord = InciWord(record);
-  const auto* data = static_cast<const uint8_t*>(record.DataBuffer());
-  if (data != nullptr) write.bytes.assign(data, data + record.DataSizeRaw());
+  write.inciWord = InciWord(const_cast<KivEnigmaData&>(record));
+  if (!Stored(record, write.bytes)) {
+    if (context != nullptr) KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+    return 0;
+  }
   KivEnigmaKey key = write.key;
   if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
-    KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
     return 0;
   }
   writes_.push_back(std::move(write));
@@ -128,18 +145,18 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
   const bool stored = record.IsLoaded() != 0;
   Write write = Of(record, stored ? Write::kSaved : Write::kCreated);
   write.inciWord = InciWord(record);
-  write.wrapper = &record;
-  write.wrapperKey = write.key;
-  write.wrapperLoaded = record.loaded_;
-  write.wrapperCreated = record.created_;
+  const Write state = WrapperState(record);
+  write.wrapper = state.wrapper;
+  write.wrapperKey = state.wrapperKey;
+  write.wrapperLoaded = state.wrapperLoaded;
+  write.wrapperCreated = state.wrapperCreated;
+  write.wrapperBytes = state.wrapperBytes;
   if (stored && !Stored(record, write.bytes)) {
     KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
     return 0;
   }
   if (!record.KivEnigmaData::Commit()) {
-    record.TakeKey(write.wrapperKey);
-    record.loaded_ = write.wrapperLoaded;
-    record.created_ = write.wrapperCreated;
+    PutBack(write);
     if (!KivException::IsPending()) {
       if (stored)
         KivException::Raise(KivSaveEDataFailed(context, record.Tag()));
@@ -158,6 +175,30 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
 
 void KivRecordUndo::Created(const KivEnigmaData& record) {
   writes_.push_back(Of(record, Write::kCreated));
+}
+
+KivRecordUndo::Write KivRecordUndo::WrapperState(KivEnigmaData& record) {
+  // The wrapper alone: no host call.
+  Write state{Write::kSaved, record.Tag(), {}, record.Version(), 0, 0, {}, -1, &record, {}, 0, 0, {}};
+  record.FillKey(state.wrapperKey);
+  state.wrapperLoaded = record.loaded_;
+  state.wrapperCreated = record.created_;
+  if (const auto* data = static_cast<const uint8_t*>(record.DataBuffer()))
+    state.wrapperBytes.assign(data, data + record.DataSizeRaw());
+  return state;
+}
+
+void KivRecordUndo::PutBack(const Write& write) {
+  KivEnigmaData& record = *write.wrapper;
+  if (!write.wrapperBytes.empty())
+    record.SetData(write.wrapperBytes.data(), static_cast<uint32_t>(write.wrapperBytes.size()));
+  record.TakeKey(write.wrapperKey);
+  record.loaded_ = write.wrapperLoaded;
+  record.created_ = write.wrapperCreated;
+}
+
+void KivRecordUndo::ForgetWrappers() {
+  for (Write& write : writes_) write.wrapper = nullptr;
 }
 
 uint16_t KivRecordUndo::Undo() {
@@ -181,11 +222,7 @@ uint16_t KivRecordUndo::Undo() {
         break;
     }
     if (!done) all = 0;
-    if (write->wrapper != nullptr) {
-      write->wrapper->TakeKey(write->wrapperKey);
-      write->wrapper->loaded_ = write->wrapperLoaded;
-      write->wrapper->created_ = write->wrapperCreated;
-    }
+    if (write->wrapper != nullptr) PutBack(*write);
   }
   writes_.clear();
   return all;

@@ -14,8 +14,8 @@
 // made in and makes the view current at its call current again. A record deleted from a list of incis,
 // which the host closes up, comes back in its place: the records after it move one up again.
 // Delete leaves the wrapper as it is (the caller resets it once the whole operation is done); a wrapper that
-// Commit wrote gets its key and loaded state back from Undo, so it must outlive the undo, unless the commit
-// is told not to keep it (a wrapper of the caller's own that goes first).
+// Commit wrote gets its bytes, key and loaded state back from Undo (and from a refused commit), so it must
+// outlive the undo, unless the commit is told not to keep it or the undo forgets the wrappers before they go.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,12 @@ class KivRecordUndo {
   KivRecordUndo(const KivRecordUndo&) = delete;
   KivRecordUndo& operator=(const KivRecordUndo&) = delete;
 
-  // Deletes the wrapper's record through the host and keeps what it held; the wrapper must hold the
-  // record's bytes as the host has them (loaded and unchanged). A refusal leaves KivDeleteEDataFailed (29995)
-  // pending with the context given.
+  // Deletes the record under the wrapper's key through the host and keeps it as the host stores it (read
+  // first: the wrapper's own bytes may have changed, or hold more than the record). A record the host
+  // doesn't give is not deleted; a refusal leaves KivLoadEDataFailed (29998) or KivDeleteEDataFailed (29995)
+  // pending with the context given (none: the caller reports it).
   uint16_t Delete(KivEnigmaData& record, const char* context);
+  uint16_t DeleteStored(const KivEnigmaData& record, const char* context);
   // Commits the wrapper's record by the KivEnigmaData::Commit rules and keeps what the host held before: the
   // stored bytes of a record that is saved or deleted (read first), or that the record was created. A
   // refusal leaves the commit's error pending, or KivSaveEDataFailed (29996) / KivDeleteEDataFailed with the
@@ -48,9 +50,31 @@ class KivRecordUndo {
   void KeepDeleted(uint32_t tag, const KivEnigmaKey& key, uint32_t version, std::vector<uint8_t> bytes,
                    int16_t inciWord);
 
+  // Drops the wrappers the kept writes name, before they go (Undo then leaves them alone); the writes stay.
+  void ForgetWrappers();
   // Takes back every kept write, newest first, and forgets them. Answers 1 when every write was taken back.
   uint16_t Undo();
   bool IsEmpty() const { return writes_.empty(); }
+
+  // Runs an operation's writes as one: writes(undo) keeps each write in the undo it is given; when it answers
+  // 0 they are taken back (and the wrapper, when one is given, gets its bytes, key and state back). Answers
+  // what writes answered.
+  template <typename Writes>
+  static uint16_t AsOne(Writes writes) {
+    KivRecordUndo undo;
+    if (writes(undo)) return 1;
+    undo.Undo();
+    return 0;
+  }
+  template <typename Writes>
+  static uint16_t AsOne(KivEnigmaData& wrapper, Writes writes) {
+    const Write before = WrapperState(wrapper);
+    KivRecordUndo undo;
+    if (writes(undo)) return 1;
+    undo.Undo();
+    PutBack(before);
+    return 0;
+  }
 
  private:
   struct Write {
@@ -66,13 +90,18 @@ class KivRecordUndo {
     KivEnigmaKey wrapperKey;
     uint16_t wrapperLoaded;
     uint16_t wrapperCreated;
+    std::vector<uint8_t> wrapperBytes;
   };
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
   static Write Of(const KivEnigmaData& record, Write::Kind kind);
+  // The wrapper's bytes, key and state as a write that PutBack puts back.
+  static Write WrapperState(KivEnigmaData& record);
   static Write Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version, Write::Kind kind);
   // The word of the record's key that holds its inci; -1 when the key has none.
   static int16_t InciWord(KivEnigmaData& record);
+  // Puts a wrapper back as it was before the commit that wrote it: its bytes, key and state.
+  static void PutBack(const Write& write);
   // Creates a deleted record again in its place.
   static uint16_t Recreate(const Write& write);
 

@@ -2,6 +2,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 
 KivCenterShape::KivCenterShape(int16_t shape, int16_t number, uint16_t thisPartOnly)
@@ -53,6 +54,27 @@ uint16_t KivCenterShape::Delete() {
     FX_DeleteEData(Tag(), again.bytes, Version());
   }
   return result;
+}
+
+uint16_t KivCenterShape::DeleteKept(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivCenterShape::Delete";
+  // In a view that holds a version of the record, it goes (read first, so that it can come back).
+  const auto deleteHere = [&]() -> uint16_t {
+    KivCenterShape here(static_cast<int16_t>(Cmper1()), Cmper2(), 1);
+    if (!here.KivCenterShapeBase::Load()) return 1;
+    return undo.Delete(here, kContext);
+  };
+  if (!deleteHere()) return 0;
+  if (thisPartOnly_) return 1;
+  KivRememberedView remembered;
+  KivStaffView view;
+  view.SetCmper1(-1);
+  while (view.MoveToNextPart()) {
+    if (!view.IsLoaded() || view.IsSameView(remembered.View())) continue;
+    view.MakeCurrent();
+    if (!deleteHere()) return 0;
+  }
+  return 1;
 }
 
 uint16_t KivCenterShape::CopyAttributes(const KivEnigmaData& other) {

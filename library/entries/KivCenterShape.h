@@ -13,6 +13,8 @@
 
 #include "library/entries/KivEntryRecordWrappers.h"
 
+class KivRecordUndo;
+
 class KivCenterShape : public KivCenterShapeBase {
  public:
   // The number a centre shape has before the host numbered it (and the number of a shape's own one).
@@ -28,6 +30,9 @@ class KivCenterShape : public KivCenterShapeBase {
   // Deletes the record, and unless told otherwise the same record in the score and every part. Answers the
   // first delete's answer.
   uint16_t Delete() override;
+  // The same with every record read before it goes and its delete kept in the undo; 0, with the error
+  // pending, when a delete is refused. A view without a version of the record has nothing to delete.
+  uint16_t DeleteKept(KivRecordUndo& undo);
   // The other centre shape's record and part; "Input data is not a KivCenterShape." for another class.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   // The base reset; the part is the current part again.

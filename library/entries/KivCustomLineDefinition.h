@@ -33,6 +33,9 @@ class KivCustomLineDefinition : public KivCustomLineDefinitionBase {
                                         int32_t size) override;
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
+  // Stored as an item (a metatool's, the smart-shape options' lines), the definition goes as its image, with
+  // what it names, so that it is made again whole in another document.
+  uint16_t UsesSerializedImage() const override { return 1; }
 
   // The shape number of a cap (0 for a cap that is not a shape).
   uint16_t StartCapShape() const;

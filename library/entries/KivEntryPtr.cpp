@@ -49,6 +49,10 @@ KivEntryPtr::KivEntryPtr(int16_t index, KivTGFPtr&& frame) : KivTGFPtr(std::move
   SetIndex(index);
 }
 
+KivEntryPtr::KivEntryPtr(int16_t index, EXTGF2005a* frame) : KivTGFPtr(index >= 0 ? frame : nullptr, 0) {
+  SetIndex(index);
+}
+
 KivEntryPtr::KivEntryPtr(const EXENTRY* entry, EXTGF2005a* frame) : KivTGFPtr(frame, 0) {
   int16_t found = -1;
   for (int16_t i = 0; entry && i < EntryCount(); ++i)
@@ -110,6 +114,16 @@ uint32_t KivEntryPtr::EntryNumber() const {
 uint32_t KivEntryPtr::Flags() const {
   const EXENTRY* entry = Entry();
   return entry ? entry->flags : 0;
+}
+
+void KivEntryPtr::MakeRest(int16_t noteValue, uint16_t hidden) {
+  EXENTRY* entry = Entry();
+  if (!entry) return;
+  entry->flags = (entry->flags | kEntryMadeRest | kEntryPlaceholder) & ~kEntryNote;
+  if (hidden) entry->flags |= kEntryIgnored;
+  entry->noteCount = 0;
+  std::memset(entry->notes, 0, sizeof entry->notes);
+  entry->duration = noteValue;
 }
 
 uint16_t KivEntryPtr::IsGrace() const {

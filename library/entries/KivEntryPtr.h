@@ -32,6 +32,10 @@ class KivEntryPtr : public KivTGFPtr {
   // empty pointer.
   KivEntryPtr(int16_t index, const KivTGFPtr& frame);
   KivEntryPtr(int16_t index, KivTGFPtr&& frame);
+  // The entry at an index of a host frame of the current document, which the pointer only looks at (never
+  // owning it); the entry's times are put on the measure's time line with the frame's two durations. A
+  // negative index (or one past the entries) gives an empty pointer.
+  KivEntryPtr(int16_t index, EXTGF2005a* frame);
   // The entry of a frame (of the current document, not owned) with the entry number of the given entry
   // record, as the host hands both to a per-entry callback; index -1 when the frame has no such entry.
   KivEntryPtr(const EXENTRY* entry, EXTGF2005a* frame);
@@ -135,6 +139,10 @@ class KivEntryPtr : public KivTGFPtr {
   // The id of the target entry's note that stands for the source entry's note of this id: the note at the
   // same index (the target's last note when it has fewer); 0 when the source entry has no such note.
   static uint16_t MatchingNoteId(const KivEntryPtr& target, const KivEntryPtr& source, uint16_t noteId);
+  // Turns the entry into a rest of the note value in the frame's memory (the frame is not saved): its notes
+  // go, it is marked a rest (entry flags 0x80000000 and 0x01000000 set, 0x40000000 cleared) and, when hidden
+  // is set, hidden (0x8000; with hidden 0 the flag stays as it was). Nothing for an empty pointer.
+  void MakeRest(int16_t noteValue, uint16_t hidden);
   // Whether a note of the entry is a second away from its neighbour on the stem's side.
   uint16_t HasSecondOnStemSide(int32_t stem) const;
 
@@ -179,6 +187,16 @@ class KivEntryPtr : public KivTGFPtr {
   // on it; read in the entry's document, which is current meanwhile. 0 without an entry (KivEntryPtrSlurs.cpp).
   uint16_t SlurStartsHere() const;
   uint16_t SlurEndsHere() const;
+
+  // Moves every smart-shape mark of a tag ("xEde", or "xLde" for shapes that start on a lyric syllable)
+  // from the source entry to the destination entry, one mark at a time: the mark is made on the
+  // destination, the shape's ends that name the source entry name the destination (with its frame's staff
+  // and measure), and the mark leaves the source. A mark whose move the host refuses (or whose shape doesn't
+  // load) stays as it was, what its move wrote taken back, and the walk stops there with 0 and the error
+  // pending; the marks moved before it stay moved. 1 once no mark of the tag is left on the source. The
+  // marks' presence bits change in the two frames' memory: the caller saves the frames. Defined with the
+  // shapes (KivEntryPtrMarks.cpp).
+  static uint16_t MoveSmartShapeMarks(KivEntryPtr& destination, KivEntryPtr& source, uint32_t tag);
 
   // Where the entry is, as a user reads it: its staff's display name (the staff as it is at the entry),
   // " - " and the position text of its elapsed time as stored (the region's start point moved there, or

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivStringResources.h"
@@ -134,16 +135,23 @@ char16_t* KivFont::Name(char16_t* out) const {
   return out;
 }
 
-void KivFont::BuildFontInserts(const char16_t* command, std::u16string& text) const {
+uint16_t KivFont::BuildFontInserts(const char16_t* command, std::u16string& text) const {
   char16_t name[kNameUnits] = {};
+  uint16_t named = 1;
   if (Number() == 0)
     CopyOut(u"Font0,0", name, kNameUnits);
   else
-    Name(name);
+    named = KivDoc(DocumentId()).FontNumToName(Number(), name);
   text += command != nullptr ? command : u"";
   text += u"(";
   text += name;
   text += u")^size(" + Decimal(Points()) + u")^nfx(" + Decimal(Effects()) + u")";
+  if (!named)
+    KivException::Raise(KivLoadEDataFailed(
+        "void __cdecl KivFont::BuildFontInserts(const unsigned short *const ,class std::basic_string<unsigned "
+        "short> &) const",
+        kTag));
+  return named;
 }
 
 uint16_t RunFontDialog(KivFont& font, HWND owner, const char16_t* sample) {

@@ -30,8 +30,9 @@ class KivFont : public KivFontBase {
   // names none. Answers out (512 units).
   char16_t* Name(char16_t* out) const;
   // Appends the font commands that set this font: the command ("^font" or "^fontTxt") with the name in
-  // parentheses ("Font0,0" for font number 0), then "^size(n)" and "^nfx(n)".
-  void BuildFontInserts(const char16_t* command, std::u16string& text) const;
+  // parentheses ("Font0,0" for font number 0), then "^size(n)" and "^nfx(n)". A font whose name the host
+  // doesn't give can't be written: 0 with a load error pending (the commands appended name no font).
+  uint16_t BuildFontInserts(const char16_t* command, std::u16string& text) const;
 
   // Whether the font is a SMuFL music font (whose time-signature digits lie at U+E080 to U+E089): on hosts
   // from 0x1B100000 the host's answer (false when it lacks the question); on older hosts whether the font's

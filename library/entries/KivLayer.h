@@ -7,6 +7,7 @@
 #include "library/enigma/KivRecordWrappers.h"
 
 class KivEntryPtr;
+class KivVarStringUtf16;
 
 class KivLayer : public KivLayerBase {
  public:
@@ -16,6 +17,9 @@ class KivLayer : public KivLayerBase {
 
   // The layer (0-based), as a layer's name shows it.
   int16_t Layer() const { return static_cast<int16_t>(Cmper1()); }
+  // The layer's name as the user reads it: "Layer" (string 20092), a space and the layer's number from 1.
+  // Answers out's text.
+  const char16_t* DisplayName(KivVarStringUtf16& out) const;
   int16_t RestOffset() const { return Record().restOffset; }
   uint16_t Flags() const { return Record().flags; }
   // Whether the layer's settings apply to an entry of the frame: always, unless they apply only while

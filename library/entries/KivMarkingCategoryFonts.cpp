@@ -76,7 +76,10 @@ uint16_t KivMarkingCategory::SetTextFontAndUpdateExps(const KivFont& font) {
       if (!smufl && unit >= kSMuFLZero && unit <= kSMuFLZero + 9) unit = static_cast<char16_t>(u'0' + (unit - kSMuFLZero));
     }
     std::u16string text;
-    textFont.BuildFontInserts(u"^fontTxt", text);
+    if (!textFont.BuildFontInserts(u"^fontTxt", text)) {
+      giveBack();
+      return 0;
+    }
     KivRawText& raw = definition.Text().RawText();
     Written old{raw.Tag(), static_cast<uint16_t>(raw.Cmper1()), std::u16string(raw.Text())};
     PutText(definition, text + plain);

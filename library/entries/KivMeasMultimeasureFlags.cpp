@@ -8,6 +8,7 @@
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivTextExpression.h"
+#include "library/measures/KivTextRepeatDef.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ uint16_t FlagWordBreaks(const KivMeas& measure) {
   for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
     KivTextRepeatRecord repeat(static_cast<int16_t>(measure.Cmper1()), static_cast<int16_t>(inci));
     if (!repeat.Load()) break;
-    KivTextRepeatDefBase definition(static_cast<int16_t>(repeat.Record().definition), 0);
+    KivTextRepeatDef definition(static_cast<int16_t>(repeat.Record().definition));
     if (!definition.Load()) continue;
     mask |= (definition.Record().flags & kTextRepeatRestAction) == kTextRepeatEndsRest
                 ? KivMeas::kRestMustEnd

@@ -43,15 +43,18 @@ uint16_t ResolveItem(KivEnigmaData& target, KivEnigmaData& scratch, const void* 
   return number != 0 || KivItemNamesNothing(data, bytes) ? 1 : 0;
 }
 
-// A serialized image put into a new record of the current document, whose number is given out.
-uint16_t PutImageAsNew(KivEnigmaData& target, const void* data, int32_t size, uint16_t& number) {
+// A serialized image put into the current document, whose number is given out: an equal record of the
+// document (compared through the probe, a record of the same class), else a new one, so that pasting the
+// same metatools again never makes their items twice.
+uint16_t PutImageAsNew(KivEnigmaData& target, KivEnigmaData& probe, const void* data, int32_t size,
+                       uint16_t& number) {
   const uint32_t bytes = KivDependentBytes(size);
   if (KivItemNamesNothing(data, bytes)) {
     number = 0;
     return 1;
   }
   target.ClearData(-1);
-  if (!target.PutAndCommitSerialized(data, bytes, 0, 1, 0, nullptr, 0, 0xFFFF, 0)) return 0;
+  if (!target.PutAndCommitSerialized(data, bytes, 0, 1, 0, &probe, 0, 0xFFFF, 0)) return 0;
   number = target.Cmper1();
   return 1;
 }
@@ -118,9 +121,9 @@ int32_t KivArticulationMetatool::GetSerializedDependentStruct(int16_t id, uint16
 uint16_t KivArticulationMetatool::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
                                                                int32_t size) {
   if (id != kItemDependent) return 0;
-  KivArticulationDefinition target(-1);
+  KivArticulationDefinition target(-1), probe(-1);
   uint16_t number = 0;
-  if (!PutImageAsNew(target, data, size, number)) return 0;
+  if (!PutImageAsNew(target, probe, data, size, number)) return 0;
   Record().item = number;
   return 1;
 }
@@ -406,9 +409,9 @@ int32_t KivStaffStyleMetatool::GetSerializedDependentStruct(int16_t id, uint16_t
 uint16_t KivStaffStyleMetatool::PutSerializedDependentStruct(int16_t id, uint16_t, const void* data,
                                                              int32_t size) {
   if (id != kItemDependent) return 0;
-  KivStaffStyle target;
+  KivStaffStyle target, probe;
   uint16_t number = 0;
-  if (!PutImageAsNew(target, data, size, number)) return 0;
+  if (!PutImageAsNew(target, probe, data, size, number)) return 0;
   Record().item = number;
   return 1;
 }
@@ -424,7 +427,7 @@ uint16_t KivStaffStyleMetatool::CacheSerializedDependentStruct(int16_t id, uint1
 
 namespace {
 
-// A time specification's side: 0 the numerator (beats), 1 the denominator (duration).
+// A time signature's side: 0 the numerator (beats), 1 the denominator (duration).
 constexpr uint16_t kSideFlag[2] = {KivTimeSig::kCompositeBeats, KivTimeSig::kCompositeDuration};
 
 // The list of a composite side, in the current document.
@@ -433,9 +436,10 @@ std::unique_ptr<KivEnigmaData> SideList(int side, uint16_t id) {
   return std::unique_ptr<KivEnigmaData>(new (std::nothrow) KivTimeAltDenominator(id));
 }
 
-// Whether two specifications of two documents are the same signature: both plain, as KivTimeSig compares
+// Whether two time signatures of two documents are the same signature: both plain, as KivTimeSig compares
 // them; else composite on the same sides with lists of the same elements, and equal values on plain sides.
-bool SameSpecAcross(const EDTTimeSpec& a, uint16_t aDocument, const EDTTimeSpec& b, uint16_t bDocument) {
+bool SameSignatureAcross(const EDTTimeSignature& a, uint16_t aDocument, const EDTTimeSignature& b,
+                         uint16_t bDocument) {
   const uint16_t composite = KivTimeSig::kCompositeBeats | KivTimeSig::kCompositeDuration;
   if ((a.flags & composite) == 0 && (b.flags & composite) == 0)
     return KivTimeSig{a.beats, a.beatDuration, a.flags}.IsSame(KivTimeSig{b.beats, b.beatDuration, b.flags});
@@ -465,21 +469,21 @@ bool SameSpecAcross(const EDTTimeSpec& a, uint16_t aDocument, const EDTTimeSpec&
 
 }  // namespace
 
-EDTTimeSpec KivTimeSigMetatool::Spec(int which) const {
-  const uint16_t* words = Record().specs[which];
-  return EDTTimeSpec{words[0], words[1], words[2]};
+EDTTimeSignature KivTimeSigMetatool::Signature(int which) const {
+  const uint16_t* words = Record().signatures[which];
+  return EDTTimeSignature{words[0], words[1], words[2]};
 }
 
-void KivTimeSigMetatool::SetSpec(int which, const EDTTimeSpec& spec) {
-  uint16_t* words = Record().specs[which];
-  words[0] = spec.beats;
-  words[1] = spec.beatDuration;
-  words[2] = spec.flags;
+void KivTimeSigMetatool::SetSignature(int which, const EDTTimeSignature& sig) {
+  uint16_t* words = Record().signatures[which];
+  words[0] = sig.beats;
+  words[1] = sig.beatDuration;
+  words[2] = sig.flags;
 }
 
 uint16_t KivTimeSigMetatool::Delete() {
   constexpr const char* kContext = "KivTimeSigMetatool::Delete";
-  EDTTimeSpec specs[kSpecs] = {Spec(0), Spec(1)};
+  EDTTimeSignature sigs[kSignatures] = {Signature(0), Signature(1)};
   KivEnigmaKey key;
   FillKey(key);
   if (!FX_DeleteEData(Tag(), key.bytes, Version())) {
@@ -488,10 +492,10 @@ uint16_t KivTimeSigMetatool::Delete() {
   }
   Reset(-1);
   uint16_t deleted = 1;
-  for (EDTTimeSpec& spec : specs) {
-    if (TimeSpecDeleteLists(spec)) continue;
+  for (EDTTimeSignature& sig : sigs) {
+    if (TimeSpecDeleteLists(sig)) continue;
     // The list still named is the one the host kept.
-    const bool numerator = (spec.flags & KivTimeSig::kCompositeBeats) && spec.beats != 0;
+    const bool numerator = (sig.flags & KivTimeSig::kCompositeBeats) && sig.beats != 0;
     if (!KivException::IsPending())
       KivException::Raise(
           KivDeleteEDataFailed(kContext, numerator ? KivTimeAltNumerator::kTag : KivTimeAltDenominator::kTag));
@@ -501,7 +505,7 @@ uint16_t KivTimeSigMetatool::Delete() {
 }
 
 uint16_t KivTimeSigMetatool::HasValidDependents() {
-  return TimeSpecListsLoad(Spec(0)) && TimeSpecListsLoad(Spec(1)) ? 1 : 0;
+  return TimeSpecListsLoad(Signature(0)) && TimeSpecListsLoad(Signature(1)) ? 1 : 0;
 }
 
 uint16_t KivTimeSigMetatool::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const {
@@ -509,12 +513,12 @@ uint16_t KivTimeSigMetatool::IsSame(const KivEnigmaData& other, KivEnigmaCache& 
       other,
       "short __cdecl KivTimeSigMetatool::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const");
   if (tool == nullptr) return 0;
-  for (int which = 0; which < kSpecs; ++which) {
-    const EDTTimeSpec a = Spec(which);
-    const EDTTimeSpec b = tool->Spec(which);
+  for (int which = 0; which < kSignatures; ++which) {
+    const EDTTimeSignature a = Signature(which);
+    const EDTTimeSignature b = tool->Signature(which);
     const bool same = cache.IsSourceView() ? KivTimeSig{a.beats, a.beatDuration, a.flags}.IsSame(
                                                  KivTimeSig{b.beats, b.beatDuration, b.flags})
-                                           : SameSpecAcross(a, DocumentId(), b, tool->DocumentId());
+                                           : SameSignatureAcross(a, DocumentId(), b, tool->DocumentId());
     if (!same) return 0;
   }
   return 1;
@@ -524,8 +528,8 @@ int32_t KivTimeSigMetatool::GetSerializedDependentStruct(int16_t id, uint16_t, v
   if (id < kItemDependent || id > kLastListDependent) return 0;
   const int which = (id - kItemDependent) / 2;
   const int side = (id - kItemDependent) % 2;
-  const EDTTimeSpec spec = Spec(which);
-  const uint16_t list = (spec.flags & kSideFlag[side]) ? (side == 0 ? spec.beats : spec.beatDuration) : 0;
+  const EDTTimeSignature sig = Signature(which);
+  const uint16_t list = (sig.flags & kSideFlag[side]) ? (side == 0 ? sig.beats : sig.beatDuration) : 0;
   const std::unique_ptr<KivEnigmaData> record = SideList(side, list);
   if (!record) return 0;
   return ItemField(*record, buffer, size);
@@ -536,16 +540,16 @@ uint16_t KivTimeSigMetatool::PutSerializedDependentStruct(int16_t id, uint16_t, 
   if (id < kItemDependent || id > kLastListDependent) return 0;
   const int which = (id - kItemDependent) / 2;
   const int side = (id - kItemDependent) % 2;
-  EDTTimeSpec spec = Spec(which);
-  if (!(spec.flags & kSideFlag[side])) return 1;
+  EDTTimeSignature sig = Signature(which);
+  if (!(sig.flags & kSideFlag[side])) return 1;
   const std::unique_ptr<KivEnigmaData> target = SideList(side, 0);
   const std::unique_ptr<KivEnigmaData> scratch = SideList(side, 0);
   if (!target || !scratch) return 0;
   target->ClearData(-1);
   uint16_t number = 0;
   if (!ResolveItem(*target, *scratch, data, size, 1, number)) return 0;
-  (side == 0 ? spec.beats : spec.beatDuration) = number;
-  SetSpec(which, spec);
+  (side == 0 ? sig.beats : sig.beatDuration) = number;
+  SetSignature(which, sig);
   return 1;
 }
 
@@ -554,8 +558,8 @@ uint16_t KivTimeSigMetatool::CacheSerializedDependentStruct(int16_t id, uint16_t
   if (id < kItemDependent || id > kLastListDependent) return 0;
   const int which = (id - kItemDependent) / 2;
   const int side = (id - kItemDependent) % 2;
-  const EDTTimeSpec spec = Spec(which);
-  const uint16_t list = side == 0 ? spec.beats : spec.beatDuration;
+  const EDTTimeSignature sig = Signature(which);
+  const uint16_t list = side == 0 ? sig.beats : sig.beatDuration;
   const std::unique_ptr<KivEnigmaData> record = SideList(side, list);
   if (!record) return 0;
   return record->PutDependentToCache(data, KivDependentBytes(size), cache, record->UsesSerializedImage());

@@ -160,11 +160,11 @@ class KivStaffStyleMetatool : public KivMetatoolOf<KivStaffStyleMetatool, KivSta
                                           KivEnigmaCache& cache) override;
 };
 
-// Two time specifications; dependent fields 2 to 5 are the numerator and denominator lists of the first,
+// Two time signatures; dependent fields 2 to 5 are the numerator and denominator lists of the first,
 // then of the second (one zero byte for a side that isn't composite).
 class KivTimeSigMetatool : public KivMetatoolOf<KivTimeSigMetatool, KivTimeSigMetatoolBase> {
  public:
-  static constexpr int kSpecs = 2;
+  static constexpr int kSignatures = 2;
   static constexpr int16_t kLastListDependent = 5;
 
   using KivMetatoolOf::KivMetatoolOf;
@@ -181,8 +181,8 @@ class KivTimeSigMetatool : public KivMetatoolOf<KivTimeSigMetatool, KivTimeSigMe
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
 
-  EDTTimeSpec Spec(int which) const;
-  void SetSpec(int which, const EDTTimeSpec& spec);
+  EDTTimeSignature Signature(int which) const;
+  void SetSignature(int which, const EDTTimeSignature& sig);
 };
 
 // Tuplet settings: compared byte for byte, nothing to carry.

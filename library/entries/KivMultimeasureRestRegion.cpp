@@ -31,62 +31,84 @@ KivRegion& KivMultimeasureRest::GetRegion(KivRegion& out, uint16_t staffList) co
 }
 
 uint16_t KivMultimeasureRest::Commit() {
-  if (int32_t{EndMeasure()} - 1 < FirstMeasure()) return 0;
+  if (int32_t{EndMeasure()} - 1 < FirstMeasure()) {
+    KivException::Raise(KivAppError("KivMultimeasureRest::Commit", "The rest holds no measure."));
+    return 0;
+  }
   const int32_t count = int32_t{EndMeasure()} - FirstMeasure();
   if (!thresholdExceeded_ && Threshold() > count) Record().threshold = static_cast<int16_t>(count);
-  if (Region() != nullptr) {
-    KivRegion covered;
-    AdjustNeighbours(GetRegion(covered));
-  }
-  return KivMultimeasureRestBase::Commit();
+  // The neighbours and the rest itself as one: a refused write takes back every write before it.
+  return WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+    if (Region() != nullptr) {
+      KivRegion covered;
+      if (AdjustNeighbours(GetRegion(covered), undo) < 0) return 0;
+    }
+    // A new rest where one starts already takes that one's place: one rest per measure.
+    if (!IsLoaded() && !ReadsThroughCache()) {
+      KivMultimeasureRest there(FirstMeasure());
+      if (there.KivEnigmaData::Load()) SetLoaded(1);
+    }
+    return KivMultimeasureRestBase::Commit();
+  });
 }
 
 bool KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion) {
+  KivRecordUndo undo;
+  const int changed = AdjustNeighbours(restRegion, undo);
+  if (changed < 0) undo.Undo();
+  return changed > 0;
+}
+
+int KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion, KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivMultimeasureRest::AdjustNeighbours";
   const int32_t first = restRegion.startMeas;
   const int32_t last = restRegion.endMeas;
   bool changed = false;
   bool split = false;
+  // Each neighbour is committed through the region, its writes kept in the undo.
+  const auto commit = [&](KivMultimeasureRest& rest) {
+    rest.SetWriteUndo(&undo);
+    const uint16_t done = restRegion.CommitMeasureItem(rest);
+    rest.SetWriteUndo(nullptr);
+    return done != 0;
+  };
 
   // A rest that starts before the region and reaches into it ends before it; its part after the region
-  // becomes a rest of its own.
+  // becomes a rest of its own (made before the rest is cut short).
   KivMultimeasureRest before;
   if (before.LoadLastCmper1(static_cast<uint16_t>(first)) && before.FirstMeasure() < first &&
       int32_t{before.EndMeasure()} - 1 >= first) {
-    before.Load();  // the threshold-exceeded flag of the record found
     if (int32_t{before.EndMeasure()} - 1 > last) {
       KivMultimeasureRest tail(static_cast<int16_t>(last + 1));
       tail.CopyAttributes(before);
       tail.SetEndMeasure(before.EndMeasure());
-      if (restRegion.CommitMeasureItem(tail)) split = true;
+      if (!commit(tail)) return -1;
+      split = true;
     }
     before.SetEndMeasure(static_cast<uint16_t>(first));
-    restRegion.CommitMeasureItem(before);
+    if (!commit(before)) return -1;
     changed = true;
   }
 
   // The rests that start within the region: deleted, or started after it when they reach beyond it (and no
-  // rest was split around the region). This rest's own record is not a neighbour. A measure holds one rest
-  // at most: the walk visits no more records than the region has measures.
+  // rest was split around the region): the rest at its new measure is made before the old one goes. This
+  // rest's own record is not a neighbour. A measure holds one rest at most: the walk visits no more records
+  // than the region has measures.
   KivMultimeasureRest scan(static_cast<int16_t>(first - 1));
   scan.Reset(0);
   for (int32_t n = 0; n <= last - first && scan.LoadNext() && scan.FirstMeasure() <= last; ++n) {
     if (scan.FirstMeasure() == FirstMeasure()) continue;
     if (int32_t{scan.EndMeasure()} - 1 < first) continue;
     changed = true;
-    if (split || int32_t{scan.EndMeasure()} - 1 <= last) {
-      if (!scan.Delete()) break;
-      continue;
+    if (!split && int32_t{scan.EndMeasure()} - 1 > last) {
+      KivMultimeasureRest later(static_cast<int16_t>(last + 1));
+      later.CopyAttributes(scan);
+      later.SetEndMeasure(scan.EndMeasure());
+      if (!commit(later)) return -1;
     }
-    // The rest is keyed by its first measure: it moves by going and coming back at its new measure.
-    const KivMultimeasureRest moved = scan;
-    if (!scan.Delete()) break;
-    KivMultimeasureRest later(static_cast<int16_t>(last + 1));
-    later.CopyAttributes(moved);
-    later.SetEndMeasure(moved.EndMeasure());
-    restRegion.CommitMeasureItem(later);
-    scan.SetCmper1(moved.FirstMeasure());
+    if (!undo.Delete(scan, kContext)) return -1;
   }
-  return changed;
+  return changed ? 1 : 0;
 }
 
 bool KivMultimeasureRest::IsOutsideRegion() const {
@@ -103,11 +125,12 @@ bool KivMultimeasureRest::IsOutsideRegion() const {
 }
 
 bool KivMultimeasureRest::GetTargetRegion(const KivMeasOther& source, int32_t offset, KivRegion& out) const {
-  const auto* rest = KivCastOrRaise<KivMultimeasureRest>(
-      source,
-      "short __cdecl KivMultimeasureRest::GetTargetRegion(const class KivMeasOther &,const long,class KivRegion "
-      "&) const",
-      kKivInvalidSourceInput);
+  const auto* rest =
+      KivCastOrRaise<KivMultimeasureRest>(source,
+                                          "short __cdecl KivMultimeasureRest::GetTargetRegion(const class "
+                                          "KivMeasOther &,const long,class KivRegion "
+                                          "&) const",
+                                          kKivInvalidSourceInput);
   if (rest == nullptr) return false;
   const KivRegion* from = rest->Region();
   if (Region() == nullptr || from == nullptr) return false;
@@ -123,11 +146,12 @@ bool KivMultimeasureRest::GetTargetRegion(const KivMeasOther& source, int32_t of
 }
 
 bool KivMultimeasureRest::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool, int16_t) {
-  const auto* rest = KivCastOrRaise<KivMultimeasureRest>(
-      source,
-      "short __cdecl KivMultimeasureRest::CopyMeasOtherAttributes(const class KivMeasOther &,const long,const "
-      "short,const short)",
-      kKivInvalidSourceInput);
+  const auto* rest =
+      KivCastOrRaise<KivMultimeasureRest>(source,
+                                          "short __cdecl KivMultimeasureRest::CopyMeasOtherAttributes(const "
+                                          "class KivMeasOther &,const long,const "
+                                          "short,const short)",
+                                          kKivInvalidSourceInput);
   if (rest == nullptr) return false;
   const int32_t first = FirstMeasure();
   const int32_t end = first + (int32_t{rest->EndMeasure()} - rest->FirstMeasure());

@@ -8,6 +8,7 @@
 #include "library/entries/KivLayer.h"
 #include "library/entries/KivNoteCodes.h"
 #include "library/entries/KivNotePtr.h"
+#include "library/entries/KivPercussionNoteDef.h"
 #include "library/measures/KivClef.h"
 #include "library/measures/KivKeyFormat.h"
 #include "library/measures/KivMeas.h"
@@ -175,7 +176,7 @@ uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference
     if (code.LoadForNote(*this)) {
       const uint16_t map = staff.DrumStaff().Record().map;
       for (int16_t inci = 0; inci >= 0 && !found; ++inci) {
-        KivPercussionNoteDefBase definition(static_cast<int16_t>(map), inci);
+        KivPercussionNoteDef definition(static_cast<int16_t>(map), inci);
         if (!definition.Load()) break;
         if (definition.Record().code != code.Record().code) continue;
         at = definition.Record().staffPosition - kPercussionBase;

@@ -352,6 +352,20 @@ uint16_t KivRegion::CommitMeasureItem(KivMeasOther& item) {
   const int32_t span =
       static_cast<int32_t>(KivDataWord(item, kEndMeasure)) - static_cast<int16_t>(item.Cmper1());
   if (span >= static_cast<int16_t>(KivDataWord(item, kThreshold))) return item.Commit();
-  if (item.IsLoaded()) item.Delete();
-  return 1;
+  if (!item.IsLoaded()) return 1;
+  if (item.WriteUndo() != nullptr) {
+    if (!item.WriteUndo()->Delete(item, "KivRegion::CommitMeasureItem")) return 0;
+    item.Reset(-1);
+    return 1;
+  }
+  if (item.Delete()) return 1;
+  KivException::Raise(KivDeleteEDataFailed("KivRegion::CommitMeasureItem", item.Tag()));
+  return 0;
+}
+
+uint16_t RebeamRegion(const KivRegion& region) {
+  KivRegion copy(region);
+  KivCurrentDocument current(copy.DocumentId());
+  EREGION record = copy.Record();
+  return FX_RebeamRegion(&record, 0);
 }

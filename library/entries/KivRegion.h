@@ -187,7 +187,8 @@ class KivRegion : public EREGION, public KivDoc {
   void ShowInHost(uint16_t makeSelection);
 
   // Commits a measure-attached item whose span (the measure after it minus its first measure) reaches its
-  // threshold, and deletes a loaded one whose span doesn't. Answers 1, or the commit's answer.
+  // threshold, and deletes a loaded one whose span doesn't (through the item's write undo when it has one).
+  // Answers 1, or 0 with the error pending when the commit or the delete is refused.
   virtual uint16_t CommitMeasureItem(KivMeasOther& item);
 
   // The source cache of a copy: the region's frames, its staff list and its measures' durations, read once
@@ -331,6 +332,19 @@ class KivRegion : public EREGION, public KivDoc {
   std::vector<int32_t> durationCache_;
   uint16_t durationCacheStart_ = 0;
 };
+
+// Beams the region's music anew through the host (FX_RebeamRegion on a copy of its record), in the region's
+// document; the host's answer (0 when it lacks the function).
+uint16_t RebeamRegion(const KivRegion& region);
+
+// The description of a region for a dialog, in its document (made current for the call), into a buffer of
+// `size` units (at most size - 1, the rest zeros): the document's file name, with withPart " - " and the
+// name of the current part when a part is current, then "Layer n: " for a region restricted to one layer,
+// the position texts of its start (with the staff's name) and of its end (with the staff's name when the
+// region has several slots), " - " between them, and for a staff list other than the document's order
+// " [Optimized System.]" or " [Staff Set n.]", with "(You selected n staves.)" for several slots. Errors of
+// the loads (the measures, the part) are left pending; the text is still made.
+void DescribeSourceRegion(const KivRegion& region, char16_t* buffer, uint32_t size, uint16_t withPart);
 
 template <typename Callback>
 void KivRegion::ForEachEntry(Callback callback) const {

@@ -188,10 +188,16 @@ uint16_t KivScoreExpr::Create() {
 }
 
 uint16_t KivScoreExpr::CreateGroup() {
+  // The group numbers of the measure's assignments: their records alone (what they learn of their
+  // definitions is not needed here).
   KivScoreExpr scratch(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
   int16_t largest = 0;
-  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(scratch, MeasNum(), inci); ++inci)
+  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
+    scratch.SetCmper1(static_cast<int16_t>(MeasNum()));
+    scratch.Reset(static_cast<int16_t>(inci));
+    if (!scratch.KivScoreExprBase::Load()) break;
     largest = std::max(largest, scratch.Assignment().group);
+  }
   Assignment().group = static_cast<int16_t>(largest + 1);
 
   KivScoreExprStaffList list(Assignment().staffList, nullptr);
@@ -223,7 +229,12 @@ uint16_t KivScoreExpr::CreateGroup() {
         if ((lists & both) == KivScoreExprStaffList::kScoreList) flags |= kAssignScoreOnly;
         if ((lists & both) == KivScoreExprStaffList::kPartsList) flags |= kAssignPartsOnly;
       }
-      if (!record.Create()) return 0;
+      // Each record goes into the write undo when the commit has one: a refusal takes the group back.
+      record.SetWriteUndo(nullptr);
+      const uint16_t made = WriteUndo() != nullptr
+                                ? WriteUndo()->Commit(record, "KivScoreExpr::Create", false)
+                                : record.Create();
+      if (!made) return 0;
       last = record.Inci();
       if (staff == own) SetInci(last);
     }
@@ -236,23 +247,36 @@ uint16_t KivScoreExpr::CreateGroup() {
   return LoadRecordOnly();
 }
 
-uint16_t KivScoreExpr::Delete() {
+uint16_t KivScoreExpr::Commit() {
+  // A group not made is made again by the next commit: it keeps the group number it had.
   const int16_t group = Assignment().group;
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
-  Reset(-1);
-  if (group == 0) return 1;
-  KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
-  for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(member, MeasNum(), inci);) {
-    if (member.Assignment().group != group) {
-      ++inci;
-      continue;
+  const uint16_t done = KivScoreExprBase::Commit();
+  if (!done) Assignment().group = group;
+  return done;
+}
+
+uint16_t KivScoreExpr::Delete() {
+  constexpr const char* kContext = "KivScoreExpr::Delete";
+  const int16_t group = Assignment().group;
+  bool members = false;
+  // The record and the rest of its group as one: a refused delete brings back what went before it.
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    if (!undo.Delete(*this, kContext)) return 0;
+    if (group == 0) return 1;
+    KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
+    for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(member, MeasNum(), inci);) {
+      if (member.Assignment().group != group) {
+        ++inci;
+        continue;
+      }
+      if (!undo.Delete(member, kContext)) return 0;
+      members = true;  // the records after it moved down: the same inci again
     }
-    member.Assignment().group = 0;
-    if (!member.Delete()) return 0;
-    groupDeleted_ = 1;  // the records after it moved down: the same inci again
-  }
+    return 1;
+  });
+  if (!done) return 0;
+  Reset(-1);
+  if (members) groupDeleted_ = 1;
   return 1;
 }
 

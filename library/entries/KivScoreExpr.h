@@ -55,12 +55,17 @@ class KivScoreExpr : public KivScoreExprBase {
   // The record, then LoadCachedItems (its answer).
   uint16_t Load() override;
   uint16_t LoadNext() override;
-  // The record; with every record of its group (then GroupDeleted is set).
+  // The record; with every record of its group (then GroupDeleted is set). As one: a refused delete brings
+  // back what went before it (0, the error pending).
   uint16_t Delete() override;
+  // The measure-attached commit; a new staff-list assignment's records (Create) and the measure's flag as
+  // one, its group number kept for the next commit when one is refused.
+  uint16_t Commit() override;
   // The base reset; the learned bytes, the target offset and the group-deleted flag cleared (the selection
   // bits and the groups met are kept).
   void Reset(int16_t inci) override;
-  // A new staff-list assignment becomes one record per staff of its list (see the .cpp).
+  // A new staff-list assignment becomes one record per staff of its list (see the .cpp); inside a commit the
+  // records go into its write undo.
   uint16_t Create() override;
   // No definition.
   uint16_t IsEmpty() const override { return DefinitionNumber() == 0; }
@@ -68,6 +73,10 @@ class KivScoreExpr : public KivScoreExprBase {
   // The definition (and its dependents) into this document; an equal one there is reused.
   uint16_t CopyDependentStructs(const KivEnigmaData& source, KivEnigmaCache& cache,
                                 int16_t forceNew) override;
+  // The source's staff list carried into this document, mapped through the regions' slots: this
+  // document's list with the same staves, or a new one. 0, with the error pending, when it can't be read
+  // from the cache or made.
+  uint16_t CarryStaffList(const KivScoreExpr& from, KivEnigmaCache& cache);
   // At inci -1 the last record of the measure; then Load.
   uint16_t LoadRecordOnly() override;
   uint16_t IsVisible() override { return (Assignment().flags & kAssignHidden) == 0; }

@@ -2,6 +2,7 @@
 // again in the target), which copies and clearings keep it, and the definition it carries into another
 // document.
 #include <algorithm>
+#include <set>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -158,6 +159,11 @@ bool KivScoreExpr::KeepWhenClearing() {
 }
 
 uint16_t KivScoreExpr::CacheDependentStructs(KivEnigmaCache& cache) {
+  if (IsStaffList()) {
+    // The staff list goes along, for a copy into another document to carry.
+    KivScoreExprStaffList list(Assignment().staffList, Region());
+    if (list.Load() && !list.CacheThis(cache, 1, 1)) return 0;
+  }
   if (DefinitionNumber() == 0) return 1;
   if (IsShape()) {
     KivShapeExpression definition(DefinitionNumber());
@@ -198,10 +204,56 @@ uint16_t KivScoreExpr::CopyDependentStructs(const KivEnigmaData& source, KivEnig
     Record().category = target.CategoryNumber();
     created = target.Created() != 0;
   }
-  if (!otherDocument || created || (!IsStaffList() && Assignment().staff >= 1)) return 1;
+  if (!otherDocument) return 1;
   KivRegion* region = Region();
-  if (region == nullptr) return 1;
-  if (ResolveCategoryStaffList() == 0) return 1;
-  KivScoreExprStaffList list(Assignment().staffList, region);
-  return !list.Load() || list.ListsContainingStaff(region->SlotToInst(region->CursorSlot())) != 0 ? 1 : 0;
+  if (!created && (IsStaffList() || Assignment().staff < 1) && region != nullptr &&
+      ResolveCategoryStaffList() != 0) {
+    KivScoreExprStaffList list(Assignment().staffList, region);
+    return !list.Load() || list.ListsContainingStaff(region->SlotToInst(region->CursorSlot())) != 0 ? 1 : 0;
+  }
+  // A list number of the source's document names another list here, or none: the list is carried.
+  return IsStaffList() ? CarryStaffList(*from, cache) : uint16_t{1};
+}
+
+namespace {
+
+// The staves a list holds, whatever their places.
+std::multiset<int16_t> StavesOf(const KivScoreExprStaffList::KivScoreExprStaffListData& list) {
+  std::multiset<int16_t> staves;
+  for (const int16_t staff : list.Staves())
+    if (staff != 0) staves.insert(staff);
+  return staves;
+}
+
+}  // namespace
+
+uint16_t KivScoreExpr::CarryStaffList(const KivScoreExpr& from, KivEnigmaCache& cache) {
+  constexpr const char* kContext = "KivScoreExpr::CarryStaffList";
+  // The staves are mapped through the documents' staff order (the copy's regions hold one slot at a time).
+  KivScoreExprStaffList source(from.Assignment().staffList, nullptr);
+  if (!source.LoadFromCache(cache, nullptr, nullptr)) {
+    KivException::Raise(KivLoadEDataFailed(kContext, KivScoreExprStaffList::KivScoreExprStaffListName::kTag));
+    return 0;
+  }
+  KivScoreExprStaffList mapped(KivScoreExprStaffList::kNone, nullptr);
+  if (!mapped.CopyAttributes(source)) return 0;
+  // A list of this document with the same staves in its score and parts lists is taken; else the mapped
+  // list is made.
+  KivScoreExprStaffList here(0, nullptr);
+  while (here.LoadNext()) {
+    if (StavesOf(here.ScoreList()) == StavesOf(mapped.ScoreList()) &&
+        StavesOf(here.PartsList()) == StavesOf(mapped.PartsList())) {
+      Assignment().staffList = static_cast<uint16_t>(here.Cmper1());
+      return 1;
+    }
+  }
+  if (!mapped.Commit() || mapped.Cmper1() == KivScoreExprStaffList::kNone) {
+    mapped.Delete();
+    if (!KivException::IsPending())
+      KivException::Raise(
+          KivCreateEDataFailed(kContext, KivScoreExprStaffList::KivScoreExprStaffListName::kTag));
+    return 0;
+  }
+  Assignment().staffList = static_cast<uint16_t>(mapped.Cmper1());
+  return 1;
 }

@@ -1,6 +1,8 @@
 // The smart shape's record protocol, its types and directions, and its entries.
 #include "library/entries/KivSmartShape.h"
 
+#include "library/enigma/KivRecordUndo.h"
+
 #include <iterator>
 #include <utility>
 
@@ -87,25 +89,45 @@ uint16_t KivSmartShape::Commit() {
   if (endpointMode_ == kMiddlePiece) return center_.Commit();
   // An emptied shape goes, with its links: there is nothing left to link.
   if (!KeepWhenEmpty() && IsEmpty()) return IsLoaded() ? Delete() : 1;
+  return AsOne([this](KivRecordUndo& undo) { return CommitKept(undo); });
+}
+
+template <typename Write>
+uint16_t KivSmartShape::AsOne(Write write) {
+  // A refused write takes back every write before it, and the shape is as before the call.
+  const int16_t assignedStart = assignedStart_;
+  const int16_t assignedEnd = assignedEnd_;
+  const uint16_t directionChanged = directionChanged_;
+  std::set<int16_t> linked = linked_;  // the measures it knows links in, as the document has them again
+  if (KivRecordUndo::AsOne(*this, write)) return 1;
+  assignedStart_ = assignedStart;
+  assignedEnd_ = assignedEnd;
+  directionChanged_ = directionChanged;
+  linked_ = std::move(linked);
+  return 0;
+}
+
+uint16_t KivSmartShape::CommitKept(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivSmartShape::Commit";
   const int16_t assignedStart = assignedStart_;
   const int16_t assignedEnd = assignedEnd_;
   const int16_t part = FX_GetCurrentPartID();
   KivRememberedView remembered;
-  if (part < 1 && !CommitRecord()) return 0;
-  if (directionChanged_ && !CommitDirectionInViews(part)) return 0;
-  if (part >= 1 && !CommitRecord()) return 0;
+  if (part < 1 && !undo.Commit(*this, kContext, false)) return 0;
+  if (directionChanged_ && !CommitDirectionInViews(part, &undo)) return 0;
+  if (part >= 1 && !undo.Commit(*this, kContext, false)) return 0;
   KivSwitchToScore();
   uint16_t linked = 1;
   if (assignedStart == 0 || assignedEnd == 0)
-    linked = AssignToMeasures(0);
+    linked = AssignToMeasures(0, &undo);
   else if (directionChanged_ || Record().startMeasure != assignedStart || Record().endMeasure != assignedEnd)
-    linked = DeleteFromMeasures(0, 0) && AssignToMeasures(0) ? 1 : 0;
+    linked = DeleteFromMeasures(0, 0, &undo) && AssignToMeasures(0, &undo) ? 1 : 0;
   remembered.Restore();
   if (linked) directionChanged_ = 0;
   return linked;
 }
 
-uint16_t KivSmartShape::CommitDirectionInViews(int16_t currentPart) {
+uint16_t KivSmartShape::CommitDirectionInViews(int16_t currentPart, KivRecordUndo* undo) {
   KivRememberedView remembered;
   KivStaffView view;
   view.SetCmper1(-1);
@@ -123,19 +145,25 @@ uint16_t KivSmartShape::CommitDirectionInViews(int16_t currentPart) {
       if (version.Record().endBreak.flags != 0) version.Record().endBreak.flags = bits;
       version.directionChanged_ = 1;
     }
-    if (!version.CommitRecord()) return 0;
+    if (!(undo != nullptr ? undo->Commit(version, "KivSmartShape::CommitDirectionInViews", false)
+                          : version.CommitRecord()))
+      return 0;
   }
   return 1;
 }
 
 uint16_t KivSmartShape::Delete() {
-  uint16_t unlinked = 0;
-  {
-    KivRememberedView remembered;
-    KivSwitchToScore();
-    unlinked = DeleteFromMeasures(1, 0);
-  }
-  return unlinked ? KivSmartShapeBase::Delete() : 0;
+  // The links and centre shapes, then the record, as one.
+  const uint16_t done = AsOne([this](KivRecordUndo& undo) -> uint16_t {
+    {
+      KivRememberedView remembered;
+      KivSwitchToScore();
+      if (!DeleteFromMeasures(1, 0, &undo)) return 0;
+    }
+    return undo.Delete(*this, "KivSmartShape::Delete");
+  });
+  if (done) Reset(-1);
+  return done;
 }
 
 uint16_t KivSmartShape::Relink() {

@@ -30,6 +30,8 @@ class KivEnigmaCache;
 class KivRegion;
 class KivStaffSystem;
 
+class KivRecordUndo;
+
 class KivSmartShape : public KivSmartShapeBase {
  public:
   // Endpoint modes.
@@ -66,6 +68,8 @@ class KivSmartShape : public KivSmartShapeBase {
   // changed since the last load or commit). An emptied shape is deleted with its links instead.
   uint16_t Commit() override;
   // Removes the links and centre shapes (with the score current), then the record.
+  // Commit and Delete write as one: a refused write takes back every write before it (in every view), the
+  // shape is left as before the call, and the answer is 0 with the error pending.
   uint16_t Delete() override;
   // With the score current: removes the links, deletes and creates the record again, writes the links and
   // the centre shapes as loaded again, and for a shape attached to entries its marks on the two entries.
@@ -100,11 +104,12 @@ class KivSmartShape : public KivSmartShapeBase {
   // Writes a link in every measure from the start to the end measure (and the measure's bit that says it
   // has smart shapes), and a centre shape where the link names one or the measure lies inside the shape;
   // with useStoredCenters a new centre shape keeps the number of the one loaded with the shape.
-  uint16_t AssignToMeasures(uint16_t useStoredCenters);
+  // With an undo given, every write goes into it.
+  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr);
   // Removes the links and centre shapes of the measures last written: all of them, or those outside the
   // shape's measures (the links of its end measures then lose their centre shapes). A measure left without
   // links loses its bit. "Original measures are zero." when none were written.
-  uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly);
+  uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo = nullptr);
   // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
   uint16_t LoadCenterShapes();
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
@@ -253,8 +258,14 @@ class KivSmartShape : public KivSmartShapeBase {
  private:
   // Writes the record by the plain rule (create, save, or delete when empty) in the current view.
   uint16_t CommitRecord() { return KivSmartShapeBase::Commit(); }
-  // Carries a change of direction into the versions of the shape in the other views.
-  uint16_t CommitDirectionInViews(int16_t currentPart);
+  // Carries a change of direction into the versions of the shape in the other views (writes kept in the
+  // undo when there is one).
+  uint16_t CommitDirectionInViews(int16_t currentPart, KivRecordUndo* undo = nullptr);
+  // The writes of a commit, kept in the undo.
+  uint16_t CommitKept(KivRecordUndo& undo);
+  // Runs writes with an undo of their own: a refusal takes them back and leaves the shape as before.
+  template <typename Write>
+  uint16_t AsOne(Write write);
   // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.
   uint32_t DirectionFromEntries() const;
   // A stored position of an end on the measure's time line, and back.

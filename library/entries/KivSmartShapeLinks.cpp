@@ -1,5 +1,7 @@
 // The smart shape's links to its measures, its centre shapes and its marks on entries.
 #include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivSmartShape.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
 #include "library/measures/KivMeas.h"
@@ -7,20 +9,29 @@
 
 namespace {
 
+constexpr const char* kAssignContext = "KivSmartShape::AssignToMeasures";
+
 // Sets or clears the measure's bit that says it holds smart-shape links; 0 when the measure can't be read
-// (its load error pending) or written. An error pending from before doesn't stop it.
-uint16_t SetMeasureHasShapes(int16_t measure, bool has) {
+// (its load error pending) or written. An error pending from before doesn't stop it. The write is kept in
+// the undo when there is one.
+uint16_t SetMeasureHasShapes(int16_t measure, bool has, KivRecordUndo* undo) {
   KivMeas record(measure);
   if (!record.IsLoaded()) return 0;
   const uint16_t flags = record.Record().flags12;
   record.Record().flags12 = has ? static_cast<uint16_t>(flags | kMeasureHasSmartShapes)
                                 : static_cast<uint16_t>(flags & ~kMeasureHasSmartShapes);
-  return record.Commit();
+  if (record.Record().flags12 == flags) return 1;  // the measure says so already
+  return undo != nullptr ? undo->Commit(record, kAssignContext, false) : record.Commit();
+}
+
+// A record written through the undo when there is one.
+uint16_t CommitThrough(KivEnigmaData& record, KivRecordUndo* undo, const char* context) {
+  return undo != nullptr ? undo->Commit(record, context, false) : record.Commit();
 }
 
 }  // namespace
 
-uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
+uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo) {
   const auto number = static_cast<uint16_t>(Cmper1());
   const int16_t first = Record().startMeasure;
   const int16_t last = Record().endMeasure;
@@ -32,7 +43,7 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
         KivException::Raise(KivLoadEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
         return 0;
       }
-      if (!SetMeasureHasShapes(measure, true)) return 0;
+      if (!SetMeasureHasShapes(measure, true, undo)) return 0;
       link.Reset(-1);
     }
     uint16_t centerNumber = link.CenterShape();
@@ -54,13 +65,15 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
         if (center.StartAdjust().flags != 0) center.StartAdjust().flags = bits;
         if (center.EndAdjust().flags != 0) center.EndAdjust().flags = bits;
       }
-      if (!center.Commit()) return 0;
+      // In the view it was read in, through the undo; a version of another view by its own commit.
+      const bool here = center.PartId() == FX_GetCurrentPartID();
+      if (!(here ? CommitThrough(center, undo, kAssignContext) : center.Commit())) return 0;
       if (centerNumber == 0 && center.IsLoaded()) centerNumber = static_cast<uint16_t>(center.Cmper2());
     }
     link.SetShape(number);
     link.SetCenterShape(centerNumber);
-    if (!link.Commit()) {
-      KivException::Raise(KivCreateEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
+    if (!CommitThrough(link, undo, kAssignContext)) {
+      KivException::Raise(KivCreateEDataFailed(kAssignContext, link.Tag()));
       return 0;
     }
     linked_.insert(measure);
@@ -70,7 +83,7 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters) {
   return 1;
 }
 
-uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly) {
+uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo) {
   constexpr const char* kContext = "KivSmartShape::DeleteFromMeasures";
   if (assignedStart_ == 0 || assignedEnd_ == 0) {
     KivException::Raise(KivAppError(kContext, "Original measures are zero."));
@@ -94,7 +107,7 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
     if (found) {
       centerNumber = link.CenterShape();
       if (remove) {
-        if (!link.Delete()) {
+        if (!(undo != nullptr ? undo->Delete(link, nullptr) : link.Delete())) {
           KivException::Raise(KivDeleteEDataFailed(kContext, link.Tag()));
           return 0;
         }
@@ -102,7 +115,7 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
         linked_.erase(measure);
       } else if (endMeasure) {
         link.SetCenterShape(0);
-        if (!link.Commit()) {
+        if (!CommitThrough(link, undo, kContext)) {
           KivException::Raise(KivSaveEDataFailed(kContext, link.Tag()));
           return 0;
         }
@@ -112,12 +125,16 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
     }
     if (centerNumber != 0) {
       KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(centerNumber), thisPartOnly);
-      center.Delete();
+      if (undo != nullptr) {
+        if (!center.DeleteKept(*undo)) return 0;
+      } else {
+        center.Delete();
+      }
     }
     // Only a measure that lost a link can be left without one.
     if (!removed) continue;
     KivSmartShapeMeasSimple any(measure);
-    if (!any.Load() && !SetMeasureHasShapes(measure, false)) return 0;
+    if (!any.Load() && !SetMeasureHasShapes(measure, false, undo)) return 0;
   }
   assignedStart_ = 0;
   assignedEnd_ = 0;

@@ -142,19 +142,18 @@ uint16_t KivStaffStyleAssign::IsVisibleInCurrentView() {
   return FX_InstToSlot(StaffId(), 0) != 0 ? 1 : 0;
 }
 
-bool KivStaffStyleAssign::DeleteAt(int32_t inci, int32_t& own) const {
-  KivEnigmaKey key;
-  key.SetWord(0, StaffId());
-  key.SetWord(1, static_cast<uint16_t>(inci));
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return false;
+bool KivStaffStyleAssign::DeleteStored(KivStaffStyleAssign& other, int32_t inci, int32_t& own,
+                                       KivRecordUndo& undo) const {
+  if (!undo.Delete(other, nullptr)) return false;
   if (own > inci) --own;  // the host closed the gap
   return true;
 }
 
-uint16_t KivStaffStyleAssign::CreateShoulder(const Span& span) {
+uint16_t KivStaffStyleAssign::CreateShoulder(const Span& span, KivRecordUndo& undo) {
   KivStaffStyleAssign shoulder(static_cast<int16_t>(StaffId()), -1);
   shoulder.Record() = Record();
   shoulder.SetRange(span.start, span.end);
+  shoulder.SetWriteUndo(&undo);
   return shoulder.KivMeasOther::Commit();
 }
 
@@ -176,24 +175,28 @@ uint16_t KivStaffStyleAssign::DeleteInCurrentView() {
   if (overlap && ::Before(full.start, cut.start)) left = Span{full.start, Before(cut.start)};
   if (overlap && ::Before(cut.end, full.end)) right = Span{After(cut.end), full.end};
 
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  // The shoulders are made first (at the end of the staff's list, so the assignment keeps its inci), then
+  // the assignment goes: a refusal takes back what was made.
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    if (left && !CreateShoulder(*left, undo)) {
+      KivException::Raise(KivAppError(kDeleteContext, "Unable to create left shoulder."));
+      return 0;
+    }
+    if (right && !CreateShoulder(*right, undo)) {
+      KivException::Raise(KivAppError(kDeleteContext, "Unable to create right\t\tshoulder."));
+      return 0;
+    }
+    return undo.Delete(*this, kDeleteContext);
+  });
+  if (!done) return 0;
   const EDTStaffStyleAssign data = Record();
   Reset(-1);
-  Record() = data;  // the shoulders are made of it
-  if (left && !CreateShoulder(*left)) {
-    KivException::Raise(KivAppError(kDeleteContext, "Unable to create left shoulder."));
-    return 0;
-  }
-  if (right && !CreateShoulder(*right)) {
-    KivException::Raise(KivAppError(kDeleteContext, "Unable to create right\t\tshoulder."));
-    return 0;
-  }
+  Record() = data;
   return 1;
 }
 
-uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Span& span, int32_t& own) {
+uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Span& span, int32_t& own,
+                                            KivRecordUndo& undo) {
   const uint16_t current = FX_GetCurrentEnigmaDocument();
   for (int32_t inci = 0; inci <= kLastInci;) {
     if (inci == own) {  // the assignment's own stored record is never its own conflict
@@ -202,18 +205,17 @@ uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Sp
     }
     KivStaffStyleAssign other(static_cast<int16_t>(StaffId()), static_cast<int16_t>(inci), Region());
     if (!other.Load()) break;
+    // What can't be told to conflict or not stops the commit: it would keep a contradiction.
     if (DocumentId() != current || other.DocumentId() != current) {
       KivException::Raise(KivAppError(kTrimContext, "This or Source not in current document."));
-      ++inci;
-      continue;
+      return 0;
     }
     bool conflicts = other.StyleId() == StyleId();
     if (!conflicts) {
       KivStaffStyle theirs(other.StyleId());
       if (!theirs.LoadRecordOnly()) {
         KivException::Raise(KivLoadEDataFailed(kTrimContext, KivStaffStyle::kTag));
-        ++inci;
-        continue;
+        return 0;
       }
       conflicts = style.SharesOverrides(theirs);
     }
@@ -226,7 +228,7 @@ uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Sp
       continue;
     }
     if (NotAfter(span.start, theirs.start) && NotAfter(theirs.end, span.end)) {
-      if (!DeleteAt(inci, own)) {
+      if (!DeleteStored(other, inci, own, undo)) {
         KivException::Raise(KivAppError(kCommitContext, "Unable to delete subsumed assignment."));
         return 0;
       }
@@ -244,8 +246,9 @@ uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Sp
     cutRegion.SetDocumentId(DocumentId());
     other.SetRegion(&cutRegion);
     other.SetAllViews(0);
-    other.Delete();
-    if (!other.HasNoInci()) {  // nothing was deleted: go on past it
+    other.SetWriteUndo(&undo);
+    if (!other.Delete()) return 0;  // its parts outside the span are kept, or nothing is
+    if (!other.HasNoInci()) {       // nothing was deleted: go on past it
       ++inci;
       continue;
     }
@@ -254,7 +257,7 @@ uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Sp
   return 1;
 }
 
-uint16_t KivStaffStyleAssign::MergeNeighbours(Span& span, int32_t& own) {
+uint16_t KivStaffStyleAssign::MergeNeighbours(Span& span, int32_t& own, KivRecordUndo& undo) {
   // Whether a span that ends at `end` is followed within one EDU by one that starts at `start`.
   const auto adjoins = [this](const Point& end, const Point& start) {
     if (start.measure < end.measure) return true;
@@ -280,7 +283,7 @@ uint16_t KivStaffStyleAssign::MergeNeighbours(Span& span, int32_t& own) {
           Record().endPosition = other.End().position;
           span.end = other.End();
         }
-        if (!DeleteAt(inci, own)) {
+        if (!DeleteStored(other, inci, own, undo)) {
           KivException::Raise(KivAppError(kCommitContext, "Unable to delete left shoulder."));
           return 0;
         }
@@ -289,7 +292,7 @@ uint16_t KivStaffStyleAssign::MergeNeighbours(Span& span, int32_t& own) {
         Record().endMeasure = other.End().measure;
         Record().endPosition = other.End().position;
         span.end = other.End();
-        if (!DeleteAt(inci, own)) {
+        if (!DeleteStored(other, inci, own, undo)) {
           KivException::Raise(KivAppError(kCommitContext, "Unable to delete right shoulder."));
           return 0;
         }
@@ -318,54 +321,63 @@ uint16_t KivStaffStyleAssign::CommitInCurrentView() {
     span.end.position = kStyleToMeasureEnd;
   }
   // Where the assignment's own record is stored: the deletes below renumber the staff's assignments, and
-  // the commit writes the record where it is then.
-  int32_t own = IsLoaded() && !HasNoInci() ? Inci() : -1;
-  if (!TrimConflicts(style, span, own)) return 0;
-  if (FX_GetCurrentPartID() > 0 && !MergeNeighbours(span, own)) return 0;
-  if (own >= 0) SetInci(static_cast<int16_t>(own));
-  if (!KivEnigmaData::Commit()) return 0;
-  return UpdateMeasureFlags() ? 1 : 0;
+  // the commit writes the record where it is then. Every write is kept: a refusal takes them all back.
+  return WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    int32_t own = IsLoaded() && !HasNoInci() ? Inci() : -1;
+    if (!TrimConflicts(style, span, own, undo)) return 0;
+    if (FX_GetCurrentPartID() > 0 && !MergeNeighbours(span, own, undo)) return 0;
+    if (own >= 0) SetInci(static_cast<int16_t>(own));
+    if (!undo.Commit(*this, kCommitContext)) return 0;
+    return UpdateMeasureFlags() ? 1 : 0;
+  });
 }
 
 uint16_t KivStaffStyleAssign::Commit() {
-  const EDTStaffStyleAssign given = Record();
-  if (!CommitInCurrentView()) return 0;
-  if (!allViews_) return 1;
-  // Each other view commits the assignment as given, as a record of its own; this object then holds the
-  // record of the view current at the call again.
-  const EDTStaffStyleAssign committed = Record();
-  const int16_t inci = Inci();
-  const uint16_t loaded = IsLoaded();
-  uint16_t result = 1;
-  ForEachOtherView([&] {
-    if (!IsVisibleInCurrentView()) return true;
-    Record() = given;
-    SetInci(-1);
-    SetLoaded(0);
-    if (!CommitInCurrentView()) result = 0;
-    return result != 0;
+  return WriteAsOne([this](KivRecordUndo&, bool) -> uint16_t {
+    const EDTStaffStyleAssign given = Record();
+    if (!CommitInCurrentView()) return 0;
+    if (!allViews_) return 1;
+    // Each other view commits the assignment as given, as a record of its own; this object then holds the
+    // record of the view current at the call again.
+    const EDTStaffStyleAssign committed = Record();
+    const int16_t inci = Inci();
+    const uint16_t loaded = IsLoaded();
+    uint16_t result = 1;
+    ForEachOtherView([&] {
+      if (!IsVisibleInCurrentView()) return true;
+      Record() = given;
+      SetInci(-1);
+      SetLoaded(0);
+      if (!CommitInCurrentView()) result = 0;
+      return result != 0;
+    });
+    Record() = committed;
+    SetInci(inci);
+    SetLoaded(loaded);
+    return result;
   });
-  Record() = committed;
-  SetInci(inci);
-  SetLoaded(loaded);
-  return result;
 }
 
 uint16_t KivStaffStyleAssign::Delete() {
   if (!allViews_) return DeleteInCurrentView();
-  allViews_ = 0;
-  ForEachOtherView([this] {
-    if (!IsVisibleInCurrentView()) return true;
-    KivStaffStyleAssign clearing(static_cast<int16_t>(StaffId()), 0, Region(), CopyCache());
-    clearing.SetFilterFlags(filterFlags_);
-    clearing.SetAllViews(0);
-    clearing.SetStyleFilter(StyleId());
-    const KivMeas measure(static_cast<int16_t>(MeasNum()));
-    clearing.CleanUpMeasure(measure);
-    return true;
+  return WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+    allViews_ = 0;
+    uint16_t result = 1;
+    ForEachOtherView([&] {
+      if (!IsVisibleInCurrentView()) return true;
+      KivStaffStyleAssign clearing(static_cast<int16_t>(StaffId()), 0, Region(), CopyCache());
+      clearing.SetFilterFlags(filterFlags_);
+      clearing.SetAllViews(0);
+      clearing.SetStyleFilter(StyleId());
+      clearing.SetWriteUndo(&undo);
+      const bool pending = KivException::IsPending();
+      const KivMeas measure(static_cast<int16_t>(MeasNum()));
+      if ((!pending && KivException::IsPending()) || !clearing.CleanUpMeasure(measure)) result = 0;
+      return result != 0;
+    });
+    allViews_ = 1;
+    return result ? DeleteInCurrentView() : uint16_t{0};
   });
-  allViews_ = 1;
-  return DeleteInCurrentView();
 }
 
 bool KivStaffStyleAssign::IsSameMeasOther(const KivMeasOther& other, int32_t /*tolerance*/) const {
@@ -432,7 +444,7 @@ bool KivStaffStyleAssign::CopyMeasOtherAttributes(const KivMeasOther& source, in
 }
 
 uint16_t KivStaffStyleAssign::CacheDependentStructs(KivEnigmaCache& cache) {
-  KivStaffRawBase raw(static_cast<int16_t>(StaffId()), 0);
+  KivStaffRaw raw(static_cast<int16_t>(StaffId()));
   if (Numbered(StaffId()) && raw.Load() && !raw.CacheThis(cache, 0, 1)) return 0;
   KivStaffStyle style(StyleId());
   if (Numbered(StyleId()) && style.Load() && !style.CacheThis(cache, 1, 1)) return 0;

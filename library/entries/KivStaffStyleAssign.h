@@ -63,14 +63,16 @@ class KivStaffStyleAssign : public KivStaffStyleAssignBase {
   // the assignment to whole measures first.
   uint16_t CommitInCurrentView();
   // Deletes the assignment over its processing region, leaving the parts outside it as new assignments (a
-  // region that the assignment doesn't reach deletes nothing). The staff's flag is the caller's to update
-  // when nothing is left.
+  // region that the assignment doesn't reach deletes nothing): the parts are made first, then the assignment
+  // goes. The staff's flag is the caller's to update when nothing is left.
   uint16_t DeleteInCurrentView();
 
   // CommitInCurrentView; with the all-views flag, then in every other view that shows the staff.
   uint16_t Commit() override;
   // With the all-views flag, first clears the processing region of this style's assignments of the staff in
   // every other view that shows it; then DeleteInCurrentView.
+  // Each of these four keeps every write it makes (in the undo attached to the item, or its own): a refused
+  // write takes back what went before it, in every view, and the answer is 0 with the error pending.
   uint16_t Delete() override;
   // Whether the current view shows the staff.
   uint16_t IsVisibleInCurrentView() override;
@@ -117,14 +119,14 @@ class KivStaffStyleAssign : public KivStaffStyleAssignBase {
   int32_t Duration(int16_t measure) const;
   // Loads the style record (through the copy cache when the item reads through one).
   uint16_t LoadStyle(KivStaffStyle& style);
-  // A new assignment of this one's data over a range, created (with the staff's flag).
-  uint16_t CreateShoulder(const Span& span);
+  // A new assignment of this one's data over a range, created (with the staff's flag), kept in the undo.
+  uint16_t CreateShoulder(const Span& span, KivRecordUndo& undo);
   // The trim and merge steps of CommitInCurrentView over span; `own` is the inci of the stored record (-1
-  // none), kept up to date as deletes renumber the staff's assignments.
-  uint16_t TrimConflicts(const KivStaffStyle& style, const Span& span, int32_t& own);
-  uint16_t MergeNeighbours(Span& span, int32_t& own);
-  // Deletes the record at an inci of the staff through the host, adjusting `own`.
-  bool DeleteAt(int32_t inci, int32_t& own) const;
+  // none), kept up to date as deletes renumber the staff's assignments. Every write goes into the undo.
+  uint16_t TrimConflicts(const KivStaffStyle& style, const Span& span, int32_t& own, KivRecordUndo& undo);
+  uint16_t MergeNeighbours(Span& span, int32_t& own, KivRecordUndo& undo);
+  // Deletes another assignment of the staff, loaded at an inci, through the host, adjusting `own`.
+  bool DeleteStored(KivStaffStyleAssign& other, int32_t inci, int32_t& own, KivRecordUndo& undo) const;
 
   uint16_t filterFlags_ = kFilterAll;
   uint16_t allViews_ = 0;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
@@ -118,6 +119,30 @@ class KivTGFPtr {
   // durations of it and the grace notes that follow it in the frame (the distance to the main note).
   int32_t GraceOffset(int16_t index) const;
 
+  // Entries inserted and deleted (KivTGFPtrEntries.cpp). These change the frame in memory through the
+  // host; the document sees them only when the frame is saved. 0 without a frame or when the host lacks
+  // the function (its answer otherwise).
+  // The time the frame's entries fill (EDU, the staff's time).
+  int32_t Duration() const;
+  // `count` entries before the entry at `index` (at the end for the entry count): all zero but for the
+  // entry numbers the host gives them.
+  uint16_t InsertEntries(int16_t index, int16_t count);
+  // Lets the host tidy the frame; with reload the frame is then saved and loaded again (ReloadTGF) and that
+  // is the answer, else 1. A host that refuses leaves 29999 pending, 0, and nothing saved.
+  uint16_t ReduceEntries(uint16_t reload);
+  // Deletes the first entry of each number (in ascending order; a number the frame lacks is passed over),
+  // then ReduceEntries(1) (also for no numbers), whose answer it gives. A delete the host refuses stops it
+  // with 29999 pending and 0, nothing saved (the frame in memory may have lost entries).
+  uint16_t DeleteEntriesByNumber(const std::set<uint32_t>& numbers);
+  // The index of the first entry with the number; -1 when none has it or there is no frame.
+  int32_t FindEntryIndex(uint32_t entryNumber) const;
+  // Saves the frame in its document (made current meanwhile) and loads it again in place of the one held
+  // (which is freed), so that the pointer holds the host's entries: 1. On failure an error is pending and 0:
+  // a pointer that doesn't own its frame, or has none, changes nothing (29999); a document that can't be
+  // made current or a refused save (29996, "FGTa") leaves the frame as it was, unsaved; a frame saved but
+  // not loaded again ("Unable to reload.") is kept as saved.
+  uint16_t ReloadTGF();
+
  protected:
   // A pointer that shares a frame of a document whose durations are known (never owning).
   KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuration, int32_t staffDuration);
@@ -141,6 +166,11 @@ class KivTGFPtr {
   int32_t globalDuration_ = 0;
   int32_t staffDuration_ = 0;
 };
+
+// Deletes `count` entries of a frame from `index` on through the host (FX_DeleteEXENTRY) and answers the
+// host's answer. The notes of the entries that stay keep their pitches: a host that disturbs them gets
+// them put back.
+uint16_t DeleteFrameEntries(EXTGF2005a* frame, int16_t index, int16_t count);
 
 // An entry's elapsed time in a staff whose measure lasts `staffDuration` put on the time line of a measure
 // that lasts `globalDuration`: (global × elapsed + staff / 2) / staff, truncated toward zero, computed

@@ -1,5 +1,6 @@
 #include "library/entries/KivTie.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -267,8 +268,9 @@ void KivTie::StoreEndOffset(int32_t type, int16_t dx, int16_t dy, int16_t* x, in
     *flags = 0;
     return;
   }
-  *x = static_cast<int16_t>(newX);
-  *y = static_cast<int16_t>(newY);
+  // The stored offset is 16 bits: a move beyond them stops at their end rather than turning round.
+  *x = static_cast<int16_t>(std::clamp<int32_t>(newX, INT16_MIN, INT16_MAX));
+  *y = static_cast<int16_t>(std::clamp<int32_t>(newY, INT16_MIN, INT16_MAX));
   const int32_t direction = Direction();
   uint16_t code = static_cast<uint16_t>(OffsetTypeFlag(type, end, check, direction) | kTieOffsetAbsolute);
   if (direction == 1) code |= kTieOffsetForOver;

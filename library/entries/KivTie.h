@@ -86,8 +86,8 @@ class KivTie : public KivTieBase {
   // Moves an end (its stored offsets and offset flags, given) by a delta from where it is now, or with
   // `fromDefault` from the default of its placement type: the end then follows the preferences again
   // (offsets and flags 0) when it lands on that default, else it keeps the new position as its own offsets
-  // with the type's code and the direction. A zero delta (unless from the default), and a type outside 0 to
-  // 5, change nothing.
+  // with the type's code and the direction (each stopping at the ends of 16 bits). A zero delta (unless
+  // from the default), and a type outside 0 to 5, change nothing.
   void StoreEndOffset(int32_t type, int16_t dx, int16_t dy, int16_t* x, int16_t* y, uint16_t* flags,
                       uint16_t end, uint16_t check, uint16_t fromDefault = 0);
   // The same on this record's own fields of the end.
@@ -122,7 +122,7 @@ class KivTie : public KivTieBase {
   // Where this record's own end of the tie lies for a direction (99: the tie's own), relative to the entry's
   // left edge and the top line of the staff that shows the note (EVPU, y up): its offsets (added to the
   // preferences' default unless its own) and the note's point from the host's metrics. 0 when the
-  // placement or the metrics can't be had.
+  // placement or the metrics can't be had, or the view doesn't draw the note (part voicing leaves it out).
   uint16_t EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uint16_t check);
 
   // The rectangle of a note (its index in the metrics' list of notes) at the metrics' scale, relative to

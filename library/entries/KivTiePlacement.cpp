@@ -152,7 +152,10 @@ uint16_t KivTie::EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uin
   const KivEntryMetrics metrics(note_);
   if (!metrics.IsLoaded() || metrics.Scale() == 0) return 0;
   EMetricsRect rect{};
-  NoteVerticalRange(metrics, MetricsNote(metrics, note_.NoteId()), rect, note_.DisplayStaff());
+  // A note the view doesn't draw (part voicing leaves it out) has no position.
+  const int16_t shown = MetricsNote(metrics, note_.NoteId());
+  if (shown < 0) return 0;
+  NoteVerticalRange(metrics, shown, rect, note_.DisplayStaff());
   const double scale = static_cast<double>(metrics.Scale()) / kScaleUnit;
   const int32_t left = KivRoundHalfAway(rect.left / scale);
   const int32_t right = KivRoundHalfAway(rect.right / scale);

@@ -98,7 +98,7 @@ void Kiv::ResetDontShowAgain() {
     if (prompt) VLFX_DeleteSettings(kAlertPrefix, static_cast<int16_t>(prompt), kKivDontShowAgainSection);
 }
 
-void Kiv::DeleteWindowPosition(uint16_t) {}
+void Kiv::OnDeleteSavedSetting(uint16_t) {}
 void Kiv::OnCopyToSavedSetting(uint16_t) {}
 void Kiv::LoadConfig() {}
 void Kiv::SaveConfig() {}
@@ -178,6 +178,11 @@ uint16_t Kiv::WholeDocumentPromptId() {
 uint16_t Kiv::AllDocumentsPromptId() {
   return 0;
 }
+void Kiv::PutConfigData(const void* data, uint32_t size) {
+  void* record = ConfigData();
+  if (record && data) std::memcpy(record, data, std::min(size, ConfigSize()));
+}
+
 uint16_t Kiv::SelectionAllDocumentsPromptId() {
   return 0;
 }
@@ -275,6 +280,7 @@ uint32_t Kiv::ReadStoredSettings(const char16_t* name, void* buffer, uint32_t si
                             section.Data());
   }
   if (size > static_cast<uint32_t>(INT16_MAX) - kKivSavedSettingHeaderSize) return 0;
+  if (FindActiveSavedSetting() < 1) return 0;
   SavedSettingPtr record;
   if (!record.Allocate(static_cast<int32_t>(kKivSavedSettingHeaderSize + size))) return 0;
   KivSavedSettingHeader prepared{};
@@ -299,7 +305,29 @@ uint16_t Kiv::WriteStoredSettings(const char16_t* sectionName) {
                              section.Data());
   }
   // The payload of the active saved setting is rewritten; its name and switches stay.
+  if (FindActiveSavedSetting() < 1) {
+    KivException::RaiseAndReport(
+        KivAppError("KivSaveSettingsDlg::PutSavedSettings", "Can't find specified saved setting."));
+    return 0;
+  }
   return KivSaveSettingsDlg::PutSavedSettings(NameStringId(), savedSettingNumber_, ConfigData(), size);
+}
+
+int16_t Kiv::FindActiveSavedSetting() {
+  if (savedSettingNumber_ < 1 || savedSettingFlags_ == 0) return savedSettingNumber_;
+  const uint16_t base = NameStringId();
+  uint16_t serial = 0;
+  if (GetSavedSettingHeader(base, static_cast<uint16_t>(savedSettingNumber_), nullptr, nullptr, nullptr, &serial) &&
+      serial == savedSettingFlags_)
+    return savedSettingNumber_;
+  const int32_t most = INT16_MAX - base;
+  for (int32_t n = 1; n <= most; ++n) {
+    if (!GetSavedSettingHeader(base, static_cast<uint16_t>(n), nullptr, nullptr, nullptr, &serial)) break;
+    if (serial != savedSettingFlags_) continue;
+    savedSettingNumber_ = static_cast<int16_t>(n);
+    return savedSettingNumber_;
+  }
+  return 0;
 }
 
 void Kiv::SetActiveSavedSetting(int16_t n, uint16_t serial, const char16_t* name) {

@@ -58,8 +58,10 @@ class Kiv {
   virtual void* ConfigData() = 0;
   // 7. Deletes the remembered answers of the questions the plug-in asks (20003 and its scope prompts).
   virtual void ResetDontShowAgain();
-  // 8. Deletes the window position of a saved setting's window (a modeless plug-in's; nothing here).
-  virtual void DeleteWindowPosition(uint16_t keyOffset);
+  // 8. Called for each saved setting that the Save Settings dialog removed (its serial, which is also the key
+  // offset of what is kept for it): a plug-in deletes what it keeps per saved setting (a modeless plug-in its
+  // window position); nothing here.
+  virtual void OnDeleteSavedSetting(uint16_t serial);
   // 9. Called when the settings are stored as a new saved setting (its serial).
   virtual void OnCopyToSavedSetting(uint16_t serial);
   // 10. The plug-in's display name.
@@ -104,6 +106,9 @@ class Kiv {
   virtual uint16_t WholeDocumentPromptId();
   virtual uint16_t AllDocumentsPromptId();
   virtual uint16_t SelectionAllDocumentsPromptId();
+  // Puts a configuration record taken before (ConfigData, ConfigSize) back: here its bytes over the record, as
+  // far as both go; a plug-in whose record changes its length puts it back whole.
+  virtual void PutConfigData(const void* data, uint32_t size);
 
   // The run sequence's steps.
   uint16_t Invoke(EREGION* selection, EREGION* wholeDocument);
@@ -161,6 +166,10 @@ class Kiv {
   const char16_t* SavedSettingName() const { return savedSettingName_; }
   // Makes saved setting n (its serial and name) the active one, as the Save Settings dialog chose it.
   void SetActiveSavedSetting(int16_t n, uint16_t serial, const char16_t* name);
+  // The number the active saved setting is stored under now, found by its serial (the Save Settings dialog
+  // of another window of the plug-in may have renumbered the list since this one took it) and kept; a
+  // setting without a serial keeps its number. 0 when none is active or it is stored no more.
+  int16_t FindActiveSavedSetting();
   uint16_t Cancelled() const { return cancelled_; }
   void SetCancelled(uint16_t cancelled) { cancelled_ = cancelled; }
   uint16_t WholeMeasureRange() const { return wholeMeasureRange_; }

@@ -190,7 +190,11 @@ uint16_t DataStoreWrite(Kiv* plugin, int16_t recordId, uint32_t key, const void*
   int16_t madeCategory = -1;
   uint16_t madeNotice = KivTextExpression::kNone;
   if (!stored) {
-    if (exists) return 0;
+    // The record stands in the category: a category not found then is a read the host refused.
+    if (exists) {
+      KivException::Raise(KivLoadEDataFailed(kContext, KivTag("CM\3O")));
+      return 0;
+    }
     const uint16_t answer = ShowDontShowAgainAlert(plugin, plugin != nullptr ? plugin->HostWindow() : nullptr,
                                                    kOkCancel, IDS_KIV_DATA_STORE_CONFIRM_CATEGORY, kCategoryNarrow);
     if (answer != kOk) {

@@ -111,6 +111,13 @@ void ShiftDlgItemTop(HWND dialog, uint16_t item, int32_t dy, int32_t extra) {
   SizeDlgItem(dialog, item, rect.bottom - newTop + extra, -1);
 }
 
+void PlaceDlgItemRightOf(HWND dialog, uint16_t item, uint16_t reference) {
+  constexpr int32_t kGap = 5;
+  RECT rect{};
+  if (!ItemRect(dialog, GetDlgItem(dialog, reference), &rect)) rect = RECT{};
+  MoveDlgItem(dialog, item, -1, rect.right + kGap, 0);
+}
+
 void AddResourceStringsToCombo(HWND dialog, uint16_t item, int32_t count, uint32_t firstStringId) {
   HWND combo = GetDlgItem(dialog, item);
   if (!combo) return;
@@ -156,12 +163,6 @@ void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text) {
   FX_GetDlgString_UTF16(dialog, item, shown, 512);
   if (std::u16string_view(shown) == std::u16string_view(text ? text : u"")) return;
   ShowFitted(dialog, item, text ? text : u"");
-}
-
-void PlaceDlgItemRightOf(HWND dialog, uint16_t item, uint16_t anchor) {
-  RECT rect{};
-  if (!ItemRect(dialog, GetDlgItem(dialog, anchor), &rect)) return;
-  MoveDlgItem(dialog, item, -1, rect.right + 5, 0);
 }
 
 void ShowStatusLabelAndEdit(HWND dialog, uint32_t stringId, int32_t value) {

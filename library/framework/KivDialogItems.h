@@ -23,6 +23,9 @@ void SizeDlgItem(HWND dialog, uint16_t item, int32_t height, int32_t width);
 void MoveDlgItem(HWND dialog, uint16_t item, int32_t top, int32_t left, uint16_t keepRightEdge);
 // Moves the item's top down by dy and makes it end `extra` below its old bottom.
 void ShiftDlgItemTop(HWND dialog, uint16_t item, int32_t dy, int32_t extra);
+// Moves the item so that its left edge lies 5 pixels right of the reference item's right edge (of 0 when
+// there is no such item), keeping its top and its size.
+void PlaceDlgItemRightOf(HWND dialog, uint16_t item, uint16_t reference);
 
 // Appends the strings firstStringId .. firstStringId + count - 1 to a combo box.
 void AddResourceStringsToCombo(HWND dialog, uint16_t item, int32_t count, uint32_t firstStringId);
@@ -39,5 +42,3 @@ constexpr uint16_t kKivStatusEdit = 1006;
 void ShowStatusString(HWND dialog, uint32_t stringId);
 void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text);
 void ShowStatusLabelAndEdit(HWND dialog, uint32_t stringId, int32_t value);
-// Moves the item so that its left edge lies 5 units right of the anchor's right edge, at its own height.
-void PlaceDlgItemRightOf(HWND dialog, uint16_t item, uint16_t anchor);

@@ -16,13 +16,15 @@ void KivDialog::RunSaveSettingsDialog(HWND window, uint16_t hideSkipBox, uint16_
   if (plugIn == nullptr) return;
   // The settings saved are the dialog's: each field must take what it holds.
   if (!TypedValuesTaken(window)) return;
+  // The record may change its length while the dialog's values are in it: it is put back whole.
   std::vector<uint8_t> kept;
-  auto* block = static_cast<uint8_t*>(plugIn->ConfigData());
+  const auto* block = static_cast<const uint8_t*>(plugIn->ConfigData());
   const uint32_t size = plugIn->ConfigSize();
   if (block != nullptr && size > 0) {
     kept.assign(block, block + size);
     CopyDialogToConfigData(window);
   }
+  plugIn->FindActiveSavedSetting();  // where the active setting stands now
   KivSaveSettingsDlg dialog(plugIn, dialogName_, hideSkipBox, hideSubmenuBox);
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -33,5 +35,5 @@ void KivDialog::RunSaveSettingsDialog(HWND window, uint16_t hideSkipBox, uint16_
   if (dialog.Accepted())
     plugIn->SetActiveSavedSetting(static_cast<int16_t>(dialog.ActiveNumber()), dialog.SelectedId(),
                                   dialog.SelectedName().c_str());
-  if (!kept.empty()) std::memcpy(block, kept.data(), kept.size());
+  if (!kept.empty()) plugIn->PutConfigData(kept.data(), static_cast<uint32_t>(kept.size()));
 }

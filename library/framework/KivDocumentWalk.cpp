@@ -113,13 +113,9 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
   const uint16_t lastMeasure = GetWholeDocumentERegion().endMeas;
 
   KivMassEdit massEdit(region);
-  const int16_t layers = FX_GetMaxLayers();
+  const int16_t layers = massEdit.Layers();
   const int64_t slots = std::max<int64_t>(static_cast<int64_t>(region->endSlot) - region->startSlot + 1, 0);
-  const int64_t measures =
-      std::max<int64_t>(static_cast<int64_t>(region->endMeas) - region->startMeas + 1, 0);
-  const uint64_t work = static_cast<uint64_t>(slots * measures * std::max<int16_t>(layers, 0));
-  massEdit.SetWork(work);
-  massEdit.SetShowProgress(ShowProgress(work / 600, layers));
+  massEdit.SetShowProgress(ShowProgress(massEdit.Work() / 600, layers));
 
   if (!StartProcessDocument()) going = 0;
   // Staves absent from a measure's system are passed over in page view when the run covers every staff.

@@ -36,6 +36,15 @@ void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
   FX_SetDlgItemUser(dialog_, controlId_, kInEvpu, static_cast<double>(evpu));
 }
 
+int32_t KivEditEVPUUnitsNegative::GetControlValue() {
+  const int32_t shown = KivEditEVPUUnits::GetControlValue();
+  return shown == INT32_MIN ? INT32_MAX : -shown;
+}
+
+void KivEditEVPUUnitsNegative::SetControlValue(int32_t evpu) {
+  KivEditEVPUUnits::SetControlValue(evpu == INT32_MIN ? INT32_MAX : -evpu);
+}
+
 int32_t KivEditEFIXUnits::GetControlValue() {
   double evpu = 0;
   return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu * kEfixPerEvpu) : stored_;
@@ -46,7 +55,9 @@ void KivEditEFIXUnits::SetControlValue(int32_t efix) {
 }
 
 bool KivEditEVPUUnits::TakesTypedValue() {
-  return Item() && HoldsDistance(dialog_, controlId_, 1);
+  if (!Item() || !HoldsDistance(dialog_, controlId_, 1)) return false;
+  const int32_t value = GetControlValue();
+  return value >= Lowest() && value <= Highest();
 }
 
 uint32_t KivEditEVPUUnits::RefusalStringId() const {

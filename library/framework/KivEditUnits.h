@@ -1,7 +1,8 @@
 // Distance edits: a number box for a distance that the plug-in keeps in the host's units and the user sees
 // in the measurement unit of the preferences (inches, centimetres, points, picas, spaces or EVPU). The host
 // converts (FX_GetDlgItemUser and FX_SetDlgItemUser with flag 0: the value in EVPU, 288 to the inch).
-// - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero.
+// - KivEditEVPUUnits: the distance in EVPU, read rounded half away from zero; a distance beyond the box's range
+//   (SetRange, in EVPU) is refused like one that is no number.
 // - KivEditEFIXUnits: the distance in EFIX (64 to the EVPU).
 // A box whose number the host can't read (no number typed, or the host failing) reads as the value last
 // stored, never as a distance of 0.
@@ -20,6 +21,15 @@ class KivEditEVPUUnits : public KivEditNumber {
 
  protected:
   uint32_t RefusalStringId() const override;
+};
+
+// An EVPU edit that shows the negation of the value it is given and gives the negation of what it shows (a
+// vertical offset that the host keeps upwards positive shown downwards positive, or the other way round).
+class KivEditEVPUUnitsNegative : public KivEditEVPUUnits {
+ public:
+  using KivEditEVPUUnits::KivEditEVPUUnits;
+  int32_t GetControlValue() override;
+  void SetControlValue(int32_t evpu) override;
 };
 
 class KivEditEFIXUnits : public KivEditNumber {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 
 namespace {
@@ -226,11 +227,21 @@ bool MovePlugInMenuItem(HMENU popup, const char16_t* shortName, const char16_t* 
   return MoveMenuItemToSubmenu(position, popup, prefix, shortName);
 }
 
-uint32_t ToolMenuCommand(uint32_t tool) {
-  static constexpr uint32_t kCommands[] = {
+int32_t MenuCommandForCode(uint32_t code, int32_t offset) {
+  static constexpr int32_t kCommands[] = {
       10601, 10632, 10637, 10620, 10621, 10622, 10623, 10611, 10612, 11701, 11702, 11703, 11704, 11705, 11728,
       35622, 0,     35766, 35765, 35764, 9470,  10602, 12106, 35407, 10505, 10506, 16048, 10633, 33017};
-  return tool < sizeof kCommands / sizeof kCommands[0] ? kCommands[tool] : 0;
+  if (code >= sizeof kCommands / sizeof kCommands[0] || kCommands[code] == 0) return 0;
+  return kCommands[code] + offset;
+}
+
+uint32_t ToolMenuCommand(uint32_t tool) {
+  return static_cast<uint32_t>(MenuCommandForCode(tool, 0));
+}
+
+uint16_t ExecuteHostCommand(uint32_t code, int32_t offset) {
+  const int32_t command = MenuCommandForCode(code, offset);
+  return command > 0 ? FX_ExecuteMenuItem(static_cast<uint32_t>(command)) : 0;
 }
 
 void KivForgetHostMenu() {

@@ -60,8 +60,17 @@ bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t
                            const char16_t* shortName);
 // Finds the item "prefix + short name" (with '&' removed) in the host's menus and moves it into the popup.
 bool MovePlugInMenuItem(HMENU popup, const char16_t* shortName, const char16_t* prefix);
-// The host menu command that selects a tool; 0 for a number without one.
+// The host's menu commands by code, one table for every caller: codes 0 to 28 name the tools, the view
+// options, the layers and other host commands (1: the option that shows only the active layer, switched
+// over; 21: the page view; 26: clear the selection; 27: layer 1, 28: the selection tool ...). A command that
+// comes in a numbered series is the code's command plus an offset (27 with offset n: layer n + 1; 8 with
+// offset k - 1: staff set k). 0 for a code without a command (16, and those above 28).
+int32_t MenuCommandForCode(uint32_t code, int32_t offset);
+// The code's command without an offset (the tools').
 uint32_t ToolMenuCommand(uint32_t tool);
+// Runs the code's command (plus the offset) in the host (FX_ExecuteMenuItem) and answers the host's answer;
+// runs nothing and answers 0 for a code without a command or when the host lacks the function.
+uint16_t ExecuteHostCommand(uint32_t code, int32_t offset);
 
 // Forgets the cached top-level menu (the module's Terminate clears it with the other globals).
 void KivForgetHostMenu();

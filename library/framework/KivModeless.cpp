@@ -73,8 +73,8 @@ uint16_t KivModeless::Run(EREGION* selection, EREGION* wholeDocument) {
   return 0;
 }
 
-void KivModeless::DeleteWindowPosition(uint16_t keyOffset) {
-  KivWindowPos::Delete(PositionKey(keyOffset), dialogName_);
+void KivModeless::OnDeleteSavedSetting(uint16_t serial) {
+  KivWindowPos::Delete(PositionKey(serial), dialogName_);
 }
 
 uint16_t KivModeless::PrepareRun(EREGION*, EREGION*) {

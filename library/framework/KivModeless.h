@@ -47,8 +47,8 @@ class KivModeless : public Kiv, public KivDialog {
   // run of a plug-in that CanRunWithoutDialog), or the window opens (PrepareRun; titled with the active
   // saved setting's name). The object is deleted unless its window opened. Always 0.
   uint16_t Run(EREGION* selection, EREGION* wholeDocument) override;
-  // Deletes the window position kept for a saved setting (its key offset).
-  void DeleteWindowPosition(uint16_t keyOffset) override;
+  // Deletes the window position kept for a saved setting (its serial is the position's key offset).
+  void OnDeleteSavedSetting(uint16_t serial) override;
   // Opens the window (modeless) and answers 1.
   uint16_t PrepareRun(EREGION* selection, EREGION* wholeDocument) override;
 

@@ -128,11 +128,15 @@ uint16_t KivSaveSettingsDlg::OnInitializeWindow(HWND window) {
       return 0;
     }
     probe.SetHeader(NewHeader(kKivSavedSettingHeaderSize));
-    const int32_t size = probe.GetFromFile(static_cast<int16_t>(base + i));
-    if (size < kKivSavedSettingHeaderSize) {
+    const int32_t stored = probe.GetFromFile(static_cast<int16_t>(base + i));
+    if (stored < kKivSavedSettingHeaderSize) {
       ReportInitFailure("Unable to get array element size.");
       return 0;
     }
+    // The record is as long as its header says (a shorter one zero-filled, a longer one cut); a total that
+    // can't be a record's keeps what is stored.
+    const uint16_t total = probe.Header().totalLength;
+    const int32_t size = total >= kKivSavedSettingHeaderSize && total <= INT16_MAX ? total : std::min(stored, INT16_MAX);
     auto element = std::make_unique<SavedSettingPtr>();
     if (!element->Allocate(size)) {
       ReportInitFailure("Unable to allocate memory for array element. Try adding memory to Finale.");
@@ -480,7 +484,7 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
   for (int32_t j = count + 1; j <= storedCount_; ++j)
     VLFX_DeleteSettings(kRecordPrefix, static_cast<int16_t>(base + j), kKivSavedSettingsSection);
   for (std::size_t k = 1; k <= stored_.size(); ++k)
-    if (goesTo[k] == 0) plugIn_->DeleteWindowPosition(stored_[k - 1]->Header().positionKeyOffset);
+    if (goesTo[k] == 0) plugIn_->OnDeleteSavedSetting(stored_[k - 1]->Header().positionKeyOffset);
   KivSetSavedSettingsRestartNeeded();
   return 1;
 }

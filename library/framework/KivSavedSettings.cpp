@@ -126,7 +126,8 @@ int32_t SavedSettingPtr::GetFromFile(int16_t index) {
                     "The stored settings are not compatible with the current version of the plugin."));
     return 0;
   }
-  if (header.totalLength != count) return 0;
+  // A record whose total length disagrees with its size is read all the same: what it lacks of the
+  // buffer is zero, what lies beyond the buffer is cut.
   return static_cast<int32_t>(count);
 }
 

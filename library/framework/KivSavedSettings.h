@@ -48,10 +48,10 @@ class SavedSettingPtr {
   void SetHeader(const KivSavedSettingHeader& header);
 
   // Reads "VLSC" record `index` of "Save Settings" into the buffer (of at least the header's size). Answers
-  // the record's size, or 0 when there is none that can be used: nothing stored; a record shorter than its
-  // header, or whose total length differs from the stored size (refused as not found); a header length other
-  // than 160 (the message "The stored settings are not compatible with the current version of the plugin."
-  // is reported at once).
+  // the record's stored size, or 0 when there is none that can be used: nothing stored; a record shorter
+  // than its header; a header length other than 160 (the message "The stored settings are not compatible
+  // with the current version of the plugin." is reported at once). A total length that differs from the
+  // stored size is no reason to refuse: the buffer is zero-filled past a shorter record, a longer one cut.
   int32_t GetFromFile(int16_t index);
   // Writes the buffer as "VLSC" record `index`. 1 when written.
   uint16_t PutToFile(int16_t index);

@@ -78,11 +78,12 @@ class KivSequenceControlTemplate : public KivGenericControl {
     return buffer;
   }
 
-  // Appends an entry with its value.
-  void AddItem(const char16_t* text, T value) {
+  // Appends an entry with its value; answers its 1-based position (the number of entries now).
+  int32_t AddItem(const char16_t* text, T value) {
     AppendItemText(text);
     values_.push_back(value);
     hasEntries_ = 1;
+    return static_cast<int32_t>(values_.size());
   }
   // Removes every entry and value.
   void ClearAll() {

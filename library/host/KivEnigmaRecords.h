@@ -49,10 +49,10 @@ struct EDTMetatoolStandard {
   uint8_t reserved4[8];
 };
 static_assert(sizeof(EDTMetatoolStandard) == 12);
-// Two time specifications of three words each: beats (or a composite numerator list, flag 0x80), beat
-// duration (or a composite denominator list, flag 0x40), flags (as EDTTimeSpec).
+// Two time signatures of three words each: beats (or a composite numerator list, flag 0x80), beat
+// duration (or a composite denominator list, flag 0x40), flags (as EDTTimeSignature).
 struct EDTTimeSigMetatool {
-  uint16_t specs[2][3];
+  uint16_t signatures[2][3];
 };
 static_assert(sizeof(EDTTimeSigMetatool) == 12);
 KIV_OPAQUE_HOST_RECORD(EDTTupletMetatool, 36);
@@ -92,12 +92,24 @@ KIV_OPAQUE_HOST_RECORD(EDTLineCurvePrefs26_2, 34);
 KIV_OPAQUE_HOST_RECORD(EDTLyricPrefs26_2, 76);  // the fixed part; the record is of variable length
 // The multimeasure-rest preferences ("eOfp"): the shape drawn for a rest is a record of its own.
 struct EDTMultimeasureRestPrefs26_2 {
-  uint8_t reserved0[4];
+  int16_t measureWidth;  // EVPU
+  int16_t numberVertical;
   uint16_t shape;  // the rest's shape ("DSOS"; 0 none)
-  uint8_t reserved6[16];
+  int16_t startNumberAt;    // the smallest count whose rest shows its number
+  int16_t symbolThreshold;  // rests shorter than this are drawn with symbols (flags bit 0)
+  int16_t symbolSpacing;
+  int16_t numberHorizontal;
+  int16_t shapeStartAdjust;
+  int16_t shapeEndAdjust;
+  uint16_t flags;           // kMultimeasureRest... below
+  uint16_t automaticUpdate;  // nonzero: the host rebuilds the rests by itself
 };
 static_assert(sizeof(EDTMultimeasureRestPrefs26_2) == 22);
 static_assert(offsetof(EDTMultimeasureRestPrefs26_2, shape) == 4);
+static_assert(offsetof(EDTMultimeasureRestPrefs26_2, flags) == 18);
+// The flags of the multimeasure-rest preferences and of a rest (EDTMultimeasureRest).
+constexpr uint16_t kMultimeasureRestSymbols = 0x0001;       // short rests are drawn with symbols
+constexpr uint16_t kMultimeasureRestNotStretched = 0x0002;  // the shape is not stretched horizontally
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
 // The music-spacing preferences ("QOfp"): what the host's note spacing works from.
 struct EDTMusicSpacingPrefs26_2 {

@@ -67,6 +67,7 @@ constexpr uint32_t kEntryPlaceholder = 0x1000000;  // a rest that carries one pl
 constexpr uint32_t kEntryVoice2 = 0x10000000;
 constexpr uint32_t kEntryVoice2Launch = 0x20000000;
 constexpr uint32_t kEntryNote = 0x40000000;  // a note or chord (clear: a rest)
+constexpr uint32_t kEntryMadeRest = 0x80000000;  // set on an entry that a merge of layers turned into a rest
 // Second flag word bits (EXENTRY::flags2).
 constexpr uint16_t kEntry2SmartShapeMarks = 0x20;
 constexpr uint16_t kEntry2NoLedgerExtents = 0x40;  // left out of the ledger-line extents

@@ -27,6 +27,7 @@ typedef uint32_t FXMassEditHandle;
   X(FX_CountParts, int16_t, ())                                                                              \
   X(FX_CreateEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                          \
   X(FX_DeleteEData, uint16_t, (uint32_t tag, void* key))                                                     \
+  X(FX_DeleteEXENTRY, uint16_t, (void* frame, int16_t index, int16_t count))                             \
   X(FX_DeleteMeasures, uint16_t, (uint16_t first, uint16_t count, uint16_t one))                              \
   X(FX_Dialog, void, (uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog)) \
   X(FX_EnableDlgItem, uint16_t, (HWND dialog, uint32_t control, uint16_t enable))                            \
@@ -65,9 +66,11 @@ typedef uint32_t FXMassEditHandle;
   X(FX_GetPartName_UTF16, uint16_t, (int16_t part, char16_t* name, uint32_t capacity))                       \
   X(FX_GetShowLayer, uint16_t, (uint16_t layer))                                                             \
   X(FX_GetSyllable_UTF16, const char16_t*, (void* lyric, uint32_t kind, uint32_t syllable, char16_t* text))  \
+  X(FX_GetTGFDuration, int32_t, (void* frame))                                                            \
   X(FX_GetTGFEntryMetrics, uint16_t, (void* frame, void* entries, void* measure, uint32_t zero))             \
   X(FX_GetTextMetrics_UTF16, void,                                                                           \
     (const char16_t* text, void* font, uint32_t length, double size, void* metrics))                         \
+  X(FX_InsertEXENTRY, uint16_t, (void* frame, int16_t index, int16_t count))                             \
   X(FX_InsertMeasures, uint16_t, (uint16_t measure, uint16_t count, uint16_t one))                            \
   X(FX_InstToSlot, uint16_t, (uint16_t staff, uint16_t list))                                                \
   X(FX_KillTimer, void, (HWND dialog, uint16_t timer))                                                       \
@@ -79,7 +82,9 @@ typedef uint32_t FXMassEditHandle;
   X(FX_ParseCaretCommand_UTF16, const char16_t*,                                                             \
     (const char16_t* text, uint16_t* error, uint32_t rawTextTag, void* fontState))                           \
   X(FX_PreviousEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                        \
+  X(FX_RebeamRegion, uint16_t, (EREGION * region, uint32_t zero))                                         \
   X(FX_RedrawMusic, void, (EREGION * area))                                                                  \
+  X(FX_ReduceEntries, uint16_t, (void* frame))                                                             \
   X(FX_SaveEData, uint16_t, (uint32_t tag, void* key, void* data, uint32_t size))                            \
   X(FX_SaveTGF, uint16_t, (void* frame))                                                                     \
   X(FX_ScrollTo, void, (uint16_t measure, uint16_t staff))                                                   \

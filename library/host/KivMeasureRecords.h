@@ -204,12 +204,12 @@ static_assert(sizeof(ECompositeTimeLower) == 4);
 // A time signature as a metatool keeps it: beats, or with kMeasureCompositeBeats in its flags the id of a
 // composite numerator ("UTto"); the beat duration, or with kMeasureCompositeDuration the id of a composite
 // denominator ("LTto"); the flags.
-struct EDTTimeSpec {
+struct EDTTimeSignature {
   uint16_t beats;
   uint16_t beatDuration;
   uint16_t flags;
 };
-static_assert(sizeof(EDTTimeSpec) == 6);
+static_assert(sizeof(EDTTimeSignature) == 6);
 
 // Text blocks and shapes. A text block ("XTOS") names its raw text (a record of UTF-16 code units under a
 // tag 0x7478xxxx, keyed by the text number alone) and its frame shape. A shape ("DSOS") is a record of
@@ -546,14 +546,23 @@ constexpr uint16_t kGfholdClefResized = 0x0020;
 
 // A multimeasure rest ("IX\x02O", keyed by its first measure).
 struct EDTMultimeasureRest {
-  uint8_t reserved0[2];
-  uint16_t endMeasure;  // the first measure after the rest
-  uint8_t reserved4[4];
-  int16_t threshold;
-  uint8_t reserved10[14];
+  int16_t measureWidth;  // EVPU
+  uint16_t endMeasure;   // the first measure after the rest
+  int16_t numberVertical;
+  uint16_t shape;
+  int16_t threshold;  // the smallest count whose rest shows its number ("start number at")
+  int16_t symbolThreshold;
+  int16_t symbolSpacing;
+  int16_t numberHorizontal;
+  int16_t shapeStartAdjust;
+  int16_t shapeEndAdjust;
+  uint16_t word20;
+  uint16_t flags;  // kMultimeasureRestSymbols, kMultimeasureRestNotStretched (KivEnigmaRecords.h)
 };
 static_assert(sizeof(EDTMultimeasureRest) == 24);
 static_assert(offsetof(EDTMultimeasureRest, threshold) == 8);
+static_assert(offsetof(EDTMultimeasureRest, shapeEndAdjust) == 18);
+static_assert(offsetof(EDTMultimeasureRest, flags) == 22);
 // A beat-chart element ("CBto", keyed by the measure; inci 0 the chart's header, 1, 2, ... its elements in
 // position order): the host's 12 bytes, then 8 that the library derives when it loads one.
 struct MyEDTBeatChartElement {

@@ -41,7 +41,8 @@ uint16_t KivLyricBaseline::LoadForLyricNumber(uint16_t number) {
   return 0;
 }
 
-uint16_t KivLyricBaseline::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) {
+uint16_t KivLyricBaseline::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey,
+                                         uint16_t* hasTarget) {
   const uint16_t wanted = LyricNumber();
   for (int32_t inci = 0; inci < 0x7FFF; ++inci) {
     Reset(static_cast<int16_t>(inci));
@@ -78,7 +79,8 @@ uint16_t KivLyricBaseline::CopyAttributes(const KivEnigmaData& other) {
   return 1;
 }
 
-std::unique_ptr<KivBaseline> KivLyricBaseline::NewWithKeys(int16_t cmper1, int16_t cmper2, int16_t inci) const {
+std::unique_ptr<KivBaseline> KivLyricBaseline::NewWithKeys(int16_t cmper1, int16_t cmper2,
+                                                           int16_t inci) const {
   return Make<KivLyricBaseline>(*this, cmper1, cmper2, inci);
 }
 std::unique_ptr<KivBaseline> KivLyricBaseline::NewWithInci(int16_t inci) const {
@@ -88,14 +90,17 @@ std::unique_ptr<KivBaseline> KivLyricBaseline::NewWithInci(int16_t inci) const {
 std::unique_ptr<KivBaseline> KivExpBaseline::NewWithKeys(int16_t cmper1, int16_t cmper2, int16_t inci) const {
   return Make<KivExpBaseline>(*this, cmper1, cmper2, inci);
 }
-std::unique_ptr<KivBaseline> KivExpBaseline::NewWithInci(int16_t inci) const { return NewWithKeys(0, 0, inci); }
+std::unique_ptr<KivBaseline> KivExpBaseline::NewWithInci(int16_t inci) const {
+  return NewWithKeys(0, 0, inci);
+}
 
 uint16_t KivChordBaseline::LoadNext() {
   if ((KivModule::HostVersion() & 0xFF000000u) < kChordBaselineVersion) return 0;
   return KivBaseline::LoadNext();
 }
 
-std::unique_ptr<KivBaseline> KivChordBaseline::NewWithKeys(int16_t cmper1, int16_t cmper2, int16_t inci) const {
+std::unique_ptr<KivBaseline> KivChordBaseline::NewWithKeys(int16_t cmper1, int16_t cmper2,
+                                                           int16_t inci) const {
   return Make<KivChordBaseline>(*this, cmper1, cmper2, inci);
 }
 std::unique_ptr<KivBaseline> KivChordBaseline::NewWithInci(int16_t inci) const {

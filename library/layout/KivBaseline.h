@@ -4,9 +4,9 @@
 // inci)). One record layout serves every kind; the object's tag chooses the kind:
 //
 //   "vBtd" "cBtd" "sBtd"   KivLyricBaseline   document-wide: verses, choruses, sections
-//   "vbtd" "cbtd" "SBtd"   KivLyricBaseline   per system: verses, choruses, sections (new records: inci 65535)
-//   "aXtd" "bXtd"          KivExpBaseline     per system: expressions (inci 0)
-//   "lCtd" "lGtd"          KivChordBaseline   per system: chord symbols (inci 0)
+//   "vbtd" "cbtd" "SBtd"   KivLyricBaseline   per system: verses, choruses, sections (new records: inci
+//   65535) "aXtd" "bXtd"          KivExpBaseline     per system: expressions (inci 0) "lCtd" "lGtd"
+//   KivChordBaseline   per system: chord symbols (inci 0)
 //
 // The copies of per-system baselines between systems, views and documents are KivSystemBaselines.h.
 #pragma once

@@ -1,17 +1,23 @@
 #include "library/layout/KivFreezeSystem.h"
 
+#include "library/base/KivErrors.h"
+
 KivFreezeSystem::KivFreezeSystem(int16_t firstMeasure) : KivFreezeSystemBase(firstMeasure, 0) {
   Record().loadFlag = 1;
 }
 
-void KivFreezeSystem::DeleteRecordsOf(int16_t first, int16_t end) {
+uint16_t KivFreezeSystem::DeleteRecordsOf(int16_t first, int16_t end) {
   for (int32_t measure = first; measure < end; ++measure) {
     KivFreezeSystemBase inner(static_cast<int16_t>(measure), 0);
-    if (inner.Load()) inner.Delete();
+    if (inner.Load() && !inner.Delete()) {
+      KivException::Raise(KivDeleteEDataFailed("KivFreezeSystem::DeleteRecordsOf", inner.Tag()));
+      return 0;
+    }
   }
+  return 1;
 }
 
 uint16_t KivFreezeSystem::Commit() {
-  DeleteRecordsOf(static_cast<int16_t>(FirstMeasure() + 1), EndMeasure());
+  if (!DeleteRecordsOf(static_cast<int16_t>(FirstMeasure() + 1), EndMeasure())) return 0;
   return KivEnigmaData::Commit();
 }

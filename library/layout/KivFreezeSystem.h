@@ -19,6 +19,7 @@ class KivFreezeSystem : public KivFreezeSystemBase {
   // Deletes the freeze records of the measures inside the system (a frozen system keeps its record only at
   // its first measure), then commits this record by the usual rule.
   uint16_t Commit() override;
-  // Deletes the freeze records of the measures first .. end - 1 that have one.
-  static void DeleteRecordsOf(int16_t first, int16_t end);
+  // Deletes the freeze records of the measures first .. end - 1 that have one; 0, with the error pending,
+  // when the host refuses a delete.
+  static uint16_t DeleteRecordsOf(int16_t first, int16_t end);
 };

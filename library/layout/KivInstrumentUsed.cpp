@@ -112,8 +112,9 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
         KivException::Raise(KivAppError(kDuplicateContext, "commit staff enduction failed"));
         return 0;
       }
-    } else if (enduction.IsLoaded()) {
-      enduction.Delete();
+    } else if (enduction.IsLoaded() && !enduction.Delete()) {
+      KivException::Raise(KivDeleteEDataFailed(kDuplicateContext, enduction.Tag()));
+      return 0;
     }
   }
   return 1;

@@ -8,8 +8,9 @@
 const int16_t* KivMeasNumberSeparate::RegionPosition(const KivMeasNumberRegion& region, uint16_t system,
                                                      int16_t view) const {
   const EDTMeasNumberRegion25_4& record = region.Record();
-  const bool score = view == 1 || (view == 0 && (FX_GetCurrentPartID() <= 0 ||
-                                                 (record.flags & kNumberRegionScoreServesParts) != 0));
+  const bool score =
+      view == 1 ||
+      (view == 0 && (FX_GetCurrentPartID() <= 0 || (record.flags & kNumberRegionScoreServesParts) != 0));
   const EDTMeasNumberBlock& block = score ? record.score : record.parts;
   const int16_t measure = Cmper2();
   KivMultimeasureRest rest(measure);

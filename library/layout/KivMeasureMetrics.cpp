@@ -1,6 +1,7 @@
 #include "library/layout/KivMeasureMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "library/base/KivFx.h"
 
@@ -21,4 +22,15 @@ void KivMeasureMetrics::Free() {
   if (!loaded_) return;
   FX_FreeMeasureMetrics(&record_);
   loaded_ = 0;
+}
+
+int32_t StaffGapOffset(const EMeasureMetrics2014& upper, const EMeasureMetrics2014& lower) {
+  const double divisor = static_cast<double>(upper.staffScale) * lower.systemScale;
+  if (divisor == 0) return 0;
+  const double top = static_cast<double>(lower.staffTop) *
+                     (static_cast<double>(upper.systemScale) * lower.staffScale) / divisor;
+  const int64_t scaled = std::llround(top);
+  const int64_t offset =
+      -(int64_t{upper.staffTop} - upper.staffBottom) - (int64_t{upper.staffBottom} - scaled) / 2;
+  return static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
 }

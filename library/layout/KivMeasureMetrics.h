@@ -39,3 +39,9 @@ class KivMeasureMetrics {
   uint16_t measure_;
   uint16_t loaded_ = 0;
 };
+
+// The vertical offset from the top line of the upper staff that centres an item between it and the lower
+// staff, from the two staves' measure metrics: the lower staff's top line brought to the upper staff's
+// scales, rounded half away from zero, and half the gap from the upper staff's bottom line to it. Metrics
+// without a scale can't be brought to the other's: 0.
+int32_t StaffGapOffset(const EMeasureMetrics2014& upper, const EMeasureMetrics2014& lower);

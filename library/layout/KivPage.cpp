@@ -93,8 +93,7 @@ void KivPage::MusicEdges(int16_t system, double* left, double* right, double* fa
   const EDTPageSpec& page = Record();
   const double percent = page.percent;
   double systemLeft = 0, systemRight = 0;
-  if (HasSystem() && FirstSystem() <= static_cast<uint16_t>(system) &&
-      system <= NextPageFirstSystem() - 1) {
+  if (HasSystem() && FirstSystem() <= static_cast<uint16_t>(system) && system <= NextPageFirstSystem() - 1) {
     KivStaffSystem record(KivStaffSystem::kNone);
     record.SetCmper1(system);
     if (record.Load()) {

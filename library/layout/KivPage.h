@@ -48,7 +48,7 @@ class KivPage : public KivPageBase {
   // Page-layout options (TransferToDoc, CopyPageRangeLayout).
   static constexpr uint16_t kCopyMeasureLayout = 0x01;  // measures per system, system starts, frozen systems
   static constexpr uint16_t kCopyBaselines = 0x02;
-  static constexpr uint16_t kCopySpacing = 0x04;          // measure widths, note spacing, extra space
+  static constexpr uint16_t kCopySpacing = 0x04;  // measure widths, note spacing, extra space
   static constexpr uint16_t kCopyMultimeasureRests = 0x08;
   static constexpr uint16_t kCopyStaffStyles = 0x10;
 
@@ -57,8 +57,10 @@ class KivPage : public KivPageBase {
   // systems onto the target's systems from the target page's first on, and with the options the measures of
   // the systems, the items attached to the page's measures and the system baselines. A missing target page
   // or system ends the copy early with true. The same page of the same view: nothing to do. False with an
-  // error pending on failure; the view current at the call is current again. Defined with the measure-level
-  // copy (copy/KivPageLayoutCopy.cpp).
+  // error pending on failure (every write's answer counts); the view current at the call is current again.
+  // The copy lays the target out as it goes (the host's layout update comes between its writes), so what it
+  // wrote before a refused write stays: the page record, the texts and the systems done so far. Defined
+  // with the measure-level copy (copy/KivPageLayoutCopy.cpp).
   int16_t TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
                         enumInstMatchOption match) const;
   // TransferToDoc for the source view's pages first..last onto the target's pages from targetFirst on
@@ -76,6 +78,12 @@ class KivPage : public KivPageBase {
   int32_t MusicLeftX(int16_t system) const;
   int32_t MusicRightX(int16_t system) const;
   int32_t MusicCenterX(int16_t system) const;
+  // The same three positions under their other names: MusicTopY is MusicLeftX, MusicBottomY is MusicRightX
+  // and MusicMiddleY is MusicCenterX (one reckoning over the record's extent and margins at 4, 14 and 18
+  // and the system's terms at 2 and 4).
+  int32_t MusicTopY(int16_t system) const { return MusicLeftX(system); }
+  int32_t MusicBottomY(int16_t system) const { return MusicRightX(system); }
+  int32_t MusicMiddleY(int16_t system) const { return MusicCenterX(system); }
 
  private:
   // The page's two music edges before rounding (see MusicLeftX).

@@ -29,8 +29,12 @@ class KivPageAttached : public KivOtherTemplate<R, Tag> {
   uint16_t MovesOnRekey() const { return move_; }
   void SetMovesOnRekey(uint16_t move) { move_ = move; }
 
-  int32_t Shown(int32_t stored) const { return stored > leading_ ? stored + leading_ - largestLeading_ : stored; }
-  int32_t Stored(int32_t shown) const { return shown > leading_ ? shown - leading_ + largestLeading_ : shown; }
+  int32_t Shown(int32_t stored) const {
+    return stored > leading_ ? stored + leading_ - largestLeading_ : stored;
+  }
+  int32_t Stored(int32_t shown) const {
+    return shown > leading_ ? shown - leading_ + largestLeading_ : shown;
+  }
 
   // The two position pairs times the factor, rounded half away from zero.
   virtual void Scale(double factor) {

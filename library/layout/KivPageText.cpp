@@ -1,5 +1,7 @@
 #include "library/layout/KivPageText.h"
 
+#include "library/enigma/KivRecordUndo.h"
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 
@@ -48,8 +50,14 @@ uint16_t KivPageText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetK
 }
 
 uint16_t KivPageText::Commit() {
+  // A refused write takes back every write before it, and the object names the record it named before.
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitKept(undo); });
+}
+
+uint16_t KivPageText::CommitKept(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivPageText::Commit";
   const uint16_t blockWasLoaded = textBlock_.IsLoaded();
-  if (!textBlock_.Commit()) return 0;
+  if (!textBlock_.CommitKept(undo)) return 0;
   if (textBlock_.IsLoaded())
     Record().textBlock = textBlock_.Cmper1();
   else if (blockWasLoaded || Record().textBlock != textBlock_.Cmper1())
@@ -58,38 +66,65 @@ uint16_t KivPageText::Commit() {
   const auto oldCmper1 = static_cast<int16_t>(Cmper1());
   const int16_t oldInci = Inci();
   const uint16_t wasLoaded = IsLoaded();
-  const auto page =
-      static_cast<int16_t>(Record().firstPage == static_cast<uint16_t>(Record().lastPage) ? Record().firstPage : 0);
+  const auto page = static_cast<int16_t>(
+      Record().firstPage == static_cast<uint16_t>(Record().lastPage) ? Record().firstPage : 0);
   if (page != oldCmper1) {
     SetCmper1(page);
     SetInci(-1);
     SetLoaded(0);
   }
-  const uint16_t result = KivPageAttached::Commit();
-  if (result && MovesOnRekey() && page != oldCmper1) DeleteOldKey(oldCmper1, oldInci, wasLoaded);
-  return result;
+  if (!undo.Commit(*this, kContext)) return 0;
+  if (MovesOnRekey() && page != oldCmper1) return DeleteOldKey(oldCmper1, oldInci, wasLoaded, &undo);
+  return 1;
 }
 
-void KivPageText::DeleteOldKey(int16_t cmper1, int16_t inci, uint16_t wasLoaded) {
+uint16_t KivPageText::DeleteOldKey(int16_t cmper1, int16_t inci, uint16_t wasLoaded, KivRecordUndo* undo) {
+  constexpr const char* kContext = "KivPageText::DeleteOldKey";
   SetCmper1(cmper1);
   SetInci(inci);
   if (wasLoaded) {
-    KivEnigmaKey key;
-    FillKey(key);
-    if (FX_DeleteEData(Tag(), key.bytes, Version())) Reset(-1);
+    if (undo != nullptr) {
+      if (!undo->DeleteStored(*this, kContext)) return 0;
+    } else {
+      KivEnigmaKey key;
+      FillKey(key);
+      if (!FX_DeleteEData(Tag(), key.bytes, Version())) {
+        KivException::Raise(KivDeleteEDataFailed(kContext, Tag()));
+        return 0;
+      }
+    }
+    Reset(-1);
   }
   SetInci(static_cast<int16_t>(inci - 1));
+  return 1;
 }
 
 uint16_t KivPageText::CommitInPartAndScore() {
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitInPartAndScoreKept(undo); });
+}
+
+uint16_t KivPageText::CommitInPartAndScoreKept(KivRecordUndo& undo) {
   const auto oldCmper1 = static_cast<int16_t>(Cmper1());
   const int16_t oldInci = Inci();
   const uint16_t wasLoaded = IsLoaded();
   const uint16_t move = MovesOnRekey();
   SetMovesOnRekey(0);
-  const uint16_t result = KivPageAttached::CommitInPartAndScore();
+  uint16_t result = 1;
+  if (IsVisible()) {
+    // A new visible text of a part is made hidden in the score first.
+    KivRememberedView remembered;
+    if (HasNoInci() && !remembered.IsScore()) {
+      Hide();
+      KivSwitchToScore();
+      result = CommitKept(undo);
+      remembered.Restore();
+    }
+    Unhide();
+  }
+  if (result) result = CommitKept(undo);
   SetMovesOnRekey(move);
-  if (result && move && Cmper1() != static_cast<uint16_t>(oldCmper1)) DeleteOldKey(oldCmper1, oldInci, wasLoaded);
+  if (result && move && Cmper1() != static_cast<uint16_t>(oldCmper1))
+    return DeleteOldKey(oldCmper1, oldInci, wasLoaded, &undo);
   return result;
 }
 
@@ -101,15 +136,18 @@ uint16_t KivPageText::CommitInScoreAndParts() {
   SetMovesOnRekey(0);
   const uint16_t result = KivPageAttached::CommitInScoreAndParts();
   SetMovesOnRekey(move);
-  if (result && move && Cmper1() != static_cast<uint16_t>(oldCmper1)) DeleteOldKey(oldCmper1, oldInci, wasLoaded);
+  if (result && move && Cmper1() != static_cast<uint16_t>(oldCmper1))
+    return DeleteOldKey(oldCmper1, oldInci, wasLoaded, nullptr);
   return result;
 }
 
 uint16_t KivPageText::Delete() {
-  if (textBlock_.IsLoaded() && !textBlock_.Delete()) return 0;
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  // The record before the text block it names: a refusal of either brings back what went before it.
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, "KivPageText::Delete") || (textBlock_.IsLoaded() && !textBlock_.DeleteKept(undo))) {
+    undo.Undo();
+    return 0;
+  }
   Reset(-1);
   return 1;
 }

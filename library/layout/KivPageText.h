@@ -14,6 +14,8 @@
 #include "library/layout/KivPartView.h"
 #include "library/measures/KivText.h"
 
+class KivRecordUndo;
+
 class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
  public:
   explicit KivPageText(int16_t page = 0, int16_t inci = 0);
@@ -31,11 +33,16 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
   // one page, else 0); a record whose key changes is created anew, and with the move flag the record at the
   // old key is deleted and the object left one inci before it, so that a walk goes on behind it.
   uint16_t Commit() override;
-  // A visible text is first committed hidden in the score (a new one), then in the part.
+  // The same with every write kept in the caller's undo.
+  uint16_t CommitKept(KivRecordUndo& undo);
+  // A visible text is first committed hidden in the score (a new one), then in the part; as one, like
+  // Commit (the Kept form with every write in the caller's undo).
   uint16_t CommitInPartAndScore() override;
+  uint16_t CommitInPartAndScoreKept(KivRecordUndo& undo);
   // In the score, a visible text is then committed hidden in every part.
   uint16_t CommitInScoreAndParts() override;
-  // The text block, then the record; the object is then reset (inci 65535).
+  // The record, then its text block; the object is then reset (inci 65535). Commit and Delete write as one:
+  // a refused write takes back what went before it, and the answer is 0 with the error pending.
   uint16_t Delete() override;
   // The other text's record but for this one's text block number, and its text block.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
@@ -62,8 +69,10 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
   // Carries the texts on single pages first..last (shown numbers; first > last: from first on) of the
   // source view onto page targetFirst (at least 1, at most the last page) of the view current at the call:
   // an equal text there is reused (in a part also one placed elsewhere on the page), else a new one is
-  // made; a visible text in a part is committed in the score too. Texts on a range of pages stay. False
-  // with an error pending when a text can't be cached, taken from the cache or committed.
+  // made; a visible text in a part is committed in the score too. Texts on a range of pages stay, and so do
+  // texts of the leading pages without music that other views have and the source view hasn't. False with
+  // an error pending when a text can't be cached, taken from the cache or committed: every text written
+  // before is then taken back.
   static int16_t TransferPageText(const KivPartView& source, int16_t first, int16_t last, int16_t targetFirst,
                                   uint16_t flags);
 
@@ -71,8 +80,9 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
   // Loads the text block the record names (an id of 0: nothing to load).
   uint16_t LoadTextBlock(KivEnigmaCache* cache);
   // After a commit that moved the record from (cmper1, inci): the record there is deleted (when it had
-  // been loaded) and the object left one inci before it.
-  void DeleteOldKey(int16_t cmper1, int16_t inci, uint16_t wasLoaded);
+  // been loaded; kept in the undo when there is one) and the object left one inci before it. 0, with the
+  // error pending, when the host refuses the delete.
+  uint16_t DeleteOldKey(int16_t cmper1, int16_t inci, uint16_t wasLoaded, KivRecordUndo* undo);
 
   KivText textBlock_;
 };

@@ -6,6 +6,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
 
@@ -26,8 +27,8 @@ struct SourceText {
 
 }  // namespace
 
-int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, int16_t last, int16_t targetFirst,
-                                      uint16_t /*flags*/) {
+int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, int16_t last,
+                                      int16_t targetFirst, uint16_t /*flags*/) {
   KivRememberedView remembered;  // the target
   source.MakeCurrent();
   const int32_t sourcePages = CurrentDocPageCount();
@@ -40,13 +41,17 @@ int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, 
   while (walk.KivEnigmaData::LoadNext()) {
     if (walk.Record().textBlock != 0 && !walk.LoadTextBlock(nullptr)) break;
     if (walk.Cmper1() == 0) continue;  // a text on a range of pages
+    // Stored pages after this view's leading pages up to the most any view has are leading pages of other
+    // views: this view hasn't got them (its own numbering would put such a text on another page).
+    if (walk.Cmper1() > walk.LeadingPages() && walk.Cmper1() <= walk.LargestLeadingPages()) continue;
     const int32_t page = walk.Shown(walk.Cmper1());
     if (page > sourcePages || page < first || (first <= last && page > last)) continue;
     if (!walk.CacheThis(cache, 1, 1)) {
       KivException::Raise(KivAppError(kContext, "Unable to cache page text."));
       break;
     }
-    texts.push_back({page, walk.Inci(), walk.LeadingPages(), walk.LargestLeadingPages(), walk.LargestPageCount()});
+    texts.push_back(
+        {page, walk.Inci(), walk.LeadingPages(), walk.LargestLeadingPages(), walk.LargestPageCount()});
   }
 
   remembered.Restore();
@@ -57,6 +62,7 @@ int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, 
   KivPageText numbering;
   numbering.TakeCurrentPageCounts();
   const auto storedPage = static_cast<int16_t>(numbering.Stored(page));
+  KivRecordUndo undo;  // every text written, taken back together when one fails
 
   for (const SourceText& text : texts) {
     KivPageText from(0, text.inci);
@@ -66,16 +72,19 @@ int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, 
     from.Reset(text.inci);
     if (!from.LoadFromCache(cache, nullptr, nullptr)) {
       KivException::Raise(KivAppError(kContext, "Unable to load cached page text."));
+      undo.Undo();
       return 0;
     }
-    from.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(), numbering.LargestPageCount());
+    from.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(),
+                       numbering.LargestPageCount());
     from.Record().firstPage = static_cast<uint16_t>(storedPage);
     from.Record().lastPage = storedPage;
 
     // The target: an equal text on the page, else (in a part) one that differs only in its place or its
     // visibility, else a new one.
     KivPageText onto(storedPage, 0);
-    onto.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(), numbering.LargestPageCount());
+    onto.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(),
+                       numbering.LargestPageCount());
     onto.SetMovesOnRekey(1);
     int16_t loose = -1;
     bool exact = false;
@@ -96,17 +105,19 @@ int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, 
 
     uint16_t committed = 0;
     if (onto.Cmper1() == 0) {
-      committed = onto.Commit();
+      committed = onto.CommitKept(undo);
     } else {
       const auto pageOfText = static_cast<int16_t>(onto.Stored(onto.Shown(onto.Cmper1())));
       onto.Record().firstPage = static_cast<uint16_t>(pageOfText);
       onto.Record().lastPage = pageOfText;
-      committed = onto.IsVisible() && intoPart ? onto.CommitInPartAndScore() : onto.Commit();
+      committed = onto.IsVisible() && intoPart ? onto.CommitInPartAndScoreKept(undo) : onto.CommitKept(undo);
     }
     if (!committed) {
       KivException::Raise(KivSaveEDataFailed(kContext, onto.Tag()));
+      undo.Undo();
       return 0;
     }
+    undo.ForgetWrappers();  // this text's wrappers go with the loop
   }
   return 1;
 }

@@ -61,4 +61,5 @@ int32_t FillPartListControl(KivItemList& control, const KivPartView& view, uint1
 
 // Over the score and every part of the current document: the largest page count, the current view's
 // number of leading pages without music, and the largest such number. The current view stays.
-void MaxPageCountsOverParts(int16_t* largestPageCount, int16_t* currentLeadingPages, int16_t* largestLeadingPages);
+void MaxPageCountsOverParts(int16_t* largestPageCount, int16_t* currentLeadingPages,
+                            int16_t* largestLeadingPages);

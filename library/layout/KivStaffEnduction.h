@@ -8,8 +8,8 @@
 
 class KivStaffEnduction : public KivStaffEnductionBase {
  public:
-  KivStaffEnduction(uint16_t list, uint16_t staff) : KivStaffEnductionBase(static_cast<int16_t>(list),
-                                                                           static_cast<int16_t>(staff), 0) {}
+  KivStaffEnduction(uint16_t list, uint16_t staff)
+      : KivStaffEnductionBase(static_cast<int16_t>(list), static_cast<int16_t>(staff), 0) {}
   uint16_t Percent() const { return Record().percent; }
   void SetPercent(uint16_t percent) { Record().percent = percent; }
 };

@@ -6,6 +6,7 @@
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivStaffEnduction.h"
+#include "library/measures/KivStaff.h"
 
 namespace {
 
@@ -119,15 +120,17 @@ void KivStaffSystem::SyncEnductionFlag() {
     Record().flags &= static_cast<uint16_t>(~kSystemHasEnduction);
 }
 
-void KivStaffSystem::SetMeasureCount(uint16_t count) {
+uint16_t KivStaffSystem::SetMeasureCount(uint16_t count) {
   const auto newEnd = static_cast<int16_t>(FirstMeasure() + count);
   for (uint16_t number = static_cast<uint16_t>(Number() + 1); number != kNone; ++number) {
     KivStaffSystemBase next(static_cast<int16_t>(number), 0);
     if (!next.Load() || next.Record().firstMeasure > newEnd) break;
-    if (next.Record().firstMeasure > 0)
-      KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure);
+    if (next.Record().firstMeasure > 0 &&
+        !KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure))
+      return 0;
   }
   Record().endMeasure = newEnd;
+  return 1;
 }
 
 int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins,
@@ -251,4 +254,15 @@ uint16_t KivStaffSystem::UnfreezeMeasures() const {
     }
   }
   return 1;
+}
+
+bool KivStaffSystem::HasSeveralShownStaves(int16_t measure) const {
+  uint16_t shown = 0;
+  for (uint16_t slot = 1; slot != 0; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, Number());
+    if (staff == 0) break;
+    const KivStaff record(staff, measure, 0);
+    if (record.IsShownInCurrentView() && ++shown >= 2) return true;
+  }
+  return false;
 }

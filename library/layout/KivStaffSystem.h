@@ -42,6 +42,9 @@ class KivStaffSystem : public KivStaffSystemBase {
   // update, no error).
   static uint16_t SystemHolding(int32_t measure);
 
+  // Whether two staves or more of the system's staff list, each taken at the measure, are shown in the
+  // current view (KivStaff::IsShownInCurrentView); the walk stops at the second.
+  bool HasSeveralShownStaves(int16_t measure) const;
   // The system's measures as the host numbers them: "first - last" (FormatMeasureRangeText).
   KivVarStringUtf16 MeasureRangeText() const;
 
@@ -49,7 +52,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   void SyncEnductionFlag();
   // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records
   // of the following systems that now lie inside it (those that begin up to the new end).
-  void SetMeasureCount(uint16_t count);
+  // 0, with the error pending, when a freeze record can't be deleted.
+  uint16_t SetMeasureCount(uint16_t count);
   // Copies the layout of the source system onto this one (not its measure range; with `keepMargins` not its
   // margins either) and commits it, then its staff list from the source's view (DuplicateThisView with the
   // option). The same system of the same view: nothing to do. False with an error pending on failure.

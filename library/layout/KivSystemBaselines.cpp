@@ -45,7 +45,11 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
   std::unique_ptr<KivBaseline> clear = kind.NewWithKeys(static_cast<int16_t>(targetFirst), 0, 0);
   while (clear->LoadNext() && clear->Cmper1() <= clearTo) {
     const int16_t inci = clear->Inci();
-    if (clear->Delete()) clear->SetInci(static_cast<int16_t>(inci - 1));
+    if (!clear->Delete()) {
+      KivException::Raise(KivDeleteEDataFailed("CopySystemBaselinesOfKind", clear->Tag()));
+      return 0;
+    }
+    clear->SetInci(static_cast<int16_t>(inci - 1));
   }
 
   for (const auto& [key, record] : kept) {

@@ -86,5 +86,5 @@ class KivTimeAltDenominator : public KivAltTimeSigComponent<ECompositeTimeLower>
 // The composite lists a time signature record names: TimeSpecListsLoad answers 1 when every list it names
 // loads; TimeSpecDeleteLists deletes them and sets the word that named a list to 0 (a list that doesn't
 // load counts as deleted), answering 1 when no delete failed.
-uint16_t TimeSpecListsLoad(const EDTTimeSpec& timeSig);
-uint16_t TimeSpecDeleteLists(EDTTimeSpec& timeSig);
+uint16_t TimeSpecListsLoad(const EDTTimeSignature& timeSig);
+uint16_t TimeSpecDeleteLists(EDTTimeSignature& timeSig);

@@ -1,7 +1,7 @@
 // The composite lists that a time signature record names.
 #include "library/measures/KivAltTimeSig.h"
 
-uint16_t TimeSpecListsLoad(const EDTTimeSpec& timeSig) {
+uint16_t TimeSpecListsLoad(const EDTTimeSignature& timeSig) {
   if (timeSig.flags & kMeasureCompositeDuration) {
     KivTimeAltDenominator denominator(timeSig.beatDuration);
     if (!denominator.Load()) return 0;
@@ -13,7 +13,7 @@ uint16_t TimeSpecListsLoad(const EDTTimeSpec& timeSig) {
   return 1;
 }
 
-uint16_t TimeSpecDeleteLists(EDTTimeSpec& timeSig) {
+uint16_t TimeSpecDeleteLists(EDTTimeSignature& timeSig) {
   uint16_t result = 1;
   if (timeSig.flags & kMeasureCompositeBeats) {
     KivTimeAltNumerator numerator(timeSig.beats);

@@ -98,6 +98,14 @@ void KivKeyNonStandard::ClearData(int16_t inci) {
   symbolsMatched_ = 0;
 }
 
+uint16_t KivKeyNonStandard::Load() {
+  return KivKeyAttributes::Load() && LoadDependents() ? 1 : 0;
+}
+
+uint16_t KivKeyNonStandard::LoadNext() {
+  return KivKeyAttributes::LoadNext() && LoadDependents() ? 1 : 0;
+}
+
 uint16_t KivKeyNonStandard::LoadDependents() {
   const uint16_t list = Record().symbolList;
   if (list != 0) {

@@ -33,6 +33,11 @@ class KivKeyNonStandard : public KivKeyAttributes {
   KivKeyNonStandard(const KivKeyNonStandard&) = default;
   KivKeyNonStandard& operator=(const KivKeyNonStandard&) = default;
 
+  // The attributes, then the whole family (LoadDependents): a key is read, compared and stored as a unit.
+  uint16_t Load() override;
+  uint16_t LoadNext() override;
+  // The attributes alone (a create reads back what it made).
+  uint16_t LoadRecordOnly() override { return KivKeyAttributes::Load(); }
   // Numbers -1, reset with inci 0, every member cleared, the low-number flag cleared.
   void ClearData(int16_t inci) override;
   // The symbol list shared with an equal one of the document (or committed as a list of its own; none: word

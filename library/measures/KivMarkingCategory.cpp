@@ -59,12 +59,25 @@ uint16_t KivMarkingCategory::Create() {
   KivMarkingCategoryRaw raw(-1);
   FillRaw(raw.Record());
   raw.Record().flags |= kCategoryCreated;
-  if (!raw.Commit()) return 0;
-  const uint16_t number = raw.Cmper1();
-  if (!CommitName(number)) return 0;
-  SetCmper1(static_cast<int16_t>(number));
+  bool made = raw.Commit() != 0;
+  // The host may have given the record a number even when the commit failed.
+  const auto number = static_cast<int16_t>(raw.Cmper1());
+  if (number == -1) return 0;
+  made = made && CommitName(static_cast<uint16_t>(number));
+  if (made) {
+    SetCmper1(number);
+    Reset(0);
+    made = LoadRecordOnly() != 0;
+  }
+  if (made) return 1;
+  // A category made in part (its raw record without its name) goes again: deleting the category deletes its
+  // raw record and every record of its name.
+  if (!KivException::IsPending()) KivException::Raise(KivCreateEDataFailed("KivMarkingCategory::Create", Tag()));
+  KivMarkingCategory partial(number);
+  partial.Delete();
+  SetCmper1(-1);
   Reset(0);
-  return LoadRecordOnly();
+  return 0;
 }
 
 uint16_t KivMarkingCategory::Save() {
@@ -196,9 +209,9 @@ int32_t KivMarkingCategory::NumberedItem(uint16_t number, void* buffer, int32_t 
   return static_cast<int32_t>(std::min<uint32_t>(bytes, INT32_MAX));
 }
 
-uint16_t KivMarkingCategory::ResolveItem(const void* data, int32_t size) {
+uint16_t KivMarkingCategory::ResolveItem(const void* data, int32_t size, uint16_t findOnly) {
   KivMarkingCategory target(-1), scratch(-1);
-  return target.ResolveTargetRecord(data, size > 0 ? static_cast<uint32_t>(size) : 0, scratch, 0, 0);
+  return target.ResolveTargetRecord(data, size > 0 ? static_cast<uint32_t>(size) : 0, scratch, 0, findOnly);
 }
 
 uint16_t KivMarkingCategory::CacheItem(uint16_t number, const void* data, int32_t size,

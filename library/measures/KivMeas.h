@@ -42,6 +42,12 @@ class KivMeas : public KivMeasBase {
   // the measure's beats counts on in beats of the last beat's length. 0 for a signature without beats (no
   // beat duration, or a composite one whose lists give no beat).
   double BeatFromPosition(int32_t position, int16_t staff) const;
+  // A position in the measure's own time (EDU, as staff 0 counts it) in a staff's time: scaled by the staff's
+  // duration of the measure over the measure's, (staff × position + measure / 2) / measure, the division
+  // truncated (the nearest EDU, halves up, for a position not below 0). The
+  // position as it is when the two durations agree, when the measure has no duration (none such), and for
+  // the end of the measure (0x7FFFFFFF). Asked in the record's document.
+  int32_t ScaleToStaffTime(int32_t position, uint16_t staff) const;
   // Whether the staff shows a time signature at the start of the measure: not when the measure or, in the
   // current view (the score, or a part), the staff hides them; in measure 2 and later, unless the measure
   // always shows its signature, only when the signature shown differs from the previous measure's.
@@ -119,6 +125,12 @@ class KivMeasFloat : public KivMeasFloatBase {
 // a buffer of 1024 units: "Bar" and the measure's display text, then "End" at the measure's end or "Beat" and
 // the beat at another position above 0. The last two arguments are not used.
 char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t, int32_t);
+// The text of one end point of a region (its staff list, slot, measure and position) into a buffer of
+// kKivPointTextUnits units, the same words, headed with withStaff by the automatic name of the staff at the
+// slot (in the current document) and a blank: "Flute 1 Bar 12 Beat 2.5", "Bar 14 End".
+constexpr uint32_t kKivPointTextUnits = 512;
+char16_t* MeasurePositionText(char16_t* buffer, uint16_t staffList, uint16_t slot, uint16_t measure,
+                              int32_t position, uint16_t withStaff);
 
 // The host's display text of a measure number into a buffer of `length` units, terminated; when the host
 // gives none, "#" and the number. Answers the buffer.

@@ -50,8 +50,17 @@ uint16_t KivMeasOther::LoadNext() {
 }
 
 uint16_t KivMeasOther::Commit() {
-  if (!KivOther::Commit()) return 0;
-  return UpdateMeasureFlags() ? 1 : 0;
+  return WriteAsOne([this](KivRecordUndo& undo, bool own) -> uint16_t {
+    if (!undo.Commit(*this, "KivMeasOther::Commit", own)) return 0;
+    return UpdateMeasureFlags() ? 1 : 0;
+  });
+}
+
+uint16_t KivMeasOther::CommitRecordOf(KivEnigmaData& record, const char* context) const {
+  if (undo_ != nullptr) return undo_->Commit(record, context, false);
+  if (record.Commit()) return 1;
+  if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(context, record.Tag()));
+  return 0;
 }
 
 bool KivMeasOther::IsSameMeasOther(const KivMeasOther& other, int32_t /*tolerance*/) const {
@@ -91,14 +100,19 @@ bool KivMeasOther::UpdateMeasureFlags() {
     present = FX_LoadEData(Tag(), probe.bytes, nullptr, &size, Version()) != 0;
     if (!IsPerStaff()) break;
   }
+  constexpr const char* kContext = "KivMeasOther::UpdateMeasureFlags";
   KivMeas measure(static_cast<int16_t>(MeasNum()), false);
-  const uint16_t loaded = ReadsThroughCache() ? measure.LoadFromCache(*copyCache_, nullptr, nullptr) : measure.Load();
-  if (!loaded) return false;
+  const uint16_t loaded =
+      ReadsThroughCache() ? measure.LoadFromCache(*copyCache_, nullptr, nullptr) : measure.Load();
+  if (!loaded) {
+    KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
+    return false;
+  }
   uint16_t* word = FlagWord(measure.Record(), flagWord_);
   const uint16_t before = *word;
   *word = present ? static_cast<uint16_t>(before | mask_) : static_cast<uint16_t>(before & ~mask_);
   if (*word == before) return true;  // the record says so already
-  return measure.Commit() != 0;
+  return CommitRecordOf(measure, kContext) != 0;
 }
 
 bool KivMeasOther::CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& source, const KivMeas& sourceMeasure,
@@ -121,11 +135,19 @@ bool KivMeasOther::CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& sour
     if (source.GetDuplicateKey(key)) skip = seen[key]++;
     const bool matched = FindMatchingItem(target, source, measure, offset, itemWindow, skip);
     if (!matched && !create) continue;
-    if (!target.CopyMeasOtherAttributes(source, offset, matched, copyFlag)) continue;
+    // A step that answers no passes the item over; one that failed (its error pending) fails the copy.
+    const bool pending = KivException::IsPending();
+    const auto failed = [pending] { return !pending && KivException::IsPending(); };
+    if (!target.CopyMeasOtherAttributes(source, offset, matched, copyFlag)) {
+      if (failed()) return false;
+      continue;
+    }
     if (target.IsOutsideRegion() || target.SkipInTarget()) continue;
     if (!matched && source.ReadsThroughCache() &&
-        !target.CopyDependentStructs(source, *source.CopyCache(), copyFlag))
+        !target.CopyDependentStructs(source, *source.CopyCache(), copyFlag)) {
+      if (failed()) return false;
       continue;
+    }
     target.BeforeCopyCommit();
     if (!target.Commit()) return false;
   }
@@ -133,7 +155,9 @@ bool KivMeasOther::CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& sour
 }
 
 uint16_t KivMeasOther::CleanUpMeasure(const KivMeas& measure) {
-  if (!MeasHasThisOther(measure)) return 1;
+  // A measure that can't say whether it holds items of the kind (an error it raised) is not cleared.
+  const bool pending = KivException::IsPending();
+  if (!MeasHasThisOther(measure)) return pending || !KivException::IsPending() ? 1 : 0;
   bool found = false;
   int32_t deletes = 0;
   for (int32_t inci = 0; inci <= kLastInci && deletes < kMostDeletes;) {

@@ -50,6 +50,7 @@
 #include <tuple>
 
 #include "library/enigma/KivRecordTemplates.h"
+#include "library/enigma/KivRecordUndo.h"
 
 class KivEnigmaCache;
 class KivMeas;
@@ -69,7 +70,8 @@ class KivMeasOther : public KivOther {
     uint32_t third = 0;
     bool operator<(const DuplicateKey& other) const {
       return std::make_tuple(first, static_cast<int32_t>(second), static_cast<int32_t>(third)) <
-             std::make_tuple(other.first, static_cast<int32_t>(other.second), static_cast<int32_t>(other.third));
+             std::make_tuple(other.first, static_cast<int32_t>(other.second),
+                             static_cast<int32_t>(other.third));
     }
   };
 
@@ -94,8 +96,14 @@ class KivMeasOther : public KivOther {
   uint16_t Load() override;
   // The ordinary walk to the next record, which is then loaded as Load does.
   uint16_t LoadNext() override;
-  // Deletes an empty record (unless kept when empty), else creates or saves it; then UpdateMeasureFlags.
+  // Deletes an empty record (unless kept when empty), else creates or saves it; then UpdateMeasureFlags. A
+  // refused flag takes the record's write back: 0 with the error pending, the records as before.
   uint16_t Commit() override;
+  // The undo of the operation whose writes this item makes (not owned; none: the item's operations keep
+  // their own). An operation that writes several items attaches its undo to each, so that a refusal can
+  // take back every write it made; the item's commits, flags and deletes then go into it.
+  KivRecordUndo* WriteUndo() const { return undo_; }
+  void SetWriteUndo(KivRecordUndo* undo) { undo_ = undo; }
 
   virtual uint16_t MeasNum() const { return Cmper1(); }
   virtual void SetMeasNum(uint16_t /*measure*/) {}
@@ -116,7 +124,8 @@ class KivMeasOther : public KivOther {
   // Whether the kind is present in the item's measure: yes when the item stands on its record of this
   // document, else probed (the item's key as it stands; for per-staff kinds each staff of the document's
   // staff order in turn); sets or clears the mask in the measure record, which is committed. True at once
-  // for a kind without a bit.
+  // for a kind without a bit. False, with the error pending, when the measure doesn't load or its commit is
+  // refused.
   virtual bool UpdateMeasureFlags();
   virtual int32_t MeasPos() const { return 0; }
   virtual bool SkipInTarget() { return false; }
@@ -154,8 +163,9 @@ class KivMeasOther : public KivOther {
   // n-th source item of a duplicate key taking the n-th like target item; others are created (not with
   // create 0, which only updates), with the records they depend on when the source is another document or
   // part. Nothing is done when the source measure holds no item of the kind, nor with create 0 when the
-  // target measure holds none. False only when a commit fails (the walk ends there). The second form copies
-  // at offset 0, window 0, creating.
+  // target measure holds none. False when a commit fails (the walk ends there), or a step of an item's copy
+  // fails with its error pending (a step that merely answers no passes the item over). The second form
+  // copies at offset 0, window 0, creating.
   static bool CopyItemsFromMeasure(KivMeasOther& target, KivMeasOther& source, const KivMeas& sourceMeasure,
                                    const KivMeas& targetMeasure, int32_t offset, int32_t window, bool create,
                                    int16_t copyFlag);
@@ -165,7 +175,7 @@ class KivMeasOther : public KivOther {
   }
   // Deletes the items of the kind in the measure that lie in the region, on its cursor staff, and are not
   // kept (KeepWhenClearing), keeping the measure's flag bit up to date. 1, or 0 when a delete or a flag
-  // update fails.
+  // update fails, or the measure can't tell whether it holds items of the kind.
   uint16_t CleanUpMeasure(const KivMeas& measure);
   // Relinks the items of the kind in the measure that lie in the region, on its cursor staff, and are not
   // left alone (SkipRelink), in the score (unless inCurrentView) so that every part shows them as the score
@@ -173,6 +183,21 @@ class KivMeasOther : public KivOther {
   uint16_t RelinkMeasure(const KivMeas& measure, bool inCurrentView);
 
  protected:
+  // Runs an operation that writes several records with its writes kept in an undo: the one attached to the
+  // item (the caller takes them back), else one of its own, which takes them back when the operation
+  // answers 0. `own` tells the operation whether the undo is its own.
+  template <typename Operation>
+  uint16_t WriteAsOne(Operation operation) {
+    if (undo_ != nullptr) return operation(*undo_, false);
+    KivRecordUndo own;
+    undo_ = &own;
+    const uint16_t result = operation(own, true);
+    undo_ = nullptr;
+    if (!result) own.Undo();
+    return result;
+  }
+  // Commits a record of this item's operation: through the attached undo when there is one.
+  uint16_t CommitRecordOf(KivEnigmaData& record, const char* context) const;
   // Moves a region that starts at the source item onto this item's region: at its cursor slot and measure,
   // `offset` + the source's position from that measure's start (GetTargetRegion's last step).
   bool MoveOntoRegion(KivRegion& out, const KivMeasOther& source, int32_t offset) const;
@@ -180,8 +205,9 @@ class KivMeasOther : public KivOther {
  private:
   uint16_t mask_;
   uint32_t flagWord_;
-  KivRegion* region_;          // not owned
-  KivEnigmaCache* copyCache_;  // not owned
+  KivRegion* region_;              // not owned
+  KivEnigmaCache* copyCache_;      // not owned
+  KivRecordUndo* undo_ = nullptr;  // not owned
 };
 
 template <typename R, uint32_t ExTag, uint16_t Mask, uint32_t FlagWord,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -138,18 +139,33 @@ double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
     if (sig.beatDuration == 0) return 0.0;
     return static_cast<double>(position) / sig.beatDuration + 1.0;
   }
-  const uint16_t count = sig.BeatCount();
-  if (count < 1) return 0.0;
+  // The composite lists are read once for all the beats.
+  const std::vector<uint16_t> lengths = sig.BeatLengths();
+  if (lengths.empty()) return 0.0;
+  const auto count = static_cast<double>(lengths.size());
   int64_t start = 0;
-  uint16_t length = 0;
-  for (uint16_t beat = 1; beat <= count; ++beat) {
-    length = sig.BeatLength(static_cast<int16_t>(beat));
-    if (start + length > position) return static_cast<double>(position - start) / length + beat;
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    const uint16_t length = lengths[k];
+    if (start + length > position) return static_cast<double>(position - start) / length + static_cast<double>(k + 1);
     start += length;
   }
   // Beyond the last beat: on in beats of its length.
-  if (length == 0) return count + 1.0;
-  return static_cast<double>(position - start) / length + (count + 1.0);
+  const uint16_t last = lengths.back();
+  if (last == 0) return count + 1.0;
+  return static_cast<double>(position - start) / last + (count + 1.0);
+}
+
+int32_t KivMeas::ScaleToStaffTime(int32_t position, uint16_t staff) const {
+  constexpr int32_t kMeasureEnd = 0x7FFFFFFF;
+  if (position == kMeasureEnd) return position;
+  const KivDoc document(DocumentId());
+  const auto measure = static_cast<uint16_t>(Cmper1());
+  const int64_t nominal = document.GetMeasureDuration(measure, 0);
+  const int64_t own = document.GetMeasureDuration(measure, staff);
+  if (nominal == own || nominal == 0) return position;
+  // In 64 bits: a staff's duration times a position can pass 32 bits.
+  const int64_t rounded = (own * position + nominal / 2) / nominal;
+  return static_cast<int32_t>(std::clamp<int64_t>(rounded, INT32_MIN, INT32_MAX));
 }
 
 bool KivMeas::InstHasVisibleTimeSig(int16_t staff) const {
@@ -183,12 +199,12 @@ bool KivMeas::GetKeylessAttributes(int16_t staff) const {
   return Record().keyless[0] != 0 || Record().keyless[1] != 0;
 }
 
-char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t, int32_t) {
-  if (!buffer) return buffer;
-  const uint16_t number = position.startMeas;
-  const int32_t at = position.startPos;
+namespace {
+
+// "Bar" and the measure's display text, then "End" at the measure's end or "Beat" and the beat (its decimals
+// without trailing zeros) at another position above 0; the measure loaded (a failed load leaves its error).
+void AppendPositionText(KivVarStringUtf16& text, uint16_t number, int32_t at) {
   KivMeas measure(static_cast<int16_t>(number));
-  KivVarStringUtf16 text;
   text.AppendResourceString(IDS_KIV_POSITION_BAR);
   text.Append(u" ");
   char16_t display[kNumberUnits] = {};
@@ -208,9 +224,37 @@ char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t
     text.Append(u" ");
     text.AppendNarrow(beat);
   }
+}
+
+// The text into a buffer of `units`: at most units - 1, the rest zeros.
+char16_t* CopyText(const KivVarStringUtf16& text, char16_t* buffer, uint32_t units) {
   const char16_t* source = text.Text();
   uint32_t n = 0;
-  for (; n + 1 < kPositionTextUnits && source[n]; ++n) buffer[n] = source[n];
-  std::fill(buffer + n, buffer + kPositionTextUnits, u'\0');
+  for (; n + 1 < units && source[n]; ++n) buffer[n] = source[n];
+  std::fill(buffer + n, buffer + units, u'\0');
   return buffer;
+}
+
+}  // namespace
+
+char16_t* MeasurePositionText(char16_t* buffer, const EREGION& position, int32_t, int32_t) {
+  if (!buffer) return buffer;
+  KivVarStringUtf16 text;
+  AppendPositionText(text, position.startMeas, position.startPos);
+  return CopyText(text, buffer, kPositionTextUnits);
+}
+
+char16_t* MeasurePositionText(char16_t* buffer, uint16_t staffList, uint16_t slot, uint16_t measure,
+                              int32_t position, uint16_t withStaff) {
+  if (!buffer) return buffer;
+  KivVarStringUtf16 text;
+  if (withStaff) {
+    KivStaff staff(FX_SlotToInst(slot, staffList));
+    staff.Load();
+    char16_t name[kKivPointTextUnits] = {};
+    text.Append(staff.AutoNumberedName(name, static_cast<int16_t>(kKivPointTextUnits)));
+    text.Append(u" ");
+  }
+  AppendPositionText(text, measure, position);
+  return CopyText(text, buffer, kKivPointTextUnits);
 }

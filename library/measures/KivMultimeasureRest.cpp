@@ -12,6 +12,18 @@ uint16_t KivMultimeasureRest::Load() {
   return 1;
 }
 
+uint16_t KivMultimeasureRest::LoadNext() {
+  if (!KivMultimeasureRestBase::LoadNext()) return 0;
+  DeriveThresholdExceeded();
+  return 1;
+}
+
+uint16_t KivMultimeasureRest::LoadLastCmper1(uint16_t value) {
+  if (!KivMultimeasureRestBase::LoadLastCmper1(value)) return 0;
+  DeriveThresholdExceeded();
+  return 1;
+}
+
 void KivMultimeasureRest::Reset(int16_t inci) {
   KivMultimeasureRestBase::Reset(inci);
   targetOffset_ = 0;

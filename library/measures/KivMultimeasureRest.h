@@ -24,20 +24,32 @@ class KivMultimeasureRest : public KivMultimeasureRestBase {
   void SetEndMeasure(uint16_t end) { Record().endMeasure = end; }
   int16_t Threshold() const { return Record().threshold; }
   uint16_t ThresholdExceeded() const { return thresholdExceeded_; }
+  // A rest whose number is drawn otherwise (or not at all) keeps a threshold above its count at commit.
+  void SetThresholdExceeded(uint16_t exceeded) { thresholdExceeded_ = exceeded; }
+  // The number of measures the rest covers.
+  int32_t Count() const { return int32_t{EndMeasure()} - FirstMeasure(); }
   uint32_t TargetOffset() const { return targetOffset_; }
 
-  // Through the copy cache when it reads through one; derives the threshold-exceeded flag.
+  // Through the copy cache when it reads through one; each way of reading a rest derives the
+  // threshold-exceeded flag of the record read.
   uint16_t Load() override;
+  uint16_t LoadNext() override;
+  uint16_t LoadLast() override { return LoadLastCmper1(0xFFFF); }
+  uint16_t LoadLastCmper1(uint16_t value);
   // Refuses a rest without a measure; keeps the threshold at or below the rest's count (unless it was
   // above it at load); with a region, first makes room among its neighbours (AdjustNeighbours); then the
-  // ordinary commit.
+  // ordinary commit, over the rest that starts at its measure when there is one. The neighbours and the
+  // rest are written as one: a refused write takes back every write before it, and the answer is 0 with the
+  // error pending.
   uint16_t Commit() override;
   // The other rest's record, but this rest's end measure.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   void Reset(int16_t inci) override;
 
   // One rest per measure: whatever rest this object holds at inci 0 is the like one.
-  bool IsSameMeasOther(const KivMeasOther& /*other*/, int32_t /*tolerance*/) const override { return Inci() == 0; }
+  bool IsSameMeasOther(const KivMeasOther& /*other*/, int32_t /*tolerance*/) const override {
+    return Inci() == 0;
+  }
   bool MeasHasThisOther(const KivMeas& /*measure*/) const override { return true; }
   int32_t MeasPos() const override { return 0; }
 
@@ -62,9 +74,12 @@ class KivMultimeasureRest : public KivMultimeasureRestBase {
   // Makes room for a rest over the region's measures: a rest before it that reaches into them ends before
   // them (its part after them becomes a rest of its own), and a rest that starts within them is deleted
   // (or, reaching beyond them, starts after them). Each neighbour is committed through the region
-  // (KivRegion::CommitMeasureItem). The record of this rest itself is left alone. True when a neighbour
-  // changed.
+  // (KivRegion::CommitMeasureItem). A moved rest is made at its new measure before it goes from the old
+  // one. The record of this rest itself is left alone. True when a neighbour changed; a refused write takes
+  // back the others (false, the error pending). The second form keeps the writes in the caller's undo and
+  // answers 1 changed, 0 unchanged, -1 refused.
   bool AdjustNeighbours(KivRegion& restRegion);
+  int AdjustNeighbours(KivRegion& restRegion, KivRecordUndo& undo);
 
  private:
   void DeriveThresholdExceeded();

@@ -136,9 +136,14 @@ uint16_t KivShapeExpression::PutSerializedDependentStruct(int16_t id, uint16_t, 
     }
     case kEmptyDependent:
       return 1;
-    case kCategoryDependent:
-      SetCategoryNumber(KivMarkingCategory::ResolveItem(data, size));
+    case kCategoryDependent: {
+      // A definition put only to be compared (a scratch) looks for its category and makes none; one that is
+      // put to be written has its category, or isn't put.
+      const uint16_t category = KivMarkingCategory::ResolveItem(data, size, Scratch());
+      if (category == 0 && !Scratch() && !KivItemNamesNothing(data, KivDependentBytes(size))) return 0;
+      SetCategoryNumber(category);
       return 1;
+    }
     default:
       return 0;
   }

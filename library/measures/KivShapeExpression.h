@@ -56,6 +56,9 @@ class KivShapeExpression : public KivShapeExpressionBase {
                                         int32_t size) override;
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
+  // Stored as an item (a metatool's, the smart-shape options' lines), the definition goes as its image, with
+  // what it names, so that it is made again whole in another document.
+  uint16_t UsesSerializedImage() const override { return 1; }
 
   uint16_t Compare(const KivEnigmaData& other, KivEnigmaCache& cache, uint16_t exact) const;
   // Bits 0-13 of the category word, keeping bits 14 and 15.

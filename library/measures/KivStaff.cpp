@@ -9,7 +9,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
-#include "library/enigma/KivRecordWrappers.h"
+#include "library/enigma/KivMiscPrefs.h"
 #include "library/measures/KivNameTexts.h"
 #include "library/measures/KivStaffGroup.h"
 #include "resources/KivLibraryStrings.h"
@@ -141,7 +141,7 @@ uint16_t KivStaff::LoadShapeNotes() {
   SetDependentKeys();
   if (!(Record().flags10 & kHasShapeNotes)) return 1;
   uint16_t all = 1;
-  for (KivShapeNotes2012Base& record : shapeNotes_) {
+  for (KivShapeNotes& record : shapeNotes_) {
     record.Reset(0);
     if (!record.Load()) all = 0;
   }
@@ -151,7 +151,7 @@ uint16_t KivStaff::LoadShapeNotes() {
 uint16_t KivStaff::DeleteShapeNotes() {
   if (!shapeNotesLoaded_) LoadShapeNotes();
   uint16_t all = 1;
-  for (KivShapeNotes2012Base& record : shapeNotes_)
+  for (KivShapeNotes& record : shapeNotes_)
     if (record.IsLoaded() && !record.Delete()) all = 0;
   return all;
 }
@@ -185,10 +185,10 @@ uint16_t KivStaff::Commit() {
   if (!fullNamePos_.Commit() || !abbreviatedNamePos_.Commit()) return 0;
   if (!shapeNotesLoaded_) return 1;
   if (r.flags10 & kHasShapeNotes) {
-    for (KivShapeNotes2012Base& record : shapeNotes_)
+    for (KivShapeNotes& record : shapeNotes_)
       if (!record.Commit()) return 0;
     if (std::none_of(shapeNotes_, shapeNotes_ + 4,
-                     [](const KivShapeNotes2012Base& record) { return record.IsLoaded() != 0; })) {
+                     [](const KivShapeNotes& record) { return record.IsLoaded() != 0; })) {
       r.flags10 &= static_cast<uint16_t>(~kHasShapeNotes);
       Save();
     }
@@ -216,7 +216,7 @@ uint16_t KivStaff::Delete() {
 
 uint16_t KivStaff::Create() {
   if (!createRaw_) return KivStaffBase::Create();
-  KivStaffRawBase raw(static_cast<int16_t>(Cmper1()), 0);
+  KivStaffRaw raw(static_cast<int16_t>(Cmper1()));
   raw.SetData(&Record(), std::min<uint32_t>(raw.DataSizeRaw(), kRecordBytes));
   if (!raw.Commit()) return 0;
   if (!raw.IsLoaded() && !raw.Created()) return 0;
@@ -281,10 +281,9 @@ int16_t KivStaff::ShownAtConcertPitch() {
   const int interval = (word & 0x2000) ? static_cast<int8_t>(word & 0xFF)
                                        : static_cast<int8_t>(static_cast<uint8_t>((word >> 6) & 0x3F) << 2) >> 2;
   if (interval % 7 != 0 || KivModule::HostVersion() < 0x19200000) return 1;
-  const uint32_t tag = KivModule::HostVersion() < 0x1B400000 ? KivTag("MO\2O") : KivMiscPrefsBase::kTag;
-  KivMiscPrefsBase prefs(0, 0, tag);
+  KivMiscPrefs prefs;
   if (!prefs.Load()) {
-    KivException::Raise(KivLoadEDataFailed("KivDoc::KeepOctaveTranspositionInConcertPitchOption", tag));
+    KivException::Raise(KivLoadEDataFailed("KivDoc::KeepOctaveTranspositionInConcertPitchOption", prefs.Tag()));
     return 1;
   }
   uint16_t keepOctaves;
@@ -357,7 +356,7 @@ uint16_t KivStaff::GetField(int16_t field, uint16_t version, void* buffer, uint3
       KivDoc(DocumentId()).GetSerializedFontName(Record().font, buffer, static_cast<int32_t>(size));
       return 1;
     default: {
-      const KivShapeNotes2012Base& record = shapeNotes_[field - kFieldShapeNotes];
+      const KivShapeNotes& record = shapeNotes_[field - kFieldShapeNotes];
       return needed == 1 ? copy(&placeholder, 1) : copy(record.DataBuffer(), needed);
     }
   }
@@ -396,7 +395,7 @@ uint16_t KivStaff::PutField(int16_t field, uint16_t storedVersion, const void* d
     default:
       if (field >= kFieldShapeNotes && field < kFieldShapeNotes + 4) {
         LoadShapeNotes();
-        KivShapeNotes2012Base& record = shapeNotes_[field - kFieldShapeNotes];
+        KivShapeNotes& record = shapeNotes_[field - kFieldShapeNotes];
         if ((flags & kHasShapeNotes) && size == record.DataSizeRaw()) record.SetData(data, size);
         return 1;
       }
@@ -409,4 +408,10 @@ uint16_t KivStaffNamePutter::PutField(int16_t field, uint16_t storedVersion, con
   if (field >= kFieldFullName && field <= kFieldAbbreviatedNamePos)
     return IsLoaded() ? KivStaff::PutField(field, storedVersion, data, size) : 0;
   return field == kFieldRecord || (field >= kFieldFret && field <= kFieldFontName) ? 1 : 0;
+}
+
+bool KivStaff::IsShownInCurrentView() const {
+  const uint16_t display = Record().display & 0xC000;
+  if (display & 0x8000) return false;
+  return display == 0 || FX_GetCurrentPartID() != 0;
 }

@@ -17,6 +17,7 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivStaffDependents.h"
 #include "library/measures/KivText.h"
 
 class KivMeas;
@@ -101,6 +102,10 @@ class KivStaff : public KivStaffBase {
   // for; 0 with an error pending when the measure has no clef there.
   int16_t CurrClef(uint16_t* flags = nullptr);
 
+  // Whether the current view shows the staff: not when its display bits hide it everywhere (0x8000), and
+  // with 0x4000 alone only in a linked part.
+  bool IsShownInCurrentView() const;
+
   // The staff's outer lines in steps (two to a line space, 0 the top line of a standard staff, larger is
   // higher) from its line words: a standard staff has `lines` lines from step 0 down; with bit 0 of
   // `lineFlags` set, bit k of lineFlags (1-15) is a line at 2 x (16 - k) and bit k of `lines` (0-15) one at
@@ -112,14 +117,14 @@ class KivStaff : public KivStaffBase {
   static int32_t DistanceOutsideStaffLines(const EDTStaffSpec2014& staff, int32_t y);
 
   // The dependent records, read only.
-  const KivNamePosBase& FullNamePosition() const { return fullNamePos_; }
-  const KivNamePosBase& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }
-  const KivFretInstrumentBase& FretInstrument() const { return fret_; }
-  const KivShapeNotes2012Base& ShapeNotes(int which) const { return shapeNotes_[which]; }
-  const KivDrumStaffBase& DrumStaff() const { return drum_; }
-  KivNamePosBase& FullNamePosition() { return fullNamePos_; }
-  KivFretInstrumentBase& FretInstrument() { return fret_; }
-  KivShapeNotes2012Base& ShapeNotes(int which) { return shapeNotes_[which]; }
+  const KivNamePos& FullNamePosition() const { return fullNamePos_; }
+  const KivNamePos& AbbreviatedNamePosition() const { return abbreviatedNamePos_; }
+  const KivFretInstrument& FretInstrument() const { return fret_; }
+  const KivShapeNotes& ShapeNotes(int which) const { return shapeNotes_[which]; }
+  const KivDrumStaff& DrumStaff() const { return drum_; }
+  KivNamePos& FullNamePosition() { return fullNamePos_; }
+  KivFretInstrument& FretInstrument() { return fret_; }
+  KivShapeNotes& ShapeNotes(int which) { return shapeNotes_[which]; }
 
  private:
   void SetDependentKeys();
@@ -135,12 +140,12 @@ class KivStaff : public KivStaffBase {
   uint16_t namesLoaded_ = 0;
   KivText fullName_;
   KivText abbreviatedName_;
-  KivNamePosBase fullNamePos_;
-  KivNamePosBase abbreviatedNamePos_;
-  KivFretInstrumentBase fret_;
+  KivNamePos fullNamePos_;
+  KivNamePos abbreviatedNamePos_;
+  KivFretInstrument fret_;
   uint16_t shapeNotesLoaded_ = 0;
-  KivShapeNotes2012Base shapeNotes_[4];
-  KivDrumStaffBase drum_;
+  KivShapeNotes shapeNotes_[4];
+  KivDrumStaff drum_;
 };
 
 // A staff that takes only the names and their positions from a stored staff's image (fields 2 to 5), and

@@ -19,7 +19,7 @@ uint16_t KivStaffOther::MeasNum() const {
 
 bool KivStaffOther::MeasHasThisOther(const KivMeas& /*measure*/) const {
   if (MeasureFlagMask() == 0) return true;
-  KivStaffRawBase raw(static_cast<int16_t>(StaffId()), 0);
+  KivStaffRaw raw(static_cast<int16_t>(StaffId()));
   const uint16_t loaded =
       ReadsThroughCache() ? raw.LoadFromCache(*CopyCache(), nullptr, nullptr) : raw.Load();
   if (!loaded) {
@@ -39,14 +39,20 @@ bool KivStaffOther::UpdateMeasureFlags() {
   key.SetWord(1, 0);
   uint32_t size = DataSizeRaw();
   const bool present = FX_LoadEData(Tag(), key.bytes, nullptr, &size, Version()) != 0;
+  constexpr const char* kContext = "KivStaffOther::UpdateMeasureFlags";
   KivStaff staff(StaffId());
   const uint16_t loaded =
       ReadsThroughCache() ? staff.LoadFromCache(*CopyCache(), nullptr, nullptr) : staff.Load();
-  if (!loaded) return false;
+  if (!loaded) {
+    KivException::Raise(KivLoadEDataFailed(kContext, staff.Tag()));
+    return false;
+  }
   uint16_t& flags = staff.Record().flags10;
   const uint16_t before = flags;
   flags = present ? static_cast<uint16_t>(before | MeasureFlagMask())
                   : static_cast<uint16_t>(before & ~MeasureFlagMask());
   if (flags == before) return true;  // the staff says so already
+  // Through an operation's undo only the staff record itself is written (and kept).
+  if (WriteUndo() != nullptr) return WriteUndo()->Commit(staff, kContext, false) != 0;
   return staff.Commit() != 0;
 }

@@ -69,7 +69,7 @@ bool SameValues(const EDTStaffStyle2014& a, const EDTStaffStyle2014& b) {
 KivStaffStyle::KivStaffStyle(uint16_t style) : KivStaffStyleBase(static_cast<int16_t>(style), 0) {
   fullNamePos_.SetTag(kFullNamePosTag);
   abbreviatedNamePos_.SetTag(kAbbreviatedNamePosTag);
-  for (KivShapeNotes2012Base& record : shapeNotes_) record.SetTag(kShapeNotesTag);
+  for (KivShapeNotes& record : shapeNotes_) record.SetTag(kShapeNotesTag);
   drum_.SetTag(kDrumStaffTag);
   SetDependentIds();
 }
@@ -78,7 +78,7 @@ template <typename F>
 void KivStaffStyle::ForEachDependent(F f) {
   f(fullNamePos_);
   f(abbreviatedNamePos_);
-  for (KivShapeNotes2012Base& record : shapeNotes_) f(record);
+  for (KivShapeNotes& record : shapeNotes_) f(record);
   f(attributes_);
   f(drum_);
 }
@@ -156,10 +156,7 @@ uint16_t KivStaffStyle::Commit() {
 }
 
 uint16_t KivStaffStyle::DeleteDependents() {
-  KivRecordUndo undo;
-  if (DeleteDependents(undo)) return 1;
-  undo.Undo();
-  return 0;
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return DeleteDependents(undo); });
 }
 
 uint16_t KivStaffStyle::DeleteDependents(KivRecordUndo& undo) {
@@ -231,8 +228,8 @@ uint16_t KivStaffStyle::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache
   if ((a.mask76 & kStyleOverridesAbbreviatedName) && !sameText(a.abbreviatedName, b.abbreviatedName))
     return 0;
   if ((a.mask74 & kStyleOverridesNotation) && (a.flags10 & kStaffStyleFret)) {
-    KivFretInstrumentBase target(static_cast<int16_t>(a.fretInstrument));
-    KivFretInstrumentBase source(static_cast<int16_t>(b.fretInstrument));
+    KivFretInstrument target(static_cast<int16_t>(a.fretInstrument));
+    KivFretInstrument source(static_cast<int16_t>(b.fretInstrument));
     if (!target.IsSameReference(source, cache)) return 0;
   }
   if ((a.mask76 & kStyleOverridesFullNamePos) && !fullNamePos_.IsSame(style->fullNamePos_, cache)) return 0;
@@ -265,7 +262,7 @@ uint16_t KivStaffStyle::CacheDependentStructs(KivEnigmaCache& cache) {
   };
   KivText fullName(KivRawText::kTextBlockTag, static_cast<int16_t>(Record().fullName));
   KivText abbreviatedName(KivRawText::kTextBlockTag, static_cast<int16_t>(Record().abbreviatedName));
-  KivFretInstrumentBase fret(static_cast<int16_t>(Record().fretInstrument));
+  KivFretInstrument fret(static_cast<int16_t>(Record().fretInstrument));
   if (!cacheIfLoads(fullName) || !cacheIfLoads(abbreviatedName) || !cacheIfLoads(fret)) return 0;
   uint16_t result = 1;
   ForEachDependent([&](KivEnigmaData& record) {
@@ -288,8 +285,8 @@ uint16_t KivStaffStyle::CopyDependentStructs(const KivEnigmaData& source, KivEni
     if (!target.CopyDependentItemId(text, cache, 1, &number)) return 0;
     *mine = number;
   }
-  KivFretInstrumentBase target(-1);
-  KivFretInstrumentBase fret(static_cast<int16_t>(from.fretInstrument));
+  KivFretInstrument target(-1);
+  KivFretInstrument fret(static_cast<int16_t>(from.fretInstrument));
   uint16_t number = r.fretInstrument;
   if (!target.CopyDependentItemId(fret, cache, static_cast<uint16_t>(forceNew), &number)) return 0;
   r.fretInstrument = number;
@@ -325,7 +322,7 @@ int32_t KivStaffStyle::GetSerializedDependentStruct(int16_t id, uint16_t, void* 
       break;
     }
     case kFret: {
-      KivFretInstrumentBase fret(static_cast<int16_t>(Record().fretInstrument));
+      KivFretInstrument fret(static_cast<int16_t>(Record().fretInstrument));
       item = fret.GetSerializedItem(buffer, ImageSize(size));
       break;
     }
@@ -357,7 +354,7 @@ uint16_t KivStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, const
       return 1;
     }
     case kFret: {
-      KivFretInstrumentBase target(-1), scratch(-1);
+      KivFretInstrument target(-1), scratch(-1);
       r.fretInstrument = target.ResolveTargetRecord(data, ImageSize(size), scratch, 0, 0);
       return 1;
     }
@@ -379,12 +376,13 @@ uint16_t KivStaffStyle::CacheSerializedDependentStruct(int16_t id, uint16_t vers
   switch (id) {
     case kFullNameText:
     case kAbbreviatedNameText: {
+      if (size < kLeastImage) return 1;  // the placeholder of a style without that name
       KivText text(KivRawText::kTextBlockTag,
                    static_cast<int16_t>(id == kFullNameText ? Record().fullName : Record().abbreviatedName));
       return text.PutDependentToCache(data, ImageSize(size), cache, text.UsesSerializedImage());
     }
     case kFret: {
-      KivFretInstrumentBase fret(static_cast<int16_t>(Record().fretInstrument));
+      KivFretInstrument fret(static_cast<int16_t>(Record().fretInstrument));
       return fret.PutDependentToCache(data, ImageSize(size), cache, 0);
     }
     case kFontName:

@@ -15,6 +15,7 @@
 
 #include "library/host/KivTag.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/measures/KivStaffDependents.h"
 #include "library/measures/KivShapeNoteAttributes.h"
 
 class KivEnigmaCache;
@@ -78,11 +79,11 @@ class KivStaffStyle : public KivStaffStyleBase {
   uint16_t LoadRecordOnly() override { return KivStaffStyleBase::Load(); }
 
   // The dependents.
-  KivNamePosBase& FullNamePosition() { return fullNamePos_; }
-  KivNamePosBase& AbbreviatedNamePosition() { return abbreviatedNamePos_; }
-  KivShapeNotes2012Base& ShapeNotes(int which) { return shapeNotes_[which]; }
+  KivNamePos& FullNamePosition() { return fullNamePos_; }
+  KivNamePos& AbbreviatedNamePosition() { return abbreviatedNamePos_; }
+  KivShapeNotes& ShapeNotes(int which) { return shapeNotes_[which]; }
   KivShapeNoteAttributes& ShapeNoteAttributes() { return attributes_; }
-  KivDrumStaffBase& DrumStaff() { return drum_; }
+  KivDrumStaff& DrumStaff() { return drum_; }
 
  private:
   // The eight dependents in member order.
@@ -92,9 +93,9 @@ class KivStaffStyle : public KivStaffStyleBase {
   // The dependent record of a serialized id 5-11 or 13; none for another id.
   KivEnigmaData* SerializedDependent(int16_t id);
 
-  KivNamePosBase fullNamePos_;
-  KivNamePosBase abbreviatedNamePos_;
-  KivShapeNotes2012Base shapeNotes_[4];
+  KivNamePos fullNamePos_;
+  KivNamePos abbreviatedNamePos_;
+  KivShapeNotes shapeNotes_[4];
   KivShapeNoteAttributes attributes_;
-  KivDrumStaffBase drum_;
+  KivDrumStaff drum_;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivShape.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -82,19 +83,28 @@ uint16_t KivText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, 
 }
 
 uint16_t KivText::Commit() {
-  if (!rawText_.Commit()) return 0;
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return CommitKept(undo); });
+}
+
+uint16_t KivText::CommitKept(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivText::Commit";
+  if (!undo.Commit(rawText_, kContext)) return 0;
   if (!rawText_.IsLoaded())
     Record().rawText = 0;
   else if (Record().rawText == 0 || !IsLoaded())
     Record().rawText = rawText_.Cmper1();
+  if (!KeepWhenEmpty() && IsEmpty()) return IsLoaded() ? DeleteKept(undo) : uint16_t{1};
   const uint16_t flags = Record().flags;
-  if (!KivEnigmaData::Commit()) return 0;
+  if (!undo.Commit(*this, kContext)) return 0;
   if (IsLoaded() && Record().flags != flags) {
     // The host changed the flag word while saving: put it back through the record's second wrapper.
     KivTextBlockRecord again(static_cast<int16_t>(Cmper1()));
-    if (!again.Load()) return 0;
+    if (!again.Load()) {
+      KivException::Raise(KivLoadEDataFailed(kContext, again.Tag()));
+      return 0;
+    }
     again.Record().flags = flags;
-    if (!again.Commit()) return 0;
+    if (!undo.Commit(again, kContext, false)) return 0;
     SetLoaded(0);
     Load();
   }
@@ -102,8 +112,19 @@ uint16_t KivText::Commit() {
 }
 
 uint16_t KivText::Delete() {
-  if (rawText_.IsLoaded() && !rawText_.Delete()) return 0;
-  return KivEnigmaData::Delete();
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return DeleteKept(undo); });
+}
+
+uint16_t KivText::DeleteKept(KivRecordUndo& undo) {
+  // The block before the raw text it names.
+  constexpr const char* kContext = "KivText::Delete";
+  if (!undo.Delete(*this, kContext)) return 0;
+  if (rawText_.IsLoaded()) {
+    if (!undo.Delete(rawText_, kContext)) return 0;
+    rawText_.Reset(-1);
+  }
+  Reset(-1);
+  return 1;
 }
 
 uint16_t KivText::CopyAttributes(const KivEnigmaData& other) {

@@ -16,6 +16,7 @@
 #include "library/measures/KivRawText.h"
 
 class KivFont;
+class KivRecordUndo;
 
 class KivText : public KivTextBase {
  public:
@@ -61,7 +62,12 @@ class KivText : public KivTextBase {
   // Commits the raw text first and the block after it; a block without text is deleted (or not created).
   // When the host changes the flag word while saving, it is put back.
   uint16_t Commit() override;
+  // Deletes the block, then its raw text.
   uint16_t Delete() override;
+  // Each of the two writes several records: a refused write takes back what went before it, and the answer
+  // is 0 with the error pending. The Kept forms leave that to the caller's undo, into which every write goes.
+  uint16_t CommitKept(KivRecordUndo& undo);
+  uint16_t DeleteKept(KivRecordUndo& undo);
   // The other block's record (but this block's raw text number) and text.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   void Reset(int16_t inci) override;

@@ -266,9 +266,14 @@ uint16_t KivTextExpression::PutSerializedDependentStruct(int16_t id, uint16_t, c
     case kEnclosureDependent:
       if (HasEnclosure()) enclosure_.SetData(data, ImageSize(size));
       return 1;
-    case kCategoryDependent:
-      SetCategoryID(KivMarkingCategory::ResolveItem(data, size));
+    case kCategoryDependent: {
+      // A definition put only to be compared (a scratch) looks for its category and makes none; one that is
+      // put to be written has its category, or isn't put.
+      const uint16_t category = KivMarkingCategory::ResolveItem(data, size, Scratch());
+      if (category == 0 && !Scratch() && !KivItemNamesNothing(data, KivDependentBytes(size))) return 0;
+      SetCategoryID(category);
       return 1;
+    }
     case kTextDependent:
       if (size < kSmallestTextImage) {
         text_.RawText().ClearText();

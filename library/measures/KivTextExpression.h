@@ -107,6 +107,9 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
   uint16_t LoadRecordOnly() override { return KivEnigmaVarLen::Load(); }
+  // Stored as an item (a metatool's, the smart-shape options' lines), the definition goes as its image, with
+  // what it names, so that it is made again whole in another document.
+  uint16_t UsesSerializedImage() const override { return 1; }
   // For a definition whose record alone was loaded: its text block and enclosure.
   uint16_t LoadTextAndEnclosure() { return LoadCompanions(nullptr); }
   // A cleared record: zeros, placement 3, position24 2.

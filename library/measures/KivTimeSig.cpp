@@ -84,6 +84,39 @@ uint16_t KivTimeSig::BeatLength(int16_t beat) const {
                                GroupTotal(denominator, static_cast<int16_t>(group)));
 }
 
+std::vector<uint16_t> KivTimeSig::BeatLengths() const {
+  std::vector<uint16_t> lengths;
+  if (!IsComposite()) {
+    lengths.assign(beats, beatDuration);
+    return lengths;
+  }
+  KivTimeAltNumerator numerator;
+  KivTimeAltDenominator denominator;
+  if (!LoadAltNumDem(numerator, denominator, 0)) return lengths;
+  // The totals of the denominator's groups (elements before the first group start belong to none).
+  std::vector<uint16_t> totals;
+  if (flags & kCompositeDuration) {
+    std::vector<uint32_t> sums;
+    for (uint64_t i = 0; i < denominator.Count(); ++i) {
+      if (denominator.StartsGroup(i)) sums.push_back(0);
+      if (!sums.empty()) sums.back() += denominator.At(i).duration;
+    }
+    for (const uint32_t sum : sums) totals.push_back(static_cast<uint16_t>(sum));
+  }
+  if (!(flags & kCompositeBeats)) return totals;
+  const uint64_t count = numerator.Count();
+  lengths.reserve(static_cast<std::size_t>(count));
+  int64_t group = -1;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (numerator.StartsGroup(i)) ++group;
+    uint32_t unit = beatDuration;
+    if (flags & kCompositeDuration)
+      unit = group >= 0 && static_cast<uint64_t>(group) < totals.size() ? totals[static_cast<std::size_t>(group)] : 0;
+    lengths.push_back(static_cast<uint16_t>(uint32_t{numerator.At(i).count} * unit));
+  }
+  return lengths;
+}
+
 uint16_t KivTimeSig::GroupTotal(const KivTimeAltDenominator& denominator, int16_t n) {
   if (n < 0) return 0;
   int32_t group = -1;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class KivTimeAltNumerator;
 class KivTimeAltDenominator;
@@ -45,6 +46,9 @@ class KivTimeSig {
   // denominator too, an application error is left pending), one beyond the groups of a composite
   // denominator has none.
   uint16_t BeatLength(int16_t beat) const;
+  // The lengths of beats 1 .. BeatCount, from one load of the alternate records (BeatLength of each); none
+  // when a record doesn't load (its load error pending).
+  std::vector<uint16_t> BeatLengths() const;
   // The total duration of the n-th group (from 0) of a denominator: its elements from the (n+1)-th one that
   // starts a group up to the next that starts one; 0 when there is no such group.
   static uint16_t GroupTotal(const KivTimeAltDenominator& denominator, int16_t n);

@@ -96,6 +96,7 @@ void SeedNewDocument(RecordStore& records) {
   for (const char* name : kPreferences)
     PutPreference(records, Tag({name[0], name[1], name[2], name[3], 0}), 0);
   for (int layer = 0; layer < kLayers; ++layer) PutPreference(records, Tag("ALfp"), layer);
+  PutPreference(records, Tag("MO\3O"), 0);  // the miscellaneous preferences: every option off
   for (std::size_t clef = 0; clef < std::size(kClefMiddleC); ++clef) {
     EDTClefDef2012 definition{};
     definition.middleCPosition = kClefMiddleC[clef];

@@ -144,9 +144,15 @@ class Host {
   int16_t MaxLayers() const { return maxLayers_; }
   void ShowLayer(uint16_t layer, bool shown);
   bool LayerShown(uint16_t layer) const { return !hiddenLayers_.count(layer); }
+  // The active layer (0-based; the view's, not a document's). While the current document's option "show
+  // active layer only" is on (ShowsActiveLayerOnly, HostCommands.h) only it is shown (FX_GetShowLayer).
+  void SetActiveLayer(uint16_t layer) { activeLayer_ = layer; }
+  uint16_t ActiveLayer() const { return activeLayer_; }
 
-  // The host menu commands the plug-ins ran (FX_ExecuteMenuItem), oldest first.
+  // The host menu commands the plug-ins ran (FX_ExecuteMenuItem), and the regions they had rebeamed
+  // (FX_RebeamRegion), oldest first.
   std::vector<uint32_t>& MenuCommands() { return menuCommands_; }
+  std::vector<EREGION>& Rebeams() { return rebeams_; }
 
   // The document window: page view or scroll view (FX_GetCurrentWindowInfo), and what the plug-ins asked of
   // it (redraws with their area, layout updates with their argument, scrolls to a measure and staff).
@@ -256,7 +262,9 @@ class Host {
   std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
+  uint16_t activeLayer_ = 0;
   std::vector<uint32_t> menuCommands_;
+  std::vector<EREGION> rebeams_;
   std::set<std::string> hidden_;
   bool exposeAll_ = false;
   std::map<std::string, std::any> hooks_;

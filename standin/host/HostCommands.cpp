@@ -1,14 +1,132 @@
 #include "standin/host/HostCommands.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/Frames.h"
 #include "standin/host/Host.h"
+#include "standin/host/Measures.h"
 #include "standin/host/NoteSpacing.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
 
 namespace standin {
+namespace {
+
+constexpr std::size_t kOptionOffset = 8;
+constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+
+// An entry's start on the measure's own time line (staff 0).
+int64_t GlobalStart(const Document& document, const FrameKey& key, const EXENTRY& entry) {
+  const int64_t own = MeasureDuration(document, key.measure, 0);
+  const int64_t staff = MeasureDuration(document, key.measure, key.staff);
+  if (staff <= 0 || own == staff) return entry.elapsed;
+  return (own * entry.elapsed + staff / 2) / staff;
+}
+
+bool Inside(const EREGION& region, uint16_t measure, int64_t start) {
+  if (measure < region.startMeas || measure > region.endMeas) return false;
+  if (measure == region.startMeas && start < region.startPos) return false;
+  if (measure == region.endMeas && region.endPos != kEndOfMeasure && start > region.endPos) return false;
+  return true;
+}
+
+// Calls `visit` with the key of every frame of the region's staves and measures (in `layers`).
+template <typename Visit>
+void ForEachFrame(const Document& document, const EREGION& region, const std::vector<uint16_t>& layers,
+                  Visit visit) {
+  std::vector<FrameKey> keys;
+  for (uint16_t slot = region.startSlot; slot <= region.endSlot && slot != 0; ++slot) {
+    const uint16_t staff = SlotToInst(document, slot, region.startList, document.CurrentPart());
+    if (staff == 0) continue;
+    for (uint16_t measure = region.startMeas; measure <= region.endMeas && measure != 0; ++measure)
+      for (uint16_t layer : layers)
+        if (document.Frames().Find({staff, measure, layer})) keys.push_back({staff, measure, layer});
+  }
+  for (const FrameKey& key : keys) visit(key);
+}
+
+void ClearSelection(Host& host, Document& document) {
+  if (!document.Selection()) return;
+  std::vector<uint16_t> layers;
+  if (ShowsActiveLayerOnly(document, host.Version())) {
+    layers.push_back(host.ActiveLayer());
+  } else {
+    for (int16_t layer = 0; layer < host.MaxLayers(); ++layer) layers.push_back(static_cast<uint16_t>(layer));
+  }
+  const EREGION region = *document.Selection();
+  ForEachFrame(document, region, layers, [&](const FrameKey& key) {
+    std::vector<EXENTRY> kept;
+    for (const EXENTRY& entry : document.Frames().Find(key)->entries)
+      if (!Inside(region, key.measure, GlobalStart(document, key, entry))) kept.push_back(entry);
+    Retime(document.Records(), kept);
+    document.Frames().Put(key, std::move(kept));
+  });
+}
+
+}  // namespace
+
+uint32_t MiscPrefsTag(uint32_t hostVersion) {
+  return hostVersion < 0x1B400000 ? Tag("MO\2O") : Tag("MO\3O");
+}
+
+bool ShowsActiveLayerOnly(const Document& document, uint32_t hostVersion) {
+  const Bytes* prefs = document.Records().Find(MiscPrefsTag(hostVersion), RecordKey{0, -1, 0});
+  return prefs && prefs->size() >= kOptionOffset + 2 &&
+         ((*prefs)[kOptionOffset] | (*prefs)[kOptionOffset + 1]);
+}
+
+void SetShowActiveLayerOnly(Document& document, uint32_t hostVersion, bool on) {
+  const uint32_t tag = MiscPrefsTag(hostVersion);
+  const Bytes* stored = document.Records().Find(tag, RecordKey{0, -1, 0});
+  Bytes prefs = stored ? *stored : Bytes(36, 0);
+  if (prefs.size() < kOptionOffset + 2) prefs.resize(kOptionOffset + 2, 0);
+  prefs[kOptionOffset] = on ? 1 : 0;
+  prefs[kOptionOffset + 1] = 0;
+  document.Records().Put(tag, RecordKey{0, -1, 0}, std::move(prefs));
+}
 
 uint16_t RunMenuCommand(Host& host, Document& document, uint32_t command) {
-  (void)host;
-  if (command == kApplyNoteSpacing) return document.Selection() ? ApplyNoteSpacing(document, *document.Selection()) : 0;
+  if (command == kToggleActiveLayerOnly) {
+    SetShowActiveLayerOnly(document, host.Version(), !ShowsActiveLayerOnly(document, host.Version()));
+    return 1;
+  }
+  if (command >= kFirstActiveLayerCommand &&
+      command < kFirstActiveLayerCommand + static_cast<uint32_t>(std::max<int16_t>(host.MaxLayers(), 0))) {
+    host.SetActiveLayer(static_cast<uint16_t>(command - kFirstActiveLayerCommand));
+    return 1;
+  }
+  if (command == kClearSelection) {
+    ClearSelection(host, document);
+    return 1;
+  }
+  if (command == kApplyNoteSpacing)
+    return document.Selection() ? ApplyNoteSpacing(document, *document.Selection()) : 0;
   return 0;
+}
+
+void RebeamRegion(Document& document, const EREGION& region) {
+  std::vector<uint16_t> layers;
+  for (uint16_t layer = 0; layer < 16; ++layer) layers.push_back(layer);
+  ForEachFrame(document, region, layers, [&](const FrameKey& key) {
+    const auto measure = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure,
+                                                        RecordKey{static_cast<int16_t>(key.measure), -1, 0});
+    const int64_t beat = measure && measure->beatDuration > 0 ? measure->beatDuration : 1024;
+    std::vector<EXENTRY> entries = document.Frames().Find(key)->entries;
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXENTRY& entry = entries[i];
+      const int64_t start = GlobalStart(document, key, entry);
+      if (!Inside(region, key.measure, start)) continue;
+      const uint32_t flags =
+          i == 0 || start % beat == 0 ? entry.flags | kEntryBeamBreak : entry.flags & ~kEntryBeamBreak;
+      changed = changed || flags != entry.flags;
+      entry.flags = flags;
+    }
+    if (changed) document.Frames().Put(key, std::move(entries));
+  });
 }
 
 }  // namespace standin

@@ -1,18 +1,41 @@
-// What the host does for the menu commands a plug-in runs by number (FX_ExecuteMenuItem), on the current
-// document. The commands the stand-in knows:
+// What the host does for the menu commands a plug-in runs by number (FX_ExecuteMenuItem) and for a rebeam
+// (FX_RebeamRegion), on the current document. The commands the stand-in knows:
+//   10632          switches the document's option "show active layer only" over (on when off, off when on);
+//   10633 + n      makes layer n + 1 the active layer (n from 0);
 //   12106          applies note spacing to the selected measures (NoteSpacing.h);
+//   16048          clears the selected music: the entries of the selection (their start inside it) go, in the
+//                  active layer only while the option is on, else in every layer; a frame left without
+//                  entries goes, the others keep the host's times;
 // other commands do nothing here.
+//
+// The option is the 16-bit field at offset 8 of the miscellaneous preferences (record 0 of "MO\3O", or of
+// "MO\2O" on hosts before 0x1B400000).
 #pragma once
 
 #include <cstdint>
 
+#include "library/host/KivHostRecords.h"
 #include "standin/host/Document.h"
 
 namespace standin {
 
 class Host;
 
-// Runs a command; 1 when the stand-in knows it and it acted.
+constexpr uint32_t kToggleActiveLayerOnly = 10632;
+constexpr uint32_t kFirstActiveLayerCommand = 10633;
+constexpr uint32_t kClearSelection = 16048;
+
+// The tag of the miscellaneous preferences on a host of that version.
+uint32_t MiscPrefsTag(uint32_t hostVersion);
+bool ShowsActiveLayerOnly(const Document& document, uint32_t hostVersion);
+void SetShowActiveLayerOnly(Document& document, uint32_t hostVersion, bool on);
+
+// Runs a command; 1 when the stand-in knows it.
 uint16_t RunMenuCommand(Host& host, Document& document, uint32_t command);
+
+// Rebeams the region's music by the beat: in each frame of the region's staves and measures (every layer)
+// the entries that start inside the region break their beam (entry flag 0x800) exactly when they start on a
+// beat of the measure's time signature (the first entry of a frame always does).
+void RebeamRegion(Document& document, const EREGION& region);
 
 }  // namespace standin

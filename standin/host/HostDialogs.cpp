@@ -189,6 +189,11 @@ void HostDialogs::PostToOpenDialogs(UINT message, WPARAM first, LPARAM second) {
     if (run->window && !run->ended && !run->destroyed) PostMessageW(run->window, message, first, second);
 }
 
+void HostDialogs::ForgetClosed() {
+  runs_.remove_if([](const std::unique_ptr<DialogRun>& run) { return run->destroyed; });
+  shown_.clear();
+}
+
 void HostDialogs::PlayPendingScripts() {
   for (const auto& run : runs_) {
     if (!run->pendingScript || run->ended || run->destroyed) continue;

@@ -99,6 +99,9 @@ class HostDialogs {
   void PlayPendingScripts();
   // Destroys every open dialog (the host is quitting).
   void CloseAll();
+  // Forgets the dialogs whose windows are gone and what the user saw (a long run of dialogs, a fuzz target's,
+  // stays as fast as its first).
+  void ForgetClosed();
 
  private:
   struct DialogRun;

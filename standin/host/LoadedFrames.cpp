@@ -47,6 +47,21 @@ EXTGF2005a* LoadedFrames::Hand(const EXTGF2005a& header, const std::vector<EXENT
   return frame;
 }
 
+bool LoadedFrames::Replace(EXTGF2005a* frame, const std::vector<EXENTRY>& entries) {
+  auto it = frames_.find(frame);
+  if (it == frames_.end()) return false;
+  EXENTRY* array = nullptr;
+  if (!entries.empty()) {
+    array = new EXENTRY[entries.size()];
+    std::copy(entries.begin(), entries.end(), array);
+  }
+  delete[] it->second;
+  it->second = array;
+  frame->entries = array;
+  frame->entryCount = static_cast<int16_t>(entries.size());
+  return true;
+}
+
 bool LoadedFrames::Free(EXTGF2005a* frame) {
   auto it = frames_.find(frame);
   if (it == frames_.end()) return false;

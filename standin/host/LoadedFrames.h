@@ -24,6 +24,9 @@ class LoadedFrames {
   bool Holds(const EXTGF2005a* frame) const { return frames_.count(const_cast<EXTGF2005a*>(frame)) != 0; }
   // False for a frame the host didn't hand out (or took back already).
   bool Free(EXTGF2005a* frame);
+  // Gives a frame the host handed out a new entry array holding the entries (the old one is freed, the
+  // count follows); false for a frame the host didn't hand out.
+  bool Replace(EXTGF2005a* frame, const std::vector<EXENTRY>& entries);
   std::size_t Count() const { return frames_.size(); }
 
   // A new list holding a copy of the points (none for no points), handed out with the metrics record at

@@ -33,6 +33,11 @@ EMetricsRect Scaled(const EMetricsRect& rect, int32_t scale) {
           Scaled(rect.bottom, scale)};
 }
 
+// The custom stem of a direction: "USde" up, "lsde" down.
+uint32_t CustomStemTag(bool up) {
+  return up ? Tag("USde") : Tag("lsde");
+}
+
 bool StemUp(const EXENTRY& entry, int highest, int lowest, int reference) {
   if (entry.flags & (kEntryStemFrozen | kEntryVoice2 | kEntryVoice2Launch)) return entry.flags & kEntryStemUp;
   return highest + lowest < 2 * reference;
@@ -209,7 +214,11 @@ std::optional<EntryDrawing> DrawEntry(const Document& document, const MeasurePla
   EMetricsRect heads = {x, high + 12, x + MetricsRule::kHeadWidth, low - 12};
   EMetricsRect stem = heads;  // a rest or a whole note: no stem
   const bool stemUp = note && StemUp(entry, highest, lowest, reference);
-  if (note && entry.duration < 4096) {
+  // A custom stem of the stem's direction without a shape: the host draws no stem.
+  const Bytes* custom = document.Records().Find(CustomStemTag(stemUp),
+                                                RecordKey{static_cast<int32_t>(entry.entryNumber), -1, 0});
+  const bool hidden = custom && custom->size() >= 2 && (*custom)[0] == 0 && (*custom)[1] == 0;
+  if (note && entry.duration < 4096 && !hidden) {
     if (stemUp)
       stem = {x + MetricsRule::kHeadWidth - 2, high + MetricsRule::kStemLength, x + MetricsRule::kHeadWidth,
               low};

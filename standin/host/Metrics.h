@@ -13,7 +13,8 @@
 // (StaffPositions.h) from the top line of the staff it is shown on; a rest at its rest position. Noteheads
 // are kHeadWidth wide and 24 high; a note shorter than a whole note has a stem of kStemLength, down when its
 // outer notes lie on or above the staff's reference position (the middle line) on average (or as a frozen
-// or two-voice stem says). An entry's articulations stand one above the other, 24 EVPU apart, above its
+// or two-voice stem says), unless a custom stem of its direction without a shape ("USde" up, "lsde" down,
+// shape 0) hides it. An entry's articulations stand one above the other, 24 EVPU apart, above its
 // highest point, each moved by its own horizontal offset. The ends of the smart shapes attached to an entry are among its attachment points too
 // (Metrics.cpp: AddShapeEnds), each with a second point that shows which way the shape leaves the end.
 //

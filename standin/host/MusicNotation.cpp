@@ -171,7 +171,16 @@ class Parser {
       if (Take('r')) {
         entry.flags |= kEntryPlaceholder;
         entry.noteCount = 1;
-        entry.notes[0] = {0, 0, 1, kNotePlaceholder | 1u << 16};
+        uint16_t id = 1;
+        if (Take('=')) {
+          const char* start = text_.c_str() + at_;
+          char* end = nullptr;
+          const unsigned long number = std::strtoul(start, &end, 10);
+          if (end == start || number > 0xFFFF) return Fail("a note id after 'r='");
+          at_ += static_cast<std::size_t>(end - start);
+          id = static_cast<uint16_t>(number);
+        }
+        entry.notes[0] = {0, 0, id, kNotePlaceholder | static_cast<uint32_t>(id & 0x1F) << 16};
       } else {
         entry.flags |= kEntryNote;
         if (Take(':')) {
@@ -270,6 +279,7 @@ std::string CompactText(const EXENTRY& entry) {
   } else {
     derived |= kEntryPlaceholder;
     text += "r";
+    if (entry.notes[0].noteId != 1) text += "=" + std::to_string(entry.notes[0].noteId);
   }
   if (entry.flags & ~derived) text += HexWord(entry.flags & ~derived);
   return text;

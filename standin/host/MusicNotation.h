@@ -11,7 +11,7 @@
 //           alteration; "~" after the note: a tie starts on it, "~" before: a tie ends on it; note ids are
 //           1, 2, ... unless given; note flags are further bits in hexadecimal
 //   r       a rest (entry flag 0x1000000 and one placeholder note: id 1, note flags 0x80000000 and the
-//           id's mirror, as a save leaves it)
+//           id's mirror, as a save leaves it); "r=0" and the like: its placeholder note has that id
 //   marks   "g" grace note, "x" ignored (invisible), "^" launches the second voice, "_" second voice
 //   flags   further entry flag bits in hexadecimal
 //   "(" n ":" m entries ")"   a tuplet: n entries of the first entry's value in the time of m (the first

@@ -38,6 +38,7 @@ const RecordTag kTags[] = {
     {Tag("SI\6O"), "staff (raw)", kOther, {{kV, 72}}, kShared},
     {Tag("Ifto"), "fret instrument incidence", kOther, {{kV, 12}}, kShared},
     {Tag("MO\3O"), "miscellaneous preferences", kOther, {{kV, 36}}, kShared},
+    {Tag("MO\2O"), "miscellaneous preferences (hosts before 0x1B400000)", kOther, {{kV, 36}}, kShared},
     {Tag("XI\4O"), "articulation definition", kOther, {{kV, 60}}, kShared},
     {Tag("RB\2O"), "backward repeat", kOther, {{kV, 16}}, kShared},
     {Tag("KBOS"), "bookmark", kOther, {{kV, 24}}, kShared},

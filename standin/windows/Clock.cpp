@@ -15,6 +15,11 @@ void SetClock(uint32_t time) {
   now = time;
 }
 
+void ForgetDeadObjects() {
+  ForgetDestroyedWindows();
+  ForgetDeadGdiObjects();
+}
+
 void Reset() {
   ResetMessages();
   ResetWindows();

@@ -4,7 +4,7 @@
 // CreateDialogParamW finds the template among the module's compiled resources in the user-interface
 // language (as FindResource does) and reads it as the dialog manager does (standin/rc/DialogTemplate.h):
 // a control class given as a predefined ordinal is that class, and the font is the template's when its
-// style has DS_SETFONT.
+// style has DS_SETFONT (a font the dialog makes and deletes when it is destroyed).
 //
 // Dialog units become pixels by the dialog font's metrics (Gdi.cpp), as on Windows:
 //     x pixels = MulDiv(x units, average character width, 4),  y pixels = MulDiv(y units, line height, 8),
@@ -139,8 +139,12 @@ extern "C" HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWN
   }
   HWND handle = CreateWindowExW(dialog.exStyle, u"#32770", dialog.caption.c_str(), style, left, top, width,
                                 height, parent, nullptr, instance, nullptr);
-  if (!handle) return nullptr;
+  if (!handle) {
+    if (font) DeleteObject(font);
+    return nullptr;
+  }
   FindWindowObject(handle)->dialogProcedure = procedure;
+  FindWindowObject(handle)->templateFont = font;
   if (font) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
   for (const standin::rc::Control& control : dialog.controls) {

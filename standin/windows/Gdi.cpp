@@ -46,6 +46,26 @@ std::list<DeviceContext>& Contexts() {
   return contexts;
 }
 
+// Deleted objects and released device contexts, moved out of the live lists as they go (as destroyed
+// windows are): their handles stay taken, and the searches don't grow with what a program let go before.
+std::list<GdiObject>& DeletedObjects() {
+  static std::list<GdiObject> objects;
+  return objects;
+}
+std::list<DeviceContext>& ReleasedContexts() {
+  static std::list<DeviceContext> contexts;
+  return contexts;
+}
+
+template <typename T>
+void MoveToDead(std::list<T>& live, std::list<T>& dead, const T* item) {
+  for (auto at = live.begin(); at != live.end(); ++at)
+    if (&*at == item) {
+      dead.splice(dead.end(), live, at);
+      return;
+    }
+}
+
 GdiObject* FindObject(HGDIOBJ handle) {
   for (GdiObject& object : Objects())
     if (&object == handle && object.alive) return &object;
@@ -111,9 +131,16 @@ HFONT SystemFont() {
   return reinterpret_cast<HFONT>(StockFont(SYSTEM_FONT));
 }
 
+void ForgetDeadGdiObjects() {
+  DeletedObjects().clear();
+  ReleasedContexts().clear();
+}
+
 void ResetGdi() {
   Objects().clear();
   Contexts().clear();
+  DeletedObjects().clear();
+  ReleasedContexts().clear();
 }
 
 }  // namespace standin::win
@@ -143,6 +170,7 @@ extern "C" int ReleaseDC(HWND, HDC handle) {
   DeviceContext* context = FindContext(handle);
   if (!context) return 0;
   context->alive = false;
+  MoveToDead(Contexts(), ReleasedContexts(), context);
   return 1;
 }
 
@@ -164,7 +192,10 @@ extern "C" HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 extern "C" BOOL DeleteObject(HGDIOBJ handle) {
   GdiObject* object = FindObject(handle);
   if (!object) return FALSE;
-  if (object->stock < 0) object->alive = false;
+  if (object->stock < 0) {
+    object->alive = false;
+    MoveToDead(Objects(), DeletedObjects(), object);
+  }
   return TRUE;
 }
 

@@ -75,6 +75,11 @@ void RegistryDeleteKey(const std::string& key);
 // ERROR_ACCESS_DENIED, or lets writes succeed again; creates the key when needed.
 void RegistryRefuseWrites(const std::string& key, bool refuse = true);
 
+// Lets go of destroyed windows, released device contexts and deleted GDI objects, whose handles new ones may
+// then take: for a program that holds none of them any more (the fuzz world between two inputs, whose runs
+// then stay as lean as the first).
+void ForgetDeadObjects();
+
 // Forgets timers, queued messages, windows, fonts and keys, empties the registry, returns to one screen of
 // 1920 x 1080 and to English. Loaded modules stay.
 void Reset();

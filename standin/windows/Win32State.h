@@ -54,6 +54,7 @@ struct Window {
   bool alive = true;
   DLGPROC dialogProcedure = nullptr;  // a dialog's procedure (DialogWindowProc calls it)
   HFONT font = nullptr;               // WM_SETFONT / WM_GETFONT
+  HFONT templateFont = nullptr;       // a dialog's font made from its template; deleted with the dialog
   bool needsPaint = false;            // shown, or changed since it was last painted
   uint64_t zOrder = 0;                // top-level windows: higher is nearer the front
   ControlState control;
@@ -90,6 +91,9 @@ HFONT SystemFont();
 // that doesn't exist.
 bool ContextColors(HDC context, COLORREF* text, COLORREF* back);
 void ResetWindows();
+// The parts of ForgetDeadObjects.
+void ForgetDestroyedWindows();
+void ForgetDeadGdiObjects();
 void ResetGdi();
 void ResetScreen();
 void ResetRegistry();

@@ -142,6 +142,10 @@ HWND NextWindowToPaint(HWND filter) {
   return nullptr;
 }
 
+void ForgetDestroyedWindows() {
+  DestroyedWindows().clear();
+}
+
 void ResetWindows() {
   Windows().clear();
   DestroyedWindows().clear();
@@ -196,6 +200,8 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
+  // As Windows does, a dialog deletes the font it made from its template.
+  if (window->templateFont) DeleteObject(window->templateFont);
   for (auto at = Windows().begin(); at != Windows().end(); ++at)
     if (&*at == window) {
       DestroyedWindows().splice(DestroyedWindows().end(), Windows(), at);

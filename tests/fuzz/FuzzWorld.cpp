@@ -52,6 +52,8 @@ void EndRun() {
   KivException::DiscardPending();
   host->TakeViolations();
   host->ClearAlerts();
+  host->Dialogs().ForgetClosed();
+  standin::win::ForgetDeadObjects();
 }
 
 }  // namespace kivfuzz

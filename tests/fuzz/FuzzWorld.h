@@ -19,7 +19,8 @@ standin::Host& World();
 // then built from the score.
 void ScoreWorld(const standin::Score& score);
 standin::Document& WorldDocument();
-// Forgets the errors a run left pending, and what the host noticed, for the next input.
+// Forgets the errors a run left pending, what the host noticed, the dialogs it closed and the windows and
+// GDI objects let go, for the next input.
 void EndRun();
 
 // For a run that writes into the document: from its making on, every record and frame changed keeps what

@@ -5,16 +5,20 @@
 //   2  a question's remembered answer ("CKAT" of "Dont Show Again Alert")
 //   3  a dialog's window position ("WPOS" of the dialog's section)
 //   4  a configuration in the oldest layout (a value named by the section, directly under the root)
+//   5  a saved setting as a plug-in reads its settings block from it (Kiv::ReadStoredSettings)
+//   6  two saved settings as the Save Settings dialog lists and reads them (the user cancels)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "library/framework/Kiv.h"
 #include "library/framework/KivAlert.h"
+#include "library/framework/KivSaveSettingsDlg.h"
 #include "library/framework/KivSavedSettings.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/framework/KivWindowPos.h"
 #include "platform/windows.h"
+#include "standin/host/DialogUser.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {
@@ -42,7 +46,7 @@ void Store(const char* prefix, int16_t index, const char* section, const uint8_t
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kivfuzz::World();
   kivfuzz::Input input(data, size);
-  const uint8_t kind = input.Byte() % 5;
+  const uint8_t kind = input.Byte() % 7;
   std::size_t length = 0;
   const uint8_t* record = input.Take(input.Left(), &length);
   switch (kind) {
@@ -72,6 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Store("WPOS", 100, kSection, record, length);
       KivWindowPos position;
       position.Load(100, u"Kiv Fuzz");
+      break;
+    }
+    case 5: {
+      Store("VLSC", 21101, kKivSavedSettingsSection, record, length);
+      Owner owner;
+      owner.SetActiveSavedSetting(1, 1, u"Fuzz");
+      uint8_t config[48];
+      owner.ReadStoredSettings(owner.Name(), config, sizeof config);
+      break;
+    }
+    case 6: {
+      // The input split in two records; the dialog lists what it can read and reads each record listed.
+      Store("VLSC", 21101, kKivSavedSettingsSection, record, length / 2);
+      Store("VLSC", 21102, kKivSavedSettingsSection, record + length / 2, length - length / 2);
+      VLFX_DeleteSettings("VLSC", 21103, kKivSavedSettingsSection);
+      Owner owner;
+      standin::Host& host = kivfuzz::World();
+      host.TheUser().OnDialog(20003, [](standin::DialogUser& d) { d.Press(IDCANCEL); });
+      KivSaveSettingsDlg dialog(&owner, u"Fuzz", 0, 0);
+      dialog.Run(host.Window(), 1);
       break;
     }
     default: {

@@ -44,10 +44,13 @@ struct Command {
   const char* registry = nullptr;          // tests/fixtures/registry/: the settings it runs with
   void (*user)(standin::Host&) = nullptr;  // what the user does with the window the command left open
   const char* action = nullptr;            // the name of what the user does there, when there are several
+  // The command looks for equal records before it makes new ones (a paste of definitions): a read that
+  // fails in such a search answers "none", and a new record is made where the clean run found one.
+  bool searches = false;
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300): its timer ticks, then Go with the stored settings, and
-// Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
+// settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -90,6 +93,35 @@ void MakeHorizontalInContoursWindow(standin::Host& host) {
   });
 }
 
+// Keepsake's window with a scrapbook of a few groups, the only ones listed (raw records, lists replaced whole,
+// definitions, metatools, options that name a shape, the page format of the score, instrument names): Paste
+// All (the notice to save and reopen switched off), a group's Paste, and Copy All; then Close.
+void InKeepsakesWindow(standin::Host& host, int32_t command, const char16_t* group) {
+  constexpr uint16_t kWindow = 20200;
+  constexpr int32_t kGroup = 1004;
+  standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20206",
+                                 {1, 0, 1, 0});
+  host.Pump(100);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  if (group != nullptr) {
+    const std::vector<std::u16string> entries = window.Items(kGroup);
+    const auto found = std::find(entries.begin(), entries.end(), std::u16string(group));
+    if (found != entries.end()) window.ChooseIndex(kGroup, static_cast<int>(found - entries.begin()));
+  }
+  if (window.IsOpen() && window.IsEnabled(command)) window.Press(command);
+  if (window.IsOpen()) window.Press(IDOK);
+}
+void PasteAllInKeepsake(standin::Host& host) {
+  InKeepsakesWindow(host, 1011, nullptr);
+}
+void PasteAGroupInKeepsake(standin::Host& host) {
+  InKeepsakesWindow(host, 1002, u"\u2022Staff Styles");
+}
+void CopyAllInKeepsake(standin::Host& host) {
+  InKeepsakesWindow(host, 1010, nullptr);
+}
+
 std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
@@ -114,6 +146,11 @@ std::vector<Command> Commands() {
       {"contour", 0, "contour.json", false, "contour-settings.json", FlipInContoursWindow, "flip"},
       {"contour", 0, "contour.json", false, "contour-settings.json", MakeHorizontalInContoursWindow,
        "horizontal"},
+      {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", PasteAllInKeepsake, "PasteAll", true},
+      {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", PasteAGroupInKeepsake, "Paste", true},
+      {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
+      // A document whose data store Warble already keeps its links in.
+      {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
   };
 }
 
@@ -199,6 +236,20 @@ bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapsho
   return a.records == b.records && a.frames == b.frames;
 }
 
+// The reads a search for an equal record makes.
+const std::set<std::string> kSearchReads = {"FX_LoadEData", "FX_NextEData", "FX_PreviousEData"};
+
+// Whether `after` holds, tag by tag, at least as many records as `clean`, and the same frames: nothing the
+// clean run wrote is missing (a record may stand under another number, and one more may have been made).
+bool HoldsEveryRecordOf(const standin::Document::Snapshot& after, const standin::Document::Snapshot& clean) {
+  std::map<uint32_t, int> count;
+  for (const auto& [key, bytes] : clean.records.Score()) ++count[key.first];
+  for (const auto& [key, bytes] : after.records.Score()) --count[key.first];
+  for (const auto& [tag, missing] : count)
+    if (missing > 0) return false;
+  return after.frames == clean.frames;
+}
+
 // Every record of one version (the score's or a part's) of `after` is as in `before` or as in `clean`.
 bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
                                const standin::RecordStore::Records& before,
@@ -281,6 +332,9 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
         continue;
       }
       EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
+      if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
+          HoldsEveryRecordOf(outcome.document, clean.document))
+        continue;
       EXPECT_TRUE(kSkippingFailures.count(function) &&
                   EachAsBeforeOrClean(outcome.document, before, clean.document))
           << what << ": the document is left half changed (" << outcome.kept << " edit kept, "

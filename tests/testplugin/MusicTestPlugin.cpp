@@ -41,6 +41,10 @@ bool RaiseNotes(const EREGION& region, bool& refused) {
       for (int16_t layer = 0; go && layer < FX_GetMaxLayers(); ++layer) {
         auto* frame = static_cast<EXTGF2005a*>(FX_LoadTGF(region.startList, slot, measure, layer, 1));
         if (!frame) continue;
+        if (frame->entryCount <= 0) {  // a layer without music
+          FX_FreeTGF(frame);
+          continue;
+        }
         for (int16_t i = 0; i < frame->entryCount; ++i) {
           EXENTRY& entry = frame->entries[i];
           const int32_t at = static_cast<int32_t>(entry.elapsed);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/base/KivMassEdit.h"
 #include "standin/host/Host.h"
@@ -47,6 +48,31 @@ TEST_F(KivMassEditTest, TheDisplayMovesOnEveryThresholdSteps) {
   }
   EXPECT_EQ(Positions(), (std::vector<uint16_t>{31, 34})) << "a step of 10 passes the threshold at 34";
   EXPECT_EQ(Ends(), std::vector<uint16_t>{0});
+}
+
+TEST_F(KivMassEditTest, TheRegionsCellsSizeTheSteps) {
+  const int64_t layers = FX_GetMaxLayers();
+  ASSERT_EQ(layers, 4);
+  const struct {
+    EREGION record;
+    uint64_t threshold;
+  } cases[] = {
+      {{0, 1, 1, 0, 0, 2, 3, 0x7FFFFFFF}, 11},     // 24 cells
+      {{0, 1, 1, 0, 0, 10, 100, 0x7FFFFFFF}, 23},  // 4000 cells: 11 + 2 x 6
+      {{0, 10, 1, 0, 0, 1, 100, 0x7FFFFFFF}, 23},  // the slots the other way round
+      {{0, 1, 1, 0, 0, 10, 14, 0x7FFFFFFF}, 11},   // 560 cells
+      {{0, 1, 1, 0, 0, 10, 15, 0x7FFFFFFF}, 13},   // 600 cells
+  };
+  for (const auto& c : cases) {
+    EREGION record = c.record;
+    KivMassEdit edit(&record);
+    EXPECT_EQ(edit.Threshold(), c.threshold) << record.endSlot << "/" << record.endMeas;
+    EXPECT_EQ(KivMassEdit::OpenCount(), 1);
+  }
+  KivMassEdit none(nullptr);
+  EXPECT_EQ(none.Threshold(), 11u) << "without a region";
+  none.End(0);
+  EXPECT_EQ(KivMassEdit::OpenCount(), 0);
 }
 
 TEST_F(KivMassEditTest, TheThresholdOfARegionsCellsOrOfStepsGiven) {

@@ -35,6 +35,14 @@ TEST_F(KivStringResources, LoadsInTheUsersLanguage) {
   EXPECT_EQ(std::u16string(KivVarStringUtf16(IDS_TEST_GREETING, "Ana", 3).Text()), u"Hola, Ana: 3 elementos");
 }
 
+TEST_F(KivStringResources, AResourceStringAppendedToANarrowStringIsNotFormatted) {
+  KivVarString text;
+  text.AppendResourceString(IDS_KIV_STAFF_NUMBERED);
+  EXPECT_STREQ(text.Text(), "[Staff %d]");
+  text.AppendResourceString(IDS_KIV_LAYER);
+  EXPECT_STREQ(text.Text(), "[Staff %d]Layer");
+}
+
 TEST_F(KivStringResources, MissingStringsAreEmptyAndLongOnesAreCutWhole) {
   EXPECT_EQ(LoadUtf8(IDS_TEST_MISSING), "");
   EXPECT_STREQ(KivVarString(IDS_TEST_MISSING).Text(), "");

@@ -146,6 +146,19 @@ TEST_F(KivStrings, StrncmpNarrowComparesConvertedUnits) {
   EXPECT_EQ(KivUniStringUtil::UniChar_strncmpNarrow(u"ab", "abc", 5), -static_cast<int32_t>(u'c'));
 }
 
+TEST_F(KivStrings, NarrowTextsAndNumbersAreAppendedWithinTheBuffer) {
+  char16_t buffer[8] = u"Bar ";
+  EXPECT_EQ(std::u16string(AppendDecimal(buffer, 8, -12)), u"Bar -12");
+  EXPECT_EQ(std::u16string(AppendNarrowText(buffer, 8, "xyz")), u"Bar -12") << "full: nothing more";
+  char16_t zero[4] = {};
+  EXPECT_EQ(std::u16string(AppendDecimal(zero, 4, 0)), u"0");
+  EXPECT_EQ(std::u16string(AppendNarrowText(zero, 4, "\xC3\xA9t\xC3\xA9")), u"0\u00E9t") << "cut to the buffer";
+  EXPECT_EQ(std::u16string(AppendNarrowText(zero, 4, nullptr)), u"0\u00E9t");
+  char16_t unterminated[3] = {u'a', u'b', u'c'};
+  EXPECT_EQ(std::u16string(AppendNarrowText(unterminated, 3, "d")), u"ab") << "kept within its capacity";
+  EXPECT_EQ(PendingText(), "");
+}
+
 }  // namespace
 
 namespace {

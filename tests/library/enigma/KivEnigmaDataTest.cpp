@@ -371,6 +371,20 @@ TEST_F(KivEnigmaDataTest, PutAndCommitSerializedReusesAnEqualRecord) {
   EXPECT_NE(PendingText().find("KivEnigmaData::PutAndCommitSerialized"), std::string::npos) << PendingText();
 }
 
+// A probe keyed by the stored record's number (as a paste of stored definitions makes it) is put into a cache
+// of images, not of the document, and so finds the equal record.
+TEST_F(KivEnigmaDataTest, AProbeWithANumberFindsTheEqualRecord) {
+  standin::Records(doc).Put(kMeasureTag, {3, 0}, Filled(30, 3));
+  ImagedMeasure source(3, 0);
+  standin::Bytes image(58, 0);
+  ASSERT_EQ(source.GetSerializedItem(image.data(), 58), 58u);
+  ImagedMeasure record(-1, 0), probe(5, 0);
+  ASSERT_EQ(record.PutAndCommitSerialized(image.data(), 58, 0, 1, 0, &probe, 0, 0xFFFF, 0), 1);
+  EXPECT_EQ(record.Cmper1(), 3);
+  EXPECT_EQ(doc.Records().Keys(kMeasureTag).size(), 1u);
+  EXPECT_FALSE(KivException::IsPending());
+}
+
 TEST_F(KivEnigmaDataTest, AVariableRecordIsAssignedWithItsBytes) {
   KivEnigmaStringUtf16 text(Tag("lbxt"), 7);
   const char16_t letters[] = u"abc";

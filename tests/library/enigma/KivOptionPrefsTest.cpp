@@ -84,6 +84,16 @@ TEST_F(KivOptionPrefsTest, APageFormatIsPastedAloneAndTheOtherStays) {
   const Bytes stored = kivtest::Stored(target, kPageFormat, {0});
   EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 54), Bytes(before.begin(), before.begin() + 54));
   EXPECT_EQ(Bytes(stored.begin() + 54, stored.begin() + 108), Bytes(image.begin() + 18, image.end()));
+
+  // When the document's record can't be read, the other format isn't known: nothing is written (it was
+  // written as zeros).
+  host.ArmFailure("FX_LoadEData", 1);
+  KivPageFormatPrefs unread(KivPageFormatPrefs::kParts);
+  EXPECT_EQ(Paste(unread, image), 0);
+  host.ArmFailure("FX_LoadEData", 0);
+  EXPECT_EQ(kivtest::Stored(target, kPageFormat, {0}), stored);
+  EXPECT_NE(PendingText().find("PutSerialized failed."), std::string::npos) << PendingText();
+  KivException::DiscardPending();
 }
 
 TEST_F(KivOptionPrefsTest, LyricPreferencesAreOfVariableLengthAndAlwaysThere) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/enigma/KivMiscDocPrefs.h"
 #include "library/enigma/KivMusicSpacingPrefs.h"
@@ -14,6 +16,7 @@
 #include "library/enigma/KivTiePrefs.h"
 #include "library/framework/KivDocumentStamp.h"
 #include "library/host/KivTag.h"
+#include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -336,6 +339,33 @@ TEST_F(KivPrefsTest, MusicSpacingFieldsAndACopyThatPutsThemBack) {
   EXPECT_EQ(Word(kivtest::Stored(doc, kSpacing, {0}), 20), 20000);
   ASSERT_EQ(prefs.Commit(), 1);
   EXPECT_EQ(kivtest::Stored(doc, kSpacing, {0}), bytes);
+}
+
+TEST_F(KivPrefsTest, TheOptionThatShowsOnlyTheActiveLayer) {
+  standin::Document& doc = standin::Score().Measures(1).Build(host);
+  const KivDoc document;
+  EXPECT_EQ(document.ShowActiveLayerOnlyOption(), 0);
+  EXPECT_EQ(document.SetShowActiveLayerOnlyOption(1), 1);
+  EXPECT_EQ(document.ShowActiveLayerOnlyOption(), 1);
+  EXPECT_EQ(FX_GetShowLayer(1), 0) << "layer 1 is active: the others hide";
+  EXPECT_EQ(document.SetShowActiveLayerOnlyOption(0), 1);
+  EXPECT_NE(doc.Records().Find(Tag("MO\3O"), {0, -1, 0}), nullptr) << "preferences are kept with every option off";
+  EXPECT_EQ(FX_GetShowLayer(1), 1);
+
+  // A host before 0x1B400000 keeps the option in the older record, which this document lacks.
+  KivModule::SetHostVersion(0x1B300000);
+  EXPECT_EQ(document.ShowActiveLayerOnlyOption(), 0);
+  EXPECT_EQ(PendingText().rfind("short __cdecl KivDoc::ShowActiveLayerOnlyOption(void) const->Unable to load", 0), 0u)
+      << PendingText();
+  KivException::DiscardPending();
+  EXPECT_EQ(document.SetShowActiveLayerOnlyOption(1), 0);
+  EXPECT_NE(PendingText().find("SetShowActiveLayerOnlyOption(const short)->Unable to load"), std::string::npos);
+  KivException::DiscardPending();
+  doc.Records().Put(Tag("MO\2O"), {0, -1, 0}, Bytes(36, 0));
+  EXPECT_EQ(document.SetShowActiveLayerOnlyOption(1), 1);
+  EXPECT_EQ(doc.Records().Find(Tag("MO\2O"), {0, -1, 0})->at(8), 1);
+  EXPECT_EQ(doc.Records().Find(Tag("MO\3O"), {0, -1, 0})->at(8), 0);
+  KivModule::SetHostVersion(KivModule::kInitialHostVersion);
 }
 
 }  // namespace

@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "library/base/KivEmulatedPrefs.h"
+#include "library/enigma/KivMiscPrefs.h"
+#include "library/entries/KivPercussionNoteDef.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
+#include "library/measures/KivStaffDependents.h"
+#include "library/measures/KivTextRepeatDef.h"
 #include "standin/host/RecordTags.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
@@ -322,6 +326,29 @@ TEST_F(KivRecordWrappers, NoteDetailsCarryTheNotesOwnFlagBits) {
   tie.Record().noteId = 7;
   std::unique_ptr<KivNoteDetail> copy(tie.Clone());
   EXPECT_EQ(static_cast<const uint8_t*>(copy->GetDataBuffer())[0], 7);
+}
+
+// The classes named after the records they hold, built as their classes build them (the tag of an instance
+// without one set by the class): each is a record of the host under its key and size.
+TEST_F(KivRecordWrappers, TheNamedRecordsAreRecordsOfTheHost) {
+  const Described named[] = {
+      Describe<KivNamePos>("KivNamePos"),
+      Describe<KivDrumStaff>("KivDrumStaff"),
+      Describe<KivFretInstrument>("KivFretInstrument"),
+      Describe<KivStaffRaw>("KivStaffRaw"),
+      Describe<KivMiscPrefs>("KivMiscPrefs"),
+      Describe<KivPercussionNoteDef>("KivPercussionNoteDef"),
+      Describe<KivTextRepeatDef>("KivTextRepeatDef"),
+      Describe<KivShapeNoteDoubleWhole>("KivShapeNoteDoubleWhole"),
+  };
+  for (const Described& d : named) {
+    SCOPED_TRACE(d.instance);
+    ExpectHostKeeps(d.tag, d.family, d.version, d.size);
+  }
+  EXPECT_EQ(KivNamePos(1, KivNamePos::kAbbreviatedTag).Tag(), KivTag("snto"));
+  EXPECT_EQ((std::vector<int16_t>{KivShapeNoteDoubleWhole(3).Cmper2(), KivShapeNoteWhole(3).Cmper2(),
+                                  KivShapeNoteHalf(3).Cmper2(), KivShapeNoteQuarter(3).Cmper2()}),
+            (std::vector<int16_t>{0, 1, 2, 3}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "library/entries/KivNotePtr.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivStaff.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Staves.h"
@@ -256,6 +257,32 @@ TEST_F(KivEntryAnalysisTest, AStaffHasMusicUnderPartVoicingWhenTheHostDrawsANote
   EXPECT_EQ(music(), "110");
   FX_SetCurrentPartID(1);
   EXPECT_EQ(music(), "010") << "the part shows no second note of measure 1's single note";
+  FX_SetCurrentPartID(0);
+}
+
+TEST_F(KivEntryAnalysisTest, TheFirstLayerAViewShowsOfAStaffsMusic) {
+  standin::Document& doc = Build(standin::Score()
+                                     .Measures(4)
+                                     .Part(1, u"Part")
+                                     .Music(1, 1, "x1@1")
+                                     .Music(1, 1, 3, "1@2")
+                                     .Music(1, 1, 4, "1@3")
+                                     .Music(1, 2, 2, "1:c4@4")
+                                     .Music(1, 2, 3, "1:c4+e4@5")
+                                     .Music(1, 3, 2, "1r@6"));
+  WriteRecord(doc.ViewRecords(1), tags::kVoicing, RecordKey{1, -1, 0}, XEDTVoicingDef{kVoicingOn, 2, {}});
+  const auto layers = [] {
+    std::string text;
+    for (int16_t measure = 1; measure <= 4; ++measure)
+      text += std::to_string(KivStaff::FirstShownLayer(KivMeas(measure), 1));
+    return text;
+  };
+  EXPECT_EQ(layers(), "3220") << "a hidden entry doesn't count; a rest does";
+  host.ShowLayer(2, false);
+  EXPECT_EQ(layers(), "4220") << "a layer the view hides";
+  host.ShowLayer(2, true);
+  FX_SetCurrentPartID(1);
+  EXPECT_EQ(layers(), "0320") << "the part shows no second note of a single note";
   FX_SetCurrentPartID(0);
 }
 

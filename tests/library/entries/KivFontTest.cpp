@@ -7,6 +7,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivException.h"
 #include "library/entries/KivFont.h"
 #include "library/measures/KivText.h"
 #include "standin/host/Host.h"
@@ -106,6 +107,21 @@ TEST_F(KivFontInDocument, FontNamesAreAskedInTheFontsDocument) {
   KivFont font;
   font.Set(2, 12, 0);
   EXPECT_EQ(std::u16string(font.Name(name)), u"Times New Roman") << "a record of the current document";
+}
+
+TEST_F(KivFontInDocument, AFontWithoutANameIsNotWrittenAsCommands) {
+  KivFont font;
+  font.Set(3, 10, 0);
+  std::u16string text;
+  EXPECT_EQ(font.BuildFontInserts(u"^fontTxt", text), 1);
+  EXPECT_EQ(text, u"^fontTxt(Arial)^size(10)^nfx(0)");
+  EXPECT_FALSE(KivException::IsPending());
+  font.Set(9, 10, 0);  // the document has no font 9
+  text.clear();
+  EXPECT_EQ(font.BuildFontInserts(u"^fontTxt", text), 0);
+  ASSERT_TRUE(KivException::IsPending()) << "the failure is told, not written as an empty name";
+  EXPECT_EQ(KivException::Pending()->StringId(), 29998u);
+  KivException::DiscardPending();
 }
 
 TEST_F(KivFontInDocument, ALeadingFontIsReplacedOnlyWhenItDiffers) {

@@ -10,10 +10,13 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivSerializableObject.h"
+#include "library/measures/KivTextExpression.h"
 #include "library/measures/KivTimeSig.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/Measures.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace {
@@ -164,7 +167,49 @@ TEST_F(KivMetatoolTest, PastedItsItemComesAlongUnderItsNewNumber) {
       standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kArticulationTool, {3, 0}));
   EXPECT_EQ(pasted.item, 2);
   EXPECT_EQ(kivtest::Stored(target, kArticulation, {2, 0}), Articulation('>'));
+  // Pasted again under another key, it finds its definition there: none is made twice.
+  ASSERT_EQ(Paste<KivArticulationMetatool>(image, 4), 1);
+  EXPECT_EQ(standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kArticulationTool, {4, 0})).item, 2);
+  EXPECT_EQ(target.Records().Keys(kArticulation).size(), 2u);
   EXPECT_FALSE(KivException::IsPending());
+}
+
+// A text expression carried by its metatool comes with its text and its category, and the category is made
+// once: comparing the stored expression with the target's makes none.
+TEST_F(KivMetatoolTest, AnExpressionComesWithItsTextAndOneCategory) {
+  standin::CategoryLook dynamics;
+  dynamics.type = 1;
+  dynamics.name = u"Dynamics";
+  standin::PutCategory(source, 1, dynamics);
+  standin::PutText(source, 4, 4, u"poco");
+  standin::PutTextExpression(source, 2, standin::TextExpression(4, 1), u"soft");
+  standin::Records(source).Put(kExpressionTool, {3, 0}, Tool(2, 1));
+  KivExpressionMetatool stored(3);
+  ASSERT_EQ(stored.Load(), 1);
+  const Bytes image = ImageOf(stored);
+
+  standin::Document& target = host.NewDocument();
+  ASSERT_EQ(Paste<KivExpressionMetatool>(image, 3), 1);
+  const auto pasted = standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kExpressionTool, {3, 0}));
+  KivTextExpression expression(pasted.item);
+  ASSERT_EQ(expression.Load(), 1);
+  EXPECT_EQ(standin::ShownText(target, expression.Fixed().textBlock), u"poco");
+  EXPECT_EQ(target.Records().Keys(standin::Tag("CM\3O")).size(), 1u);
+  EXPECT_FALSE(KivException::IsPending());
+
+  // Where its category can't be made, the expression isn't made without it, and no part of the category
+  // stays.
+  for (const uint64_t refused : {1, 2}) {
+    standin::Document& other = host.NewDocument();
+    host.ArmFailure("FX_CreateEData", refused);
+    EXPECT_EQ(Paste<KivExpressionMetatool>(image, 3), 0) << refused;
+    host.ArmFailure("FX_CreateEData", 0);
+    EXPECT_TRUE(other.Records().Keys(standin::Tag("CM\3O")).empty()) << refused;
+    EXPECT_TRUE(other.Records().Keys(standin::Tag("nmto")).empty()) << refused;
+    EXPECT_TRUE(other.Records().Keys(standin::Tag("TDOS")).empty()) << refused;
+    EXPECT_TRUE(KivException::IsPending());
+    KivException::DiscardPending();
+  }
 }
 
 TEST_F(KivMetatoolTest, AKeyFormatPastedKeepsItsSharpsAndFlats) {
@@ -185,6 +230,9 @@ TEST_F(KivMetatoolTest, AKeyFormatPastedKeepsItsSharpsAndFlats) {
   EXPECT_EQ(standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kKeyTool, {1, 0})).item, 0x07FE);
   EXPECT_EQ(standin::FromBytes<EDTMetatoolStandard>(kivtest::Stored(target, kKeyTool, {2, 0})).item, 0x00FE);
   EXPECT_NE(standin::RecordOf(target, kAttributes, {7, 0}), nullptr);
+  // The whole key comes along: its format and step map under its new number.
+  EXPECT_EQ(kivtest::Stored(target, Tag("FKto"), {7, 0}), kivtest::Stored(from, Tag("FKto"), {5, 0}));
+  EXPECT_EQ(kivtest::Stored(target, Tag("MKto"), {7, 0}), kivtest::Stored(from, Tag("MKto"), {5, 0}));
 }
 
 TEST_F(KivMetatoolTest, TimeSignaturesCarryTheirCompositeLists) {
@@ -210,12 +258,12 @@ TEST_F(KivMetatoolTest, TimeSignaturesCarryTheirCompositeLists) {
   ASSERT_EQ(Paste<KivTimeSigMetatool>(image, 2), 1);
   KivTimeSigMetatool pasted(2);
   ASSERT_EQ(pasted.Load(), 1);
-  const EDTTimeSpec first = pasted.Spec(0);
+  const EDTTimeSignature first = pasted.Signature(0);
   EXPECT_EQ(first.flags, KivTimeSig::kCompositeBeats);
   EXPECT_NE(first.beats, 1) << "a new list";
   EXPECT_EQ(kivtest::Stored(target, kNumerator, {static_cast<int16_t>(first.beats), 0}),
             kivtest::Stored(source, kNumerator, {4, 0}));
-  EXPECT_EQ(pasted.Spec(1).beats, 6);
+  EXPECT_EQ(pasted.Signature(1).beats, 6);
 
   // Across documents the two compare by their lists.
   host.SetCurrentDocument(source.Id());

@@ -2,6 +2,7 @@
 // moves onto a target, other staff lists and the host's selection.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
 #include "standin/host/Staves.h"
+#include "tests/support/TestModules.h"
 
 namespace {
 
@@ -81,6 +84,35 @@ TEST_F(KivRegionTest, SlotsAndStavesComeFromTheStaffListOrItsCache) {
     EXPECT_EQ(region.IsTopOrBottomStaff(3, 5), 0) << "neither top nor bottom asked";
     EXPECT_EQ(host.CallsOf("FX_SlotToInst").empty() && host.CallsOf("FX_InstToSlot").empty(), cached);
   }
+}
+
+TEST_F(KivRegionTest, TheHostsSelectionAndWholeDocument) {
+  standin::Document& doc = standin::Score().Staves(3).Measures(4).Build(host);
+  EREGION selected{};
+  EXPECT_EQ(GetSelectedRegion(&selected), 0) << "nothing selected";
+  EREGION whole{};
+  GetDocumentRegion(&whole);
+  EXPECT_EQ(whole.endMeas, 4);
+  EXPECT_EQ(whole.endSlot, 3);
+  const EREGION selection{0, 2, 2, 512, 0, 3, 3, kEnd};
+  doc.Select(selection);
+  EXPECT_EQ(GetSelectedRegion(&selected), 1);
+  EXPECT_EQ(std::memcmp(&selected, &selection, sizeof selection), 0);
+}
+
+TEST_F(KivRegionTest, ARebeamRunsInTheRegionsDocument) {
+  standin::Document& doc = standin::Score().Measures(1).Time(3, 4).Music(1, 1, "8 8 8 8 8 8").Build(host);
+  const EREGION whole = standin::WholeDocumentRegion(doc);
+  KivRegion region;
+  region.Assign(&whole);
+  standin::Document& other = standin::Score().Measures(1).Time(3, 4).Music(1, 1, "8 8 8 8 8 8").Build(host);
+  const std::string before = kivtest::FrameMusic(doc, 1, 1, 0);
+  ASSERT_EQ(RebeamRegion(region), 1);
+  EXPECT_NE(kivtest::FrameMusic(doc, 1, 1, 0), before) << "beamed by the beat";
+  EXPECT_EQ(kivtest::FrameMusic(other, 1, 1, 0), before) << "the current document is not the region's";
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), other.Id());
+  ASSERT_EQ(host.Rebeams().size(), 1u);
+  EXPECT_EQ(std::memcmp(&host.Rebeams()[0], &whole, sizeof whole), 0);
 }
 
 TEST_F(KivRegionTest, ACopyTakesTheRegionWithoutItsCachesAndAssignStartsAfresh) {

@@ -5,12 +5,14 @@
 #include "library/entries/KivScoreExpr.h"
 
 #include <string>
+#include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivEntryPtr.h"
 #include "library/entries/KivRegion.h"
+#include "library/entries/KivScoreExprStaffList.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
@@ -420,6 +422,24 @@ TEST_F(CopyAssignmentsTest, AGraceNoteThatIsNotThereLeavesTheAssignmentOnTheMain
   KivScoreExpr attached(2, 0);
   ASSERT_EQ(attached.Load(), 1);
   EXPECT_EQ(attached.Assignment().gracePosition, 0);
+  EXPECT_EQ(PendingText(), "");
+}
+
+TEST_F(CopyAssignmentsTest, AStaffListOfTheSourceIsCarriedNotTakenByItsNumber) {
+  // List 1 of the target holds staff 2 alone: the group of list 1 of the source ({1, 2}) must not spread
+  // over it, but over a list of the target with the same staves, made for it.
+  standin::PutStaffList(target, 1, {2}, {}, u"Pair");
+  Copy(1, 1);
+  EXPECT_EQ(Assignments(target, 1), "1/1@1024 2/1@1024 3/1@0g1 3/2@0g1!");
+  KivScoreExpr group(1, 2);
+  ASSERT_EQ(group.Load(), 1);
+  EXPECT_NE(group.Assignment().staffList, 1);
+  KivScoreExprStaffList carried(group.Assignment().staffList);
+  ASSERT_EQ(carried.Load(), 1);
+  EXPECT_EQ(carried.ScoreList().Staves(), (std::vector<int16_t>{1, 2, 0, 0, 0, 0}));
+  const std::size_t lists = target.Records().Keys(tags::kStaffListScore).size();
+  Copy(1, 1);
+  EXPECT_EQ(target.Records().Keys(tags::kStaffListScore).size(), lists) << "the second copy finds it";
   EXPECT_EQ(PendingText(), "");
 }
 

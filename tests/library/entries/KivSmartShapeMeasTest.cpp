@@ -227,4 +227,18 @@ TEST_F(KivSmartShapeMeasTest, ALinkWithoutItsShape) {
   EXPECT_NE(PendingText().find("Attempted to Commit with wrong Shape ID."), std::string::npos);
 }
 
+TEST_F(KivSmartShapeMeasTest, ACreateOverTheShapesStoredLinkKeepsItsOtherBytes) {
+  standin::Document& doc = Document();
+  const standin::Bytes stored = {9, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8};  // shape 9, its centre shape 5
+  standin::PutMeasureItem(doc, tags::kSmartShapeLink, 3, stored);
+  KivSmartShapeMeas item(3);
+  item.Record().shape = 9;
+  ASSERT_EQ(item.Create(), 1);
+  EXPECT_EQ(item.Inci(), 0) << "the item is the stored link";
+  const auto links = doc.Records().Under(tags::kSmartShapeLink, 3);
+  ASSERT_EQ(links.size(), 1u) << "no second link";
+  EXPECT_EQ(standin::ToBytes(*ReadRecord<EDTSmartShapeMeas>(doc.Records(), tags::kSmartShapeLink, {3, -1, 0})),
+            stored);
+}
+
 }  // namespace

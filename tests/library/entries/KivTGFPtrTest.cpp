@@ -26,7 +26,7 @@ TEST_F(KivTGFPtrTest, LoadsAStaffsFrameWithBothDurations) {
   EXPECT_EQ(frame.GlobalMeasureDuration(), 4096);
   EXPECT_EQ(frame.StaffMeasureDuration(), 3072);
   EXPECT_EQ(frame.GlobalTime(1536), 2048);
-  EXPECT_EQ(KivTGFPtr(1, 1, 0).Frame(), nullptr) << "no music";
+  EXPECT_EQ(KivTGFPtr(1, 1, 0).EntryCount(), 0) << "no music";
   EXPECT_EQ(KivTGFPtr(7, 1, 0).Frame(), nullptr) << "no such staff";
   KivTGFPtr empty;
   EXPECT_EQ(empty.GlobalMeasureDuration(), 0);
@@ -61,7 +61,7 @@ TEST_F(KivTGFPtrTest, NeighbourMeasuresOfTheSameStaffAndLayer) {
   EXPECT_EQ(first.LayerIndex(), 1);
   EXPECT_EQ(first.Owns(), 1);
   EXPECT_EQ(first.PreviousMeasureFrame().Frame(), nullptr) << "nothing before measure 1";
-  EXPECT_EQ(second.NextMeasureFrame().Frame(), nullptr) << "measure 3 has no music in layer 2";
+  EXPECT_EQ(second.NextMeasureFrame().EntryCount(), 0) << "measure 3 has no music in layer 2";
   EXPECT_EQ(KivTGFPtr(1, 3, 0).NextMeasureFrame().Frame(), nullptr) << "past the last measure";
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/entries/KivEntryMetrics.h"
 #include "library/entries/KivNoteCodes.h"
 #include "library/layout/KivMetricsCache.h"
@@ -253,12 +254,15 @@ TEST_F(KivTieTest, PreferenceOffsetsAndTheCodesOfAbsoluteOffsets) {
     end.PrefsOffset(&sx, &sy, type, 0, 1);
     EXPECT_EQ(sx, -12) << "a tie-end record's start: the preferences' own x";
   }
-  int16_t x = 5, y = 5;
-  EXPECT_EQ(start.PrefsOffset(&x, &y, 6, 0, 1), 0);
-  EXPECT_EQ(std::make_pair(x, y), XY(0, 0));
-  EXPECT_NE(PendingText().find("KivTie::PrefsOffset->No Prefs Offset for Inderterminate Placement"),
-            std::string::npos);
-  KivException::DiscardPending();
+  for (const int32_t type : {6, -1}) {  // no placement on either side of the six
+    int16_t x = 5, y = 5;
+    EXPECT_EQ(start.PrefsOffset(&x, &y, type, 0, 1), 0) << type;
+    EXPECT_EQ(std::make_pair(x, y), XY(0, 0)) << type;
+    EXPECT_NE(PendingText().find("KivTie::PrefsOffset->No Prefs Offset for Inderterminate Placement"),
+              std::string::npos)
+        << type;
+    KivException::DiscardPending();
+  }
 
   // The outer types have codes of their own; the inner ones depend on the stem side and seconds.
   const uint16_t codes[][2] = {{2, 1}, {2, 1}, {6, 6}, {5, 5}, {14, 13}, {12, 11}};
@@ -339,6 +343,9 @@ TEST_F(KivTieTest, MovingAnEndKeepsItsOwnOffsetsUntilItIsBackOnTheDefault) {
   tie.StoreEndOffset(6, 2, 2, 1, 1);
   tie.StoreEndOffset(99, 2, 2, 1, 1);
   EXPECT_EQ(std::memcmp(&before, &record, sizeof record), 0) << "no delta, or no placement: nothing changes";
+  tie.StoreEndOffset(3, 30000, -30000, 1, 1);
+  tie.StoreEndOffset(3, 30000, -30000, 1, 1);
+  EXPECT_EQ(XY(record.endX, record.endY), XY(32767, -32768)) << "16 bits end the move; the end doesn't turn round";
   EXPECT_EQ(PendingText(), "");
 }
 
@@ -374,6 +381,19 @@ TEST_F(KivTieTest, TheEndsPositionFromTheMetrics) {
   KivTie::NoteVerticalRange(metrics, 0, rect, 1);
   EXPECT_EQ((std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom}),
             (std::vector<int32_t>{0, -24, 24, -48}));
+
+  // A part whose voicing shows only the chord's second note: the lower note has no position there.
+  standin::Document& chord = Build(standin::Score().Part(1, u"Part").Music(1, 1, "2:c5+e5~ 2:~e5"));
+  standin::WriteRecord(chord.ViewRecords(1), standin::tags::kVoicing, standin::RecordKey{1, -1, 0},
+                       XEDTVoicingDef{kVoicingOn, 2, {}});
+  FX_SetCurrentPartID(1);
+  KivMetricsCache::Clear();
+  KivTGFPtr chordFrame(1, 1, 0);
+  KivTie shown = TieAt(chordFrame, 0, 1), hidden = TieAt(chordFrame, 0, 0);
+  EXPECT_EQ(shown.EndpointPosition(&x, &y, 99, 1), 1);
+  EXPECT_EQ(hidden.EndpointPosition(&x, &y, 99, 1), 0) << "a note the part doesn't show";
+  FX_SetCurrentPartID(0);
+  KivMetricsCache::Clear();
 }
 
 TEST_F(KivTieTest, CommittedAlterationsFreezeTheOptionsAndKeepTheTieAndTheSharedBit) {

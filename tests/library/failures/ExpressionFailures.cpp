@@ -1,6 +1,8 @@
 // Marking categories made by name, text expression definitions made new, and expressions assigned to a
 // measure (on their own and with the definition of a text).
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "library/entries/KivFont.h"
 #include "library/entries/KivScoreExpr.h"
@@ -33,6 +35,17 @@ KIV_FAILING_OPERATIONS(Expressions) {
          return [] {
            KivMarkingCategory category;
            return category.CreateWithName(u"Vel Plug-In Data");
+         };
+       }},
+      {"KivMarkingCategory_Create",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         return [] {
+           KivMarkingCategory category(-1);
+           category.Record().type = 1;
+           const std::u16string name = u"Soft Dynamics";
+           std::copy(name.begin(), name.end(), category.Record().name);
+           return category.Commit();
          };
        }},
       {"KivTextExpression_CommitNew",

@@ -45,8 +45,12 @@ struct Operation {
   std::function<Run(standin::Host&)> arrange;
   // The exception to the rule, where the operation can't undo a host call (the host's insert or delete of
   // measures): a failure of a call after this function answered answers 0 with an error pending, and leaves
-  // what the operation's header says stays; it is not run a second time.
+  // what the operation's header says stays; it is not run a second time. "*": from its first call on.
   std::string pointOfNoReturn = {};
+  // The second exception: records of these tags that a run which answers 0 may leave made (the definitions a
+  // copy makes for its items: text blocks, expression definitions, categories, staff lists ...), as the
+  // operation's header says. The run after it must still give the whole result once.
+  std::vector<uint32_t> mayStay = {};
 };
 
 // The operations of every file, in the order the files registered them.

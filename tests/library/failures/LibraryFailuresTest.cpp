@@ -45,12 +45,14 @@ namespace {
 
 // Every function whose answer can say that the host couldn't, but the questions a host always answers (the
 // current document and part, the number of layers, the duration and key of a measure it has, the regions of
-// the current document) and the ends of what the library began.
+// the current document), the ends of what the library began, and the switch to an open document: the host
+// makes one current whenever the library asks (the library's switches are not checked; the commands' own
+// failure test holds a refused one, whose edit the command cancels).
 std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
-  for (const char* never :
-       {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetMeasureDuration",
-        "FX_GetKeySig", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
+  for (const char* never : {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers",
+                            "FX_GetMeasureDuration", "FX_GetKeySig", "FX_GetCurERegions", "FX_EndFinaleEdit",
+                            "FX_CancelFinaleEdit", "FX_EndMassEdit", "FX_SetCurrentEnigmaDocument"})
     functions.erase(never);
   return functions;
 }
@@ -111,6 +113,20 @@ bool SameDocuments(const World& a, const World& b) {
     if (other == b.documents.end() || !Same(snapshot, other->second)) return false;
   }
   return true;
+}
+
+// The world without the records of the given tags (those a failed run may leave made).
+World Without(World world, const std::vector<uint32_t>& tags) {
+  if (tags.empty()) return world;
+  const auto strip = [&](standin::RecordStore& store) {
+    for (const uint32_t tag : tags)
+      for (const standin::RecordKey& key : store.Keys(tag)) store.Drop(tag, key);
+  };
+  for (auto& [id, snapshot] : world.documents) {
+    strip(snapshot.records);
+    for (auto& [part, store] : snapshot.views) strip(store);
+  }
+  return world;
 }
 
 // What differs between two worlds, for a failure's message.
@@ -217,7 +233,9 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
   std::size_t noReturn = clean.calls.size();
   for (std::size_t i = 0; i < clean.calls.size(); ++i) {
     const std::string name = clean.calls[i].name;
-    if (name == operation.pointOfNoReturn && noReturn == clean.calls.size()) noReturn = i;
+    if ((name == operation.pointOfNoReturn || operation.pointOfNoReturn == "*") &&
+        noReturn == clean.calls.size())
+      noReturn = i;
     if (failable.count(name)) positions[{name, ++counts[name]}] = i;
   }
 
@@ -241,7 +259,8 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
     // nothing to do (no record of that key to delete) may answer it without an error.
     EXPECT_TRUE(outcome.pending != "" || kQuestions.count(function)) << what << ": answered failed without an error";
     if (!undoable) continue;  // past the point of no return: what stays is the operation's exception
-    EXPECT_TRUE(SameDocuments(outcome.before, outcome.after))
+    EXPECT_TRUE(
+        SameDocuments(Without(outcome.before, operation.mayStay), Without(outcome.after, operation.mayStay)))
         << what << ": answered failed and left the documents changed\n"
         << Diff(outcome.before, outcome.after);
     EXPECT_NE(outcome.retryAnswer, 0) << what << ", then run again: it fails again: " << outcome.retryPending;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "library/entries/KivRegion.h"
+#include "library/layout/KivPage.h"
+#include "library/layout/KivPartView.h"
 #include "standin/host/Bookmarks.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureSpacing.h"
@@ -81,6 +83,21 @@ KIV_FAILING_OPERATIONS(MeasureEdits) {
          return [] { return Measures(6, 6).InsertSystems(2, 3, 0); };
        },
        "FX_InsertMeasures"},
+      // The page-layout copy lays the target out between its writes: a refusal stops it with what it did so
+      // far (KivPage.h).
+      {"KivPage_CopyPageRangeLayout",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = PartsDocument(host);
+         standin::PutMultimeasureRest(doc, 14, 16);
+         const uint16_t id = doc.Id();
+         return [id] {
+           return KivPage::CopyPageRangeLayout(KivPartView(id, 0), 1, 1, KivPartView(id, 0), 2,
+                                               KivPage::kCopyMeasureLayout | KivPage::kCopyBaselines |
+                                                   KivPage::kCopyMultimeasureRests,
+                                               kInstMatchByName);
+         };
+       },
+       "*"},
       {"KivRegion_DeleteSystems",
        [](standin::Host& host) -> Run {
          PartsDocument(host);

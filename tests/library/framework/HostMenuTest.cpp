@@ -4,8 +4,10 @@
 #include <string>
 
 #include "library/base/KivModule.h"
+#include "library/base/KivHostBinding.h"
 #include "library/framework/KivHostMenu.h"
 #include "standin/host/Host.h"
+#include "standin/host/ScoreBuilder.h"
 #include "tests/support/TestModules.h"
 
 namespace {
@@ -111,6 +113,24 @@ TEST_F(HostMenu, ToolCommands) {
     uint32_t tool, command;
   } cases[] = {{0, 10601}, {15, 35622}, {16, 0}, {20, 9470}, {28, 33017}, {29, 0}, {1000, 0}};
   for (const auto& c : cases) EXPECT_EQ(ToolMenuCommand(c.tool), c.command) << c.tool;
+}
+
+TEST_F(HostMenu, CommandsByCodeAndOffsetRunInTheHost) {
+  standin::Score().Measures(1).Build(host);
+  EXPECT_EQ(MenuCommandForCode(27, 2), 10635) << "layer 3";
+  EXPECT_EQ(MenuCommandForCode(8, 3), 10615) << "staff set 4";
+  EXPECT_EQ(MenuCommandForCode(16, 5), 0);
+  EXPECT_EQ(MenuCommandForCode(29, 0), 0);
+  EXPECT_EQ(ExecuteHostCommand(27, 2), 1) << "the host's answer";
+  EXPECT_EQ(host.ActiveLayer(), 2);
+  EXPECT_EQ(ExecuteHostCommand(16, 0), 0);
+  EXPECT_EQ(ExecuteHostCommand(29, 0), 0);
+  EXPECT_EQ(ExecuteHostCommand(21, 0), 0) << "a command the host doesn't answer";
+  EXPECT_EQ(host.MenuCommands(), (std::vector<uint32_t>{10635, 10602})) << "codes without a command run nothing";
+  host.Hide("FX_ExecuteMenuItem");
+  KivHostBinding::Forget();
+  EXPECT_EQ(ExecuteHostCommand(1, 0), 0);
+  EXPECT_EQ(host.MenuCommands().size(), 2u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "library/base/KivHostBinding.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivDialog.h"
+#include "library/framework/KivDialogItems.h"
 #include "library/framework/KivEditNumber.h"
 #include "library/framework/KivListBox.h"
 #include "library/framework/KivModeless.h"
@@ -70,6 +71,34 @@ TEST_F(Controls, ItemTextsAreCutToTheBuffer) {
   }
   char16_t text[16];
   EXPECT_EQ(std::u16string(list.GetTextOfValue(12, text, 16)), u"Item 12");
+  EXPECT_EQ(list.Value(), 0) << "a single-selection list without a selection";
+  list.SetValue(1);
+  EXPECT_EQ(list.Value(), 1);
+}
+
+TEST_F(Controls, APopUpFilledFromTheStringTableAndAnItemPlacedRightOfAnother) {
+  const int32_t values[] = {4, 9};
+  KivPopupListInt<int32_t> combo(IDC_TEST_COMBO, 2, IDS_TEST_PLUGIN_NAME, values, 2, 0);
+  combo.Initialize(window, 0, 1);
+  EXPECT_EQ(ItemText(combo, 1, 64), u"Kiv Menu");
+  EXPECT_EQ(ItemText(combo, 2, 64), u"Does one thing (100%).");
+  EXPECT_EQ(ItemText(combo, 3, 64), u"") << "two entries";
+
+  const auto rect = [this](uint16_t item) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, item), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<LPPOINT>(&r), 2);
+    return r;
+  };
+  const RECT before = rect(IDC_TEST_LINKED);
+  PlaceDlgItemRightOf(window, IDC_TEST_LINKED, IDC_TEST_NUMBER);
+  const RECT after = rect(IDC_TEST_LINKED);
+  EXPECT_EQ(after.left, rect(IDC_TEST_NUMBER).right + 5);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  PlaceDlgItemRightOf(window, IDC_TEST_LINKED, 999);
+  EXPECT_EQ(rect(IDC_TEST_LINKED).left, 5) << "no reference item: 5 from the left";
 }
 
 TEST_F(Controls, RemovingTheLastOfThreeEntriesChoosesTheNewLast) {

@@ -16,6 +16,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivModule.h"
 #include "library/framework/Kiv.h"
+#include "library/framework/KivSettingsStore.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
@@ -42,7 +43,7 @@ class Owner : public Kiv {
     copied.push_back(serial);
     if (onCopy) onCopy();
   }
-  void DeleteWindowPosition(uint16_t serial) override { deleted.push_back(serial); }
+  void OnDeleteSavedSetting(uint16_t serial) override { deleted.push_back(serial); }
 
   uint8_t block[4] = {7, 7, 7, 7};
   std::vector<uint16_t> copied, deleted;
@@ -229,6 +230,81 @@ TEST_F(KivSaveSettingsDlgTest, ARefusedWriteKeepsEverySettingStored) {
   EXPECT_EQ(Records(), (std::vector<std::string>{"Alpha 2 2", "Warble/Saved Setting 1 3 7", "Zed 1 1"}));
   EXPECT_EQ(owner.copied, (std::vector<uint16_t>{3, 3})) << "the new entry's serial is given again";
   EXPECT_FALSE(Stored(4));
+}
+
+TEST_F(KivSaveSettingsDlgTest, ARecordWhoseTotalIsNotItsSizeIsListedAndKeptInItsPlace) {
+  Put(1, Record("Apple", 5, 1));
+  Bytes odd = Record("Cherry", 7, 2);
+  odd[0] = 166;  // says two bytes more than it holds
+  Put(2, odd);
+  Put(3, Record("Melon", 9, 3));
+  Run([](DialogUser& d) {
+    EXPECT_EQ(d.Items(kList),
+              (std::vector<std::u16string>{u"Apple", u"Cherry", u"Melon", u"Warble/Saved Setting 1"}));
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Cherry 7 2", "Melon 9 3", "Warble/Saved Setting 1 10 7"}))
+      << "the new entry takes no other's place";
+  Bytes filled = odd;
+  filled.resize(166, 0);
+  EXPECT_EQ(Stored(2), filled) << "as long as its header says, zero-filled";
+}
+
+// Two windows of one plug-in: one runs from "Melon" while the other's Save Settings dialog files a new
+// setting before it; the first window's settings still go to "Melon".
+TEST_F(KivSaveSettingsDlgTest, AWindowKeepsWritingToItsSettingWhenAnotherRenumberedTheList) {
+  Put(1, Record("Apple", 5, 1));
+  Put(2, Record("Melon", 9, 3));
+  Owner running(host.Window());
+  running.SetActiveSavedSetting(2, 9, u"Melon");
+  Run([](DialogUser& d) {
+    d.Type(kName, "Kiwi");
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7", "Melon 9 3"}));
+  running.block[0] = 4;
+  EXPECT_EQ(running.WriteStoredSettings(), 1);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7", "Melon 9 4"}));
+  EXPECT_EQ(running.SavedSettingNumber(), 3);
+  uint8_t read[4] = {};
+  EXPECT_EQ(running.ReadStoredSettings(u"Warble", read, sizeof read), 4u);
+  EXPECT_EQ(read[0], 4);
+
+  // Its setting deleted meanwhile: nothing is written, and the user hears of it.
+  VLFX_DeleteSettings("VLSC", kId + 3, "Save Settings");
+  EXPECT_EQ(running.WriteStoredSettings(), 0);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Apple 5 1", "Kiwi 10 7"}));
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_NE(host.Alerts().back().text.find(u"Can't find specified saved setting."), std::u16string::npos);
+}
+
+TEST_F(KivSaveSettingsDlgTest, AddNamesOnDeleteAllRemovesThisPlugInsSettingsAndNoOtherPlugIns) {
+  Put(1, Record("Apple", 4, 1));
+  Put(2, Record("Warble/Saved Setting 3", 6, 2));
+  // Another plug-in's saved settings in the same section.
+  const std::string ferry1 = "VLSC20501", ferry2 = "VLSC20502";
+  standin::win::RegistrySetValue(kSection, ferry1, Record("Apple", 1, 9));
+  standin::win::RegistrySetValue(kSection, ferry2, Record("Pear", 2, 9));
+  Run([](DialogUser& d) {
+    EXPECT_EQ(d.Items(kList), (std::vector<std::u16string>{u"Apple", u"Warble/Saved Setting 1",
+                                                           u"Warble/Saved Setting 3"}));
+    d.Press(kAdd);
+    d.Press(kAdd);
+    EXPECT_EQ(d.Items(kList),
+              (std::vector<std::u16string>{u"Apple", u"Warble/Saved Setting 1", u"Warble/Saved Setting 2",
+                                           u"Warble/Saved Setting 3", u"Warble/Saved Setting 4"}))
+        << "the numbers go on, and one whose name is taken is passed over";
+    EXPECT_EQ(d.Text(kName), u"Warble/Saved Setting 4");
+    d.Press(kDeleteAll);
+  });
+  EXPECT_TRUE(dialog->Accepted());
+  EXPECT_TRUE(Records().empty());
+  std::vector<uint16_t> deleted = owner.deleted;
+  std::sort(deleted.begin(), deleted.end());
+  EXPECT_EQ(deleted, (std::vector<uint16_t>{4, 6}));
+  EXPECT_TRUE(owner.copied.empty());
+  EXPECT_EQ(standin::win::RegistryValue(kSection, ferry1), Record("Apple", 1, 9));
+  EXPECT_EQ(standin::win::RegistryValue(kSection, ferry2), Record("Pear", 2, 9));
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ TEST_F(OptionsDialog, ASavedSettingRunsItsOwnOptions) {
   EXPECT_EQ(Stored(kSavedSettings, record), SavedSetting("Quick", kOptions, 1, {1, 2, 576, 2}))
       << "the payload is rewritten, the header stays";
   EXPECT_FALSE(Stored(kOptionsSection, kOptionsValue)) << "the plug-in's own record is left alone";
+
+  Bytes wrongTotal = SavedSetting("Total", kOptions, 1, {1, 2, 288, 2});
+  wrongTotal[0] = 200;
+  standin::win::RegistrySetValue(Section(kSavedSettings), record, wrongTotal);
+  EXPECT_EQ(Report(kFirstSavedSetting), u"command 4 box 1 radio 2 distance 288 choice 2")
+      << "a total length that is not the record's: the record is read as far as it goes";
 }
 
 TEST_F(OptionsDialog, SavedSettingsThatCannotBeUsed) {
@@ -136,8 +142,6 @@ TEST_F(OptionsDialog, SavedSettingsThatCannotBeUsed) {
       u"Internal Application Error at long __cdecl SavedSettingPtr::GetFromFile(const short)->The stored "
       u"settings "
       u"are not compatible with the current version of the plugin.";
-  Bytes wrongTotal = SavedSetting("Total", kOptions, 1, {1, 2, 288, 2});
-  wrongTotal[0] = 200;
   struct Case {
     const char* what;
     std::optional<Bytes> record;
@@ -146,7 +150,6 @@ TEST_F(OptionsDialog, SavedSettingsThatCannotBeUsed) {
   const Case cases[] = {
       {"none stored", std::nullopt, {notFound}},
       {"shorter than its header", Bytes(100, 1), {notFound}},
-      {"a total length that is not the record's", wrongTotal, {notFound}},
       {"another header length",
        SavedSetting("Old", kOptions, 1, {1, 2, 288, 2}, 150),
        {incompatible, notFound}},

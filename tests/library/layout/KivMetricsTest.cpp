@@ -188,3 +188,26 @@ TEST_F(KivMetricsTest, MetricsThatCameWithoutAScaleAreNotScaled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The offset that centres a number between two staves, from their metrics; metrics without a scale give 0
+// (they would divide by zero).
+TEST(StaffGapOffsetTest, CentresBetweenTheStavesAtTheUpperStaffsScale) {
+  const auto metrics = [](int32_t systemScale, int32_t staffScale, int32_t top, int32_t bottom) {
+    EMeasureMetrics2014 m{};
+    m.systemScale = systemScale;
+    m.staffScale = staffScale;
+    m.staffTop = top;
+    m.staffBottom = bottom;
+    return m;
+  };
+  const EMeasureMetrics2014 upper = metrics(10000, 10000, 0, -96);
+  EXPECT_EQ(StaffGapOffset(upper, metrics(10000, 10000, -300, -396)), -96 - (-96 + 300) / 2);
+  EXPECT_EQ(StaffGapOffset(upper, metrics(10000, 20000, -300, -396)), -96 - (-96 + 600) / 2)
+      << "the lower staff's top line at the upper staff's scale";
+  EXPECT_EQ(StaffGapOffset(metrics(10000, 0, 0, -96), metrics(10000, 10000, -300, -396)), 0);
+  EXPECT_EQ(StaffGapOffset(upper, metrics(0, 10000, -300, -396)), 0);
+}
+
+}  // namespace

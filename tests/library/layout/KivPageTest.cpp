@@ -1,5 +1,7 @@
 // Page arithmetic on the parts fixture: which systems and measures a page holds, where a system's music lies
 // across the page, and the page of a system.
+#include <vector>
+
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
@@ -79,6 +81,9 @@ TEST_F(PartsTest, TheMusicOfASystemAcrossThePage) {
     EXPECT_EQ(page.MusicLeftX(c.system), c.left) << c.percent << "% flags " << c.flags;
     EXPECT_EQ(page.MusicRightX(c.system), c.right) << c.percent << "% flags " << c.flags;
     EXPECT_EQ(page.MusicCenterX(c.system), c.center) << c.percent << "% flags " << c.flags;
+    EXPECT_EQ((std::vector<int32_t>{page.MusicTopY(c.system), page.MusicBottomY(c.system), page.MusicMiddleY(c.system)}),
+              (std::vector<int32_t>{c.left, c.right, c.center}))
+        << "the other names";
   }
   KivPage copy(2);
   EXPECT_EQ(copy.CopyAttributes(KivPage(1)), 1);

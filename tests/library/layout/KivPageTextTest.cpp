@@ -51,8 +51,8 @@ TEST_F(PageText, PageNumbersOddAndEvenPagesAndScaling) {
   };
   text.Record().firstPage = 1;
   text.Record().lastPage = 0;  // to the last page
-  for (const Case c : {Case{kPageTextOddPages, 2, 0}, Case{kPageTextOddPages, 3, 1}, Case{kPageTextEvenPages, 3, 0},
-                       Case{kPageTextEvenPages, 2, 1}, Case{0, 7, 1}}) {
+  for (const Case c : {Case{kPageTextOddPages, 2, 0}, Case{kPageTextOddPages, 3, 1},
+                       Case{kPageTextEvenPages, 3, 0}, Case{kPageTextEvenPages, 2, 1}, Case{0, 7, 1}}) {
     text.Record().flags = c.flags;
     EXPECT_EQ(text.IsOnPages(c.page, c.page), c.on) << c.flags << " on page " << c.page;
   }
@@ -138,7 +138,8 @@ TEST_F(PageText, TransferredIntoAPartHiddenTextsOnlyThere) {
   EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 1, 2, 0), 1);
   EXPECT_EQ(CurrentView(), before);
   EXPECT_EQ(Texts(*doc, 1, 2), (std::vector<std::string>{"Page two@40", "Title@10", "Draft@20(hidden)"}));
-  EXPECT_EQ(Texts(*doc, 0, 2), (std::vector<std::string>{"Page two@40", "Title@10(hidden)", "Draft@20(hidden)"}))
+  EXPECT_EQ(Texts(*doc, 0, 2),
+            (std::vector<std::string>{"Page two@40", "Title@10(hidden)", "Draft@20(hidden)"}))
       << "the visible text was made hidden in the score; the hidden one is the part's alone";
 
   // Again: the texts on the page are equal ones, and nothing is added.
@@ -158,7 +159,8 @@ TEST_F(PageText, TransferredIntoAnotherDocumentOntoItsLastPage) {
   Put(*doc, 1, 0, u"Title", 10);
   Put(*doc, 2, 0, u"Page two", 40);
   std::string error;
-  standin::Document* other = standin::OpenDocumentFile(host, kivtest::Fixture("documents/parts.json"), &error);
+  standin::Document* other =
+      standin::OpenDocumentFile(host, kivtest::Fixture("documents/parts.json"), &error);
   ASSERT_NE(other, nullptr) << error;
   FX_SetCurrentEnigmaDocument(other->Id());
   // Pages 1 to 2 onto page 9 of a score of two pages: all onto page 2.
@@ -170,6 +172,26 @@ TEST_F(PageText, TransferredIntoAnotherDocumentOntoItsLastPage) {
   host.RefuseNext("FX_CreateEData", 10);
   EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 1, 1, 0), 0);
   EXPECT_TRUE(KivException::IsPending());
+}
+
+TEST_F(PageText, TextsOfLeadingPagesTheSourceHasNotAreLeftWhereTheyAre) {
+  // Part 1 starts with one page without music (its systems from page 2 on), part 2 with two: stored pages 1
+  // and 2 are leading pages, and part 1 has only the first of them.
+  const auto blank = [&](int16_t part, int16_t page, uint16_t firstSystem) {
+    EDTPageSpec record = ViewRecord<EDTPageSpec>(1, standin::Tag("SPOS"), {1, -1, 0});
+    record.firstSystem = firstSystem;
+    standin::WriteRecord(doc->ViewRecords(part), standin::Tag("SPOS"), {page, -1, 0}, record);
+  };
+  blank(1, 1, kPageNoSystem);
+  blank(2, 1, kPageNoSystem);
+  blank(2, 2, kPageNoSystem);
+  blank(2, 3, 1);
+  Put(*doc, 1, 0, u"Own", 10);
+  Put(*doc, 2, 1, u"Other part's", 20);  // shows as page 1 in part 1, where it isn't
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 1), 1, 1, 1, 0), 1) << PendingText();
+  EXPECT_EQ(Texts(*doc, 0, 3), (std::vector<std::string>{"Own@10"}))
+      << "page 1 of the score is stored page 3";
+  EXPECT_FALSE(KivException::IsPending());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // from the holder of an earlier measure or the staff's first clef, a single clef becoming a list and back,
 // items inserted in order, the clef at the start of a measure deleted (the previous measure's last clef goes
 // on), the item in force at a position (on a staff with a time of its own too), and a staff's current clef.
+#include "library/enigma/KivDoc.h"
 #include "library/measures/KivClefChange.h"
 
 #include "library/entries/KivRegion.h"
@@ -201,6 +202,15 @@ TEST_F(KivClefChangeTest, AStaffWithItsOwnTimeFindsItsClefsInTheScoresTime) {
   own.beats = 0;
   WriteRecord(doc.Records(), tags::kMeasureFloat, RecordKey{2, 3, 0}, own);
   EXPECT_EQ(ClefAt(2, 3, 1536), kAlto);
+
+  // A measure longer than 32,767 EDU: the score's 64 quarters over the staff's 48. The staff's 40000 is
+  // the score's 53333, past the bass clef at 20000 (rescaled in 32 bits it would be lost).
+  standin::Document& longer =
+      standin::Score().Staves(2).Measures(1).Time(1, 64, 4).StaffTime(2, 1, 48, 4).Build(host);
+  standin::PutClefChanges(longer, 2, 1, {{0, kTreble}, {20000, kBass}});
+  EXPECT_EQ(ClefAt(2, 1, 40000), kBass);
+  EXPECT_EQ(ClefAt(2, 1, 14999), kTreble) << "the score's 19999";
+  EXPECT_EQ(PendingText(), "");
 }
 
 TEST_F(KivClefChangeTest, AStaffsCurrentClef) {

@@ -168,10 +168,10 @@ TEST_F(KivKeyNonStandardTest, TheCompositeListsOfATimeSignatureRecord) {
   standin::Document& doc = host.NewDocument();
   standin::PutChain(doc, standin::tags::kCompositeBeats, 4, {3, 0, 0, 2, 0, 0});
   standin::PutChain(doc, standin::tags::kCompositeDurations, 5, {512, 0});
-  EDTTimeSpec timeSig{4, 5, kMeasureCompositeBeats | kMeasureCompositeDuration};
+  EDTTimeSignature timeSig{4, 5, kMeasureCompositeBeats | kMeasureCompositeDuration};
   EXPECT_EQ(TimeSpecListsLoad(timeSig), 1);
-  EXPECT_EQ(TimeSpecListsLoad(EDTTimeSpec{4, 9, kMeasureCompositeDuration}), 0) << "a list that isn't there";
-  EXPECT_EQ(TimeSpecListsLoad(EDTTimeSpec{4, 9, 0}), 1) << "no list named";
+  EXPECT_EQ(TimeSpecListsLoad(EDTTimeSignature{4, 9, kMeasureCompositeDuration}), 0) << "a list that isn't there";
+  EXPECT_EQ(TimeSpecListsLoad(EDTTimeSignature{4, 9, 0}), 1) << "no list named";
   EXPECT_EQ(TimeSpecDeleteLists(timeSig), 1);
   EXPECT_EQ(timeSig.beats, 0);
   EXPECT_EQ(timeSig.beatDuration, 0);

@@ -61,14 +61,16 @@ TEST_F(KivMarkingCategoryTest, CreatedAndSavedAsARawRecordAndAName) {
   EXPECT_EQ(again.Name(), u"Tempo");
 }
 
-TEST_F(KivMarkingCategoryTest, ANameThatCannotBeMadeLeavesTheRawRecord) {
+// A category made in part, its raw record without its name, is taken back: no nameless category stays.
+TEST_F(KivMarkingCategoryTest, ANameThatCannotBeMadeTakesTheRawRecordBack) {
   KivMarkingCategory category;
   category.Record().type = 3;
   category.Record().name[0] = u'X';
   host.ArmFailure("FX_CreateEData", 2);  // the first record of the name
   EXPECT_EQ(category.Commit(), 0);
   EXPECT_EQ(category.Cmper1(), 0xFFFF) << "the wrapper keeps its number";
-  EXPECT_EQ(Raw(1).type, 3) << "the raw record stays";
+  EXPECT_TRUE(doc.Records().Keys(standin::Tag("CM\3O")).empty()) << "the raw record went again";
+  EXPECT_TRUE(KivException::IsPending());
   KivException::DiscardPending();
 }
 

@@ -56,6 +56,13 @@ TEST_F(KivMeasAttributeTest, WidthAndExtraSpaceCopiedBetweenMeasures) {
   KivMeasWidth width(3);
   ASSERT_EQ(width.Delete(), 1) << "a width has nothing to clear";
   EXPECT_EQ(Measure(doc, 3).width, 640);
+
+  // Deleted without being loaded: the measure's own record is read first, and only the attribute goes.
+  EDTMeasureSpec2014 expected = Measure(doc, 1);
+  expected.frontSpace = 0;
+  KivMeasExtraSpaceFront front(1);
+  ASSERT_EQ(front.Delete(), 1);
+  EXPECT_EQ(standin::ToBytes(Measure(doc, 1)), standin::ToBytes(expected));
 }
 
 TEST_F(KivMeasAttributeTest, ACopyLandingInsideAMeasureIsNotCommitted) {

@@ -1,6 +1,8 @@
 // What a measure says about positions, time signatures (the measure's, a staff's own, the displayed one),
 // keyless staves and music on a staff.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/measures/KivMeas.h"
@@ -82,6 +84,54 @@ TEST_F(KivMeasSignatures, BeatsOfCompositeSignaturesInBothLanguages) {
   EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(1024, 2), 2.0) << "staff 2 has its own 3/4 there";
   EXPECT_DOUBLE_EQ(KivMeas(1).BeatFromPosition(1024, 1), 1.0 + 1024.0 / 1536);
   EXPECT_EQ(PendingText(), "");
+}
+
+TEST_F(KivMeasSignatures, ACompositeSignatureIsReadOnceForAllItsBeats) {
+  // Forty beats of an eighth: the last beat costs the host no more than the first.
+  std::string forty = "1";
+  for (int i = 1; i < 40; ++i) forty += "+1";
+  standin::Document& doc = standin::Score().Measures(2).CompositeTime(1, forty + "/8").CompositeTime(2, "3+2/8").Build(host);
+  const auto calls = [this](int32_t position) {
+    host.ClearCalls();
+    const double beat = KivMeas(1).BeatFromPosition(position, 0);
+    return std::make_pair(beat, host.CallCount());
+  };
+  const auto first = calls(256), last = calls(39 * 512 + 256);
+  EXPECT_DOUBLE_EQ(first.first, 1.5);
+  EXPECT_DOUBLE_EQ(last.first, 40.5);
+  EXPECT_EQ(last.second, first.second);
+
+  // As many beats as 16 bits count: the walk over them ends, beyond the last too.
+  KivTimeSig sig;
+  KivMeas(2).TimeSig(0, sig);
+  std::vector<uint16_t> words;
+  for (int i = 0; i < 65535; ++i) words.insert(words.end(), {1, 0, static_cast<uint16_t>(i == 0)});
+  standin::PutChain(doc, standin::tags::kCompositeBeats, static_cast<int16_t>(sig.beats), words);
+  EXPECT_DOUBLE_EQ(KivMeas(2).BeatFromPosition(65534 * 512 + 256, 0), 65535.5);
+  EXPECT_DOUBLE_EQ(KivMeas(2).BeatFromPosition(65535 * 512, 0), 65536.0);
+  EXPECT_EQ(PendingText(), "");
+}
+
+TEST_F(KivMeasSignatures, APositionInAStaffsOwnTime) {
+  // Measure 1 in 4/4 (4096), staff 2 in 3/4 of its own (3072); measure 2 alike on both.
+  const standin::Document& doc = standin::Score().Staves(2).Measures(2).Time(4, 4).StaffTime(2, 1, 3, 4).Build(host);
+  const KivMeas first(1), second(2);
+  const struct {
+    const KivMeas& measure;
+    uint16_t staff;
+    int32_t position, scaled;
+  } cases[] = {
+      {first, 2, 2048, 1536}, {first, 2, 1, 1},           {first, 2, 2, 2},
+      {first, 2, 0x7FFFFFFF, 0x7FFFFFFF},                  // the end of the measure stays the end
+      {first, 2, 0x7FFF0000, 0x5FFF4000},                  // no overflow on the way
+      {first, 1, 2048, 2048}, {second, 2, 2048, 2048},     // equal durations
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.measure.ScaleToStaffTime(c.position, c.staff), c.scaled) << c.staff << "/" << c.position;
+  // A measure the document doesn't have: the position as it is.
+  KivMeas missing(9, false);
+  missing.SetDocumentId(doc.Id());
+  EXPECT_EQ(missing.ScaleToStaffTime(2048, 2), 2048);
 }
 
 TEST_F(KivMeasSignatures, TheTimeSignatureInForceOnAStaff) {

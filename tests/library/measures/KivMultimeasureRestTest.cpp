@@ -46,7 +46,9 @@ TEST_F(KivMultimeasureRestTest, ACommittedRestMakesRoomAmongItsNeighbours) {
       {"an older rest around it is split", {{3, 11, 2}}, "3-4 5-8 9-10"},
       {"its parts go when their count is below the threshold", {{3, 11, 3}}, "5-8"},
       {"a rest reaching in from before ends before it", {{2, 7, 0}}, "2-4 5-8"},
-      {"rests starting within it go, one reaching beyond starts after it", {{6, 8, 0}, {8, 13, 0}}, "5-8 9-12"},
+      {"rests starting within it go, one reaching beyond starts after it",
+       {{6, 8, 0}, {8, 13, 0}},
+       "5-8 9-12"},
       {"after a split, every rest starting within it goes", {{1, 12, 0}, {7, 14, 0}}, "1-4 5-8 9-11"},
       {"rests before and after are left alone", {{1, 5, 0}, {9, 12, 0}}, "1-4 5-8 9-11"},
   };
@@ -99,7 +101,32 @@ TEST_F(KivMultimeasureRestTest, TheThresholdRule) {
   KivMultimeasureRest none(6);
   none.SetEndMeasure(6);
   EXPECT_EQ(none.Commit(), 0) << "a rest of no measures";
+  EXPECT_NE(PendingText(), "");
+  KivException::DiscardPending();
   EXPECT_EQ(MultimeasureRests(doc), "3-4 9-11");
+
+  // A rest read by a walk, forward or back, keeps a threshold that was above its count too.
+  KivMultimeasureRest walked(3);
+  ASSERT_EQ(walked.LoadNext(), 1);
+  ASSERT_EQ(walked.FirstMeasure(), 9);
+  ASSERT_EQ(walked.Commit(), 1);
+  EXPECT_EQ(StoredThreshold(doc, 9), 9);
+  KivMultimeasureRest last;
+  ASSERT_EQ(last.LoadLast(), 1);
+  EXPECT_EQ(last.ThresholdExceeded(), 1);
+  ASSERT_EQ(last.Commit(), 1);
+  EXPECT_EQ(StoredThreshold(doc, 9), 9);
+}
+
+TEST_F(KivMultimeasureRestTest, ANewRestWhereOneStartsTakesItsPlace) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  PutMultimeasureRest(doc, 5, 7);
+  KivRegion region = Measures(5, 8);
+  KivMultimeasureRest rest(5, &region);
+  rest.SetEndMeasure(9);
+  ASSERT_EQ(rest.Commit(), 1) << PendingText();
+  EXPECT_EQ(MultimeasureRests(doc), "5-8");
+  EXPECT_EQ(PendingText(), "");
 }
 
 TEST_F(KivMultimeasureRestTest, TheMeasuresARestCovers) {
@@ -129,16 +156,20 @@ TEST_F(KivMultimeasureRestTest, TheMeasuresARestCovers) {
     uint16_t last;
     int32_t to;
     bool outside;
-  } cases[] = {{4, 0, 7, KivRegion::kToMeasureEnd, false}, {1, 0, 12, 0, false},
-               {4, 1, 7, KivRegion::kToMeasureEnd, true},  {4, 0, 7, 3000, true},
-               {5, 0, 12, 0, true},                        {1, 0, 6, KivRegion::kToMeasureEnd, true}};
+  } cases[] = {{4, 0, 7, KivRegion::kToMeasureEnd, false},
+               {1, 0, 12, 0, false},
+               {4, 1, 7, KivRegion::kToMeasureEnd, true},
+               {4, 0, 7, 3000, true},
+               {5, 0, 12, 0, true},
+               {1, 0, 6, KivRegion::kToMeasureEnd, true}};
   for (const auto& c : cases) {
     KivRegion region;
     const EREGION record{0, 1, c.first, c.from, 0, 3, c.last, c.to};
     region.Assign(&record);
     KivMultimeasureRest within(4, &region);
     ASSERT_EQ(within.Load(), 1);
-    EXPECT_EQ(within.IsOutsideRegion(), c.outside) << c.first << "@" << c.from << " - " << c.last << "@" << c.to;
+    EXPECT_EQ(within.IsOutsideRegion(), c.outside)
+        << c.first << "@" << c.from << " - " << c.last << "@" << c.to;
   }
 }
 

@@ -13,6 +13,8 @@
 #include "standin/host/Expressions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/Shapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
@@ -222,6 +224,22 @@ TEST_F(KivTextExpressionTest, ACopyBringsItsCategoryAndTextAndReusesWhatTheTarge
     EXPECT_EQ(copy.Cmper1(), number);
   }
   EXPECT_EQ(standin::DiffStores(before, target.Records()), "");
+}
+
+TEST_F(KivTextExpressionTest, ACopyBringsTheFrameShapeOfItsTextBlock) {
+  standin::PutShape(source, 3, standin::ShapeData({{1, 0, 2, 3}}, {{0.5, 1, 0}}, 0x10));
+  standin::PutText(source, 6, 10, u"Presto", 3);
+  standin::PutTextExpression(source, 3, standin::TextExpression(6, 0), u"");
+  standin::PutShape(target, 1, standin::ShapeData({{7, 0, 7, 7}}, {}));
+  KivEnigmaCache cache = Cached({3});
+  host.SetCurrentDocument(target.Id());
+  KivTextExpression copy, from(3);
+  ASSERT_EQ(copy.CopyWithDependents(from, cache, 0, 1, 1), 1);
+  KivTextExpression stored(copy.Cmper1());
+  ASSERT_EQ(stored.Load(), 1);
+  EXPECT_EQ(stored.Text().Text(), u"Presto");
+  ASSERT_EQ(stored.Text().FrameShape(), 2) << "a new shape of the target";
+  EXPECT_EQ(*standin::RecordOf(target, tags::kShape, {2, 0}), *standin::RecordOf(source, tags::kShape, {3, 0}));
 }
 
 TEST_F(KivTextExpressionTest, ACopiedDefinitionIsCheckedAgainstItsCategory) {

@@ -18,6 +18,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -94,39 +95,18 @@ standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16
   return standin::WithWord(record, 142, submenu);
 }
 
-class CapoTest : public testing::Test {
+class CapoTest : public PluginTest {
  protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("capo"));
-    if (!module_) Abandon("capo did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Transpose..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Transpose window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
-  }
+  CapoTest() : PluginTest("capo") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Transpose...", kWindow); }
   static standin::Bytes Stored() {
     return standin::win::RegistryValue(kSection, "VLCF22200").value_or(standin::Bytes());
   }
-  std::vector<std::string> KeptEdits() const { return kivtest::Utf8(host.KeptEdits()); }
   std::vector<std::string> Alerts() const {
     std::vector<std::string> texts;
     for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
     return texts;
   }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(CapoTest, AFreshInstallationStartsWithAUnisonOfNotesAndTheControlsFollowTheirBoxes) {
@@ -384,6 +364,13 @@ TEST_F(CapoTest, GoTransposesTheNotesAsTheWindowSays) {
          w.Tick(kPreserve);
        },
        "4:c4=2+e4=1 4:g4=2+b4=1"},
+      {"a chord of seven keeps the originals the entry has room for", [](standin::Score&) {},
+       "4:c4+d4+e4+f4+g4+a4+b4",
+       [](DialogUser& w) {
+         w.Choose(kInterval, u"Octave");
+         w.Tick(kPreserve);
+       },
+       "4:c4=8+d4=9+e4=10+f4=11+g4=12+c5=1+d5=2+e5=3+f5=4+g5=5+a5=6+b5=7"},
       {"simplified: E sharp becomes F", [](standin::Score&) {}, "4:e#4 4:cbb4",
        [](DialogUser& w) { w.Tick(kSimplify); }, "4:f4 4:bb3"},
       {"31 divisions: up a minor third",
@@ -725,6 +712,25 @@ TEST_F(CapoTest, TheSaveSettingsButtonStoresTheWindowsSettings) {
   window.Press(kSaveSettingsButton);
   window.Press(IDCANCEL);
   EXPECT_EQ(Field(standin::win::RegistryValue(kSavedSettings, "VLSC22201").value(), 160 + 2), 3);
+}
+
+TEST_F(CapoTest, NoToTheRestartQuestionKeepsTheSaveSettingsDialogOpenAndItAsksAgain) {
+  standin::Score().Music(1, 1, "4:c4").Build(host);
+  DialogUser window = OpenWindow();
+  host.TheUser().OnDialog(kSaveSettings, [](DialogUser& d) {
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "the Save Settings dialog stays open";
+    d.Press(IDCANCEL);
+  });
+  host.TheUser().OnDialog(20001, [](DialogUser& d) {
+    d.Tick(4);          // "Do not show again."
+    d.Press(IDCANCEL);  // No
+  });
+  window.Press(kSaveSettingsButton);
+  EXPECT_FALSE(standin::win::RegistryValue(kSavedSettings, "VLSC22201")) << "nothing written";
+  EXPECT_FALSE(standin::win::RegistryValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20003"))
+      << "the question comes again";
+  window.Press(IDCANCEL);
 }
 
 TEST_F(CapoTest, AKivhostRunOnTheFixtureChoosesTheWindowsControlsFromAScript) {

@@ -17,6 +17,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -57,18 +58,14 @@ standin::Bytes SavedSetting(const std::string& name, uint16_t quickRun, uint16_t
   return standin::WithWord(record, 142, submenu);
 }
 
-class RafterTest : public testing::Test {
+class RafterTest : public PluginTest {
  protected:
+  RafterTest() : PluginTest("rafter") {}
   standin::Document& OpenFixture() {
     std::string error;
     standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/rafter.json"), &error);
     if (!doc) Abandon("the fixture did not open: " + error);
     return *doc;
-  }
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("rafter"));
-    if (!module_) Abandon("rafter did not start");
-    return *module_;
   }
   // Chooses the command as the user does, with the current document's selection (Shift held or not).
   uint16_t Choose(bool shift = false, const std::vector<std::u16string>& path = {u"Rafter"}) {
@@ -79,12 +76,6 @@ class RafterTest : public testing::Test {
     EXPECT_TRUE(answer.has_value()) << "the item is enabled";
     return answer.value_or(0);
   }
-  std::vector<std::string> KeptEdits() const { return kivtest::Utf8(host.KeptEdits()); }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(RafterTest, BeamsTheSelectionGroupByGroupWithinEachFrameAndVoice) {

@@ -25,6 +25,7 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -127,21 +128,10 @@ void PutTie(standin::Document& doc, uint32_t tag, int32_t entry, const EDTTieMod
   standin::WriteRecord(doc.Records(), tag, standin::RecordKey{entry, -1, 0}, record);
 }
 
-class TetherTest : public testing::Test {
+class TetherTest : public PluginTest {
  protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("tether"));
-    if (!module_) Abandon("tether did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Tether..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Tether window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
+  TetherTest() : PluginTest("tether") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Tether...", kWindow); }
   // The document of Ties(), everything selected, with stored settings.
   standin::Document& Document(const standin::Bytes& options, const standin::Score& score = Ties()) {
     standin::win::RegistrySetValue(kSection, "VLCF20300", options);
@@ -185,12 +175,6 @@ class TetherTest : public testing::Test {
   static LRESULT CheckState(const DialogUser& window, int32_t control) {
     return SendMessageW(GetDlgItem(window.Window(), control), BM_GETCHECK, 0, 0);
   }
-  std::vector<std::string> KeptEdits() const { return kivtest::Utf8(host.KeptEdits()); }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(TetherTest, AFreshInstallationAndOlderRecordsGiveThePartsDefaults) {

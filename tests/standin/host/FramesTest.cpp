@@ -50,9 +50,16 @@ TEST_F(Frames, ALoadedFrameIsAFreshCopyOfTheHostsEntries) {
       << "two loads, two buffers";
   FX_FreeTGF(again, kV);
   FX_FreeTGF(frame, kV);
-  EXPECT_EQ(Load(1, 1), nullptr) << "no music";
+  EXTGF2005a* none = Load(1, 1);
+  ASSERT_NE(none, nullptr) << "a staff measure without music";
+  EXPECT_EQ(+none->entryCount, 0);
+  FX_FreeTGF(none, kV);
   EXPECT_EQ(Load(3, 1), nullptr) << "no such slot";
-  EXPECT_EQ(Load(2, 1, 1), nullptr) << "layer 2 has none";
+  EXPECT_EQ(Load(2, 3), nullptr) << "no such measure";
+  EXTGF2005a* third = Load(2, 1, 1);
+  ASSERT_NE(third, nullptr) << "layer 2 has no music";
+  EXPECT_EQ(+third->entryCount, 0);
+  FX_FreeTGF(third, kV);
   EXTGF2005a* fourth = Load(2, 1, 2);
   ASSERT_NE(fourth, nullptr);
   FX_FreeTGF(fourth, kV);
@@ -168,6 +175,46 @@ TEST_F(Frames, FramesTheHostDidNotHandOutAreRefused) {
   ASSERT_EQ(violations.size(), 4u);
   EXPECT_NE(violations[1].find("FX_FreeTGF"), std::string::npos);
   EXPECT_NE(violations[2].find("entry count"), std::string::npos);
+}
+
+TEST_F(Frames, TheHostInsertsAndDeletesEntriesOfAFrameItHandedOut) {
+  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "4 4 2").Build(host);
+  EXTGF2005a* frame = Load(1, 1);
+  EXPECT_EQ(FX_GetTGFDuration(frame, kV), 4096);
+  ASSERT_EQ(FX_InsertEXENTRY(frame, 1, 2, kV), 1);
+  ASSERT_EQ(+frame->entryCount, 5);
+  EXPECT_EQ(+frame->entries[1].entryNumber, 4u) << "numbers of the host's";
+  EXPECT_EQ(+frame->entries[2].entryNumber, 5u);
+  EXPECT_EQ(+frame->entries[2].duration, 0);
+  for (int16_t i : {1, 2}) {  // eighths, as the first quarter is
+    const uint32_t number = frame->entries[i].entryNumber;
+    frame->entries[i] = frame->entries[0];
+    frame->entries[i].entryNumber = number;
+    frame->entries[i].duration = 512;
+  }
+  EXPECT_EQ(FX_GetTGFDuration(frame, kV), 5120) << "as the entries stand";
+  ASSERT_EQ(FX_InsertEXENTRY(frame, 5, 1, kV), 1) << "at the end";
+  EXPECT_EQ(+frame->entries[3].elapsed, 2048u) << "the host's times";
+  ASSERT_EQ(FX_DeleteEXENTRY(frame, 0, 1, kV), 1);
+  ASSERT_EQ(FX_DeleteEXENTRY(frame, 4, 1, kV), 1);
+  ASSERT_EQ(FX_ReduceEntries(frame, kV), 1);
+  EXPECT_EQ(+frame->entries[2].elapsed, 1024u);
+  EXPECT_EQ(Music(doc, 1, 1), "4 4 2") << "nothing reaches the document before the save";
+  ASSERT_EQ(FX_SaveTGF(frame, kV), 1);
+  FX_FreeTGF(frame, kV);
+  EXPECT_EQ(Music(doc, 1, 1), "8 8 4 2");
+
+  EXTGF2005a* empty = Load(1, 1, 1);
+  ASSERT_EQ(FX_InsertEXENTRY(empty, 0, 1, kV), 1) << "into a layer without music";
+  EXPECT_EQ(FX_GetTGFDuration(empty, kV), 0);
+  EXPECT_EQ(FX_InsertEXENTRY(empty, 2, 1, kV), 0);
+  EXPECT_EQ(FX_DeleteEXENTRY(empty, 0, 2, kV), 0);
+  EXPECT_EQ(FX_InsertEXENTRY(empty, 0, 0, kV), 0);
+  EXTGF2005a stranger{};
+  EXPECT_EQ(FX_DeleteEXENTRY(&stranger, 0, 1, kV), 0);
+  EXPECT_EQ(FX_GetTGFDuration(&stranger, kV), 0);
+  FX_FreeTGF(empty, kV);
+  EXPECT_EQ(host.TakeViolations().size(), 5u);
 }
 
 TEST_F(Frames, AFrameNumberIsTakenWhileAFrameHoldsItHoweverOftenItIsSaved) {

@@ -59,7 +59,7 @@ TEST(MusicNotation, EntriesFromText) {
 }
 
 TEST(MusicNotation, WrittenEntriesReadBackTheSame) {
-  NotatedFrame frame = Parse("8 4:c4+e4 2.:~f#4~=7 4r g16:d5 (3:2 x^8:g4 8 8) _2 d100");
+  NotatedFrame frame = Parse("8 4:c4+e4 2.:~f#4~=7 4r g16:d5 (3:2 x^8:g4 8 8) _2 d100 8r=0{80000000}");
   for (std::size_t i = 0; i < frame.entries.size(); ++i)
     frame.entries[i].entryNumber = static_cast<uint32_t>(i + 1);
   EXENTRY odd{};  // an entry that the compact form can't say: a rest with no placeholder
@@ -77,7 +77,7 @@ TEST(MusicNotation, WrittenEntriesReadBackTheSame) {
 
 TEST(MusicNotation, TextsThatDoNotParse) {
   for (const char* text : {"3", "0", "256", "d-5", "4:h4", "4:c10", "4:c4+", "4x", "4{zz}", "4@", "(3:2 8 8",
-                           "8)", "(3:2 (3:2 8 8 8))", "()", "(0:2 8)", "[00]", "4:c4=70000",
+                           "8)", "(3:2 (3:2 8 8 8))", "()", "(0:2 8)", "[00]", "4:c4=70000", "4r=", "4r=70000",
                            "4:c4+c4+c4+c4+c4+c4+c4+c4+c4+c4+c4+c4+c4"}) {
     NotatedFrame frame;
     std::string error;

@@ -119,6 +119,12 @@ TEST_F(DialogWindows, CreationSendsFontInitAndFocusAndShowingSendsPositionAndAct
   GetWindowRect(dialog, &r);
   EXPECT_EQ(r.left, 40);
   EXPECT_EQ(r.right - r.left, 306) << "the size stays";
+
+  // The font made from the template goes with the dialog, as on Windows.
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  DestroyWindow(dialog);
+  EXPECT_FALSE(DeleteObject(font)) << "already deleted";
 }
 
 TEST_F(DialogWindows, CentredDialogAndMinimisedWindows) {

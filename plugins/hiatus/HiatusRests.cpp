@@ -1,0 +1,592 @@
+// Hiatus's rest engine: Create's grouping of the measure stacks into runs, one rest made or made again from
+// the settings (its width, symbols and shape, its number drawn by the host or by text expressions on the
+// staves), the separately placed numbers of centred measure-number ranges, and the removal of rests and their
+// number expressions from a region.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivModule.h"
+#include "library/enigma/KivRecordWrappers.h"
+#include "library/entries/KivScoreExpr.h"
+#include "library/layout/KivMeasureMetrics.h"
+#include "library/layout/KivStaffSystem.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivMeasNumberRegion.h"
+#include "library/measures/KivMultiMeasRestPrefs.h"
+#include "library/measures/KivMultimeasureRest.h"
+#include "library/measures/KivStaff.h"
+#include "library/measures/KivTextExpression.h"
+#include "plugins/hiatus/Hiatus.h"
+#include "plugins/hiatus/HiatusStaffLines.h"
+
+namespace {
+
+constexpr char kCommitContext[] =
+    "short __cdecl Hiatus::CommitMMRestFromConfig(class KivMultimeasureRest &,const short,const class KivRegion "
+    "&,const short) const";
+constexpr char kExpressionContext[] =
+    "unsigned short __cdecl KivMeas::CreateNewExp(const short,const class KivMarkingCategory &,const unsigned "
+    "short *const ,const unsigned short *const ,const long,const long,const short,const short,const struct "
+    "EDTEnclosure25_4 *const ) const";
+constexpr char16_t kSMuFLZero = 0xE080;
+constexpr uint16_t kMeasureNoRestEnd = 0x4000;  // flags12: a measure that a rest at a system's end may pass
+constexpr uint16_t kSeparateNumberSkipped = 0x0008;
+
+int16_t Clamp16(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+// Whether an error is pending that a user is told of (one with a message id).
+bool MessagePending() {
+  const KivException* pending = KivException::Pending();
+  return pending != nullptr && pending->StringId() != 0;
+}
+
+// The measure's region on every staff of a staff list (whole measures).
+KivRegion MeasuresRegion(uint16_t staffList, uint16_t first, uint16_t last) {
+  KivRegion region;
+  EREGION record{};
+  record.startList = record.endList = staffList;
+  record.startSlot = 1;
+  record.startMeas = first;
+  record.endMeas = last;
+  record.endPos = KivRegion::kToMeasureEnd;
+  region.Assign(&record);
+  region.endSlot = region.LastSlot();
+  return region;
+}
+
+}  // namespace
+
+uint16_t HiatusRegion::CommitMeasureItem(KivMeasOther& item) {
+  auto* rest = dynamic_cast<KivMultimeasureRest*>(&item);
+  if (rest == nullptr) return KivRegion::CommitMeasureItem(item);
+  return owner_.CommitMMRestFromConfig(*rest, 0, *this, 0);
+}
+
+bool Hiatus::DrawnWithSymbols(const KivMultimeasureRest& rest) {
+  return (rest.Record().flags & kMultimeasureRestSymbols) && rest.Count() < rest.Record().symbolThreshold;
+}
+
+int32_t Hiatus::SymbolCount(int32_t count) {
+  return count / 4 + (count % 4) / 2 + (count % 4) % 2;
+}
+
+int32_t Hiatus::ShapeAdjustSum(const KivMultimeasureRest& rest) {
+  if (DrawnWithSymbols(rest)) return 0;
+  return int32_t{rest.Record().shapeStartAdjust} + rest.Record().shapeEndAdjust;
+}
+
+uint16_t Hiatus::ProcessMeasStack(uint16_t measure, uint16_t staffSystem) {
+  {
+    const KivMeas record(static_cast<int16_t>(measure));
+    if (!record.IsLoaded()) {
+      KivException::DiscardPending();
+      KivException::Raise(KivLoadEDataFailed("KivMeas::KivMeas", KivMeas::kTag));
+    }
+  }
+  uint16_t flags = KivMeas::MultimeasureRestBreakFlags(measure, staffSystem, config_.ignoreHiddenExpressions);
+  const uint16_t last = runRegion_.endMeas;
+  if (measure == runRegion_.startMeas) flags &= static_cast<uint16_t>(~KivMeas::kRestMayNotContinue);
+  if (measure == last) flags &= static_cast<uint16_t>(~KivMeas::kRestMustEnd);
+
+  int32_t start = runRegion_.startMeas;
+  uint16_t result = 1;
+  const auto close = [&](int32_t a, int32_t b) {
+    if (!result || a > b || b - a + 1 < config_.startNumberAt) return;
+    KivRegion run;
+    run.Assign(&runRegion_);
+    run.startMeas = static_cast<uint16_t>(a);
+    run.startPos = 0;
+    run.endMeas = static_cast<uint16_t>(b);
+    run.endPos = KivRegion::kToMeasureEnd;
+    if (!CreateForRegion(run, 0)) result = 0;
+  };
+  if (flags & KivMeas::kRestMayNotContinue) {
+    close(start, int32_t{measure} - 1);
+    start = measure;
+  }
+  if (flags & KivMeas::kRestMustEnd) {
+    if (!(flags & KivMeas::kRestExcluded)) close(start, measure);
+    start = int32_t{measure} + 1;
+  }
+  if (measure == last) {
+    if (!(flags & KivMeas::kRestExcluded)) close(start, last);
+    start = int32_t{last} + 1;
+  }
+  runRegion_.startMeas = static_cast<uint16_t>(std::min<int32_t>(start, UINT16_MAX));
+  if (measure == last) {
+    if (config_.updateDocumentSettings && !CommitPrefsToDocument()) result = 0;
+    FX_UpdateLayout(1, 0);
+  }
+  if (MessagePending()) {
+    KivException::ReportPending();
+    return 0;
+  }
+  return result;
+}
+
+uint16_t Hiatus::CreateForRegion(KivRegion& region, uint16_t force) {
+  ClearRegion(region, config_.deleteExisting);
+  if (MessagePending()) return 0;
+  KivMultimeasureRest rest(static_cast<int16_t>(region.startMeas));
+  if (!rest.Load()) {
+    KivException::DiscardPending();
+    rest.Reset(0);
+    rest.SetCmper1(static_cast<int16_t>(region.startMeas));
+  }
+  rest.SetEndMeasure(static_cast<uint16_t>(region.endMeas + 1));
+  if (!CommitMMRestFromConfig(rest, force, region, 0)) {
+    KivException::Raise(KivAppError("Hiatus::CreateForRegion", "Commit Failed"));
+    return 0;
+  }
+  return 1;
+}
+
+uint16_t Hiatus::InitMMRestFromConfig(KivMultimeasureRest& rest) const {
+  KivMultiMeasRestPrefs prefs;
+  if (!prefs.Load()) {
+    KivException::Raise(KivAppError(
+        "short __cdecl Hiatus::InitMMRestFromConfig(class KivMultimeasureRest &) const",
+        "Unable to get Multimeas Rest prefs"));
+    return 0;
+  }
+  const EDTMultimeasureRestPrefs26_2& p = prefs.Record();
+  EDTMultimeasureRest& r = rest.Record();
+  const uint16_t mask = KivModule::HostVersion() >= kStretchVersion
+                            ? uint16_t{kMultimeasureRestSymbols | kMultimeasureRestNotStretched}
+                            : uint16_t{kMultimeasureRestSymbols};
+  r.shape = p.shape;
+  r.word20 = 0;
+  r.flags = static_cast<uint16_t>((r.flags & ~mask) | (p.flags & mask));
+  r.measureWidth = config_.measureWidth;
+  r.numberVertical = config_.numberVertical;
+  r.threshold = config_.startNumberAt;
+  r.symbolThreshold = config_.symbolThreshold;
+  r.symbolSpacing = config_.symbolSpacing;
+  r.numberHorizontal = config_.numberHorizontal;
+  r.shapeStartAdjust = config_.shapeStartAdjust;
+  r.shapeEndAdjust = config_.shapeEndAdjust;
+  r.flags = static_cast<uint16_t>((r.flags & ~mask) | (config_.flags & mask));
+  return 1;
+}
+
+uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t force, const KivRegion& region,
+                                        uint16_t keepWidth) {
+  committed_ = 1;
+  const int32_t count = rest.Count();
+  const auto first = static_cast<uint16_t>(rest.FirstMeasure());
+  DeleteNumberExpressions(MeasuresRegion(region.startList, first, static_cast<uint16_t>(rest.EndMeasure() - 1)));
+
+  const bool singleBar = count <= 1 && config_.expressionForSingleBar;
+  bool expression = singleBar;
+  if (!singleBar) {
+    const KivStaffSystem system(static_cast<int16_t>(first), 0, 1);
+    if (system.IsLoaded()) {
+      if (config_.expressionForNonStandardStaves) {
+        for (uint16_t slot = 1; slot != 0 && !expression; ++slot) {
+          const uint16_t staff = FX_SlotToInst(slot, system.Number());
+          if (staff == 0) break;
+          if (!HiatusStaffLines(KivStaff(staff, static_cast<int16_t>(first), 0)).IsStandard()) expression = true;
+        }
+      }
+      if (!expression && config_.expressionForMultistaffSystems &&
+          system.HasSeveralShownStaves(static_cast<int16_t>(first)))
+        expression = true;
+    }
+  }
+
+  const int16_t widthBefore = rest.Record().measureWidth;
+  if (!InitMMRestFromConfig(rest)) return 0;
+  EDTMultimeasureRest& r = rest.Record();
+  if (count <= 1 && config_.minimumWidthForSingleRests) {
+    KivMusicSpacingPrefsBase spacing(0);
+    if (spacing.Load())
+      r.measureWidth = static_cast<int16_t>(spacing.Record().bytes[2] | (spacing.Record().bytes[3] << 8));
+    else
+      KivException::DiscardPending();
+  }
+  const bool clef = ClefChangeFollows(rest);
+  if (clef) {
+    if (config_.neverSymbolsWithClef) r.flags &= static_cast<uint16_t>(~kMultimeasureRestSymbols);
+    if (!DrawnWithSymbols(rest)) r.shapeEndAdjust = config_.clefEndAdjust;
+  }
+  if (!singleBar && config_.adjustCenteredRanges) AdjCenteredRangesFor(rest);
+  if (DrawnWithSymbols(rest)) {
+    const int32_t symbols = SymbolCount(count);
+    int32_t width = r.measureWidth;
+    if (symbols >= 3) r.symbolSpacing = config_.spacingThreeSymbols;
+    if (symbols >= 4) width += (symbols - 3) * config_.extraWidthPerSymbol;
+    if (clef && symbols > config_.clefWidthSymbolCount) width += config_.extraWidthForClef;
+    r.measureWidth = Clamp16(width);
+  }
+  if (keepWidth) r.measureWidth = widthBefore;
+
+  if (!force && r.threshold > count) {
+    if (rest.IsLoaded() && !rest.Delete()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivDeleteEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+      return 0;
+    }
+    return 1;
+  }
+  if (!expression && !config_.hideNumber) {
+    if (rest.Commit()) return 1;
+    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+    return 0;
+  }
+  if (singleBar) {
+    KivMeas measure(static_cast<int16_t>(first));
+    if (measure.IsLoaded()) measure.Record().width = static_cast<uint16_t>(r.measureWidth);
+    if (!measure.IsLoaded() || !measure.Commit()) {
+      KivException::Raise(KivSaveEDataFailed(kCommitContext, KivMeas::kTag));
+      return 0;
+    }
+    KivMultimeasureRest existing(static_cast<int16_t>(first));
+    if (existing.Load()) {
+      if (!existing.Delete()) {
+        if (!KivException::IsPending())
+          KivException::Raise(KivDeleteEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+        return 0;
+      }
+    } else {
+      KivException::DiscardPending();
+    }
+  } else {
+    r.threshold = Clamp16(count + 1);
+    rest.SetThresholdExceeded(1);
+    if (!rest.Commit()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivSaveEDataFailed(kCommitContext, KivMultimeasureRest::kTag));
+      return 0;
+    }
+  }
+  if (config_.hideNumber) return 1;
+  if (!UseExpression(rest)) {
+    KivException::Raise(KivAppError(kCommitContext, "UseExpression returned false"));
+    return 0;
+  }
+  return 1;
+}
+
+uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
+  if (!EnsureNumberCategory(1)) {
+    KivException::Raise(KivLoadEDataFailed(
+        "short __cdecl Hiatus::UseExpression(const class KivMultimeasureRest &) const", KivMarkingCategory::kTag));
+    return 0;
+  }
+  const auto first = static_cast<int16_t>(rest.FirstMeasure());
+  const KivMeas measure(first);
+  std::u16string text;
+  for (char digit : std::to_string(rest.Count()))
+    text += numberFontIsSMuFL_ && digit >= '0' && digit <= '9' ? static_cast<char16_t>(kSMuFLZero + (digit - '0'))
+                                                              : static_cast<char16_t>(digit);
+  const KivStaffSystem system(first, 0, 1);
+  if (!system.IsLoaded()) return 0;
+  const bool multistaff = config_.expressionForMultistaffSystems && system.HasSeveralShownStaves(first);
+  const int32_t categoryOffset = numberCategory_.Record().positions[5];
+  uint16_t definition = 0;
+  for (uint16_t slot = 1; slot != 0; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, system.Number());
+    if (staff == 0) break;
+    const HiatusStaffLines s(KivStaff(staff, first, 0));
+    const int32_t x = int32_t{rest.Record().numberHorizontal} + CalcExpressionOffset(rest, staff);
+    int32_t y = 0;
+    if (!multistaff) {
+      y = 12 * s.Top() - rest.Record().numberVertical - categoryOffset;
+      if (s.Top() == s.Reference()) y += 12;
+    } else {
+      uint16_t below = 0;
+      for (uint16_t next = static_cast<uint16_t>(slot + 1); next != 0; ++next) {
+        const uint16_t candidate = FX_SlotToInst(next, system.Number());
+        if (candidate == 0) break;
+        if (KivStaff(candidate, first, 0).IsShownInCurrentView()) {
+          below = candidate;
+          break;
+        }
+      }
+      if (below == 0) break;
+      const HiatusStaffLines t(KivStaff(below, first, 0));
+      y = StaffGapOffset(static_cast<uint16_t>(first), staff, below, system);
+      if (s.HasPattern() && s.HasLines()) y += 12 * s.Top();
+      if (!s.HasLines()) y -= 6 * s.Reference();
+      if (s.Bottom() == s.Reference()) y -= 6;
+      if (!t.HasLines()) y += 6 * t.Reference();
+      if (t.Top() == t.Reference()) y += 6;
+    }
+    if (definition == 0) {
+      KivTextExpression expression;
+      expression.InitForCategory(numberCategory_);
+      const bool pending = KivException::IsPending();
+      numberCategory_.SetExpressionText(expression, text.c_str());
+      if (!pending && KivException::IsPending()) return 0;
+      const uint16_t same = expression.FindIdenticalInCategory(0);
+      if (same != KivTextExpression::kNone && same != 0xFFFF) {
+        definition = same;
+      } else {
+        if (!expression.Commit()) {
+          KivException::Raise(KivSaveEDataFailed(kExpressionContext, KivTextExpression::kTag));
+          return 0;
+        }
+        definition = static_cast<uint16_t>(expression.Cmper1());
+      }
+    }
+    if (!measure.CreateNewExp(definition, static_cast<int16_t>(staff), x, y)) return 0;
+  }
+  return 1;
+}
+
+int32_t Hiatus::CalcExpressionOffset(const KivMultimeasureRest& rest, uint16_t /*staff*/) const {
+  // The centring of an expression in the rest's first measure. (The host's end allowance of a rest that
+  // reaches the document's end does not move it: the centring takes no argument.)
+  const KivMeas measure(static_cast<int16_t>(rest.FirstMeasure()));
+  const int32_t adjustment = measure.AdjustmentForCenteredExpressions();
+  if (DrawnWithSymbols(rest)) return adjustment;
+  const auto sum = static_cast<int16_t>(rest.Record().shapeStartAdjust + rest.Record().shapeEndAdjust);
+  return static_cast<int16_t>(adjustment + sum / 2);
+}
+
+int32_t Hiatus::StaffGapOffset(uint16_t measure, uint16_t s, uint16_t t, const KivStaffSystem& system) {
+  const int32_t firstMeasure = system.IsLoaded() ? system.FirstMeasure() : measure;
+  for (int32_t m = measure; m >= firstMeasure && m >= 1; --m) {
+    KivMeasureMetrics upper(s, static_cast<uint16_t>(m));
+    KivMeasureMetrics lower(t, static_cast<uint16_t>(m));
+    if (!upper.Load(0) || !lower.Load(0)) {
+      KivException::DiscardPending();
+      continue;
+    }
+    return ::StaffGapOffset(upper.Record(), lower.Record());
+  }
+  return 0;
+}
+
+bool Hiatus::ClefChangeFollows(const KivMultimeasureRest& rest) const {
+  const int32_t last = int32_t{rest.EndMeasure()} - 1;
+  if (last >= GetWholeDocumentERegion().endMeas) return false;
+  const auto first = static_cast<int16_t>(rest.FirstMeasure());
+  const KivStaffSystem system(first, 0, 1);
+  if (!system.IsLoaded()) {
+    KivException::DiscardPending();
+    return false;
+  }
+  if (last == system.EndMeasure() - 1) {
+    const KivMeas measure(static_cast<int16_t>(last));
+    if (measure.IsLoaded() && (measure.Record().flags12 & kMeasureNoRestEnd)) return false;
+  }
+  const auto next = static_cast<int16_t>(last + 1);
+  for (uint16_t slot = 1; slot != 0; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, system.Number());
+    if (staff == 0) break;
+    KivStaff atFirst(staff, first, 0);
+    if (!atFirst.IsShownInCurrentView()) return false;
+    KivStaff atNext(staff, next, 0);
+    if (atNext.Record().flags22 & 0x0008) return false;
+    uint16_t flags = 0;
+    const int16_t clef = atNext.CurrClef(&flags);
+    if (flags & 0x0012) return false;
+    if (flags & 0x0008) return true;
+    if (clef != atFirst.CurrClef()) return true;
+  }
+  return false;
+}
+
+uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
+  const int16_t first = rest.FirstMeasure();
+  const bool inPart = FX_GetCurrentPartID() > 0;
+  for (int16_t number = 1; number > 0; ++number) {
+    KivMeasNumberRegion region(number);
+    if (!region.Load()) {
+      KivException::DiscardPending();
+      break;
+    }
+    if (first < region.FirstMeasure() || first > region.EndMeasure() - 1) continue;
+    const EDTMeasNumberRegion25_4& record = region.Record();
+    const EDTMeasNumberBlock& block = inPart && !(record.flags & 0x0002) ? record.parts : record.score;
+    const uint16_t a = block.flagsA;
+    const uint16_t b = block.flagsB;
+    if ((a & 0x0600) != 0x0600 || !(b & 0x0080)) continue;
+    const KivStaffSystem system(first, 0, 1);
+    if (!system.IsLoaded()) return 0;
+    uint16_t lastSlot = 0;
+    while (lastSlot < UINT16_MAX && FX_SlotToInst(static_cast<uint16_t>(lastSlot + 1), system.Number()) != 0)
+      ++lastSlot;
+    for (uint16_t slot = 1; slot <= lastSlot; ++slot) {
+      const uint16_t staff = FX_SlotToInst(slot, system.Number());
+      const KivStaff record16(staff, first, 0);
+      if (!record16.IsShownInCurrentView()) continue;
+      bool chosen = ((a & 0x2000) && slot == 1) || ((a & 0x4000) && slot == lastSlot);
+      if (!chosen) chosen = !(record16.Record().flags22 & 0x0400) && !(a & 0x8000);
+      if (!chosen) continue;
+      const HiatusStaffLines lines(record16);
+      const int32_t dx = ShapeAdjustSum(rest);
+      int32_t dy = 12 * (lines.Bottom() + 8);
+      if (lines.Bottom() == -4) dy -= 24;
+      if (!lines.HasLines()) dy = 96;
+      KivMeasNumberSeparate number16(static_cast<int16_t>(staff), first, 0);
+      bool found = false;
+      for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
+        KivMeasNumberSeparate candidate(static_cast<int16_t>(staff), first, static_cast<int16_t>(inci));
+        if (!candidate.Load()) break;
+        if (candidate.RegionId() == region.RegionId() && !(candidate.Record().flags & kSeparateNumberSkipped)) {
+          number16 = candidate;
+          found = true;
+          break;
+        }
+      }
+      KivException::DiscardPending();
+      if (!found) {
+        if (dx == 0 && dy == 0) continue;
+        number16 = KivMeasNumberSeparate(static_cast<int16_t>(staff), first, 0);
+        number16.Reset(0);
+        number16.SetCmper1(static_cast<int16_t>(staff));
+      }
+      number16.Record().regionId = region.RegionId();
+      number16.Record().x = Clamp16(dx + block.multimeasureRest[0]);
+      if (!lines.IsStandard()) number16.Record().y = Clamp16(dy);
+      if (!number16.Commit()) {
+        // A refused write is reported as the write it is.
+        KivException::Raise(KivSaveEDataFailed(
+            "short __cdecl Hiatus::AdjCenteredRangesFor(const class KivMultimeasureRest &) const",
+            KivMeasNumberSeparate::kTag));
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
+  for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+    KivMultimeasureRest rest(static_cast<int16_t>(m));
+    if (rest.Load()) {
+      const int32_t last = int32_t{rest.EndMeasure()} - 1;
+      if (last <= region.endMeas && !CommitMMRestFromConfig(rest, 1, region, 1)) return 0;
+      m = std::max<int32_t>(m, last);
+      continue;
+    }
+    KivException::DiscardPending();
+    // A single-bar rest is known by its number expression "1".
+    bool found = false;
+    if (numberCategory_.IsLoaded()) {
+      for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && !found; ++inci) {
+        KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
+        if (!assignment.KivMeasOther::Load()) break;
+        if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
+        KivTextExpression definition(assignment.DefinitionNumber());
+        if (!definition.Load() || definition.CategoryNumber() != numberCategory_.Cmper1()) continue;
+        const KivVarStringUtf16 plain = definition.Text().GetPlainTextString();
+        const std::u16string text = plain.Text() ? plain.Text() : u"";
+        found = text == u"1" || (numberFontIsSMuFL_ && text == std::u16string(1, char16_t{kSMuFLZero + 1}));
+      }
+      KivException::DiscardPending();
+    }
+    const KivMeas measure(static_cast<int16_t>(m));
+    KivMultimeasureRest single(static_cast<int16_t>(m));
+    single.Reset(0);
+    single.SetCmper1(static_cast<int16_t>(m));
+    single.SetEndMeasure(static_cast<uint16_t>(m + 1));
+    single.Record().measureWidth = static_cast<int16_t>(measure.Record().width);
+    const KivRegion one = MeasuresRegion(region.startList, static_cast<uint16_t>(m), static_cast<uint16_t>(m));
+    DeleteNumberExpressions(one);
+    if (found && !CommitMMRestFromConfig(single, 1, one, 1)) return 0;
+  }
+  return 1;
+}
+
+uint16_t Hiatus::ClearRegion(const KivRegion& region, uint16_t deleteAll) {
+  HiatusRegion bound(*this, region);
+  const uint16_t numbers = DeleteNumberExpressions(bound);
+  const uint16_t rests = RemoveRests(bound, deleteAll);
+  return numbers || rests ? 1 : 0;
+}
+
+uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
+  if (!numberCategory_.IsLoaded()) return 0;
+  uint16_t deleted = 0;
+  const auto category = static_cast<uint16_t>(numberCategory_.Cmper1());
+  for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+    for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
+      KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
+      if (!assignment.KivMeasOther::Load() || !assignment.LoadCachedItems()) {
+        KivException::DiscardPending();
+        break;
+      }
+      if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
+      KivTextExpression definition(assignment.DefinitionNumber());
+      if (!definition.LoadRecordOnly()) {
+        KivException::DiscardPending();
+        continue;
+      }
+      if (definition.CategoryNumber() != category) continue;
+      if (!assignment.DeleteOrKeepUnlinked()) {
+        if (!KivException::IsPending())
+          KivException::Raise(KivDeleteEDataFailed(
+              "short __cdecl Hiatus::DeleteNumberExpressions(const class KivRegion &) const", KivScoreExpr::kTag));
+        return deleted;
+      }
+      deleted = 1;
+      --inci;  // the next assignment has taken this inci
+    }
+  }
+  return deleted;
+}
+
+namespace {
+
+constexpr char kRemoveContext[] = "short __cdecl Hiatus::RemoveRests(class KivRegion &,const short) const";
+
+// A write of the rests' removal that the host refused: its error stays pending (the first one wins).
+uint16_t Refused(const KivException& error) {
+  if (!KivException::IsPending()) KivException::Raise(error);
+  return 0;
+}
+
+}  // namespace
+
+uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
+  const int32_t a = region.startMeas;
+  const int32_t b = region.endMeas;
+  uint16_t changed = 0;
+  bool tail = false;
+  KivMultimeasureRest before;
+  if (before.LoadLastCmper1(static_cast<uint16_t>(a)) && before.FirstMeasure() < a &&
+      int32_t{before.EndMeasure()} - 1 >= a) {
+    before.Load();
+    if (int32_t{before.EndMeasure()} - 1 > b) {
+      KivMultimeasureRest after(static_cast<int16_t>(b + 1));
+      after.CopyAttributes(before);
+      after.SetEndMeasure(before.EndMeasure());
+      if (!region.CommitMeasureItem(after)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      tail = true;
+    }
+    before.SetEndMeasure(static_cast<uint16_t>(a));
+    if (!region.CommitMeasureItem(before)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+    changed = 1;
+  }
+  KivException::DiscardPending();
+  KivMultimeasureRest scan(static_cast<int16_t>(a - 1));
+  scan.Reset(0);
+  for (int32_t n = 0; n <= b - a && scan.LoadNext() && scan.FirstMeasure() <= b; ++n) {
+    if (int32_t{scan.EndMeasure()} - 1 < a) continue;
+    const int32_t start = scan.FirstMeasure();
+    if (int32_t{scan.EndMeasure()} - 1 > b && !tail) {
+      const KivMultimeasureRest moved = scan;
+      KivMultimeasureRest later(static_cast<int16_t>(b + 1));
+      later.CopyAttributes(moved);
+      later.SetEndMeasure(moved.EndMeasure());
+      if (!region.CommitMeasureItem(later)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      if (!scan.Delete()) return Refused(KivDeleteEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      scan.SetCmper1(static_cast<int16_t>(start));
+      changed = 1;
+    } else if (deleteAll || start > a) {
+      if (!scan.Delete()) return Refused(KivDeleteEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      scan.SetCmper1(static_cast<int16_t>(start));
+      changed = 1;
+    }
+  }
+  KivException::DiscardPending();
+  return changed;
+}

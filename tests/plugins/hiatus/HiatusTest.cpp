@@ -1,0 +1,580 @@
+// Hiatus as the user meets it: its submenu (Settings, Create, Force Create, Delete, Refresh and the saved
+// settings), each command one undoable edit over the selection or the whole document, rests made from runs
+// of empty measures broken where the measures say so, their shapes, widths and numbers (drawn by the host,
+// or as text expressions on every staff), Refresh keeping widths, Delete leaving nothing behind; the
+// questions it asks of the document; and its settings dialog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "plugins/hiatus/Hiatus.h"
+#include "standin/host/DialogUser.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/Host.h"
+#include "standin/host/MeasureItems.h"
+#include "standin/host/MeasureSpacing.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/TextBuilders.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Hiatus";
+constexpr uint32_t kRestTag = standin::Tag("IX\2O");
+constexpr uint32_t kRestPrefsTag = standin::Tag("eOfp");
+constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
+constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
+constexpr uint16_t kDialog = 21700;
+
+// The settings a run uses (stored before it): no symbols, numbers drawn by the host.
+HiatusConfig Plain() {
+  HiatusConfig c{};
+  c.size = 52;
+  c.measureWidth = 200;
+  c.numberVertical = 30;
+  c.startNumberAt = 2;
+  c.symbolThreshold = 9;
+  c.symbolSpacing = 72;
+  c.spacingThreeSymbols = 36;
+  c.extraWidthPerSymbol = 36;
+  c.clefEndAdjust = -36;
+  c.neverSymbolsWithClef = 1;
+  c.extraWidthForClef = 72;
+  c.clefWidthSymbolCount = 1;
+  return c;
+}
+
+standin::Bytes Image(const HiatusConfig& c) {
+  const auto* first = reinterpret_cast<const uint8_t*>(&c);
+  return standin::Bytes(first, first + sizeof c);
+}
+
+// The document's multimeasure-rest preferences.
+EDTMultimeasureRestPrefs26_2 Prefs(uint16_t automaticUpdate = 0) {
+  EDTMultimeasureRestPrefs26_2 p{};
+  p.measureWidth = 216;
+  p.numberVertical = 28;
+  p.shape = 3;
+  p.startNumberAt = 2;
+  p.symbolThreshold = 9;
+  p.symbolSpacing = 72;
+  p.shapeEndAdjust = 12;
+  p.flags = 1;
+  p.automaticUpdate = automaticUpdate;
+  return p;
+}
+
+class HiatusTest : public testing::Test {
+ protected:
+  HiatusTest() {
+    standin::win::RegistryDeleteKey(kSection);
+    host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu);
+  }
+  ~HiatusTest() override { standin::win::RegistryDeleteKey(kSection); }
+
+  standin::PluginModule& Module() {
+    if (!module_) module_ = host.Start(BuiltModule("hiatus"));
+    if (!module_) Abandon("hiatus did not start");
+    host.Pump(20);  // the start-up job: the submenu
+    return *module_;
+  }
+  // Chooses an item of the Hiatus submenu.
+  std::optional<uint16_t> Choose(const std::u16string& item, bool shift = false) {
+    Module();
+    host.TheUser().HoldShift(shift);
+    const std::optional<uint16_t> answer = host.Choose({u"Hiatus", item});
+    host.TheUser().HoldShift(false);
+    return answer;
+  }
+  static void Store(const HiatusConfig& c) { standin::win::RegistrySetValue(kSection, "VLCF21700", Image(c)); }
+  static std::optional<HiatusConfig> Stored() {
+    const std::optional<standin::Bytes> bytes = standin::win::RegistryValue(kSection, "VLCF21700");
+    if (!bytes) return std::nullopt;
+    EXPECT_EQ(bytes->size(), 52u);
+    return standin::FromBytes<HiatusConfig>(*bytes);
+  }
+  static void PutPrefs(standin::Document& doc, const EDTMultimeasureRestPrefs26_2& p) {
+    standin::WriteRecord(doc.Records(), kRestPrefsTag, {0, -1, 0}, p);
+  }
+  // A score of `staves` staves and `measures` empty measures of 4/4, the rest preferences set, the whole
+  // document selected unless a selection is given.
+  standin::Document& Build(standin::Score score, const std::string& selection = "") {
+    standin::Document& doc = score.Build(host);
+    PutPrefs(doc, Prefs());
+    standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text", .fonts = {{{2, 14, 0}}}});
+    if (!selection.empty()) doc.Select(standin::ParseSelection(doc, selection));
+    return doc;
+  }
+  static std::optional<EDTMultimeasureRest> Rest(const standin::Document& doc, uint16_t first) {
+    return standin::ReadRecord<EDTMultimeasureRest>(doc.Records(), kRestTag, {first, -1, 0});
+  }
+  static void SetMeasureFlags14(standin::Document& doc, uint16_t measure, uint16_t bits) {
+    auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0});
+    record->flags14 |= bits;
+    standin::WriteRecord(doc.Records(), kMeasureTag, {measure, -1, 0}, *record);
+  }
+  static uint16_t MeasureWidth(const standin::Document& doc, uint16_t measure) {
+    return standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0})->width;
+  }
+  // The number expressions of a measure: the staff and the text of each (the plain text of its block).
+  std::vector<std::pair<int16_t, std::u16string>> Numbers(const standin::Document& doc, uint16_t measure) {
+    std::vector<std::pair<int16_t, std::u16string>> numbers;
+    for (const auto& [key, bytes] : doc.Records().Under(kAssignmentTag, measure)) {
+      const auto assignment = standin::FromBytes<EDTScoreExpression2009>(*bytes);
+      numbers.emplace_back(assignment.staff, DefinitionText(doc, assignment.definition));
+    }
+    return numbers;
+  }
+  static std::u16string DefinitionText(const standin::Document& doc, uint16_t definition) {
+    const auto fixed = standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::Tag("TDOS"),
+                                                                  {definition, -1, 0});
+    if (!fixed) return u"?";
+    return standin::ShownText(doc, fixed->textBlock);
+  }
+  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+
+  standin::Host host;
+
+ private:
+  standin::PluginModule* module_ = nullptr;
+};
+
+TEST_F(HiatusTest, CreateMakesARestOfEachRunOfEmptyMeasuresBrokenWhereTheMeasuresSay) {
+  Store(Plain());
+  // Measure 1 holds music; 5, 14 and 15 end a rest (their break bit); 8 has a key change; 12 alone is in
+  // 3/4, so that it and 13 show new time signatures: 12 and 15 stand alone, too short for a rest.
+  standin::Document& doc = Build(standin::Score().Measures(20).Time(4, 4).Time(12, 3, 4).Key(8, 2)
+                                     .Music(1, 1, "1"));
+  SetMeasureFlags14(doc, 5, 0x2000);
+  SetMeasureFlags14(doc, 14, 0x2000);
+  SetMeasureFlags14(doc, 15, 0x2000);
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-5 6-7 8-11 13-14 16-20");
+  const EDTMultimeasureRest rest = *Rest(doc, 2);
+  EXPECT_EQ(rest.measureWidth, 200);
+  EXPECT_EQ(rest.numberVertical, 30);
+  EXPECT_EQ(rest.threshold, 2) << "the host draws the number";
+  EXPECT_EQ(rest.shape, 3) << "the document's shape";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-20"}));
+}
+
+TEST_F(HiatusTest, ExpressionsBreakRunsOrKeepMeasuresOutAndHiddenOnesCanBeIgnored) {
+  standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4));
+  // Definition 1 breaks a rest (a rehearsal mark's flag), 2 is "Hiatus: skip".
+  EDTTextExpression2012 breaking = standin::TextExpression(0, 0);
+  breaking.flags = 0x0400;
+  standin::PutTextExpression(doc, 1, breaking, u"");
+  standin::PutTextExpression(doc, 2, standin::TextExpression(0, 0), u"Hiatus: skip");
+  standin::PutMeasureItem(doc, kAssignmentTag, 4, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+  standin::PutMeasureItem(doc, kAssignmentTag, 8,
+                          standin::AssignmentRecord(standin::Assignment(2, 1, 0, kAssignHidden)));
+  struct Case {
+    uint16_t ignoreHidden;
+    const char* rests;
+  };
+  for (const Case& c : {Case{0, "1-3 4-7 9-12"}, Case{1, "1-3 4-12"}}) {
+    HiatusConfig settings = Plain();
+    settings.ignoreHiddenExpressions = c.ignoreHidden;
+    settings.deleteExisting = 1;
+    Store(settings);
+    EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+    EXPECT_EQ(standin::MultimeasureRests(doc), c.rests) << "ignore hidden " << c.ignoreHidden;
+  }
+}
+
+TEST_F(HiatusTest, NumbersOfASystemOfSeveralStavesAreExpressionsBetweenTheStaves) {
+  HiatusConfig settings = Plain();
+  settings.expressionForMultistaffSystems = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Staves(2).Measures(6).Time(4, 4).Music(1, 1, "1"));
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-6");
+  EXPECT_EQ(Rest(doc, 2)->threshold, 6) << "the host draws no number";
+  const auto numbers = Numbers(doc, 2);
+  ASSERT_EQ(numbers.size(), 1u) << "one number between the two staves";
+  EXPECT_EQ(numbers[0].first, 1);
+  EXPECT_EQ(Utf8(numbers[0].second), "5");
+
+  // Create again: the number is made once, and the definition reused.
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Numbers(doc, 2).size(), 1u);
+
+  // Delete leaves nothing behind: no rest, no number.
+  doc.Select(standin::ParseSelection(doc, "1:1.0-2:6.end"));
+  EXPECT_EQ(Choose(u"Delete"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "");
+  EXPECT_TRUE(Numbers(doc, 2).empty());
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-6", "Create Hiatus 1-6", "Delete Hiatus 1-6"}));
+}
+
+TEST_F(HiatusTest, ForceCreateMakesOneRestOverTheSelectionAndASingleBarIsItsMeasureAndANumberOne) {
+  HiatusConfig settings = Plain();
+  settings.expressionForSingleBar = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Measures(8).Time(4, 4).Music(1, 3, "1"), "1:2.0-1:4.end");
+  EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4") << "over music too";
+
+  doc.Select(standin::ParseSelection(doc, "1:6.0-1:6.end"));
+  EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4") << "no rest record for a single bar";
+  EXPECT_EQ(MeasureWidth(doc, 6), 200);
+  ASSERT_EQ(Numbers(doc, 6).size(), 1u);
+  EXPECT_EQ(Utf8(Numbers(doc, 6)[0].second), "1");
+
+  // Refresh finds the single bar again by its "1", and keeps its width.
+  settings.measureWidth = 300;
+  Store(settings);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:8.end"));
+  EXPECT_EQ(Choose(u"Refresh"), std::optional<uint16_t>(1));
+  EXPECT_EQ(MeasureWidth(doc, 6), 200);
+  EXPECT_EQ(Numbers(doc, 6).size(), 1u);
+  EXPECT_EQ(Rest(doc, 2)->measureWidth, 200) << "Refresh keeps the widths";
+
+  // Without a selection Force Create is disabled.
+  doc.Select(std::nullopt);
+  EXPECT_FALSE(Choose(u"Force Create").has_value());
+}
+
+TEST_F(HiatusTest, ShortRestsAreDrawnWithSymbolsSpacedAndWidenedByTheirCount) {
+  HiatusConfig settings = Plain();
+  settings.flags = 1;
+  settings.symbolThreshold = 12;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Measures(21).Time(4, 4));
+  SetMeasureFlags14(doc, 11, 0x2000);
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "1-11 12-21");
+  const EDTMultimeasureRest eleven = *Rest(doc, 1);
+  EXPECT_EQ(eleven.symbolSpacing, 36) << "4 symbols: 4 + 4 + 2 + 1";
+  EXPECT_EQ(eleven.measureWidth, 200 + 36) << "one symbol above three";
+  const EDTMultimeasureRest ten = *Rest(doc, 12);
+  EXPECT_EQ(ten.symbolSpacing, 36) << "3 symbols: 4 + 4 + 2";
+  EXPECT_EQ(ten.measureWidth, 200);
+  EXPECT_EQ(ten.flags & 1, 1);
+}
+
+TEST_F(HiatusTest, DeleteInTheMiddleOfARestLeavesItsTwoEnds) {
+  Store(Plain());
+  standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4), "1:5.0-1:7.end");
+  standin::PutMultimeasureRest(doc, 2, 12, 2);
+  EXPECT_EQ(Choose(u"Delete"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4 8-11");
+}
+
+TEST_F(HiatusTest, RefreshRemakesTheRestsWithinTheSelectionKeepingTheirWidths) {
+  HiatusConfig settings = Plain();
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4), "1:1.0-1:8.end");
+  standin::PutMultimeasureRest(doc, 2, 5, 2);
+  standin::PutMultimeasureRest(doc, 7, 11, 2);  // beyond the selection
+  EXPECT_EQ(Choose(u"Refresh"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Rest(doc, 2)->numberVertical, 30) << "made from the settings";
+  EXPECT_EQ(Rest(doc, 2)->measureWidth, 0) << "its width kept";
+  EXPECT_EQ(Rest(doc, 7)->numberVertical, 0) << "left alone";
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-4 7-10");
+}
+
+TEST_F(HiatusTest, AutomaticUpdateInTheDocumentIsSwitchedOffOnlyWhenTheUserSaysSo) {
+  struct Case {
+    uint16_t answer;
+    std::optional<uint16_t> result;
+    const char* rests;
+    uint16_t automaticUpdate;
+    size_t edits;
+  };
+  const Case cases[] = {
+      {IDYES, 1, "1-4", 0, 1},
+      {IDNO, 1, "1-4", 1, 1},
+      {IDCANCEL, 0, "", 1, 0},
+  };
+  for (const Case& c : cases) {
+    Store(Plain());
+    standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+    PutPrefs(doc, Prefs(1));
+    host.TheUser().Answer(c.answer);
+    const size_t kept = host.KeptEdits().size();
+    EXPECT_EQ(Choose(u"Create"), c.result);
+    EXPECT_EQ(standin::MultimeasureRests(doc), c.rests);
+    EXPECT_EQ(standin::ReadRecord<EDTMultimeasureRestPrefs26_2>(doc.Records(), kRestPrefsTag, {0, -1, 0})
+                  ->automaticUpdate,
+              c.automaticUpdate);
+    EXPECT_EQ(host.KeptEdits().size() - kept, c.edits) << "the preference switched off in the rests' own edit";
+    EXPECT_EQ(host.OpenEdits(), 0);
+    ASSERT_FALSE(host.Alerts().empty());
+    EXPECT_EQ(host.Alerts().back().kind, 3);
+    host.ClearAlerts();
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// The settings dialog's controls.
+enum Control : int32_t {
+  kStartAdjust = 1006, kEndAdjust = 1008, kClefEndAdjust = 1010, kNeverSymbolsWithClef = 1011,
+  kAdjustCentered = 1012, kHorizontal = 1016, kVertical = 1018, kStartNumberAt = 1020, kMeasureWidth = 1022,
+  kUseSymbols = 1025, kThreshold = 1026, kSpacing = 1028, kSpacing3 = 1030, kExtraPerSymbol = 1032,
+  kExtraForClef = 1034, kClefSymbolCount = 1036, kDeleteExisting = 1038, kSingleBar = 1040,
+  kUpdateDocument = 1041, kSaveSettings = 1042, kRevert = 1043, kChooseShape = 1047, kNonStandard = 1048,
+  kMultistaff = 1049, kNumberFont = 1050, kStretch = 1051, kHideNumber = 1052,
+};
+
+TEST_F(HiatusTest, TheFirstSettingsComeFromTheDocumentAndTheDialogEnablesWhatApplies) {
+  standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+  std::map<int32_t, std::u16string> shown;
+  std::map<int32_t, bool> ticked;
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    for (int32_t id : {kMeasureWidth, kVertical, kStartNumberAt, kThreshold, kSpacing, kEndAdjust, kClefEndAdjust,
+                       kSpacing3, kExtraPerSymbol, kExtraForClef, kClefSymbolCount})
+      shown[id] = d.Text(id);
+    for (int32_t id : {kSingleBar, kNonStandard, kMultistaff, kAdjustCentered, kNeverSymbolsWithClef, kUseSymbols,
+                       kHideNumber, kStretch})
+      ticked[id] = d.IsTicked(id);
+    EXPECT_FALSE(d.IsEnabled(kExtraForClef)) << "never symbols with a clef";
+    EXPECT_FALSE(d.IsEnabled(kClefSymbolCount));
+    EXPECT_TRUE(d.IsEnabled(kSaveSettings)) << "from the Settings item";
+    d.Untick(kNeverSymbolsWithClef);
+    EXPECT_TRUE(d.IsEnabled(kExtraForClef));
+    d.Untick(kUseSymbols);
+    for (int32_t id : {kThreshold, kSpacing, kSpacing3, kExtraPerSymbol, kExtraForClef, kClefSymbolCount})
+      EXPECT_FALSE(d.IsEnabled(id)) << id;
+    d.Tick(kUseSymbols);
+    d.Tick(kHideNumber);
+    for (int32_t id : {kHorizontal, kVertical, kStartNumberAt, kSingleBar, kNonStandard, kMultistaff})
+      EXPECT_FALSE(d.IsEnabled(id)) << id;
+    d.Untick(kHideNumber);
+    d.Type(kVertical, "10");
+    d.Tick(kUpdateDocument);
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  const std::map<int32_t, std::u16string> expected = {
+      {kMeasureWidth, u"216"}, {kVertical, u"-28"}, {kStartNumberAt, u"2"},     {kThreshold, u"9"},
+      {kSpacing, u"72"},       {kEndAdjust, u"12"}, {kClefEndAdjust, u"-24"},   {kSpacing3, u"36"},
+      {kExtraPerSymbol, u"36"}, {kExtraForClef, u"72"}, {kClefSymbolCount, u"1"},
+  };
+  EXPECT_EQ(shown, expected);
+  const std::map<int32_t, bool> boxes = {{kSingleBar, true},           {kNonStandard, true},
+                                         {kMultistaff, true},          {kAdjustCentered, true},
+                                         {kNeverSymbolsWithClef, true}, {kUseSymbols, true},
+                                         {kHideNumber, false},         {kStretch, true}};
+  EXPECT_EQ(ticked, boxes);
+  const HiatusConfig stored = *Stored();
+  EXPECT_EQ(stored.numberVertical, -10) << "typed 10 into the negated field";
+  EXPECT_EQ(stored.neverSymbolsWithClef, 0);
+  EXPECT_EQ(stored.updateDocumentSettings, 1);
+  const auto prefs = standin::ReadRecord<EDTMultimeasureRestPrefs26_2>(doc.Records(), kRestPrefsTag, {0, -1, 0});
+  EXPECT_EQ(prefs->numberVertical, -10) << "the document's settings updated";
+  EXPECT_EQ(prefs->shape, 3) << "the shape is never copied";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Update Document Options for Hiatus"}));
+}
+
+TEST_F(HiatusTest, RevertTakesTheDocumentsFieldsAndLeavesTheOthers) {
+  HiatusConfig settings = Plain();
+  settings.flags = 2;  // not stretched, no symbols
+  settings.clefEndAdjust = 5;
+  Store(settings);
+  Build(standin::Score().Measures(4).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    EXPECT_FALSE(d.IsTicked(kStretch));
+    d.Press(kRevert);
+    EXPECT_EQ(d.Text(kMeasureWidth), u"216");
+    EXPECT_EQ(d.Text(kVertical), u"-28");
+    EXPECT_TRUE(d.IsTicked(kUseSymbols)) << "from the document";
+    EXPECT_FALSE(d.IsTicked(kStretch)) << "kept";
+    EXPECT_EQ(d.Text(kClefEndAdjust), u"5") << "kept";
+    EXPECT_TRUE(d.IsEnabled(kThreshold));
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(Stored()->measureWidth, 200) << "Cancel stores nothing";
+}
+
+TEST_F(HiatusTest, AnOlderRecordUsesExpressionsAndIsWrittenWhole) {
+  HiatusConfig older = Plain();
+  older.hideNumber = 1;  // not part of the older record
+  standin::Bytes image = Image(older);
+  image.resize(44);
+  standin::win::RegistrySetValue(kSection, "VLCF21700", image);
+  Build(standin::Score().Measures(4).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    EXPECT_TRUE(d.IsTicked(kSingleBar));
+    EXPECT_TRUE(d.IsTicked(kNonStandard));
+    EXPECT_TRUE(d.IsTicked(kMultistaff));
+    EXPECT_FALSE(d.IsTicked(kHideNumber));
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(Stored()->size, 52);  // Stored() checks the record's length
+  EXPECT_EQ(Stored()->measureWidth, 200);
+}
+
+TEST_F(HiatusTest, ShiftShowsTheDialogBeforeACommandWithoutSaveSettings) {
+  Store(Plain());
+  standin::Document& doc = Build(standin::Score().Measures(6).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    EXPECT_FALSE(d.IsEnabled(kSaveSettings));
+    d.Type(kMeasureWidth, "250");
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Create", true), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "1-6");
+  EXPECT_EQ(Rest(doc, 1)->measureWidth, 250);
+  EXPECT_EQ(Stored()->measureWidth, 250);
+}
+
+TEST_F(HiatusTest, ChooseGivesTheDocumentAndItsRestsANewShapeInAnEditOfItsOwn) {
+  standin::Document& doc = Build(standin::Score().Measures(8).Time(4, 4));
+  standin::PutMultimeasureRest(doc, 2, 5, 2);
+  host.TheUser().OnSelectionDialog([](standin::SelectionRequest& r) {
+    EXPECT_EQ(*static_cast<uint16_t*>(r.item), 3) << "starts at the document's shape";
+    *static_cast<uint16_t*>(r.item) = 7;
+    return uint16_t{1};
+  });
+  host.TheUser().Answer(IDYES);
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    d.Press(kChooseShape);
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(standin::ReadRecord<EDTMultimeasureRestPrefs26_2>(doc.Records(), kRestPrefsTag, {0, -1, 0})->shape, 7);
+  EXPECT_EQ(Rest(doc, 2)->shape, 7);
+  EXPECT_EQ(host.OpenEdits(), 0);
+  EXPECT_FALSE(Stored().has_value()) << "the settings are not touched";
+}
+
+TEST_F(HiatusTest, NumbersInASMuFLFontUseItsDigits) {
+  host.MarkSMuFLFont(u"Maestro");
+  HiatusConfig settings = Plain();
+  settings.expressionForMultistaffSystems = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Staves(2).Measures(13).Time(4, 4).Music(1, 1, "1"));
+  // The font dialog: the numbers' font becomes Maestro (font 1).
+  host.TheUser().OnFontDialog([](standin::FontRequest& r) {
+    EXPECT_EQ(r.sample, u"1 2 3 4 5 6 7 8 9 0");
+    *r.font = EEnigmaFont{1, 24, 0};
+    return uint16_t{1};
+  });
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    d.Press(kNumberFont);
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  ASSERT_EQ(Numbers(doc, 2).size(), 1u);
+  EXPECT_EQ(Numbers(doc, 2)[0].second, std::u16string({char16_t{0xE081}, char16_t{0xE082}}));
+}
+
+TEST_F(HiatusTest, TheMenuIsASubmenuOfFiveCommandsAndTheSavedSettings) {
+  Store(Plain());
+  Build(standin::Score().Measures(4).Time(4, 4));
+  Module();
+  EXPECT_EQ(host.PlugInMenuTree(),
+            "Manage Plug-ins...\n----\nHiatus\n  Settings...\n  ----\n  Create\n  Delete\n  Refresh\n  Force Create\n");
+}
+
+TEST_F(HiatusTest, ADistanceBeyondItsFieldIsRefusedByName) {
+  Build(standin::Score().Measures(4).Time(4, 4));
+  host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+    d.Type(kMeasureWidth, "40000");
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "the dialog stays open";
+    EXPECT_EQ(d.Focused(), kMeasureWidth);
+    d.Type(kMeasureWidth, "400");
+    d.Press(IDOK);
+  });
+  EXPECT_EQ(Choose(u"Settings..."), std::optional<uint16_t>(1));
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_NE(Utf8(host.Alerts().back().text).find("Measure Width"), std::string::npos);
+  EXPECT_EQ(Stored()->measureWidth, 400);
+}
+
+TEST_F(HiatusTest, OlderHostsAskAboutTheNumbersOfPartsAndNewerOnesDoNot) {
+  for (const uint32_t version : {0x1B200000u, 0x1B400000u}) {
+    standin::Host own;
+    own.SetVersion(version);
+    own.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu);
+    standin::win::RegistrySetValue(kSection, "VLCF21700", Image(Plain()));
+    HiatusConfig settings = Plain();
+    settings.adjustCenteredRanges = 1;
+    Store(settings);
+    standin::Document& doc =
+        standin::Score().Staves(2).Part(1, u"Flute", {1}).Measures(4).Time(4, 4).Build(own);
+    standin::WriteRecord(doc.Records(), kRestPrefsTag, {0, -1, 0}, Prefs());
+    bool asked = false;
+    if (version < 0x1B300000u)
+      own.TheUser().OnDialog(20001, [&](DialogUser& d) {
+        asked = true;
+        d.Press(IDCANCEL);  // No
+      });
+    ASSERT_NE(own.Start(BuiltModule("hiatus")), nullptr);
+    own.Pump(20);
+    const std::optional<uint16_t> answer = own.Choose({u"Hiatus", u"Create"});
+    if (version < 0x1B300000u) {
+      EXPECT_TRUE(asked);
+      EXPECT_EQ(answer, std::optional<uint16_t>(0));
+      EXPECT_EQ(standin::MultimeasureRests(doc), "") << "No changes nothing";
+      EXPECT_TRUE(own.KeptEdits().empty());
+    } else {
+      EXPECT_EQ(answer, std::optional<uint16_t>(1));
+      EXPECT_EQ(standin::MultimeasureRests(doc), "1-4");
+    }
+  }
+}
+
+TEST_F(HiatusTest, TheLegacyNumberExpressionJoinsTheCategoryOnce) {
+  Store(Plain());
+  standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+  // The old version kept its number expression (definition 5) in the document's data store.
+  standin::PutCategory(doc, 5, {.type = 4, .name = u"Vel Plug-In Data"});
+  standin::PutText(doc, 20, 20, u"21700:1: 0500");
+  standin::PutTextExpression(doc, 6, standin::TextExpression(20, 5), u"Data for Hiatus");
+  standin::PutText(doc, 21, 21, u"7");
+  standin::PutTextExpression(doc, 5, standin::TextExpression(21, 0), u"old");
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  const auto legacy =
+      standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::Tag("TDOS"), {5, -1, 0});
+  const uint16_t category = legacy->category & 0x3FFF;
+  EXPECT_NE(category, 0);
+  const std::optional<standin::Bytes> assembled = standin::AssembledCategory(doc.Records(), category);
+  ASSERT_TRUE(assembled.has_value());
+  EXPECT_EQ(Utf8(standin::FromBytes<EDTMarkingCategory2012>(*assembled).name), "Multimeasure Rest Numbers");
+  EXPECT_EQ(standin::ShownText(doc, 20), u"***DELETED***");
+}
+
+TEST_F(HiatusTest, ASavedSettingThatForceCreatesRunsOnlyOnASelection) {
+  Store(Plain());
+  standin::Bytes record(160, 0);
+  record = standin::WithWord(record, 0, 160 + 52);
+  record = standin::WithWord(record, 2, 160);
+  std::memcpy(record.data() + 8, "Whole", 5);
+  record = standin::WithWord(record, 138, 1);  // without the dialog
+  HiatusConfig settings = Plain();
+  settings.forceCreateForSavedSetting = 1;
+  const standin::Bytes payload = Image(settings);
+  record.insert(record.end(), payload.begin(), payload.end());
+  standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Save Settings", "VLSC21701", record);
+  standin::Document& doc = Build(standin::Score().Measures(6).Time(4, 4).Music(1, 3, "1"));
+  EXPECT_EQ(Choose(u"Whole"), std::optional<uint16_t>(0)) << "without a selection nothing happens";
+  EXPECT_EQ(standin::MultimeasureRests(doc), "");
+  EXPECT_TRUE(host.KeptEdits().empty());
+  doc.Select(standin::ParseSelection(doc, "1:2.0-1:5.end"));
+  EXPECT_EQ(Choose(u"Whole"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-5") << "forced over the music";
+  standin::win::RegistryDeleteKey("Software\\VLM\\Finale Plugin Prefs\\Save Settings");
+}
+
+}  // namespace
+}  // namespace kivtest
