@@ -6,6 +6,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Frames.h"
 #include "standin/host/Host.h"
+#include "standin/host/HostViewCommands.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
@@ -101,6 +102,8 @@ uint16_t RunMenuCommand(Host& host, Document& document, uint32_t command) {
     ClearSelection(host, document);
     return 1;
   }
+  // The window's view: page view, staff sets, custom zoom (HostViewCommands.h).
+  if (RunViewCommand(host, document, command)) return 1;
   return 0;
 }
 
