@@ -117,7 +117,7 @@ void RosterDlg::FillStaffList() {
   for (uint32_t position = 1;; ++position) {
     KivInstrumentUsed entry(0, position, 0);
     if (!entry.Load()) break;
-    KivStaff staff(entry.Staff());
+    KivStaff staff(entry.Staff(), 0, 0);
     const KivException* pending = KivException::Pending();
     if (pending && pending->Abort()) {
       KivException::ReportPending();

@@ -151,6 +151,9 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
+      {"roster", 3, "roster.json", false, "roster-settings.json"},
+      {"roster", 9, "roster.json", false, "roster-settings.json"},
   };
 }
 
