@@ -39,12 +39,6 @@ struct MenuState {
   HMENU menu = nullptr;  // the top-level menu that holds the plug-in's submenu
 } menuState;
 
-std::u16string ResourceText(uint32_t id) {
-  KivVarStringUtf16 text;
-  text.AppendResourceString(id);
-  return text.Text() ? text.Text() : u"";
-}
-
 // The set items' texts are renamed in the menu that holds "Configure...".
 HMENU RenameSetItem(const std::u16string& prefix, const std::u16string& text, const std::u16string& required) {
   HMENU bar = GetMenu(KivModule::HostWindow());
@@ -103,7 +97,7 @@ void Roster::LoadConfig() {
     set_.Default();
     char16_t file[kKivDocumentNameUnits] = {};
     if (!GetDocumentFileName(FX_GetCurrentEnigmaDocument(), file) || file[0] == 0)
-      set_.SetDescription(ResourceText(IDS_ROSTER_TOP_DOCUMENT_WINDOW));
+      set_.SetDescription(RosterText(IDS_ROSTER_TOP_DOCUMENT_WINDOW));
     else
       set_.SetDescription(file);
     set_.SetWord(CfgDataPtr::kHostSet, kLastSet);
@@ -170,13 +164,7 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
   region.Assign(&region_);
   if (set_.StaffSource() == CfgDataPtr::kUseActive) region.UseStaffList(0);
   const EREGION& r = region.Record();
-  // The positions of the region's list, read once.
-  std::vector<int32_t> positions;
-  for (uint32_t slot = 1; slot <= r.endSlot; ++slot) {
-    KivInstrumentUsed entry(r.startList, slot, 0);
-    if (!entry.Load()) break;
-    positions.push_back(entry.Distance());
-  }
+  const std::vector<int32_t> positions = ListPositions(r.startList, r.endSlot);  // read once
   const int32_t reference = positions.empty() ? 0 : positions[0];
   int16_t count = 0;
   int32_t sum = 0;
@@ -341,9 +329,9 @@ void Roster::UpdateMenuTexts(uint16_t force) {
   menuState.seen = true;
   menuState.document = document;
   menuState.part = part;
-  const std::u16string required = ResourceText(IDS_ROSTER_CONFIGURE) + u"...";
+  const std::u16string required = RosterText(IDS_ROSTER_CONFIGURE) + u"...";
   for (uint16_t k = 1; k <= kLastSet; ++k) {
-    const std::u16string prefix = ResourceText(IDS_ROSTER_COMMAND + k);
+    const std::u16string prefix = RosterText(IDS_ROSTER_COMMAND + k);
     std::u16string text = prefix;
     RosterStoreRecord stored;
     if (document != 0 && !hidden && RosterStoreRecord::Read(k, part, stored))

@@ -20,29 +20,12 @@ namespace {
 
 constexpr uint32_t kTitleUnits = 256;
 
-std::u16string ResourceText(uint32_t id) {
-  KivVarStringUtf16 text;
-  text.AppendResourceString(id);
-  return text.Text() ? text.Text() : u"";
-}
-
 // "Roster Configure", "Staff Set 3", or the plug-in's name for a saved setting.
 std::u16string TitleOf(Roster* roster) {
   const std::u16string name = roster->Name();
   if (roster->SavedSettingNumber() >= 1) return name;
-  if (roster->CommandIndex() == Roster::kConfigure) return name + u' ' + ResourceText(IDS_ROSTER_CONFIGURE);
-  return ResourceText(static_cast<uint32_t>(IDS_ROSTER_COMMAND + std::max<int16_t>(roster->CommandIndex(), 0)));
-}
-
-// The position of each staff of list 0 (slot 1 first), as far as its entries load.
-std::vector<int32_t> ScorePositions() {
-  std::vector<int32_t> positions;
-  for (uint32_t slot = 1;; ++slot) {
-    KivInstrumentUsed entry(0, slot, 0);
-    if (!entry.Load()) break;
-    positions.push_back(entry.Distance());
-  }
-  return positions;
+  if (roster->CommandIndex() == Roster::kConfigure) return name + u' ' + RosterText(IDS_ROSTER_CONFIGURE);
+  return RosterText(static_cast<uint32_t>(IDS_ROSTER_COMMAND + std::max<int16_t>(roster->CommandIndex(), 0)));
 }
 
 }  // namespace
@@ -254,7 +237,7 @@ void RosterDlg::CopySelectionToRecord() {
   // The distances the set's staves had, but for its first.
   std::map<int16_t, int16_t> kept;
   for (uint32_t i = 1; i < old.Count(); ++i) kept.emplace(old.EntryAt(i).staff, old.EntryAt(i).distance);
-  const std::vector<int32_t> positions = ScorePositions();
+  const std::vector<int32_t> positions = ListPositions(0);
   const auto at = [&positions](int32_t p) {
     return p >= 1 && p <= static_cast<int32_t>(positions.size()) ? positions[static_cast<std::size_t>(p - 1)] : 0;
   };

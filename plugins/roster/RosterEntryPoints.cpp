@@ -21,15 +21,9 @@ namespace {
 constexpr char16_t kEllipsis[] = u"...";
 constexpr uint32_t kSettingNameUnits = 128;
 
-std::u16string ResourceString(uint32_t id) {
-  KivVarStringUtf16 text;
-  text.AppendResourceString(id);
-  return text.Text() ? text.Text() : u"";
-}
-
 // "Roster 6.10".
 std::u16string Prefix() {
-  return ResourceString(IDS_ROSTER_NAME) + u' ' + KivPlugInMenu::kVersionText;
+  return RosterText(IDS_ROSTER_NAME) + u' ' + KivPlugInMenu::kVersionText;
 }
 
 class RosterEntries : public KivPlainPlugIn<Roster, KivPlugInEntries> {
@@ -39,8 +33,8 @@ class RosterEntries : public KivPlainPlugIn<Roster, KivPlugInEntries> {
     if (index <= Roster::kLastSet) {
       const std::u16string text = index == Roster::kConfigure
                                       ? Prefix() + kEllipsis
-                                      : Prefix() + u' ' + ResourceString(IDS_ROSTER_COMMAND + index);
-      KivFillMenuItem(item, text.c_str(), ResourceString(IDS_ROSTER_DESCRIPTION).c_str(), 0);
+                                      : Prefix() + u' ' + RosterText(IDS_ROSTER_COMMAND + index);
+      KivFillMenuItem(item, text.c_str(), RosterText(IDS_ROSTER_DESCRIPTION).c_str(), 0);
       if (index == Roster::kConfigure) item->flags |= kMenuItemOpensDialog;
       return 1;
     }
@@ -51,7 +45,7 @@ class RosterEntries : public KivPlainPlugIn<Roster, KivPlugInEntries> {
     std::u16string text = Prefix() + u' ' + name;
     if (!quickRun) text += kEllipsis;
     char narrow[1024] = {};
-    KivUniStringUtil::UniChar_Utf8encode(narrow, ResourceString(IDS_ROSTER_NAME).c_str(), sizeof narrow);
+    KivUniStringUtil::UniChar_Utf8encode(narrow, RosterText(IDS_ROSTER_NAME).c_str(), sizeof narrow);
     KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(IDS_KIV_APPLIES_SAVED_SETTINGS, narrow).Text(), 0);
     item->always1 = 0;
     if (!quickRun) item->flags |= kMenuItemOpensDialog;
@@ -68,14 +62,14 @@ class RosterEntries : public KivPlainPlugIn<Roster, KivPlugInEntries> {
   void StartupJob() override {
     if (done_) return;
     done_ = true;
-    const std::u16string name = ResourceString(IDS_ROSTER_NAME);
+    const std::u16string name = RosterText(IDS_ROSTER_NAME);
     HMENU popup = CreatePlugInSubmenu(KivModule::HostWindow(), name.c_str(),
-                                      ResourceString(IDS_ROSTER_CONFIGURE).c_str(), Prefix().c_str(), 1);
+                                      RosterText(IDS_ROSTER_CONFIGURE).c_str(), Prefix().c_str(), 1);
     if (!popup) return;
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     const std::u16string prefix = Prefix() + u' ';
     for (uint16_t k = 1; k <= Roster::kLastSet; ++k)
-      MovePlugInMenuItem(popup, ResourceString(IDS_ROSTER_COMMAND + k).c_str(), prefix.c_str());
+      MovePlugInMenuItem(popup, RosterText(IDS_ROSTER_COMMAND + k).c_str(), prefix.c_str());
     for (uint16_t n = 1;; ++n) {
       char16_t setting[kSettingNameUnits] = {};
       uint16_t quickRun = 0;

@@ -7,6 +7,7 @@
 #include "library/base/KivException.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivUniStringUtil.h"
+#include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivDataStore.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "platform/windows.h"
@@ -26,7 +27,8 @@ uint16_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
   return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
 }
 
-// The positions of the staves of a list, slot 1 first, as far as its entries load.
+}  // namespace
+
 std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot) {
   std::vector<int32_t> positions;
   for (uint32_t slot = 1; slot <= lastSlot; ++slot) {
@@ -37,7 +39,11 @@ std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot) {
   return positions;
 }
 
-}  // namespace
+std::u16string RosterText(uint32_t id) {
+  KivVarStringUtf16 text;
+  text.AppendResourceString(id);
+  return text.Text() ? text.Text() : u"";
+}
 
 void CfgDataPtr::Default() {
   bytes_.assign(kHeaderSize, 0);

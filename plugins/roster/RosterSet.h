@@ -116,6 +116,12 @@ class CfgDataPtr {
   std::vector<uint8_t> bytes_;
 };
 
+// The vertical position of each staff of a staff list, slot 1 first, up to the last slot (none: every slot)
+// as far as its entries load.
+std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot = UINT32_MAX);
+// The text of a string of the plug-in's resources ("" when it has none).
+std::u16string RosterText(uint32_t id);
+
 // Makes (or overwrites) the entry at `position` (from 1) of a staff list: the staff at the vertical position,
 // over the whole piece; committed. 0 with a create error pending (29997) when the host refused it.
 int16_t CreateOneStaffInSet(uint16_t list, uint16_t position, uint16_t staff, int32_t verticalPosition);
