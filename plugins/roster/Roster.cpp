@@ -162,20 +162,24 @@ uint16_t Roster::PrepareRun(EREGION*, EREGION*) {
 int16_t Roster::ApplyFromRegion(uint16_t list) {
   KivRegion region;
   region.Assign(&region_);
-  if (set_.StaffSource() == CfgDataPtr::kUseActive) region.UseStaffList(0);
+  const bool active = set_.StaffSource() == CfgDataPtr::kUseActive;
+  if (active) region.UseStaffList(0);
   const EREGION& r = region.Record();
-  const std::vector<int32_t> positions = ListPositions(r.startList, r.endSlot);  // read once
+  // The staves of the region's list and their positions, read once; a staff that can't be read ends it.
+  std::vector<uint16_t> staves;
+  const std::vector<int32_t> positions = ListPositions(r.startList, r.endSlot, &staves);
   const int32_t reference = positions.empty() ? 0 : positions[0];
   int16_t count = 0;
   int32_t sum = 0;
-  for (uint16_t slot = r.startSlot; slot >= 1 && slot <= r.endSlot; ++slot) {
-    if (set_.StaffSource() == CfgDataPtr::kUseActive && !region.AnyMeasureTestsStaff(slot)) continue;
-    const uint16_t staff = region.SlotToInst(slot);
+  for (uint32_t slot = std::max<uint16_t>(r.startSlot, 1); slot <= positions.size(); ++slot) {
+    if (active && !region.AnyMeasureTestsStaff(static_cast<uint16_t>(slot))) {
+      // A measure that could not be read: the set is not written from half the music.
+      if (KivException::IsPending()) return -1;
+      continue;
+    }
+    const uint16_t staff = staves[slot - 1];
     if (staff == 0) continue;
-    if (count == 0)
-      sum = reference;
-    else if (slot >= 2 && slot <= positions.size())
-      sum += positions[slot - 1] - positions[slot - 2];
+    sum = count == 0 ? reference : sum + positions[slot - 1] - positions[slot - 2];
     ++count;
     if (!CreateOneStaffInSet(list, static_cast<uint16_t>(count), staff, sum)) return -1;
   }

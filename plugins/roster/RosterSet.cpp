@@ -29,12 +29,13 @@ uint16_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
 
 }  // namespace
 
-std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot) {
+std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot, std::vector<uint16_t>* staves) {
   std::vector<int32_t> positions;
   for (uint32_t slot = 1; slot <= lastSlot; ++slot) {
     KivInstrumentUsed entry(list, slot, 0);
     if (!entry.Load()) break;
     positions.push_back(entry.Distance());
+    if (staves) staves->push_back(entry.Staff());
   }
   return positions;
 }
@@ -110,17 +111,18 @@ int16_t CfgDataPtr::PopulateFromRegion(const EREGION& region) {
     return 0;
   }
   if (n <= 0) return 1;
-  const std::vector<int32_t> positions = ListPositions(region.startList, region.endSlot);
-  uint32_t filled = 0;
+  std::vector<uint16_t> staves;
+  const std::vector<int32_t> positions = ListPositions(region.startList, region.endSlot, &staves);
+  std::vector<Entry> entries;
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t slot = region.startSlot + static_cast<uint32_t>(i);
     if (slot < 1 || slot > positions.size()) break;
-    KivInstrumentUsed entry(region.startList, slot, 0);
-    if (!entry.Load()) break;
     const int32_t distance = slot == 1 ? positions[0] : positions[slot - 1] - positions[slot - 2];
-    SetEntry(filled++, static_cast<int16_t>(entry.Staff()), static_cast<int16_t>(distance));
+    entries.push_back({static_cast<int16_t>(staves[slot - 1]), static_cast<int16_t>(distance)});
   }
-  if (filled < static_cast<uint32_t>(n)) Resize(static_cast<int32_t>(filled));
+  // A staff of the list that doesn't load ends the set there.
+  if (entries.size() < static_cast<uint32_t>(n)) Resize(static_cast<int32_t>(entries.size()));
+  for (uint32_t i = 0; i < entries.size(); ++i) SetEntry(i, entries[i].staff, entries[i].distance);
   return 1;
 }
 

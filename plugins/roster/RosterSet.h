@@ -117,8 +117,9 @@ class CfgDataPtr {
 };
 
 // The vertical position of each staff of a staff list, slot 1 first, up to the last slot (none: every slot)
-// as far as its entries load.
-std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot = UINT32_MAX);
+// as far as its entries load; with `staves`, the staff of each slot too.
+std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot = UINT32_MAX,
+                                   std::vector<uint16_t>* staves = nullptr);
 // The text of a string of the plug-in's resources ("" when it has none).
 std::u16string RosterText(uint32_t id);
 
