@@ -255,6 +255,23 @@ TEST_F(RosterTest, AViewPercentageIsShownThroughACustomZoomSlotThatGetsItsOwnPer
   EXPECT_EQ(Choose(u"Staff Set 3"), std::optional<uint16_t>(1)) << "shown at its percentage already";
 }
 
+TEST_F(RosterTest, OnAnOlderHostTheSlotsOwnPercentageIsShownAndTheSlotsAreLeftAlone) {
+  host.SetVersion(0x1B200000);
+  standin::Document& doc = Build();
+  standin::SetStaffList(doc, 65502, {1, 2});
+  standin::SetCustomZoomPercent(doc, 3, 200);
+  PutStored(doc, 3, Payload(1, 3, 3, 150, "Zoomed"));
+  EXPECT_EQ(Choose(u"Staff Set 3"), std::optional<uint16_t>(0));
+  EXPECT_EQ(host.MenuCommands(), std::vector<uint32_t>({10614, 35764}));
+  EXPECT_EQ(host.ViewPercent(), 200);
+  EXPECT_EQ(standin::CustomZoomPercent(doc, 3), 200);
+  host.TheUser().OnDialog(kDialog, [](DialogUser& d) {
+    EXPECT_FALSE(d.IsVisible(1017)) << "no percentage of its own";
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Staff Set 3", true), std::optional<uint16_t>(0));
+}
+
 TEST_F(RosterTest, EachLinkedPartHasItsOwnSetsAndTheItemsFollowThePartShown) {
   standin::Document& doc = Build(standin::Score().Part(1, u"Flute", {1, 2}));
   PutStored(doc, 4, Payload(0, 18, 3, 0, "Winds"));
