@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kTitleUnits = 256;
-
 // "Roster Configure", "Staff Set 3", or the plug-in's name for a saved setting.
 std::u16string TitleOf(Roster* roster) {
   const std::u16string name = roster->Name();
