@@ -21,6 +21,8 @@
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
 //   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
+//   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
+//                   the region measure by measure until one holds some, and the set written again
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -207,6 +209,26 @@ std::function<void(const EREGION&)> HiatusCreate() {
   };
 }
 
+// Roster's Staff Set 3 from the staves that hold music in the region ("Use Active", stored before each run),
+// the in-document store agreed to for good: the set's record and its staves written, the set shown.
+std::function<void(const EREGION&)> RosterUseActive() {
+  const auto command = PlugInCommand("plugins/roster/roster.fxt", 3, false);
+  return [command](const EREGION& region) {
+    std::vector<uint8_t> record(1062, 0);
+    const auto word = [&record](std::size_t at, uint16_t value) {
+      record[at] = static_cast<uint8_t>(value & 0xFF);
+      record[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    for (const auto& [at, value] : {std::pair<std::size_t, uint16_t>{0, 1062}, {2, 1062}, {1032, 3}, {1036, 18},
+                                    {1038, 1}, {1060, 12}})
+      word(at, value);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Roster", "VLCF21600", record);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20054",
+                                   {1, 0, 1, 0});
+    command(region);
+  };
+}
+
 // Contour's window on the region: the shapes collected and the first shown, then Close. The shapes are put
 // into the score before its first run (no command before it reads them).
 std::function<void(const EREGION&)> ContourWindow() {
@@ -289,6 +311,7 @@ const std::vector<Command>& Commands() {
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
       {"Hiatus Create", HiatusCreate()},
+      {"Roster", RosterUseActive()},
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
       {"Warble", WarbleFromItsWindow()},

@@ -164,6 +164,9 @@ class Host {
   uint16_t WindowDocument() const { return windowDocument_ != 0 ? windowDocument_ : current_; }
   void SetCurrentPage(uint16_t page) { currentPage_ = page; }
   uint16_t CurrentPage() const { return currentPage_; }
+  // The view's percentage (100 unless set; the custom zoom commands set it, HostViewCommands.h).
+  void SetViewPercent(uint16_t percent) { viewPercent_ = percent; }
+  uint16_t ViewPercent() const { return viewPercent_; }
   void SetFirstScrollMeasure(uint16_t measure) { firstScrollMeasure_ = measure; }
   uint16_t FirstScrollMeasure() const { return firstScrollMeasure_; }
   struct Scroll {
@@ -283,6 +286,7 @@ class Host {
   uint16_t windowDocument_ = 0;
   uint16_t currentPage_ = 1;
   uint16_t firstScrollMeasure_ = 1;
+  uint16_t viewPercent_ = 100;
   std::vector<std::optional<EREGION>> redraws_;
   std::vector<uint16_t> layoutUpdates_;
   std::vector<Scroll> scrolls_;

@@ -47,6 +47,9 @@ struct Command {
   // The command looks for equal records before it makes new ones (a paste of definitions): a read that
   // fails in such a search answers "none", and a new record is made where the clean run found one.
   bool searches = false;
+  // The command writes lists of staves (staff lists, "uIOS" records, each staff at the next position): a
+  // failure that takes a staff away from its walk leaves a list without that staff, the later ones moved up.
+  bool lists = false;
 };
 
 // A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
@@ -158,6 +161,9 @@ std::vector<Command> Commands() {
       {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
       // Shift Range by one measure over every region, the numbers shifted too.
       {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
+      // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
+      {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
+      {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
   };
 }
 
@@ -276,6 +282,9 @@ bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
   return true;
 }
 
+bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                           const standin::Document::Snapshot& clean);
+
 // Every frame and record of `after` is as in `before` or as in `clean`.
 bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
                          const standin::Document::Snapshot& clean) {
@@ -294,6 +303,12 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
     if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part),
                                    of(clean.records, part)))
       return false;
+  return FramesAsBeforeOrClean(after, before, clean);
+}
+
+// Every frame of `after` is as in `before` or as in `clean`.
+bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                           const standin::Document::Snapshot& clean) {
   std::set<standin::FrameKey> keys;
   for (const auto* store : {&after.frames, &before.frames, &clean.frames})
     for (const auto& [key, frame] : store->All()) keys.insert(key);
@@ -305,6 +320,69 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
     if (!same(before.frames.Find(key)) && !same(clean.frames.Find(key))) return false;
   }
   return true;
+}
+
+// The staves of each staff list ("uIOS", keyed by the list and the position) of a version of a document.
+std::map<int32_t, std::vector<uint16_t>> StaffLists(const standin::RecordStore::Records& records) {
+  std::map<int32_t, std::vector<uint16_t>> lists;
+  for (const auto& [key, bytes] : records)
+    if (key.first == standin::Tag("uIOS") && bytes.size() >= 2)
+      lists[key.second.cmper1].push_back(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+  return lists;
+}
+
+// Whether `after` differs from `before` and `clean` only in staff lists, each as before or holding some of
+// the clean run's staves in its order (a failure took staves away from a list the command wrote); every
+// other record and every frame is as before or as in the clean run.
+bool ListsShortenedOnly(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                        const standin::Document::Snapshot& clean) {
+  const auto others = [](const standin::RecordStore::Records& records) {
+    standin::RecordStore::Records kept;
+    for (const auto& [key, bytes] : records)
+      if (key.first != standin::Tag("uIOS")) kept.emplace(key, bytes);
+    return kept;
+  };
+  static const standin::RecordStore::Records kNone;
+  const auto of = [](const standin::RecordStore& store, int16_t part) -> const standin::RecordStore::Records& {
+    if (part == 0) return store.Score();
+    const auto found = store.Parts().find(part);
+    return found == store.Parts().end() ? kNone : found->second;
+  };
+  std::set<int16_t> versions = {0};
+  for (const auto* store : {&after.records, &before.records, &clean.records})
+    for (const auto& [part, records] : store->Parts()) versions.insert(part);
+  for (const int16_t part : versions) {
+    const auto& a = of(after.records, part);
+    const auto& b = of(before.records, part);
+    const auto& c = of(clean.records, part);
+    if (!EachRecordAsBeforeOrClean(others(a), others(b), others(c))) return false;
+    const auto afterLists = StaffLists(a), beforeLists = StaffLists(b), cleanLists = StaffLists(c);
+    std::set<int32_t> ids;
+    for (const auto* lists : {&afterLists, &beforeLists, &cleanLists})
+      for (const auto& [id, staves] : *lists) ids.insert(id);
+    for (const int32_t id : ids) {
+      const auto at = [id](const std::map<int32_t, std::vector<uint16_t>>& lists) {
+        const auto found = lists.find(id);
+        return found == lists.end() ? std::vector<uint16_t>() : found->second;
+      };
+      const std::vector<uint16_t> now = at(afterLists), was = at(beforeLists), whole = at(cleanLists);
+      if (now == was) continue;
+      // A list of all the clean run's staves must be the clean run's list exactly.
+      if (now == whole) {
+        for (const auto& [key, bytes] : c)
+          if (key.first == standin::Tag("uIOS") && key.second.cmper1 == id) {
+            const auto found = a.find(key);
+            if (found == a.end() || found->second != bytes) return false;
+          }
+        continue;
+      }
+      std::size_t matched = 0;
+      for (std::size_t i = 0; i < whole.size() && matched < now.size(); ++i)
+        if (whole[i] == now[matched]) ++matched;
+      if (matched != now.size()) return false;
+    }
+  }
+  return FramesAsBeforeOrClean(after, before, clean);
 }
 
 // Each command is a test of its own, so that the commands run side by side.
@@ -342,6 +420,9 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
       if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
           HoldsEveryRecordOf(outcome.document, clean.document))
+        continue;
+      if (command.lists && kSkippingFailures.count(function) && outcome.cancelled == 0 &&
+          ListsShortenedOnly(outcome.document, before, clean.document))
         continue;
       EXPECT_TRUE(kSkippingFailures.count(function) &&
                   EachAsBeforeOrClean(outcome.document, before, clean.document))
