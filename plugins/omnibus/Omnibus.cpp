@@ -86,9 +86,11 @@ uint16_t Omnibus::RunCommand(const char16_t* undoText) {
   const std::u16string title = OmnibusString(IDS_OMNIBUS_COMMAND + menuIndex_);
   switch (menuIndex_) {
     case kCopySystemLayout:
-      return OpenWindow(new OmnibusCopySysLayout(*this, title.c_str(), undoText, OmnibusCopySysLayout::kLayout));
+      return OpenWindow(
+          new OmnibusCopySysLayout(*this, title.c_str(), undoText, OmnibusCopySysLayout::kLayout));
     case kCopySystemBaselines:
-      return OpenWindow(new OmnibusCopySysLayout(*this, title.c_str(), undoText, OmnibusCopySysLayout::kBaselines));
+      return OpenWindow(
+          new OmnibusCopySysLayout(*this, title.c_str(), undoText, OmnibusCopySysLayout::kBaselines));
     case kRestoreSystemLayout:
       return SystemRestore();
     case kCopyPageLayout:

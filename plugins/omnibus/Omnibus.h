@@ -68,7 +68,9 @@ class Omnibus : public Kiv {
 
   // Whether this version holds the item's command.
   static bool IsBuilt(uint16_t index);
-  static bool NeedsSelection(uint16_t index) { return index < kItemCount && (kNeedsSelection >> index & 1) != 0; }
+  static bool NeedsSelection(uint16_t index) {
+    return index < kItemCount && (kNeedsSelection >> index & 1) != 0;
+  }
   static bool OpensWindow(uint16_t index) { return index < kItemCount && (kOpensWindow >> index & 1) != 0; }
   // The items whose command opens a modeless window: choosing one again brings the open window forward.
   static bool IsWindowItem(uint16_t index);

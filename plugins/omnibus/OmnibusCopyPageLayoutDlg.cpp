@@ -15,11 +15,11 @@ namespace {
 
 constexpr uint16_t kAnswerNo = 7;
 constexpr OmnibusCopyWindow::Controls kControls = {
-    IDC_OMNIBUS_PAGE_SOURCE_DOC,  IDC_OMNIBUS_PAGE_SOURCE_PART,  IDC_OMNIBUS_PAGE_ALL,
-    IDC_OMNIBUS_PAGE_SINGLE,      IDC_OMNIBUS_PAGE_RANGE,        IDC_OMNIBUS_PAGE_SINGLE_NUMBER,
-    IDC_OMNIBUS_PAGE_RANGE_FIRST, IDC_OMNIBUS_PAGE_RANGE_LAST,   IDC_OMNIBUS_PAGE_SOURCE_RANGE,
-    IDC_OMNIBUS_PAGE_TARGET_DOC,  IDC_OMNIBUS_PAGE_TARGET_PART,  IDC_OMNIBUS_PAGE_TARGET_FIRST,
-    IDC_OMNIBUS_PAGE_REPLICATE,   IDC_OMNIBUS_PAGE_TIMES,        IDC_OMNIBUS_PAGE_BY_NAME,
+    IDC_OMNIBUS_PAGE_SOURCE_DOC,  IDC_OMNIBUS_PAGE_SOURCE_PART, IDC_OMNIBUS_PAGE_ALL,
+    IDC_OMNIBUS_PAGE_SINGLE,      IDC_OMNIBUS_PAGE_RANGE,       IDC_OMNIBUS_PAGE_SINGLE_NUMBER,
+    IDC_OMNIBUS_PAGE_RANGE_FIRST, IDC_OMNIBUS_PAGE_RANGE_LAST,  IDC_OMNIBUS_PAGE_SOURCE_RANGE,
+    IDC_OMNIBUS_PAGE_TARGET_DOC,  IDC_OMNIBUS_PAGE_TARGET_PART, IDC_OMNIBUS_PAGE_TARGET_FIRST,
+    IDC_OMNIBUS_PAGE_REPLICATE,   IDC_OMNIBUS_PAGE_TIMES,       IDC_OMNIBUS_PAGE_BY_NAME,
     IDC_OMNIBUS_PAGE_BY_NUMBER,   IDC_OMNIBUS_PAGE_MATCH_LABEL};
 
 }  // namespace
@@ -48,7 +48,8 @@ uint16_t Omnibus::OpenCopyPageLayout(const char16_t* undoText) {
   }
   KivGeneralPrefs prefs;
   if (prefs.Load() && prefs.AutoUpdateLayout()) {
-    if (ShowAlertMessageId(hostWindow_, KivAlert::kYesNo, IDS_OMNIBUS_DISABLE_AUTO_UPDATE) == kAnswerNo) return 0;
+    if (ShowAlertMessageId(hostWindow_, KivAlert::kYesNo, IDS_OMNIBUS_DISABLE_AUTO_UPDATE) == kAnswerNo)
+      return 0;
     // Switched off, then read again: the host may keep it on.
     KivGeneralPrefs again;
     bool off = again.Load() && again.SetAutoUpdateLayout(0) == 1;

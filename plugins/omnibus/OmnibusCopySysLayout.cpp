@@ -13,12 +13,12 @@
 namespace {
 
 constexpr OmnibusCopyWindow::Controls kControls = {
-    IDC_OMNIBUS_SYS_SOURCE_DOC,   IDC_OMNIBUS_SYS_SOURCE_PART,  IDC_OMNIBUS_SYS_ALL,
-    IDC_OMNIBUS_SYS_SINGLE,       IDC_OMNIBUS_SYS_RANGE,        IDC_OMNIBUS_SYS_SINGLE_NUMBER,
-    IDC_OMNIBUS_SYS_RANGE_FIRST,  IDC_OMNIBUS_SYS_RANGE_LAST,   IDC_OMNIBUS_SYS_SOURCE_RANGE,
-    IDC_OMNIBUS_SYS_TARGET_DOC,   IDC_OMNIBUS_SYS_TARGET_PART,  IDC_OMNIBUS_SYS_TARGET_FIRST,
-    IDC_OMNIBUS_SYS_REPLICATE,    IDC_OMNIBUS_SYS_TIMES,        IDC_OMNIBUS_SYS_BY_NAME,
-    IDC_OMNIBUS_SYS_BY_NUMBER,    IDC_OMNIBUS_SYS_MATCH_LABEL};
+    IDC_OMNIBUS_SYS_SOURCE_DOC,  IDC_OMNIBUS_SYS_SOURCE_PART, IDC_OMNIBUS_SYS_ALL,
+    IDC_OMNIBUS_SYS_SINGLE,      IDC_OMNIBUS_SYS_RANGE,       IDC_OMNIBUS_SYS_SINGLE_NUMBER,
+    IDC_OMNIBUS_SYS_RANGE_FIRST, IDC_OMNIBUS_SYS_RANGE_LAST,  IDC_OMNIBUS_SYS_SOURCE_RANGE,
+    IDC_OMNIBUS_SYS_TARGET_DOC,  IDC_OMNIBUS_SYS_TARGET_PART, IDC_OMNIBUS_SYS_TARGET_FIRST,
+    IDC_OMNIBUS_SYS_REPLICATE,   IDC_OMNIBUS_SYS_TIMES,       IDC_OMNIBUS_SYS_BY_NAME,
+    IDC_OMNIBUS_SYS_BY_NUMBER,   IDC_OMNIBUS_SYS_MATCH_LABEL};
 
 bool ChordsAllowed() {
   return (KivModule::HostVersion() & 0xFF000000) >= Omnibus::kPageLayoutVersion;
@@ -107,8 +107,8 @@ uint16_t OmnibusCopySysLayout::DoPlugIn(EREGION*, EREGION*) {
   bool failed = false;
   while (passes > 0 && at <= n) {
     if (mode_ == kLayout && !failed)
-      failed = !KivStaffSystem::TransferSystemLayout(source, s.first, s.last, target, static_cast<int16_t>(at),
-                                                     s.margins ? 0 : 1, match);
+      failed = !KivStaffSystem::TransferSystemLayout(source, s.first, s.last, target,
+                                                     static_cast<int16_t>(at), s.margins ? 0 : 1, match);
     if (!failed)
       failed = !TransferSystemBaselines(source, static_cast<uint16_t>(s.first), static_cast<uint16_t>(s.last),
                                         target, static_cast<uint16_t>(at), s.lyrics, s.expressions, s.chords,

@@ -32,7 +32,7 @@ OmnibusCopyWindow::OmnibusCopyWindow(Omnibus& owner, uint16_t dialogId, const ch
       times_(controls.times),
       match_(controls.byName, controls.byNumber) {
   const std::initializer_list<KivEditNumber*> numbers = {&single_, &rangeFirst_, &rangeLast_, &targetFirst_,
-                                                          &times_};
+                                                         &times_};
   for (KivEditNumber* box : numbers) box->SetRange(0, kMostNumber);
   times_.SetLink(&replicate_);
 }

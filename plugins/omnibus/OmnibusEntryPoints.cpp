@@ -85,9 +85,8 @@ class OmnibusEntries : public KivPlainPlugIn<Omnibus, KivPlugInEntries> {
       const std::u16string category = OmnibusString(IDS_OMNIBUS_PAGE_ORIENTED);
       const std::u16string format = OmnibusString(IDS_OMNIBUS_PAGE_ORIENTED_DESCRIPTION);
       const std::size_t at = format.find(u"%s");
-      description = at == std::u16string::npos
-                        ? format
-                        : format.substr(0, at) + category + format.substr(at + 2);
+      description =
+          at == std::u16string::npos ? format : format.substr(0, at) + category + format.substr(at + 2);
     } else {
       description = OmnibusString(IDS_OMNIBUS_DESCRIPTION + i);
     }

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr char kContext[] = "short __cdecl OmnibusResizeStavesDlg::DoPlugIn(struct EREGION *,struct EREGION *)";
+constexpr char kContext[] =
+    "short __cdecl OmnibusResizeStavesDlg::DoPlugIn(struct EREGION *,struct EREGION *)";
 constexpr uint16_t kAnswerNo = 7;
 
 // Leaves the error pending with its abort flag set: the window's Go cancels its edit.
@@ -79,7 +80,8 @@ uint16_t OmnibusResizeStavesDlg::OnCommand(HWND window, uint16_t controlId, uint
       scale_ = percent_.Value() / 100.0;
       // Asked before Go opens its undoable edit, so that a No leaves no empty edit behind.
       if (hostHasSelection_ && !OmnibusInPageView() &&
-          ShowDontShowAgainAlert(this, window, KivAlert::kYesNo, IDS_OMNIBUS_STAFF_SIZE_PAGE_VIEW) == kAnswerNo)
+          ShowDontShowAgainAlert(this, window, KivAlert::kYesNo, IDS_OMNIBUS_STAFF_SIZE_PAGE_VIEW) ==
+              kAnswerNo)
         break;
       OnGo(window, handled, 0, 0);
       break;
@@ -103,6 +105,7 @@ uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const KivRegion& 
     return 0;
   }
   const bool full = Percent() == 100;
+  bool wroteSize = false;
   for (uint16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
     const uint16_t staff = region.SlotToInst(slot);
     if (staff == 0 || FX_InstToSlot(staff, number) == 0) continue;
@@ -115,6 +118,7 @@ uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const KivRegion& 
     } else {
       enduction.SetPercent(Percent());
       written = undo.Commit(enduction, kContext, false) != 0;
+      wroteSize = wroteSize || written;
     }
     if (!written) {
       KivException::DiscardPending();
@@ -125,7 +129,12 @@ uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const KivRegion& 
       return 0;
     }
   }
-  system.SyncEnductionFlag();
+  // A staff given a size of its own marks the system at once; after sizes were removed the system's staves
+  // tell whether any is left.
+  if (full)
+    system.SyncEnductionFlag();
+  else if (wroteSize)
+    system.Record().flags |= kSystemHasEnduction;
   if (!undo.Commit(system, kContext, false)) {
     KivException::DiscardPending();
     RaiseAborting(KivSaveEDataFailed(kContext, system.Tag()));

@@ -4,7 +4,8 @@
 #define OMNIBUS_STRINGS_H
 
 #define IDS_OMNIBUS_NAME 21400    /* "Omnibus" */
-#define IDS_OMNIBUS_SUBMENU 21401 /* "Miscellaneous": the submenu, and the first word of every item's text */
+#define IDS_OMNIBUS_SUBMENU 21401 /* "Miscellaneous": the submenu, and the first word of every item's text \
+                                   */
 #define IDS_OMNIBUS_NO_SOURCE_SYSTEM 21408
 #define IDS_OMNIBUS_FILL_WHOLE_DOCUMENT 21417
 #define IDS_OMNIBUS_POSITION_WHOLE_DOCUMENT 21418

@@ -105,7 +105,8 @@ uint16_t Omnibus::SystemRestore() {
   }
   if (first <= last && !KivStaffSystem::ApplyCachedSystems(entry->systems, first, first,
                                                            static_cast<int16_t>(last - first + 1))) {
-    if (!KivException::IsPending()) KivException::Raise(KivAppError(kRestoreContext, "ApplyCachedSystems failed"));
+    if (!KivException::IsPending())
+      KivException::Raise(KivAppError(kRestoreContext, "ApplyCachedSystems failed"));
     return 0;
   }
   FX_UpdateLayout(1, 0);

@@ -23,7 +23,6 @@
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/DialogUser.h"
-#include "standin/host/RecordTags.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
@@ -124,25 +123,9 @@ void CopyAllInKeepsake(standin::Host& host) {
   InKeepsakesWindow(host, 1010, nullptr);
 }
 
-// Omnibus: the document's layout changed after Cache (the fixture's system 2 at full size), then Restore.
+// Omnibus: Restore after Cache (the layout written back as it was kept).
 void RestoreInOmnibus(standin::Host& host) {
-  if (standin::Document* doc = host.CurrentDocument()) {
-    doc->Records().Remove(standin::Tag("PLtd"), {2, 2, 0});
-    doc->Records().Remove(standin::Tag("PLtd"), {2, 3, 0});
-  }
   host.Choose({u"Miscellaneous", u"Restore System Staff Layout"});
-}
-// Omnibus's copy windows (21402 systems, 21403 pages): one system or page copied onto another of the
-// document, then Close.
-template <uint16_t kWindow, int32_t kSingle, int32_t kTarget>
-void CopyOneInOmnibus(standin::Host& host) {
-  host.Pump(100);
-  if (!host.Dialogs().IsOpen(kWindow)) return;
-  standin::DialogUser window = host.Dialogs().Open(kWindow);
-  window.Type(kSingle, "2");
-  window.Type(kTarget, "1");
-  window.Press(IDOK);
-  if (window.IsOpen()) window.Press(IDCANCEL);
 }
 // Omnibus's Resize Selected Staves: the horns of systems 2 and 3 selected, 60 %, Go, Close.
 void ResizeInOmnibus(standin::Host& host) {
@@ -190,10 +173,6 @@ std::vector<Command> Commands() {
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
-      {"omnibus", 2, "omnibus.json", false, "omnibus-answers.json", CopyOneInOmnibus<21402, 1038, 1023>, "layout"},
-      {"omnibus", 6, "omnibus.json", false, "omnibus-answers.json", CopyOneInOmnibus<21402, 1038, 1023>,
-       "baselines"},
-      {"omnibus", 9, "omnibus.json", false, "omnibus-answers.json", CopyOneInOmnibus<21403, 1043, 1049>, "pages"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
   };
 }

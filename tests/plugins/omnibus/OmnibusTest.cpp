@@ -88,7 +88,6 @@ class OmnibusTest : public PluginTest {
   }
 };
 
-
 constexpr uint16_t kSystemsWindow = 21402;
 constexpr uint16_t kPagesWindow = 21403;
 constexpr uint16_t kAlertDialog = 20001;
@@ -152,18 +151,20 @@ TEST_F(OmnibusTest, TheTwentyTwoItemsFormOneSubmenuInGroups) {
   EXPECT_EQ(Module().Enumerate(host.Window(), 22, &untouched), 0);
   EXPECT_EQ(untouched.always1, 7) << "index 22 leaves the record alone";
 
-  EXPECT_EQ(host.PlugInMenuTree(),
-            "Manage Plug-ins...\n----\n----\nMiscellaneous\n"
-            "  Add Arpeggiated Ties\n  Add \xE2\x80\x9CLaissez vibrer\xE2\x80\x9D Ties\n  Position Rolled Chord Marks\n  ----\n"
-            "  Find Articulation...\n  Find Expression...\n  ----\n"
-            "  Insert Measures...\n  Delete Measures\n  ----\n"
-            "  Insert Systems...\n  Delete Systems\n  ----\n"
-            "  Fill 5-Beat Bars Quintel Style\n  Position Page-Oriented Expressions\n  ----\n"
-            "  Split Groups\n  Join Groups\n  ----\n"
-            "  Cache System Staff Layout\n  Restore System Staff Layout\n  ----\n"
-            "  Change Lyric Number...\n  Copy Page Layout...\n  Copy System Baselines...\n  Copy System Layout...\n"
-            "  Move Expressions...\n  Resize Selected Staves...\n  ----\n"
-            "  Bookmarks...\n");
+  EXPECT_EQ(
+      host.PlugInMenuTree(),
+      "Manage Plug-ins...\n----\n----\nMiscellaneous\n"
+      "  Add Arpeggiated Ties\n  Add \xE2\x80\x9CLaissez vibrer\xE2\x80\x9D Ties\n  Position Rolled Chord "
+      "Marks\n  ----\n"
+      "  Find Articulation...\n  Find Expression...\n  ----\n"
+      "  Insert Measures...\n  Delete Measures\n  ----\n"
+      "  Insert Systems...\n  Delete Systems\n  ----\n"
+      "  Fill 5-Beat Bars Quintel Style\n  Position Page-Oriented Expressions\n  ----\n"
+      "  Split Groups\n  Join Groups\n  ----\n"
+      "  Cache System Staff Layout\n  Restore System Staff Layout\n  ----\n"
+      "  Change Lyric Number...\n  Copy Page Layout...\n  Copy System Baselines...\n  Copy System Layout...\n"
+      "  Move Expressions...\n  Resize Selected Staves...\n  ----\n"
+      "  Bookmarks...\n");
 }
 
 // The enable rules: a document, a selection, page view, a cached layout, the host's version; the items whose
@@ -348,11 +349,16 @@ TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
   ASSERT_TRUE(page.has_value());
   page->leftMargin = 144;
   standin::WriteRecord(doc.Records(), kPageTag, {1, 0}, *page);
+  standin::Bytes prefsOn(76, 0);
+  prefsOn[54] = 1;
+  doc.Records().Put(kGeneralPrefsTag, {0}, prefsOn);
   host.TheUser().Answer(IDYES);
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   DialogUser window = OpenWindow(u"Copy Page Layout...", kPagesWindow);
   ASSERT_FALSE(host.Alerts().empty());
-  EXPECT_EQ(Utf8(host.Alerts()[0].text).rfind("This function cannot run when Finale's Automatic Update Layout", 0), 0u);
+  EXPECT_EQ(
+      Utf8(host.Alerts()[0].text).rfind("This function cannot run when Finale's Automatic Update Layout", 0),
+      0u);
   const standin::Bytes* prefs = doc.Records().Find(kGeneralPrefsTag, {0});
   ASSERT_NE(prefs, nullptr);
   EXPECT_EQ((*prefs)[54] | (*prefs)[55] << 8, 0) << "Automatic Update Layout is off";
