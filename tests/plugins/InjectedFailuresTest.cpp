@@ -151,6 +151,9 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
+      {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
+      {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},
   };
 }
 
