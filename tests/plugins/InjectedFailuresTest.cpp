@@ -122,6 +122,15 @@ void CopyAllInKeepsake(standin::Host& host) {
   InKeepsakesWindow(host, 1010, nullptr);
 }
 
+// Courier's window: its timer ticks, then Clear with the stored settings, and Close.
+void ClearInCouriersWindow(standin::Host& host) {
+  constexpr uint16_t kWindow = 21500;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(1001);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+
 std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
@@ -157,6 +166,9 @@ std::vector<Command> Commands() {
       // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
       {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
       {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},
+      // Courier: the score's titles pasted one page on (the hidden one passed over), and cleared.
+      {"courier", 0, "courier.json", false, "courier-settings.json", GoInWindow<21500>, "paste", true},
+      {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
   };
 }
 
