@@ -141,6 +141,13 @@ void ResizeInOmnibus(standin::Host& host) {
   window.Type(1071, "60");
   if (window.IsEnabled(IDOK)) window.Press(IDOK);
   if (window.IsOpen()) window.Press(IDCANCEL);
+// Courier's window: its timer ticks, then Clear with the stored settings, and Close.
+void ClearInCouriersWindow(standin::Host& host) {
+  constexpr uint16_t kWindow = 21500;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(1001);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
 }
 
 std::vector<Command> Commands() {
@@ -184,6 +191,12 @@ std::vector<Command> Commands() {
       {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
+      // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
+      {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
+      {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},
+      // Courier: the score's titles pasted one page on (the hidden one passed over), and cleared.
+      {"courier", 0, "courier.json", false, "courier-settings.json", GoInWindow<21500>, "paste", true},
+      {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
   };
 }
 
