@@ -155,6 +155,8 @@ std::vector<Command> Commands() {
       {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
       // Shift Range by one measure over every region, the numbers shifted too.
       {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
+      // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
+      {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
   };
 }
 
