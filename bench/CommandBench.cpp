@@ -25,6 +25,8 @@
 //                   the region measure by measure until one holds some, and the set written again
 //   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
 //   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
+//   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
+//                   run before removed first); /staff: each staff on its own
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -55,6 +57,7 @@
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
 #include "standin/host/DialogUser.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
@@ -298,6 +301,33 @@ std::function<void(const EREGION&)> WarbleFromItsWindow() {
   };
 }
 
+// Tally's Number Repeated Measures from its window (stored settings: runs longer than 2 counted from 1, on the
+// top staff, all staves together or each staff on its own): Go after the window's first tick, then Close.
+// Each run removes the counts of the run before over its region first.
+std::function<void(const EREGION&)> TallyRepeats(bool separateStaves) {
+  const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
+  return [command, separateStaves](const EREGION& region) {
+    // The category that "Meas Nums" is made from.
+    if (!standin::AssembledCategory(score->Records(), 4))
+      standin::PutCategory(*score, 4, {.type = 4, .name = u"Expressive Text"});
+    std::vector<uint8_t> record(324, 0);
+    const auto put = [&record](std::size_t offset, int16_t value) {
+      record[offset] = static_cast<uint8_t>(value & 0xFF);
+      record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    };
+    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
+             {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {104, 4}, {118, 2}, {126, 1}})
+      put(offset, value);
+    put(124, separateStaves ? 1 : 0);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", record);
+    command(region);
+    host->Pump(100);
+    constexpr uint16_t kWindow = 20100;
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -352,6 +382,8 @@ const std::vector<Command>& Commands() {
       {"Warble", WarbleFromItsWindow()},
       {"Omnibus Resize", OmnibusResize()},
       {"Omnibus Restore", OmnibusRestore()},
+      {"Tally Repeats", TallyRepeats(false)},
+      {"Tally Repeats/staff", TallyRepeats(true)},
   };
   return commands;
 }

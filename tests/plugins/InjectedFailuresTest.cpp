@@ -197,6 +197,8 @@ std::vector<Command> Commands() {
       // Courier: the score's titles pasted one page on (the hidden one passed over), and cleared.
       {"courier", 0, "courier.json", false, "courier-settings.json", GoInWindow<21500>, "paste", true},
       {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
+      // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
+      {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
   };
 }
 
