@@ -22,6 +22,7 @@ namespace {
 constexpr char kSpaceContext[] = "short __cdecl Stride::SpaceRegionWithParameters(const class KivRegion &) const";
 constexpr char kCopyContext[] =
     "short __cdecl Stride::CopyItemsFromScore(const short,const unsigned long,const short) const";
+constexpr char kMarkerContext[] = "unsigned long __cdecl Stride::MeasureMarkerFlags(const short,const short)";
 constexpr int32_t kLowestScaling = 10000;
 constexpr int32_t kHighestScaling = 20000;
 constexpr uint16_t kLastSlotWithoutRecord = 32767;
@@ -65,9 +66,11 @@ uint32_t Stride::MeasureMarkerFlags(uint16_t measure, uint16_t staffSystem) {
   staves.UseStaffList(info.pageView ? staffSystem : working_.startList);
   uint32_t bits = 0;
   for (const auto& [inci, markers] : MeasureMarkers()) {
+    // An expression the walk found and that doesn't load now is passed over, its error left pending: the
+    // driver stops at its next check rather than space the measure without its marker.
     KivScoreExpr assignment(static_cast<int16_t>(measure), inci);
     if (!assignment.KivMeasOther::Load() || !assignment.LoadCachedItems()) {
-      KivException::DiscardPending();
+      if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kMarkerContext, KivScoreExpr::kTag));
       continue;
     }
     int16_t staff = assignment.Assignment().staff;
@@ -145,7 +148,10 @@ uint16_t Stride::SpaceRegionWithParameters(const KivRegion& region) {
     }
   }
   if (!region.SelectInHost()) return 0;
-  FX_ExecuteMenuItem(kApplyNoteSpacingCommand);
+  if (!FX_ExecuteMenuItem(kApplyNoteSpacingCommand)) {
+    KivException::Raise(KivAppError(kSpaceContext, "The host did not apply its note spacing."));
+    return 0;
+  }
   if (inPart) {
     KivRememberedView part;
     KivScoreView().MakeCurrent();
@@ -180,10 +186,7 @@ Stride::ClefStore Stride::CollectMidMeasureClefs(const KivRegion& region) {
       const uint16_t staff = region.SlotToInst(slot);
       if (staff == 0) break;
       KivGfhold holder(static_cast<int16_t>(staff), static_cast<int16_t>(m), 1);
-      if (!holder.IsLoaded()) {
-        KivException::DiscardPending();
-        continue;
-      }
+      if (!holder.IsLoaded()) continue;  // its error left pending
       if (!(holder.Flags() & kGfholdClefList)) continue;
       KivClefChange item(staff, m);
       for (int16_t inci = 0; inci <= KivMeasOther::kLastInci && item.LoadItem(inci); ++inci)
@@ -198,10 +201,7 @@ void Stride::RestoreMidMeasureClefs(const KivRegion& region, const ClefStore& st
     const auto [m, staff, inci] = key;
     if (m < region.startMeas || m > region.endMeas) continue;
     KivClefChange item(staff, m);
-    if (!item.HasList() || !item.LoadItem(static_cast<int16_t>(inci))) {
-      KivException::DiscardPending();
-      continue;
-    }
+    if (!item.HasList() || !item.LoadItem(static_cast<int16_t>(inci))) continue;
     if (std::memcmp(&item.Record(), &saved, sizeof saved) == 0) continue;
     item.Record() = saved;
     item.Commit();

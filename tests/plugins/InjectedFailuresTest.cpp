@@ -151,6 +151,10 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read
+      // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
+      {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
+      {"stride", 0, "stride-plain.json", false, nullptr, GoInWindow<21800>},
   };
 }
 
