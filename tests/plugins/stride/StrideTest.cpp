@@ -223,24 +223,53 @@ TEST_F(StrideTest, WithShiftSelectTheMenuChoiceSpacesRangeByRangeAndPutsThePrefe
 }
 
 // The ledger-line distance asked for (5 above the document's 9) widens the two line values by 3 and 2 while
-// the host spaces; they are back afterwards.
-TEST_F(StrideTest, TheLedgerLineDistanceShiftsTheLineValuesForTheRunOnly) {
-  Store(Settings(1, 14));
+// the host spaces, and the extra space for upstem flags (3) lowers the four music-character values; all are
+// back afterwards.
+TEST_F(StrideTest, TheLedgerLineDistanceAndTheUpstemFlagSpaceHoldForTheRunOnly) {
+  Store(Settings(1, 14, 3));
   standin::Document& doc = Build();
+  constexpr uint32_t kCharactersTag = standin::Tag("cmfp");
+  Bytes characters = *doc.Records().Find(kCharactersTag, RecordKey{0, -1, 0});
+  for (std::size_t offset : {274, 278, 282, 286}) characters = standin::WithWord(characters, offset, 40);
+  doc.Records().Put(kCharactersTag, RecordKey{0, -1, 0}, characters);
   Select(doc, 1, 1);
+  auto word = [&](uint32_t tag, std::size_t offset) {
+    const Bytes* now = doc.Records().Find(tag, RecordKey{0, -1, 0});
+    return static_cast<uint16_t>((*now)[offset] | (*now)[offset + 1] << 8);
+  };
   std::vector<uint16_t> seen;
   host.Intercept<uint16_t(uint32_t, uint32_t)>("FX_ExecuteMenuItem", [&](uint32_t, uint32_t) -> uint16_t {
-    const Bytes* now = doc.Records().Find(kLinesTag, RecordKey{0, -1, 0});
-    seen = {static_cast<uint16_t>((*now)[18] | (*now)[19] << 8), static_cast<uint16_t>((*now)[20] | (*now)[21] << 8)};
+    seen = {word(kLinesTag, 18), word(kLinesTag, 20), word(kCharactersTag, 274), word(kCharactersTag, 286)};
     return 1;
   });
   ASSERT_TRUE(Choose(u"Stride").has_value());
-  EXPECT_EQ(seen, (std::vector<uint16_t>{13, 6}));
-  const Bytes* after = doc.Records().Find(kLinesTag, RecordKey{0, -1, 0});
-  EXPECT_EQ((*after)[18], 10);
-  EXPECT_EQ((*after)[20], 4);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{13, 6, 37, 37}));
+  EXPECT_EQ(word(kLinesTag, 18), 10);
+  EXPECT_EQ(word(kLinesTag, 20), 4);
+  EXPECT_EQ(*doc.Records().Find(kCharactersTag, RecordKey{0, -1, 0}), characters);
 }
 
+// "Stride: use score spacing" gives a part's measure the score's width and beat chart and keeps it out of the
+// runs; in the score itself it does nothing.
+TEST_F(StrideTest, UseScoreSpacingTakesTheScoresMeasureInAPartOnly) {
+  Store(Settings(1));
+  standin::Document& doc = Build();
+  PutMarker(doc, 3, u"Stride: use score spacing");
+  standin::SetMeasureSpacing(doc, 3, 640);
+  const std::string chart = standin::BeatChartText(doc, 3);
+  doc.SetCurrentPart(1);
+  Select(doc, 1, 4);
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(SpacingCommands(), 2u) << "1-2 and 4";
+  EXPECT_EQ(Width(doc, 3, 1), 640);
+  EXPECT_EQ(Width(doc, 2, 1), 400);
+
+  doc.SetCurrentPart(0);
+  Select(doc, 1, 4);
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(SpacingCommands(), 3u) << "in the score one run";
+  EXPECT_EQ(Width(doc, 3), 400);
+}
 // In the part the part's widths change and the score's stay; a save of the score's spacing that fails stops
 // the run before the host's command.
 TEST_F(StrideTest, InAPartTheScoreKeepsItsSpacingAndAFailedSaveOfItStopsTheRun) {
@@ -343,6 +372,30 @@ TEST_F(StrideTest, GoSavesTheListInOrderAndARefusedWriteKeepsTheEditsUnsaved) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(Utf8(lines[0]).rfind("1 - 2", 0), 0u) << Utf8(lines[0]);
   EXPECT_EQ(Width(doc, 5), 390) << "a half at 130 a quarter and scale 1.5";
+}
+
+// Edits not yet saved when the part in view changes are saved into the list of the part left (here the base
+// list); when that quiet save fails, the user is asked rather than the edits dropped, and Yes saves them.
+TEST_F(StrideTest, EditsLeftInAnotherPartAreSavedOrTheUserIsAsked) {
+  standin::Document& doc = Build();
+  Select(doc, 1, 2);
+  DialogUser window = OpenWindow(u"Stride...", kWindow);
+  window.Type(kWidth, "130");
+  window.Press(kAdd);
+  ASSERT_EQ(window.Items(kList).size(), 1u);
+
+  // The quiet save asks to make the store's category; the user declines, then answers Yes and agrees.
+  host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDCANCEL); });
+  host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDOK); });
+  host.TheUser().Answer(IDYES);
+  host.ClearAlerts();
+  doc.SetCurrentPart(1);
+  host.Pump(150);
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_EQ(Utf8(host.Alerts().back().text), "Do you wish to save changes?");
+  EXPECT_EQ(window.Items(kList).size(), 1u) << "the base list, which the part uses too, holds the edit";
+  window.Press(kClose);
+  EXPECT_TRUE(host.Alerts().size() == 1) << "saved: Close doesn't ask";
 }
 
 }  // namespace
