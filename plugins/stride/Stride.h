@@ -146,6 +146,8 @@ class Stride : public KivModeless {
   void UpdateControlStates(HWND window);
   void ApplyLinkedRegion();
   void CopyListFrom(HWND window);
+  // "Lists...": the lists dialog, then its changes replayed onto the document in one undoable edit.
+  void OnLists(HWND window);
   void ClearValueControls();
   uint16_t SelectedItem();
   void StoreControls();

@@ -16,6 +16,7 @@
 #define IDS_STRIDE_LISTS_EDIT 21810 /* the undoable edit of the lists dialog's changes */
 #define IDS_STRIDE_ALL_MEASURES 21811
 #define IDS_STRIDE_FIRST_DURATION 10 /* 10 to 26: the entries of the duration pop-up */
+#define IDS_STRIDE_FIRST_APPLY_TO 40 /* 40 to 43: the entries of the lists dialog's "Apply To:" */
 
 /* Window 21800. */
 #define IDC_STRIDE_LIST 1003
@@ -51,5 +52,17 @@
 #define IDC_STRIDE_PARTS_CLEFS 1043
 #define IDC_STRIDE_PARTS_GRACE 1044
 #define IDC_STRIDE_PARTS_LABEL 1045
+
+/* The lists dialog, 21801. */
+#define IDD_STRIDE_LISTS 21801
+#define IDC_STRIDE_LISTS_LIST 1034
+#define IDC_STRIDE_LISTS_ADD 1035
+#define IDC_STRIDE_LISTS_REMOVE 1036
+#define IDC_STRIDE_LISTS_NAME 1037
+#define IDC_STRIDE_LISTS_RENAME 1038
+#define IDC_STRIDE_LISTS_APPLY_TO_LABEL 1039
+#define IDC_STRIDE_LISTS_APPLY_TO 1040
+#define IDC_STRIDE_LISTS_SELECT 1041
+#define IDC_STRIDE_LISTS_COPY 1042
 
 #endif

@@ -13,6 +13,7 @@
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMeasNumberRegion.h"
 #include "plugins/stride/Stride.h"
+#include "plugins/stride/StrideListsDlg.h"
 
 namespace {
 
@@ -344,6 +345,42 @@ void Stride::CopyListFrom(HWND window) {
   UpdateControlStates(window);
 }
 
+void Stride::OnLists(HWND window) {
+  StrideListsDlg dialog(this, Name());
+  dialog.Run(window, 1);
+  if (!dialog.Accepted()) return;
+  OfferToSave();
+  busy_ = 1;
+  FX_StartFinaleEdit_UTF16(KivVarStringUtf16(IDS_STRIDE_LISTS_EDIT).Text());
+  DocStoreListTypePtr types(this, StrideStoreSlot(this));
+  if (!types.Load()) types.SetCount(0);  // no lists yet: an empty header
+  dialog.Deleted().Process(types);
+  dialog.Current().Process(types);
+  const bool done = types.Save() &&
+                    types.AssignToParts(dialog.Current().selectedListId, dialog.Parts(),
+                                        StrideListsDlg::RememberedApplyTo() == StrideListsDlg::kCurrentPart ? 1 : 0);
+  if (done && !KivException::IsPending()) {
+    FX_EndFinaleEdit();
+  } else {
+    FX_CancelFinaleEdit();
+    KivException::ReportPending();
+  }
+  if (StrideListsDlg::RememberedCopyFromWindow()) {
+    // The sets shown go into the list of the part in view at the next save.
+    list_.SetChanged(1);
+    listId_ = CurrentPartListId(this);
+    shownListId_ = listId_;
+    UpdateWindowTitle(window);
+  } else {
+    shownValid_ = 0;
+    CopyDocPrefsToDialog(window, SelectionRegion());
+    shown_ = SelectionRegion();
+    shownListId_ = listId_;
+    shownValid_ = 1;
+  }
+  busy_ = 0;
+}
+
 void Stride::StoreControls() {
   if (SavedSettingNumber() < 1) config_.shiftSelectOpensDialog = static_cast<uint16_t>(shiftSelect_.Value());
   config_.closeOnGo = static_cast<uint16_t>(closeOnGo_.Value());
@@ -440,6 +477,10 @@ uint16_t Stride::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
       return 1;
     case IDC_STRIDE_COPY_FROM:
       if (copyFrom_.HandleSelectionChange(controlId, notification)) CopyListFrom(window);
+      return 1;
+    case IDC_STRIDE_LISTS:
+      OnLists(window);
+      UpdateControlStates(window);
       return 1;
     case IDC_STRIDE_SAVE_SETTINGS:
       StoreControls();

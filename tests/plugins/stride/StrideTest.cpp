@@ -51,7 +51,13 @@ enum Control : int32_t {
   kScaling = 1014,
   kFirst = 1016,
   kLast = 1018,
+  kListsButton = 1031,
+  kLists = 1034,
+  kListAdd = 1035,
+  kListName = 1037,
+  kApplyTo = 1040,
 };
+constexpr uint16_t kListsDialog = 21801;
 
 struct OptionSet {
   int32_t duration;
@@ -337,13 +343,17 @@ TEST_F(StrideTest, TheWindowShowsTheDocumentsValuesAndAddsOnlyValidSets) {
 TEST_F(StrideTest, GoSavesTheListInOrderAndARefusedWriteKeepsTheEditsUnsaved) {
   standin::Document& doc = Build();
   Select(doc, 5, 6);
+  // Two sets: the selection's measures at 130, then 1-2 at 110.
+  const auto addTwoSets = [](DialogUser& w) {
+    w.Type(kWidth, "130");
+    w.Press(kAdd);
+    w.Type(kFirst, "1");
+    w.Type(kLast, "2");
+    w.Type(kWidth, "110");
+    w.Press(kAdd);
+  };
   DialogUser window = OpenWindow(u"Stride...", kWindow);
-  window.Type(kWidth, "130");
-  window.Press(kAdd);
-  window.Type(kFirst, "1");
-  window.Type(kLast, "2");
-  window.Type(kWidth, "110");
-  window.Press(kAdd);
+  addTwoSets(window);
   ASSERT_EQ(window.Items(kList).size(), 2u);
 
   host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDCANCEL); });
@@ -360,12 +370,7 @@ TEST_F(StrideTest, GoSavesTheListInOrderAndARefusedWriteKeepsTheEditsUnsaved) {
   host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDOK); });
   Select(doc, 5, 6);
   DialogUser again = OpenWindow(u"Stride...", kWindow);
-  again.Type(kWidth, "130");
-  again.Press(kAdd);
-  again.Type(kFirst, "1");
-  again.Type(kLast, "2");
-  again.Type(kWidth, "110");
-  again.Press(kAdd);
+  addTwoSets(again);
   again.Press(kGo);
   EXPECT_EQ(SpacingCommands(), 1u) << "measures 5-6 with their set";
   const std::vector<std::u16string> lines = again.Items(kList);
@@ -396,6 +401,44 @@ TEST_F(StrideTest, EditsLeftInAnotherPartAreSavedOrTheUserIsAsked) {
   EXPECT_EQ(window.Items(kList).size(), 1u) << "the base list, which the part uses too, holds the edit";
   window.Press(kClose);
   EXPECT_TRUE(host.Alerts().size() == 1) << "saved: Close doesn't ask";
+}
+
+// "Lists...": a list added with its name and given to every part; in a part the window then edits that list,
+// titled by its name, and the score keeps the base list. The list types and the part map are one undo step.
+TEST_F(StrideTest, TheListsDialogAddsAListAndGivesItToTheParts) {
+  standin::Document& doc = Build();
+  doc.SetCurrentPart(1);
+  Select(doc, 1, 1);
+  DialogUser window = OpenWindow(u"Stride...", kWindow);
+  EXPECT_EQ(Utf8(window.Title()), "Base Stride Options");
+  std::vector<std::u16string> rows;
+  host.TheUser().OnDialog(kListsDialog, [&](DialogUser& d) {
+    rows = d.Items(kLists);
+    d.Type(kListName, "Strings");
+    d.Press(kListAdd);
+    d.Choose(kApplyTo, u"All Parts");
+    d.Press(IDOK);
+  });
+  host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDOK); });
+  window.Press(kListsButton);
+  EXPECT_EQ(rows, std::vector<std::u16string>{u"Base Stride Options"});
+  EXPECT_EQ(Utf8(window.Title()), "Strings");
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Configure Stride Lists"});
+
+  // The dialog again: the part's list is chosen and shows the parts that use it.
+  host.TheUser().OnDialog(kListsDialog, [&](DialogUser& d) {
+    rows = d.Items(kLists);
+    EXPECT_EQ(d.Selected(kLists), 1);
+    EXPECT_EQ(Utf8(d.Text(kListName)), "Strings");
+    d.Press(IDCANCEL);
+  });
+  window.Press(kListsButton);
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Base Stride Options", u"Strings [All Parts]"}));
+
+  doc.SetCurrentPart(0);
+  host.Pump(150);
+  EXPECT_EQ(Utf8(window.Title()), "Base Stride Options") << "the score keeps the base list";
+  window.Press(kClose);
 }
 
 }  // namespace
