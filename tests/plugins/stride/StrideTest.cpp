@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ enum Control : int32_t {
   kListsButton = 1031,
   kLists = 1034,
   kListAdd = 1035,
+  kListRemove = 1036,
   kListName = 1037,
+  kListRename = 1038,
   kApplyTo = 1040,
 };
 constexpr uint16_t kListsDialog = 21801;
@@ -438,6 +441,46 @@ TEST_F(StrideTest, TheListsDialogAddsAListAndGivesItToTheParts) {
   doc.SetCurrentPart(0);
   host.Pump(150);
   EXPECT_EQ(Utf8(window.Title()), "Base Stride Options") << "the score keeps the base list";
+  window.Press(kClose);
+}
+
+// A list added and renamed in one showing is added once under its new name; an added list deleted again
+// leaves nothing; a stored list deleted goes with its parts' records.
+TEST_F(StrideTest, TheListsDialogsJournalAddsRenamesAndDeletesOnce) {
+  standin::Document& doc = Build();
+  Select(doc, 1, 1);
+  DialogUser window = OpenWindow(u"Stride...", kWindow);
+  std::vector<std::u16string> rows;
+  const auto lists = [&](std::function<void(DialogUser&)> act) {
+    host.TheUser().OnDialog(kListsDialog, [&, act](DialogUser& d) {
+      act(d);
+      rows = d.Items(kLists);
+      d.Press(IDOK);
+    });
+    window.Press(kListsButton);
+  };
+  host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDOK); });
+  lists([](DialogUser& d) {
+    d.Type(kListName, "Gone");
+    d.Press(kListAdd);
+    d.Press(kListRemove);
+    d.Type(kListName, "Winds");
+    d.Press(kListAdd);
+    d.Type(kListName, "Brass");
+    d.Press(kListRename);
+    d.Choose(kApplyTo, u"All Parts and Score");
+  });
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Base Stride Options", u"Brass"}));
+  EXPECT_EQ(Utf8(window.Title()), "Brass") << "the score uses it now";
+
+  rows.clear();
+  lists([](DialogUser&) {});
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Base Stride Options", u"Brass [All Parts and Score]"}))
+      << "stored once, under the new name";
+
+  lists([](DialogUser& d) { d.Press(kListRemove); });
+  EXPECT_EQ(rows, std::vector<std::u16string>{u"Base Stride Options"});
+  EXPECT_EQ(Utf8(window.Title()), "Base Stride Options") << "its parts are back on the base list";
   window.Press(kClose);
 }
 
