@@ -27,6 +27,9 @@
 //   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
 //   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
 //                   run before removed first); /staff: each staff on its own
+//   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
+//                   region looked at for its option set and markers, then the host's note spacing, in runs
+//                   (the base list holds no sets: one run)
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -328,6 +331,30 @@ std::function<void(const EREGION&)> TallyRepeats(bool separateStaves) {
   };
 }
 
+// Stride spacing the region at once with the document's own values: the music-spacing and line preferences
+// are put into the score before its first run.
+std::function<void(const EREGION&)> StrideSpacing() {
+  const auto command = PlugInCommand("plugins/stride/stride.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static bool furnished = false;
+    if (!furnished) {
+      std::vector<uint8_t> spacing(38, 0);
+      const int32_t values[] = {1024, 100, 15000};
+      spacing[2] = 200;
+      std::memcpy(spacing.data() + 12, values, sizeof values);
+      score->Records().Put(KivTag("QOfp"), standin::RecordKey{0, -1, 0}, spacing);
+      if (!score->Records().Find(KivTag("lOfp"), standin::RecordKey{0, -1, 0}))
+        score->Records().Put(KivTag("lOfp"), standin::RecordKey{0, -1, 0}, std::vector<uint8_t>(34, 0));
+      furnished = true;
+    }
+    const uint16_t words[8] = {16, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Stride", "VLCF21800", record);
+    command(region);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -379,6 +406,7 @@ const std::vector<Command>& Commands() {
       {"Roster", RosterUseActive()},
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
+      {"Stride", StrideSpacing()},
       {"Warble", WarbleFromItsWindow()},
       {"Omnibus Resize", OmnibusResize()},
       {"Omnibus Restore", OmnibusRestore()},

@@ -188,7 +188,7 @@ class KivRegion : public EREGION, public KivDoc {
   void ChangeToIUList(int32_t staffList);
   // Makes the region the host's selection, for a host command that acts on the selection. A host that can't
   // set its selection (no FX_SetCurERegion) is refused with 0 and an error pending: the command would act on
-  // whatever the host has selected instead.
+  // whatever the host has selected instead; so is a region the host doesn't take (FX_SetCurERegion answers 0).
   uint16_t SelectInHost() const;
   // Scrolls the host's window to the region, and makes it the host's selection with makeSelection.
   void ShowInHost(uint16_t makeSelection);

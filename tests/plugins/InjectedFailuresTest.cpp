@@ -199,6 +199,10 @@ std::vector<Command> Commands() {
       {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
+      // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read
+      // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
+      {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
+      {"stride", 0, "stride-plain.json", false, nullptr, GoInWindow<21800>},
   };
 }
 
