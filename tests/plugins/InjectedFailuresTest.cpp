@@ -141,6 +141,7 @@ void ResizeInOmnibus(standin::Host& host) {
   window.Type(1071, "60");
   if (window.IsEnabled(IDOK)) window.Press(IDOK);
   if (window.IsOpen()) window.Press(IDCANCEL);
+}
 // Courier's window: its timer ticks, then Clear with the stored settings, and Close.
 void ClearInCouriersWindow(standin::Host& host) {
   constexpr uint16_t kWindow = 21500;
