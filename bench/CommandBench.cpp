@@ -18,7 +18,8 @@
 //                   line across 3 measures on the last staff every 16
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
-//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the run before
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the region before making
+//                   them again, numbers drawn by the host
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in

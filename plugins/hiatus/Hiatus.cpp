@@ -243,9 +243,14 @@ uint16_t Hiatus::StartProcessDocument() {
   MigrateLegacyExpression();
   if (uncheckAutomaticUpdate_) {
     KivMultiMeasRestPrefs prefs;
-    if (prefs.Load()) {
+    if (!prefs.Load()) {
+      if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kMigrationContext, KivMultiMeasRestPrefs::kTag));
+    } else {
       prefs.Record().automaticUpdate = 0;
-      if (prefs.Commit()) committed_ = 1;
+      if (prefs.Commit())
+        committed_ = 1;
+      else if (!KivException::IsPending())
+        KivException::Raise(KivSaveEDataFailed(kMigrationContext, KivMultiMeasRestPrefs::kTag));
     }
     uncheckAutomaticUpdate_ = 0;
   }
@@ -254,7 +259,7 @@ uint16_t Hiatus::StartProcessDocument() {
     region.Assign(&runRegion_);
     if (ClearRegion(region, config_.deleteExisting)) committed_ = 1;
   }
-  return 1;
+  return MessagePending() ? 0 : 1;
 }
 
 void Hiatus::MigrateLegacyExpression() {
@@ -292,8 +297,13 @@ void Hiatus::RaiseNoCategory(const char* context) {
 }
 
 uint16_t Hiatus::CommitPrefsToDocument() {
+  static constexpr char kContext[] = "short __cdecl Hiatus::CommitPrefsToDocument(void)";
   KivMultiMeasRestPrefs prefs;
-  if (!prefs.Load()) return 0;
+  if (!prefs.Load()) {
+    // The document always has them: the host refused, and the command says so.
+    if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, KivMultiMeasRestPrefs::kTag));
+    return 0;
+  }
   EDTMultimeasureRestPrefs26_2& p = prefs.Record();
   p.measureWidth = config_.measureWidth;
   p.numberVertical = config_.numberVertical;
@@ -306,7 +316,10 @@ uint16_t Hiatus::CommitPrefsToDocument() {
   uint16_t mask = kMultimeasureRestSymbols;
   if (KivModule::HostVersion() >= kStretchVersion) mask |= kMultimeasureRestNotStretched;
   p.flags = static_cast<uint16_t>((p.flags & ~mask) | (config_.flags & mask));
-  if (!prefs.Commit()) return 0;
+  if (!prefs.Commit()) {
+    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kContext, KivMultiMeasRestPrefs::kTag));
+    return 0;
+  }
   committed_ = 1;
   return 1;
 }

@@ -47,6 +47,7 @@ struct Command {
   // The command looks for equal records before it makes new ones (a paste of definitions): a read that
   // fails in such a search answers "none", and a new record is made where the clean run found one.
   bool searches = false;
+  void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
 };
 
 // A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
@@ -122,6 +123,16 @@ void CopyAllInKeepsake(standin::Host& host) {
   InKeepsakesWindow(host, 1010, nullptr);
 }
 
+// Hiatus's settings dialog: OK with the stored settings (which copy the rest settings into the document);
+// Cancel when the dialog stays open (the host didn't close it).
+void OkInHiatusSettings(standin::Host& host) {
+  if (host.TheUser().UnplayedDialogScripts() == 0)
+    host.TheUser().OnDialog(21700, [](standin::DialogUser& dialog) {
+      dialog.Press(IDOK);
+      if (dialog.IsOpen()) dialog.Press(IDCANCEL);
+    });
+}
+
 std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
@@ -151,6 +162,9 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated.
+      {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json"},
+      {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, OkInHiatusSettings},
   };
 }
 
@@ -216,6 +230,7 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     const std::size_t kept = host.KeptEdits().size();
     const std::size_t cancelled = host.CancelledEdits().size();
     standin::PluginModule& module = Module(command.module);
+    if (command.prepare) command.prepare(host);
     host.TheUser().HoldShift(command.shift);
     host.InvokeItem(module, command.item);
     host.TheUser().HoldShift(false);
