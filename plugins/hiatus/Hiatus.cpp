@@ -199,6 +199,7 @@ void Hiatus::CloseEdit(uint16_t succeeded) {
 uint16_t Hiatus::RunInEdit(int16_t action) {
   const uint16_t remembered = FX_GetCurrentEnigmaDocument();
   if (!numberCategory_.IsLoaded()) EnsureNumberCategory(0);
+  if (MessagePending()) return 0;
   char16_t undo[kUndoUnits] = {};
   SettingsDescription(undo, kUndoUnits, region_, 0);
   if (FX_GetCurrentEnigmaDocument() != remembered) FX_SetCurrentEnigmaDocument(remembered);
@@ -240,6 +241,7 @@ uint16_t Hiatus::DeleteInRegion(uint16_t deleteAll) {
 
 uint16_t Hiatus::StartProcessDocument() {
   if (!numberCategory_.IsLoaded()) EnsureNumberCategory(0);
+  if (MessagePending()) return 0;
   MigrateLegacyExpression();
   if (uncheckAutomaticUpdate_) {
     KivMultiMeasRestPrefs prefs;
@@ -331,6 +333,12 @@ uint16_t Hiatus::EnsureNumberCategory(uint16_t create) {
     name.AppendResourceString(IDS_HIATUS_NUMBER_CATEGORY);
     const char16_t* text = name.Text() ? name.Text() : u"";
     if (!numberCategory_.LoadByName(text)) {
+      // The host answers none at the end of its categories and when it can't give one: a category that a
+      // second look finds was refused by the first, and the command stops rather than miss its numbers.
+      if (KivMarkingCategory(-1).LoadByName(text)) {
+        RaiseNoCategory("short __cdecl Hiatus::EnsureNumberCategory(const short)");
+        return 0;
+      }
       if (!create) return 0;
       if (!numberCategory_.CreateWithName(text)) return 0;
       KivFont font(kNumberFontDefinition);

@@ -56,6 +56,14 @@ void ForgetMissing(bool pendingBefore) {
   if (!pendingBefore) KivException::DiscardPending();
 }
 
+// Whether a record whose load answered none is missing. When the host holds it, the load was refused: false,
+// with a load error pending (the command stops rather than read the record as missing).
+bool Missing(const KivEnigmaData& record, const char* context) {
+  if (!record.IsStored()) return true;
+  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+  return false;
+}
+
 // The system's staff, or why there is none (the host's error, or the system's own load error).
 uint16_t SystemOrRaise(const KivStaffSystem& system, const char* context) {
   if (system.IsLoaded()) return 1;
@@ -173,6 +181,7 @@ uint16_t Hiatus::CreateForRegion(KivRegion& region, uint16_t force) {
   const bool pending = KivException::IsPending();
   KivMultimeasureRest rest(static_cast<int16_t>(region.startMeas));
   if (!rest.Load()) {
+    if (!Missing(rest, "Hiatus::CreateForRegion")) return 0;
     ForgetMissing(pending);
     rest.Reset(0);
     rest.SetCmper1(static_cast<int16_t>(region.startMeas));
@@ -296,6 +305,7 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
         return 0;
       }
     } else {
+      if (!Missing(existing, kCommitContext)) return 0;
       ForgetMissing(pending);
     }
   } else {
@@ -448,6 +458,7 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
     KivMeasNumberRegion region(number);
     const bool pending = KivException::IsPending();
     if (!region.Load()) {
+      if (!Missing(region, kCommitContext)) return 0;
       ForgetMissing(pending);
       break;
     }
@@ -479,7 +490,10 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
       const bool pending = KivException::IsPending();
       for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
         KivMeasNumberSeparate candidate(static_cast<int16_t>(staff), first, static_cast<int16_t>(inci));
-        if (!candidate.Load()) break;
+        if (!candidate.Load()) {
+          if (!Missing(candidate, kCommitContext)) return 0;
+          break;
+        }
         if (candidate.RegionId() == region.RegionId() && !(candidate.Record().flags & kSeparateNumberSkipped)) {
           number16 = candidate;
           found = true;
@@ -509,6 +523,7 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
 }
 
 uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
+  static constexpr char kRefreshContext[] = "short __cdecl Hiatus::RefreshRegion(const class KivRegion &)";
   for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
     const bool pending = KivException::IsPending();
     KivMultimeasureRest rest(static_cast<int16_t>(m));
@@ -518,16 +533,25 @@ uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
       m = std::max<int32_t>(m, last);
       continue;
     }
+    if (!Missing(rest, kRefreshContext)) return 0;
     ForgetMissing(pending);
     // A single-bar rest is known by its number expression "1".
     bool found = false;
     if (numberCategory_.IsLoaded()) {
       for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && !found; ++inci) {
         KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
-        if (!assignment.KivMeasOther::Load()) break;
+        if (!assignment.KivMeasOther::Load()) {
+          if (!Missing(assignment, kRefreshContext)) return 0;
+          break;
+        }
         if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
         KivTextExpression definition(assignment.DefinitionNumber());
-        if (!definition.Load() || definition.CategoryNumber() != numberCategory_.Cmper1()) continue;
+        if (!definition.Load()) {
+          if (!KivException::IsPending())
+            KivException::Raise(KivLoadEDataFailed(kRefreshContext, KivTextExpression::kTag));
+          return 0;
+        }
+        if (definition.CategoryNumber() != numberCategory_.Cmper1()) continue;
         const KivVarStringUtf16 plain = definition.Text().GetPlainTextString();
         const std::u16string text = plain.Text() ? plain.Text() : u"";
         found = text == u"1" || (numberFontIsSMuFL_ && text == std::u16string(1, char16_t{kSMuFLZero + 1}));
@@ -559,6 +583,8 @@ uint16_t Hiatus::ClearRegion(const KivRegion& region, uint16_t deleteAll) {
 }
 
 uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
+  static constexpr char kDeleteNumbersContext[] =
+      "short __cdecl Hiatus::DeleteNumberExpressions(const class KivRegion &) const";
   if (!numberCategory_.IsLoaded()) return 0;
   uint16_t deleted = 0;
   const auto category = static_cast<uint16_t>(numberCategory_.Cmper1());
@@ -566,21 +592,24 @@ uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
     for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
       const bool pending = KivException::IsPending();
       KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
-      if (!assignment.KivMeasOther::Load() || !assignment.LoadCachedItems()) {
+      if (!assignment.KivMeasOther::Load()) {
+        if (!Missing(assignment, kDeleteNumbersContext)) return 0;
         ForgetMissing(pending);
         break;
       }
+      // The definition of an assignment is there: one the host doesn't give stops the command.
+      if (!assignment.LoadCachedItems()) return 0;
       if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
       KivTextExpression definition(assignment.DefinitionNumber());
       if (!definition.LoadRecordOnly()) {
-        ForgetMissing(pending);
-        continue;
+        if (!KivException::IsPending())
+          KivException::Raise(KivLoadEDataFailed(kDeleteNumbersContext, KivTextExpression::kTag));
+        return 0;
       }
       if (definition.CategoryNumber() != category) continue;
       if (!assignment.DeleteOrKeepUnlinked()) {
         if (!KivException::IsPending())
-          KivException::Raise(KivDeleteEDataFailed(
-              "short __cdecl Hiatus::DeleteNumberExpressions(const class KivRegion &) const", KivScoreExpr::kTag));
+          KivException::Raise(KivDeleteEDataFailed(kDeleteNumbersContext, KivScoreExpr::kTag));
         return deleted;
       }
       deleted = 1;
@@ -608,9 +637,13 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
   uint16_t changed = 0;
   bool tail = false;
   const bool pending = KivException::IsPending();
+  // A step of a walk that answers none is asked once more: the host answers none at the walk's end and when
+  // it can't give the record, and a record found the second time was refused the first.
   KivMultimeasureRest before;
-  if (before.LoadLastCmper1(static_cast<uint16_t>(a)) && before.FirstMeasure() < a &&
-      int32_t{before.EndMeasure()} - 1 >= a) {
+  bool found = before.LoadLastCmper1(static_cast<uint16_t>(a)) != 0;
+  if (!found && KivMultimeasureRest().LoadLastCmper1(static_cast<uint16_t>(a)))
+    return Refused(KivLoadEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+  if (found && before.FirstMeasure() < a && int32_t{before.EndMeasure()} - 1 >= a) {
     before.Load();
     if (int32_t{before.EndMeasure()} - 1 > b) {
       KivMultimeasureRest after(static_cast<int16_t>(b + 1));
@@ -626,7 +659,14 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
   ForgetMissing(pending);
   KivMultimeasureRest scan(static_cast<int16_t>(a - 1));
   scan.Reset(0);
-  for (int32_t n = 0; n <= b - a && scan.LoadNext() && scan.FirstMeasure() <= b; ++n) {
+  for (int32_t n = 0; n <= b - a; ++n) {
+    const KivMultimeasureRest step = scan;
+    if (!scan.LoadNext()) {
+      if (KivMultimeasureRest(step).LoadNext())
+        return Refused(KivLoadEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      break;
+    }
+    if (scan.FirstMeasure() > b) break;
     if (int32_t{scan.EndMeasure()} - 1 < a) continue;
     const int32_t start = scan.FirstMeasure();
     if (int32_t{scan.EndMeasure()} - 1 > b && !tail) {

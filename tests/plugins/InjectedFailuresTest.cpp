@@ -162,8 +162,11 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
-      // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated.
-      {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json"},
+      // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated;
+      // Delete and Refresh on the rests Create makes. A number's definition is looked for among the equal ones.
+      {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
+      {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, OkInHiatusSettings},
   };
 }
