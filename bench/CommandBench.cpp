@@ -20,7 +20,8 @@
 //                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
-//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the region before making
+//                   them again, numbers drawn by the host
 //   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
 //                   the region measure by measure until one holds some, and the set written again
 //   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close

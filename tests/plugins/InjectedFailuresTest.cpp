@@ -51,6 +51,7 @@ struct Command {
   // The command writes lists of staves (staff lists, "uIOS" records, each staff at the next position): a
   // failure that takes a staff away from its walk leaves a list without that staff, the later ones moved up.
   bool lists = false;
+  void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
 };
 
 // A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
@@ -150,6 +151,15 @@ void ClearInCouriersWindow(standin::Host& host) {
   host.Pump(100);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
 }
+// Hiatus's settings dialog: OK with the stored settings (which copy the rest settings into the document);
+// Cancel when the dialog stays open (the host didn't close it).
+void OkInHiatusSettings(standin::Host& host) {
+  if (host.TheUser().UnplayedDialogScripts() == 0)
+    host.TheUser().OnDialog(21700, [](standin::DialogUser& dialog) {
+      dialog.Press(IDOK);
+      if (dialog.IsOpen()) dialog.Press(IDCANCEL);
+    });
+}
 
 std::vector<Command> Commands() {
   return {
@@ -204,6 +214,12 @@ std::vector<Command> Commands() {
       // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
       {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
       {"stride", 0, "stride-plain.json", false, nullptr, GoInWindow<21800>},
+      // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated;
+      // Delete and Refresh on the rests Create makes. A number's definition is looked for among the equal ones.
+      {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
+      {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, OkInHiatusSettings},
   };
 }
 
@@ -270,6 +286,7 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     const std::size_t kept = host.KeptEdits().size();
     const std::size_t cancelled = host.CancelledEdits().size();
     standin::PluginModule& module = Module(command.module);
+    if (command.prepare) command.prepare(host);
     host.TheUser().HoldShift(command.shift);
     host.InvokeItem(module, command.item);
     host.TheUser().HoldShift(false);
