@@ -50,8 +50,8 @@ struct Command {
   bool searches = false;
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
-// settings, and Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
+// with the stored settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -172,6 +172,10 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      // Create or Extend with the window's defaults: a new region over the selection.
+      {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
+      // Shift Range by one measure over every region, the numbers shifted too.
+      {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
   };
