@@ -20,6 +20,7 @@
 //               [--choose <dialog>:<control>=<item>]  choose the item of that text in a pop-up or list
 //               [--show <dialog>:<control>]    print "<dialog>:<control> <the control's text>"
 //               [--menu-event <n>]  post the registered menu-event message with host command n
+//               [--reselect <region>]  select another region of the current document (as --select)
 //               [--on <dialog> "<action>; <action>..."]  what the user does the next time that dialog
 //                                   opens (a dialog that a click opens and that must end before the click
 //                                   returns): tick, untick, type, choose, press and show as above, of that
@@ -49,6 +50,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -104,7 +106,7 @@ const char kUsage[] =
     "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
     "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
     "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
-    "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>]\n"
+    "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>] [--reselect <region>]\n"
     "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
     "  list  load each plug-in module as the host does at start-up and print its menu items\n"
     "  run   run a menu item of a module on a document file and write the document afterwards\n";
@@ -146,6 +148,7 @@ std::string Takes(const std::string& option) {
       {"type", "<dialog>:<control>=<text>, as 22201:1017=10"},
       {"choose", "<dialog>:<control>=<item>, as 22200:1008=Major Third"},
       {"on", "a dialog and what the user does in it, as 22201 \"type 1017=10; press 1\""},
+      {"reselect", "a region staff:measure.position-staff:measure.position, as 1:4.0-2:6.end"},
   };
   const std::string name = option.rfind("--", 0) == 0 ? option.substr(2) : option;
   for (const auto& [known, text] : takes)
@@ -218,7 +221,7 @@ int List(std::vector<std::string> paths) {
 
 // What the user does after the item ran, in order.
 struct Step {
-  enum Kind { kWait, kPress, kShow, kMenuEvent, kTick, kUntick, kType, kChoose, kOn } kind;
+  enum Kind { kWait, kPress, kShow, kMenuEvent, kTick, kUntick, kType, kChoose, kOn, kReselect } kind;
   uint32_t number = 0;  // the milliseconds, the dialog or the command
   int32_t control = 0;  // of the steps that act on a control
   std::string text;     // what kType types and kChoose chooses
@@ -276,7 +279,7 @@ bool KindOf(const std::string& name, Step::Kind* kind) {
   static const std::pair<const char*, Step::Kind> kinds[] = {
       {"wait", Step::kWait},   {"press", Step::kPress},   {"show", Step::kShow},     {"menu-event", Step::kMenuEvent},
       {"tick", Step::kTick},   {"untick", Step::kUntick}, {"type", Step::kType},     {"choose", Step::kChoose},
-      {"on", Step::kOn}};
+      {"on", Step::kOn},       {"reselect", Step::kReselect}};
   for (const auto& [text, value] : kinds)
     if (name == text) {
       *kind = value;
@@ -297,7 +300,7 @@ bool ParseActions(uint32_t dialog, const std::string& text, Step* on) {
     const std::size_t blank = action.find(' ');
     Step step;
     if (blank == std::string::npos || !KindOf(action.substr(0, blank), &step.kind) || step.kind == Step::kWait ||
-        step.kind == Step::kMenuEvent || step.kind == Step::kOn ||
+        step.kind == Step::kMenuEvent || step.kind == Step::kOn || step.kind == Step::kReselect ||
         !ParseTarget(Trimmed(action.substr(blank + 1)), true, &step))
       return false;
     step.number = dialog;
@@ -330,6 +333,10 @@ bool ParseStep(const std::string& name, const std::string& argument, const std::
              step.number <= 0xFFFF && ParseActions(step.number, text.substr(end + 1), &step);
       break;
     }
+    case Step::kReselect:
+      step.text = Trimmed(argument);
+      read = !step.text.empty();
+      break;
     default:
       read = ParseTarget(Trimmed(argument), false, &step);
       break;
@@ -488,6 +495,18 @@ void Perform(standin::Host& host, const Step& step) {
     case Step::kMenuEvent:
       host.PostMenuEvent(step.number);
       break;
+    case Step::kReselect: {
+      standin::Document* document = host.CurrentDocument();
+      std::string error = "no document is open";
+      std::optional<EREGION> region;
+      if (document) region = standin::ParseSelection(*document, step.text, &error);
+      if (!region) {
+        host.Violation(step.source + ": " + error);
+        break;
+      }
+      document->Select(region);
+      break;
+    }
     case Step::kOn: {
       const std::vector<Step> actions = step.actions;
       standin::Host* at = &host;
