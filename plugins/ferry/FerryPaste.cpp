@@ -39,6 +39,26 @@ bool HasMusic(uint16_t staff, uint16_t measure, KivEnigmaCache* cache) {
   return loaded && holder.HasAnyFrame();
 }
 
+// Whether the document is still open, and its part (when not the score) still there: looked up in the
+// host's lists of open documents and of the document's parts (their ids need not follow one another).
+bool SourceStillOpen(uint16_t document, int16_t part) {
+  if (document == 0) return false;
+  bool open = false;
+  for (uint16_t next = FX_GetNextEnigmaDocument(0), steps = 0; next != 0 && steps < UINT16_MAX;
+       next = FX_GetNextEnigmaDocument(next), ++steps)
+    if (next == document) {
+      open = true;
+      break;
+    }
+  if (!open || part == 0) return open;
+  if (part < 0) return false;
+  KivCurrentDocument current(document);
+  // The host's parts come in rising order; a part id that does not rise ends the walk.
+  for (int16_t next = FX_GetNextPartID(0), before = 0; next > before; before = next, next = FX_GetNextPartID(static_cast<uint16_t>(next)))
+    if (next == part) return true;
+  return false;
+}
+
 }  // namespace
 
 uint16_t Ferry::Paste(HWND window) {
@@ -61,12 +81,7 @@ uint16_t Ferry::ValidateSource(HWND window) {
   }
   const uint16_t document = source_.DocumentId();
   const int16_t part = source_.PartId();
-  bool reachable = document > 0 && FX_GetNextEnigmaDocument(static_cast<uint16_t>(document - 1)) == document;
-  if (reachable && part != 0) {
-    KivCurrentDocument current(document);
-    reachable = part > 0 && FX_GetNextPartID(static_cast<uint16_t>(part - 1)) == part;
-  }
-  if (!reachable) {
+  if (!SourceStillOpen(document, part)) {
     ShowAlertMessageId(window, 0, IDS_FERRY_SOURCE_GONE);
     ClearSource();
     RefreshSourceText(window);
