@@ -24,6 +24,7 @@
 #include "standin/host/JsonDocument.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/RegistryFile.h"
+#include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/FailingCalls.h"
 #include "tests/support/TestModules.h"
@@ -122,6 +123,26 @@ void CopyAllInKeepsake(standin::Host& host) {
   InKeepsakesWindow(host, 1010, nullptr);
 }
 
+// Ferry's window, opened with the fixture's selection (measures 1-2 of both staves) as its source and the
+// settings of tests/fixtures/registry/ferry-settings.json (tuplets, articulations, note and measure smart
+// shapes, measure expressions; its questions answered for good): the target selected, a button pressed
+// (1001 Paste, 1002 Clear) when it is enabled, then Close.
+void InFerrysWindow(standin::Host& host, int32_t button, const char* target) {
+  constexpr uint16_t kWindow = 20500;
+  host.Pump(100);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  if (standin::Document* doc = host.CurrentDocument()) doc->Select(standin::ParseSelection(*doc, target));
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  if (window.IsEnabled(button)) window.Press(button);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+void PasteInFerrysWindow(standin::Host& host) {
+  InFerrysWindow(host, 1001, "1:3.0-2:8.end");
+}
+void ClearInFerrysWindow(standin::Host& host) {
+  InFerrysWindow(host, 1002, "1:1.0-2:2.end");
+}
+
 std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
@@ -151,6 +172,8 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      {"ferry", 0, "ferry.json", false, "ferry-settings.json", PasteInFerrysWindow, "Paste", true},
+      {"ferry", 0, "ferry.json", false, "ferry-settings.json", ClearInFerrysWindow, "Clear"},
   };
 }
 
