@@ -62,13 +62,14 @@ uint16_t Ferry::ClearOrRelinkTarget(ProcessTargetWithoutSourceCommand command, u
           if (firstLayer && !ClearMeas(command, target)) failed = true;
           if (entryKinds != 0 && !failed) {
             KivTGFPtr frame = target.GetCursorFrame(layer);
-            const int16_t count = frame.EntryCount();
+            // The entries of a frame are its staff's: its slot is asked once.
+            const uint16_t frameSlot = frame.Frame() ? target.InstToSlot(frame.StaffId()) : 0;
+            const bool inside =
+                frame.DocumentId() == target.DocumentId() && frameSlot >= firstSlot && frameSlot <= lastSlot;
+            const int16_t count = inside ? frame.EntryCount() : 0;
             for (int16_t index = 0; index < count; ++index) {
               KivEntryPtr entry = frame.EntryAt(index);
-              const uint16_t entrySlot = target.InstToSlot(entry.StaffId());
-              if (entry.IsEmpty() || entry.DocumentId() != target.DocumentId() || entrySlot < firstSlot ||
-                  entrySlot > lastSlot || !target.HoldsTime(entry.MeasureNumber(), entry.GlobalElapsed()))
-                continue;
+              if (entry.IsEmpty() || !target.HoldsTime(entry.MeasureNumber(), entry.GlobalElapsed())) continue;
               entry.SetRegion(&target);
               if (!ProcessTargetEntry(command, entry, &rebeamNeeded)) {
                 failed = true;

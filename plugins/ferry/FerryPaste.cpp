@@ -254,6 +254,15 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
   KivTGFPtr frame = source_.GetCursorFrame(static_cast<int16_t>(step.layer));
   const int16_t count = frame.EntryCount();
   const uint16_t sourceDocument = source_.DocumentId();
+  KivRegion& target = step.target;
+  const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
+  const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
+  // The target frame under the target cursor, loaded once while the cursor stays in its measure (every entry
+  // of it is found, changed and saved in that one frame), and whether its staff lies in the target's slots.
+  KivTGFPtr landed;
+  uint16_t landedMeasure = 0;
+  bool landedRead = false;
+  bool landedInside = false;
   for (int16_t index = 0; index < count; ++index) {
     KivEntryPtr entry = frame.EntryAt(index);
     if (entry.IsEmpty() || entry.DocumentId() != sourceDocument ||
@@ -261,22 +270,37 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
       continue;
     const int64_t offset = int64_t{source_.CursorPosition()} + entry.GlobalElapsed() + step.cycle;
     if (offset > INT32_MAX) break;
+    // Past the end of the target's last measure: the target ends here.
+    if (!target.SeekCursor(static_cast<int32_t>(std::max<int64_t>(offset, 0)))) break;
+    // Before the target's start nothing lies inside it.
+    if (offset < 0) continue;
+    if (!landedRead || landedMeasure != target.CursorMeasure()) {
+      // A frame the host doesn't give is not asked for again in this measure.
+      landed = target.GetCursorFrame(static_cast<int16_t>(step.layer));
+      landedMeasure = target.CursorMeasure();
+      landedRead = true;
+      const uint16_t slot = landed.Frame() ? target.InstToSlot(landed.StaffId()) : 0;
+      landedInside = landed.Frame() && landed.DocumentId() == target.DocumentId() && slot >= firstSlot &&
+                     slot <= lastSlot;
+    }
+    if (!landedInside) continue;
     const uint16_t voice = (entry.Flags() & kEntryVoice2) ? 1 : 0;
-    KivEntryPtr landing = step.target.FindEntryAtOffset(static_cast<int32_t>(offset), step.layer, voice,
-                                                        entry.Bit23RunValue(), 1);
-    if (!step.target.CursorValid()) break;
-    if (landing.IsEmpty()) continue;
+    const int16_t at = landed.FindCorrespondingEntry(static_cast<int32_t>(offset - target.CursorPosition()),
+                                                     entry.Bit23RunValue(), static_cast<int16_t>(voice), 0);
+    if (at < 0) continue;
+    KivEntryPtr landing = landed.EntryAt(at);
+    if (!target.HoldsTime(landing.MeasureNumber(), landing.GlobalElapsed())) continue;
     entry.SetRegion(&source_);
     if (step.cache.HasItems()) entry.SetCache(&step.cache);
-    landing.SetRegion(&step.target);
+    landing.SetRegion(&target);
     uint16_t changed = 0;
     if (!CopyEntryDetails(landing, step.kinds, entry, step.create, config_.createNewDefinitions,
                           &step.rebeamNeeded, &changed, config_.clearIfSourceMissing))
       return 0;
     if (!changed) continue;
     // A frame of another document than the current one is refused by SaveTGF with its own error.
-    const bool current = FX_GetCurrentEnigmaDocument() == landing.DocumentId();
-    if (landing.SaveTGF()) continue;
+    const bool current = FX_GetCurrentEnigmaDocument() == landed.DocumentId();
+    if (landed.SaveTGF()) continue;
     if (current) KivException::Raise(KivSaveEDataFailed("Ferry::MoveEntry", KivTGFPtr::kSaveFailureTag));
     KivException::ReportPending();
     return 0;

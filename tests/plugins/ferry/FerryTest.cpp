@@ -91,6 +91,7 @@ enum Control : int32_t {
 };
 constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Ferry";
 constexpr char kValue[] = "VLCF20500";
+constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
 constexpr uint32_t kArticulationTag = standin::Tag("MIde");
 
 // The record of a fresh installation, word by word (offsets 0-110).
@@ -106,6 +107,18 @@ standin::Bytes Config(std::initializer_list<std::pair<std::size_t, uint16_t>> ch
   standin::Bytes bytes = standin::WithWord(Defaults(), 8, 0);
   for (const auto& [offset, value] : changes) bytes = standin::WithWord(bytes, offset, value);
   return bytes;
+}
+// A saved setting of Ferry: the 160-byte header (its name, the skip-dialog and submenu flags) and the record.
+standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16_t submenu,
+                            const standin::Bytes& config) {
+  standin::Bytes record(160, 0);
+  record.insert(record.end(), config.begin(), config.end());
+  record = standin::WithWord(record, 0, static_cast<uint16_t>(record.size()));
+  record = standin::WithWord(record, 2, 160);
+  std::memcpy(record.data() + 8, name.data(), name.size());
+  record = standin::WithWord(record, 138, skipDialog);
+  record = standin::WithWord(record, 140, 1);
+  return standin::WithWord(record, 142, submenu);
 }
 uint16_t Field(const standin::Bytes& record, std::size_t offset) {
   return static_cast<uint16_t>(record[offset] | record[offset + 1] << 8);
@@ -656,6 +669,29 @@ TEST_F(FerryTest, AFailedStepCancelsThePasteAndItsErrorIsShownOnceAtOnce) {
   ASSERT_EQ(host.Alerts().size(), 2u);
   EXPECT_EQ(host.Alerts().back().text, u"You must select a region to process.");
   window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ASavedSettingOpensTheWindowWithItsRecordAndKeepsWhatTheWindowChanged) {
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC20501", SavedSetting("Articulations", 1, 1, Config({{10, 1}})));
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1});
+  Select(doc, "1:1.0-1:1.end");
+  Module();
+  EXPECT_EQ(host.PlugInMenuTree(), "Manage Plug-ins...\n----\nFerry\n  Ferry...\n  ----\n  Articulations\n");
+  EXPECT_TRUE(host.Choose({u"Ferry", u"Articulations"}).has_value());
+  ASSERT_TRUE(host.Dialogs().IsOpen(kWindow)) << "Ferry's command always opens its window";
+  DialogUser window = host.Dialogs().Open(kWindow);
+  EXPECT_EQ(window.Title(), u"Articulations v6.10");
+  EXPECT_TRUE(window.IsTicked(kArticulations));
+  EXPECT_FALSE(window.IsTicked(kTuplets));
+  PasteOnto(window, doc, "1:3.0-1:3.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 101}));
+  window.Tick(kClefs);
+  window.Press(IDCANCEL);
+  const standin::Bytes saved = standin::win::RegistryValue(kSavedSettings, "VLSC20501").value_or(standin::Bytes());
+  ASSERT_EQ(saved.size(), 160u + 112u);
+  EXPECT_EQ(Field(saved, 160 + 64), 1) << "the window's change kept in the saved setting";
+  EXPECT_FALSE(standin::win::RegistryValue(kSection, kValue)) << "the plug-in's own record untouched";
 }
 
 }  // namespace
