@@ -143,6 +143,13 @@ std::set<std::string> ChangedTags(const standin::RecordStore& before, const stan
   return tags;
 }
 
+// An option's case: the settings' words it changes and the tags of the records a paste with them changes.
+struct KindCase {
+  const char* what;
+  std::vector<std::pair<std::size_t, uint16_t>> config;
+  std::set<std::string> tags;
+};
+
 class FerryTest : public PluginTest {
  protected:
   FerryTest() : PluginTest("ferry") {}
@@ -160,6 +167,23 @@ class FerryTest : public PluginTest {
   void PasteOnto(DialogUser& window, standin::Document& doc, const std::string& target) {
     Select(doc, target);
     window.Press(kPaste);
+  }
+  // Each case on a fresh document: the source pasted onto the target with the case's settings, nothing told,
+  // exactly the case's tags changed.
+  void ExpectPastedKinds(const std::vector<KindCase>& cases, standin::Document& (*build)(standin::Host&),
+                         const std::string& source, const std::string& target) {
+    for (const KindCase& c : cases) {
+      standin::Document& doc = build(host);
+      const standin::RecordStore before = doc.Records();
+      standin::Bytes config = Config({});
+      for (const auto& [offset, value] : c.config) config = standin::WithWord(config, offset, value);
+      DialogUser window = OpenWith(config, doc, source);
+      PasteOnto(window, doc, target);
+      window.Press(IDCANCEL);
+      EXPECT_TRUE(host.Alerts().empty()) << c.what;
+      EXPECT_EQ(ChangedTags(before, doc.Records()), c.tags) << c.what;
+      host.CloseDocument(doc.Id());
+    }
   }
   static standin::Bytes Stored() {
     return standin::win::RegistryValue(kSection, kValue).value_or(standin::Bytes());
@@ -282,11 +306,7 @@ TEST_F(FerryTest, SourceStavesAreReusedInTurnAndTheStartPositionIsTheTimeOrigin)
 // What each option of the window and its sub-dialogs pastes of a source entry that carries a detail of every
 // kind, onto the same music on another staff: the records of its kind, and nothing else.
 TEST_F(FerryTest, EachEntryOptionPastesItsKindAndNothingElse) {
-  const struct Case {
-    const char* what;
-    std::vector<std::pair<std::size_t, uint16_t>> config;
-    std::set<std::string> tags;
-  } cases[] = {
+  const std::vector<KindCase> cases = {
       {"tuplets", {{8, 1}}, {"0x45035450"}},
       {"articulations", {{10, 1}}, {"MIde"}},
       {"lyric assignments, with the shapes of their syllables", {{16, 1}},
@@ -305,29 +325,15 @@ TEST_F(FerryTest, EachEntryOptionPastesItsKindAndNothingElse) {
       {"notehead-related off with its options on", {{56, 0}, {44, 1}, {58, 1}, {60, 1}, {68, 1}, {72, 1}}, {}},
       {"tie alterations only without ties", {{56, 1}, {70, 1}}, {}},
   };
-  for (const Case& c : cases) {
-    standin::Document& doc = EntryDetailsTest::RichScore(host);
-    const standin::RecordStore before = doc.Records();
-    standin::Bytes config = Config({});
-    for (const auto& [offset, value] : c.config) config = standin::WithWord(config, offset, value);
-    DialogUser window = OpenWith(config, doc, "1:1.0-1:1.end");
-    PasteOnto(window, doc, "2:1.0-2:1.end");
-    window.Press(IDCANCEL);
-    EXPECT_TRUE(host.Alerts().empty()) << c.what;
-    EXPECT_EQ(ChangedTags(before, doc.Records()), c.tags) << c.what;
-    host.CloseDocument(doc.Id());
-  }
+  ExpectPastedKinds(cases, [](standin::Host& h) -> standin::Document& { return EntryDetailsTest::RichScore(h); },
+                    "1:1.0-1:1.end", "2:1.0-2:1.end");
 }
 
 
 // What each measure-attached option pastes of a measure holding an item of every kind, onto a measure of
 // music on another staff: the records of its kind, and nothing else.
 TEST_F(FerryTest, EachMeasureOptionPastesItsKindAndNothingElse) {
-  const struct Case {
-    const char* what;
-    std::vector<std::pair<std::size_t, uint16_t>> config;
-    std::set<std::string> tags;
-  } cases[] = {
+  const std::vector<KindCase> cases = {
       {"clef changes", {{64, 1}}, {"ECto", "FGDS"}},
       {"measure-attached expressions", {{66, 1}}, {"SMOS", "YDOS"}},
       {"note-attached expressions", {{12, 1}}, {"SMOS", "YDOS"}},
@@ -338,18 +344,8 @@ TEST_F(FerryTest, EachMeasureOptionPastesItsKindAndNothingElse) {
       {"measure width", {{90, 1}}, {"SMOS"}},
       {"beat charts", {{86, 1}}, {"CBto", "SMOS"}},
   };
-  for (const Case& c : cases) {
-    standin::Document& doc = FurnishedMeasures(host);
-    const standin::RecordStore before = doc.Records();
-    standin::Bytes config = Config({});
-    for (const auto& [offset, value] : c.config) config = standin::WithWord(config, offset, value);
-    DialogUser window = OpenWith(config, doc, "1:1.0-1:1.end");
-    PasteOnto(window, doc, "2:3.0-2:3.end");
-    window.Press(IDCANCEL);
-    EXPECT_TRUE(host.Alerts().empty()) << c.what;
-    EXPECT_EQ(ChangedTags(before, doc.Records()), c.tags) << c.what;
-    host.CloseDocument(doc.Id());
-  }
+  ExpectPastedKinds(cases, [](standin::Host& h) -> standin::Document& { return FurnishedMeasures(h); },
+                    "1:1.0-1:1.end", "2:3.0-2:3.end");
 }
 
 TEST_F(FerryTest, HiddenLayersStayAndTheClearFirstOptionClearsTheTargetInTheSameEdit) {
