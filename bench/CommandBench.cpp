@@ -16,9 +16,11 @@
 //   Contour         Contour's window opened on the region (its list of the region's smart shapes collected,
 //                   the first shown) and closed; the score holds a hairpin on staff 1 every 16 measures and a
 //                   line across 3 measures on the last staff every 16
+//   Braid           Braid's merge run without its window (Shift): layer 2 into layer 1 on even runs, layer 1
+//                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
-//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the run before
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
 //   Ferry Paste     Ferry's window opened with the score's first four measures (every staff) as its source,
 //                   the region selected and Paste (tuplets, articulations, measure expressions and smart
 //                   shapes), then Close
@@ -181,6 +183,20 @@ std::function<void(const EREGION&)> TetherDirections() {
   };
 }
 
+// Braid's settings for a run: layer 2 merged into layer 1 on even runs, back from layer 1 into layer 2 on odd
+// ones, Merge Into Target, rebeamed.
+std::function<void(const EREGION&)> BraidMerges() {
+  const auto command = PlugInCommand("plugins/braid/braid.fxt", 0, true);
+  return [command](const EREGION& region) {
+    const uint16_t source = step < 0 ? 0 : 1;
+    const uint16_t words[] = {12, source, static_cast<uint16_t>(1 - source), 0, 1, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000", record);
+    command(region);
+  };
+}
+
 // Hiatus's Create with the rests of earlier runs deleted first, numbers drawn by the host: every measure
 // stack of the region tested for what breaks a rest (its music on every staff, signatures, expressions).
 std::function<void(const EREGION&)> HiatusCreate() {
@@ -303,6 +319,7 @@ const std::vector<Command>& Commands() {
       {"Tether", TetherDirections()},
       {"Hiatus Create", HiatusCreate()},
       {"Contour", ContourWindow()},
+      {"Braid", BraidMerges()},
       {"Warble", WarbleFromItsWindow()},
       {"Ferry Paste", FerryButton(1001)},
       {"Ferry Clear", FerryButton(1002)},

@@ -55,8 +55,8 @@ struct Command {
   bool byEntry = false;
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
-// settings, and Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
+// with the stored settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -171,6 +171,9 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
+      {"braid", 0, "braid.json", true, "braid-settings.json"},
+      {"braid", 0, "braid.json", true, "braid-replace.json", nullptr, "replace"},
+      {"braid", 0, "braid.json", false, "braid-settings.json", GoInWindow<22000>},
       {"contour", 0, "contour.json", false, "contour-settings.json", ApplyInContoursWindow, "apply"},
       {"contour", 0, "contour.json", false, "contour-settings.json", FlipInContoursWindow, "flip"},
       {"contour", 0, "contour.json", false, "contour-settings.json", MakeHorizontalInContoursWindow,
@@ -182,12 +185,16 @@ std::vector<Command> Commands() {
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
       {"ferry", 0, "ferry.json", false, "ferry-settings.json", PasteInFerrysWindow, "Paste", true, true},
       {"ferry", 0, "ferry.json", false, "ferry-settings.json", ClearInFerrysWindow, "Clear", false, true},
+      // Create or Extend with the window's defaults: a new region over the selection.
+      {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
+      // Shift Range by one measure over every region, the numbers shifted too.
+      {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
-// duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
+// duration and the key of a measure it has, the time a frame it handed out fills, the state of a control of the plug-in's own window: a check
 // box's 0 is "not ticked", an edit's 0 is "no number typed", not a failure; the regions of the current document, whose answer says whether
 // there is a selection while the document's whole region is always given) and the ends of what the plug-in
 // began (an undoable edit, a mass edit), which the host always ends.
@@ -195,7 +202,8 @@ std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
   for (const char* never :
        {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetNextEnigmaDocument",
-        "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig", "FX_GetDlgItemVal", "FX_GetDlgCntlVal",
+        "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetTGFDuration",
+        "FX_GetKeySig", "FX_GetDlgItemVal", "FX_GetDlgCntlVal",
         "FX_GetDlgItemUser", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
