@@ -31,6 +31,10 @@
 //   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
 //                   region looked at for its option set and markers, then the host's note spacing, in runs
 //                   (the base list holds no sets: one run)
+//   Ferry Paste     Ferry's window opened with the score's first four measures (every staff) as its source,
+//                   the region selected and Paste (tuplets, articulations, measure expressions and smart
+//                   shapes), then Close
+//   Ferry Clear     Ferry's window: the region's tuplets, articulations, expressions and smart shapes cleared
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -328,6 +332,31 @@ std::function<void(const EREGION&)> TallyRepeats(bool separateStaves) {
     host->Pump(100);
     constexpr uint16_t kWindow = 20100;
     if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
+// Ferry's window with its settings (tuplets, articulations, measure expressions and smart shapes), opened with
+// the score's first four measures (every staff) selected as its source; then the region selected and the
+// window's button pressed (1001 Paste, 1002 Clear), and Close.
+std::function<void(const EREGION&)> FerryButton(int32_t button) {
+  const auto command = PlugInCommand("plugins/ferry/ferry.fxt", 0, false);
+  return [command, button](const EREGION& region) {
+    uint16_t words[56] = {112};
+    for (const int field : {8, 10, 20, 66}) words[field / 2] = 1;
+    words[24 / 2] = 1;
+    words[26 / 2] = 256;
+    words[76 / 2] = 1;
+    words[100 / 2] = 1;
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Ferry", "VLCF20500", record);
+    const EREGION source{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 4, 0x7FFFFFFF};
+    command(source);
+    constexpr uint16_t kWindow = 20500;
+    if (!host->Dialogs().IsOpen(kWindow)) return;
+    score->Select(region);
+    host->Dialogs().Open(kWindow).Press(button);
     if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
   };
 }

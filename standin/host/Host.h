@@ -125,6 +125,15 @@ class Host {
   User& TheUser() { return user_; }
   const std::vector<Alert>& Alerts() const { return alerts_; }
   void ClearAlerts() { alerts_.clear(); }
+  // Forgets what the host logged of the commands run (the undoable edits, when none is open; host menu
+  // commands, rebeams, redraws, layout updates), for a program that runs very many (a fuzz target).
+  void ForgetCommandLogs() {
+    if (openEdits_ == 0) edits_.clear();
+    menuCommands_.clear();
+    rebeams_.clear();
+    redraws_.clear();
+    layoutUpdates_.clear();
+  }
 
   // The dialogs that plug-ins run, what the user saw of them, and the open ones to act on.
   HostDialogs& Dialogs() { return dialogs_; }
