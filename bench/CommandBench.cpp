@@ -21,6 +21,8 @@
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
 //   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
+//   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
+//   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -279,6 +281,39 @@ struct Command {
   std::function<void(const EREGION&)> run;
 };
 
+// Omnibus's Resize Selected Staves on the region: every staff of every system the region touches at 80 % on
+// even runs and at full size on odd ones (the page-view question answered Yes for good), then Close.
+std::function<void(const EREGION&)> OmnibusResize() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 11, false);
+  return [command](const EREGION& region) {
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT21427",
+                                   {1, 0, 6, 0});
+    command(region);
+    host->Pump(100);
+    if (!host->Dialogs().IsOpen(21405)) return;
+    standin::DialogUser window = host->Dialogs().Open(21405);
+    window.Type(1071, step > 0 ? "80" : "100");
+    window.Press(1);
+    window.Press(2);
+  };
+}
+
+// Omnibus's Restore System Staff Layout over the region, from the score's layout cached before the first run.
+std::function<void(const EREGION&)> OmnibusRestore() {
+  const auto restore = PlugInCommand("plugins/omnibus/omnibus.fxt", 4, false);
+  const auto cache = PlugInCommand("plugins/omnibus/omnibus.fxt", 3, false);
+  return [restore, cache](const EREGION& region) {
+    static bool cached = false;
+    if (!cached) {
+      cached = true;
+      standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert",
+                                     "CKAT21435", {1, 0, 1, 0});
+      cache(region);
+    }
+    restore(region);
+  };
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"raw walk", RawWalk},
@@ -292,6 +327,8 @@ const std::vector<Command>& Commands() {
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
       {"Warble", WarbleFromItsWindow()},
+      {"Omnibus Resize", OmnibusResize()},
+      {"Omnibus Restore", OmnibusRestore()},
   };
   return commands;
 }

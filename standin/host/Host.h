@@ -113,6 +113,8 @@ class Host {
   // Documents.
   Document& NewDocument(const std::u16string& path = {});
   void CloseDocument(uint16_t id);
+  // The next new document gets the id of a document closed before, as the host may hand it out again.
+  void ReuseDocumentId(uint16_t id) { reusedDocumentId_ = id; }
   Document* FindDocument(uint16_t id);
   Document* CurrentDocument() { return FindDocument(current_); }
   uint16_t CurrentDocumentId() const { return current_; }
@@ -253,6 +255,7 @@ class Host {
   std::vector<std::unique_ptr<Document>> documents_;
   uint16_t current_ = 0;
   uint16_t nextDocumentId_ = 1;
+  uint16_t reusedDocumentId_ = 0;
   User user_;
   HostDialogs dialogs_{*this};
   std::vector<Alert> alerts_;

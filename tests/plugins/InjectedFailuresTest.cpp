@@ -24,6 +24,7 @@
 #include "standin/host/JsonDocument.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/RegistryFile.h"
+#include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/FailingCalls.h"
 #include "tests/support/TestModules.h"
@@ -122,6 +123,23 @@ void CopyAllInKeepsake(standin::Host& host) {
   InKeepsakesWindow(host, 1010, nullptr);
 }
 
+// Omnibus: Restore after Cache (the layout written back as it was kept).
+void RestoreInOmnibus(standin::Host& host) {
+  host.Choose({u"Miscellaneous", u"Restore System Staff Layout"});
+}
+// Omnibus's Resize Selected Staves: the horns of systems 2 and 3 selected, 60 %, Go, Close.
+void ResizeInOmnibus(standin::Host& host) {
+  constexpr uint16_t kWindow = 21405;
+  standin::Document* doc = host.CurrentDocument();
+  if (!doc || !host.Dialogs().IsOpen(kWindow)) return;
+  doc->Select(standin::ParseSelection(*doc, "2:5.0-3:12.end"));
+  host.Pump(250);
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  window.Type(1071, "60");
+  if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  if (window.IsOpen()) window.Press(IDCANCEL);
+}
+
 std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
@@ -154,6 +172,8 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
+      {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
   };
 }
 
