@@ -6,6 +6,7 @@
 #include "library/base/KivFx.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivModeless.h"
+#include "plugins/omnibus/OmnibusBookmarksDlg.h"
 #include "plugins/omnibus/OmnibusCopyPageLayoutDlg.h"
 #include "plugins/omnibus/OmnibusCopySysLayout.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
@@ -17,7 +18,11 @@ namespace {
 // The items whose commands this version holds: one bit per menu index.
 constexpr uint32_t kBuiltItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kCacheSystemLayout |
                                  1u << Omnibus::kRestoreSystemLayout | 1u << Omnibus::kCopySystemBaselines |
-                                 1u << Omnibus::kCopyPageLayout | 1u << Omnibus::kResizeStaves;
+                                 1u << Omnibus::kCopyPageLayout | 1u << Omnibus::kResizeStaves |
+                                 1u << Omnibus::kSplitGroups | 1u << Omnibus::kJoinGroups |
+                                 1u << Omnibus::kInsertMeasures | 1u << Omnibus::kDeleteMeasures |
+                                 1u << Omnibus::kInsertSystems | 1u << Omnibus::kDeleteSystems |
+                                 1u << Omnibus::kRolledChords | 1u << Omnibus::kBookmarks;
 // The items whose command opens a modeless window.
 constexpr uint32_t kWindowItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kChangeLyricNumber |
                                   1u << Omnibus::kCopySystemBaselines | 1u << Omnibus::kCopyPageLayout |
@@ -97,6 +102,25 @@ uint16_t Omnibus::RunCommand(const char16_t* undoText) {
       return OpenCopyPageLayout(undoText);
     case kResizeStaves:
       return OpenWindow(new OmnibusResizeStavesDlg(*this, title.c_str()));
+    case kSplitGroups:
+      return SplitGroups();
+    case kJoinGroups:
+      return JoinGroups();
+    case kInsertMeasures:
+      return InsertMeasures();
+    case kInsertSystems:
+      return InsertSystems();
+    case kDeleteMeasures:
+    case kDeleteSystems: {
+      KivRegion region;
+      region.Assign(&region_);
+      const int16_t done = menuIndex_ == kDeleteMeasures ? region.DeleteMeasures() : region.DeleteSystems();
+      return done ? 1 : 0;
+    }
+    case kRolledChords:
+      return RolledChords();
+    case kBookmarks:
+      return OpenWindow(new OmnibusBookmarksDlg(*this, title.c_str()));
     default:
       return 0;
   }

@@ -78,6 +78,14 @@ class Omnibus : public Kiv {
   // Cache and Restore System Staff Layout (OmnibusSystemCache.cpp).
   uint16_t SystemCache();
   uint16_t SystemRestore();
+  // Split and Join Groups (OmnibusSplitGroups.cpp, OmnibusJoinGroups.cpp): 1 when a group changed.
+  uint16_t SplitGroups();
+  uint16_t JoinGroups();
+  // Insert Measures and Insert Systems with their dialogs (OmnibusInsertMeasures.cpp): 0 when cancelled.
+  uint16_t InsertMeasures();
+  uint16_t InsertSystems();
+  // Position Rolled Chord Marks (OmnibusRolledChords.cpp): always 1, a failure left pending.
+  uint16_t RolledChords();
   // Copy Page Layout's opener: refuses old hosts, switches the automatic layout update off with the user's
   // leave, and opens the window. Always 0.
   uint16_t OpenCopyPageLayout(const char16_t* undoText);
