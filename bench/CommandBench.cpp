@@ -437,6 +437,8 @@ const std::vector<Command>& Commands() {
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
       {"Stride", StrideSpacing()},
+      {"Ferry Paste", FerryButton(1001)},
+      {"Ferry Clear", FerryButton(1002)},
       {"Warble", WarbleFromItsWindow()},
       {"Omnibus Resize", OmnibusResize()},
       {"Omnibus Restore", OmnibusRestore()},
