@@ -11,6 +11,8 @@ class KivGeneralPrefs : public KivGeneralPrefsBase {
   KivGeneralPrefs() : KivGeneralPrefsBase(0) {}
 
   uint16_t DocumentStamp() const { return Record().documentStamp; }
+  // The document's measurement unit, the host's code (EDTGeneralPrefs27_3).
+  uint16_t MeasurementUnit() const { return Record().measurementUnit; }
   uint16_t AutoUpdateLayout() const { return Record().autoUpdateLayout != 0 ? 1 : 0; }
 
   // Sets the automatic layout update on (state > 0) or off (0) and answers the state it had; a state below

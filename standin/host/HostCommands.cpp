@@ -7,6 +7,7 @@
 #include "standin/host/Frames.h"
 #include "standin/host/Host.h"
 #include "standin/host/Measures.h"
+#include "standin/host/NoteSpacing.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Staves.h"
@@ -101,6 +102,8 @@ uint16_t RunMenuCommand(Host& host, Document& document, uint32_t command) {
     ClearSelection(host, document);
     return 1;
   }
+  if (command == kApplyNoteSpacing)
+    return document.Selection() ? ApplyNoteSpacing(document, *document.Selection()) : 0;
   return 0;
 }
 

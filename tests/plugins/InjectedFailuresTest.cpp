@@ -49,8 +49,8 @@ struct Command {
   bool searches = false;
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
-// settings, and Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
+// with the stored settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -169,6 +169,10 @@ std::vector<Command> Commands() {
       // Courier: the score's titles pasted one page on (the hidden one passed over), and cleared.
       {"courier", 0, "courier.json", false, "courier-settings.json", GoInWindow<21500>, "paste", true},
       {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
+      // Create or Extend with the window's defaults: a new region over the selection.
+      {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
+      // Shift Range by one measure over every region, the numbers shifted too.
+      {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
   };
 }
 
