@@ -132,6 +132,13 @@ uint16_t KivEnigmaData::Load() {
   return loaded_;
 }
 
+uint16_t KivEnigmaData::IsStored() const {
+  KivEnigmaKey key;
+  FillKey(key);
+  uint32_t size = DataSizeRaw();
+  return FX_LoadEData(tag_, key.bytes, nullptr, &size, version_) != 0 ? 1 : 0;
+}
+
 uint16_t KivEnigmaData::LoadNext() {
   void* block = GetDataBuffer();
   if (block == nullptr) return 0;

@@ -50,6 +50,10 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   virtual uint16_t Load();
   // Reads the first record after the key and takes its key; Reset(-1) when there is none.
   virtual uint16_t LoadNext();
+  // Whether the host holds a record at the key, asked without reading it. A load that answered none may have
+  // been refused (the host answers none for both): this second question tells a missing record from one the
+  // host would not give.
+  uint16_t IsStored() const;
   // Takes the record's data from the cache (see KivEnigmaCache); tells whether its copy was recorded there
   // and with which key. The record then holds the cache's (source) document id.
   virtual uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget);

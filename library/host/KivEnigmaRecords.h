@@ -253,9 +253,11 @@ struct EDTGeneralPrefs27_3 {
   uint16_t documentStamp;  // changes whenever the document changes
   uint8_t reserved32[22];
   uint16_t autoUpdateLayout;  // nonzero: the host updates the layout after every change
-  uint8_t reserved56[20];
+  uint8_t reserved56[14];
+  uint16_t customZoom[3];  // the percentages of the view's custom zoom slots 1 to 3 (hosts from 0x1B300000)
 };
 static_assert(sizeof(EDTGeneralPrefs27_3) == 76);
+static_assert(offsetof(EDTGeneralPrefs27_3, customZoom) == 70);
 static_assert(offsetof(EDTGeneralPrefs27_3, documentStamp) == 30);
 static_assert(offsetof(EDTGeneralPrefs27_3, autoUpdateLayout) == 54);
 

@@ -26,23 +26,23 @@ int32_t EffectiveLastPage(const KivPageText& title, int32_t pageCount) {
 bool Addendum::SetUpPage(KivPage& page, uint16_t number) {
   page.SetCmper1(static_cast<int16_t>(number));
   page.Reset(0);
-  EDTPageSpec& spec = page.Record();
-  spec.firstSystem = KivPage::kNoSystem;  // no music on the page
-  spec.flags |= kPageHoldMargins;
+  EDTPageSpec& record = page.Record();
+  record.firstSystem = KivPage::kNoSystem;  // no music on the page
+  record.flags |= kPageHoldMargins;
   KivPageFormatPrefs prefs(KivPageFormatPrefs::kScore);
   if (!prefs.Load()) {
     KivException::Raise(KivLoadEDataFailed(kContext, prefs.Tag()));
     return false;
   }
   const EDTPageFormat& format = prefs.Format();
-  spec.height = format.height;
-  spec.width = format.width;
-  spec.percent = format.percent;
+  record.height = format.height;
+  record.width = format.width;
+  record.percent = format.percent;
   const int16_t* margins = format.facingPages != 0 && number % 2 == 0 ? format.leftPageMargins : format.margins;
-  spec.topMargin = margins[0];
-  spec.leftMargin = margins[1];
-  spec.bottomMargin = margins[2];
-  spec.rightMargin = margins[3];
+  record.topMargin = margins[0];
+  record.leftMargin = margins[1];
+  record.bottomMargin = margins[2];
+  record.rightMargin = margins[3];
   return true;
 }
 

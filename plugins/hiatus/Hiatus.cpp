@@ -199,6 +199,7 @@ void Hiatus::CloseEdit(uint16_t succeeded) {
 uint16_t Hiatus::RunInEdit(int16_t action) {
   const uint16_t remembered = FX_GetCurrentEnigmaDocument();
   if (!numberCategory_.IsLoaded()) EnsureNumberCategory(0);
+  if (MessagePending()) return 0;
   char16_t undo[kUndoUnits] = {};
   SettingsDescription(undo, kUndoUnits, region_, 0);
   if (FX_GetCurrentEnigmaDocument() != remembered) FX_SetCurrentEnigmaDocument(remembered);
@@ -240,12 +241,18 @@ uint16_t Hiatus::DeleteInRegion(uint16_t deleteAll) {
 
 uint16_t Hiatus::StartProcessDocument() {
   if (!numberCategory_.IsLoaded()) EnsureNumberCategory(0);
+  if (MessagePending()) return 0;
   MigrateLegacyExpression();
   if (uncheckAutomaticUpdate_) {
     KivMultiMeasRestPrefs prefs;
-    if (prefs.Load()) {
+    if (!prefs.Load()) {
+      if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kMigrationContext, KivMultiMeasRestPrefs::kTag));
+    } else {
       prefs.Record().automaticUpdate = 0;
-      if (prefs.Commit()) committed_ = 1;
+      if (prefs.Commit())
+        committed_ = 1;
+      else if (!KivException::IsPending())
+        KivException::Raise(KivSaveEDataFailed(kMigrationContext, KivMultiMeasRestPrefs::kTag));
     }
     uncheckAutomaticUpdate_ = 0;
   }
@@ -254,7 +261,7 @@ uint16_t Hiatus::StartProcessDocument() {
     region.Assign(&runRegion_);
     if (ClearRegion(region, config_.deleteExisting)) committed_ = 1;
   }
-  return 1;
+  return MessagePending() ? 0 : 1;
 }
 
 void Hiatus::MigrateLegacyExpression() {
@@ -292,8 +299,13 @@ void Hiatus::RaiseNoCategory(const char* context) {
 }
 
 uint16_t Hiatus::CommitPrefsToDocument() {
+  static constexpr char kContext[] = "short __cdecl Hiatus::CommitPrefsToDocument(void)";
   KivMultiMeasRestPrefs prefs;
-  if (!prefs.Load()) return 0;
+  if (!prefs.Load()) {
+    // The document always has them: the host refused, and the command says so.
+    if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, KivMultiMeasRestPrefs::kTag));
+    return 0;
+  }
   EDTMultimeasureRestPrefs26_2& p = prefs.Record();
   p.measureWidth = config_.measureWidth;
   p.numberVertical = config_.numberVertical;
@@ -306,7 +318,10 @@ uint16_t Hiatus::CommitPrefsToDocument() {
   uint16_t mask = kMultimeasureRestSymbols;
   if (KivModule::HostVersion() >= kStretchVersion) mask |= kMultimeasureRestNotStretched;
   p.flags = static_cast<uint16_t>((p.flags & ~mask) | (config_.flags & mask));
-  if (!prefs.Commit()) return 0;
+  if (!prefs.Commit()) {
+    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kContext, KivMultiMeasRestPrefs::kTag));
+    return 0;
+  }
   committed_ = 1;
   return 1;
 }
@@ -318,6 +333,12 @@ uint16_t Hiatus::EnsureNumberCategory(uint16_t create) {
     name.AppendResourceString(IDS_HIATUS_NUMBER_CATEGORY);
     const char16_t* text = name.Text() ? name.Text() : u"";
     if (!numberCategory_.LoadByName(text)) {
+      // The host answers none at the end of its categories and when it can't give one: a category that a
+      // second look finds was refused by the first, and the command stops rather than miss its numbers.
+      if (KivMarkingCategory(-1).LoadByName(text)) {
+        RaiseNoCategory("short __cdecl Hiatus::EnsureNumberCategory(const short)");
+        return 0;
+      }
       if (!create) return 0;
       if (!numberCategory_.CreateWithName(text)) return 0;
       KivFont font(kNumberFontDefinition);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/entries/KivRegion.h"
@@ -116,12 +117,16 @@ class Hiatus : public Kiv {
   uint16_t ClearRegion(const KivRegion& region, uint16_t deleteAll);
   uint16_t RemoveRests(KivRegion& region, uint16_t deleteAll);
   uint16_t DeleteNumberExpressions(const KivRegion& region);
+  // The staves of a staff system's list, in slot order; false with KivStaffMappingError pending when the
+  // host refuses a slot that the list holds.
+  static bool SystemStaves(uint16_t system, std::vector<uint16_t>& staves);
   // Whether the rest is drawn with symbols, and with how many.
   static bool DrawnWithSymbols(const KivMultimeasureRest& rest);
   static int32_t SymbolCount(int32_t count);
   static int32_t ShapeAdjustSum(const KivMultimeasureRest& rest);
-  // The vertical offset that centres a number between staff s and staff t at measure m (0 when the
-  // metrics can't tell).
+  // The vertical offset that centres a number between staff s and staff t at measure m (from the metrics of
+  // the last measure of the system up to m that has them; 0 with a load error pending when the host gives
+  // none at m).
   static int32_t StaffGapOffset(uint16_t measure, uint16_t s, uint16_t t, const KivStaffSystem& system);
 
  private:

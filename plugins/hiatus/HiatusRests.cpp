@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/enigma/KivMusicSpacingPrefs.h"
 #include "library/enigma/KivRecordWrappers.h"
+#include "library/host/KivTag.h"
 #include "library/entries/KivScoreExpr.h"
+#include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivMeasureMetrics.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMeas.h"
@@ -33,6 +36,8 @@ constexpr char kExpressionContext[] =
     "short *const ,const unsigned short *const ,const long,const long,const short,const short,const struct "
     "EDTEnclosure25_4 *const ) const";
 constexpr char16_t kSMuFLZero = 0xE080;
+// What a refused measure-metrics call names in its load error.
+constexpr uint32_t kMetricsTag = KivTag("MMet");
 constexpr uint16_t kMeasureNoRestEnd = 0x4000;  // flags12: a measure that a rest at a system's end may pass
 constexpr uint16_t kSeparateNumberSkipped = 0x0008;
 
@@ -44,6 +49,27 @@ int16_t Clamp16(int32_t value) {
 bool MessagePending() {
   const KivException* pending = KivException::Pending();
   return pending != nullptr && pending->StringId() != 0;
+}
+
+// A read of a record that may be missing: the load error it left is forgotten, one pending before it stays
+// (the command stops on that one).
+void ForgetMissing(bool pendingBefore) {
+  if (!pendingBefore) KivException::DiscardPending();
+}
+
+// Whether a record whose load answered none is missing. When the host holds it, the load was refused: false,
+// with a load error pending (the command stops rather than read the record as missing).
+bool Missing(const KivEnigmaData& record, const char* context) {
+  if (!record.IsStored()) return true;
+  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+  return false;
+}
+
+// The system's staff, or why there is none (the host's error, or the system's own load error).
+uint16_t SystemOrRaise(const KivStaffSystem& system, const char* context) {
+  if (system.IsLoaded()) return 1;
+  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(context, KivStaffSystem::kTag));
+  return 0;
 }
 
 // The measure's region on every staff of a staff list (whole measures).
@@ -66,6 +92,26 @@ uint16_t HiatusRegion::CommitMeasureItem(KivMeasOther& item) {
   auto* rest = dynamic_cast<KivMultimeasureRest*>(&item);
   if (rest == nullptr) return KivRegion::CommitMeasureItem(item);
   return owner_.CommitMMRestFromConfig(*rest, 0, *this, 0);
+}
+
+bool Hiatus::SystemStaves(uint16_t system, std::vector<uint16_t>& staves) {
+  staves.clear();
+  for (uint16_t slot = 1; slot != 0; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, system);
+    if (staff != 0) {
+      staves.push_back(staff);
+      continue;
+    }
+    // The host answers 0 past the list's end and when it can't tell: the list's own entry says which.
+    const bool pending = KivException::IsPending();
+    if (KivInstrumentUsed(system, slot, 0).Load()) {
+      KivException::Raise(KivStaffMappingError("Hiatus::SystemStaves"));
+      return false;
+    }
+    ForgetMissing(pending);
+    return true;
+  }
+  return true;
 }
 
 bool Hiatus::DrawnWithSymbols(const KivMultimeasureRest& rest) {
@@ -133,15 +179,17 @@ uint16_t Hiatus::ProcessMeasStack(uint16_t measure, uint16_t staffSystem) {
 uint16_t Hiatus::CreateForRegion(KivRegion& region, uint16_t force) {
   ClearRegion(region, config_.deleteExisting);
   if (MessagePending()) return 0;
+  const bool pending = KivException::IsPending();
   KivMultimeasureRest rest(static_cast<int16_t>(region.startMeas));
   if (!rest.Load()) {
-    KivException::DiscardPending();
+    if (!Missing(rest, "Hiatus::CreateForRegion")) return 0;
+    ForgetMissing(pending);
     rest.Reset(0);
     rest.SetCmper1(static_cast<int16_t>(region.startMeas));
   }
   rest.SetEndMeasure(static_cast<uint16_t>(region.endMeas + 1));
   if (!CommitMMRestFromConfig(rest, force, region, 0)) {
-    KivException::Raise(KivAppError("Hiatus::CreateForRegion", "Commit Failed"));
+    if (!MessagePending()) KivException::Raise(KivAppError("Hiatus::CreateForRegion", "Commit Failed"));
     return 0;
   }
   return 1;
@@ -181,23 +229,24 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
   const int32_t count = rest.Count();
   const auto first = static_cast<uint16_t>(rest.FirstMeasure());
   DeleteNumberExpressions(MeasuresRegion(region.startList, first, static_cast<uint16_t>(rest.EndMeasure() - 1)));
+  if (MessagePending()) return 0;
 
   const bool singleBar = count <= 1 && config_.expressionForSingleBar;
   bool expression = singleBar;
-  if (!singleBar) {
+  if (!singleBar && (config_.expressionForNonStandardStaves || config_.expressionForMultistaffSystems)) {
+    // Everything that decides how the number is drawn is read before anything is written: a read the host
+    // refused stops the command rather than drawing the number another way.
     const KivStaffSystem system(static_cast<int16_t>(first), 0, 1);
-    if (system.IsLoaded()) {
-      if (config_.expressionForNonStandardStaves) {
-        for (uint16_t slot = 1; slot != 0 && !expression; ++slot) {
-          const uint16_t staff = FX_SlotToInst(slot, system.Number());
-          if (staff == 0) break;
-          if (!HiatusStaffLines(KivStaff(staff, static_cast<int16_t>(first), 0)).IsStandard()) expression = true;
-        }
-      }
-      if (!expression && config_.expressionForMultistaffSystems &&
-          system.HasSeveralShownStaves(static_cast<int16_t>(first)))
-        expression = true;
+    std::vector<uint16_t> staves;
+    if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return 0;
+    uint16_t shown = 0;
+    for (const uint16_t staff : staves) {
+      const KivStaff at(staff, static_cast<int16_t>(first), 0);
+      if (!at.IsLoaded()) return 0;
+      if (config_.expressionForNonStandardStaves && !HiatusStaffLines(at).IsStandard()) expression = true;
+      if (at.IsShownInCurrentView()) ++shown;
     }
+    if (config_.expressionForMultistaffSystems && shown >= 2) expression = true;
   }
 
   const int16_t widthBefore = rest.Record().measureWidth;
@@ -205,17 +254,19 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
   EDTMultimeasureRest& r = rest.Record();
   if (count <= 1 && config_.minimumWidthForSingleRests) {
     KivMusicSpacingPrefs spacing;
+    const bool pending = KivException::IsPending();
     if (spacing.Load())
       r.measureWidth = static_cast<int16_t>(spacing.MinimumWidth());
     else
-      KivException::DiscardPending();
+      ForgetMissing(pending);
   }
   const bool clef = ClefChangeFollows(rest);
+  if (MessagePending()) return 0;
   if (clef) {
     if (config_.neverSymbolsWithClef) r.flags &= static_cast<uint16_t>(~kMultimeasureRestSymbols);
     if (!DrawnWithSymbols(rest)) r.shapeEndAdjust = config_.clefEndAdjust;
   }
-  if (!singleBar && config_.adjustCenteredRanges) AdjCenteredRangesFor(rest);
+  if (!singleBar && config_.adjustCenteredRanges && !AdjCenteredRangesFor(rest)) return 0;
   if (DrawnWithSymbols(rest)) {
     const int32_t symbols = SymbolCount(count);
     int32_t width = r.measureWidth;
@@ -246,6 +297,7 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
       KivException::Raise(KivSaveEDataFailed(kCommitContext, KivMeas::kTag));
       return 0;
     }
+    const bool pending = KivException::IsPending();
     KivMultimeasureRest existing(static_cast<int16_t>(first));
     if (existing.Load()) {
       if (!existing.Delete()) {
@@ -254,7 +306,8 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
         return 0;
       }
     } else {
-      KivException::DiscardPending();
+      if (!Missing(existing, kCommitContext)) return 0;
+      ForgetMissing(pending);
     }
   } else {
     r.threshold = Clamp16(count + 1);
@@ -267,7 +320,7 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
   }
   if (config_.hideNumber) return 1;
   if (!UseExpression(rest)) {
-    KivException::Raise(KivAppError(kCommitContext, "UseExpression returned false"));
+    if (!MessagePending()) KivException::Raise(KivAppError(kCommitContext, "UseExpression returned false"));
     return 0;
   }
   return 1;
@@ -286,13 +339,20 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
     text += numberFontIsSMuFL_ && digit >= '0' && digit <= '9' ? static_cast<char16_t>(kSMuFLZero + (digit - '0'))
                                                               : static_cast<char16_t>(digit);
   const KivStaffSystem system(first, 0, 1);
-  if (!system.IsLoaded()) return 0;
-  const bool multistaff = config_.expressionForMultistaffSystems && system.HasSeveralShownStaves(first);
+  std::vector<uint16_t> staves;
+  if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return 0;
+  std::vector<bool> shown;
+  for (const uint16_t staff : staves) {
+    const KivStaff at(staff, first, 0);
+    if (!at.IsLoaded()) return 0;
+    shown.push_back(at.IsShownInCurrentView());
+  }
+  const bool multistaff =
+      config_.expressionForMultistaffSystems && std::count(shown.begin(), shown.end(), true) >= 2;
   const int32_t categoryOffset = numberCategory_.Record().positions[5];
   uint16_t definition = 0;
-  for (uint16_t slot = 1; slot != 0; ++slot) {
-    const uint16_t staff = FX_SlotToInst(slot, system.Number());
-    if (staff == 0) break;
+  for (std::size_t slot = 0; slot < staves.size(); ++slot) {
+    const uint16_t staff = staves[slot];
     const HiatusStaffLines s(KivStaff(staff, first, 0));
     const int32_t x = int32_t{rest.Record().numberHorizontal} + CalcExpressionOffset(rest, staff);
     int32_t y = 0;
@@ -301,17 +361,12 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
       if (s.Top() == s.Reference()) y += 12;
     } else {
       uint16_t below = 0;
-      for (uint16_t next = static_cast<uint16_t>(slot + 1); next != 0; ++next) {
-        const uint16_t candidate = FX_SlotToInst(next, system.Number());
-        if (candidate == 0) break;
-        if (KivStaff(candidate, first, 0).IsShownInCurrentView()) {
-          below = candidate;
-          break;
-        }
-      }
+      for (std::size_t next = slot + 1; next < staves.size() && below == 0; ++next)
+        if (shown[next]) below = staves[next];
       if (below == 0) break;
       const HiatusStaffLines t(KivStaff(below, first, 0));
       y = StaffGapOffset(static_cast<uint16_t>(first), staff, below, system);
+      if (MessagePending()) return 0;
       if (s.HasPattern() && s.HasLines()) y += 12 * s.Top();
       if (!s.HasLines()) y -= 6 * s.Reference();
       if (s.Bottom() == s.Reference()) y -= 6;
@@ -355,8 +410,15 @@ int32_t Hiatus::StaffGapOffset(uint16_t measure, uint16_t s, uint16_t t, const K
   for (int32_t m = measure; m >= firstMeasure && m >= 1; --m) {
     KivMeasureMetrics upper(s, static_cast<uint16_t>(m));
     KivMeasureMetrics lower(t, static_cast<uint16_t>(m));
+    const bool pending = KivException::IsPending();
     if (!upper.Load(0) || !lower.Load(0)) {
-      KivException::DiscardPending();
+      // The metrics of a measure of the system whose staves are shown are always there: the host refused.
+      if (m == measure) {
+        if (!pending && !KivException::IsPending())
+          KivException::Raise(KivLoadEDataFailed("Hiatus::StaffGapOffset", kMetricsTag));
+        return 0;
+      }
+      ForgetMissing(pending);
       continue;
     }
     return ::StaffGapOffset(upper.Record(), lower.Record());
@@ -369,18 +431,14 @@ bool Hiatus::ClefChangeFollows(const KivMultimeasureRest& rest) const {
   if (last >= GetWholeDocumentERegion().endMeas) return false;
   const auto first = static_cast<int16_t>(rest.FirstMeasure());
   const KivStaffSystem system(first, 0, 1);
-  if (!system.IsLoaded()) {
-    KivException::DiscardPending();
-    return false;
-  }
+  std::vector<uint16_t> staves;
+  if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return false;
   if (last == system.EndMeasure() - 1) {
     const KivMeas measure(static_cast<int16_t>(last));
     if (measure.IsLoaded() && (measure.Record().flags12 & kMeasureNoRestEnd)) return false;
   }
   const auto next = static_cast<int16_t>(last + 1);
-  for (uint16_t slot = 1; slot != 0; ++slot) {
-    const uint16_t staff = FX_SlotToInst(slot, system.Number());
-    if (staff == 0) break;
+  for (const uint16_t staff : staves) {
     KivStaff atFirst(staff, first, 0);
     if (!atFirst.IsShownInCurrentView()) return false;
     KivStaff atNext(staff, next, 0);
@@ -399,8 +457,10 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
   const bool inPart = FX_GetCurrentPartID() > 0;
   for (int16_t number = 1; number > 0; ++number) {
     KivMeasNumberRegion region(number);
+    const bool pending = KivException::IsPending();
     if (!region.Load()) {
-      KivException::DiscardPending();
+      if (!Missing(region, kCommitContext)) return 0;
+      ForgetMissing(pending);
       break;
     }
     if (first < region.FirstMeasure() || first > region.EndMeasure() - 1) continue;
@@ -410,13 +470,13 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
     const uint16_t b = block.flagsB;
     if ((a & 0x0600) != 0x0600 || !(b & 0x0080)) continue;
     const KivStaffSystem system(first, 0, 1);
-    if (!system.IsLoaded()) return 0;
-    uint16_t lastSlot = 0;
-    while (lastSlot < UINT16_MAX && FX_SlotToInst(static_cast<uint16_t>(lastSlot + 1), system.Number()) != 0)
-      ++lastSlot;
+    std::vector<uint16_t> staves;
+    if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return 0;
+    const auto lastSlot = static_cast<uint16_t>(staves.size());
     for (uint16_t slot = 1; slot <= lastSlot; ++slot) {
-      const uint16_t staff = FX_SlotToInst(slot, system.Number());
+      const uint16_t staff = staves[slot - 1];
       const KivStaff record16(staff, first, 0);
+      if (!record16.IsLoaded()) return 0;
       if (!record16.IsShownInCurrentView()) continue;
       bool chosen = ((a & 0x2000) && slot == 1) || ((a & 0x4000) && slot == lastSlot);
       if (!chosen) chosen = !(record16.Record().flags22 & 0x0400) && !(a & 0x8000);
@@ -428,16 +488,20 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
       if (!lines.HasLines()) dy = 96;
       KivMeasNumberSeparate number16(static_cast<int16_t>(staff), first, 0);
       bool found = false;
+      const bool pending = KivException::IsPending();
       for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
         KivMeasNumberSeparate candidate(static_cast<int16_t>(staff), first, static_cast<int16_t>(inci));
-        if (!candidate.Load()) break;
+        if (!candidate.Load()) {
+          if (!Missing(candidate, kCommitContext)) return 0;
+          break;
+        }
         if (candidate.RegionId() == region.RegionId() && !(candidate.Record().flags & kSeparateNumberSkipped)) {
           number16 = candidate;
           found = true;
           break;
         }
       }
-      KivException::DiscardPending();
+      ForgetMissing(pending);
       if (!found) {
         if (dx == 0 && dy == 0) continue;
         number16 = KivMeasNumberSeparate(static_cast<int16_t>(staff), first, 0);
@@ -460,7 +524,9 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
 }
 
 uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
+  static constexpr char kRefreshContext[] = "short __cdecl Hiatus::RefreshRegion(const class KivRegion &)";
   for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+    const bool pending = KivException::IsPending();
     KivMultimeasureRest rest(static_cast<int16_t>(m));
     if (rest.Load()) {
       const int32_t last = int32_t{rest.EndMeasure()} - 1;
@@ -468,21 +534,30 @@ uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
       m = std::max<int32_t>(m, last);
       continue;
     }
-    KivException::DiscardPending();
+    if (!Missing(rest, kRefreshContext)) return 0;
+    ForgetMissing(pending);
     // A single-bar rest is known by its number expression "1".
     bool found = false;
     if (numberCategory_.IsLoaded()) {
       for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && !found; ++inci) {
         KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
-        if (!assignment.KivMeasOther::Load()) break;
+        if (!assignment.KivMeasOther::Load()) {
+          if (!Missing(assignment, kRefreshContext)) return 0;
+          break;
+        }
         if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
         KivTextExpression definition(assignment.DefinitionNumber());
-        if (!definition.Load() || definition.CategoryNumber() != numberCategory_.Cmper1()) continue;
+        if (!definition.Load()) {
+          if (!KivException::IsPending())
+            KivException::Raise(KivLoadEDataFailed(kRefreshContext, KivTextExpression::kTag));
+          return 0;
+        }
+        if (definition.CategoryNumber() != numberCategory_.Cmper1()) continue;
         const KivVarStringUtf16 plain = definition.Text().GetPlainTextString();
         const std::u16string text = plain.Text() ? plain.Text() : u"";
         found = text == u"1" || (numberFontIsSMuFL_ && text == std::u16string(1, char16_t{kSMuFLZero + 1}));
       }
-      KivException::DiscardPending();
+      ForgetMissing(pending);
     }
     const KivMeas measure(static_cast<int16_t>(m));
     KivMultimeasureRest single(static_cast<int16_t>(m));
@@ -492,6 +567,7 @@ uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
     single.Record().measureWidth = static_cast<int16_t>(measure.Record().width);
     const KivRegion one = MeasuresRegion(region.startList, static_cast<uint16_t>(m), static_cast<uint16_t>(m));
     DeleteNumberExpressions(one);
+    if (MessagePending()) return 0;
     if (found && !CommitMMRestFromConfig(single, 1, one, 1)) return 0;
   }
   return 1;
@@ -500,32 +576,41 @@ uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
 uint16_t Hiatus::ClearRegion(const KivRegion& region, uint16_t deleteAll) {
   HiatusRegion bound(*this, region);
   const uint16_t numbers = DeleteNumberExpressions(bound);
+  // A refused delete stops here: its error stays pending for the command to report.
+  if (MessagePending()) return 0;
   const uint16_t rests = RemoveRests(bound, deleteAll);
+  if (MessagePending()) return 0;
   return numbers || rests ? 1 : 0;
 }
 
 uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
+  static constexpr char kDeleteNumbersContext[] =
+      "short __cdecl Hiatus::DeleteNumberExpressions(const class KivRegion &) const";
   if (!numberCategory_.IsLoaded()) return 0;
   uint16_t deleted = 0;
   const auto category = static_cast<uint16_t>(numberCategory_.Cmper1());
   for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
     for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
+      const bool pending = KivException::IsPending();
       KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
-      if (!assignment.KivMeasOther::Load() || !assignment.LoadCachedItems()) {
-        KivException::DiscardPending();
+      if (!assignment.KivMeasOther::Load()) {
+        if (!Missing(assignment, kDeleteNumbersContext)) return 0;
+        ForgetMissing(pending);
         break;
       }
+      // The definition of an assignment is there: one the host doesn't give stops the command.
+      if (!assignment.LoadCachedItems()) return 0;
       if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
       KivTextExpression definition(assignment.DefinitionNumber());
       if (!definition.LoadRecordOnly()) {
-        KivException::DiscardPending();
-        continue;
+        if (!KivException::IsPending())
+          KivException::Raise(KivLoadEDataFailed(kDeleteNumbersContext, KivTextExpression::kTag));
+        return 0;
       }
       if (definition.CategoryNumber() != category) continue;
       if (!assignment.DeleteOrKeepUnlinked()) {
         if (!KivException::IsPending())
-          KivException::Raise(KivDeleteEDataFailed(
-              "short __cdecl Hiatus::DeleteNumberExpressions(const class KivRegion &) const", KivScoreExpr::kTag));
+          KivException::Raise(KivDeleteEDataFailed(kDeleteNumbersContext, KivScoreExpr::kTag));
         return deleted;
       }
       deleted = 1;
@@ -552,9 +637,14 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
   const int32_t b = region.endMeas;
   uint16_t changed = 0;
   bool tail = false;
+  const bool pending = KivException::IsPending();
+  // A step of a walk that answers none is asked once more: the host answers none at the walk's end and when
+  // it can't give the record, and a record found the second time was refused the first.
   KivMultimeasureRest before;
-  if (before.LoadLastCmper1(static_cast<uint16_t>(a)) && before.FirstMeasure() < a &&
-      int32_t{before.EndMeasure()} - 1 >= a) {
+  bool found = before.LoadLastCmper1(static_cast<uint16_t>(a)) != 0;
+  if (!found && KivMultimeasureRest().LoadLastCmper1(static_cast<uint16_t>(a)))
+    return Refused(KivLoadEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+  if (found && before.FirstMeasure() < a && int32_t{before.EndMeasure()} - 1 >= a) {
     before.Load();
     if (int32_t{before.EndMeasure()} - 1 > b) {
       KivMultimeasureRest after(static_cast<int16_t>(b + 1));
@@ -567,10 +657,17 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
     if (!region.CommitMeasureItem(before)) return Refused(KivSaveEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
     changed = 1;
   }
-  KivException::DiscardPending();
+  ForgetMissing(pending);
   KivMultimeasureRest scan(static_cast<int16_t>(a - 1));
   scan.Reset(0);
-  for (int32_t n = 0; n <= b - a && scan.LoadNext() && scan.FirstMeasure() <= b; ++n) {
+  for (int32_t n = 0; n <= b - a; ++n) {
+    const KivMultimeasureRest step = scan;
+    if (!scan.LoadNext()) {
+      if (KivMultimeasureRest(step).LoadNext())
+        return Refused(KivLoadEDataFailed(kRemoveContext, KivMultimeasureRest::kTag));
+      break;
+    }
+    if (scan.FirstMeasure() > b) break;
     if (int32_t{scan.EndMeasure()} - 1 < a) continue;
     const int32_t start = scan.FirstMeasure();
     if (int32_t{scan.EndMeasure()} - 1 > b && !tail) {
@@ -588,6 +685,6 @@ uint16_t Hiatus::RemoveRests(KivRegion& region, uint16_t deleteAll) {
       changed = 1;
     }
   }
-  KivException::DiscardPending();
+  ForgetMissing(pending);
   return changed;
 }

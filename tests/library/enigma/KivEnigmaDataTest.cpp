@@ -48,6 +48,19 @@ TEST_F(KivEnigmaDataTest, LoadReadsOnceUntilReset) {
   EXPECT_EQ(BytesOf(measure), Filled(30, 0xB2));
 }
 
+TEST_F(KivEnigmaDataTest, IsStoredTellsARefusedLoadFromAMissingRecord) {
+  standin::Records(doc).Put(kMeasureTag, {1, 0}, Filled(30, 0xA1));
+  host.ArmFailure("FX_LoadEData", 1);
+  Measure refused(1, 0);
+  EXPECT_EQ(refused.Load(), 0);
+  host.ArmFailure("FX_LoadEData", 0);
+  EXPECT_EQ(refused.IsStored(), 1) << "the record is there: the load was refused";
+  EXPECT_FALSE(refused.IsLoaded()) << "nothing read";
+  Measure missing(2, 0);
+  EXPECT_EQ(missing.Load(), 0);
+  EXPECT_EQ(missing.IsStored(), 0);
+}
+
 TEST_F(KivEnigmaDataTest, WalksForwardAndBack) {
   standin::Records(doc)
       .Put(kMeasureTag, {1, 0}, Filled(30, 10))

@@ -145,6 +145,15 @@ class HiatusTest : public testing::Test {
     return standin::ShownText(doc, fixed->textBlock);
   }
   std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+  // Two staves of six measures, music in the first: Create makes the rest 2-6, numbered by expressions.
+  standin::Document& TwoStavesWithARestCreated() {
+    HiatusConfig settings = Plain();
+    settings.expressionForMultistaffSystems = 1;
+    Store(settings);
+    standin::Document& doc = Build(standin::Score().Staves(2).Measures(6).Time(4, 4).Music(1, 1, "1"));
+    EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+    return doc;
+  }
 
   standin::Host host;
 
@@ -196,11 +205,7 @@ TEST_F(HiatusTest, ExpressionsBreakRunsOrKeepMeasuresOutAndHiddenOnesCanBeIgnore
 }
 
 TEST_F(HiatusTest, NumbersOfASystemOfSeveralStavesAreExpressionsBetweenTheStaves) {
-  HiatusConfig settings = Plain();
-  settings.expressionForMultistaffSystems = 1;
-  Store(settings);
-  standin::Document& doc = Build(standin::Score().Staves(2).Measures(6).Time(4, 4).Music(1, 1, "1"));
-  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  standin::Document& doc = TwoStavesWithARestCreated();
   EXPECT_EQ(standin::MultimeasureRests(doc), "2-6");
   EXPECT_EQ(Rest(doc, 2)->threshold, 6) << "the host draws no number";
   const auto numbers = Numbers(doc, 2);
@@ -218,6 +223,23 @@ TEST_F(HiatusTest, NumbersOfASystemOfSeveralStavesAreExpressionsBetweenTheStaves
   EXPECT_EQ(standin::MultimeasureRests(doc), "");
   EXPECT_TRUE(Numbers(doc, 2).empty());
   EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-6", "Create Hiatus 1-6", "Delete Hiatus 1-6"}));
+}
+
+// A number the host refuses to delete stops Delete before the rests go: the edit is cancelled and the user told
+// (the refusal was once dropped by the rests' removal, and the rest deleted under a kept edit).
+TEST_F(HiatusTest, ARefusedDeleteOfANumberLeavesTheRestAndItsNumberAndTellsTheUser) {
+  standin::Document& doc = TwoStavesWithARestCreated();
+  const std::size_t alerts = host.Alerts().size();
+  const std::size_t cancelled = host.CancelledEdits().size();
+  host.ArmFailure("FX_DeleteEData", 1);
+  Choose(u"Delete");
+  EXPECT_TRUE(host.Failed());
+  host.ArmFailure("FX_DeleteEData", 0);
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-6");
+  EXPECT_EQ(Numbers(doc, 2).size(), 1u);
+  EXPECT_EQ(host.CancelledEdits().size(), cancelled + 1);
+  EXPECT_GT(host.Alerts().size(), alerts);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-6"}));
 }
 
 TEST_F(HiatusTest, ForceCreateMakesOneRestOverTheSelectionAndASingleBarIsItsMeasureAndANumberOne) {
