@@ -148,6 +148,17 @@ void ResizeInOmnibus(standin::Host& host) {
   if (window.IsEnabled(IDOK)) window.Press(IDOK);
   if (window.IsOpen()) window.Press(IDCANCEL);
 }
+// Omnibus's Change Lyric Number: verse 1 of the motet to chorus 2 with its baselines, Go, Close.
+void LyricNumberInOmnibus(standin::Host& host) {
+  constexpr uint16_t kWindow = 21401;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  window.Choose(1081, u"Chorus");
+  window.Type(1011, "2");
+  window.Press(IDOK);
+  if (window.IsOpen()) window.Press(IDCANCEL);
+}
 // Courier's window: its timer ticks, then Clear with the stored settings, and Close.
 void ClearInCouriersWindow(standin::Host& host) {
   constexpr uint16_t kWindow = 21500;
@@ -278,6 +289,8 @@ std::vector<Command> Commands() {
        ConfigureInRoster},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
+      // Omnibus's lyric numbers: every syllable, baseline and text of verse 1 moved to chorus 2 (or none).
+      {"omnibus", 5, "omnibus-lyrics.json", false, nullptr, LyricNumberInOmnibus, "lyric_number"},
       // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
       {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
       {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},
