@@ -22,6 +22,8 @@
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
 //   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the region before making
 //                   them again, numbers drawn by the host
+//   Hiatus Refresh  Hiatus's Refresh of the rests Hiatus Create left over the region
+//   Hiatus Create+Delete  Hiatus's Create, then its Delete of the same region (the pair measured)
 //   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
 //                   the region measure by measure until one holds some, and the set written again
 //   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
@@ -219,6 +221,30 @@ std::function<void(const EREGION&)> HiatusCreate() {
     std::memcpy(record.data(), words, sizeof words);
     standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", record);
     command(region);
+  };
+}
+
+// Hiatus's Refresh over the rests that Hiatus Create's rows left (every measure of the score): each rest of the
+// region tested again for what breaks it and made anew.
+std::function<void(const EREGION&)> HiatusRefresh() {
+  const auto create = HiatusCreate();  // its stored settings
+  const auto refresh = PlugInCommand("plugins/hiatus/hiatus.fxt", 4, false);
+  return [create, refresh](const EREGION& region) {
+    static bool made = false;
+    if (!made) create(region);  // the first run only, should the Create rows have been filtered out
+    made = true;
+    refresh(region);
+  };
+}
+
+// Hiatus's Delete, each run after a Create of the same region (the pair is measured): the rests and their
+// numbers found measure by measure and deleted.
+std::function<void(const EREGION&)> HiatusCreateDelete() {
+  const auto create = HiatusCreate();
+  const auto remove = PlugInCommand("plugins/hiatus/hiatus.fxt", 3, false);
+  return [create, remove](const EREGION& region) {
+    create(region);
+    remove(region);
   };
 }
 
@@ -433,6 +459,8 @@ const std::vector<Command>& Commands() {
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
       {"Hiatus Create", HiatusCreate()},
+      {"Hiatus Refresh", HiatusRefresh()},
+      {"Hiatus Create+Delete", HiatusCreateDelete()},
       {"Roster", RosterUseActive()},
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
