@@ -90,6 +90,15 @@ TEST_F(OmnibusFind, ArticulationsFoundOneAfterTheOtherAndRoundFromTheStart) {
   Pick(1);
   ASSERT_EQ(Find(u"Find Articulation...", false), std::optional<uint16_t>(1));
   EXPECT_EQ(Selection(), (Selected{5, 2, 1024, 2}));
+
+  // Without a selection the search starts at the document's start, after its last staff; Finale is given a
+  // selection tool first, so that it can show the hit.
+  doc->Select(std::nullopt);
+  host.MenuCommands().clear();
+  Pick(1);
+  ASSERT_EQ(Find(u"Find Articulation...", false), std::optional<uint16_t>(1));
+  EXPECT_EQ(host.MenuCommands(), std::vector<uint32_t>{33017});
+  EXPECT_EQ(Selection(), (Selected{2, 1, 0, 1}));
 }
 
 // A search that starts on a lower staff comes round to the staves above it in its own measure; with a single

@@ -1,5 +1,5 @@
 // Omnibus's Move Expressions window as the user meets it, on the trio with parts (tests/fixtures/documents/
-// parts.json: 24 measures of 4/4) given expressions and a hairpin in measure 3.
+// parts.json: 24 measures of 4/4) given expressions (one of them on a staff list) and a hairpin in measure 3.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -58,6 +58,10 @@ class OmnibusMoveExpressions : public PluginTest {
     Put(3, 1, 0);                       // another position
     Put(2, 1, 1024, kAssignPartsOnly);  // not shown in the score
     Put(3, 2, 2048);
+    standin::PutStaffList(*doc, 1, {-1, 1, 2, 3, -2}, {-1, 1, 2, 3, -2}, u"All");
+    EDTScoreExpression2009 onList = standin::Assignment(1, -1, 1024);  // a staff list's: never moved
+    onList.staffList = 1;
+    standin::PutMeasureItem(*doc, kAssignmentTag, 3, standin::AssignmentRecord(onList));
     EDTSmartShape hairpin{};
     hairpin.type = 3;
     hairpin.startStaff = 1;
@@ -129,7 +133,8 @@ TEST_F(OmnibusMoveExpressions, WhatStandsAtTheFromPointMovesToTheToPoint) {
   EXPECT_FALSE(window.IsVisible(kPartViewNote));
   Points(window, "3", "1024", "5", "2048");
   window.Press(IDOK);
-  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, 3, 1024},
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
                                                 {3, 2, 1, 1024},
                                                 {3, 3, 1, 0},
                                                 {3, 3, 2, 2048},
@@ -145,10 +150,13 @@ TEST_F(OmnibusMoveExpressions, WhatStandsAtTheFromPointMovesToTheToPoint) {
   EXPECT_EQ(Hairpin(), (std::vector<int32_t>{5, 4096, 6, 0}));
   Points(window, "5", "4096", "5", "4097");
   window.Press(IDOK);
-  EXPECT_EQ(
-      Assignments(),
-      (std::vector<Placed>{
-          {3, 1, 3, 1024}, {3, 2, 1, 1024}, {3, 3, 1, 0}, {3, 3, 2, 2048}, {6, 1, 1, 1}, {6, 2, 2, 1}}));
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
+                                                {3, 2, 1, 1024},
+                                                {3, 3, 1, 0},
+                                                {3, 3, 2, 2048},
+                                                {6, 1, 1, 1},
+                                                {6, 2, 2, 1}}));
   EXPECT_EQ(Hairpin(), (std::vector<int32_t>{6, 1, 6, 0}));
   EXPECT_EQ(host.KeptEdits().size(), 3u);
 
@@ -172,10 +180,13 @@ TEST_F(OmnibusMoveExpressions, ShiftAllMovesTheSelectionsItemsByTheSameDistance)
   ASSERT_TRUE(window.IsEnabled(kShiftAll));
   ASSERT_TRUE(window.IsTicked(kShiftAll));
   window.Press(IDOK);
-  EXPECT_EQ(
-      Assignments(),
-      (std::vector<Placed>{
-          {3, 1, 3, 1024}, {3, 2, 1, 1024}, {3, 3, 1, 0}, {4, 1, 1, 0}, {4, 2, 2, 0}, {4, 3, 2, 1024}}));
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
+                                                {3, 2, 1, 1024},
+                                                {3, 3, 1, 0},
+                                                {4, 1, 1, 0},
+                                                {4, 2, 2, 0},
+                                                {4, 3, 2, 1024}}));
   EXPECT_EQ(Hairpin(), (std::vector<int32_t>{4, 0, 6, 0}));
 
   // A From point outside the selection: no Shift All. In a part Go is off and the note shown.
