@@ -156,5 +156,21 @@ TEST_F(OmnibusFind, ExpressionsOfTheChosenKindFoundInTurn) {
   EXPECT_EQ(LastAlert(), "Expression not found.");
 }
 
+// An expression on a staff list (its bottom-staff record, in page view) is selected over every staff of its
+// measure, and counts as shown.
+TEST_F(OmnibusFind, AStaffListExpressionIsSelectedOverEveryStaff) {
+  standin::PutTextExpression(*doc, 2, standin::TextExpression(0, 0), u"rit.");
+  standin::PutStaffList(*doc, 1, {-1, 1, 2, 3, -2}, {-1, 1, 2, 3, -2}, u"All");
+  EDTScoreExpression2009 bottom = standin::Assignment(2, -2, 512);
+  bottom.staffList = 1;
+  standin::PutMeasureItem(*doc, standin::Tag("YDOS"), 7, standin::AssignmentRecord(bottom));
+  host.SetPageView(true);
+  Select("1:1.0-1:1.end");
+  Pick(2, 1);
+  ASSERT_EQ(Find(u"Find Expression...", false), std::optional<uint16_t>(1));
+  EXPECT_EQ(Selection(), (Selected{7, 1, 512, 3}));
+  EXPECT_TRUE(host.Alerts().empty()) << LastAlert();
+}
+
 }  // namespace
 }  // namespace kivtest
