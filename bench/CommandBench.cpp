@@ -28,6 +28,8 @@
 //                   the region measure by measure until one holds some, and the set written again
 //   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
 //   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
+//   Omnibus Find    Omnibus's Find Articulation from the region's start for an articulation the score doesn't
+//                   use: every cell of the document read once, round to the start ("not found")
 //   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
 //                   run before removed first); /staff: each staff on its own
 //   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
@@ -449,6 +451,20 @@ std::function<void(const EREGION&)> OmnibusRestore() {
   };
 }
 
+// Omnibus's Find Articulation for articulation 999, which the score doesn't use: the search reads every staff
+// measure of the document from the region's start round to it again, and tells that it found nothing.
+std::function<void(const EREGION&)> OmnibusFind() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 12, false);
+  return [command](const EREGION& region) {
+    host->TheUser().OnSelectionDialog([](standin::SelectionRequest& request) {
+      const uint16_t definition = 999;
+      std::memcpy(request.item, &definition, sizeof definition);
+      return uint16_t{1};
+    });
+    command(region);
+  };
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"raw walk", RawWalk},
@@ -470,6 +486,7 @@ const std::vector<Command>& Commands() {
       {"Warble", WarbleFromItsWindow()},
       {"Omnibus Resize", OmnibusResize()},
       {"Omnibus Restore", OmnibusRestore()},
+      {"Omnibus Find", OmnibusFind()},
       {"Tally Repeats", TallyRepeats(false)},
       {"Tally Repeats/staff", TallyRepeats(true)},
   };

@@ -8,6 +8,7 @@
 #include "library/framework/KivModeless.h"
 #include "plugins/omnibus/OmnibusBookmarksDlg.h"
 #include "plugins/omnibus/OmnibusCopyLyrNumDlg.h"
+#include "plugins/omnibus/OmnibusMoveExpsDlg.h"
 #include "plugins/omnibus/OmnibusCopyPageLayoutDlg.h"
 #include "plugins/omnibus/OmnibusCopySysLayout.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
@@ -25,7 +26,8 @@ constexpr uint32_t kBuiltItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibu
                                  1u << Omnibus::kInsertSystems | 1u << Omnibus::kDeleteSystems |
                                  1u << Omnibus::kRolledChords | 1u << Omnibus::kBookmarks |
                                  // Lyric numbers, moved expressions, find.
-                                 1u << Omnibus::kChangeLyricNumber;
+                                 1u << Omnibus::kChangeLyricNumber | 1u << Omnibus::kMoveExpressions |
+                                 1u << Omnibus::kFindArticulation | 1u << Omnibus::kFindExpression;
 // The items whose command opens a modeless window.
 constexpr uint32_t kWindowItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kChangeLyricNumber |
                                   1u << Omnibus::kCopySystemBaselines | 1u << Omnibus::kCopyPageLayout |
@@ -126,6 +128,8 @@ uint16_t Omnibus::RunCommand(const char16_t* undoText) {
       return OpenWindow(new OmnibusBookmarksDlg(*this, title.c_str()));
     case kChangeLyricNumber:
       return OpenWindow(new OmnibusCopyLyrNumDlg(*this, title.c_str()));
+    case kMoveExpressions:
+      return OpenWindow(new OmnibusMoveExpsDlg(*this, title.c_str()));
     default:
       return 0;
   }
@@ -138,6 +142,9 @@ uint16_t Omnibus::DoPlugIn(EREGION*, EREGION*) {
     return 0;
   }
   if (menuIndex_ == kCacheSystemLayout) return SystemCache();
+  // The finds change nothing: no edit of their own (the host's selection dialog opens one).
+  if (menuIndex_ == kFindArticulation) return FindArticulation();
+  if (menuIndex_ == kFindExpression) return FindExpression();
   const bool window = IsWindowItem(menuIndex_);
   if (window) {
     for (KivModeless* open = KivModeless::FirstOpenWindow(); open; open = open->NextOpenWindow()) {

@@ -86,6 +86,10 @@ class Omnibus : public Kiv {
   uint16_t InsertSystems();
   // Position Rolled Chord Marks (OmnibusRolledChords.cpp): always 1, a failure left pending.
   uint16_t RolledChords();
+  // Find Articulation and Find Expression (OmnibusFind.cpp): 1 after the selection dialog or a hit, 0 when
+  // a repeated search found nothing.
+  uint16_t FindArticulation();
+  uint16_t FindExpression();
   // Copy Page Layout's opener: refuses old hosts, switches the automatic layout update off with the user's
   // leave, and opens the window. Always 0.
   uint16_t OpenCopyPageLayout(const char16_t* undoText);
@@ -97,6 +101,11 @@ class Omnibus : public Kiv {
   uint16_t RunCommand(const char16_t* undoText);
   // Makes a modeless window and opens it on the current selection; 0.
   uint16_t OpenWindow(class OmnibusModelessDialog* window);
+  // The start of a find: the repeat or the selection dialog, then where the search starts.
+  static constexpr uint16_t kFindCancelled = 0;
+  static constexpr uint16_t kFindAsked = 1;
+  static constexpr uint16_t kFindRepeated = 2;
+  uint16_t StartFind(bool expression);
 
   KivVarStringUtf16 name_;
 };

@@ -53,7 +53,8 @@ LyricKind KindOf(uint32_t type) {
   if (type == KivLyricAssign::kSection)
     return {KivLyricAssign::kSection, KivLyricText::kSectionTag, KivBaseline::kSectionTag,
             KivBaseline::kSystemSectionTag};
-  return {KivLyricAssign::kVerse, KivLyricText::kVerseTag, KivBaseline::kVerseTag, KivBaseline::kSystemVerseTag};
+  return {KivLyricAssign::kVerse, KivLyricText::kVerseTag, KivBaseline::kVerseTag,
+          KivBaseline::kSystemVerseTag};
 }
 
 }  // namespace
@@ -133,10 +134,10 @@ uint16_t OmnibusCopyLyrNumDlg::CheckLyrics(uint16_t ask, uint32_t& syllablesBefo
   syllablesBefore = toExists ? to.SyllableCount() : 0;
   if (syllablesBefore == 0) return 1;
   if (!ask) return agreedToAppend_;
-  agreedToAppend_ = ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_OMNIBUS_LYRICS_EXIST,
-                                           static_cast<int>(settings.toNumber),
-                                           static_cast<int>(settings.fromNumber),
-                                           static_cast<int>(settings.toNumber)) == kAnswerYes;
+  agreedToAppend_ =
+      ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_OMNIBUS_LYRICS_EXIST,
+                             static_cast<int>(settings.toNumber), static_cast<int>(settings.fromNumber),
+                             static_cast<int>(settings.toNumber)) == kAnswerYes;
   return agreedToAppend_;
 }
 
@@ -245,9 +246,10 @@ uint16_t OmnibusCopyLyrNumDlg::MoveBaselines(KivRecordUndo& undo) {
       for (uint16_t slot = 1;; ++slot) {
         const uint16_t staff = FX_SlotToInst(slot, number);
         if (staff == 0) break;
-        KivLyricBaseline systemFrom(from.systemBaseline, static_cast<int16_t>(number), static_cast<int16_t>(staff),
-                                    -1);
-        KivLyricBaseline systemTo(to.systemBaseline, static_cast<int16_t>(number), static_cast<int16_t>(staff), -1);
+        KivLyricBaseline systemFrom(from.systemBaseline, static_cast<int16_t>(number),
+                                    static_cast<int16_t>(staff), -1);
+        KivLyricBaseline systemTo(to.systemBaseline, static_cast<int16_t>(number),
+                                  static_cast<int16_t>(staff), -1);
         if (!systemFrom.TransferBaseline(systemTo, fromNumber, toNumber, &undo)) return 0;
       }
     }

@@ -53,6 +53,7 @@ std::string Takes(const std::string& option) {
       {"select", "a region staff:measure.position-staff:measure.position, as 1:1.0-2:3.end"},
       {"item", "a menu item's number, 0 to 9999"},
       {"answer", "yes, no or ok"},
+      {"pick", "a definition's number, and for an expression its kind (1 text, 0 shape), as 3 or 3:0"},
       {"language", "en or es"},
       {"registry", "a registry file (.json)"},
       {"script", "a file of steps, one a line"},

@@ -5,12 +5,14 @@
 //                                  start-up job) and print its menu items and then the plug-in menu as a
 //                                  tree, as the start-up jobs left it
 //   kivhost run <module.fxt> --doc <in.json> [--select <region>] [--item <n>] [--shift]
-//               [--answer yes|no|ok]... [--page-view] [--registry <values.json>] [--language en|es]
-//               --out <out.json>
+//               [--answer yes|no|ok]... [--pick <n>[:<kind>]]... [--page-view] [--registry <values.json>]
+//               [--language en|es] --out <out.json>
 //                                  open the document, select the region, start the module, choose item n
 //                                  (0 when not given) as the user would (its invocation gets the selection
 //                                  and the whole-document region), print the alerts shown and the undoable
-//                                  edits, and write the document as it is afterwards
+//                                  edits, and write the document as it is afterwards; --pick is what the
+//                                  user picks in the host's selection dialogs to come (a definition, and
+//                                  for an expression its kind: 1 text, 0 shape)
 //               then, in the order given, what the user does with the windows the item left open (each acts
 //               on the newest open window of the dialog):
 //               [--wait <ms>]       let the time pass (the host's message loop runs, timers tick)
@@ -88,7 +90,8 @@ const char kUsage[] =
     "usage: kivhost list [--registry <values.json>] [--language en|es] <module.fxt>...\n"
     "       kivhost run <module.fxt> --doc <in.json> [--select "
     "<staff:measure.position-staff:measure.position>]\n"
-    "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
+    "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--pick <n>[:<kind>]]... "
+    "[--page-view]\n"
     "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
     "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
     "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>] [--reselect "
@@ -165,6 +168,7 @@ struct RunOptions {
   bool pageView = false;
   bool fit = false;
   std::vector<uint16_t> answers;
+  std::vector<std::pair<uint16_t, uint16_t>> picks;  // definition, kind
   std::vector<Step> steps;
 };
 
@@ -228,6 +232,16 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, st
         options->answers.push_back(IDOK);
       else
         return wrong(value);
+    } else if (a == "--pick") {
+      const std::size_t colon = value.find(':');
+      const std::string number = value.substr(0, colon);
+      const std::string kind = colon == std::string::npos ? "1" : value.substr(colon + 1);
+      if (number.empty() || number.size() > 5 ||
+          number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) > 65535 ||
+          (kind != "0" && kind != "1"))
+        return wrong(value);
+      options->picks.emplace_back(static_cast<uint16_t>(std::stoi(number)),
+                                  static_cast<uint16_t>(kind == "1"));
     } else if (a == "--script") {
       if (!ReadScript(value, false, &options->steps, error)) return false;
     } else {
@@ -274,6 +288,12 @@ int Run(const RunOptions& options) {
                   (item.needsSelection && noSelection ? ": it needs a selection (--select)" : ""));
   }
   for (uint16_t answer : options.answers) host.TheUser().Answer(answer);
+  for (const auto& [definition, kind] : options.picks)
+    host.TheUser().OnSelectionDialog([definition, kind](standin::SelectionRequest& request) {
+      std::memcpy(request.item, &definition, sizeof definition);
+      if (request.further) std::memcpy(request.further, &kind, sizeof kind);
+      return uint16_t{1};
+    });
     // With --fit every dialog the plug-in shows is measured as it opens and after each step (its texts as
     // the plug-in set them); a text that doesn't fit fails the run as a failed step does.
 #ifdef _WIN32

@@ -159,6 +159,31 @@ void LyricNumberInOmnibus(standin::Host& host) {
   window.Press(IDOK);
   if (window.IsOpen()) window.Press(IDCANCEL);
 }
+// Omnibus's Move Expressions: what stands at 3:1024 of the selected staves moved to 5:2048 (EDU), Go, Close.
+void MoveExpressionsInOmnibus(standin::Host& host) {
+  constexpr uint16_t kWindow = 21404;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  window.Choose(1064, u"EDU");
+  window.Choose(1065, u"EDU");
+  window.Type(1062, "3");
+  window.Type(1066, "1024");
+  window.Type(1063, "5");
+  window.Type(1067, "2048");
+  if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  if (window.IsOpen()) window.Press(IDCANCEL);
+}
+// Omnibus's finds: the user picks articulation 1, or text expression 1, in the host's selection dialog.
+void PickFirstDefinition(standin::Host& host) {
+  host.TheUser().OnSelectionDialog([](standin::SelectionRequest& request) {
+    const uint16_t definition = 1;
+    const uint16_t textKind = 1;
+    std::memcpy(request.item, &definition, sizeof definition);
+    if (request.further) std::memcpy(request.further, &textKind, sizeof textKind);
+    return uint16_t{1};
+  });
+}
 // Courier's window: its timer ticks, then Clear with the stored settings, and Close.
 void ClearInCouriersWindow(standin::Host& host) {
   constexpr uint16_t kWindow = 21500;
@@ -291,6 +316,10 @@ std::vector<Command> Commands() {
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
       // Omnibus's lyric numbers: every syllable, baseline and text of verse 1 moved to chorus 2 (or none).
       {"omnibus", 5, "omnibus-lyrics.json", false, nullptr, LyricNumberInOmnibus, "lyric_number"},
+      {"omnibus", 10, "omnibus-move.json", false, nullptr, MoveExpressionsInOmnibus, "move_expressions"},
+      // Omnibus's finds change nothing: the hit is selected (or the user told), nothing left behind.
+      {"omnibus", 12, "omnibus-find.json", false, nullptr, nullptr, "find", false, false, false, PickFirstDefinition},
+      {"omnibus", 13, "omnibus-find.json", false, nullptr, nullptr, "find", false, false, false, PickFirstDefinition},
       // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
       {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
       {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},

@@ -100,7 +100,8 @@ TEST_F(OmnibusLyricNumber, AVerseMovedOntoAnotherIsJoinedToItsEndWithItsBaseline
   Fill(window, u"Verse", "1", u"Verse", "3");
   window.Press(IDOK);
   EXPECT_EQ(asked,
-            "Lyrics already exist for number 3. Do you wish to move the lyrics of number 1 to the end of number 3?");
+            "Lyrics already exist for number 3. Do you wish to move the lyrics of number 1 to the end of "
+            "number 3?");
   EXPECT_EQ(Lyric(standin::Tag("evxt"), 1), u"Glo-ri-a in") << "No changes nothing";
   EXPECT_TRUE(host.KeptEdits().empty());
 
@@ -118,10 +119,9 @@ TEST_F(OmnibusLyricNumber, AVerseMovedOntoAnotherIsJoinedToItsEndWithItsBaseline
                                        {{3, 0, 1}, {3, 3}},
                                        {{4, 0, 1}, {3, 4}},
                                        {{5, 0, 0}, {3, 5}}}));
-  EXPECT_EQ(Baselines(standin::Tag("vBtd")), (Keyed{{{0, 0, 0}, {-60, 1}},
-                                      {{0, 0, 1}, {-60, 3}},
-                                      {{0, 1, 0}, {-70, 1}},
-                                      {{0, 1, 1}, {-70, 3}}}));
+  EXPECT_EQ(
+      Baselines(standin::Tag("vBtd")),
+      (Keyed{{{0, 0, 0}, {-60, 1}}, {{0, 0, 1}, {-60, 3}}, {{0, 1, 0}, {-70, 1}}, {{0, 1, 1}, {-70, 3}}}));
   EXPECT_EQ(Baselines(standin::Tag("vbtd")), (Keyed{{{1, 1, 0}, {-80, 3}}, {{2, 2, 0}, {-90, 3}}}));
   EXPECT_EQ(Baselines(standin::Tag("vbtd"), 1), (Keyed{{{2, 1, 0}, {-100, 3}}}));
   EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Change Lyric Number"});
@@ -186,7 +186,8 @@ TEST_F(OmnibusLyricNumber, NothingToMoveIsToldAndChangesNothing) {
     Fill(window, c.fromType, c.from, c.toType, c.to);
     window.Press(IDOK);
     ASSERT_EQ(host.Alerts().size(), 1u) << c.from << " " << c.to;
-    EXPECT_NE(Utf8(host.Alerts().back().text).find(c.told), std::string::npos) << Utf8(host.Alerts().back().text);
+    EXPECT_NE(Utf8(host.Alerts().back().text).find(c.told), std::string::npos)
+        << Utf8(host.Alerts().back().text);
   }
   EXPECT_EQ(standin::DocumentText(*doc), before);
   EXPECT_TRUE(host.KeptEdits().empty());

@@ -1,0 +1,250 @@
+// Omnibus's Move Expressions window as the user meets it, on the trio with parts (tests/fixtures/documents/
+// parts.json: 24 measures of 4/4) given expressions (one of them on a staff list) and a hairpin in measure 3.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "library/host/KivEntryRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/MeasureItems.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
+#include "standin/host/SmartShapes.h"
+#include "tests/support/PluginTest.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr uint16_t kWindow = 21404;
+constexpr int32_t kFromMeasure = 1062;
+constexpr int32_t kFromPosition = 1066;
+constexpr int32_t kFromUnit = 1064;
+constexpr int32_t kToMeasure = 1063;
+constexpr int32_t kToPosition = 1067;
+constexpr int32_t kToUnit = 1065;
+constexpr int32_t kExpressions = 1074;
+constexpr int32_t kShapes = 1075;
+constexpr int32_t kShiftAll = 1069;
+constexpr int32_t kPartViewNote = 1088;
+constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
+constexpr uint32_t kShapeTag = 0x4F085378;
+
+// An assignment as the tests compare it: measure, definition, staff, position.
+using Placed = std::tuple<int, int, int, int32_t>;
+
+class OmnibusMoveExpressions : public PluginTest {
+ protected:
+  OmnibusMoveExpressions() : PluginTest("omnibus") {}
+
+  void SetUp() override {
+    std::string error;
+    doc = standin::OpenDocumentFile(host, Fixture("documents/parts.json"), &error);
+    ASSERT_NE(doc, nullptr) << error;
+    standin::PutTextExpression(*doc, 1, standin::TextExpression(0, 0), u"f");
+    standin::PutTextExpression(*doc, 2, standin::TextExpression(0, 0), u"p");
+    standin::PutTextExpression(*doc, 3, standin::TextExpression(0, 0), u"cresc.");
+    Put(1, 1, 1024);
+    Put(2, 2, 1024);
+    Put(1, 3, 1024);                    // a staff outside the selection
+    Put(3, 1, 0);                       // another position
+    Put(2, 1, 1024, kAssignPartsOnly);  // not shown in the score
+    Put(3, 2, 2048);
+    standin::PutStaffList(*doc, 1, {-1, 1, 2, 3, -2}, {-1, 1, 2, 3, -2}, u"All");
+    EDTScoreExpression2009 onList = standin::Assignment(1, -1, 1024);  // a staff list's: never moved
+    onList.staffList = 1;
+    standin::PutMeasureItem(*doc, kAssignmentTag, 3, standin::AssignmentRecord(onList));
+    EDTSmartShape hairpin{};
+    hairpin.type = 3;
+    hairpin.startStaff = 1;
+    hairpin.startMeasure = 3;
+    hairpin.start = 1024;
+    hairpin.endStaff = 1;
+    hairpin.endMeasure = 6;
+    hairpin.end = 0;
+    shape = standin::PutSmartShape(*doc, hairpin);
+  }
+  void Put(uint16_t definition, int16_t staff, int32_t position, uint16_t flags = 0) {
+    standin::PutMeasureItem(
+        *doc, kAssignmentTag, 3,
+        standin::AssignmentRecord(standin::Assignment(definition, staff, position, flags)));
+  }
+  void Select(const std::string& region) { doc->Select(standin::ParseSelection(*doc, region)); }
+  DialogUser OpenWindow() {
+    Module();
+    EXPECT_TRUE(host.Choose({u"Miscellaneous", u"Move Expressions..."}).has_value());
+    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the window of Move Expressions did not open");
+    host.Pump(100);
+    return host.Dialogs().Open(kWindow);
+  }
+  // The points in EDU.
+  static void Points(DialogUser& window, const char* from, const char* fromEdu, const char* to,
+                     const char* toEdu) {
+    window.Choose(kFromUnit, u"EDU");
+    window.Choose(kToUnit, u"EDU");
+    window.Type(kFromMeasure, from);
+    window.Type(kFromPosition, fromEdu);
+    window.Type(kToMeasure, to);
+    window.Type(kToPosition, toEdu);
+  }
+  std::vector<Placed> Assignments() const {
+    std::vector<Placed> placed;
+    for (const standin::RecordKey& key : doc->Records().Keys(kAssignmentTag)) {
+      const auto a = *standin::ReadRecord<EDTScoreExpression2009>(doc->Records(), kAssignmentTag, key);
+      placed.emplace_back(key.cmper1, a.definition, a.staff,
+                          static_cast<int32_t>(static_cast<uint32_t>(a.positionHigh) << 16 | a.positionLow));
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
+  }
+  // The hairpin's ends: (measure, position) of its start and its end.
+  std::vector<int32_t> Hairpin() const {
+    const auto s = *standin::ReadRecord<EDTSmartShape>(doc->Records(), kShapeTag, {shape, -1, 0});
+    return {s.startMeasure, static_cast<int32_t>(s.start), s.endMeasure, static_cast<int32_t>(s.end)};
+  }
+  std::vector<int> LinkedMeasures() const {
+    std::vector<int> measures;
+    for (const auto& [measure, centre] : standin::SmartShapeLinks(*doc, static_cast<uint16_t>(shape)))
+      measures.push_back(measure);
+    return measures;
+  }
+
+  standin::Document* doc = nullptr;
+  int16_t shape = 0;
+};
+
+// From 3:1024 to 5:2048 over the flute and the first horn (two measures: every item stays at its distance
+// 0 from the From point): the two shown there move into measure 5, the others stay; the hairpin's start
+// follows. A To point past the measure's end carries over; at exactly its end it stays.
+TEST_F(OmnibusMoveExpressions, WhatStandsAtTheFromPointMovesToTheToPoint) {
+  Select("1:3.0-2:4.end");
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(window.Text(kFromMeasure), u"3");
+  EXPECT_EQ(window.Text(kToMeasure), u"4");
+  EXPECT_FALSE(window.IsEnabled(kShiftAll)) << "a selection of two measures";
+  EXPECT_FALSE(window.IsVisible(kPartViewNote));
+  Points(window, "3", "1024", "5", "2048");
+  window.Press(IDOK);
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
+                                                {3, 2, 1, 1024},
+                                                {3, 3, 1, 0},
+                                                {3, 3, 2, 2048},
+                                                {5, 1, 1, 2048},
+                                                {5, 2, 2, 2048}}));
+  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{5, 2048, 6, 0}));
+  EXPECT_EQ(LinkedMeasures(), (std::vector<int>{5, 6}));
+  EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Move Expressions"});
+
+  // To the very end of measure 5: kept in measure 5; one EDU further: into measure 6.
+  Points(window, "5", "2048", "5", "4096");
+  window.Press(IDOK);
+  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{5, 4096, 6, 0}));
+  Points(window, "5", "4096", "5", "4097");
+  window.Press(IDOK);
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
+                                                {3, 2, 1, 1024},
+                                                {3, 3, 1, 0},
+                                                {3, 3, 2, 2048},
+                                                {6, 1, 1, 1},
+                                                {6, 2, 2, 1}}));
+  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{6, 1, 6, 0}));
+  EXPECT_EQ(host.KeptEdits().size(), 3u);
+
+  // A To measure past the document's end is refused before anything moves.
+  const std::vector<Placed> before = Assignments();
+  host.ClearAlerts();
+  host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDOK); });
+  Points(window, "6", "1", "30", "0");
+  window.Press(IDOK);
+  EXPECT_EQ(Assignments(), before);
+  EXPECT_EQ(host.KeptEdits().size(), 3u);
+  window.Press(IDCANCEL);
+}
+
+// A selection of one measure that holds the From point offers Shift All: everything of the selected staves
+// inside the selection moves by the From point's distance to the To point.
+TEST_F(OmnibusMoveExpressions, ShiftAllMovesTheSelectionsItemsByTheSameDistance) {
+  Select("1:3.512-2:3.3072");
+  DialogUser window = OpenWindow();
+  Points(window, "3", "1024", "4", "0");
+  ASSERT_TRUE(window.IsEnabled(kShiftAll));
+  ASSERT_TRUE(window.IsTicked(kShiftAll));
+  window.Press(IDOK);
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
+                                                {3, 2, 1, 1024},
+                                                {3, 3, 1, 0},
+                                                {4, 1, 1, 0},
+                                                {4, 2, 2, 0},
+                                                {4, 3, 2, 1024}}));
+  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{4, 0, 6, 0}));
+
+  // A From point outside the selection: no Shift All. In a part Go is off and the note shown.
+  Points(window, "3", "0", "4", "0");
+  EXPECT_FALSE(window.IsEnabled(kShiftAll));
+  doc->SetCurrentPart(1);
+  host.Pump(250);
+  EXPECT_FALSE(window.IsEnabled(IDOK));
+  EXPECT_TRUE(window.IsVisible(kPartViewNote));
+  doc->SetCurrentPart(0);
+  host.Pump(250);
+  EXPECT_TRUE(window.IsEnabled(IDOK));
+  window.Click(kExpressions);
+  window.Click(kShapes);
+  EXPECT_FALSE(window.IsEnabled(IDOK)) << "nothing to move";
+  window.Press(IDCANCEL);
+}
+
+// A refused write stops the move there: the old assignment is never deleted after its copy was refused, and
+// a shape whose commit is refused is not met again and again.
+TEST_F(OmnibusMoveExpressions, ARefusedWriteStopsTheMove) {
+  Select("1:3.0-2:4.end");
+  const std::vector<Placed> before = Assignments();
+  const std::vector<int32_t> hairpin = Hairpin();
+  DialogUser window = OpenWindow();
+  Points(window, "3", "1024", "5", "2048");
+  struct Case {
+    const char* call;
+    bool expressions;
+  };
+  for (const Case& c : {Case{"FX_CreateEData", true}, Case{"FX_SaveEData", false}}) {
+    if (!c.expressions) window.Click(kExpressions);
+    host.ClearAlerts();
+    host.LogCalls(true);
+    host.ClearCalls();
+    host.ArmFailure(c.call, 1);
+    window.Press(IDOK);
+    EXPECT_TRUE(host.Failed()) << c.call;
+    // No record written or deleted after the refused one.
+    int writesAfter = -1;
+    for (const standin::FxCall& call : host.Calls()) {
+      const std::string name = call.name;
+      const bool write = name == "FX_CreateEData" || name == "FX_SaveEData" || name == "FX_DeleteEData";
+      if (writesAfter < 0 && name == c.call)
+        writesAfter = 0;
+      else if (writesAfter >= 0 && write)
+        ++writesAfter;
+    }
+    host.LogCalls(false);
+    EXPECT_EQ(writesAfter, 0) << c.call;
+    EXPECT_EQ(host.Alerts().size(), 1u) << c.call;
+    EXPECT_EQ(Assignments(), before) << c.call;
+    EXPECT_EQ(Hairpin(), hairpin) << c.call;
+    EXPECT_TRUE(host.KeptEdits().empty()) << c.call;
+    EXPECT_EQ(host.OpenEdits(), 0);
+  }
+  window.Press(IDCANCEL);
+}
+
+}  // namespace
+}  // namespace kivtest
