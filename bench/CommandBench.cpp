@@ -16,10 +16,13 @@
 //   Contour         Contour's window opened on the region (its list of the region's smart shapes collected,
 //                   the first shown) and closed; the score holds a hairpin on staff 1 every 16 measures and a
 //                   line across 3 measures on the last staff every 16
+//   Braid           Braid's merge run without its window (Shift): layer 2 into layer 1 on even runs, layer 1
+//                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
-//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the region before making
-//                   them again, numbers drawn by the host
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
+//   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
+//                   the region measure by measure until one holds some, and the set written again
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -178,6 +181,20 @@ std::function<void(const EREGION&)> TetherDirections() {
   };
 }
 
+// Braid's settings for a run: layer 2 merged into layer 1 on even runs, back from layer 1 into layer 2 on odd
+// ones, Merge Into Target, rebeamed.
+std::function<void(const EREGION&)> BraidMerges() {
+  const auto command = PlugInCommand("plugins/braid/braid.fxt", 0, true);
+  return [command](const EREGION& region) {
+    const uint16_t source = step < 0 ? 0 : 1;
+    const uint16_t words[] = {12, source, static_cast<uint16_t>(1 - source), 0, 1, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000", record);
+    command(region);
+  };
+}
+
 // Hiatus's Create with the rests of earlier runs deleted first, numbers drawn by the host: every measure
 // stack of the region tested for what breaks a rest (its music on every staff, signatures, expressions).
 std::function<void(const EREGION&)> HiatusCreate() {
@@ -188,6 +205,26 @@ std::function<void(const EREGION&)> HiatusCreate() {
     std::vector<uint8_t> record(sizeof words);
     std::memcpy(record.data(), words, sizeof words);
     standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", record);
+    command(region);
+  };
+}
+
+// Roster's Staff Set 3 from the staves that hold music in the region ("Use Active", stored before each run),
+// the in-document store agreed to for good: the set's record and its staves written, the set shown.
+std::function<void(const EREGION&)> RosterUseActive() {
+  const auto command = PlugInCommand("plugins/roster/roster.fxt", 3, false);
+  return [command](const EREGION& region) {
+    std::vector<uint8_t> record(1062, 0);
+    const auto word = [&record](std::size_t at, uint16_t value) {
+      record[at] = static_cast<uint8_t>(value & 0xFF);
+      record[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    for (const auto& [at, value] : {std::pair<std::size_t, uint16_t>{0, 1062}, {2, 1062}, {1032, 3}, {1036, 18},
+                                    {1038, 1}, {1060, 12}})
+      word(at, value);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Roster", "VLCF21600", record);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT20054",
+                                   {1, 0, 1, 0});
     command(region);
   };
 }
@@ -274,7 +311,9 @@ const std::vector<Command>& Commands() {
       {"Capo", CapoMajorThirds()},
       {"Tether", TetherDirections()},
       {"Hiatus Create", HiatusCreate()},
+      {"Roster", RosterUseActive()},
       {"Contour", ContourWindow()},
+      {"Braid", BraidMerges()},
       {"Warble", WarbleFromItsWindow()},
   };
   return commands;

@@ -170,12 +170,12 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;
 
   // Whether a note-attached expression assignment belongs to this entry: the entry's document, measure and
-  // staff, its stored elapsed time, its layer (or every layer) and its place among grace notes, and (with
-  // `skipVoiceLaunch`) not an entry that launches a second voice; of several such entries in a voice the
-  // first. `inner`: only this entry is compared, not the one before it. Defined with the assignments
-  // (KivEntryPtrExpressions.cpp).
-  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner,
-                                uint16_t skipVoiceLaunch = 1) const;
+  // staff, its stored elapsed time, (with `layerTest`) its layer (or every layer) and its place among grace
+  // notes, and (with `skipVoiceLaunch`) not an entry that launches a second voice; of several such entries
+  // in a voice the first (the one before compared with the layer test). `inner`: only this entry is
+  // compared, not the one before it. Defined with the assignments (KivEntryPtrExpressions.cpp).
+  uint16_t IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner, uint16_t skipVoiceLaunch = 1,
+                                uint16_t layerTest = 1) const;
 
   // The marker bits of the measure's expressions that belong to this entry: for each (inci, bits) of a
   // measure-marker map (Kiv::CollectMeasureExpressions), the assignment of the entry's measure at that inci,

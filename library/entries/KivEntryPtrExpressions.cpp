@@ -5,7 +5,7 @@
 #include "library/entries/KivScoreExpr.h"
 
 uint16_t KivEntryPtr::IsExpressionAttached(const KivScoreExpr& expression, uint16_t inner,
-                                           uint16_t skipVoiceLaunch) const {
+                                           uint16_t skipVoiceLaunch, uint16_t layerTest) const {
   const EXENTRY* entry = Entry();
   if (entry == nullptr || !expression.IsEntryAttached()) return 0;
   if (skipVoiceLaunch && (Flags() & kEntryVoice2Launch)) return 0;
@@ -14,12 +14,12 @@ uint16_t KivEntryPtr::IsExpressionAttached(const KivScoreExpr& expression, uint1
     return 0;
   if (static_cast<uint32_t>(expression.StoredPosition()) != entry->elapsed) return 0;
   const uint16_t layer = expression.Assignment().flags & kAssignLayer;
-  if (layer != 0 && layer != LayerIndex() + 1) return 0;
+  if (layerTest && layer != 0 && layer != LayerIndex() + 1) return 0;
   if (expression.Assignment().gracePosition != static_cast<uint16_t>(Bit23RunPosition())) return 0;
   if (inner) return 1;
   // An earlier entry of the voice at the same place takes the expression.
   const KivEntryPtr previous = PreviousSkippingBit28(1);
-  return previous.IsExpressionAttached(expression, 1, skipVoiceLaunch) ? 0 : 1;
+  return previous.IsExpressionAttached(expression, 1, skipVoiceLaunch, 1) ? 0 : 1;
 }
 
 uint32_t KivEntryPtr::GetMarkerExpressionFlags(const std::map<int16_t, uint32_t>& markers) const {

@@ -38,6 +38,12 @@ class KivScoreExpr : public KivScoreExprBase {
   EDTScoreExpression2009& Assignment() { return Record().host; }
   const EDTScoreExpression2009& Assignment() const { return Record().host; }
   uint16_t DefinitionNumber() const { return Assignment().definition; }
+  // The layer the assignment belongs to (0-based), or every layer for -1: the flag word's low three bits,
+  // the layer + 1 (0: every layer).
+  void SetLayerAssignment(int16_t layer) {
+    Assignment().flags = static_cast<uint16_t>((Assignment().flags & ~kAssignLayer) |
+                                               (layer < 0 ? 0 : ((layer + 1) & kAssignLayer)));
+  }
   bool IsShape() const { return (Assignment().flags & kAssignShape) != 0; }
   bool IsStaffList() const { return Assignment().staffList != 0; }
   bool IsEntryAttached() const { return Record().entryAttached != 0; }

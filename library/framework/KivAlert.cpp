@@ -148,5 +148,5 @@ uint16_t GetDontShowAgainAnswer(Kiv* owner, uint16_t type, uint32_t alertId, uin
 }
 
 uint16_t LookUpDontShowAgainAnswer(Kiv* owner, uint16_t* answer) {
-  return GetDontShowAgainAnswer(owner, KivAlert::kYesNo, kKivRepeatedMeasuresQuestion, answer);
+  return GetDontShowAgainAnswer(owner, KivAlert::kYesNo, kKivNoSelectionQuestion, answer);
 }

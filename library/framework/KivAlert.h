@@ -60,7 +60,8 @@ uint16_t ShowDontShowAgainAlert(Kiv* owner, HWND parent, uint16_t type, int32_t 
 // When the user switched the question off: hands out the remembered answer and answers 1; else 0.
 uint16_t GetDontShowAgainAnswer(Kiv* owner, uint16_t type, uint32_t alertId, uint16_t* answer);
 
-// The answer remembered for the question whether to number repeated measures again (string 20103, a Yes/No
-// question): 1 with the answer when one is remembered, else 0.
-constexpr uint32_t kKivRepeatedMeasuresQuestion = 20103;
+// The answer remembered for the question whether to process the entire document when nothing is selected
+// (string 20103, a Yes/No question of the plug-ins that ask it): 1 with the answer when one is remembered,
+// else 0.
+constexpr uint32_t kKivNoSelectionQuestion = 20103;
 uint16_t LookUpDontShowAgainAnswer(Kiv* owner, uint16_t* answer);

@@ -3,6 +3,7 @@
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/framework/KivSavedSettings.h"
 
 uint16_t KivPlugInEntries::MenuStatus(uint16_t) {
   return 1;
@@ -32,8 +33,13 @@ uint16_t KivMenuPlugIn::Enumerate(int16_t index, MenuItemRecord* item) {
   return menu_.Enumerate(index, item);
 }
 
-uint16_t KivMenuPlugIn::MenuStatus(uint16_t) {
-  return status_ == KivMenuStatus::kAlways || KivHostHasSelection() ? 1 : 0;
+uint16_t KivMenuPlugIn::MenuStatus(uint16_t index) {
+  if (status_ == KivMenuStatus::kAlways || KivHostHasSelection()) return 1;
+  if (status_ == KivMenuStatus::kWithSelection) return 0;
+  if (index == 0) return 1;
+  uint16_t quickRun = 0;
+  if (!GetSavedSettingHeader(menu_.NameStringId(), index, nullptr, nullptr, &quickRun, nullptr)) return 1;
+  return quickRun ? 0 : 1;
 }
 
 void KivMenuPlugIn::StartupJob() {

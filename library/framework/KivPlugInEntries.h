@@ -63,6 +63,9 @@ enum class KivMenuStatus : uint8_t {
   kAlways,
   // While the host has a selection in the current document (FX_GetCurERegions).
   kWithSelection,
+  // The command's item always (it opens a window); a saved setting's item unless it would run at once
+  // (its skip-dialog flag set) while nothing is selected.
+  kWindowOrSelection,
 };
 
 // Whether the host has a selection in the current document.

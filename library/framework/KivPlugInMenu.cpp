@@ -48,7 +48,7 @@ uint16_t KivPlugInMenu::Enumerate(int16_t index, MenuItemRecord* item) const {
     char narrow[kNarrowNameBytes] = {};
     KivUniStringUtil::UniChar_Utf8encode(narrow, Name().c_str(), sizeof narrow);
     KivFillMenuItem(item, text.c_str(), KivVarStringUtf16(IDS_KIV_APPLIES_SAVED_SETTINGS, narrow).Text(),
-                    needsSelection_);
+                    quickRunNeedsSelection_ && quickRun ? uint16_t{1} : needsSelection_);
   }
   if (dialog) item->flags |= kMenuItemOpensDialog;
   return 1;

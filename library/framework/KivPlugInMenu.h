@@ -26,12 +26,17 @@ class KivPlugInMenu {
 
   // The plug-in's name string (also the base id of its saved settings), its description string, the
   // needs-a-selection word of its items and whether its command opens a dialog first.
+  // With quickRunNeedsSelection a saved setting that skips the dialog says it needs a selection (the
+  // others the word given).
   constexpr KivPlugInMenu(uint16_t nameStringId, uint16_t descriptionStringId, uint16_t needsSelection,
-                          bool opensDialog)
+                          bool opensDialog, bool quickRunNeedsSelection = false)
       : nameStringId_(nameStringId),
         descriptionStringId_(descriptionStringId),
         needsSelection_(needsSelection),
-        opensDialog_(opensDialog) {}
+        opensDialog_(opensDialog),
+        quickRunNeedsSelection_(quickRunNeedsSelection) {}
+
+  uint16_t NameStringId() const { return nameStringId_; }
 
   // Fills the record for item `index` (see above) and answers 1; 0 (the record left alone) when there is no
   // such item. Texts are cut to 127 units. Whether the prefix is used is decided on the first call after
@@ -58,4 +63,5 @@ class KivPlugInMenu {
   uint16_t descriptionStringId_;
   uint16_t needsSelection_;
   bool opensDialog_;
+  bool quickRunNeedsSelection_;
 };

@@ -111,7 +111,31 @@ static_assert(offsetof(EDTMultimeasureRestPrefs26_2, flags) == 18);
 constexpr uint16_t kMultimeasureRestSymbols = 0x0001;       // short rests are drawn with symbols
 constexpr uint16_t kMultimeasureRestNotStretched = 0x0002;  // the shape is not stretched horizontally
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
-KIV_OPAQUE_HOST_RECORD(EDTMusicSpacingPrefs26_2, 38);
+// The music-spacing preferences ("QOfp"): what the host's note spacing works from.
+struct EDTMusicSpacingPrefs26_2 {
+  uint8_t reserved0[2];
+  uint16_t minimumWidth;  // the minimum measure width, EVPU
+  uint8_t reserved4[2];
+  uint16_t ledgerDistance;  // the minimum distance between ledger lines, EVPU
+  uint8_t reserved8[2];
+  uint8_t flags10;  // kMusicSpacingClefs
+  uint8_t flags11;  // kMusicSpacingLedgerFixed
+  int32_t referenceDuration;  // EDU
+  int32_t referenceWidth;     // EVPU
+  int32_t scaling;            // x 10000
+  uint16_t timeSignatureLink;  // nonzero: the reference duration is the time signature's beat
+  uint8_t reserved26[6];
+  uint16_t graceNotes;  // 1: grace notes take no space
+  uint8_t reserved34[4];
+};
+static_assert(sizeof(EDTMusicSpacingPrefs26_2) == 38);
+static_assert(offsetof(EDTMusicSpacingPrefs26_2, ledgerDistance) == 6);
+static_assert(offsetof(EDTMusicSpacingPrefs26_2, flags10) == 10);
+static_assert(offsetof(EDTMusicSpacingPrefs26_2, referenceDuration) == 12);
+static_assert(offsetof(EDTMusicSpacingPrefs26_2, timeSignatureLink) == 24);
+static_assert(offsetof(EDTMusicSpacingPrefs26_2, graceNotes) == 32);
+constexpr uint8_t kMusicSpacingClefs = 0x20;        // flags10: clef changes take part in the spacing
+constexpr uint8_t kMusicSpacingLedgerFixed = 0x01;  // flags11: the ledger-line distance is the host's own
 KIV_OPAQUE_HOST_RECORD(EDTNoteRestPrefs26_2, 90);
 // One page format of the page-format preferences: the score's, or the linked parts'.
 struct EDTPageFormat {
@@ -224,13 +248,16 @@ static_assert(offsetof(EDTPartPrefs, specialPartExtractionList) == 6);
 // Preferences, keyed by cmper1 alone.
 // The general preferences ("pgfp", cmper1 0).
 struct EDTGeneralPrefs27_3 {
-  uint8_t reserved0[30];
+  uint16_t measurementUnit;  // the host's code of the document's measurement unit
+  uint8_t reserved2[28];
   uint16_t documentStamp;  // changes whenever the document changes
   uint8_t reserved32[22];
   uint16_t autoUpdateLayout;  // nonzero: the host updates the layout after every change
-  uint8_t reserved56[20];
+  uint8_t reserved56[14];
+  uint16_t customZoom[3];  // the percentages of the view's custom zoom slots 1 to 3 (hosts from 0x1B300000)
 };
 static_assert(sizeof(EDTGeneralPrefs27_3) == 76);
+static_assert(offsetof(EDTGeneralPrefs27_3, customZoom) == 70);
 static_assert(offsetof(EDTGeneralPrefs27_3, documentStamp) == 30);
 static_assert(offsetof(EDTGeneralPrefs27_3, autoUpdateLayout) == 54);
 

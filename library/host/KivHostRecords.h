@@ -44,7 +44,7 @@ struct FXWindowInfo {
   uint16_t document;  // the document the window shows
   uint8_t reserved530[2];
   uint16_t pageView;  // nonzero while the window shows page view
-  uint8_t reserved534[2];
+  uint16_t viewPercent;      // the view's percentage (100: actual size)
   uint16_t page;             // current page in page view
   uint16_t firstScrollMeas;  // first measure shown in scroll view
 };
@@ -69,4 +69,5 @@ static_assert(offsetof(EREGION, endPos) == 16);
 static_assert(sizeof(FXWindowInfo) == 540);
 static_assert(offsetof(FXWindowInfo, document) == 528);
 static_assert(offsetof(FXWindowInfo, pageView) == 532);
+static_assert(offsetof(FXWindowInfo, viewPercent) == 534);
 static_assert(offsetof(FXWindowInfo, page) == 536);

@@ -77,6 +77,14 @@ class KivLyricBaseline : public KivBaseline {
   std::unique_ptr<KivBaseline> NewWithKeys(int16_t cmper1, int16_t cmper2, int16_t inci) const override;
   std::unique_ptr<KivBaseline> NewWithInci(int16_t inci) const override;
 
+  // Moves the baseline of lyric number `fromNumber` at this object's tag and keys to the tag and keys of
+  // `to`, as lyric number `toNumber` (KivLyricBaselineTransfer.cpp). The From record's data is written over
+  // the To record of that number (or into a new one); without a From record the To record of that number
+  // is deleted. The From record is deleted afterwards when the first key is not 0: a system's baseline
+  // moves, a staff's stays. 0 with the error pending when a write or a delete fails; a failed write
+  // deletes nothing.
+  uint16_t TransferBaseline(KivLyricBaseline& to, int16_t fromNumber, int16_t toNumber);
+
  private:
   uint16_t targetLyricNumber_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/enigma/KivMusicSpacingPrefs.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
 #include "library/entries/KivScoreExpr.h"
@@ -252,10 +253,10 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
   if (!InitMMRestFromConfig(rest)) return 0;
   EDTMultimeasureRest& r = rest.Record();
   if (count <= 1 && config_.minimumWidthForSingleRests) {
-    KivMusicSpacingPrefsBase spacing(0);
+    KivMusicSpacingPrefs spacing;
     const bool pending = KivException::IsPending();
     if (spacing.Load())
-      r.measureWidth = static_cast<int16_t>(spacing.Record().bytes[2] | (spacing.Record().bytes[3] << 8));
+      r.measureWidth = static_cast<int16_t>(spacing.MinimumWidth());
     else
       ForgetMissing(pending);
   }

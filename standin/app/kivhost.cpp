@@ -31,6 +31,19 @@
 //               [--fit]             (FINALE.EXE only) measure every dialog the plug-in shows, as it opens
 //                                   and after each step, with Windows' fonts (DialogFitCheck.h): a text
 //                                   that doesn't fit fails the run
+//   kivhost day <module.fxt>... --doc <in.json> [--doc <in.json>]... --script <day.txt>
+//               --out <out.json> [--out <out.json>]... [--registry <values.json>] [--language en|es]
+//               [--page-view]
+//                                  a user's working day: every module started at once, the documents
+//                                  opened (the first in front), and the script's steps played in order:
+//                                  the steps of a run's script, and "document <n>" (bring the nth --doc to
+//                                  the front), "select <region>" or "select none", "menu <module.fxt> <n>"
+//                                  or "menu <module.fxt> <n> shift" (choose item n of that module),
+//                                  "answer yes|no|ok" (to a question to come), "undo" (Edit > Undo of the
+//                                  last edit kept) and "page-view on|off"; after each step what the host
+//                                  saw is printed; a step that can't be done or a violation stops the day
+//                                  and nothing is written; at the end each document is written to its
+//                                  --out (in the order of --doc)
 //   FINALE.EXE fit [--language <id>] <module.fxt>...
 //                                  (the Windows build only) whether every text of the modules' dialogs fits
 //                                  its control as Windows lays the dialog out (see DialogFitCheck.h)
@@ -54,6 +67,8 @@
 #include <utility>
 #include <vector>
 
+#include "standin/app/DayRun.h"
+#include "standin/app/UserSteps.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/host/HostPlatform.h"
@@ -68,35 +83,6 @@
 
 namespace {
 
-// Exit statuses: a command line (or script) that can't be read, and a run that failed.
-constexpr int kUnreadable = 2;
-constexpr int kFailed = 1;
-constexpr int kSucceeded = 0;
-
-std::string Utf8(const std::u16string& text) {
-  return standin::rc::ToUtf8(text);
-}
-
-std::u16string Utf16(const std::string& text) {
-  std::u16string out;
-  standin::rc::DecodeCodePage(text, 65001, &out);
-  return out;
-}
-
-// A file named in UTF-8 (the arguments are UTF-8 on both builds).
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 const char kUsage[] =
     "usage: kivhost list [--registry <values.json>] [--language en|es] <module.fxt>...\n"
     "       kivhost run <module.fxt> --doc <in.json> [--select "
@@ -106,73 +92,26 @@ const char kUsage[] =
     "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
     "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>]\n"
     "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
+    "       kivhost day <module.fxt>... --doc <in.json>... --script <day.txt> --out <out.json>...\n"
+    "                   [--registry <values.json>] [--language en|es] [--page-view]\n"
     "  list  load each plug-in module as the host does at start-up and print its menu items\n"
-    "  run   run a menu item of a module on a document file and write the document afterwards\n";
+    "  run   run a menu item of a module on a document file and write the document afterwards\n"
+    "  day   start every module, open the documents, play a day's script, write the documents\n";
+
+}  // namespace
+
+namespace kivhost {
 
 int Usage() {
   std::fputs(kUsage, stderr);
   return kUnreadable;
 }
 
-// A command line that can't be read: what is wrong, then the usage.
-int Unreadable(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  return Usage();
-}
+}  // namespace kivhost
 
-// A run that failed: why.
-int Failed(const std::string& why) {
-  std::fprintf(stderr, "%s\n", why.c_str());
-  return kFailed;
-}
+namespace {
 
-// What each option (and each step of a script, without "--") takes.
-std::string Takes(const std::string& option) {
-  static const std::pair<const char*, const char*> takes[] = {
-      {"doc", "a document file (.json)"},
-      {"out", "the document file to write (.json)"},
-      {"select", "a region staff:measure.position-staff:measure.position, as 1:1.0-2:3.end"},
-      {"item", "a menu item's number, 0 to 9999"},
-      {"answer", "yes, no or ok"},
-      {"language", "en or es"},
-      {"registry", "a registry file (.json)"},
-      {"script", "a file of steps, one a line"},
-      {"wait", "milliseconds, 0 to 999999999"},
-      {"menu-event", "a host menu command's number, 0 to 999999999"},
-      {"press", "<dialog>:<control>, as 22200:1"},
-      {"tick", "<dialog>:<control>, as 22200:1006"},
-      {"untick", "<dialog>:<control>, as 22200:1006"},
-      {"show", "<dialog>:<control>, as 22200:1008"},
-      {"type", "<dialog>:<control>=<text>, as 22201:1017=10"},
-      {"choose", "<dialog>:<control>=<item>, as 22200:1008=Major Third"},
-      {"on", "a dialog and what the user does in it, as 22201 \"type 1017=10; press 1\""},
-  };
-  const std::string name = option.rfind("--", 0) == 0 ? option.substr(2) : option;
-  for (const auto& [known, text] : takes)
-    if (name == known) return option + " takes " + text;
-  return "";
-}
-
-// The language of a --language option: 0x0409 for "en", 0x0C0A for "es", 0 for anything else.
-uint16_t ParseLanguage(const std::string& name) {
-  if (name == "en") return 0x0409;
-  if (name == "es") return 0x0C0A;
-  return 0;
-}
-
-// The user's language: the one asked for, else the system's (0: the system picks it itself).
-void UseLanguage(standin::Host& host, uint16_t asked) {
-  const uint16_t language = asked ? asked : standin::platform::SystemLanguage();
-  if (language) host.TheUser().UseLanguage(language);
-}
-
-// Seeds the registry from a file, when one is given.
-bool SeedRegistry(const std::string& file) {
-  std::string error;
-  if (file.empty() || standin::LoadRegistryFile(PathOf(file), &error)) return true;
-  std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-  return false;
-}
+using namespace kivhost;
 
 int List(std::vector<std::string> paths) {
   std::string registry;
@@ -216,16 +155,6 @@ int List(std::vector<std::string> paths) {
   return failures ? kFailed : 0;
 }
 
-// What the user does after the item ran, in order.
-struct Step {
-  enum Kind { kWait, kPress, kShow, kMenuEvent, kTick, kUntick, kType, kChoose, kOn } kind;
-  uint32_t number = 0;  // the milliseconds, the dialog or the command
-  int32_t control = 0;  // of the steps that act on a control
-  std::string text;     // what kType types and kChoose chooses
-  std::vector<Step> actions;  // kOn: what the user does in that dialog (their number is the dialog)
-  std::string source;         // where the step was given, for a report that names it
-};
-
 struct RunOptions {
   std::string module, document, selection, out, registry;
   int item = 0;
@@ -236,141 +165,6 @@ struct RunOptions {
   std::vector<uint16_t> answers;
   std::vector<Step> steps;
 };
-
-bool ParseNumber(const std::string& text, uint32_t* number) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  *number = static_cast<uint32_t>(std::stoul(text));
-  return true;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// "<control>" (in a dialog already named) or "<dialog>:<control>", and for kType and kChoose "=<text>".
-bool ParseTarget(const std::string& text, bool dialogNamed, Step* step) {
-  std::string target = text;
-  if (step->kind == Step::kType || step->kind == Step::kChoose) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) return false;
-    target = text.substr(0, equals);
-    step->text = text.substr(equals + 1);
-  }
-  uint32_t control = 0;
-  if (dialogNamed) {
-    if (!ParseNumber(Trimmed(target), &control) || control > 0xFFFF) return false;
-  } else {
-    const std::size_t colon = target.find(':');
-    if (colon == std::string::npos || !ParseNumber(target.substr(0, colon), &step->number) ||
-        step->number > 0xFFFF || !ParseNumber(target.substr(colon + 1), &control) || control > 0xFFFF)
-      return false;
-  }
-  step->control = static_cast<int32_t>(control);
-  return true;
-}
-
-bool KindOf(const std::string& name, Step::Kind* kind) {
-  static const std::pair<const char*, Step::Kind> kinds[] = {
-      {"wait", Step::kWait},   {"press", Step::kPress},   {"show", Step::kShow},     {"menu-event", Step::kMenuEvent},
-      {"tick", Step::kTick},   {"untick", Step::kUntick}, {"type", Step::kType},     {"choose", Step::kChoose},
-      {"on", Step::kOn}};
-  for (const auto& [text, value] : kinds)
-    if (name == text) {
-      *kind = value;
-      return true;
-    }
-  return false;
-}
-
-// The actions of an "on" step: "<action> <target>; ..." of the dialog's controls.
-bool ParseActions(uint32_t dialog, const std::string& text, Step* on) {
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    std::size_t end = text.find(';', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string action = Trimmed(text.substr(at, end - at));
-    at = end + 1;
-    if (action.empty()) continue;
-    const std::size_t blank = action.find(' ');
-    Step step;
-    if (blank == std::string::npos || !KindOf(action.substr(0, blank), &step.kind) || step.kind == Step::kWait ||
-        step.kind == Step::kMenuEvent || step.kind == Step::kOn ||
-        !ParseTarget(Trimmed(action.substr(blank + 1)), true, &step))
-      return false;
-    step.number = dialog;
-    step.source = on->source;
-    on->actions.push_back(step);
-  }
-  return !on->actions.empty();
-}
-
-// One step: its name (without "--") and its argument. False, with what is wrong, when it can't be read.
-bool ParseStep(const std::string& name, const std::string& argument, const std::string& source,
-               std::vector<Step>* steps, std::string* error) {
-  Step step;
-  step.source = source;
-  if (!KindOf(name, &step.kind)) {
-    *error = "no step is named " + Quoted(name);
-    return false;
-  }
-  bool read = true;
-  switch (step.kind) {
-    case Step::kWait:
-    case Step::kMenuEvent:
-      read = ParseNumber(Trimmed(argument), &step.number);
-      break;
-    case Step::kOn: {
-      // "<dialog> <actions>", the dialog maybe followed by ":".
-      const std::string text = Trimmed(argument);
-      const std::size_t end = text.find_first_of(": ");
-      read = end != std::string::npos && ParseNumber(text.substr(0, end), &step.number) &&
-             step.number <= 0xFFFF && ParseActions(step.number, text.substr(end + 1), &step);
-      break;
-    }
-    default:
-      read = ParseTarget(Trimmed(argument), false, &step);
-      break;
-  }
-  if (!read) {
-    *error = Takes(name) + ", not " + Quoted(Trimmed(argument));
-    return false;
-  }
-  steps->push_back(std::move(step));
-  return true;
-}
-
-// The steps of a script file.
-bool ReadScript(const std::string& file, std::vector<Step>* steps, std::string* error) {
-  std::error_code status;
-  if (!std::filesystem::is_regular_file(PathOf(file), status)) {
-    *error = file + ": no such script file (--script takes a file of steps, one a line)";
-    return false;
-  }
-  std::ifstream in(PathOf(file));
-  if (!in) {
-    *error = file + ": the script can't be read";
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = Trimmed(line);
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t blank = line.find(' ');
-    const std::string where = file + ", line " + std::to_string(number);
-    std::string why;
-    if (blank == std::string::npos) {
-      why = Takes(line).empty() ? "no step is named " + Quoted(line) : Takes(line);
-    } else if (ParseStep(line.substr(0, blank), line.substr(blank + 1), where + ": " + line, steps, &why)) {
-      continue;
-    }
-    *error = where + ": a step it can't read: " + line + "\n  " + why;
-    return false;
-  }
-  return true;
-}
 
 // The run's command line; false, with what is wrong, when it can't be read.
 bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, std::string* error) {
@@ -432,11 +226,11 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, st
       else
         return wrong(value);
     } else if (a == "--script") {
-      if (!ReadScript(value, &options->steps, error)) return false;
+      if (!ReadScript(value, false, &options->steps, error)) return false;
     } else {
       const std::string argument = a == "--on" ? value + " " + arguments[i] : value;
       std::string why;
-      if (!ParseStep(a.substr(2), argument, a + " " + argument, &options->steps, &why)) {
+      if (!ParseStep(a.substr(2), argument, a + " " + argument, false, &options->steps, &why)) {
         *error = Takes(a) + ", not " + Quoted(argument);
         return false;
       }
@@ -447,77 +241,6 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, st
     return false;
   }
   return true;
-}
-
-// What one step does with the dialog in front of the user.
-void Act(standin::Host& host, standin::DialogUser& dialog, const Step& step) {
-  switch (step.kind) {
-    case Step::kPress:
-      dialog.Press(step.control);
-      break;
-    case Step::kTick:
-      dialog.Tick(step.control);
-      break;
-    case Step::kUntick:
-      dialog.Untick(step.control);
-      break;
-    case Step::kType:
-      dialog.Type(step.control, Utf16(step.text));
-      break;
-    case Step::kChoose:
-      dialog.Choose(step.control, Utf16(step.text));
-      break;
-    case Step::kShow:
-      if (dialog.Window() && !dialog.HasControl(step.control)) {
-        host.Violation("dialog " + std::to_string(step.number) + ": there is no control " +
-                       std::to_string(step.control) + " to show");
-        break;
-      }
-      std::printf("%u:%d %s\n", step.number, step.control, Utf8(dialog.Text(step.control)).c_str());
-      break;
-    default:
-      break;
-  }
-}
-
-void Perform(standin::Host& host, const Step& step) {
-  switch (step.kind) {
-    case Step::kWait:
-      host.Pump(step.number);
-      break;
-    case Step::kMenuEvent:
-      host.PostMenuEvent(step.number);
-      break;
-    case Step::kOn: {
-      const std::vector<Step> actions = step.actions;
-      standin::Host* at = &host;
-      host.TheUser().OnDialog(static_cast<uint16_t>(step.number), [actions, at](standin::DialogUser& dialog) {
-        for (const Step& action : actions) Act(*at, dialog, action);
-      });
-      break;
-    }
-    default: {
-      standin::DialogUser dialog = host.Dialogs().Open(static_cast<uint16_t>(step.number));
-      Act(host, dialog, step);
-      break;
-    }
-  }
-}
-
-// Prints the alerts shown and the undoable edits, then the violations.
-void Report(const standin::Host& host) {
-  for (const auto& alert : host.Alerts()) std::printf("alert: %s\n", Utf8(alert.text).c_str());
-  std::vector<std::u16string> open;
-  for (const standin::EditEvent& event : host.Edits()) {
-    if (event.kind == standin::EditEvent::kStart) {
-      open.push_back(event.name);
-    } else if (!open.empty()) {
-      std::printf("%s: %s\n", event.kind == standin::EditEvent::kEnd ? "undo" : "cancelled",
-                  Utf8(open.back()).c_str());
-      open.pop_back();
-    }
-  }
-  for (const std::string& violation : host.Violations()) std::printf("violation: %s\n", violation.c_str());
 }
 
 int Run(const RunOptions& options) {
@@ -597,10 +320,11 @@ int Run(const RunOptions& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments = standin::platform::ProgramArguments(argc, argv);
-  if (arguments.empty()) return Usage();
+  if (arguments.empty()) return kivhost::Usage();
   const std::string command = arguments[0];
   arguments.erase(arguments.begin());
   if (command == "list") return List(arguments);
+  if (command == "day") return kivhost::Day(arguments);
   if (command == "run") {
     RunOptions options;
     std::string error;
@@ -610,5 +334,5 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   if (command == "fit") return DialogFitCheck(arguments);
 #endif
-  return Unreadable("no command is named " + Quoted(command) + ": list or run");
+  return kivhost::Unreadable("no command is named " + kivhost::Quoted(command) + ": list, run or day");
 }

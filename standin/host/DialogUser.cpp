@@ -223,6 +223,29 @@ void DialogUser::ChooseIndex(int32_t control, int index) {
   Settle();
 }
 
+void DialogUser::ChooseAlso(int32_t control, int index) {
+  HWND item = Reach(control, "ctrl-click into");
+  if (!item) return;
+  if (!IsList(item) || !(StyleOf(item) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) {
+    Violation("control " + std::to_string(control) + " is no list box of several selected items");
+    return;
+  }
+  if (index < 0 || index >= SendMessageW(item, LB_GETCOUNT, 0, 0)) {
+    Violation("control " + std::to_string(control) + " has no item " + std::to_string(index));
+    return;
+  }
+  SetFocus(item);
+  if (!IsWindow(item)) return;
+  const bool selected = SendMessageW(item, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
+  SendMessageW(item, LB_SETSEL, selected ? FALSE : TRUE, index);
+  SendMessageW(item, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
+  SendMessageW(item, LB_SETANCHORINDEX, static_cast<WPARAM>(index), 0);
+  if (StyleOf(item) & LBS_NOTIFY)
+    SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(item));
+  Settle();
+}
+
 void DialogUser::DoubleClick(int32_t control, int index) {
   ChooseIndex(control, index);
   HWND item = Item(control);

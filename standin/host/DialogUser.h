@@ -45,6 +45,9 @@ class DialogUser {
   // Chooses an item of a combo or list box, by its text or by its 0-based index.
   void Choose(int32_t control, std::u16string_view item);
   void ChooseIndex(int32_t control, int index);
+  // Ctrl-clicks an item of a list box of several selected items: the item is selected when it was not, and
+  // deselected when it was; the others keep their state.
+  void ChooseAlso(int32_t control, int index);
   // Double-clicks an item of a list box.
   void DoubleClick(int32_t control, int index);
   void PressEnter();   // the focused push button, else the default button, else IDOK

@@ -68,6 +68,10 @@ class Document {
   // The selected region (none: nothing is selected).
   const std::optional<EREGION>& Selection() const { return selection_; }
   void Select(std::optional<EREGION> region) { selection_ = region; }
+  // The staff list the document's window shows in scroll view: 0, every staff; 65500 + k - 1, the host's
+  // staff set k (HostViewCommands.h). A list without staves is shown as list 0.
+  uint16_t ShownStaffList() const { return shownStaffList_; }
+  void ShowStaffList(uint16_t list) { shownStaffList_ = list; }
 
   // Linked parts: each is a part-definition record ("Dpto", cmper1 = its id above 0) with a name, a staff
   // order of its own (list 0 of its view: the score's order unless given) and a layout of its own (see
@@ -100,6 +104,7 @@ class Document {
   std::map<int16_t, int> measuresPerSystem_;
   std::vector<std::u16string> fonts_{u"Maestro", u"Times New Roman", u"Arial"};
   std::optional<EREGION> selection_;
+  uint16_t shownStaffList_ = 0;
   int16_t currentPart_ = 0;
   int16_t partInView_ = 0;
   struct StaffIndex {

@@ -46,6 +46,7 @@ STANDIN_FX uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info, uint32_t version
   if (!info || !host.FindDocument(host.WindowDocument())) return 0;
   info->document = host.WindowDocument();
   info->pageView = host.PageView() ? 1 : 0;
+  info->viewPercent = host.ViewPercent();
   info->page = host.CurrentPage();
   info->firstScrollMeas = host.FirstScrollMeasure();
   return 1;

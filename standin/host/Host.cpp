@@ -223,7 +223,9 @@ void Host::RecordEdit(EditEvent event) {
   if (event.kind == EditEvent::kStart) {
     if (openEdits_ == 0) {
       editDocuments_.clear();
+      if (keepUndo_) openUndo_ = UndoStep{event.name, {}};
       for (const auto& document : documents_) {
+        if (openUndo_) openUndo_->documents.emplace_back(document->Id(), document->TakeSnapshot());
         document->BeginEdit();
         editDocuments_.push_back(document->Id());
       }
@@ -239,10 +241,21 @@ void Host::RecordEdit(EditEvent event) {
             document->EndEdit();
         }
       editDocuments_.clear();
+      if (openUndo_ && event.kind == EditEvent::kEnd) undo_.push_back(std::move(*openUndo_));
+      openUndo_.reset();
     }
     --openEdits_;
   }
   edits_.push_back(std::move(event));
+}
+
+std::optional<std::u16string> Host::Undo() {
+  if (undo_.empty()) return std::nullopt;
+  UndoStep step = std::move(undo_.back());
+  undo_.pop_back();
+  for (auto& [id, snapshot] : step.documents)
+    if (Document* document = FindDocument(id)) document->Restore(std::move(snapshot));
+  return step.name;
 }
 
 bool Host::TakeRefusal(const std::string& function) {

@@ -135,6 +135,11 @@ class Host {
   std::vector<std::u16string> CancelledEdits() const { return EditsEndedBy(EditEvent::kCancel); }
   std::vector<std::u16string> EditsEndedBy(EditEvent::Kind kind) const;
   int32_t OpenEdits() const { return openEdits_; }
+  // Edit > Undo as the user chooses it. Undo steps are kept only from KeepUndo(true) on (each outermost
+  // edit then copies every open document as it starts). Undo puts the documents back as they were before
+  // the last edit that was kept and answers its name; none when there is nothing to undo.
+  void KeepUndo(bool keep) { keepUndo_ = keep; }
+  std::optional<std::u16string> Undo();
   // Edits are real: from the outermost start every document keeps what each first change of a record or
   // frame replaced (copy on write), its end keeps the changes, and its cancel puts them back exactly as they
   // were (an inner end or cancel changes nothing).
@@ -164,6 +169,9 @@ class Host {
   uint16_t WindowDocument() const { return windowDocument_ != 0 ? windowDocument_ : current_; }
   void SetCurrentPage(uint16_t page) { currentPage_ = page; }
   uint16_t CurrentPage() const { return currentPage_; }
+  // The view's percentage (100 unless set; the custom zoom commands set it, HostViewCommands.h).
+  void SetViewPercent(uint16_t percent) { viewPercent_ = percent; }
+  uint16_t ViewPercent() const { return viewPercent_; }
   void SetFirstScrollMeasure(uint16_t measure) { firstScrollMeasure_ = measure; }
   uint16_t FirstScrollMeasure() const { return firstScrollMeasure_; }
   struct Scroll {
@@ -259,6 +267,13 @@ class Host {
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;
   std::vector<uint16_t> editDocuments_;  // the documents open at the outermost edit's start
+  struct UndoStep {
+    std::u16string name;
+    std::vector<std::pair<uint16_t, Document::Snapshot>> documents;
+  };
+  bool keepUndo_ = false;
+  std::optional<UndoStep> openUndo_;  // the outermost edit's, while it is open
+  std::vector<UndoStep> undo_;
   std::map<std::string, int> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
@@ -283,6 +298,7 @@ class Host {
   uint16_t windowDocument_ = 0;
   uint16_t currentPage_ = 1;
   uint16_t firstScrollMeasure_ = 1;
+  uint16_t viewPercent_ = 100;
   std::vector<std::optional<EREGION>> redraws_;
   std::vector<uint16_t> layoutUpdates_;
   std::vector<Scroll> scrolls_;

@@ -6,7 +6,9 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Frames.h"
 #include "standin/host/Host.h"
+#include "standin/host/HostViewCommands.h"
 #include "standin/host/Measures.h"
+#include "standin/host/NoteSpacing.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Staves.h"
@@ -101,6 +103,10 @@ uint16_t RunMenuCommand(Host& host, Document& document, uint32_t command) {
     ClearSelection(host, document);
     return 1;
   }
+  if (command == kApplyNoteSpacing)
+    return document.Selection() ? ApplyNoteSpacing(document, *document.Selection()) : 0;
+  // The window's view: page view, staff sets, custom zoom (HostViewCommands.h).
+  if (RunViewCommand(host, document, command)) return 1;
   return 0;
 }
 

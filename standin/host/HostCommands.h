@@ -2,6 +2,7 @@
 // (FX_RebeamRegion), on the current document. The commands the stand-in knows:
 //   10632          switches the document's option "show active layer only" over (on when off, off when on);
 //   10633 + n      makes layer n + 1 the active layer (n from 0);
+//   12106          applies note spacing to the selected measures (NoteSpacing.h);
 //   16048          clears the selected music: the entries of the selection (their start inside it) go, in the
 //                  active layer only while the option is on, else in every layer; a frame left without
 //                  entries goes, the others keep the host's times;

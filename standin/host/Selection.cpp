@@ -36,10 +36,15 @@ bool ParsePoint(const std::string& text, unsigned* staff, unsigned* measure, int
 
 EREGION WholeDocumentRegion(const Document& document) {
   EREGION region{};
+  // The list the window shows (a staff set that has staves), else the document's own order.
+  const uint16_t shown = document.ShownStaffList();
+  const std::size_t shownStaves = shown != 0 ? StaffList(document, shown, document.CurrentPart()).size() : 0;
+  const uint16_t list = shownStaves > 0 ? shown : 0;
+  region.startList = region.endList = list;
   region.startSlot = 1;
   region.startMeas = 1;
   region.startPos = 0;
-  region.endSlot = static_cast<uint16_t>(StaffList(document, 0, document.CurrentPart()).size());
+  region.endSlot = static_cast<uint16_t>(StaffList(document, list, document.CurrentPart()).size());
   region.endMeas = MeasureCount(document);
   region.endPos = kToTheEnd;
   return region;

@@ -47,11 +47,14 @@ struct Command {
   // The command looks for equal records before it makes new ones (a paste of definitions): a read that
   // fails in such a search answers "none", and a new record is made where the clean run found one.
   bool searches = false;
+  // The command writes lists of staves (staff lists, "uIOS" records, each staff at the next position): a
+  // failure that takes a staff away from its walk leaves a list without that staff, the later ones moved up.
+  bool lists = false;
   void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
 };
 
-// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100): its timer ticks, then Go with the stored
-// settings, and Close.
+// A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
+// with the stored settings, and Close.
 template <uint16_t kWindow>
 void GoInWindow(standin::Host& host) {
   host.Pump(250);
@@ -153,6 +156,9 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
+      {"braid", 0, "braid.json", true, "braid-settings.json"},
+      {"braid", 0, "braid.json", true, "braid-replace.json", nullptr, "replace"},
+      {"braid", 0, "braid.json", false, "braid-settings.json", GoInWindow<22000>},
       {"contour", 0, "contour.json", false, "contour-settings.json", ApplyInContoursWindow, "apply"},
       {"contour", 0, "contour.json", false, "contour-settings.json", FlipInContoursWindow, "flip"},
       {"contour", 0, "contour.json", false, "contour-settings.json", MakeHorizontalInContoursWindow,
@@ -162,18 +168,25 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      // Create or Extend with the window's defaults: a new region over the selection.
+      {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
+      // Shift Range by one measure over every region, the numbers shifted too.
+      {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
+      // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
+      {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
+      {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated;
       // Delete and Refresh on the rests Create makes. A number's definition is looked for among the equal ones.
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
-      {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, OkInHiatusSettings},
+      {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, OkInHiatusSettings},
   };
 }
 
 // The functions whose answer can say that the host couldn't: every one with an answer but the questions a
 // host always answers (the current document and part, the number of layers, the next document or part, the
-// duration and the key of a measure it has, the state of a control of the plug-in's own window: a check
+// duration and the key of a measure it has, the time a frame it handed out fills, the state of a control of the plug-in's own window: a check
 // box's 0 is "not ticked", an edit's 0 is "no number typed", not a failure; the regions of the current document, whose answer says whether
 // there is a selection while the document's whole region is always given) and the ends of what the plug-in
 // began (an undoable edit, a mass edit), which the host always ends.
@@ -181,7 +194,8 @@ std::set<std::string> FunctionsThatCanFail() {
   std::set<std::string> functions = FunctionsWithAnAnswer();
   for (const char* never :
        {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_GetMaxLayers", "FX_GetNextEnigmaDocument",
-        "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetKeySig", "FX_GetDlgItemVal", "FX_GetDlgCntlVal",
+        "FX_GetNextPartID", "FX_GetMeasureDuration", "FX_GetTGFDuration",
+        "FX_GetKeySig", "FX_GetDlgItemVal", "FX_GetDlgCntlVal",
         "FX_GetDlgItemUser", "FX_GetCurERegions", "FX_EndFinaleEdit", "FX_CancelFinaleEdit", "FX_EndMassEdit"})
     functions.erase(never);
   return functions;
@@ -286,6 +300,9 @@ bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
   return true;
 }
 
+bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                           const standin::Document::Snapshot& clean);
+
 // Every frame and record of `after` is as in `before` or as in `clean`.
 bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
                          const standin::Document::Snapshot& clean) {
@@ -304,6 +321,12 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
     if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part),
                                    of(clean.records, part)))
       return false;
+  return FramesAsBeforeOrClean(after, before, clean);
+}
+
+// Every frame of `after` is as in `before` or as in `clean`.
+bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                           const standin::Document::Snapshot& clean) {
   std::set<standin::FrameKey> keys;
   for (const auto* store : {&after.frames, &before.frames, &clean.frames})
     for (const auto& [key, frame] : store->All()) keys.insert(key);
@@ -315,6 +338,69 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
     if (!same(before.frames.Find(key)) && !same(clean.frames.Find(key))) return false;
   }
   return true;
+}
+
+// The staves of each staff list ("uIOS", keyed by the list and the position) of a version of a document.
+std::map<int32_t, std::vector<uint16_t>> StaffLists(const standin::RecordStore::Records& records) {
+  std::map<int32_t, std::vector<uint16_t>> lists;
+  for (const auto& [key, bytes] : records)
+    if (key.first == standin::Tag("uIOS") && bytes.size() >= 2)
+      lists[key.second.cmper1].push_back(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+  return lists;
+}
+
+// Whether `after` differs from `before` and `clean` only in staff lists, each as before or holding some of
+// the clean run's staves in its order (a failure took staves away from a list the command wrote); every
+// other record and every frame is as before or as in the clean run.
+bool ListsShortenedOnly(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
+                        const standin::Document::Snapshot& clean) {
+  const auto others = [](const standin::RecordStore::Records& records) {
+    standin::RecordStore::Records kept;
+    for (const auto& [key, bytes] : records)
+      if (key.first != standin::Tag("uIOS")) kept.emplace(key, bytes);
+    return kept;
+  };
+  static const standin::RecordStore::Records kNone;
+  const auto of = [](const standin::RecordStore& store, int16_t part) -> const standin::RecordStore::Records& {
+    if (part == 0) return store.Score();
+    const auto found = store.Parts().find(part);
+    return found == store.Parts().end() ? kNone : found->second;
+  };
+  std::set<int16_t> versions = {0};
+  for (const auto* store : {&after.records, &before.records, &clean.records})
+    for (const auto& [part, records] : store->Parts()) versions.insert(part);
+  for (const int16_t part : versions) {
+    const auto& a = of(after.records, part);
+    const auto& b = of(before.records, part);
+    const auto& c = of(clean.records, part);
+    if (!EachRecordAsBeforeOrClean(others(a), others(b), others(c))) return false;
+    const auto afterLists = StaffLists(a), beforeLists = StaffLists(b), cleanLists = StaffLists(c);
+    std::set<int32_t> ids;
+    for (const auto* lists : {&afterLists, &beforeLists, &cleanLists})
+      for (const auto& [id, staves] : *lists) ids.insert(id);
+    for (const int32_t id : ids) {
+      const auto at = [id](const std::map<int32_t, std::vector<uint16_t>>& lists) {
+        const auto found = lists.find(id);
+        return found == lists.end() ? std::vector<uint16_t>() : found->second;
+      };
+      const std::vector<uint16_t> now = at(afterLists), was = at(beforeLists), whole = at(cleanLists);
+      if (now == was) continue;
+      // A list of all the clean run's staves must be the clean run's list exactly.
+      if (now == whole) {
+        for (const auto& [key, bytes] : c)
+          if (key.first == standin::Tag("uIOS") && key.second.cmper1 == id) {
+            const auto found = a.find(key);
+            if (found == a.end() || found->second != bytes) return false;
+          }
+        continue;
+      }
+      std::size_t matched = 0;
+      for (std::size_t i = 0; i < whole.size() && matched < now.size(); ++i)
+        if (whole[i] == now[matched]) ++matched;
+      if (matched != now.size()) return false;
+    }
+  }
+  return FramesAsBeforeOrClean(after, before, clean);
 }
 
 // Each command is a test of its own, so that the commands run side by side.
@@ -352,6 +438,9 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
       if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
           HoldsEveryRecordOf(outcome.document, clean.document))
+        continue;
+      if (command.lists && kSkippingFailures.count(function) && outcome.cancelled == 0 &&
+          ListsShortenedOnly(outcome.document, before, clean.document))
         continue;
       EXPECT_TRUE(kSkippingFailures.count(function) &&
                   EachAsBeforeOrClean(outcome.document, before, clean.document))

@@ -61,4 +61,24 @@ if [[ $printed == *"undo: Transpose"* ]]; then
   echo "$printed"
   failed=1
 fi
+
+# A working day (kivhost day): what it can't read, and a step it can't do, which stops the day unwritten.
+day() {
+  printf '%s\n' "$@" >"$work/day.txt"
+}
+days=(day "$capo" "$rafter" --doc "$fixtures/documents/capo.json" --out "$out" --language en --script "$work/day.txt")
+day "select 1:1.0-1:1.end" "menu rafter.fxt 0"
+expect 2 'day takes an --out for each --doc, in the same order' day "$capo" --doc "$fixtures/documents/capo.json" \
+  --doc "$fixtures/documents/rafter.json" --out "$out" --script "$work/day.txt"
+expect 2 'no step is named "select"' "${run[@]}" --script "$work/day.txt"
+day "menu rafter.fxt"
+expect 2 'menu takes a module'"'"'s file name, a menu item'"'"'s number and maybe shift' "${days[@]}"
+day "select 1:1.0-1:1.end" "menu tether.fxt 0"
+expect 1 'no module tether.fxt was loaded' "${days[@]}"
+day "select 1:1.0-1:1.end" "undo"
+expect 1 'there is nothing to undo' "${days[@]}"
+day "document 3"
+expect 1 'there is no open document 3' "${days[@]}"
+day "select 1:1.0-1:1.end" "menu rafter.fxt 0" "menu capo.fxt 0" "press 22200:4242"
+expect 1 'press 22200:4242: the day stopped there; nothing was written' "${days[@]}"
 exit $failed

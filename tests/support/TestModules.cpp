@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -104,6 +105,24 @@ int RunCommand(const std::string& command, std::string* printed) {
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed->append(buffer, n);
   return pclose(pipe);
+}
+
+std::vector<uint8_t> SavedSettingRecord(const std::string& name, uint16_t skipDialog, uint16_t submenu,
+                                        const std::vector<uint8_t>& settings) {
+  constexpr std::size_t kHeader = 160;
+  std::vector<uint8_t> record(kHeader, 0);
+  record.insert(record.end(), settings.begin(), settings.end());
+  const auto put = [&record](std::size_t at, std::size_t value) {
+    record[at] = static_cast<uint8_t>(value & 0xFF);
+    record[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  };
+  put(0, record.size());
+  put(2, kHeader);
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 127), record.begin() + 8);
+  put(138, skipDialog);
+  put(140, 1);
+  put(142, submenu);
+  return record;
 }
 
 }  // namespace kivtest

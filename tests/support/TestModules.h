@@ -37,6 +37,12 @@ std::string AlertTexts(const standin::Host& host);
 std::string FrameMusic(const standin::Document& document, uint16_t staff, uint16_t measure,
                        uint16_t layer = 0);
 
+// A saved setting as the Save Settings dialog stores it ("VLSC" of its section): the 160-byte header (its
+// size, the header's size, the name from byte 8, the skip-dialog flag, the setting's number 1 and the submenu
+// flag) followed by the plug-in's settings.
+std::vector<uint8_t> SavedSettingRecord(const std::string& name, uint16_t skipDialog, uint16_t submenu,
+                                        const std::vector<uint8_t>& settings);
+
 // Fails the test and ends it at once, from a helper that answers a value (where ASSERT cannot end it): the
 // helper never hands back what it could not make.
 [[noreturn]] void Abandon(const std::string& why);

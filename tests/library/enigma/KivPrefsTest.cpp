@@ -10,6 +10,7 @@
 #include "library/enigma/KivDoc.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/enigma/KivMiscDocPrefs.h"
+#include "library/enigma/KivMusicSpacingPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/enigma/KivTiePrefs.h"
@@ -305,6 +306,39 @@ TEST_F(KivPrefsTest, TiePreferencesTakeBackImagesFromTheSecondVersionOn) {
     EXPECT_EQ(other.Placement(3).startY, version == 2 ? -20 : 0);
     KivException::DiscardPending();
   }
+}
+
+// The music-spacing preferences' fields at the host's offsets; a copy keeps the values loaded and puts them
+// back after the document's were changed.
+TEST_F(KivPrefsTest, MusicSpacingFieldsAndACopyThatPutsThemBack) {
+  constexpr uint32_t kSpacing = Tag("QOfp");
+  Bytes bytes(38, 0);
+  bytes = WithWord(bytes, 2, 120);
+  bytes = WithWord(bytes, 6, 9);
+  bytes[10] = 0x20;
+  bytes = WithWord(bytes, 12, 1024);
+  bytes = WithWord(bytes, 16, 96);
+  bytes = WithWord(bytes, 20, 15000);
+  bytes = WithWord(bytes, 24, 1);
+  bytes = WithWord(bytes, 32, 1);
+  standin::Records(doc).Put(kSpacing, {0}, bytes);
+  KivMusicSpacingPrefs prefs;
+  ASSERT_EQ(prefs.Load(), 1);
+  EXPECT_EQ(prefs.MinimumWidth(), 120);
+  EXPECT_EQ(prefs.LedgerDistance(), 9);
+  EXPECT_EQ(prefs.ReferenceDuration(), 1024);
+  EXPECT_EQ(prefs.ReferenceWidth(), 96);
+  EXPECT_EQ(prefs.Scaling(), 15000);
+  EXPECT_TRUE(prefs.LinkedToTimeSignature());
+  EXPECT_TRUE(prefs.GraceNotesTakeNoSpace());
+  EXPECT_TRUE(prefs.SpacesClefs());
+
+  KivMusicSpacingPrefs changed(prefs);
+  changed.Record().scaling = 20000;
+  ASSERT_EQ(changed.Commit(), 1);
+  EXPECT_EQ(Word(kivtest::Stored(doc, kSpacing, {0}), 20), 20000);
+  ASSERT_EQ(prefs.Commit(), 1);
+  EXPECT_EQ(kivtest::Stored(doc, kSpacing, {0}), bytes);
 }
 
 TEST_F(KivPrefsTest, TheOptionThatShowsOnlyTheActiveLayer) {

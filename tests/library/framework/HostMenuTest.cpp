@@ -125,8 +125,8 @@ TEST_F(HostMenu, CommandsByCodeAndOffsetRunInTheHost) {
   EXPECT_EQ(host.ActiveLayer(), 2);
   EXPECT_EQ(ExecuteHostCommand(16, 0), 0);
   EXPECT_EQ(ExecuteHostCommand(29, 0), 0);
-  EXPECT_EQ(ExecuteHostCommand(21, 0), 0) << "a command the host doesn't answer";
-  EXPECT_EQ(host.MenuCommands(), (std::vector<uint32_t>{10635, 10602})) << "codes without a command run nothing";
+  EXPECT_EQ(ExecuteHostCommand(0, 0), 0) << "a command the host doesn't answer";
+  EXPECT_EQ(host.MenuCommands(), (std::vector<uint32_t>{10635, 10601})) << "codes without a command run nothing";
   host.Hide("FX_ExecuteMenuItem");
   KivHostBinding::Forget();
   EXPECT_EQ(ExecuteHostCommand(1, 0), 0);

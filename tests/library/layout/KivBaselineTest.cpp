@@ -199,3 +199,49 @@ TEST_F(Baseline, LyricBaselinesByLyricNumber) {
 }
 
 }  // namespace
+
+TEST_F(Baseline, LyricBaselineTransferredToAnotherNumberAndKind) {
+  constexpr uint32_t kVerses = KivBaseline::kSystemVerseTag;
+  constexpr uint32_t kChoruses = KivBaseline::kSystemChorusTag;
+  standin::RecordStore& records = doc->Records();
+  Put(records, kVerses, {3, 2, 0}, -40, 1);
+  Put(records, kChoruses, {3, 2, 0}, -7, 4);
+  Put(records, kChoruses, {3, 2, 1}, -9, 2);  // the To number's own: written over
+  Put(records, KivBaseline::kVerseTag, {0, 2, 0}, -55, 1);
+  auto lyrics = [&](uint32_t tag) {
+    std::map<std::tuple<int, int, int>, std::pair<int32_t, uint16_t>> read;
+    for (const standin::RecordKey& key : records.Keys(tag)) {
+      const EDTBaseline record = *standin::ReadRecord<EDTBaseline>(records, tag, key);
+      read[{key.cmper1, key.cmper2, key.inci}] = {record.baseline, record.lyricNumber};
+    }
+    return read;
+  };
+
+  // A system's baseline moves: written over the chorus 2 record, the verse 1 record deleted.
+  KivLyricBaseline systemFrom(kVerses, 3, 2);
+  KivLyricBaseline systemTo(kChoruses, 3, 2);
+  ASSERT_EQ(systemFrom.TransferBaseline(systemTo, 1, 2), 1);
+  EXPECT_TRUE(lyrics(kVerses).empty());
+  EXPECT_EQ(lyrics(kChoruses), (decltype(lyrics(kChoruses)){{{3, 2, 0}, {-7, 4}}, {{3, 2, 1}, {-40, 2}}}));
+
+  // A staff's baseline (first key 0) is copied into a new record and kept.
+  KivLyricBaseline staffFrom(KivBaseline::kVerseTag, 0, 2);
+  KivLyricBaseline staffTo(KivBaseline::kVerseTag, 0, 2);
+  ASSERT_EQ(staffFrom.TransferBaseline(staffTo, 1, 3), 1);
+  EXPECT_EQ(lyrics(KivBaseline::kVerseTag),
+            (decltype(lyrics(kVerses)){{{0, 2, 0}, {-55, 1}}, {{0, 2, 1}, {-55, 3}}}));
+
+  // Without a From record the To number's record goes (the host closes up the incis).
+  ASSERT_EQ(systemFrom.TransferBaseline(systemTo, 1, 4), 1);
+  EXPECT_EQ(lyrics(kChoruses), (decltype(lyrics(kChoruses)){{{3, 2, 0}, {-40, 2}}}));
+
+  // A write the host refuses deletes nothing and says so.
+  Put(records, kVerses, {5, 1, 0}, -12, 6);
+  KivLyricBaseline failingFrom(kVerses, 5, 1);
+  KivLyricBaseline failingTo(kChoruses, 5, 1);
+  host.ArmFailure("FX_CreateEData", 1);
+  EXPECT_EQ(failingFrom.TransferBaseline(failingTo, 6, 1), 0);
+  EXPECT_EQ(PendingId(), IDS_KIV_ERR_SAVE_EDATA);
+  EXPECT_EQ(lyrics(kVerses).count({5, 1, 0}), 1u);
+  EXPECT_EQ(lyrics(kChoruses).count({5, 1, 0}), 0u);
+}

@@ -84,15 +84,7 @@ int16_t Field(const standin::Bytes& record, std::size_t offset) {
 
 // A saved setting of Capo: the 160-byte header and the settings.
 standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16_t submenu, const Options& o) {
-  standin::Bytes record(160, 0);
-  const standin::Bytes block = Record(o);
-  record.insert(record.end(), block.begin(), block.end());
-  record = standin::WithWord(record, 0, static_cast<uint16_t>(record.size()));
-  record = standin::WithWord(record, 2, 160);
-  std::memcpy(record.data() + 8, name.data(), name.size());
-  record = standin::WithWord(record, 138, skipDialog);
-  record = standin::WithWord(record, 140, 1);
-  return standin::WithWord(record, 142, submenu);
+  return SavedSettingRecord(name, skipDialog, submenu, Record(o));
 }
 
 class CapoTest : public PluginTest {

@@ -2,6 +2,8 @@
 // frames back exactly, with the host's numbering, however the store was changed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "standin/host/Host.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/ScoreBuilder.h"
@@ -50,6 +52,37 @@ TEST(EditJournal, AnEndedEditKeepsTheChangesAndForgetsTheOldValues) {
   doc.EndEdit();
   doc.CancelEdit();  // nothing is journaled any more
   EXPECT_EQ(doc.Frames().Find({1, 1, 0}), nullptr);
+}
+
+// Edit > Undo: once the host keeps undo steps, each kept outermost edit can be undone in every document it
+// found open, newest first; a cancelled edit leaves no step, and nested edits make one.
+TEST(EditJournal, UndoPutsTheDocumentsBackAsTheyWereBeforeTheLastKeptEdit) {
+  standin::Host host;
+  standin::Document& first = standin::Score().Staves(1).Measures(2).Music(1, 1, "1").Build(host);
+  standin::Document& second = standin::Score().Staves(1).Measures(1).Music(1, 1, "2 2").Build(host);
+  auto edit = [&host](const std::u16string& name, standin::EditEvent::Kind end, const std::function<void()>& change) {
+    host.RecordEdit({standin::EditEvent::kStart, name});
+    host.RecordEdit({standin::EditEvent::kStart, u"inner"});
+    change();
+    host.RecordEdit({standin::EditEvent::kEnd, {}});
+    host.RecordEdit({end, {}});
+  };
+  edit(u"before", standin::EditEvent::kEnd, [&] { first.Frames().Put({1, 2, 0}, {}); });
+  EXPECT_FALSE(host.Undo()) << "no undo steps are kept until asked";
+  host.KeepUndo(true);
+  const standin::Document::Snapshot firstBefore = first.TakeSnapshot(), secondBefore = second.TakeSnapshot();
+  edit(u"Raise", standin::EditEvent::kEnd, [&] {
+    first.Frames().Put({1, 1, 0}, {});
+    second.Records().Put(kStaffName, RecordKey{1, -1, 0}, Bytes{3});
+  });
+  const standin::Document::Snapshot firstAfter = first.TakeSnapshot();
+  edit(u"Refused", standin::EditEvent::kCancel, [&] { first.Frames().Put({1, 2, 0}, {}); });
+
+  EXPECT_EQ(host.Undo(), std::u16string(u"Raise")) << "the cancelled edit left no step";
+  EXPECT_EQ(standin::DiffFrames(firstBefore.frames, first.Frames()), "");
+  EXPECT_EQ(standin::DiffStores(secondBefore.records, second.Records()), "");
+  EXPECT_NE(standin::DiffFrames(firstAfter.frames, first.Frames()), "");
+  EXPECT_FALSE(host.Undo()) << "one step a kept outermost edit";
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+// Tally, the plug-in that creates and edits measure-number regions and counts out repeated bars, from a
+// modeless window (the dialog of the same id). The user picks one of eight modes (TallyMode), sets the
+// attributes of the numbers and presses Go:
+//   1 Create or Extend: modifies the region that covers exactly the selected measures, else extends a region
+//     that ends right before or starts right after them (when its attributes are the window's, or with
+//     "Extend adjacent regions regardless of attributes."), else creates one;
+//   2 Create: a new region over the selected measures;
+//   3 Copy Previous: a new region over the selection from the region that ends last before it, continuing
+//     its numbers;
+//   4 Number Repeated Measures: counts runs of equal measures with text expressions of the category
+//     "Meas Nums";
+//   5-8 Delete, Modify, Shift, Copy Score Panel to Parts: on the regions chosen with "Range...".
+// Each Go is one undoable edit named after the mode and the measures or regions it worked on; a command
+// that fails part of the way leaves the document as it was (the error is reported after the run).
+//
+// Settings: TallyConfig (324 bytes), saved when a command runs and when the window closes.
+#pragma once
+
+#include <cstdint>
+
+#include "library/entries/KivFont.h"
+#include "library/framework/KivCheckBox.h"
+#include "library/framework/KivEditNumber.h"
+#include "library/framework/KivEditText.h"
+#include "library/framework/KivEditUnits.h"
+#include "library/framework/KivModeless.h"
+#include "library/framework/KivPopupList.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/measures/KivMarkingCategory.h"
+#include "library/measures/KivMeasNumberRegion.h"
+#include "plugins/tally/TallyConfig.h"
+#include "plugins/tally/TallyStrings.h"
+
+// What Go does, decided by Tally::PrepareMode from the mode and the document.
+enum TallyAction : int16_t {
+  kTallyNewRegion = 0,
+  kTallyExtendStart = 1,  // the region that starts right after the selection starts at its first measure
+  kTallyExtendEnd = 2,    // the region that ends right before the selection ends at its last measure
+  kTallyModify = 3,       // the region that covers exactly the selected measures
+  kTallyCopy = 4,         // a new region from the one that ends last before the selection
+  kTallyRangeOperation = 5,
+  kTallyRepeatedMeasures = 6,
+  // From here on the run stops; the window says why.
+  kTallyStops = 990,
+  kTallyNothingToCopy = 991,
+  kTallyNoSelection = 992,
+  kTallyNoRegions = 993,
+};
+
+// "First Number:", which Modify Range shows empty so that each region keeps its own number: an empty box is
+// taken (as no number), any other text must be a number.
+class TallyFirstNumberEdit : public KivEditNumber {
+ public:
+  using KivEditNumber::KivEditNumber;
+  bool TakesTypedValue() override;
+};
+
+class Tally : public KivModeless {
+ public:
+  Tally(HWND hostWindow, uint16_t menuIndex);
+  ~Tally() override;
+
+  uint32_t ConfigSize() override { return sizeof config_; }
+  void* ConfigData() override { return &config_; }
+  const char16_t* Name() override;
+  // The stored record, brought up to date (UpgradeTallyConfig).
+  void LoadConfig() override;
+  void SaveConfig() override;
+  // The remembered answers of 20003, of the scope questions and of the no-selection question.
+  void ResetDontShowAgain() override;
+  // The saved setting's name, or the plug-in's name, "/", the mode's name and what it works on: the
+  // selected measures ("3-8"; nothing for the whole document) or the regions ("Most Recent", "3-5").
+  char16_t* SettingsDescription(char16_t* buffer, uint32_t capacity, const EREGION& region, uint32_t id) override;
+  uint16_t AllOpenDocuments() override { return 0; }
+  // A saved setting that skips the window, or the item with Shift held, runs at once.
+  uint16_t CanRunWithoutDialog() override { return 1; }
+
+  // Go (see above): PrepareMode, then the action; after a create, extend or copy, numbers are forced onto
+  // every selected staff of the last "Always Show Last" measures.
+  uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument) override;
+  // Forces the working region's number onto one staff in one measure (a separately placed number shown).
+  uint16_t ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t staffSystem) override;
+
+  // The window (TallyWindow.cpp).
+  uint16_t OnInitializeWindow(HWND window) override;
+  uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
+  void OnDocumentChanged(HWND window) override;
+  uint16_t CopyDialogToConfigData(HWND window) override;
+
+  // Sets the action for the mode and loads into the working region the region it works on; 0 when the run
+  // stops (the action then says why). With ask, the no-selection question may be asked.
+  uint16_t PrepareMode(int16_t mode, uint16_t ask);
+  int16_t Action() const { return action_; }
+  const TallyConfig& Config() const { return config_; }
+  TallyConfig& Config() { return config_; }
+  const KivMeasNumberRegion& WorkingRegion() const { return region_; }
+
+  // The region operations (TallyRegions.cpp).
+  // The configuration from a region's panel in use.
+  void FillConfigFromRegion(const KivMeasNumberRegion& region);
+  // Writes the configuration into one panel (0 the one in use, 1 the score's, 2 the parts'); with preserve,
+  // what the preserve boxes protect stays.
+  void ApplyConfigToPanel(KivMeasNumberRegion& region, int16_t panel, uint16_t preserve) const;
+  // Writes the configuration into a region (not committed): an existing one keeps what the preserve boxes
+  // protect; range is Modify Range's form.
+  void ApplyConfigToRegion(KivMeasNumberRegion& region, uint16_t existing, uint16_t range) const;
+  // 1 when the region shows its numbers as a new region of the window's attributes would.
+  uint16_t RegionMatchesConfig(const KivMeasNumberRegion& region) const;
+  // The action of modes 1 and 3 and the region it works on (loaded into `region`).
+  int16_t FindRegionForMode(int16_t mode, KivMeasNumberRegion& region);
+  // The number of the document's last region, 0 when it has none.
+  static int16_t LastRegionNumber();
+  // Modes 5 to 8 on the chosen regions, from the highest number down.
+  uint16_t ProcessRegionRange();
+
+ private:
+  // The create, extend, modify and copy actions on the working region.
+  uint16_t CommitRegionAction();
+  // The selection's first and last measures.
+  int16_t SelectionFirst() const { return static_cast<int16_t>(Region().startMeas); }
+  int16_t SelectionLast() const { return static_cast<int16_t>(Region().endMeas); }
+
+  // Window parts.
+  void ShowConfig(HWND window);
+  void ShowFontDescription(HWND window);
+  void OnModeChanged(HWND window);
+  void UpdateStatus(HWND window, int16_t mode);
+  void FormatRegionListText(HWND window, int16_t mode);
+  void RunRangeDialog(HWND window);
+  // The working value behind the edit of the status line in a mode (4: number when more than, 7: shift by).
+  int32_t* StatusEditValue(int16_t mode);
+  // The working value behind check box 1036 in a mode.
+  int16_t& OptionValue(int16_t mode);
+
+  TallyConfig config_{};
+  int16_t action_ = kTallyNewRegion;
+  KivMeasNumberRegion region_{-1};
+  KivFont windowFont_{-1};
+  // The window's working values.
+  int32_t alwaysShowLast_ = 0;
+  int32_t shiftBy_ = 0;
+  int32_t numberWhenMoreThan_ = 0;
+  int16_t modeShown_ = 0;
+  int16_t extendRegardless_ = 0;
+  int16_t shiftVisibleNumbers_ = 0;
+  int16_t separateStaves_ = 0;
+  KivVarStringUtf16 name_;
+  KivMarkingCategory category_{-1};
+
+  KivPopupListTemplate<int16_t> modes_{IDC_TALLY_MODE, 8, IDS_TALLY_MODE_FIRST, 0};
+  KivPopupListTemplate<int16_t> justification_{IDC_TALLY_JUSTIFY, 4, IDS_TALLY_JUSTIFY_FIRST, 0};
+  KivEditNumber statusEdit_{IDC_TALLY_STATUS_EDIT};
+  TallyFirstNumberEdit firstNumber_{IDC_TALLY_FIRST_NUMBER};
+  KivCheckBox topStaff_{IDC_TALLY_TOP_STAFF};
+  KivCheckBox bottomStaff_{IDC_TALLY_BOTTOM_STAFF};
+  KivEditEVPUUnits x_{IDC_TALLY_X};
+  KivEditEVPUUnits y_{IDC_TALLY_Y};
+  KivEditNumber showEvery_{IDC_TALLY_SHOW_EVERY};
+  KivEditNumber beginningWith_{IDC_TALLY_BEGINNING};
+  KivCheckBox hideFirst_{IDC_TALLY_HIDE_FIRST};
+  KivEditUnicodeText prefix_{IDC_TALLY_PREFIX};
+  KivEditUnicodeText suffix_{IDC_TALLY_SUFFIX};
+  KivCheckBox showLast_{IDC_TALLY_SHOW_LAST};
+  KivEditReplicateNumber showLastCount_{IDC_TALLY_SHOW_LAST_COUNT};  // 0 shows as an empty box
+  KivCheckBox preserveFonts_{IDC_TALLY_PRESERVE_FONTS};
+  KivCheckBox preservePositions_{IDC_TALLY_PRESERVE_POSITIONS};
+  KivCheckBox preserveEnclosures_{IDC_TALLY_PRESERVE_ENCLOSURES};
+  KivCheckBox option_{IDC_TALLY_OPTION};
+  KivCheckBox closeOnGo_{IDC_TALLY_CLOSE_ON_GO};
+};

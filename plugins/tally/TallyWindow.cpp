@@ -1,0 +1,391 @@
+// Tally's window: the controls each mode needs, the status line that tells what Go would do with the current
+// selection, the attributes from the settings and back, and its buttons.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "library/base/KivFx.h"
+#include "library/base/KivStringResources.h"
+#include "library/base/KivVarStringUtf16.h"
+#include "library/framework/KivDialogItems.h"
+#include "library/measures/KivMeas.h"
+#include "plugins/tally/Tally.h"
+#include "plugins/tally/TallyRangeDlg.h"
+#include "plugins/tally/TallyStrings.h"
+
+namespace {
+
+constexpr int32_t kStringUnits = 256;
+
+constexpr char16_t kFontSample[] = u"1 2 3 4 5 6 7 8 9 10";
+constexpr uint32_t kStatusUnits = 256;
+constexpr uint32_t kMeasureTextUnits = 24;
+// Where the range dialog opens without a position of its own, from the window's top-left corner.
+constexpr int32_t kRangeOffsetX = 10;
+constexpr int32_t kRangeOffsetY = 30;
+
+bool IsRangeMode(int16_t mode) {
+  return mode >= kTallyDeleteRange && mode <= kTallyScoreToParts;
+}
+
+void ShowItem(HWND window, uint16_t item, bool show) {
+  ShowDlgItemWithText(window, item, -1, show ? 0 : 1);
+}
+
+// A string-table entry as it stands (a format is filled in by the caller).
+std::u16string StringText(uint32_t id) {
+  char16_t text[kStringUnits] = {};
+  LoadStringUtf16(text, kStringUnits, id);
+  return text;
+}
+
+// A string-table format with one number or one text filled in (the formats of the window are short).
+std::u16string Format(uint32_t id, const std::u16string& argument) {
+  const std::u16string format = StringText(id);
+  const std::size_t at = format.find(u"%s");
+  if (at == std::u16string::npos) return format;
+  return format.substr(0, at) + argument + format.substr(at + 2);
+}
+
+std::u16string Decimal(int32_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string IdRange(int32_t from, int32_t to) {
+  std::u16string text = StringText(IDS_TALLY_ID_RANGE);
+  for (const int32_t n : {from, to}) {
+    const std::size_t at = text.find(u"%d");
+    if (at == std::u16string::npos) break;
+    text = text.substr(0, at) + Decimal(n) + text.substr(at + 2);
+  }
+  return text;
+}
+
+std::u16string MeasureText(int16_t measure) {
+  char16_t buffer[kMeasureTextUnits] = {};
+  MeasureNumberString(measure, buffer, kMeasureTextUnits);
+  return buffer;
+}
+
+}  // namespace
+
+bool TallyFirstNumberEdit::TakesTypedValue() {
+  char16_t text[2] = {};
+  GetText(text, 2);
+  return text[0] == 0 || KivEditNumber::TakesTypedValue();
+}
+
+int32_t* Tally::StatusEditValue(int16_t mode) {
+  if (mode == kTallyNumberRepeated) return &numberWhenMoreThan_;
+  if (mode == kTallyShiftRange) return &shiftBy_;
+  return nullptr;
+}
+
+int16_t& Tally::OptionValue(int16_t mode) {
+  if (mode == kTallyNumberRepeated) return separateStaves_;
+  if (mode == kTallyShiftRange) return shiftVisibleNumbers_;
+  return extendRegardless_;
+}
+
+uint16_t Tally::OnInitializeWindow(HWND window) {
+  for (KivEditNumber* edit : std::initializer_list<KivEditNumber*>{&firstNumber_, &showEvery_, &beginningWith_, &statusEdit_})
+    edit->SetRange(INT16_MIN + 1, INT16_MAX);
+  x_.SetRange(INT16_MIN, INT16_MAX);
+  y_.SetRange(INT16_MIN, INT16_MAX);
+  showLastCount_.SetRange(0, INT16_MAX);
+  prefix_.InitializeText(window, config_.prefix, 1);
+  suffix_.InitializeText(window, config_.suffix, 1);
+  modes_.Initialize(window, config_.mode, 1);
+  justification_.Initialize(window, config_.justification, 1);
+  firstNumber_.Initialize(window, config_.firstNumber, 1);
+  topStaff_.Initialize(window, config_.topStaff, 1);
+  bottomStaff_.Initialize(window, config_.bottomStaff, 1);
+  x_.Initialize(window, config_.x, 1);
+  y_.Initialize(window, config_.y, 1);
+  showEvery_.Initialize(window, config_.showEvery, 1);
+  beginningWith_.Initialize(window, config_.beginningWith, 1);
+  hideFirst_.Initialize(window, config_.hideFirstNumber, 1);
+  statusEdit_.Initialize(window, 0, 1);
+  ShowConfig(window);
+  preserveFonts_.Initialize(window, config_.preserveFonts ? 1 : 0, 1);
+  preservePositions_.Initialize(window, config_.preservePositions ? 1 : 0, 1);
+  preserveEnclosures_.Initialize(window, config_.preserveEnclosures ? 1 : 0, 1);
+  closeOnGo_.Initialize(window, config_.closeOnGo ? 1 : 0, 1);
+  extendRegardless_ = config_.extendRegardless ? 1 : 0;
+  shiftVisibleNumbers_ = config_.shiftVisibleNumbers ? 1 : 0;
+  separateStaves_ = config_.separateStaves ? 1 : 0;
+  option_.Initialize(window, 0, 1);
+  alwaysShowLast_ = std::max<int32_t>(config_.alwaysShowLast, 0);
+  showLast_.Initialize(window, alwaysShowLast_ > 0 ? 1 : 0, 1);
+  showLastCount_.Initialize(window, alwaysShowLast_, 1);
+  shiftBy_ = config_.shiftBy;
+  numberWhenMoreThan_ = config_.numberWhenMoreThan;
+  // "Show Every" n "Measures": the labels fit their texts, the edit and the second label follow.
+  for (const uint16_t label : {IDC_TALLY_SHOW_EVERY_LABEL, IDC_TALLY_MEASURES_LABEL}) {
+    char16_t text[kStatusUnits] = {};
+    FX_GetDlgString_UTF16(window, label, text, kStatusUnits);
+    SizeDlgItem(window, label, -1, GetDlgItemTextWidth(window, label, text) + 2);
+  }
+  PlaceDlgItemRightOf(window, IDC_TALLY_SHOW_EVERY, IDC_TALLY_SHOW_EVERY_LABEL);
+  PlaceDlgItemRightOf(window, IDC_TALLY_MEASURES_LABEL, IDC_TALLY_SHOW_EVERY);
+  modeShown_ = 0;
+  OnModeChanged(window);
+  StartHostTimer(window);
+  return 1;
+}
+
+void Tally::ShowConfig(HWND window) {
+  windowFont_.Set(config_.fontNumber, config_.fontSize, config_.fontEffects);
+  ShowFontDescription(window);
+  if (modes_.Value() == kTallyModifyRange)
+    firstNumber_.SetText(u"");
+  else
+    firstNumber_.SetValue(config_.firstNumber);
+  topStaff_.SetValue(config_.topStaff ? 1 : 0);
+  bottomStaff_.SetValue(config_.bottomStaff ? 1 : 0);
+  hideFirst_.SetValue(config_.hideFirstNumber ? 1 : 0);
+  x_.SetValue(config_.x);
+  y_.SetValue(config_.y);
+  justification_.SetValue(config_.justification);
+  showEvery_.SetValue(config_.showEvery);
+  beginningWith_.SetValue(config_.beginningWith);
+  prefix_.SetText(config_.prefix);
+  suffix_.SetText(config_.suffix);
+}
+
+void Tally::ShowFontDescription(HWND window) {
+  if (windowFont_.Points() == 0) {
+    KivFont standard(0);
+    if (standard.Load()) windowFont_.Set(standard.Number(), standard.Points(), standard.Effects());
+  }
+  char16_t name[KivFont::kNameUnits] = {};
+  char16_t description[KivFont::kDescriptionUnits] = {};
+  windowFont_.Name(name);
+  SetDlgTextFitted(window, IDC_TALLY_FONT_TEXT, windowFont_.Describe(name, description));
+}
+
+void Tally::OnModeChanged(HWND window) {
+  const auto mode = static_cast<int16_t>(modes_.Value());
+  FormatRegionListText(window, mode);
+  if (mode != modeShown_) {
+    if (modeShown_ != 0) CopyDialogToConfigData(window);
+    UpdateStatus(window, mode);
+    const bool attributes = mode != kTallyDeleteRange && mode != kTallyShiftRange && mode != kTallyScoreToParts;
+    for (uint16_t item = IDC_TALLY_SET_FONT; item <= IDC_TALLY_SUFFIX; ++item) ShowItem(window, item, attributes);
+    ShowItem(window, IDC_TALLY_JUSTIFY_LABEL, attributes);
+    const bool creates = mode == kTallyCreateOrExtend || mode == kTallyCreate || mode == kTallyCopyPrevious;
+    ShowItem(window, IDC_TALLY_SHOW_LAST, creates);
+    ShowItem(window, IDC_TALLY_SHOW_LAST_COUNT, creates);
+    const bool preserves = mode == kTallyCreateOrExtend || mode == kTallyCopyPrevious || mode == kTallyModifyRange;
+    for (uint16_t item = IDC_TALLY_PRESERVE_LABEL; item <= IDC_TALLY_PRESERVE_ENCLOSURES; ++item)
+      ShowItem(window, item, preserves);
+    if (creates || mode == kTallyModifyRange) firstNumber_.SetFocus();
+    modeShown_ = mode;
+  }
+  const uint16_t everyN = justification_.Value() != kTallySystemLeft ? 1 : 0;
+  showEvery_.Enable(everyN);
+  beginningWith_.Enable(everyN);
+}
+
+void Tally::UpdateStatus(HWND window, int16_t mode) {
+  uint64_t unused = 0;
+  EREGION selected{};
+  EREGION whole{};
+  const bool hasSelection = FX_GetCurERegions(&unused, &selected, &whole) != 0;
+  SetRegion(hasSelection ? &selected : nullptr, &whole);
+  if (PrepareMode(mode, 0)) {
+    if (action_ == kTallyCopy) {
+      // A copy goes on counting from the previous region's last number.
+      KivMeasNumberRegion previous(region_);
+      previous.Record().offset =
+          static_cast<int16_t>(previous.CalcDisplayNumber(static_cast<int16_t>(previous.EndMeasure() - 1)));
+      FillConfigFromRegion(previous);
+      ShowConfig(window);
+    } else if ((action_ >= kTallyExtendStart && action_ <= kTallyModify) ||
+               (action_ == kTallyRangeOperation && mode == kTallyModifyRange && region_.IsLoaded())) {
+      FillConfigFromRegion(region_);
+      ShowConfig(window);
+    }
+  }
+  if (mode == kTallyNumberRepeated || mode == kTallyShiftRange) {
+    ShowStatusLabelAndEdit(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
+                           *StatusEditValue(mode));
+  } else if (IsRangeMode(mode)) {
+    ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
+    if (action_ == kTallyNoRegions)
+      ShowStatusString(window, IDS_TALLY_NO_REGIONS);
+    else
+      ShowItem(window, IDC_TALLY_STATUS, false);
+  } else if (mode >= kTallyCreateOrExtend && mode <= kTallyCopyPrevious) {
+    ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
+    uint32_t id = 0;
+    if (action_ == kTallyNewRegion) id = IDS_TALLY_CREATING;
+    if (action_ >= kTallyExtendStart && action_ <= kTallyModify) id = IDS_TALLY_EXTENDING;
+    if (action_ == kTallyCopy) id = IDS_TALLY_PREVIOUS_IS;
+    if (action_ == kTallyNothingToCopy) id = IDS_TALLY_NO_PREVIOUS;
+    if (action_ == kTallyNoSelection) id = IDS_TALLY_STATUS_NO_SELECTION;
+    if (id == 0) {
+      ShowItem(window, IDC_TALLY_STATUS, false);
+    } else if (action_ < kTallyStops && region_.IsLoaded()) {
+      char16_t description[kStatusUnits] = {};
+      region_.Describe(description, kStatusUnits);
+      ShowItem(window, IDC_TALLY_STATUS, false);
+      SetDlgTextFitted(window, IDC_TALLY_STATUS, (StringText(id) + description).c_str());
+      ShowItem(window, IDC_TALLY_STATUS, true);
+    } else {
+      ShowStatusString(window, id);
+    }
+  } else {
+    ShowItem(window, IDC_TALLY_STATUS, false);
+    ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
+  }
+  uint32_t caption = IDS_TALLY_EXTEND_REGARDLESS;
+  if (mode == kTallyNumberRepeated) caption = IDS_TALLY_SEPARATE_STAVES;
+  if (mode == kTallyShiftRange) caption = IDS_TALLY_SHIFT_VISIBLE;
+  ShowDlgItemWithText(window, IDC_TALLY_OPTION, static_cast<int32_t>(caption), 0);
+  option_.SetValue(OptionValue(mode) ? 1 : 0);
+  option_.Enable(mode == kTallyNumberRepeated || mode == kTallyShiftRange || mode == kTallyCreateOrExtend ? 1 : 0);
+}
+
+void Tally::FormatRegionListText(HWND window, int16_t mode) {
+  const bool range = IsRangeMode(mode);
+  for (const uint16_t item : {IDC_TALLY_RANGE, IDC_TALLY_REGION_TEXT, IDC_TALLY_MEASURE_TEXT})
+    ShowItem(window, item, range);
+  std::u16string regions;
+  if (config_.regionChoice == kTallyAllRegions) regions = StringText(IDS_TALLY_ALL);
+  if (config_.regionChoice == kTallyMostRecent) regions = StringText(IDS_TALLY_MOST_RECENT);
+  if (config_.regionChoice == kTallyIdRange) regions = IdRange(config_.fromId, config_.toId);
+  SetDlgTextFitted(window, IDC_TALLY_REGION_TEXT, regions.c_str());
+  std::u16string measures;
+  if (config_.fromMeasureOn)
+    measures = Format(IDS_TALLY_MEASURE, MeasureText(config_.fromMeasure));
+  else if (config_.toMeasureOn)
+    measures = Format(IDS_TALLY_MEASURE, MeasureText(1));
+  if (config_.toMeasureOn) measures += Format(IDS_TALLY_TO_MEASURE, MeasureText(config_.toMeasure));
+  SetDlgTextFitted(window, IDC_TALLY_MEASURE_TEXT, measures.c_str());
+}
+
+uint16_t Tally::CopyDialogToConfigData(HWND) {
+  if (int32_t* value = StatusEditValue(modeShown_)) *value = statusEdit_.Value();
+  config_.mode = static_cast<int16_t>(modes_.Value());
+  config_.fontNumber = windowFont_.Number();
+  config_.fontSize = windowFont_.Points();
+  config_.fontEffects = windowFont_.Effects();
+  char16_t typed[TallyConfig::kTextUnits] = {};
+  firstNumber_.GetText(typed, TallyConfig::kTextUnits);
+  const bool given = typed[0] != 0;
+  if (config_.mode == kTallyModifyRange) config_.firstNumberGiven = given ? 1 : 0;
+  // An empty "First Number:" keeps the number (Modify Range then keeps each region's own).
+  if (given) config_.firstNumber = static_cast<int16_t>(firstNumber_.Value());
+  config_.topStaff = topStaff_.Value() ? 1 : 0;
+  config_.bottomStaff = bottomStaff_.Value() ? 1 : 0;
+  config_.x = static_cast<int16_t>(x_.Value());
+  config_.y = static_cast<int16_t>(y_.Value());
+  config_.justification = static_cast<int16_t>(justification_.Value());
+  config_.showEvery = static_cast<int16_t>(showEvery_.Value());
+  config_.beginningWith = static_cast<int16_t>(beginningWith_.Value());
+  config_.hideFirstNumber = hideFirst_.Value() ? 1 : 0;
+  alwaysShowLast_ = showLast_.Value() ? std::clamp<int32_t>(showLastCount_.Value(), 0, INT16_MAX) : 0;
+  config_.alwaysShowLast = static_cast<int16_t>(alwaysShowLast_);
+  std::fill(std::begin(config_.prefix), std::end(config_.prefix), u'\0');
+  std::fill(std::begin(config_.suffix), std::end(config_.suffix), u'\0');
+  prefix_.GetText(config_.prefix, TallyConfig::kTextUnits);
+  suffix_.GetText(config_.suffix, TallyConfig::kTextUnits);
+  config_.extendRegardless = extendRegardless_;
+  config_.shiftVisibleNumbers = shiftVisibleNumbers_;
+  config_.separateStaves = separateStaves_;
+  config_.preserveFonts = preserveFonts_.Value() ? 1 : 0;
+  config_.preservePositions = preservePositions_.Value() ? 1 : 0;
+  config_.preserveEnclosures = preserveEnclosures_.Value() ? 1 : 0;
+  config_.closeOnGo = closeOnGo_.Value() ? 1 : 0;
+  config_.shiftBy = static_cast<int16_t>(std::clamp<int32_t>(shiftBy_, INT16_MIN, INT16_MAX));
+  config_.numberWhenMoreThan = static_cast<int16_t>(std::clamp<int32_t>(numberWhenMoreThan_, INT16_MIN, INT16_MAX));
+  return 1;
+}
+
+void Tally::RunRangeDialog(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  SetSavedPosition(static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top));
+  TallyRangeDlg dialog(this);
+  if (!dialog.LoadPosition(dialog.PositionKeyOffset()))
+    dialog.SetSavedPosition(static_cast<int16_t>(rect.left + kRangeOffsetX),
+                            static_cast<int16_t>(rect.top + kRangeOffsetY));
+  dialog.Run(window, 1);
+  if (dialog.Accepted()) OnModeChanged(window);
+}
+
+void Tally::OnDocumentChanged(HWND) {
+  // The new document may show distances in other units.
+  x_.SetValue(config_.x);
+  y_.SetValue(config_.y);
+}
+
+uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
+  const auto notification = static_cast<uint32_t>(Notification());
+  switch (controlId) {
+    case IDOK:
+      OnGo(window, handled, config_.closeOnGo = closeOnGo_.Value() ? 1 : 0, 0);
+      if (!*handled) {
+        modeShown_ = 0;
+        OnModeChanged(window);
+      }
+      return 1;
+    case IDCANCEL:
+      CopyDialogToConfigData(window);
+      *handled = 1;
+      Close(window);  // the window's end deletes this object
+      return 1;
+    case IDC_TALLY_MODE:
+    case IDC_TALLY_JUSTIFY:
+      if (notification == CBN_SELENDOK) OnModeChanged(window);
+      return 1;
+    case IDC_TALLY_RANGE:
+      RunRangeDialog(window);
+      return 1;
+    case IDC_TALLY_SET_FONT:
+      if (RunFontDialog(windowFont_, window, kFontSample)) ShowFontDescription(window);
+      return 1;
+    case IDC_TALLY_TOP_STAFF:
+      topStaff_.Toggle();
+      return 1;
+    case IDC_TALLY_BOTTOM_STAFF:
+      bottomStaff_.Toggle();
+      return 1;
+    case IDC_TALLY_HIDE_FIRST:
+      hideFirst_.Toggle();
+      return 1;
+    case IDC_TALLY_SHOW_LAST:
+      showLast_.Toggle();
+      return 1;
+    case IDC_TALLY_PRESERVE_FONTS:
+      preserveFonts_.Toggle();
+      return 1;
+    case IDC_TALLY_PRESERVE_POSITIONS:
+      preservePositions_.Toggle();
+      return 1;
+    case IDC_TALLY_PRESERVE_ENCLOSURES:
+      preserveEnclosures_.Toggle();
+      return 1;
+    case IDC_TALLY_CLOSE_ON_GO:
+      closeOnGo_.Toggle();
+      return 1;
+    case IDC_TALLY_OPTION:
+      OptionValue(modeShown_) = static_cast<int16_t>(option_.Toggle() ? 1 : 0);
+      return 1;
+    case IDC_TALLY_SHOW_LAST_COUNT:
+      if (notification == EN_CHANGE && showLastCount_.TakesTypedValue()) {
+        const int32_t count = showLastCount_.Value();
+        if (count != alwaysShowLast_ && count != 0) showLast_.SetValue(1);
+        alwaysShowLast_ = count;
+      }
+      return 1;
+    case IDC_TALLY_SAVE_SETTINGS:
+      RunSaveSettingsDialog(window);
+      return 1;
+    default:
+      return 1;
+  }
+}

@@ -1,0 +1,412 @@
+// Braid as the user meets it: the window with its layers, mode and boxes, following the host's selection;
+// Go merging one layer or every other layer into the destination (chords at equal times, runs of rests
+// filled by the source music that fits them, rests for a partly selected measure, grace notes, tuplets, the
+// details and smart shapes of the moved entries, the expressions of the source layer), Replace In Target,
+// the refusals, and saved settings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standin/host/Expressions.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/MusicNotation.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/SmartShapes.h"
+#include "standin/host/TextBuilders.h"
+#include "standin/windows/StandinWin.h"
+#include "standin/host/MeasureItems.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr uint16_t kWindow = 22000;
+enum Control : int32_t {
+  kSelection = 1001,
+  kFrom = 1003,
+  kTo = 1005,
+  kMerge = 1006,
+  kReplace = 1007,
+  kSaveSettingsButton = 1008,
+  kRebeam = 1009,
+  kHideRests = 1010,
+};
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Braid";
+constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+
+// A record of 16-bit words, zero past the words given.
+standin::Bytes Words(std::size_t size, std::initializer_list<uint16_t> words) {
+  standin::Bytes bytes(size, 0);
+  std::size_t at = 0;
+  for (const uint16_t word : words) bytes = standin::WithWord(bytes, (at++) * 2, word);
+  return bytes;
+}
+
+// Braid's settings record: size, source layer (0xFFFF: all), destination layer, mode, rebeam, hide rests.
+struct Config {
+  uint16_t source = 0xFFFF, destination = 0, mode = 0, rebeam = 0, hide = 0;
+};
+
+standin::Bytes Record(const Config& c) {
+  const uint16_t words[] = {12, c.source, c.destination, c.mode, c.rebeam, c.hide};
+  standin::Bytes bytes(sizeof words);
+  std::memcpy(bytes.data(), words, sizeof words);
+  return bytes;
+}
+
+// A saved setting of Braid: the 160-byte header and the settings.
+standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16_t submenu, const Config& c) {
+  return SavedSettingRecord(name, skipDialog, submenu, Record(c));
+}
+
+class BraidTest : public testing::Test {
+ protected:
+  standin::PluginModule& Module() {
+    if (!module_) module_ = host.Start(BuiltModule("braid"));
+    if (!module_) Abandon("braid did not start");
+    return *module_;
+  }
+  // Chooses the command and answers its window, after its first tick.
+  DialogUser OpenWindow() {
+    Module();
+    EXPECT_TRUE(host.Choose({u"Braid..."}).has_value());
+    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Braid window did not open");
+    host.Pump(100);
+    return host.Dialogs().Open(kWindow);
+  }
+  // Stores the settings, selects in the current document, opens the window and presses Go, then Close.
+  void Merge(standin::Document& doc, const Config& config, const std::string& selection) {
+    standin::win::RegistrySetValue(kSection, "VLCF22000", Record(config));
+    doc.Select(standin::ParseSelection(doc, selection));
+    DialogUser window = OpenWindow();
+    window.Press(IDOK);
+    window.Press(IDCANCEL);
+  }
+  // Chooses an item as the user does (Shift held or not); none when it is disabled.
+  std::optional<uint16_t> Choose(const std::vector<std::u16string>& path, bool shift = false) {
+    Module();
+    host.TheUser().HoldShift(shift);
+    const std::optional<uint16_t> answer = host.Choose(path);
+    host.TheUser().HoldShift(false);
+    return answer;
+  }
+  // A frame's entries with their entry numbers ("" without a frame).
+  static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t layer) {
+    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
+    return frame ? standin::FormatMusic(frame->entries) : "";
+  }
+  // The same without the entries' second flag words (which the notation doesn't say: the bit of their
+  // smart-shape marks).
+  static std::string MusicWithoutMarks(const standin::Document& doc, uint16_t staff, uint16_t measure,
+                                       uint16_t layer) {
+    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
+    if (!frame) return "";
+    std::vector<EXENTRY> entries = frame->entries;
+    for (EXENTRY& entry : entries) entry.flags2 = 0;
+    return standin::FormatMusic(entries);
+  }
+  static uint16_t Flags2(const standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t layer,
+                         std::size_t index) {
+    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
+    return frame && index < frame->entries.size() ? frame->entries[index].flags2 : 0xFFFF;
+  }
+  static std::u16string Shown(DialogUser& window, int32_t control) {
+    const int selected = window.Selected(control);
+    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
+  }
+  static standin::Bytes Stored() {
+    return standin::win::RegistryValue(kSection, "VLCF22000").value_or(standin::Bytes());
+  }
+  std::vector<std::string> Alerts() const {
+    std::vector<std::string> texts;
+    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
+    return texts;
+  }
+
+  standin::Host host;
+
+ private:
+  standin::PluginModule* module_ = nullptr;
+};
+
+TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
+  standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:2.end"));
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(window.Title(), u"Braid v6.10");
+  EXPECT_EQ(window.Items(kFrom), (std::vector<std::u16string>{u"All Layers", u"Layer 1", u"Layer 2", u"Layer 3", u"Layer 4"}));
+  EXPECT_EQ(Shown(window, kFrom), u"All Layers");
+  EXPECT_EQ(window.Items(kTo).size(), 4u);
+  EXPECT_EQ(Shown(window, kTo), u"Layer 1");
+  EXPECT_TRUE(window.IsTicked(kMerge));
+  EXPECT_FALSE(window.IsTicked(kReplace));
+  EXPECT_TRUE(window.IsTicked(kRebeam));
+  EXPECT_FALSE(window.IsTicked(kHideRests));
+  EXPECT_NE(window.Text(kSelection), u"(No Selection)");
+  EXPECT_TRUE(window.IsEnabled(IDOK));
+
+  window.Choose(kFrom, u"Layer 1");
+  EXPECT_FALSE(window.IsEnabled(IDOK)) << "the same layer";
+  window.Choose(kFrom, u"Layer 2");
+  EXPECT_TRUE(window.IsEnabled(IDOK));
+  doc.Select(std::nullopt);
+  host.Pump(100);
+  EXPECT_EQ(window.Text(kSelection), u"(No Selection)") << "within a tick";
+  EXPECT_FALSE(window.IsEnabled(IDOK));
+  window.Tick(kReplace);
+  window.Untick(kRebeam);
+  window.Tick(kHideRests);
+  window.Choose(kTo, u"Layer 3");
+  window.Press(IDCANCEL);
+  EXPECT_EQ(Stored(), Record({.source = 1, .destination = 2, .mode = 1, .rebeam = 0, .hide = 1}));
+
+  DialogUser again = OpenWindow();
+  EXPECT_EQ(Shown(again, kFrom), u"Layer 2");
+  EXPECT_EQ(Shown(again, kTo), u"Layer 3");
+  EXPECT_TRUE(again.IsTicked(kReplace));
+  again.Press(IDCANCEL);
+}
+
+TEST_F(BraidTest, ChordsAtEqualTimesAndRunsOfRestsFilledByTheMusicThatFitsThem) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "4:c4@1 4r@2 4r@3 4:e4@4")
+                               .Music(1, 1, 2, "4:g4@11 2:a4@12 8:b4@13 8@14")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "4:c4+g4@1 2:a4@15 4:e4@4")
+      << "the same note value: a chord; two quarter rests filled by a half; an eighth against a quarter: none";
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@11 2r{80000800}@12 8@13 8@14")
+      << "rests where music left, their beam details cleared (a cleared beam break is set)";
+  EXPECT_EQ(Utf8(host.KeptEdits()), (std::vector<std::string>{"Braid 1"}));
+}
+
+TEST_F(BraidTest, ASourceEntryWhoseNotesDontAllFitTheChordStaysAsItIs) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "1:c4+d4+e4+f4+g4+a4+b4+c5@1")
+                               .Music(1, 1, 2, "1:d5+e5+f5+g5+a5+b5@11")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "1:c4+d4+e4+f4+g4+a4+b4+c5@1") << "8 notes and 6 more don't fit 12";
+  EXPECT_EQ(Music(doc, 1, 1, 1), "1:d5+e5+f5+g5+a5+b5@11") << "none of the six is lost";
+}
+
+TEST_F(BraidTest, AllLayersMergeInIncreasingOrderAndTheDestinationIsNeverItsOwnSource) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "4:c4@1 4r@2 4r@3 4r@4")
+                               .Music(1, 1, 2, "1r@5")
+                               .Music(1, 1, 3, "4r@6 4:e4@7 4r@8 4r@9")
+                               .Music(1, 1, 4, "4r@10 4:f4@11 4:g4@12 4r@13")
+                               .Build(host);
+  Merge(doc, {.source = 0xFFFF, .destination = 1}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4:c4@14 4:e4+f4@18 4:g4@21 4r@22")
+      << "layer 1 fills the whole rest; layer 3 then the rests after c4; layer 4 a chord with e4 and the rests";
+  EXPECT_EQ(Music(doc, 1, 1, 0), "4r{80000800}@1 4r{80000800}@2 4r{80000800}@3 4r{80000800}@4");
+  EXPECT_EQ(Music(doc, 1, 1, 2), "4r@6 4r{80000800}@7 4r{80000800}@8 4r{80000800}@9");
+  EXPECT_EQ(Music(doc, 1, 1, 3), "4r@10 4r{80000800}@11 4r{80000800}@12 4r{80000800}@13");
+}
+
+TEST_F(BraidTest, APartlySelectedMeasureWithAnEmptyDestinationTakesTheSourcesRhythmAsRests) {
+  standin::Document& doc =
+      standin::Score().Measures(1).Music(1, 1, 2, "4:c4@1 4:d4@2 (2:3 8:e4@3 8@4) 8:f4@5").Build(host);
+  Merge(doc, {.source = 1, .destination = 0, .hide = 1}, "1:1.2048-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "x4r{80000000}@6 x4r{80000000}@7 8:e4{80000}@11 8@12 8:f4@13")
+      << "hidden rests before the selection, the music inside it, the duplet with its tuplet";
+  EXPECT_NE(doc.Records().Find(standin::Tag("PT\3E"), {11, -1, 0}), nullptr);
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4:c4@1 4:d4@2 x8r{80080800}@3 x8r{80000800}@4 x8r{80000800}@5")
+      << "the rests left behind hidden; the source keeps its tuplet";
+  EXPECT_NE(doc.Records().Find(standin::Tag("PT\3E"), {3, -1, 0}), nullptr);
+}
+
+TEST_F(BraidTest, AMovedGraceNoteLeavesTheSourceAndATupletGoesWithItsEntries) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "1r@1")
+                               .Music(1, 1, 2, "g16:d5@11 4:c5@12 (2:3 8:e5@13 8@14) 2@15")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "g16:d5@16 4:c5@17 8:e5{80000}@18 8@19 2@20");
+  EXPECT_NE(doc.Records().Find(standin::Tag("PT\3E"), {18, -1, 0}), nullptr) << "the duplet went along";
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@12 8r{80080800}@13 8r{80000800}@14 2r{80000800}@15")
+      << "no rest for the grace note; the source keeps its duplet";
+  EXPECT_NE(doc.Records().Find(standin::Tag("PT\3E"), {13, -1, 0}), nullptr);
+}
+
+TEST_F(BraidTest, TheMovedEntriesTakeTheirDetailsAndSmartShapes) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "4:c4@1 4:d4@2 2:e4@3")
+                               .Music(1, 1, 2, "4:e5~{200000}@11 4:~e5@12 2:g5@13")
+                               .Build(host);
+  standin::Records(doc)
+      .Put(KivTag("XI\4O"), {1, 0}, standin::ArticulationDefinition({.mainChar = 0xE4A0, .mainFont = 1}))
+      .Put(KivTag("MIde"), {11, 0}, Words(14, {1, 5}));
+  standin::PutSmartShape(doc, NoteShape(0, 1, 1, 11, 1, 13));  // a slur from e5 to g5
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(MusicWithoutMarks(doc, 1, 1, 0), "4:c4+e5~{200000}@1 4:d4+~e5@2 2:e4+g5@3")
+      << "the tie between the two e5s goes along, the articulation's bit too";
+  EXPECT_EQ(Flags2(doc, 1, 1, 0, 0), 0x20) << "the slur's marks";
+  EXPECT_EQ(Flags2(doc, 1, 1, 0, 2), 0x20);
+  EXPECT_EQ(Flags2(doc, 1, 1, 1, 0), 0);
+  EXPECT_EQ(standin::SmartShapeMarks(doc, 1, KivTag("xEde")), std::vector<uint16_t>{1});
+  EXPECT_EQ(standin::SmartShapeMarks(doc, 3, KivTag("xEde")), std::vector<uint16_t>{1});
+  EXPECT_TRUE(standin::SmartShapeMarks(doc, 11, KivTag("xEde")).empty());
+  EXPECT_NE(doc.Records().Find(KivTag("MIde"), {1, -1, 0}), nullptr) << "the articulation on the chord";
+  EXPECT_EQ(doc.Records().Find(KivTag("MIde"), {11, -1, 0}), nullptr) << "and not on the rest";
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@11 4r{80000800}@12 2r{80000800}@13");
+}
+
+TEST_F(BraidTest, TheSourceLayersExpressionsAtMovedEntriesMoveToTheDestinationLayer) {
+  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "2:c5@11 2:d5@12").Build(host);
+  EDTTextExpression2012 attached = standin::TextExpression(0, 0);
+  attached.placement = 9;  // attached to a note
+  standin::PutTextExpression(doc, 1, attached, u"");
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 2)));
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 0)));
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 3)));
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  const auto layerField = [&](int16_t inci) {
+    const standin::Bytes* record = doc.Records().Find(KivTag("YDOS"), {1, -1, inci});
+    return record ? (*record)[10] & 7 : -1;
+  };
+  EXPECT_EQ(layerField(0), 1) << "layer 2's expression at the moved d5 now belongs to layer 1";
+  EXPECT_EQ(layerField(1), 0) << "one of every layer stays";
+  EXPECT_EQ(layerField(2), 3) << "one of another layer stays";
+}
+
+TEST_F(BraidTest, ReplaceInTargetClearsTheDestinationFirstAndLeavesTheViewAsItWas) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "4:c4@1 4:d4@2 4:e4@3 4:f4@4")
+                               .Music(1, 1, 2, "2:g4@11 2:a4@12")
+                               .Music(1, 1, 3, "1:b4@13")
+                               .Build(host);
+  host.SetActiveLayer(2);
+  Merge(doc, {.source = 1, .destination = 0, .mode = 1}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "2:g4@14 2:a4@15");
+  EXPECT_EQ(Music(doc, 1, 1, 2), "1@13") << "only the destination layer was cleared";
+  EXPECT_EQ(host.ActiveLayer(), 2);
+  EXPECT_EQ(host.MenuCommands(), (std::vector<uint32_t>{10632, 10633, 16048, 10635, 10632}));
+  EXPECT_EQ(doc.Records().Find(standin::Tag("MO\3O"), {0, -1, 0})->at(8), 0) << "the option off again";
+}
+
+TEST_F(BraidTest, TheSameLayerAndNoSelectionAreRefusedBeforeTheRun) {
+  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "1@1").Music(1, 1, 2, "1@2").Build(host);
+  standin::win::RegistrySetValue(kSection, "VLCF22000", Record({.source = 1, .destination = 1}));
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+  EXPECT_EQ(Choose({u"Braid..."}, true), 0) << "Shift: the stored settings at once, without the window";
+  EXPECT_FALSE(host.Dialogs().IsOpen(kWindow));
+  standin::win::RegistrySetValue(kSection, "VLCF22000", Record({.source = 1, .destination = 0}));
+  doc.Select(std::nullopt);
+  EXPECT_EQ(Choose({u"Braid..."}, true), 0);
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{"Destination layer is the same as the source layer.",
+                                                "No Selection Exists."}));
+  EXPECT_EQ(Music(doc, 1, 1, 1), "1@2");
+}
+
+TEST_F(BraidTest, SavedSettingsSitInASubmenuAndOneThatSkipsTheWindowNeedsASelection) {
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC22001",
+                                 SavedSetting("Quick", 1, 1, {.source = 1, .destination = 0}));
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC22002", SavedSetting("Into 3", 0, 0, {.source = 1, .destination = 2}));
+  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "1:c5@2").Build(host);
+  Module();
+  EXPECT_EQ(host.PlugInMenuTree(), "Manage Plug-ins...\n----\nBraid\n  Braid...\n  ----\n  Quick\n  Into 3...\n");
+  EXPECT_FALSE(Choose({u"Braid", u"Quick"}).has_value()) << "nothing selected";
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+  EXPECT_EQ(Choose({u"Braid", u"Quick"}), 0);
+  EXPECT_FALSE(host.Dialogs().IsOpen(kWindow));
+  EXPECT_EQ(Music(doc, 1, 1, 0), "1:c5@3");
+  doc.Select(std::nullopt);
+  ASSERT_TRUE(Choose({u"Braid", u"Into 3..."}).has_value()) << "a setting that opens the window";
+  ASSERT_TRUE(host.Dialogs().IsOpen(kWindow));
+  DialogUser window = host.Dialogs().Open(kWindow);
+  EXPECT_EQ(window.Title(), u"Into 3 v6.10");
+  window.Press(IDCANCEL);
+  EXPECT_TRUE(Choose({u"Braid", u"Braid..."}).has_value());
+  ASSERT_TRUE(Choose({u"Braid", u"Braid..."}).has_value()) << "again: the open window comes to the front";
+  std::size_t open = 0;
+  for (const auto& [window, id] : host.Dialogs().OpenWindows()) open += id == kWindow ? 1 : 0;
+  EXPECT_EQ(open, 1u);
+  host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+
+TEST_F(BraidTest, ASelectionFromTheMiddleOfAMeasureFillsTheDestinationFromWhereItEnds) {
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, "4:c4@1 4:d4@2")
+                               .Music(1, 1, 2, "4:e4@11 4:f4@12 4:g4@13 4:a4@14")
+                               .Music(1, 2, "4:c4@3")
+                               .Music(1, 2, 2, "4:e4@15 4:f4@16 4:g4@17 4:a4@18")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.2048-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "4:c4@1 4:d4@2 4:g4@19 4:a4@20") << "the selected beats 3 and 4";
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4:e4@11 4:f4@12 4r{80000800}@13 4r{80000800}@14");
+  Merge(doc, {.source = 1, .destination = 0}, "1:2.2048-1:2.end");
+  EXPECT_EQ(Music(doc, 1, 2, 0), "4:c4@3") << "the destination ends before the selection: nothing moves";
+  EXPECT_EQ(Music(doc, 1, 2, 1), "4:e4@15 4:f4@16 4:g4@17 4:a4@18") << "beat 2 lies outside the selection";
+}
+
+TEST_F(BraidTest, RebeamLetsTheHostRebeamEachMergedStaffMeasure) {
+  standin::Document& doc = standin::Score()
+                               .Staves(2)
+                               .Measures(2)
+                               .Music(1, 1, "1r@1")
+                               .Music(1, 1, 2, "8:c5@11 8@12 8@13 8@14 2@15")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0, .rebeam = 1}, "1:1.1024-2:2.end");
+  ASSERT_EQ(host.Rebeams().size(), 4u) << "each staff measure of the selection";
+  for (const EREGION& region : host.Rebeams()) {
+    EXPECT_EQ(+region.startSlot, +region.endSlot);
+    EXPECT_EQ(+region.startMeas, +region.endMeas);
+    EXPECT_EQ(+region.startPos, 0);
+    EXPECT_EQ(+region.endPos, 0x7FFFFFFF);
+  }
+  EXPECT_EQ(Music(doc, 1, 1, 0), "1r{800}@1") << "measure 1 starts before the selection: its whole rest stays";
+}
+
+TEST(BraidRefusals, AHostThatRefusesAStepStopsTheRunAndTheDocumentStaysAsItWas) {
+  // Each refusal would otherwise leave a document other than the user asked for without a word: a rest
+  // missing before the selection, the destination not cleared (so merged instead of replaced), the beams
+  // not redone.
+  const struct {
+    const char* function;
+    uint64_t call;
+    Config config;
+  } cases[] = {{"FX_InsertEXENTRY", 2, {.source = 1, .destination = 0}},
+               {"FX_ExecuteMenuItem", 3, {.source = 1, .destination = 0, .mode = 1}},
+               {"FX_RebeamRegion", 1, {.source = 1, .destination = 0, .rebeam = 1}}};
+  for (const auto& c : cases) {
+    standin::Host fresh;
+    standin::Document& doc = standin::Score()
+                                 .Measures(1)
+                                 .Music(1, 1, 2, "4:c4@1 4:d4@2 4:e4@3 4:f4@4")
+                                 .Music(1, 1, 3, "1@5")
+                                 .Build(fresh);
+    standin::win::RegistrySetValue(kSection, "VLCF22000", Record(c.config));
+    doc.Select(standin::ParseSelection(doc, "1:1.1024-1:1.end"));
+    const std::string before = standin::DocumentText(doc);
+    ASSERT_NE(fresh.Start(BuiltModule("braid")), nullptr);
+    ASSERT_TRUE(fresh.Choose({u"Braid..."}).has_value());
+    DialogUser window = fresh.Dialogs().Open(kWindow);
+    fresh.ArmFailure(c.function, c.call);
+    window.Press(IDOK);
+    EXPECT_TRUE(fresh.Failed()) << c.function;
+    EXPECT_EQ(standin::DocumentText(doc), before) << c.function;
+    EXPECT_EQ(Utf8(fresh.CancelledEdits()).size(), 1u) << c.function;
+    EXPECT_EQ(fresh.Alerts().size(), 1u) << c.function << ": the user is told";
+    window.Press(IDCANCEL);
+  }
+}
+
+}  // namespace
+}  // namespace kivtest

@@ -1,0 +1,473 @@
+// Tally as the user meets it: the window opens from the plug-in menu with the stored settings (older records
+// brought up to date), each mode's Go over the selection, the regions chosen with "Range...", the numbers
+// then read back as the host displays them, and the document as it was when a write is refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/Host.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/NumberRegions.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+using standin::RecordKey;
+
+constexpr uint16_t kWindow = 20100;
+constexpr uint16_t kRangeDialog = 20102;
+constexpr uint16_t kAlert = 20001;
+enum Control : int32_t {
+  kMode = 1001,
+  kRange = 1002,
+  kRegionText = 1003,
+  kMeasureText = 1004,
+  kStatus = 1005,
+  kStatusEdit = 1006,
+  kFirstNumber = 1010,
+  kTopStaff = 1012,
+  kBottomStaff = 1013,
+  kJustify = 1018,
+  kShowEvery = 1020,
+  kBeginning = 1023,
+  kPrefix = 1026,
+  kSuffix = 1028,
+  kShowLast = 1029,
+  kShowLastCount = 1030,
+  kPreserveFonts = 1032,
+  kPreservePositions = 1033,
+  kPreserveEnclosures = 1034,
+  kOption = 1036,
+  kCloseOnGo = 1037,
+  kRangeAll = 1041,
+  kRangeRecent = 1042,
+  kRangeFrom = 1043,
+  kRangeFromId = 1044,
+  kRangeToId = 1046,
+  kRangeFromPopup = 1047,
+  kRangeToPopup = 1048,
+  kRangeFromMeasureOn = 1049,
+  kRangeFromMeasure = 1050,
+  kRangeToMeasureOn = 1051,
+  kRangeToMeasure = 1052,
+};
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Tally";
+constexpr char kAlerts[] = "Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert";
+
+int16_t Field(const standin::Bytes& record, std::size_t offset) {
+  return static_cast<int16_t>(record[offset] | record[offset + 1] << 8);
+}
+
+std::u16string Text16(const standin::Bytes& record, std::size_t offset) {
+  std::u16string text;
+  for (std::size_t i = offset; i + 1 < record.size() && (record[i] | record[i + 1]); i += 2)
+    text += static_cast<char16_t>(record[i] | record[i + 1] << 8);
+  return text;
+}
+
+class TallyTest : public testing::Test {
+ protected:
+  standin::PluginModule& Module() {
+    if (!module_) module_ = host.Start(BuiltModule("tally"));
+    if (!module_) Abandon("tally did not start");
+    return *module_;
+  }
+  // Chooses the command and answers its window, after its first tick.
+  DialogUser OpenWindow() {
+    Module();
+    EXPECT_TRUE(host.Choose({u"Tally..."}).has_value());
+    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Tally window did not open");
+    host.Pump(100);
+    return host.Dialogs().Open(kWindow);
+  }
+  static std::u16string Shown(DialogUser& window, int32_t control) {
+    const int selected = window.Selected(control);
+    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
+  }
+  static standin::Bytes Stored() {
+    return standin::win::RegistryValue(kSection, "VLCF20100").value_or(standin::Bytes());
+  }
+  static void Select(standin::Document& doc, const std::string& range) {
+    doc.Select(standin::ParseSelection(doc, range));
+  }
+  static std::optional<EDTMeasNumberRegion25_4> Region(const standin::Document& doc, int16_t n) {
+    return standin::ReadRecord<EDTMeasNumberRegion25_4>(doc.Records(), standin::tags::kNumberRegion,
+                                                        RecordKey{n, -1, 0});
+  }
+  static std::size_t RegionCount(const standin::Document& doc) {
+    return doc.Records().Keys(standin::tags::kNumberRegion).size();
+  }
+  // The numbers of measures first..last as the host displays them, joined by blanks.
+  static std::string Numbers(const standin::Document& doc, uint16_t first, uint16_t last) {
+    std::string text;
+    for (uint16_t m = first; m <= last; ++m) text += (m == first ? "" : " ") + Utf8(standin::MeasureNumberText(doc, m));
+    return text;
+  }
+  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+  std::vector<std::string> Alerts() const {
+    std::vector<std::string> texts;
+    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
+    return texts;
+  }
+
+  standin::Host host;
+
+ private:
+  standin::PluginModule* module_ = nullptr;
+};
+
+TEST_F(TallyTest, AFreshInstallationOpensInCreateOrExtendWithTheDefaultsAndKeepsWhatTheUserSet) {
+  standin::Document& doc = standin::Score().Measures(8).Build(host);
+  Select(doc, "1:3.0-1:5.end");
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(Shown(window, kMode), u"Create or Extend");
+  EXPECT_EQ(window.Items(kMode).size(), 8u);
+  EXPECT_EQ(Shown(window, kJustify), u"Measure Center");
+  EXPECT_EQ(window.Text(kFirstNumber), u"1");
+  EXPECT_TRUE(window.IsTicked(kTopStaff));
+  EXPECT_FALSE(window.IsTicked(kBottomStaff));
+  EXPECT_TRUE(window.IsTicked(kPreserveFonts));
+  EXPECT_EQ(window.Text(kStatus), u"Creating New Region");
+  EXPECT_FALSE(window.IsVisible(kStatusEdit));
+  EXPECT_FALSE(window.IsVisible(kRange)) << "only the range modes choose regions";
+  EXPECT_EQ(window.Text(kOption), u"Extend adjacent regions regardless of attributes.");
+  EXPECT_TRUE(window.IsEnabled(kOption));
+
+  window.Choose(kJustify, u"System Left");
+  EXPECT_FALSE(window.IsEnabled(kShowEvery)) << "numbers at system starts only";
+  EXPECT_FALSE(window.IsEnabled(kBeginning));
+  window.Type(kFirstNumber, "5");
+  window.Type(kPrefix, u"m");
+  window.Type(kShowLastCount, "2");
+  EXPECT_TRUE(window.IsTicked(kShowLast)) << "typing a count ticks its box";
+  window.Choose(kMode, u"Number Repeated Measures");
+  EXPECT_EQ(window.Text(kStatus), u"Number When More Than");
+  EXPECT_EQ(window.Text(kStatusEdit), u"2");
+  EXPECT_EQ(window.Text(kOption), u"Treat each staff separately.");
+  EXPECT_EQ(window.Text(kFirstNumber), u"5") << "the attributes typed stay";
+  window.Type(kStatusEdit, "3");
+  window.Press(IDCANCEL);
+
+  const standin::Bytes stored = Stored();
+  ASSERT_EQ(stored.size(), 324u);
+  EXPECT_EQ(Field(stored, 2), 16) << "font size";
+  EXPECT_EQ(Field(stored, 6), 5) << "first number";
+  EXPECT_EQ(Field(stored, 14), 36) << "y";
+  EXPECT_EQ(Field(stored, 20), 1) << "system left";
+  EXPECT_EQ(Field(stored, 22), 1) << "reserved";
+  EXPECT_EQ(Field(stored, 34), 2) << "always show last";
+  EXPECT_EQ(Field(stored, 104), 4) << "mode";
+  EXPECT_EQ(Field(stored, 118), 3) << "number when more than";
+  EXPECT_EQ(Text16(stored, 132), u"m");
+  EXPECT_TRUE(KeptEdits().empty());
+}
+
+TEST_F(TallyTest, OlderRecordsAreBroughtUpToDate) {
+  struct Case {
+    std::size_t size;
+    int16_t mode;
+    int16_t numberWhenMoreThan;
+    const char* prefix;  // the 8-bit prefix at 36 of the older record
+    int16_t expectedMode;
+    int16_t expectedNumberWhen;
+    std::u16string expectedPrefix;
+    int16_t expectedShowLast;
+  };
+  const Case cases[] = {
+      // Up to 42 bytes: no texts, no mode; the mode from the menu item, the counts' threshold 2.
+      {42, 6, 7, "m", 1, 2, u"", 0},
+      // Up to 104 bytes: no mode stored yet.
+      {104, 6, 7, "m", 1, 2, u"m", 9},
+      // Up to 126 bytes: the 8-bit texts become the UTF-16 ones; mode and threshold are kept.
+      {120, 6, 7, "bar ", 6, 7, u"bar ", 9},
+      // An 8-bit prefix that fills its field is read only within it.
+      {126, 2, 7, "abcdefghijklmnopqrstuvwxyz", 2, 7, u"abcdefghijklmnopqrstuvwx", 9},
+  };
+  standin::Score().Measures(4).Build(host);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    standin::Bytes older(c.size, 0);
+    auto put = [&](std::size_t offset, int16_t value) {
+      if (offset + 1 < older.size()) {
+        older[offset] = static_cast<uint8_t>(value & 0xFF);
+        older[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+      }
+    };
+    put(2, 12);
+    put(6, 3);
+    put(20, 4);
+    put(34, 9);
+    std::memcpy(older.data() + 36, c.prefix, std::min<std::size_t>(std::strlen(c.prefix), 24));
+    if (c.size > 60) std::memcpy(older.data() + 60, ".", 1);
+    put(104, c.mode);
+    put(118, c.numberWhenMoreThan);
+    standin::win::RegistrySetValue(kSection, "VLCF20100", older);
+    DialogUser window = OpenWindow();
+    window.Press(IDCANCEL);
+    const standin::Bytes stored = Stored();
+    ASSERT_EQ(stored.size(), 324u);
+    EXPECT_EQ(Field(stored, 2), 12) << "font size kept";
+    EXPECT_EQ(Field(stored, 6), 3) << "first number kept";
+    EXPECT_EQ(Field(stored, 20), 4) << "justification kept";
+    EXPECT_EQ(Field(stored, 34), c.expectedShowLast);
+    EXPECT_EQ(Field(stored, 104), c.expectedMode);
+    EXPECT_EQ(Field(stored, 118), c.expectedNumberWhen);
+    EXPECT_EQ(Text16(stored, 132), c.expectedPrefix);
+    EXPECT_EQ(Text16(stored, 228), c.size > 42 ? u"." : u"");
+    EXPECT_EQ(Field(stored, 126), 1) << "preserve fonts";
+    EXPECT_EQ(Field(stored, 130), 1) << "preserve enclosures";
+  }
+}
+
+TEST_F(TallyTest, CreateMakesARegionOverTheSelectionAndTheWholeDocumentRunsToTheEnd) {
+  standin::Document& doc = standin::Score().Measures(8).Build(host);
+  Select(doc, "1:3.0-1:5.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  window.Type(kFirstNumber, "10");
+  window.Type(kPrefix, u"m");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  const auto region = Region(doc, 1);
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(region->firstMeasure, 3);
+  EXPECT_EQ(region->endMeasure, 6);
+  EXPECT_EQ(region->flags & 0x82, 0x82);
+  EXPECT_EQ(region->score.flagsA & 0x0C, 2 << 2) << "measure center";
+  EXPECT_EQ(Numbers(doc, 2, 6), "2 m10 m11 m12 6");
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tally/Create 3-5"});
+
+  doc.Select(std::nullopt);
+  host.TheUser().OnDialog(kAlert, [](DialogUser& alert) { alert.Press(IDOK); });
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 2u);
+  EXPECT_EQ(Region(doc, 2)->firstMeasure, 1);
+  EXPECT_EQ(Region(doc, 2)->endMeasure, 32758) << "to the end of the piece";
+}
+
+TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElseCreates) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  Select(doc, "1:1.0-1:4.end");
+  DialogUser window = OpenWindow();
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+
+  // A region that ends right before the selection with the window's attributes: it grows.
+  Select(doc, "1:5.0-1:6.end");
+  host.Pump(100);
+  window.Choose(kMode, u"Create");
+  window.Choose(kMode, u"Create or Extend");
+  EXPECT_EQ(Utf8(window.Text(kStatus)).rfind("Extending Region 1, Measure 1 - 4", 0), 0u) << Utf8(window.Text(kStatus));
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  EXPECT_EQ(Region(doc, 1)->endMeasure, 7);
+  EXPECT_EQ(Numbers(doc, 5, 7), "5 6 7");
+
+  // The same range again: the region is modified.
+  window.Type(kFirstNumber, "20");
+  Select(doc, "1:1.0-1:6.end");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  EXPECT_EQ(Numbers(doc, 1, 2), "20 21");
+
+  // A neighbour with other attributes is extended only when asked to be.
+  standin::PutNumberRegion(doc, 2, 9, 11, 0, standin::NumberStyle::Letters());
+  Select(doc, "1:11.0-1:11.end");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 3u) << "a new region";
+  EXPECT_EQ(Region(doc, 3)->firstMeasure, 11);
+  EXPECT_EQ(Region(doc, 2)->endMeasure, 11);
+  window.Tick(kOption);
+  Select(doc, "1:12.0-1:12.end");
+  standin::PutNumberRegion(doc, 4, 13, 14, 0, standin::NumberStyle::Letters());
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 4u);
+  EXPECT_EQ(Region(doc, 3)->endMeasure, 13) << "the region before is found first";
+}
+
+TEST_F(TallyTest, CopyPreviousGoesOnFromTheRegionThatEndsLastBeforeTheSelection) {
+  standin::Document& doc = standin::Score().Measures(20).Build(host);
+  standin::PutNumberRegion(doc, 1, 1, 9, 0, standin::NumberStyle::Plain(), u"a");
+  standin::PutNumberRegion(doc, 2, 10, 13, 99, standin::NumberStyle::Plain(), u"b");
+  Select(doc, "1:15.0-1:16.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Copy Previous");
+  EXPECT_EQ(Utf8(window.Text(kStatus)).rfind("Previous Is Region 2", 0), 0u) << Utf8(window.Text(kStatus));
+  EXPECT_EQ(window.Text(kFirstNumber), u"103") << "the number after the region's last";
+  EXPECT_EQ(window.Text(kPrefix), u"b");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 3u);
+  EXPECT_EQ(Numbers(doc, 15, 16), "b103 b104");
+
+  Select(doc, "1:1.0-1:2.end");
+  window.Choose(kMode, u"Create");
+  window.Choose(kMode, u"Copy Previous");
+  EXPECT_EQ(window.Text(kStatus), u"No Previous Region To Copy");
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 3u);
+}
+
+TEST_F(TallyTest, AlwaysShowLastForcesTheNumberOntoEachSelectedStaffOfTheLastMeasures) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(6).Build(host);
+  Select(doc, "1:2.0-2:5.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  window.Type(kShowLastCount, "2");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  const uint16_t id = Region(doc, 1)->regionId;
+  std::vector<std::string> numbers;
+  for (const RecordKey& key : doc.Records().Keys(standin::tags::kSeparateNumber)) {
+    const auto number =
+        standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), standin::tags::kSeparateNumber, key);
+    EXPECT_EQ(number->regionId, id);
+    numbers.push_back(std::to_string(key.cmper1) + ":" + std::to_string(key.cmper2));
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1:4", "1:5", "2:4", "2:5"}));
+}
+
+TEST_F(TallyTest, TheRangeModesWorkOnTheRegionsChosenInTheRangeDialog) {
+  standin::Document& doc = standin::Score().Measures(40).Build(host);
+  // Each shows the measures' own numbers.
+  standin::PutNumberRegion(doc, 1, 3, 11, 2);
+  standin::PutNumberRegion(doc, 2, 12, 19, 11);
+  standin::PutNumberRegion(doc, 3, 5, 16, 4);
+  standin::PutNumberRegion(doc, 4, 20, 32758, 19);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Delete Range");
+  EXPECT_TRUE(window.IsVisible(kRange));
+  EXPECT_EQ(window.Text(kRegionText), u"All");
+
+  // Delete: only the regions that lie within measures 10 to 20.
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    EXPECT_TRUE(d.IsTicked(kRangeAll));
+    d.Type(kRangeFromMeasure, "10");
+    EXPECT_TRUE(d.IsTicked(kRangeFromMeasureOn)) << "typing a measure ticks its box";
+    d.Type(kRangeToMeasure, "20");
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  EXPECT_EQ(window.Text(kMeasureText), u"meas 10 - 20");
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 3u);
+  EXPECT_FALSE(Region(doc, 2).has_value()) << "12 to 18 lies within";
+  EXPECT_TRUE(Region(doc, 3).has_value()) << "5 to 15 does not";
+
+  // Shift: region 1 by -4 (not before measure 1); the region to the end moves its start only.
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Untick(kRangeFromMeasureOn);
+    d.Untick(kRangeToMeasureOn);
+    d.Choose(kRangeToPopup, d.Items(kRangeToPopup)[0]);
+    EXPECT_EQ(d.Text(kRangeToId), u"1");
+    EXPECT_TRUE(d.IsTicked(kRangeFrom)) << "choosing a region chooses From";
+    d.Press(IDOK);
+  });
+  window.Choose(kMode, u"Shift Range");
+  window.Press(kRange);
+  EXPECT_EQ(window.Text(kRegionText), u"id 1 thru 1");
+  window.Type(kStatusEdit, "-4");
+  window.Press(IDOK);
+  EXPECT_EQ(Region(doc, 1)->firstMeasure, 1);
+  EXPECT_EQ(Region(doc, 1)->endMeasure, 7);
+  EXPECT_EQ(KeptEdits().back(), "Tally/Shift Range 1-1");
+
+  // Copy Score Panel to Parts on the most recent region.
+  auto last = *Region(doc, 4);
+  last.score.font1 = 7;
+  last.score.insideSystem[1] = 50;
+  standin::WriteRecord(doc.Records(), standin::tags::kNumberRegion, RecordKey{4, -1, 0}, last);
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Press(kRangeRecent);
+    d.Press(IDOK);
+  });
+  window.Choose(kMode, u"Copy Score Panel to Parts");
+  window.Press(kRange);
+  window.Press(IDOK);
+  const auto copied = Region(doc, 4);
+  EXPECT_EQ(std::memcmp(&copied->parts, &copied->score, sizeof copied->score), 0);
+  EXPECT_EQ(Region(doc, 4)->firstMeasure, 20) << "Shift left the region to the end alone";
+}
+
+TEST_F(TallyTest, ModifyRangeWithAnEmptyFirstNumberKeepsEachRegionsNumbers) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  standin::PutNumberRegion(doc, 1, 1, 5, 10);
+  standin::PutNumberRegion(doc, 2, 5, 9, 40);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Modify Range");
+  EXPECT_EQ(window.Text(kFirstNumber), u"") << "each region keeps its own number unless one is typed";
+  window.Type(kPrefix, u"#");
+  window.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 1, 1), "#11");
+  EXPECT_EQ(Numbers(doc, 5, 5), "#41");
+  window.Type(kFirstNumber, "1");
+  window.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 5, 5), "#1");
+}
+
+TEST_F(TallyTest, TheUndoTextNamesTheModeAndTheRegionsTypedInTheRangeDialog) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  for (int16_t n = 1; n <= 6; ++n) standin::PutNumberRegion(doc, n, n, static_cast<int16_t>(n + 1));
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Modify Range");
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    EXPECT_EQ(d.Text(kRangeFromId), u"1") << "no ids stored: the first region";
+    EXPECT_EQ(d.Text(kRangeToId), u"6") << "and the last";
+    d.Type(kRangeFromId, "3");
+    EXPECT_TRUE(d.IsTicked(kRangeFrom)) << "typing an id chooses From";
+    d.Type(kRangeToId, "5");
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  EXPECT_EQ(window.Text(kRegionText), u"id 3 thru 5");
+  window.Type(kSuffix, u".");
+  window.Press(IDOK);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tally/Modify Range 3-5"});
+  EXPECT_EQ(Numbers(doc, 2, 6), "1 1. 1. 1. 1") << "regions 3 to 5 only";
+}
+
+TEST_F(TallyTest, WithoutRegionsOrSelectionGoChangesNothing) {
+  standin::Document& doc = standin::Score().Measures(4).Build(host);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Delete Range");
+  EXPECT_EQ(window.Text(kStatus), u"No Measure Number Regions");
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 0u);
+
+  // No selection, and the question answered No for good: nothing happens, without asking.
+  const standin::Bytes no = {1, 0, 7, 0};
+  standin::win::RegistrySetValue(kAlerts, "CKAT20103", no);
+  window.Choose(kMode, u"Create");
+  EXPECT_EQ(window.Text(kStatus), u"No Selection");
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 0u);
+  EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(TallyTest, ARangeOperationThatIsRefusedPartOfTheWayLeavesTheDocumentAsItWas) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  standin::PutNumberRegion(doc, 1, 1, 5);
+  standin::PutNumberRegion(doc, 2, 5, 9);
+  standin::PutNumberRegion(doc, 3, 9, 13);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Shift Range");
+  window.Type(kStatusEdit, "1");
+  host.ArmFailure("FX_SaveEData", 2);  // region 3 moves, region 2 is refused
+  window.Press(IDOK);
+  EXPECT_EQ(Region(doc, 3)->firstMeasure, 9) << "the edit was taken back";
+  EXPECT_EQ(Region(doc, 2)->firstMeasure, 5);
+  EXPECT_TRUE(KeptEdits().empty());
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].find("Unable to save"), std::string::npos) << Alerts()[0];
+}
+
+}  // namespace
+}  // namespace kivtest
