@@ -20,9 +20,21 @@
 //                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
 //   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
 //                   first note of each staff measure (runs last: the grace notes stay), then Close
-//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of earlier runs first
+//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the region before making
+//                   them again, numbers drawn by the host
 //   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
 //                   the region measure by measure until one holds some, and the set written again
+//   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
+//   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
+//   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
+//                   run before removed first); /staff: each staff on its own
+//   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
+//                   region looked at for its option set and markers, then the host's note spacing, in runs
+//                   (the base list holds no sets: one run)
+//   Ferry Paste     Ferry's window opened with the score's first four measures (every staff) as its source,
+//                   the region selected and Paste (tuplets, articulations, measure expressions and smart
+//                   shapes), then Close
+//   Ferry Clear     Ferry's window: the region's tuplets, articulations, expressions and smart shapes cleared
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -53,6 +65,7 @@
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
 #include "standin/host/DialogUser.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
@@ -296,10 +309,119 @@ std::function<void(const EREGION&)> WarbleFromItsWindow() {
   };
 }
 
+// Tally's Number Repeated Measures from its window (stored settings: runs longer than 2 counted from 1, on the
+// top staff, all staves together or each staff on its own): Go after the window's first tick, then Close.
+// Each run removes the counts of the run before over its region first.
+std::function<void(const EREGION&)> TallyRepeats(bool separateStaves) {
+  const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
+  return [command, separateStaves](const EREGION& region) {
+    // The category that "Meas Nums" is made from.
+    if (!standin::AssembledCategory(score->Records(), 4))
+      standin::PutCategory(*score, 4, {.type = 4, .name = u"Expressive Text"});
+    std::vector<uint8_t> record(324, 0);
+    const auto put = [&record](std::size_t offset, int16_t value) {
+      record[offset] = static_cast<uint8_t>(value & 0xFF);
+      record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    };
+    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
+             {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {104, 4}, {118, 2}, {126, 1}})
+      put(offset, value);
+    put(124, separateStaves ? 1 : 0);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", record);
+    command(region);
+    host->Pump(100);
+    constexpr uint16_t kWindow = 20100;
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
+// Ferry's window with its settings (tuplets, articulations, measure expressions and smart shapes), opened with
+// the score's first four measures (every staff) selected as its source; then the region selected and the
+// window's button pressed (1001 Paste, 1002 Clear), and Close.
+std::function<void(const EREGION&)> FerryButton(int32_t button) {
+  const auto command = PlugInCommand("plugins/ferry/ferry.fxt", 0, false);
+  return [command, button](const EREGION& region) {
+    uint16_t words[56] = {112};
+    for (const int field : {8, 10, 20, 66}) words[field / 2] = 1;
+    words[24 / 2] = 1;
+    words[26 / 2] = 256;
+    words[76 / 2] = 1;
+    words[100 / 2] = 1;
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Ferry", "VLCF20500", record);
+    const EREGION source{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 4, 0x7FFFFFFF};
+    command(source);
+    constexpr uint16_t kWindow = 20500;
+    if (!host->Dialogs().IsOpen(kWindow)) return;
+    score->Select(region);
+    host->Dialogs().Open(kWindow).Press(button);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
+// Stride spacing the region at once with the document's own values: the music-spacing and line preferences
+// are put into the score before its first run.
+std::function<void(const EREGION&)> StrideSpacing() {
+  const auto command = PlugInCommand("plugins/stride/stride.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static bool furnished = false;
+    if (!furnished) {
+      std::vector<uint8_t> spacing(38, 0);
+      const int32_t values[] = {1024, 100, 15000};
+      spacing[2] = 200;
+      std::memcpy(spacing.data() + 12, values, sizeof values);
+      score->Records().Put(KivTag("QOfp"), standin::RecordKey{0, -1, 0}, spacing);
+      if (!score->Records().Find(KivTag("lOfp"), standin::RecordKey{0, -1, 0}))
+        score->Records().Put(KivTag("lOfp"), standin::RecordKey{0, -1, 0}, std::vector<uint8_t>(34, 0));
+      furnished = true;
+    }
+    const uint16_t words[8] = {16, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Stride", "VLCF21800", record);
+    command(region);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
 };
+
+// Omnibus's Resize Selected Staves on the region: every staff of every system the region touches at 80 % on
+// even runs and at full size on odd ones (the page-view question answered Yes for good), then Close.
+std::function<void(const EREGION&)> OmnibusResize() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 11, false);
+  return [command](const EREGION& region) {
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT21427",
+                                   {1, 0, 6, 0});
+    command(region);
+    host->Pump(100);
+    if (!host->Dialogs().IsOpen(21405)) return;
+    standin::DialogUser window = host->Dialogs().Open(21405);
+    window.Type(1071, step > 0 ? "80" : "100");
+    window.Press(1);
+    window.Press(2);
+  };
+}
+
+// Omnibus's Restore System Staff Layout over the region, from the score's layout cached before the first run.
+std::function<void(const EREGION&)> OmnibusRestore() {
+  const auto restore = PlugInCommand("plugins/omnibus/omnibus.fxt", 4, false);
+  const auto cache = PlugInCommand("plugins/omnibus/omnibus.fxt", 3, false);
+  return [restore, cache](const EREGION& region) {
+    static bool cached = false;
+    if (!cached) {
+      cached = true;
+      standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert",
+                                     "CKAT21435", {1, 0, 1, 0});
+      cache(region);
+    }
+    restore(region);
+  };
+}
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -314,7 +436,14 @@ const std::vector<Command>& Commands() {
       {"Roster", RosterUseActive()},
       {"Contour", ContourWindow()},
       {"Braid", BraidMerges()},
+      {"Stride", StrideSpacing()},
+      {"Ferry Paste", FerryButton(1001)},
+      {"Ferry Clear", FerryButton(1002)},
       {"Warble", WarbleFromItsWindow()},
+      {"Omnibus Resize", OmnibusResize()},
+      {"Omnibus Restore", OmnibusRestore()},
+      {"Tally Repeats", TallyRepeats(false)},
+      {"Tally Repeats/staff", TallyRepeats(true)},
   };
   return commands;
 }

@@ -150,6 +150,15 @@ class KivEntryPtr : public KivTGFPtr {
   uint16_t NoteCount() const;
   // The notes the entry stores.
   uint16_t StoredNoteCount() const;
+  // Whether two entries count as the same music where repeated measures are counted: duration, the flags
+  // 0xC0888000 (note or rest, grace, tuplet start, hidden, made rest), the top bit of the second flag word,
+  // position and actual duration, the staff's alternate notation at each (style 2 ends the comparison), and
+  // note by note the pitch, the tie bits and the top note flag. (KivEntrySameContent.cpp.)
+  uint16_t IsSameContent(const KivEntryPtr& other) const;
+  // The alternate notation style (low four bits of the staff's notation word, staff styles applied at the
+  // entry's position) when it applies to the entry's layer (bits 4-7); 0 when it applies to another layer,
+  // and for an empty pointer.
+  int16_t AlternateNotationStyle() const;
   // Whether the entry is visible for processing: not ignored (flag bit 15), and in its layer as the
   // staff's notation at the entry shows it. A staff record the host can't give leaves 29998 pending.
   uint16_t PassesStaffLayerSetting() const;

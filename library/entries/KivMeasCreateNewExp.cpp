@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
+#include "library/enigma/KivStaffView.h"
 #include "library/entries/KivFont.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivScoreExpr.h"
@@ -33,7 +35,8 @@ uint16_t JustificationOf(int16_t alignment) {
 
 }  // namespace
 
-uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, int32_t y) const {
+uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, int32_t y,
+                               uint16_t partView) const {
   const bool pending = KivException::IsPending();
   const auto measure = static_cast<uint16_t>(Cmper1());
   // The measure on the staff's slot (every slot for no staff, or a staff without one).
@@ -56,7 +59,17 @@ uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, in
   // The record, then the measure's bit for its expressions; a refused bit takes the record back.
   // (A commit that leaves an error of its own, the definition not read back, is taken back too.)
   KivRecordUndo undo;
-  if (!undo.Commit(target, kAssignContext) || (!pending && KivException::IsPending()) ||
+  bool made = true;
+  if (partView && !exists && FX_GetCurrentPartID() > 0) {
+    // Made hidden in the score first, then shown in this part.
+    const KivRememberedView part;
+    target.Hide();
+    KivSwitchToScore();
+    made = undo.Commit(target, kAssignContext) != 0;
+    part.Restore();
+    target.Unhide();
+  }
+  if (!made || !undo.Commit(target, kAssignContext) || (!pending && KivException::IsPending()) ||
       !target.UpdateMeasureFlags()) {
     undo.Undo();
     KivException::Raise(KivSaveEDataFailed(kAssignContext, target.Tag()));
@@ -66,7 +79,8 @@ uint16_t KivMeas::CreateNewExp(uint16_t definition, int16_t staff, int32_t x, in
 }
 
 uint16_t KivMeas::CreateNewExp(int16_t staff, const char16_t* text, uint16_t font, uint16_t size, uint16_t effects,
-                               int16_t alignment, int32_t x, int32_t y, uint16_t category) const {
+                               int16_t alignment, int32_t x, int32_t y, uint16_t partView,
+                               uint16_t category) const {
   const bool pending = KivException::IsPending();
   KivTextExpression definition;
   definition.Text().RawText().SetText(text != nullptr ? text : u"");
@@ -91,7 +105,7 @@ uint16_t KivMeas::CreateNewExp(int16_t staff, const char16_t* text, uint16_t fon
     }
     number = static_cast<uint16_t>(definition.Cmper1());
   }
-  const uint16_t assigned = CreateNewExp(number, staff, x, y);
+  const uint16_t assigned = CreateNewExp(number, staff, x, y, partView);
   if (assigned == 0 && made) {
     // The definition made for the assignment that failed goes again (the last definition: it can).
     KivTextExpression unused(number);

@@ -146,6 +146,13 @@ class KivRegion : public EREGION, public KivDoc {
   // 1 when some measure of the region holds music shown on the staff of the slot (KivStaff::FirstShownLayer);
   // 0 for a slot without a staff. A measure that doesn't load leaves its load error pending and is passed.
   uint16_t AnyMeasureTestsStaff(uint16_t slot) const;
+  // Removes from the region's measures (every staff) the text expression assignments of a marking category
+  // that the current view shows (KivEnigmaData::DeleteOrKeepUnlinked: only hidden here while another view
+  // still shows one). A measure's walk ends at an assignment or definition that doesn't load. 1 when one
+  // was removed. A refused removal answers 0 with its error pending; what was removed before it stays
+  // removed (callers run it inside an undoable edit that they cancel then).
+  // (KivRegionExpressionCategory.cpp.)
+  uint16_t DeleteExpressionsOfCategory(uint16_t category);
   // 1 exactly when the region is the whole of its document: from slot 1 (or below) of the document's staff
   // order, measure 1 (or below) at position 0 (or below), to the end of the document's last measure
   // (0x7FFFFFFF) and its last staff.
@@ -181,7 +188,7 @@ class KivRegion : public EREGION, public KivDoc {
   void ChangeToIUList(int32_t staffList);
   // Makes the region the host's selection, for a host command that acts on the selection. A host that can't
   // set its selection (no FX_SetCurERegion) is refused with 0 and an error pending: the command would act on
-  // whatever the host has selected instead.
+  // whatever the host has selected instead; so is a region the host doesn't take (FX_SetCurERegion answers 0).
   uint16_t SelectInHost() const;
   // Scrolls the host's window to the region, and makes it the host's selection with makeSelection.
   void ShowInHost(uint16_t makeSelection);

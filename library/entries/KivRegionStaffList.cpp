@@ -54,6 +54,9 @@ uint16_t KivRegion::SelectInHost() const {
   }
   KivCurrentDocument current(DocumentId());
   EREGION selection = Record();
-  FX_SetCurERegion(&selection);
+  if (!FX_SetCurERegion(&selection)) {
+    KivException::Raise(KivAppError("KivRegion::SelectInHost", "The host did not take the selection."));
+    return 0;
+  }
   return 1;
 }

@@ -91,6 +91,11 @@ bool KivScoreExpr::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t o
   KivRegion landed;
   if (!GetTargetRegion(source, offset, landed)) return false;
   const uint16_t targetStaff = landed.SlotToInst(landed.startSlot);
+  // An assignment is never written onto staff 0 when the host can't name the target's staff.
+  if (targetStaff == 0) {
+    KivException::Raise(KivAppError("KivScoreExpr::CopyMeasOtherAttributes", "The target staff is unknown."));
+    return false;
+  }
 
   const EDTScoreExpression2009 kept = Assignment();
   if (!CopyAttributes(source)) return false;

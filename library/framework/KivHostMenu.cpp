@@ -102,8 +102,9 @@ KivMenuPosition FindHostMenuItem(HWND hostWindow, const char16_t* text, KivMenuT
 HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t* firstText,
                           const char16_t* anchorText, KivSubmenuForm form) {
   const bool inPlace = form == KivSubmenuForm::kInPlace;
+  const bool exact = inPlace || form == KivSubmenuForm::kAtGroupEndExact;
   KivMenuPosition anchor = FindHostMenuItem(
-      hostWindow, anchorText, inPlace ? KivMenuTextMatch::kEquals : KivMenuTextMatch::kBeginsWith);
+      hostWindow, anchorText, exact ? KivMenuTextMatch::kEquals : KivMenuTextMatch::kBeginsWith);
   if (!anchor.Found()) return nullptr;
   MENUITEMINFOW info{};
   info.cbSize = sizeof info;

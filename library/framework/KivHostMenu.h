@@ -39,6 +39,9 @@ enum class KivSubmenuForm {
   kAtGroupEnd,
   // The anchor is the item whose text is exactly the anchor text; the popup takes its place.
   kInPlace,
+  // The anchor is the item whose text is exactly the anchor text; the separator and the popup go where its
+  // group ends (for a plug-in whose every item's text begins with the anchor's).
+  kAtGroupEndExact,
 };
 // Replaces the anchor item by a popup with the title, whose one item takes the anchor's command id (and its
 // disabled state) under `firstText`. Answers the popup, or none (nothing changed) when the anchor is not

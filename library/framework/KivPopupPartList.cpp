@@ -2,7 +2,7 @@
 
 #include "library/layout/KivPartView.h"
 
-int32_t KivPopupPartList::Fill(const KivPartView& view) {
+int32_t KivPopupPartList::Fill(const KivPartView& view, uint16_t flags) {
   // The pop-up as the list that the parts are put into.
   class Items : public KivItemList {
    public:
@@ -17,5 +17,5 @@ int32_t KivPopupPartList::Fill(const KivPartView& view) {
     KivPopupPartList& popup_;
   };
   Items items(*this);
-  return FillPartListControl(items, view);
+  return FillPartListControl(items, view, flags);
 }

@@ -14,9 +14,9 @@ class KivPopupPartList : public KivPopupListInt<int16_t> {
       : KivPopupListInt<int16_t>(controlId, 0, 0, nullptr, 1, kSeparator) {}
 
   // Lists the score and the parts of the view's document by name, in the document's order of parts
-  // (FillPartListControl). Answers the position of the view's part (else 1 when there are entries, else 0);
-  // chooses nothing.
-  int32_t Fill(const KivPartView& view);
+  // (FillPartListControl; the flags ask for the score and the "All Parts" rows, kKivListScore ...).
+  // Answers the position of the view's part (else 1 when there are entries, else 0); chooses nothing.
+  int32_t Fill(const KivPartView& view, uint16_t flags = 0x1);
   // The part id of the chosen entry (the placeholder when none is chosen).
   int16_t SelectedPart() { return Value() == 0 ? kSeparator : SelectedValue(); }
 };

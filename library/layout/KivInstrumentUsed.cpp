@@ -91,6 +91,12 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
     staves[entry.Staff()] = FX_InstToSlot(entry.Staff(), 0);
   }
   remembered.Restore();
+  // A staff list always holds a staff: none read means the source couldn't be read, and copying it would
+  // empty the target's list.
+  if (kept.empty()) {
+    KivException::Raise(KivLoadEDataFailed(kDuplicateContext, Tag()));
+    return 0;
+  }
   if (!remembered.View().MapStaves(staves, sourceView, option)) return 0;
 
   const uint16_t list = Cmper1();

@@ -22,13 +22,18 @@ KivPage::KivPage(uint16_t page) : KivPageBase(static_cast<int16_t>(page), 0) {
 }
 
 bool KivPage::LoadLastPage(uint16_t limit) {
-  for (;;) {
-    if (!LoadLastCmper1(limit)) break;
+  while (LoadLastCmper1(limit)) {
     if (FirstSystem() != kNoSystem) return true;
-    KivPage before;
-    if (!before.LoadLastPage(Cmper1())) break;
-    if (before.Cmper1() + 1 >= Cmper1()) return true;
-    limit = static_cast<uint16_t>(Cmper1() - 1);
+    // A page without systems counts when the pages below it follow each other without a gap down to one
+    // with a system. Walked down once, without recursion: a long run of blank pages costs its length.
+    uint16_t lowest = Cmper1();
+    KivPage below;
+    while (below.LoadLastCmper1(lowest) && below.Cmper1() + 1 >= lowest) {
+      if (below.FirstSystem() != kNoSystem) return true;
+      lowest = below.Cmper1();
+    }
+    // No page of the run from `lowest` up counts.
+    limit = lowest;
   }
   SetCmper1(-1);
   Reset(0);

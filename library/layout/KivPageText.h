@@ -66,17 +66,36 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
   // The page test under the name the callers of the range know.
   uint16_t IsOnPageRange(int16_t first, int16_t last) const { return IsOnPages(first, last); }
 
-  // Carries the texts on single pages first..last (shown numbers; first > last: from first on) of the
-  // source view onto page targetFirst (at least 1, at most the last page) of the view current at the call:
-  // an equal text there is reused (in a part also one placed elsewhere on the page), else a new one is
-  // made; a visible text in a part is committed in the score too. Texts on a range of pages stay, and so do
-  // texts of the leading pages without music that other views have and the source view hasn't. False with
-  // an error pending when a text can't be cached, taken from the cache or committed: every text written
-  // before is then taken back.
+  // The flags of TransferPageText.
+  static constexpr uint16_t kTransferClear = 0x01;        // delete the chosen titles of the current view
+  static constexpr uint16_t kTransferSkipHidden = 0x02;
+  static constexpr uint16_t kTransferRangeTitles = 0x04;  // titles on a range of pages (key 0)
+  static constexpr uint16_t kTransferPageTitles = 0x08;   // titles on single pages
+  static constexpr uint16_t kTransferFallbackLast = 0x10; // the fallback page is the target's last page
+  static constexpr uint16_t kTransferFallback = 0x20;     // single-page titles beyond the target's last page go
+                                                          // to the fallback page; range titles are clamped
+  static constexpr uint16_t kTransferAllToFallback = 0x40;  // with kTransferFallback: every single-page title
+
+  // Flags 0, the page-layout copy's form: carries the texts on single pages first..last (shown numbers;
+  // first > last: from first on) of the source view onto page targetFirst (at least 1, at most the last
+  // page) of the view current at the call: an equal text there is reused (in a part also one placed
+  // elsewhere on the page), else a new one is made; a visible text in a part is committed in the score
+  // too. Texts on a range of pages stay, and so do texts of the leading pages without music that other
+  // views have and the source view hasn't.
+  // Other flags, the titles' form (TransferTitles): the titles the flags choose (single-page titles on the
+  // source's pages first..last, last below first: no upper bound; range titles whatever the pages) are
+  // deleted from the current view (kTransferClear; the source view is then not used), or carried into the
+  // view current at the call, a single-page title of page v onto page v - first + targetFirst, a range
+  // title onto the same pages (its last page through the last page when the target has no more pages).
+  // Either form: false with an error pending when a text can't be cached, taken from the cache, committed
+  // or deleted; every text written before is then taken back. The view current at the call is current
+  // again.
   static int16_t TransferPageText(const KivPartView& source, int16_t first, int16_t last, int16_t targetFirst,
                                   uint16_t flags);
 
  private:
+  static int16_t TransferTitles(const KivPartView& source, int16_t first, int16_t last, int16_t targetFirst,
+                                uint16_t flags);
   // Loads the text block the record names (an id of 0: nothing to load).
   uint16_t LoadTextBlock(KivEnigmaCache* cache);
   // After a commit that moved the record from (cmper1, inci): the record there is deleted (when it had

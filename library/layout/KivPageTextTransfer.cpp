@@ -28,7 +28,8 @@ struct SourceText {
 }  // namespace
 
 int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, int16_t last,
-                                      int16_t targetFirst, uint16_t /*flags*/) {
+                                      int16_t targetFirst, uint16_t flags) {
+  if (flags != 0) return TransferTitles(source, first, last, targetFirst, flags);
   KivRememberedView remembered;  // the target
   source.MakeCurrent();
   const int32_t sourcePages = CurrentDocPageCount();

@@ -67,6 +67,15 @@ class KivMeas : public KivMeasBase {
   // every key; else in measure 1 and in a measure that always shows its key when the key has accidentals,
   // and where the key differs from the previous measure's (or follows a keyless measure).
   bool InstHasVisibleKeySig(int16_t staff) const;
+  // Whether `other` holds the same music on the staff as this measure, as repeated measures are counted:
+  // the same time signature words, neither measure marked apart (flag 0x01 of either, 0x04 of the earlier
+  // one, 0x08 of the later one), the same key; then the staff's notation at the other measure decides
+  // (styles 4 and 6: never the same; 3, or 1 throughout: the same), else every layer the host shows holds
+  // a frame in both or in neither, with entries alike one by one (KivEntryPtr::IsSameContent). A cell
+  // without a frame holder has no frames; a frame the host doesn't give where its holder names one, or one
+  // it gives where the holder's read was refused, is a refused read: 0 with a load error pending.
+  // (entries/KivMeasSameContent.cpp.)
+  uint16_t HasSameContent(const KivMeas& other, uint16_t staff) const;
   // Whether the staff's measure may lie inside a multimeasure rest: not when a staff-style range of the
   // measure has notation 1, 3 or 4; yes when no range shows music in the current view; else when the
   // staff holds no music there.
@@ -95,16 +104,19 @@ class KivMeas : public KivMeasBase {
   // Assigns a definition to the measure on a staff (0: no staff), at position 0 with the offsets given,
   // shown, its fixed-size text kept in place (KivScoreExpr::AdjustForFixedSizeText). An equal assignment
   // already in the measure on that staff is saved again as it is instead, so that the measure keeps one.
-  // Answers the definition, or 0 with a save error pending. Defined with the assignments
+  // With `partView` set while a linked part is current, a new assignment is shown in that part only: it is
+  // made hidden in the score (and so in every other part) and shown in the part. Answers the definition,
+  // or 0 with a save error pending and the records as they were. Defined with the assignments
   // (entries/KivMeasCreateNewExp.cpp).
-  uint16_t CreateNewExp(uint16_t definition, int16_t staff, int32_t x = 0, int32_t y = 0) const;
+  uint16_t CreateNewExp(uint16_t definition, int16_t staff, int32_t x = 0, int32_t y = 0,
+                        uint16_t partView = 0) const;
   // The same for a text: a text expression definition of the category (0: none) holding the text behind the
   // commands of the font (number, size, effects), its alignment type (placement; justification centre for
   // types 4 and 5, right for 6, else left). An equal definition of the same category is used when there is
   // one, else the new one is created; a definition outside the category is never taken into it. Answers
   // the definition assigned, or 0 with an error pending.
   uint16_t CreateNewExp(int16_t staff, const char16_t* text, uint16_t font, uint16_t size, uint16_t effects,
-                        int16_t alignment, int32_t x, int32_t y, uint16_t category) const;
+                        int16_t alignment, int32_t x, int32_t y, uint16_t partView, uint16_t category) const;
   // Half of what moves an expression centred on the measure off its middle: (the measure's back space -
   // its front space - the first word of the notes-and-rests preferences + their second word) / 2, truncated
   // toward zero; 0 with a load error pending when the preferences can't be read.

@@ -93,6 +93,13 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   // style, position, enclosures and the flags 0x200 and 0x400 (with 0x200 the two extra values), prefix
   // and suffix.
   static uint16_t IsSameAttributes(const KivMeasNumberRegion& a, const KivMeasNumberRegion& b);
+  // Writes the number the region shows at a measure as a text expression of a marking category on a staff
+  // of that measure (KivMeas::CreateNewExp, in the current part only when a part is shown), as the panel in
+  // use places it: the second font's number and size with the effects of the font in use, the second
+  // position, aligned as the panel justifies (centred with KivMeas::AdjustmentForCenteredExpressions). The
+  // region's first measure gets nothing when the panel hides the first number. 0 with the error pending
+  // when the measure doesn't load or the expression can't be made. (entries/KivMeasNumberRegionExpression.cpp.)
+  uint16_t CreateNumberExpression(int16_t staff, int16_t measure, uint16_t category) const;
 
   // The number that a displayed text stands for in this region: the text must be the prefix, at least one
   // symbol and the suffix; 0 when it isn't, or its symbols don't read in the region's style. inRange (when

@@ -202,7 +202,8 @@ class DocStoreListTypePtr
 // The whole part map of a slot, read at once.
 class StridePartListCache {
  public:
-  StridePartListCache(Kiv* owner, int16_t storeSlot) : owner_(owner), storeSlot_(storeSlot) {}
+  // The owner is the plug-in whose slot it is; the records are read without it.
+  StridePartListCache(Kiv* /*owner*/, int16_t storeSlot) : storeSlot_(storeSlot) {}
   // Reads every 21801 record of the slot; true when any was read.
   bool Reload();
   // The parts whose record names the list (a record without bytes names none).
@@ -211,7 +212,6 @@ class StridePartListCache {
   const std::map<uint32_t, std::vector<uint8_t>>& Records() const { return records_; }
 
  private:
-  Kiv* owner_;
   int16_t storeSlot_;
   std::map<uint32_t, std::vector<uint8_t>> records_;
   std::vector<uint32_t> keys_;

@@ -153,6 +153,9 @@ uint16_t Tally::DoPlugIn(EREGION*, EREGION*) {
     case kTallyRangeOperation:
       result = ProcessRegionRange();
       break;
+    case kTallyRepeatedMeasures:
+      result = NumberRepeatedMeasures();
+      break;
     default:
       return 0;
   }

@@ -17,8 +17,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/entries/KivFont.h"
+#include "library/entries/KivRegion.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivEditNumber.h"
 #include "library/framework/KivEditText.h"
@@ -80,6 +82,18 @@ class Tally : public KivModeless {
   uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument) override;
   // Forces the working region's number onto one staff in one measure (a separately placed number shown).
   uint16_t ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t staffSystem) override;
+  // Number Repeated Measures over all staves together: one measure of the walk.
+  uint16_t ProcessMeasStack(uint16_t measure, uint16_t staffSystem) override;
+
+  // Number Repeated Measures (TallyRepeatedMeasures.cpp): the counts of the selection removed, then runs of
+  // measures equal to their first measure longer than "Number When More Than" counted with text expressions
+  // of the category "Meas Nums" (made when the document has none), on all staves together or, with "Treat
+  // each staff separately.", staff by staff.
+  uint16_t NumberRepeatedMeasures();
+  // One measure of the pass on one slot (0: every slot of the selection): a measure that differs from its
+  // run's first measure, is left out (every staff empty there), or is the selection's last ends the run,
+  // which is counted when it is long enough. 0 with the error pending when a count can't be made.
+  uint16_t ProcessRepeatedMeasure(int16_t measure, int16_t slot);
 
   // The window (TallyWindow.cpp).
   uint16_t OnInitializeWindow(HWND window) override;
@@ -116,6 +130,8 @@ class Tally : public KivModeless {
  private:
   // The create, extend, modify and copy actions on the working region.
   uint16_t CommitRegionAction();
+  // Counts the measures from first to last on the slots given (as "Top Staff" and "Bottom Staff" choose).
+  uint16_t NumberRun(int16_t first, int16_t last, uint16_t firstSlot, uint16_t lastSlot);
   // The selection's first and last measures.
   int16_t SelectionFirst() const { return static_cast<int16_t>(Region().startMeas); }
   int16_t SelectionLast() const { return static_cast<int16_t>(Region().endMeas); }
@@ -146,6 +162,13 @@ class Tally : public KivModeless {
   int16_t separateStaves_ = 0;
   KivVarStringUtf16 name_;
   KivMarkingCategory category_{-1};
+  // Number Repeated Measures: the selection with the staff of each of its slots (asked once a pass; 0: none),
+  // and the run being counted (first measure 0: none; its slot, -1: none).
+  KivRegion selection_;
+  std::vector<uint16_t> staves_;
+  uint16_t StaffOfSlot(uint16_t slot) const;
+  int16_t runStart_ = 0;
+  int16_t runSlot_ = -1;
 
   KivPopupListTemplate<int16_t> modes_{IDC_TALLY_MODE, 8, IDS_TALLY_MODE_FIRST, 0};
   KivPopupListTemplate<int16_t> justification_{IDC_TALLY_JUSTIFY, 4, IDS_TALLY_JUSTIFY_FIRST, 0};

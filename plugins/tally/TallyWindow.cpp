@@ -107,7 +107,11 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   showEvery_.Initialize(window, config_.showEvery, 1);
   beginningWith_.Initialize(window, config_.beginningWith, 1);
   hideFirst_.Initialize(window, config_.hideFirstNumber, 1);
-  statusEdit_.Initialize(window, 0, 1);
+  // The stored value of the mode shown, should the host not show the status line's number later.
+  statusEdit_.Initialize(window, config_.mode == kTallyNumberRepeated ? config_.numberWhenMoreThan
+                                 : config_.mode == kTallyShiftRange   ? config_.shiftBy
+                                                                      : 0,
+                         1);
   ShowConfig(window);
   preserveFonts_.Initialize(window, config_.preserveFonts ? 1 : 0, 1);
   preservePositions_.Initialize(window, config_.preservePositions ? 1 : 0, 1);

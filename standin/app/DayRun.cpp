@@ -165,8 +165,8 @@ class WorkingDay {
       host_.TheUser().HoldShift(step.control == 1);
       const uint16_t answer = host_.InvokeItem(*module, index);
       host_.TheUser().HoldShift(false);
-      std::printf("%s item %u%s: %s (answer %u)\n", step.text.c_str(), step.number, step.control == 1 ? " with Shift" : "",
-                  Utf8(item.text).c_str(), answer);
+      std::printf("%s item %u%s: %s (answer %u)\n", step.text.c_str(), step.number,
+                  step.control == 1 ? " with Shift" : "", Utf8(item.text).c_str(), answer);
       return "";
     }
     return "no module " + step.text + " was loaded";

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "standin/host/DialogUser.h"
 #include "standin/host/HostPlatform.h"
 #include "standin/host/RegistryFile.h"
+#include "standin/host/Selection.h"
 #include "standin/rc/RcEncoding.h"
 
 namespace kivhost {
@@ -63,6 +65,7 @@ std::string Takes(const std::string& option) {
       {"type", "<dialog>:<control>=<text>, as 22201:1017=10"},
       {"choose", "<dialog>:<control>=<item>, as 22200:1008=Major Third"},
       {"on", "a dialog and what the user does in it, as 22201 \"type 1017=10; press 1\""},
+      {"reselect", "a region staff:measure.position-staff:measure.position, as 1:4.0-2:6.end"},
       {"document", "a document's number in the order of --doc, as 2"},
       {"menu", "a module's file name, a menu item's number and maybe shift, as capo.fxt 0 shift"},
       {"page-view", "on or off"},
@@ -130,11 +133,22 @@ bool ParseTarget(const std::string& text, bool dialogNamed, Step* step) {
 }
 
 bool KindOf(const std::string& name, Step::Kind* kind) {
-  static const std::pair<const char*, Step::Kind> kinds[] = {
-      {"wait", Step::kWait},   {"press", Step::kPress},   {"show", Step::kShow},     {"menu-event", Step::kMenuEvent},
-      {"tick", Step::kTick},   {"untick", Step::kUntick}, {"type", Step::kType},     {"choose", Step::kChoose},
-      {"on", Step::kOn},       {"document", Step::kDocument}, {"select", Step::kSelect}, {"menu", Step::kMenu},
-      {"answer", Step::kAnswer}, {"undo", Step::kUndo}, {"page-view", Step::kPageView}};
+  static const std::pair<const char*, Step::Kind> kinds[] = {{"wait", Step::kWait},
+                                                             {"press", Step::kPress},
+                                                             {"show", Step::kShow},
+                                                             {"menu-event", Step::kMenuEvent},
+                                                             {"tick", Step::kTick},
+                                                             {"untick", Step::kUntick},
+                                                             {"type", Step::kType},
+                                                             {"choose", Step::kChoose},
+                                                             {"on", Step::kOn},
+                                                             {"reselect", Step::kReselect},
+                                                             {"document", Step::kDocument},
+                                                             {"select", Step::kSelect},
+                                                             {"menu", Step::kMenu},
+                                                             {"answer", Step::kAnswer},
+                                                             {"undo", Step::kUndo},
+                                                             {"page-view", Step::kPageView}};
   for (const auto& [text, value] : kinds)
     if (name == text) {
       *kind = value;
@@ -154,8 +168,9 @@ bool ParseActions(uint32_t dialog, const std::string& text, Step* on) {
     if (action.empty()) continue;
     const std::size_t blank = action.find(' ');
     Step step;
-    if (blank == std::string::npos || !KindOf(action.substr(0, blank), &step.kind) || step.kind == Step::kWait ||
-        step.kind == Step::kMenuEvent || step.kind == Step::kOn || step.OfADay() ||
+    if (blank == std::string::npos || !KindOf(action.substr(0, blank), &step.kind) ||
+        step.kind == Step::kWait || step.kind == Step::kMenuEvent || step.kind == Step::kOn ||
+        step.kind == Step::kReselect || step.OfADay() ||
         !ParseTarget(Trimmed(action.substr(blank + 1)), true, &step))
       return false;
     step.number = dialog;
@@ -180,6 +195,7 @@ bool ParseStep(const std::string& name, const std::string& argument, const std::
     case Step::kDocument:
       read = ParseNumber(Trimmed(argument), &step.number) && step.number >= 1;
       break;
+    case Step::kReselect:
     case Step::kSelect:
       step.text = Trimmed(argument);
       read = !step.text.empty();
@@ -195,7 +211,8 @@ bool ParseStep(const std::string& name, const std::string& argument, const std::
         step.control = Trimmed(rest.substr(more + 1)) == "shift" ? 1 : -1;
         rest = rest.substr(0, more);
       }
-      read = !step.text.empty() && step.control >= 0 && ParseNumber(rest, &step.number) && step.number <= 9999;
+      read =
+          !step.text.empty() && step.control >= 0 && ParseNumber(rest, &step.number) && step.number <= 9999;
       break;
     }
     case Step::kAnswer: {
@@ -310,6 +327,18 @@ void Perform(standin::Host& host, const Step& step) {
     case Step::kMenuEvent:
       host.PostMenuEvent(step.number);
       break;
+    case Step::kReselect: {
+      standin::Document* document = host.CurrentDocument();
+      std::string error = "no document is open";
+      std::optional<EREGION> region;
+      if (document) region = standin::ParseSelection(*document, step.text, &error);
+      if (!region) {
+        host.Violation(step.source + ": " + error);
+        break;
+      }
+      document->Select(region);
+      break;
+    }
     case Step::kOn: {
       const std::vector<Step> actions = step.actions;
       standin::Host* at = &host;
@@ -328,7 +357,8 @@ void Perform(standin::Host& host, const Step& step) {
 
 void Report(const standin::Host& host, ReportMark* mark) {
   const auto& alerts = host.Alerts();
-  for (std::size_t i = mark->alerts; i < alerts.size(); ++i) std::printf("alert: %s\n", Utf8(alerts[i].text).c_str());
+  for (std::size_t i = mark->alerts; i < alerts.size(); ++i)
+    std::printf("alert: %s\n", Utf8(alerts[i].text).c_str());
   mark->alerts = alerts.size();
   const auto& edits = host.Edits();
   for (std::size_t i = mark->edits; i < edits.size(); ++i) {

@@ -46,12 +46,26 @@ bool SeedRegistry(const std::string& file);
 // Edit > Undo and the view.
 struct Step {
   enum Kind {
-    kWait, kPress, kShow, kMenuEvent, kTick, kUntick, kType, kChoose, kOn,
-    kDocument, kSelect, kMenu, kAnswer, kUndo, kPageView
+    kWait,
+    kPress,
+    kShow,
+    kMenuEvent,
+    kTick,
+    kUntick,
+    kType,
+    kChoose,
+    kOn,
+    kReselect,
+    kDocument,
+    kSelect,
+    kMenu,
+    kAnswer,
+    kUndo,
+    kPageView
   } kind;
   uint32_t number = 0;  // the milliseconds, the dialog, the command, the document, the item or the answer
   int32_t control = 0;  // of the steps that act on a control; kMenu: 1 when Shift is held
-  std::string text;     // what kType types and kChoose chooses; kSelect's region; kMenu's module
+  std::string text;  // what kType types and kChoose chooses; kReselect's and kSelect's region; kMenu's module
   std::vector<Step> actions;  // kOn: what the user does in that dialog (their number is the dialog)
   std::string source;         // where the step was given, for a report that names it
 

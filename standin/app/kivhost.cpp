@@ -20,6 +20,7 @@
 //               [--choose <dialog>:<control>=<item>]  choose the item of that text in a pop-up or list
 //               [--show <dialog>:<control>]    print "<dialog>:<control> <the control's text>"
 //               [--menu-event <n>]  post the registered menu-event message with host command n
+//               [--reselect <region>]  select another region of the current document (as --select)
 //               [--on <dialog> "<action>; <action>..."]  what the user does the next time that dialog
 //                                   opens (a dialog that a click opens and that must end before the click
 //                                   returns): tick, untick, type, choose, press and show as above, of that
@@ -90,7 +91,8 @@ const char kUsage[] =
     "                   [--item <n>] [--shift] [--answer yes|no|ok]... [--page-view]\n"
     "                   [--registry <values.json>] [--language en|es] --out <out.json>\n"
     "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
-    "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>]\n"
+    "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>] [--reselect "
+    "<region>]\n"
     "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
     "       kivhost day <module.fxt>... --doc <in.json>... --script <day.txt> --out <out.json>...\n"
     "                   [--registry <values.json>] [--language en|es] [--page-view]\n"
@@ -188,7 +190,8 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, st
       continue;
     }
     if (a.rfind("--", 0) != 0 || Takes(a).empty()) {
-      *error = a.rfind("--", 0) == 0 ? "unknown option " + a : "run takes one module; what is " + Quoted(a) + "?";
+      *error =
+          a.rfind("--", 0) == 0 ? "unknown option " + a : "run takes one module; what is " + Quoted(a) + "?";
       return false;
     }
     const std::size_t values = a == "--on" ? 2 : 1;
@@ -267,11 +270,12 @@ int Run(const RunOptions& options) {
   if (!module->MenuStatus(static_cast<uint16_t>(options.item))) {
     const bool noSelection = !document->Selection();
     return Failed(name + " item " + std::to_string(options.item) + ", " + Quoted(Utf8(item.text)) +
-                  ", is disabled" + (item.needsSelection && noSelection ? ": it needs a selection (--select)" : ""));
+                  ", is disabled" +
+                  (item.needsSelection && noSelection ? ": it needs a selection (--select)" : ""));
   }
   for (uint16_t answer : options.answers) host.TheUser().Answer(answer);
-  // With --fit every dialog the plug-in shows is measured as it opens and after each step (its texts as
-  // the plug-in set them); a text that doesn't fit fails the run as a failed step does.
+    // With --fit every dialog the plug-in shows is measured as it opens and after each step (its texts as
+    // the plug-in set them); a text that doesn't fit fails the run as a failed step does.
 #ifdef _WIN32
   std::set<std::string> misfits;
   auto measure = [&host, &misfits, name](HWND window, uint16_t id) {
@@ -297,7 +301,8 @@ int Run(const RunOptions& options) {
   };
   // What the user will do in dialogs that open while the item runs.
   std::size_t first = 0;
-  while (first < options.steps.size() && options.steps[first].kind == Step::kOn) Perform(host, options.steps[first++]);
+  while (first < options.steps.size() && options.steps[first].kind == Step::kOn)
+    Perform(host, options.steps[first++]);
   host.TheUser().HoldShift(options.shift);
   const uint16_t answer = host.InvokeItem(*module, static_cast<uint16_t>(options.item));
   host.TheUser().HoldShift(false);
@@ -312,7 +317,8 @@ int Run(const RunOptions& options) {
   Report(host);
   standin::Document* current = host.FindDocument(document->Id());
   if (!current) return Failed(options.document + ": the document was closed; nothing was written");
-  if (!standin::SaveDocumentFile(*current, PathOf(options.out), &error)) return Failed(options.out + ": " + error);
+  if (!standin::SaveDocumentFile(*current, PathOf(options.out), &error))
+    return Failed(options.out + ": " + error);
   return kSucceeded;
 }
 

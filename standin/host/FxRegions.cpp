@@ -18,6 +18,11 @@ STANDIN_FX uint16_t FX_SetCurERegion(EREGION* region, uint32_t version) {
   STANDIN_FX_ENTER(FX_SetCurERegion, region);
   standin::Document* document = host.CurrentDocument();
   if (!document || !region) return 0;
+  // An empty region (no measure, no slot) clears the selection.
+  if (region->startMeas == 0 || region->startSlot == 0) {
+    document->Select(std::nullopt);
+    return 1;
+  }
   document->Select(*region);
   return 1;
 }

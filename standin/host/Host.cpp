@@ -1,5 +1,6 @@
 #include "standin/host/Host.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -175,12 +176,16 @@ void Host::PostMenuEvent(uint32_t command) {
 }
 
 Document& Host::NewDocument(const std::u16string& path) {
-  const uint16_t id = nextDocumentId_++;
+  const bool reuse = reusedDocumentId_ != 0 && !FindDocument(reusedDocumentId_);
+  const uint16_t id = reuse ? reusedDocumentId_ : nextDocumentId_++;
+  reusedDocumentId_ = 0;
   std::u16string documentPath =
       path.empty() ? u"C:\\Scores\\Document " + ToText(std::to_string(id)) + u".musx" : path;
-  documents_.push_back(std::make_unique<Document>(id, documentPath));
+  // The documents stay in the order of their ids.
+  auto at = std::find_if(documents_.begin(), documents_.end(), [id](const auto& d) { return d->Id() > id; });
+  at = documents_.insert(at, std::make_unique<Document>(id, documentPath));
   current_ = id;
-  return *documents_.back();
+  return **at;
 }
 
 void Host::CloseDocument(uint16_t id) {

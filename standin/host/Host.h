@@ -113,6 +113,8 @@ class Host {
   // Documents.
   Document& NewDocument(const std::u16string& path = {});
   void CloseDocument(uint16_t id);
+  // The next new document gets the id of a document closed before, as the host may hand it out again.
+  void ReuseDocumentId(uint16_t id) { reusedDocumentId_ = id; }
   Document* FindDocument(uint16_t id);
   Document* CurrentDocument() { return FindDocument(current_); }
   uint16_t CurrentDocumentId() const { return current_; }
@@ -123,6 +125,15 @@ class Host {
   User& TheUser() { return user_; }
   const std::vector<Alert>& Alerts() const { return alerts_; }
   void ClearAlerts() { alerts_.clear(); }
+  // Forgets what the host logged of the commands run (the undoable edits, when none is open; host menu
+  // commands, rebeams, redraws, layout updates), for a program that runs very many (a fuzz target).
+  void ForgetCommandLogs() {
+    if (openEdits_ == 0) edits_.clear();
+    menuCommands_.clear();
+    rebeams_.clear();
+    redraws_.clear();
+    layoutUpdates_.clear();
+  }
 
   // The dialogs that plug-ins run, what the user saw of them, and the open ones to act on.
   HostDialogs& Dialogs() { return dialogs_; }
@@ -261,6 +272,7 @@ class Host {
   std::vector<std::unique_ptr<Document>> documents_;
   uint16_t current_ = 0;
   uint16_t nextDocumentId_ = 1;
+  uint16_t reusedDocumentId_ = 0;
   User user_;
   HostDialogs dialogs_{*this};
   std::vector<Alert> alerts_;

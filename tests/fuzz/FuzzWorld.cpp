@@ -52,6 +52,7 @@ void EndRun() {
   KivException::DiscardPending();
   host->TakeViolations();
   host->ClearAlerts();
+  host->ForgetCommandLogs();
   host->Dialogs().ForgetClosed();
   standin::win::ForgetDeadObjects();
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "standin/host/JsonDocument.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/RegistryFile.h"
+#include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/FailingCalls.h"
 #include "tests/support/TestModules.h"
@@ -50,6 +52,10 @@ struct Command {
   // The command writes lists of staves (staff lists, "uIOS" records, each staff at the next position): a
   // failure that takes a staff away from its walk leaves a list without that staff, the later ones moved up.
   bool lists = false;
+  // The command reads and writes entry by entry (the region copy engine: each detail of an entry on its
+  // own): a failure that takes one entry's detail away leaves that entry as before and the other entries of
+  // its frame as without the failure.
+  bool byEntry = false;
   void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
 };
 
@@ -126,6 +132,30 @@ void CopyAllInKeepsake(standin::Host& host) {
   InKeepsakesWindow(host, 1010, nullptr);
 }
 
+// Omnibus: Restore after Cache (the layout written back as it was kept).
+void RestoreInOmnibus(standin::Host& host) {
+  host.Choose({u"Miscellaneous", u"Restore System Staff Layout"});
+}
+// Omnibus's Resize Selected Staves: the horns of systems 2 and 3 selected, 60 %, Go, Close.
+void ResizeInOmnibus(standin::Host& host) {
+  constexpr uint16_t kWindow = 21405;
+  standin::Document* doc = host.CurrentDocument();
+  if (!doc || !host.Dialogs().IsOpen(kWindow)) return;
+  doc->Select(standin::ParseSelection(*doc, "2:5.0-3:12.end"));
+  host.Pump(250);
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  window.Type(1071, "60");
+  if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  if (window.IsOpen()) window.Press(IDCANCEL);
+}
+// Courier's window: its timer ticks, then Clear with the stored settings, and Close.
+void ClearInCouriersWindow(standin::Host& host) {
+  constexpr uint16_t kWindow = 21500;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(1001);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
 // Hiatus's settings dialog: OK with the stored settings (which copy the rest settings into the document);
 // Cancel when the dialog stays open (the host didn't close it).
 void OkInHiatusSettings(standin::Host& host) {
@@ -134,6 +164,28 @@ void OkInHiatusSettings(standin::Host& host) {
       dialog.Press(IDOK);
       if (dialog.IsOpen()) dialog.Press(IDCANCEL);
     });
+}
+// Ferry's window, opened with the fixture's selection (measures 1-2 of both staves) as its source and the
+// settings of tests/fixtures/registry/ferry-settings.json (tuplets, articulations and measure expressions: the
+// kinds whose records stand one for one item, so that a run which skipped an item leaves each record as
+// before or as without the failure; not the smart shapes, which share their measures' lists of links and are
+// numbered in the order they are made; no rebeaming afterwards, a host command over the whole region that such
+// a run would leave out; its questions answered for good): the target selected, a button pressed
+// (1001 Paste, 1002 Clear) when it is enabled, then Close.
+void InFerrysWindow(standin::Host& host, int32_t button, const char* target) {
+  constexpr uint16_t kWindow = 20500;
+  host.Pump(100);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  if (standin::Document* doc = host.CurrentDocument()) doc->Select(standin::ParseSelection(*doc, target));
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  if (window.IsEnabled(button)) window.Press(button);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+void PasteInFerrysWindow(standin::Host& host) {
+  InFerrysWindow(host, 1001, "1:3.0-2:8.end");
+}
+void ClearInFerrysWindow(standin::Host& host) {
+  InFerrysWindow(host, 1002, "1:1.0-2:2.end");
 }
 
 std::vector<Command> Commands() {
@@ -168,6 +220,8 @@ std::vector<Command> Commands() {
       {"keepsake", 0, "keepsake.json", false, "keepsake-few.json", CopyAllInKeepsake, "CopyAll"},
       // A document whose data store Warble already keeps its links in.
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
+      {"ferry", 0, "ferry.json", false, "ferry-settings.json", PasteInFerrysWindow, "Paste", true, false, true},
+      {"ferry", 0, "ferry.json", false, "ferry-settings.json", ClearInFerrysWindow, "Clear", false, false, true},
       // Create or Extend with the window's defaults: a new region over the selection.
       {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
       // Shift Range by one measure over every region, the numbers shifted too.
@@ -175,12 +229,26 @@ std::vector<Command> Commands() {
       // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
       {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
+      {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
+      {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
+      // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
+      {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
+      {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},
+      // Courier: the score's titles pasted one page on (the hidden one passed over), and cleared.
+      {"courier", 0, "courier.json", false, "courier-settings.json", GoInWindow<21500>, "paste", true},
+      {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
+      // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
+      {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
+      // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read
+      // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
+      {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
+      {"stride", 0, "stride-plain.json", false, nullptr, GoInWindow<21800>},
       // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated;
       // Delete and Refresh on the rests Create makes. A number's definition is looked for among the equal ones.
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
-      {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, OkInHiatusSettings},
+      {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, false, OkInHiatusSettings},
   };
 }
 
@@ -301,11 +369,23 @@ bool EachRecordAsBeforeOrClean(const standin::RecordStore::Records& after,
 }
 
 bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
-                           const standin::Document::Snapshot& clean);
+                           const standin::Document::Snapshot& clean, bool byEntry = false);
 
-// Every frame and record of `after` is as in `before` or as in `clean`.
+// Whether each entry of a frame is as in one of two others (the three with the same entries).
+bool EachEntryAsOneOf(const standin::Frame* now, const standin::Frame* a, const standin::Frame* b) {
+  if (!now || !a || !b || now->number != a->number || now->number != b->number ||
+      now->entries.size() != a->entries.size() || now->entries.size() != b->entries.size())
+    return false;
+  for (std::size_t i = 0; i < now->entries.size(); ++i)
+    if (std::memcmp(&now->entries[i], &a->entries[i], sizeof(EXENTRY)) != 0 &&
+        std::memcmp(&now->entries[i], &b->entries[i], sizeof(EXENTRY)) != 0)
+      return false;
+  return true;
+}
+
+// Every frame (or, byEntry, every entry of it) and record of `after` is as in `before` or as in `clean`.
 bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
-                         const standin::Document::Snapshot& clean) {
+                         const standin::Document::Snapshot& clean, bool byEntry = false) {
   if (!EachRecordAsBeforeOrClean(after.records.Score(), before.records.Score(), clean.records.Score()))
     return false;
   std::set<int16_t> parts;
@@ -321,12 +401,12 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
     if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part),
                                    of(clean.records, part)))
       return false;
-  return FramesAsBeforeOrClean(after, before, clean);
+  return FramesAsBeforeOrClean(after, before, clean, byEntry);
 }
 
-// Every frame of `after` is as in `before` or as in `clean`.
+// Every frame of `after` (or, byEntry, every entry of it) is as in `before` or as in `clean`.
 bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const standin::Document::Snapshot& before,
-                           const standin::Document::Snapshot& clean) {
+                           const standin::Document::Snapshot& clean, bool byEntry) {
   std::set<standin::FrameKey> keys;
   for (const auto* store : {&after.frames, &before.frames, &clean.frames})
     for (const auto& [key, frame] : store->All()) keys.insert(key);
@@ -335,7 +415,9 @@ bool FramesAsBeforeOrClean(const standin::Document::Snapshot& after, const stand
     auto same = [&](const standin::Frame* other) {
       return (!now && !other) || (now && other && *now == *other);
     };
-    if (!same(before.frames.Find(key)) && !same(clean.frames.Find(key))) return false;
+    if (!same(before.frames.Find(key)) && !same(clean.frames.Find(key)) &&
+        !(byEntry && EachEntryAsOneOf(now, before.frames.Find(key), clean.frames.Find(key))))
+      return false;
   }
   return true;
 }
@@ -443,7 +525,7 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
           ListsShortenedOnly(outcome.document, before, clean.document))
         continue;
       EXPECT_TRUE(kSkippingFailures.count(function) &&
-                  EachAsBeforeOrClean(outcome.document, before, clean.document))
+                  EachAsBeforeOrClean(outcome.document, before, clean.document, command.byEntry))
           << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
           << outcome.alerts << " alerts)\n"
           << standin::DiffFrames(clean.document.frames, outcome.document.frames)

@@ -88,6 +88,30 @@ TEST_F(KivMeasCreateNewExpTest, AMeasureKeepsOneAssignmentOfADefinitionOnAStaff)
   EXPECT_EQ(Assignments(4), "");
 }
 
+TEST_F(KivMeasCreateNewExpTest, InALinkedPartTheViewFlagShowsANewAssignmentInThatPartOnly) {
+  doc.AddPart(1);
+  doc.AddPart(2);
+  standin::PutTextExpression(doc, 1, standin::TextExpression(0, 0), u"");
+  const auto hidden = [&](int16_t measure, int16_t part) {
+    const standin::Bytes bytes = kivtest::Stored(doc, kAssignmentTag, {measure, 0}, part);
+    return bytes.empty() ? std::string("none")
+                         : (standin::FromBytes<EDTScoreExpression2009>(bytes).flags & kAssignHidden) ? "hidden"
+                                                                                                   : "shown";
+  };
+  FX_SetCurrentPartID(1);
+  EXPECT_EQ(KivMeas(3).CreateNewExp(1, 2, 0, 0, 1), 1);
+  EXPECT_EQ(hidden(3, 0) + " " + hidden(3, 1) + " " + hidden(3, 2), "hidden shown hidden");
+  // Without the flag the assignment made in the part shows everywhere.
+  EXPECT_EQ(KivMeas(4).CreateNewExp(1, 2, 0, 0, 0), 1);
+  EXPECT_EQ(hidden(4, 0) + " " + hidden(4, 1) + " " + hidden(4, 2), "shown shown shown");
+  // The part's write refused: the score's hidden record goes again.
+  host.ArmFailure("FX_SaveEData", 1);
+  EXPECT_EQ(KivMeas(2).CreateNewExp(1, 2, 0, 0, 1), 0);
+  EXPECT_NE(PendingText().find("Unable to save Enigma Data"), std::string::npos) << PendingText();
+  EXPECT_EQ(hidden(2, 0) + " " + hidden(2, 1), "none none");
+  FX_SetCurrentPartID(0);
+}
+
 TEST_F(KivMeasCreateNewExpTest, AFixedSizeTextKeepsItsPlaceWhenTheStaffIsDrawnSmaller) {
   // The staff is drawn at half size in system 1: the text of 100 EVPU would shrink to 50; a centred text
   // moves left by half of the difference, a right-justified one by all of it, a left-justified one not.
@@ -119,8 +143,8 @@ TEST_F(KivMeasCreateNewExpTest, ATextsDefinitionIsMadeOnceInItsCategoryAndNeverT
   standin::PutText(doc, 1, 1, u"^font(Arial)^size(12)^nfx(0)3");
   standin::PutTextExpression(doc, 1, standin::TextExpression(1, 0), u"");
   const KivMeas first(1), second(2);
-  EXPECT_EQ(first.CreateNewExp(1, u"3", 3, 12, 0, 4, 0, 0, 7), 2);
-  EXPECT_EQ(second.CreateNewExp(1, u"3", 3, 12, 0, 4, 0, 0, 7), 2) << "the category's definition again";
+  EXPECT_EQ(first.CreateNewExp(1, u"3", 3, 12, 0, 4, 0, 0, 0, 7), 2);
+  EXPECT_EQ(second.CreateNewExp(1, u"3", 3, 12, 0, 4, 0, 0, 0, 7), 2) << "the category's definition again";
   EXPECT_EQ(Definitions(), "1:0:3 2:7:3") << "the user's definition stays out of the category";
   KivTextExpression made(2);
   ASSERT_EQ(made.Load(), 1);
@@ -131,7 +155,7 @@ TEST_F(KivMeasCreateNewExpTest, ATextsDefinitionIsMadeOnceInItsCategoryAndNeverT
   EXPECT_EQ(Assignments(1), "2/1 0");
   EXPECT_EQ(Assignments(2), "2/1 0");
   // Without a category: an equal definition without one is taken.
-  EXPECT_EQ(first.CreateNewExp(2, u"3", 3, 12, 0, 3, 0, 0, 0), 1);
+  EXPECT_EQ(first.CreateNewExp(2, u"3", 3, 12, 0, 3, 0, 0, 0, 0), 1);
   EXPECT_EQ(Definitions(), "1:0:3 2:7:3");
   EXPECT_EQ(Assignments(1), "2/1 0 1/2 0");
   EXPECT_FALSE(KivException::IsPending());

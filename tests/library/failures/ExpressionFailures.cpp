@@ -8,6 +8,7 @@
 #include "library/entries/KivScoreExpr.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivMeasNumberRegion.h"
 #include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/ScoreBuilder.h"
@@ -69,7 +70,31 @@ KIV_FAILING_OPERATIONS(Expressions) {
        [](standin::Host& host) -> Run {
          Expressions(host);
          auto measure = std::make_shared<KivMeas>(3);
-         return [measure] { return measure->CreateNewExp(1, u"5", 3, 12, 0, 4, 0, 0, 7); };
+         return [measure] { return measure->CreateNewExp(1, u"5", 3, 12, 0, 4, 0, 0, 0, 7); };
+       }},
+      // In a linked part, shown there only: made hidden in the score, then shown in the part.
+      {"KivMeas_CreateNewExp_part",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = Expressions(host);
+         doc.AddPart(1);
+         doc.SetCurrentPart(1);
+         auto measure = std::make_shared<KivMeas>(3);
+         return [measure] { return measure->CreateNewExp(1, u"5", 3, 12, 0, 4, 0, 0, 1, 7); };
+       }},
+      // A count of repeated measures: a region's number at a measure, centred.
+      {"KivMeasNumberRegion_CreateNumberExpression",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto region = std::make_shared<KivMeasNumberRegion>(-1);
+         region->Record().firstMeasure = 2;
+         region->Record().endMeasure = 5;
+         region->Record().firstSymbol = u'0';
+         region->Record().symbolCount = 10;
+         region->Record().flags = kNumberRegionFromZero | kNumberRegionScoreServesParts;
+         region->Record().score.flagsA = 0x0008;
+         region->Record().score.font2 = 3;
+         region->Record().score.size2 = 12;
+         return [region] { return region->CreateNumberExpression(2, 3, 7); };
        }},
       {"KivMarkingCategory_SetTextFontAndUpdateExps",
        [](standin::Host& host) -> Run {

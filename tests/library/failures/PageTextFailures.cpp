@@ -88,6 +88,24 @@ KIV_FAILING_OPERATIONS(PageTexts) {
          host.CurrentDocument()->SetCurrentPart(1);
          return [id] { return KivPageText::TransferPageText(KivPartView(id, 0), 1, 1, 2, 0); };
        }},
+      // The titles' form: every title of the score's pages pasted into part 1 from page 2 on, and cleared.
+      {"KivPageText_TransferPageText_Titles",
+       [](standin::Host& host) -> Run {
+         const uint16_t id = WithTexts(host).Id();
+         host.CurrentDocument()->SetCurrentPart(1);
+         return [id] {
+           return KivPageText::TransferPageText(KivPartView(id, 0), 1, 0, 2,
+                                                KivPageText::kTransferPageTitles | KivPageText::kTransferRangeTitles);
+         };
+       }},
+      {"KivPageText_TransferPageText_Clear",
+       [](standin::Host& host) -> Run {
+         const uint16_t id = WithTexts(host).Id();
+         return [id] {
+           return KivPageText::TransferPageText(KivPartView(id, 0), 1, 0, 1,
+                                                KivPageText::kTransferClear | KivPageText::kTransferPageTitles);
+         };
+       }},
   };
 }
 

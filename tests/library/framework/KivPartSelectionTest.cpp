@@ -205,6 +205,11 @@ TEST_F(PartSelection, ARegionBecomesTheHostsSelectionOnlyWhereTheHostCanSetIt) {
   EXPECT_EQ(selected.startSlot, 2);
   EXPECT_EQ(selected.endMeas, 3);
 
+  host.ArmFailure("FX_SetCurERegion", 1);
+  EXPECT_EQ(region.SelectInHost(), 0);
+  ASSERT_TRUE(KivException::IsPending()) << "not taken: a host command would act on the selection before";
+  KivException::DiscardPending();
+
   host.Hide("FX_SetCurERegion");
   KivHostBinding::Forget();
   EXPECT_EQ(region.SelectInHost(), 0);

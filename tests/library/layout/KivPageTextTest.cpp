@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/layout/KivPageText.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -192,6 +193,67 @@ TEST_F(PageText, TextsOfLeadingPagesTheSourceHasNotAreLeftWhereTheyAre) {
   EXPECT_EQ(Texts(*doc, 0, 3), (std::vector<std::string>{"Own@10"}))
       << "page 1 of the score is stored page 3";
   EXPECT_FALSE(KivException::IsPending());
+}
+
+constexpr uint16_t kTitles = KivPageText::kTransferPageTitles;
+constexpr uint16_t kRanges = KivPageText::kTransferRangeTitles;
+
+TEST_F(PageText, TitlesLandFromTheStartPageAndTitlesOnSeveralPagesKeepTheirPages) {
+  Put(*doc, 2, 0, u"Two", 10);
+  Put(*doc, 0, 0, u"Range", 30, 0, 0);  // pages 1 to the end
+  Put(*doc, 0, 1, u"Beyond", 40, 0, 0);
+  auto beyond = *standin::ReadRecord<EDTPageText>(doc->Records(), kTag, {0, -1, 1});
+  beyond.firstPage = 3;  // after the score's two pages
+  doc->Records().Put(kTag, {0, -1, 1}, standin::ToBytes(beyond));
+  std::string error;
+  standin::Document* other = standin::OpenDocumentFile(host, kivtest::Fixture("documents/parts.json"), &error);
+  ASSERT_NE(other, nullptr) << error;
+  // Page 2 from first page 1 onto start page 5: page 6, though the target has two pages.
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 0, 5, kTitles | kRanges), 1)
+      << PendingText();
+  EXPECT_EQ(Texts(*other, 0, 6), (std::vector<std::string>{"Two@10"}));
+  EXPECT_EQ(Texts(*other, 0, 0), (std::vector<std::string>{"Range@30"})) << "a range past the pages isn't taken";
+  // With the fallback page, a title beyond the target's pages lands on its last page.
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 2, 2, 9,
+                                          kTitles | KivPageText::kTransferFallback),
+            1);
+  EXPECT_EQ(Texts(*other, 0, 2), (std::vector<std::string>{"Two@10"}));
+  // Again: every title finds its twin.
+  const std::size_t records = other->Records().Keys(kTag).size();
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 0, 5, kTitles | kRanges), 1);
+  EXPECT_EQ(other->Records().Keys(kTag).size(), records);
+}
+
+TEST_F(PageText, ATitleWhoseTextCantBeReadIsPassedOverAndTheOthersGoOn) {
+  Put(*doc, 1, 0, u"Broken", 10);
+  Put(*doc, 1, 1, u"Title", 20);
+  Put(*doc, 2, 0, u"Page two", 30);
+  doc->Records().Remove(standin::Tag("XTOS"), standin::KeyOf(standin::Tag("XTOS"), {101, 0}));
+  std::string error;
+  standin::Document* other = standin::OpenDocumentFile(host, kivtest::Fixture("documents/parts.json"), &error);
+  ASSERT_NE(other, nullptr) << error;
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 0, 1, kTitles), 1) << PendingText();
+  EXPECT_EQ(Texts(*other, 0, 1), (std::vector<std::string>{"Title@20"}));
+  EXPECT_EQ(Texts(*other, 0, 2), (std::vector<std::string>{"Page two@30"})) << "the scan went on";
+  // Clear in the source: the others go, the broken one stays.
+  FX_SetCurrentEnigmaDocument(doc->Id());
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 0, 1, KivPageText::kTransferClear | kTitles),
+            1);
+  EXPECT_EQ(Texts(*doc, 0, 1).size(), 1u);
+  EXPECT_TRUE(Texts(*doc, 0, 2).empty());
+  EXPECT_EQ(standin::ShownText(*doc, 102), u"") << "a deleted title's text block goes with it";
+  EXPECT_FALSE(KivException::IsPending());
+}
+
+TEST_F(PageText, ClearTakesTheRecordBeforeItsTextAndARefusalLeavesBoth) {
+  Put(*doc, 1, 0, u"Title", 10);
+  host.RefuseNext("FX_DeleteEData", 1);
+  EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 0), 1, 0, 1, KivPageText::kTransferClear | kTitles),
+            0);
+  EXPECT_TRUE(KivException::IsPending());
+  KivException::DiscardPending();
+  EXPECT_EQ(Texts(*doc, 0, 1), (std::vector<std::string>{"Title@10"}));
+  EXPECT_EQ(standin::ShownText(*doc, 101), u"Title") << "the title still has its text";
 }
 
 }  // namespace

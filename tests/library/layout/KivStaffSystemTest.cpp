@@ -80,6 +80,15 @@ TEST_F(KivStaffSystemTest, ThePageCountIsTheLastPageThatCounts) {
   EXPECT_EQ(CurrentDocPageCount(), 2) << "a blank page after the music counts";
   standin::Records(doc).Put(standin::Tag("SPOS"), {4, 0}, standin::ToBytes(page));
   EXPECT_EQ(CurrentDocPageCount(), 2) << "a blank page after a gap does not";
+  // A long run of blank pages after the music is read once, page by page (it overflowed the stack, and a
+  // run after a gap was walked again from each of its pages).
+  for (int16_t blank = 3; blank <= 2000; ++blank)
+    if (blank != 4) standin::Records(doc).Put(standin::Tag("SPOS"), {blank, 0}, standin::ToBytes(page));
+  EXPECT_EQ(CurrentDocPageCount(), 2000);
+  doc.Records().Remove(standin::Tag("SPOS"), standin::KeyOf(standin::Tag("SPOS"), {3, 0}));
+  const uint64_t before = host.CallCount("FX_PreviousEData");
+  EXPECT_EQ(CurrentDocPageCount(), 2) << "the run after the gap at page 3 doesn't count";
+  EXPECT_LT(host.CallCount("FX_PreviousEData") - before, 2100u) << "each page read once";
   standin::Document& empty = standin::Score().Staves(1).Measures(1).NoLayout().Build(host);
   EXPECT_EQ(CurrentDocPageCount(), 0);
   (void)empty;

@@ -66,6 +66,17 @@ TEST_F(SystemLayout, AStaffListIsCopiedIntoAnotherViewWithItsEnductions) {
   EXPECT_EQ(PendingId(), 29997u) << "the refused create";
 }
 
+TEST_F(SystemLayout, AStaffListThatCannotBeReadLeavesTheTargetsAlone) {
+  const KivStaffView scoreView = KivPartView(doc->Id(), 0);
+  const std::vector<uint16_t> before = standin::StaffList(*doc, 2, 0);
+  ASSERT_FALSE(before.empty());
+  KivInstrumentUsed target(2, 1, 0);
+  host.RefuseNext("FX_LoadEData");
+  EXPECT_EQ(target.DuplicateThisView(1, scoreView, kInstMatchByName, 0), 0);
+  EXPECT_EQ(PendingId(), 29998u);
+  EXPECT_EQ(standin::StaffList(*doc, 2, 0), before);
+}
+
 TEST_F(SystemLayout, CopiedAndTransferredLayoutsKeepTheTargetsMeasures) {
   auto system = ViewRecord<EDTStaffSystemSpec2005>(1, kSystemTag, {2, -1, 0});
   system.leftMargin = 11;

@@ -9,11 +9,13 @@
 
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
+#include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
 
@@ -38,6 +40,7 @@ enum Control : int32_t {
   kBottomStaff = 1013,
   kJustify = 1018,
   kShowEvery = 1020,
+  kHideFirst = 1024,
   kBeginning = 1023,
   kPrefix = 1026,
   kSuffix = 1028,
@@ -110,6 +113,25 @@ class TallyTest : public testing::Test {
   static std::string Numbers(const standin::Document& doc, uint16_t first, uint16_t last) {
     std::string text;
     for (uint16_t m = first; m <= last; ++m) text += (m == first ? "" : " ") + Utf8(standin::MeasureNumberText(doc, m));
+    return text;
+  }
+  // The expressions shown on measures first..last as "measure/staff:text", in inci order, joined by blanks;
+  // with a category, only its own.
+  static std::string Expressions(const standin::Document& doc, int16_t first, int16_t last,
+                                 int16_t category = -1) {
+    std::string text;
+    for (int16_t m = first; m <= last; ++m)
+      for (const auto& [key, bytes] : doc.Records().Under(standin::Tag("YDOS"), m)) {
+        const auto assignment = standin::FromBytes<EDTScoreExpression2009>(*bytes);
+        if (assignment.flags & kAssignHidden) continue;
+        const RecordKey number{static_cast<int32_t>(assignment.definition), -1, 0};
+        const auto definition =
+            standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::tags::kTextExpression, number);
+        if (!definition) continue;
+        if (category >= 0 && (definition->category & kExpressionCategoryNumber) != category) continue;
+        text += (text.empty() ? "" : " ") + std::to_string(m) + "/" + std::to_string(assignment.staff) +
+                ":" + Utf8(standin::ShownText(doc, definition->textBlock));
+      }
     return text;
   }
   std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
@@ -467,6 +489,89 @@ TEST_F(TallyTest, ARangeOperationThatIsRefusedPartOfTheWayLeavesTheDocumentAsItW
   EXPECT_TRUE(KeptEdits().empty());
   ASSERT_EQ(Alerts().size(), 1u);
   EXPECT_NE(Alerts()[0].find("Unable to save"), std::string::npos) << Alerts()[0];
+}
+
+// Number Repeated Measures on two staves: measures 1-4 alike (a user's own "dolce" in measure 2), 5 differs,
+// 6-7 alike (too short a run), 8-10 alike up to the selection's end; the cello differs in measure
+// `celloDiffers` as well. The category "Meas Nums" is made from the document's category 4.
+standin::Document& RepeatedScore(standin::Host& host, int celloDiffers = 0) {
+  standin::Score score;
+  score.Staves(2).Measures(10).Time(4, 4);
+  for (int m = 1; m <= 10; ++m) {
+    const bool other = m == 5 || m == 6 || m == 7;
+    score.Music(1, m, other ? "4:c5 4:d5 4:e5 4:f5" : "4:g4 4:a4 2:b4");
+    score.Music(2, m, m == 5 ? "1:d3" : m == celloDiffers ? "1:e3" : "1:c3");
+  }
+  score.Item(standin::Tag("YDOS"), 2, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+  standin::Document& doc = score.Build(host);
+  standin::PutCategory(doc, 4, {.type = 4, .name = u"Tempo Marks"});
+  standin::PutCategory(doc, 9, {.type = 9, .name = u"Misc"});
+  standin::PutText(doc, 1, 1, u"dolce");
+  standin::PutTextExpression(doc, 1, standin::TextExpression(1, 9), u"");
+  return doc;
+}
+
+TEST_F(TallyTest, NumberRepeatedMeasuresCountsTheLongRunsAndASecondGoReplacesItsCounts) {
+  standin::Document& doc = RepeatedScore(host);
+  Select(doc, "1:1.0-2:10.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Number Repeated Measures");
+  window.Type(kStatusEdit, "2");
+  window.Type(kFirstNumber, "1");
+  window.Press(IDOK);
+  EXPECT_EQ(Expressions(doc, 1, 10), "1/1:1 2/1:dolce 2/1:2 3/1:3 4/1:4 8/1:1 9/1:2 10/1:3")
+      << "on the top staff, the run of two (6-7) not counted, the last run up to the selection's end";
+  ASSERT_TRUE(standin::AssembledCategory(doc.Records(), 10).has_value()) << "Meas Nums made";
+  EXPECT_EQ(Expressions(doc, 1, 10, 10), "1/1:1 2/1:2 3/1:3 4/1:4 8/1:1 9/1:2 10/1:3");
+
+  // A second Go over the same measures leaves one set of counts, and the user's expression.
+  window.Press(IDOK);
+  EXPECT_EQ(Expressions(doc, 1, 10), "1/1:1 2/1:dolce 2/1:2 3/1:3 4/1:4 8/1:1 9/1:2 10/1:3");
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Tally/Number Repeated Measures",
+                                                    "Tally/Number Repeated Measures"}))
+      << "the whole document";
+  EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(TallyTest, NumberRepeatedMeasuresTogetherOrStaffByStaffOnTheStavesChosen) {
+  standin::Document& doc = RepeatedScore(host, 3);
+  Select(doc, "1:1.0-2:4.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Number Repeated Measures");
+  window.Type(kStatusEdit, "1");
+  window.Press(kTopStaff);
+  struct Case {
+    bool separately;
+    bool bottom;
+    bool hideFirst;
+    const char* counts;
+  } cases[] = {
+      // All staves together: the cello's measure 3 ends the run 1-2 on both staves.
+      {false, false, false, "1/1:1 1/2:1 2/1:dolce 2/1:2 2/2:2"},
+      {false, true, false, "1/2:1 2/1:dolce 2/2:2"},
+      // Each staff on its own: the violin's run goes on to the selection's end.
+      {true, false, false, "1/1:1 1/2:1 2/1:dolce 2/1:2 2/2:2 3/1:3 4/1:4"},
+      {true, false, true, "2/1:dolce 2/1:2 2/2:2 3/1:3 4/1:4"},
+  };
+  for (const Case& c : cases) {
+    if (window.IsTicked(kOption) != c.separately) window.Press(kOption);
+    if (window.IsTicked(kBottomStaff) != c.bottom) window.Press(kBottomStaff);
+    if (window.IsTicked(kHideFirst) != c.hideFirst) window.Press(kHideFirst);
+    window.Press(IDOK);
+    EXPECT_EQ(Expressions(doc, 1, 4), c.counts) << c.separately << c.bottom << c.hideFirst;
+  }
+}
+
+TEST_F(TallyTest, NumberRepeatedMeasuresStopsWhenItsCategoryCantBeMade) {
+  standin::Document& doc = RepeatedScore(host);
+  standin::RemoveCategory(doc.Records(), 4);
+  Select(doc, "1:1.0-2:10.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Number Repeated Measures");
+  window.Press(IDOK);
+  EXPECT_EQ(Expressions(doc, 1, 10), "2/1:dolce") << "no counts outside their category";
+  EXPECT_TRUE(KeptEdits().empty());
+  ASSERT_EQ(Alerts().size(), 1u);
 }
 
 }  // namespace

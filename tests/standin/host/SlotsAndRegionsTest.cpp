@@ -46,6 +46,9 @@ TEST_F(SlotsAndRegions, TheWholeDocumentAndTheSelection) {
   EXPECT_EQ(+selection.startPos, 512);
   EXPECT_EQ(+selection.endSlot, 3);
   EXPECT_EQ(+selection.endPos, 0x7FFFFFFF);
+  EREGION empty{};
+  EXPECT_EQ(FX_SetCurERegion(&empty, kV), 1);
+  EXPECT_EQ(FX_GetCurERegions(&unused, &selection, &whole, kV), 0) << "an empty region clears the selection";
   for (const char* bad : {"", "1:1.0", "4:1.0-1:1.0", "1:1-1:1.0", "1:1.x-1:1.0", "1:1.-5-1:1.0"})
     EXPECT_FALSE(standin::ParseSelection(doc, bad)) << bad;
   // Measures the document doesn't have, and reversed selections, are refused with their reason.

@@ -1,0 +1,45 @@
+// The removal of a marking category's text expressions from a region's measures.
+#include "library/base/KivCurrentDocument.h"
+#include "library/base/KivErrors.h"
+#include "library/entries/KivRegion.h"
+#include "library/entries/KivScoreExpr.h"
+#include "library/measures/KivTextExpression.h"
+
+namespace {
+
+constexpr char kContext[] =
+    "unsigned short __cdecl KivRegion::DeleteExpressionsOfCategory(const unsigned short)";
+
+}  // namespace
+
+uint16_t KivRegion::DeleteExpressionsOfCategory(uint16_t category) {
+  const KivCurrentDocument current(DocumentId());
+  uint16_t removed = 0;
+  for (int32_t m = startMeas; m <= endMeas && m > 0; ++m) {
+    for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
+      const bool pending = KivException::IsPending();
+      KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
+      if (!assignment.KivMeasOther::Load() || !assignment.LoadCachedItems()) {
+        // The end of the measure's assignments, or one whose definition is gone: the walk of the measure
+        // ends there, as the host leaves them.
+        if (!pending) KivException::DiscardPending();
+        break;
+      }
+      if (assignment.IsShape() || !assignment.IsVisibleInCurrentView() || !assignment.IsVisible()) continue;
+      KivTextExpression definition(assignment.DefinitionNumber());
+      if (!definition.LoadRecordOnly()) {
+        if (!pending) KivException::DiscardPending();
+        break;
+      }
+      if (definition.CategoryNumber() != category) continue;
+      if (!assignment.DeleteOrKeepUnlinked()) {
+        if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kContext, KivScoreExpr::kTag));
+        return 0;
+      }
+      removed = 1;
+      // Deleted, the next assignment has taken this inci; only hidden here, it is passed the next time.
+      --inci;
+    }
+  }
+  return removed;
+}

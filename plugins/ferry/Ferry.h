@@ -1,0 +1,127 @@
+// Ferry, the plug-in that copies music by elapsed time: the user sets a source region (Set Source, or the
+// selection the menu item was chosen with), selects a target and presses Paste; the kinds of entry details
+// and measure-attached items that the window's check boxes select are copied from each source entry onto the
+// target entry that lies as long after the target's start as the source entry lies after the source's, over
+// barlines, the source's staves reused in turn over the target's and its time span repeated until the target
+// is full. Clear and Relink work on the selection with the same kinds. Each is one undoable edit.
+//
+// The window stays open (KivModeless); the source, its snapshot text (to tell whether its music changed
+// since it was set) and the settings live as long as the window. Settings: FerryConfig (112 bytes), written
+// when the window closes.
+#pragma once
+
+#include <cstdint>
+
+#include "library/base/KivVarStringUtf16.h"
+#include "library/entries/KivRegion.h"
+#include "library/framework/KivModeless.h"
+#include "library/framework/KivPopupList.h"
+#include "plugins/ferry/FerryConfig.h"
+#include "plugins/ferry/FerryStrings.h"
+
+class KivEnigmaCache;
+class KivMeas;
+
+class Ferry : public KivModeless {
+ public:
+  // What ClearOrRelinkTarget does.
+  enum ProcessTargetWithoutSourceCommand : uint16_t { kClear = 0, kRelink = 1 };
+  static constexpr uint32_t kSnapshotUnits = 512;
+  static constexpr uint32_t kDescriptionUnits = 1024;
+  // The host command that brings lyrics up to date after a paste of lyric assignments.
+  static constexpr uint32_t kUpdateLyricsCommand = 35407;
+
+  Ferry(HWND hostWindow, uint16_t menuIndex);
+  ~Ferry() override;
+
+  uint32_t ConfigSize() override { return sizeof config_; }
+  void* ConfigData() override { return &config_; }
+  void ResetDontShowAgain() override;
+  const char16_t* Name() override;
+  void LoadConfig() override;
+  void SaveConfig() override;
+  int16_t LastCommandIndex() override { return 0; }
+  uint16_t PrepareRun(EREGION* selection, EREGION* wholeDocument) override;
+  uint16_t Reinvoke() override;
+  uint16_t CanRunWithoutDialog() override { return 0; }
+  uint16_t AllOpenDocuments() override { return 0; }
+
+  // The window (FerryWindow.cpp).
+  void OnPreInitializeWindow(HWND window) override;
+  uint16_t OnInitializeWindow(HWND window) override;
+  uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
+  void OnTimer(HWND window) override;
+  uint16_t CopyDialogToConfigData(HWND window) override;
+  int16_t CheckBoxDialogValue(HWND window, uint16_t controlId) override;
+  KivDialog* CheckBoxDialog(HWND window, uint16_t controlId, uint32_t value) override;
+
+  // The kind masks of the copy engine that the settings select. EntryDetailMask: pass -1 every kind, pass 0
+  // the first pass of a paste (durations and tuplets when either is selected), pass 1 the second (the
+  // others). MeasureItemMask: below 1 every kind, 1 only the beat charts.
+  uint64_t EntryDetailMask(int16_t pass) const;
+  uint32_t MeasureItemMask(int16_t pass) const;
+
+  // The source (FerryWindow.cpp). SetSource takes the host's selection (or clears the source, or tells the
+  // user to select one); SetSourceRegion the region of a host record (none: clears it).
+  void SetSource(HWND window);
+  void SetSourceRegion(const EREGION* record);
+  void ClearSource();
+  void RefreshSourceText(HWND window);
+  void UpdateControls(HWND window);
+  void ApplyCollapse(HWND window);
+  void SetAllCheckBoxes(HWND window, uint16_t value);
+
+  // The paste (FerryPaste.cpp): 1 when it ran (or had nothing to do).
+  uint16_t Paste(HWND window);
+  uint16_t ValidateSource(HWND window);
+  uint16_t MoveEntry(uint16_t create);
+  uint16_t MoveMeas(KivRegion& source, int32_t total, KivRegion& target, int32_t offset, uint16_t create,
+                    KivEnigmaCache& cache);
+
+  // Clear and relink (FerryClear.cpp).
+  uint16_t ClearOrRelinkTarget(ProcessTargetWithoutSourceCommand command, uint16_t ownEdit);
+  uint16_t ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, KivEntryPtr& entry,
+                              uint16_t* rebeamNeeded);
+  uint16_t ClearMeas(ProcessTargetWithoutSourceCommand command, KivRegion& region);
+
+  FerryConfig& Config() { return config_; }
+  const KivRegion& SourceRegion() const { return source_; }
+  uint16_t SourceSet() const { return sourceSet_; }
+  const char16_t* Snapshot() const { return snapshot_; }
+  HWND WindowHandle() const { return Window(); }
+
+ private:
+  // The window's check boxes and the configuration fields behind them.
+  struct Box {
+    uint16_t control;
+    uint16_t FerryConfig::*field;
+  };
+  static const Box kWindowBoxes[];
+  // Whether any of the stem, beam and note-size options (or of the notehead options) is on.
+  bool AnyStemBeamOption() const;
+  bool AnyNoteheadOption() const;
+  // Shows the pending error (when there is one), deletes it; answers whether one was shown.
+  static bool ShowPendingError();
+  // The view current when a command started, made current again.
+  static void MakeViewCurrent(uint16_t document, int16_t part);
+  // The host shows exactly one layer: which (else -1).
+  static int16_t SingleShownLayer();
+  // The target of a command: the host's selection in the current document and part; false without one.
+  static bool TargetFromSelection(KivRegion& target);
+  // The per-source-measure step of the paste: measure items, then the entries of one layer.
+  struct PasteStep;
+  uint16_t PasteEntries(PasteStep& step);
+
+  FerryConfig config_{};
+  KivPopupListInt<long> styleScope_{IDC_FERRY_STYLE_SCOPE, 2, IDS_FERRY_STYLE_SCOPES, 0};
+  KivRegion source_;
+  char16_t snapshot_[kSnapshotUnits] = {};
+  uint16_t sourceSet_ = 0;
+  uint16_t collapsed_ = 0;
+  int32_t collapsedHeight_ = 0;
+  int32_t expandedHeight_ = 0;
+  KivVarStringUtf16 name_;
+  uint16_t pass_ = 0;
+  // Set while a paste leaves the chords out (a source in another document or part).
+  uint16_t chordsLeftOut_ = 0;
+};

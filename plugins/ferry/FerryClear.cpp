@@ -1,0 +1,154 @@
+// Clear and Relink: the selected kinds of entry details and measure items of the selection deleted, or
+// relinked so that a linked part follows the score again (or the current part or score, by the option). Each
+// is one undoable edit of its own; the paste runs the clear inside its edit first when asked to.
+#include <algorithm>
+
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivMassEdit.h"
+#include "library/copy/KivEntryDetailsCopy.h"
+#include "library/copy/KivMeasureItemsCopy.h"
+#include "library/framework/KivAlert.h"
+#include "library/measures/KivMeas.h"
+#include "plugins/ferry/Ferry.h"
+
+namespace {
+
+constexpr char kProcessTargetEntry[] =
+    "short __cdecl Ferry::ProcessTargetEntry(const enum ProcessTargetWithoutSourceCommand,class KivEntryPtr &,short "
+    "*) const";
+
+}  // namespace
+
+uint16_t Ferry::ClearOrRelinkTarget(ProcessTargetWithoutSourceCommand command, uint16_t ownEdit) {
+  const uint64_t entryKinds = EntryDetailMask(-1);
+  KivRegion target;
+  if (!TargetFromSelection(target)) {
+    ShowAlertMessageId(Window(), 0, IDS_FERRY_NO_REGION);
+    return 0;
+  }
+  if (command == kRelink) {
+    // The host relinks both or neither.
+    const bool positions = config_.positionAdjustments != 0;
+    const bool frozen = config_.stemBeam && config_.freezeStems;
+    if (positions != frozen &&
+        ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_FERRY_RELINK_BOTH) != IDYES)
+      return 0;
+  }
+  const uint16_t viewDocument = FX_GetCurrentEnigmaDocument();
+  const int16_t viewPart = FX_GetCurrentPartID();
+  if (ownEdit) {
+    char16_t undo[kSnapshotUnits] = {};
+    SettingsDescription(undo, kSnapshotUnits, target.Record(),
+                        command == kClear ? IDS_FERRY_MASS_CLEAR : IDS_FERRY_MASS_RELINK);
+    FX_StartFinaleEdit_UTF16(undo);
+  }
+  bool failed = false;
+  uint16_t rebeamNeeded = 0;
+  {
+    KivMassEdit massEdit(&target);
+    const int16_t layers = FX_GetMaxLayers();
+    const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
+    const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
+    for (uint32_t slot = firstSlot; slot <= lastSlot && !failed; ++slot) {
+      bool firstLayer = true;
+      for (int16_t layer = 0; layer < layers && !failed; ++layer) {
+        if (!FX_GetShowLayer(static_cast<uint16_t>(layer))) continue;
+        if (entryKinds == 0 && !firstLayer) break;
+        target.SetCursor(static_cast<uint16_t>(slot), target.startMeas, -target.startPos);
+        while (target.CursorValid()) {
+          if (firstLayer && !ClearMeas(command, target)) failed = true;
+          if (entryKinds != 0 && !failed) {
+            KivTGFPtr frame = target.GetCursorFrame(layer);
+            // The entries of a frame are its staff's: its slot is asked once.
+            const uint16_t frameSlot = frame.Frame() ? target.InstToSlot(frame.StaffId()) : 0;
+            const bool inside =
+                frame.DocumentId() == target.DocumentId() && frameSlot >= firstSlot && frameSlot <= lastSlot;
+            const int16_t count = inside ? frame.EntryCount() : 0;
+            for (int16_t index = 0; index < count; ++index) {
+              KivEntryPtr entry = frame.EntryAt(index);
+              if (entry.IsEmpty() || !target.HoldsTime(entry.MeasureNumber(), entry.GlobalElapsed())) continue;
+              entry.SetRegion(&target);
+              if (!ProcessTargetEntry(command, entry, &rebeamNeeded)) {
+                failed = true;
+                break;
+              }
+            }
+          }
+          const uint16_t measure = target.CursorValid() ? target.CursorMeasure() : target.endMeas;
+          if (!massEdit.Progress(entryKinds != 0 ? 1 : 4, target.SlotToInst(static_cast<uint16_t>(slot)), measure,
+                                 entryKinds != 0 ? layer : -1))
+            failed = true;
+          if (failed) break;
+          target.AdvanceCursor();
+        }
+        firstLayer = false;
+      }
+    }
+    // A failed step fails the command, whatever the error it left says; an error that asks to abort fails a
+    // walk that went through.
+    if (KivException::IsPending() && KivException::ReportPending()) failed = true;
+    massEdit.End(failed ? 1 : 0);
+  }
+  if (!failed) {
+    if (rebeamNeeded && config_.rebeam) RebeamRegion(target);
+    if (ownEdit) {
+      EREGION redraw = target.Record();
+      FX_RedrawMusic(&redraw);
+    }
+  }
+  if (config_.lyrics) FX_ExecuteMenuItem(kUpdateLyricsCommand);
+  if (ownEdit) {
+    MakeViewCurrent(viewDocument, viewPart);
+    if (KivException::IsPending() && KivException::ReportPending()) failed = true;
+    if (!failed) {
+      FX_EndFinaleEdit();
+    } else {
+      FX_CancelFinaleEdit();
+    }
+    MakeViewCurrent(viewDocument, viewPart);
+  }
+  return failed ? 0 : 1;
+}
+
+uint16_t Ferry::ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, KivEntryPtr& entry,
+                                   uint16_t* rebeamNeeded) {
+  const uint64_t kinds = EntryDetailMask(-1);
+  if (kinds == 0) return 1;
+  uint16_t changed = 0;
+  uint16_t result = 0;
+  if (command == kRelink) {
+    result = RelinkEntryDetails(entry, kinds, config_.relinkToScore ? 0 : 1);
+  } else if (command == kClear) {
+    uint16_t deleted = 0;
+    result = ClearEntryDetails(entry, kinds, &deleted, rebeamNeeded, &changed);
+  } else {
+    return 1;
+  }
+  if (!result) {
+    KivException::Raise(KivAppError(kProcessTargetEntry, "Clear Entry Details failed."));
+    KivException::ReportPending();
+    return 0;
+  }
+  if (command != kClear || !changed) return 1;
+  const bool current = FX_GetCurrentEnigmaDocument() == entry.DocumentId();
+  if (entry.SaveTGF()) return 1;
+  if (current) KivException::Raise(KivSaveEDataFailed("Ferry::ClearEntry", KivTGFPtr::kSaveFailureTag));
+  KivException::ReportPending();
+  return 0;
+}
+
+uint16_t Ferry::ClearMeas(ProcessTargetWithoutSourceCommand command, KivRegion& region) {
+  const uint16_t number = region.CursorMeasure();
+  KivMeas measure(static_cast<int16_t>(number), false);
+  if (number >= 65535 || !measure.Load()) {
+    KivException::Raise(KivLoadEDataFailed("Ferry::ClearMeas", KivTag("SMOS")));
+    return 0;
+  }
+  const uint32_t kinds = MeasureItemMask(0);
+  if (kinds == 0) return 1;
+  if (command == kClear) return ClearMeasureItems(measure, kinds, region);
+  return RelinkMeasureItems(measure, kinds, region, config_.relinkToScore ? 0 : 1);
+}

@@ -1,0 +1,332 @@
+// The paste: the source validated, then every target staff and shown layer walked measure by measure of the
+// source, the source's staves reused in turn and its span repeated until the target ends; measure items on
+// the first layer walked of a staff, entry details of the source entries onto the target entries at the
+// same elapsed time. One undoable edit, cancelled as a whole when a step fails.
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivCurrentDocument.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivMassEdit.h"
+#include "library/copy/KivEntryDetailsCopy.h"
+#include "library/copy/KivMeasureItemsCopy.h"
+#include "library/enigma/KivEnigmaCache.h"
+#include "library/framework/KivAlert.h"
+#include "library/host/KivFrameRecords.h"
+#include "library/measures/KivGfhold.h"
+#include "library/measures/KivMeas.h"
+#include "plugins/ferry/Ferry.h"
+
+namespace {
+
+// The kinds that are the measure's as a whole: pasted from the first target staff only, and the only ones
+// pasted onto an empty target measure when empty measures are skipped.
+constexpr uint32_t kMeasureWideKinds =
+    kMeasureItemWidth | kMeasureItemNoteSpacing | kMeasureItemMultimeasureRests | kMeasureItemExtraSpace;
+
+// Whether a staff's measure holds a frame in some layer: from the document when the cache's view is
+// current (or no cache is given), else from the cache.
+bool HasMusic(uint16_t staff, uint16_t measure, KivEnigmaCache* cache) {
+  if (staff == 0) return false;
+  KivGfhold holder(static_cast<int16_t>(staff), static_cast<int16_t>(measure), 0);
+  uint16_t hasTarget = 0;
+  const bool loaded = cache && !cache->IsSourceView() ? holder.LoadFromCache(*cache, nullptr, &hasTarget) != 0
+                                                      : holder.Load() != 0;
+  return loaded && holder.HasAnyFrame();
+}
+
+// Whether the document is still open, and its part (when not the score) still there: looked up in the
+// host's lists of open documents and of the document's parts (their ids need not follow one another).
+bool SourceStillOpen(uint16_t document, int16_t part) {
+  if (document == 0) return false;
+  bool open = false;
+  for (uint16_t next = FX_GetNextEnigmaDocument(0), steps = 0; next != 0 && steps < UINT16_MAX;
+       next = FX_GetNextEnigmaDocument(next), ++steps)
+    if (next == document) {
+      open = true;
+      break;
+    }
+  if (!open || part == 0) return open;
+  if (part < 0) return false;
+  KivCurrentDocument current(document);
+  // The host's parts come in rising order; a part id that does not rise ends the walk.
+  for (int16_t next = FX_GetNextPartID(0), before = 0; next > before; before = next, next = FX_GetNextPartID(static_cast<uint16_t>(next)))
+    if (next == part) return true;
+  return false;
+}
+
+}  // namespace
+
+uint16_t Ferry::Paste(HWND window) {
+  if (!sourceSet_) {
+    ShowDontShowAgainAlert(this, window, KivAlert::kMessage, IDS_FERRY_NO_SOURCE);
+    return 0;
+  }
+  if (!ValidateSource(window)) return 0;
+  if (!MoveEntry(config_.attributesOnly ? 0 : 1)) return 0;
+  // The window's end deletes this object: nothing is touched after it.
+  if (config_.closeAfterPasting && window) Close(window);
+  return 1;
+}
+
+uint16_t Ferry::ValidateSource(HWND window) {
+  if (!sourceSet_) {
+    ClearSource();
+    RefreshSourceText(window);
+    return 0;
+  }
+  const uint16_t document = source_.DocumentId();
+  const int16_t part = source_.PartId();
+  if (!SourceStillOpen(document, part)) {
+    ShowAlertMessageId(window, 0, IDS_FERRY_SOURCE_GONE);
+    ClearSource();
+    RefreshSourceText(window);
+    return 0;
+  }
+  const uint16_t viewDocument = FX_GetCurrentEnigmaDocument();
+  const int16_t viewPart = FX_GetCurrentPartID();
+  char16_t text[kDescriptionUnits] = {};
+  MakeViewCurrent(document, part);
+  DescribeSourceRegion(source_, text, kDescriptionUnits, 0);
+  MakeViewCurrent(viewDocument, viewPart);
+  if (KivException::IsPending()) {
+    if (KivException::Pending()->StringId() == IDS_KIV_ERR_LOAD_EDATA) {
+      KivException::DiscardPending();
+      ShowAlertMessageId(window, 0, IDS_FERRY_SOURCE_GONE);
+    } else {
+      KivException::ReportPending();
+    }
+    ClearSource();
+    RefreshSourceText(window);
+    return 0;
+  }
+  if (std::u16string_view(text) == std::u16string_view(snapshot_)) return 1;
+  if (FX_GetNextPartID(0) > 0) {
+    ShowAlertMessageId(window, 0, IDS_FERRY_VIEW_CHANGED);
+    return 0;
+  }
+  RefreshSourceText(window);
+  if (ShowDontShowAgainAlert(this, window, KivAlert::kYesNo, IDS_FERRY_SOURCE_CHANGED) == IDYES) return 1;
+  ClearSource();
+  RefreshSourceText(window);
+  return 0;
+}
+
+struct Ferry::PasteStep {
+  KivRegion& target;
+  KivEnigmaCache& cache;
+  int32_t total;
+  uint16_t create;
+  uint16_t layer;
+  int32_t cycle;
+  uint64_t kinds;  // of this pass
+  uint16_t rebeamNeeded;
+};
+
+uint16_t Ferry::MoveEntry(uint16_t create) {
+  KivRegion target;
+  if (!TargetFromSelection(target)) {
+    ShowAlertMessageId(Window(), 0, IDS_FERRY_NO_TARGET);
+    return 0;
+  }
+  if (!source_.LayerRestricted() && source_.IsSameAs(target)) return 1;
+
+  const uint16_t viewDocument = FX_GetCurrentEnigmaDocument();
+  const int16_t viewPart = FX_GetCurrentPartID();
+  const uint16_t sourceDocument = source_.DocumentId();
+  const int16_t sourcePart = source_.PartId();
+  MakeViewCurrent(sourceDocument, sourcePart);
+  source_.ClearCursor();
+  const int32_t total = static_cast<int32_t>(std::clamp<int64_t>(source_.TotalDuration(), INT32_MIN, INT32_MAX));
+  KivEnigmaCache cache(sourceDocument, static_cast<uint16_t>(sourcePart), 1);
+  uint32_t measureKinds = MeasureItemMask(0);
+  const bool layoutChanges = (measureKinds & kMeasureItemMultimeasureRests) != 0;
+  chordsLeftOut_ = 0;
+  if (sourceDocument != viewDocument || sourcePart != viewPart) {
+    // A source whose frames can't be read is not pasted: the walk would read the target's view instead.
+    if (!source_.LoadSourceCache()) {
+      source_.FreeSourceCache();
+      MakeViewCurrent(viewDocument, viewPart);
+      ShowPendingError();
+      ShowAlertMessageId(Window(), 0, IDS_FERRY_SOURCE_CACHE);
+      return 0;
+    }
+    const uint64_t allKinds = EntryDetailMask(-1);
+    if (allKinds != 0) source_.CacheSourceEntries(allKinds, cache);
+    if (measureKinds & kMeasureItemChords) {
+      ShowDontShowAgainAlert(this, Window(), KivAlert::kMessage, IDS_FERRY_NO_CHORDS);
+      measureKinds &= ~static_cast<uint32_t>(kMeasureItemChords);
+      chordsLeftOut_ = 1;
+    }
+    source_.CacheSourceMeasures(measureKinds, cache);
+  }
+
+  MakeViewCurrent(viewDocument, viewPart);
+  char16_t undo[kSnapshotUnits] = {};
+  SettingsDescription(undo, kSnapshotUnits, target.Record(), 0);
+  FX_StartFinaleEdit_UTF16(undo);
+
+  bool failed = false;
+  if (config_.clearFirst && !ClearOrRelinkTarget(kClear, 0)) failed = true;
+  if (!failed && total >= 1) {
+    KivMassEdit massEdit(&target);
+    const int32_t sources = std::abs(static_cast<int32_t>(source_.endSlot) - source_.startSlot) + 1;
+    const int32_t sourceStep = source_.endSlot >= source_.startSlot ? 1 : -1;
+    const uint64_t entryKinds = EntryDetailMask(-1);
+    const int16_t layers = FX_GetMaxLayers();
+    const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
+    const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
+    const bool twoPasses = config_.tuplets || config_.rhythmicValues ||
+                           (MeasureItemMask(0) & kMeasureItemBeatCharts) != 0;
+    for (uint16_t pass = 0; pass <= 1 && !failed; ++pass) {
+      pass_ = pass;
+      if (pass == 1 && !twoPasses) break;
+      PasteStep step{target, cache, total, create, 0, 0, EntryDetailMask(static_cast<int16_t>(pass)), 0};
+      for (uint32_t slot = firstSlot; slot <= lastSlot && !failed; ++slot) {
+        bool firstLayer = true;
+        for (int16_t layer = 0; layer < layers && !failed; ++layer) {
+          if (!FX_GetShowLayer(static_cast<uint16_t>(layer))) continue;
+          if (entryKinds == 0 && !firstLayer) break;
+          const auto sourceSlot =
+              static_cast<uint16_t>(source_.startSlot + sourceStep * static_cast<int32_t>((slot - firstSlot) % sources));
+          target.SetCursor(static_cast<uint16_t>(slot), target.startMeas, -target.startPos);
+          source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
+          step.layer = static_cast<uint16_t>(layer);
+          step.cycle = 0;
+          while (source_.CursorValid() && target.CursorValid()) {
+            if (firstLayer && !MoveMeas(source_, total, target,
+                                        source_.CursorPosition() - target.CursorPosition() + step.cycle, create,
+                                        cache))
+              failed = true;
+            if (entryKinds != 0 && !failed && !PasteEntries(step)) failed = true;
+            const uint16_t measure = target.CursorValid() ? target.CursorMeasure() : target.endMeas;
+            if (!massEdit.Progress(entryKinds != 0 ? 1 : 4, target.SlotToInst(static_cast<uint16_t>(slot)), measure,
+                                   entryKinds != 0 ? layer : -1))
+              failed = true;
+            if (failed) break;
+            if (source_.AdvanceCursor()) {
+              target.SeekCursor(std::max(0, source_.CursorPosition() + step.cycle));
+            } else {
+              // The source's span is laid down again after the last one.
+              step.cycle += total;
+              source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
+              target.SeekCursor(step.cycle);
+            }
+          }
+          firstLayer = false;
+        }
+      }
+      if (!failed && step.rebeamNeeded && config_.rebeam) RebeamRegion(target);
+    }
+    pass_ = 0;
+    // A failed step fails the paste, whatever the error it left says; an error that asks to abort fails a
+    // walk that went through.
+    if (KivException::IsPending() && KivException::ReportPending()) failed = true;
+    massEdit.End(failed ? 1 : 0);
+    if (!failed) {
+      if (layoutChanges) FX_UpdateLayout(1, 0);
+      EREGION redraw = target.Record();
+      FX_RedrawMusic(&redraw);
+    }
+  }
+  if (config_.lyrics) FX_ExecuteMenuItem(kUpdateLyricsCommand);
+  MakeViewCurrent(viewDocument, viewPart);
+  // Whatever is still pending is shown now, so that it neither blocks nor turns up in a later command.
+  if (KivException::IsPending() && KivException::ReportPending()) failed = true;
+  if (!failed) {
+    FX_EndFinaleEdit();
+  } else {
+    FX_CancelFinaleEdit();
+  }
+  MakeViewCurrent(viewDocument, viewPart);
+  source_.FreeSourceCache();
+  chordsLeftOut_ = 0;
+  return failed ? 0 : 1;
+}
+
+uint16_t Ferry::PasteEntries(PasteStep& step) {
+  // Nothing of the entries in this pass: the measure items alone.
+  if (step.kinds == 0) return 1;
+  KivTGFPtr frame = source_.GetCursorFrame(static_cast<int16_t>(step.layer));
+  const int16_t count = frame.EntryCount();
+  const uint16_t sourceDocument = source_.DocumentId();
+  KivRegion& target = step.target;
+  const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
+  const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
+  // The target frame under the target cursor, loaded once while the cursor stays in its measure (every entry
+  // of it is found, changed and saved in that one frame), and whether its staff lies in the target's slots.
+  KivTGFPtr landed;
+  uint16_t landedMeasure = 0;
+  bool landedRead = false;
+  bool landedInside = false;
+  for (int16_t index = 0; index < count; ++index) {
+    KivEntryPtr entry = frame.EntryAt(index);
+    if (entry.IsEmpty() || entry.DocumentId() != sourceDocument ||
+        !source_.HoldsTime(entry.MeasureNumber(), entry.GlobalElapsed()))
+      continue;
+    const int64_t offset = int64_t{source_.CursorPosition()} + entry.GlobalElapsed() + step.cycle;
+    if (offset > INT32_MAX) break;
+    // Past the end of the target's last measure: the target ends here.
+    if (!target.SeekCursor(static_cast<int32_t>(std::max<int64_t>(offset, 0)))) break;
+    // Before the target's start nothing lies inside it.
+    if (offset < 0) continue;
+    if (!landedRead || landedMeasure != target.CursorMeasure()) {
+      // A frame the host doesn't give is not asked for again in this measure.
+      landed = target.GetCursorFrame(static_cast<int16_t>(step.layer));
+      landedMeasure = target.CursorMeasure();
+      landedRead = true;
+      const uint16_t slot = landed.Frame() ? target.InstToSlot(landed.StaffId()) : 0;
+      landedInside = landed.Frame() && landed.DocumentId() == target.DocumentId() && slot >= firstSlot &&
+                     slot <= lastSlot;
+    }
+    if (!landedInside) continue;
+    const uint16_t voice = (entry.Flags() & kEntryVoice2) ? 1 : 0;
+    const int16_t at = landed.FindCorrespondingEntry(static_cast<int32_t>(offset - target.CursorPosition()),
+                                                     entry.Bit23RunValue(), static_cast<int16_t>(voice), 0);
+    if (at < 0) continue;
+    KivEntryPtr landing = landed.EntryAt(at);
+    if (!target.HoldsTime(landing.MeasureNumber(), landing.GlobalElapsed())) continue;
+    entry.SetRegion(&source_);
+    if (step.cache.HasItems()) entry.SetCache(&step.cache);
+    landing.SetRegion(&target);
+    uint16_t changed = 0;
+    if (!CopyEntryDetails(landing, step.kinds, entry, step.create, config_.createNewDefinitions,
+                          &step.rebeamNeeded, &changed, config_.clearIfSourceMissing))
+      return 0;
+    if (!changed) continue;
+    // A frame of another document than the current one is refused by SaveTGF with its own error.
+    const bool current = FX_GetCurrentEnigmaDocument() == landed.DocumentId();
+    if (landed.SaveTGF()) continue;
+    if (current) KivException::Raise(KivSaveEDataFailed("Ferry::MoveEntry", KivTGFPtr::kSaveFailureTag));
+    KivException::ReportPending();
+    return 0;
+  }
+  return 1;
+}
+
+uint16_t Ferry::MoveMeas(KivRegion& source, int32_t total, KivRegion& target, int32_t offset, uint16_t create,
+                         KivEnigmaCache& cache) {
+  const bool onFirstSlot = target.CursorSlot() == target.startSlot;
+  uint32_t filter = ~0u;
+  if (config_.skipEmptyMeasures &&
+      HasMusic(source.SlotToInst(source.CursorSlot()), source.CursorMeasure(), &cache) &&
+      !HasMusic(target.SlotToInst(target.CursorSlot()), target.CursorMeasure(), nullptr))
+    filter = onFirstSlot ? kMeasureWideKinds : 0;
+  uint32_t kinds = MeasureItemMask(static_cast<int16_t>(pass_)) & filter;
+  if (!onFirstSlot) kinds &= ~kMeasureWideKinds;
+  if (chordsLeftOut_) kinds &= ~static_cast<uint32_t>(kMeasureItemChords);
+  if (kinds == 0) return 1;
+  const uint16_t number = target.CursorMeasure();
+  KivMeas measure(static_cast<int16_t>(number), false);
+  if (number >= 65535 || !measure.Load()) {
+    KivException::Raise(KivLoadEDataFailed("Ferry::MoveMeas", KivTag("SMOS")));
+    return 0;
+  }
+  const int32_t window = config_.matchWithin && config_.matchWindow < total ? config_.matchWindow : 0;
+  return CopyMeasureItems(measure, kinds, source, target, &cache, offset, window, create,
+                          static_cast<int16_t>(config_.createNewDefinitions));
+}

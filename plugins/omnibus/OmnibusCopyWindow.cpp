@@ -1,0 +1,176 @@
+#include "plugins/omnibus/OmnibusCopyWindow.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+
+namespace {
+
+// The widest system or page number the fields take.
+constexpr int32_t kMostNumber = INT16_MAX;
+
+}  // namespace
+
+OmnibusCopyWindow::OmnibusCopyWindow(Omnibus& owner, uint16_t dialogId, const char16_t* title,
+                                     const char16_t* undoText, uint16_t setTitle, const Controls& controls,
+                                     OmnibusCopyRange& range)
+    : OmnibusModelessDialog(owner, dialogId, title, 1, setTitle),
+      range_(range),
+      undoText_(undoText ? undoText : u""),
+      ids_(controls),
+      source_(controls.sourceDocument, controls.sourcePart),
+      target_(controls.targetDocument, controls.targetPart),
+      choice_(controls.all, controls.range),
+      single_(controls.singleNumber),
+      rangeFirst_(controls.rangeFirst),
+      rangeLast_(controls.rangeLast),
+      targetFirst_(controls.targetFirst),
+      replicate_(controls.replicate),
+      times_(controls.times),
+      match_(controls.byName, controls.byNumber) {
+  const std::initializer_list<KivEditNumber*> numbers = {&single_, &rangeFirst_, &rangeLast_, &targetFirst_,
+                                                         &times_};
+  for (KivEditNumber* box : numbers) box->SetRange(0, kMostNumber);
+  times_.SetLink(&replicate_);
+}
+
+void OmnibusCopyWindow::ForgetClosedDocuments() {
+  if (!OmnibusDocumentIsOpen(range_.sourceDocument)) {
+    range_.sourceDocument = FX_GetCurrentEnigmaDocument();
+    range_.sourcePart = FX_GetCurrentPartID();
+  }
+  if (!OmnibusDocumentIsOpen(range_.targetDocument)) {
+    range_.targetDocument = FX_GetCurrentEnigmaDocument();
+    range_.targetPart = FX_GetCurrentPartID();
+  }
+}
+
+void OmnibusCopyWindow::InitializeRange(HWND window) {
+  source_.Initialize(window, range_.sourceDocument, range_.sourcePart);
+  target_.Initialize(window, range_.targetDocument, range_.targetPart);
+  choice_.Initialize(window, range_.choice, 1);
+  single_.Initialize(window, range_.first, 1);
+  rangeFirst_.Initialize(window, range_.first, 1);
+  rangeLast_.Initialize(window, range_.last, 1);
+  targetFirst_.Initialize(window, range_.targetFirst, 1);
+  replicate_.Initialize(window, range_.replicate, 1);
+  times_.Initialize(window, range_.times, 1);
+  match_.Initialize(window, range_.match, 1);
+  RefreshSource();
+  RefreshTarget();
+  if (range_.choice == kOmnibusRange)
+    rangeFirst_.SetFocus();
+  else
+    single_.SetFocus();
+  StartHostTimer(window);
+}
+
+void OmnibusCopyWindow::RefreshSource() {
+  const int32_t count = CountOf(source_.Refresh());
+  OmnibusClampToCount({&single_, &rangeFirst_, &rangeLast_}, count);
+  OmnibusShowRange(Window(), ids_.sourceRangeText, count);
+  EnableControls();
+}
+
+void OmnibusCopyWindow::RefreshTarget() {
+  const int32_t count = CountOf(target_.Refresh());
+  if (targetFirst_.Value() > count) targetFirst_.SetValue(count);
+  EnableControls();
+}
+
+void OmnibusCopyWindow::EnableControls() {
+  const uint16_t apart = source_.ChosenDocument() != target_.ChosenDocument() ? 1 : 0;
+  FX_EnableDlgItem(Window(), ids_.matchLabel, apart);
+  match_.Enable(apart);
+}
+
+void OmnibusCopyWindow::OnOpenDocumentsChanged(HWND) {
+  source_.RefillDocuments();
+  target_.RefillDocuments();
+  RefreshSource();
+  RefreshTarget();
+}
+
+bool OmnibusCopyWindow::RangeCommand(HWND window, uint16_t controlId, uint8_t* handled) {
+  const uint64_t notification = Notification();
+  if (source_.Holds(controlId)) {
+    if (notification == CBN_SELENDOK) RefreshSource();
+  } else if (target_.Holds(controlId)) {
+    if (notification == CBN_SELENDOK) RefreshTarget();
+  } else if (choice_.Contains(controlId)) {
+    choice_.CheckControl(controlId);
+  } else if (match_.Contains(controlId)) {
+    match_.CheckControl(controlId);
+  } else if (controlId == ids_.singleNumber) {
+    if (notification == EN_CHANGE) choice_.CheckControl(ids_.single);
+  } else if (controlId == ids_.rangeFirst || controlId == ids_.rangeLast) {
+    if (notification == EN_CHANGE) choice_.CheckControl(ids_.range);
+  } else if (controlId == ids_.times) {
+    if (notification == EN_CHANGE) times_.CheckValueChanged();
+  } else if (controlId == ids_.replicate) {
+    if (replicate_.Toggle()) times_.SetFocus();
+  } else if (controlId == IDOK) {
+    OnGo(window, handled, 0, 0);
+  } else if (controlId == IDCANCEL) {
+    *handled = 1;
+    Close(window);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void OmnibusCopyWindow::CopyRangeToSettings() {
+  range_.sourceDocument = source_.ChosenDocument();
+  range_.sourcePart = source_.ChosenPart();
+  range_.targetDocument = target_.ChosenDocument();
+  range_.targetPart = target_.ChosenPart();
+  const int32_t choice = choice_.Value();
+  range_.choice = static_cast<uint16_t>(choice < 0 ? kOmnibusAll : choice);
+  if (range_.choice == kOmnibusSingle) {
+    range_.first = range_.last = static_cast<int16_t>(single_.Value());
+  } else if (range_.choice == kOmnibusRange) {
+    range_.first = static_cast<int16_t>(rangeFirst_.Value());
+    range_.last = static_cast<int16_t>(rangeLast_.Value());
+  } else {
+    range_.first = 1;
+    range_.last = static_cast<int16_t>(CountOf(source_.ChosenView()));
+  }
+  range_.targetFirst = static_cast<int16_t>(targetFirst_.Value());
+  range_.replicate = static_cast<uint16_t>(replicate_.Value());
+  range_.times = static_cast<int16_t>(std::max<int32_t>(times_.Value(), 0));
+  const int32_t match = match_.Value();
+  range_.match = static_cast<uint16_t>(match < 0 ? 0 : match);
+}
+
+bool OmnibusCopyWindow::BeginInTarget(uint32_t pastEndId, int32_t* count) {
+  startDocument_ = FX_GetCurrentEnigmaDocument();
+  startPart_ = FX_GetCurrentPartID();
+  const KivPartView target = TargetView();
+  *count = CountOf(target);
+  if (range_.targetFirst > *count) {
+    FX_SetCurrentEnigmaDocument(startDocument_);
+    FX_SetCurrentPartID(startPart_);
+    ShowAlertMessageId(hostWindow_, 0, pastEndId);
+    return false;
+  }
+  target.MakeCurrent();
+  FX_StartFinaleEdit_UTF16(undoText_.c_str());
+  return true;
+}
+
+uint16_t OmnibusCopyWindow::EndInTarget(bool failed) {
+  FX_SetCurrentEnigmaDocument(startDocument_);
+  const bool kept = !failed && !OmnibusErrorWithMessagePending();
+  if (kept) {
+    FX_EndFinaleEdit();
+    if (range_.targetDocument != startDocument_) FX_RedrawMusic(nullptr);
+  } else {
+    FX_CancelFinaleEdit();
+  }
+  FX_SetCurrentPartID(startPart_);
+  return kept ? 1 : 0;
+}

@@ -1,0 +1,94 @@
+// OmnibusCopyWindow: what the windows of Copy System Layout / Copy System Baselines and Copy Page Layout
+// share: a source document and view with a range of systems or pages (All, Single, Range), a target
+// document, view and first system or page, Replicate n times, how staves are matched between documents, and
+// Go's undoable edit in the target document. The settings last until the host quits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "library/framework/KivCheckBox.h"
+#include "library/framework/KivEditNumber.h"
+#include "library/framework/KivRadioButton.h"
+#include "library/layout/KivPartView.h"
+#include "plugins/omnibus/OmnibusModelessDialog.h"
+#include "plugins/omnibus/OmnibusViewChooser.h"
+
+// Which systems or pages of the source a copy takes.
+enum OmnibusRangeChoice : uint16_t { kOmnibusAll = 0, kOmnibusSingle = 1, kOmnibusRange = 2 };
+
+// The source, the target and the range of a copy.
+struct OmnibusCopyRange {
+  uint16_t sourceDocument = 0;  // 0, or a document no longer open: the current document and view
+  int16_t sourcePart = 0;
+  uint16_t targetDocument = 0;
+  int16_t targetPart = 0;
+  uint16_t choice = kOmnibusAll;
+  int16_t first = 1;  // Single's number or Range's first
+  int16_t last = 0;   // Range's last; Single's number; the source's count for All
+  int16_t targetFirst = 1;
+  uint16_t replicate = 0;
+  int16_t times = 0;
+  uint16_t match = 0;  // enumInstMatchOption: by name, by position, by number
+};
+
+class OmnibusCopyWindow : public OmnibusModelessDialog {
+ public:
+  // The window's control ids.
+  struct Controls {
+    uint16_t sourceDocument, sourcePart, all, single, range, singleNumber, rangeFirst, rangeLast;
+    uint16_t sourceRangeText, targetDocument, targetPart, targetFirst, replicate, times;
+    uint16_t byName, byNumber, matchLabel;
+  };
+
+  OmnibusCopyWindow(Omnibus& owner, uint16_t dialogId, const char16_t* title, const char16_t* undoText,
+                    uint16_t setTitle, const Controls& controls, OmnibusCopyRange& range);
+
+  void OnOpenDocumentsChanged(HWND window) override;
+
+ protected:
+  // The number of systems or pages of a view.
+  virtual int32_t CountOf(const KivPartView& view) = 0;
+  // The controls that depend on others, after a side's refresh (the staff matching here).
+  virtual void EnableControls();
+
+  // Replaces remembered documents that are no longer open by the current document and view.
+  void ForgetClosedDocuments();
+  // Binds the shared controls to the settings, refreshes both sides, puts the focus into the Single edit
+  // (the Range first edit for Range) and starts the host timer.
+  void InitializeRange(HWND window);
+  // A command of one of the shared controls (Go and Close among them): true when it was one.
+  bool RangeCommand(HWND window, uint16_t controlId, uint8_t* handled);
+  void CopyRangeToSettings();
+
+  // Go's run in the target view: made current, and an undoable edit opened named by the undo text; false
+  // (the view that was current made current again, `pastEndId` shown) when the target's first system or
+  // page lies past its last. `count` gets the target's count.
+  bool BeginInTarget(uint32_t pastEndId, int32_t* count);
+  // Makes the document current at Go current again and ends the edit (redrawing when the target was
+  // another document), or cancels it when the run failed or left an error with a message; then the view.
+  uint16_t EndInTarget(bool failed);
+  KivPartView SourceView() const { return KivPartView(range_.sourceDocument, range_.sourcePart); }
+  KivPartView TargetView() const { return KivPartView(range_.targetDocument, range_.targetPart); }
+
+  OmnibusCopyRange& range_;
+  std::u16string undoText_;
+  Controls ids_;
+  OmnibusViewChooser source_;
+  OmnibusViewChooser target_;
+  KivRadioButton choice_;
+  KivEditNumber single_;
+  KivEditNumber rangeFirst_;
+  KivEditNumber rangeLast_;
+  KivEditNumber targetFirst_;
+  KivCheckBox replicate_;
+  KivEditReplicateNumber times_;
+  KivRadioButton match_;
+
+ private:
+  void RefreshSource();
+  void RefreshTarget();
+
+  uint16_t startDocument_ = 0;
+  int16_t startPart_ = 0;
+};

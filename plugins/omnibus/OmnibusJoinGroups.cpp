@@ -1,0 +1,72 @@
+// Join Groups: a group of the selected staves that continues, with the same staves and settings, a group
+// ending just before it is merged back into that earlier group.
+#include <cstring>
+
+#include "library/base/KivErrors.h"
+#include "library/entries/KivRegion.h"
+#include "library/framework/KivAlert.h"
+#include "library/measures/KivStaffGroup.h"
+#include "plugins/omnibus/Omnibus.h"
+#include "plugins/omnibus/OmnibusStaffGroups.h"
+#include "plugins/omnibus/OmnibusStrings.h"
+
+namespace {
+
+constexpr const char* kContext = "short __cdecl Omnibus::JoinGroups(void)";
+
+// The five appearance words that a split leaves equal in both halves (record bytes 10 to 19).
+bool SameSettings(const EDTGroupSpec& a, const EDTGroupSpec& b) {
+  return std::memcmp(&a.appearance[2], &b.appearance[2], 5 * sizeof(uint16_t)) == 0;
+}
+
+// The first group of list 0 that `later` continues; 0 when none.
+uint16_t FindEarlierHalf(const KivStaffGroup& later, KivStaffGroup& earlier) {
+  const EDTGroupSpec& a = later.Record();
+  earlier = KivStaffGroup(0, 0);
+  for (uint16_t loaded = earlier.LoadNext(); loaded; loaded = earlier.LoadNext()) {
+    const EDTGroupSpec& b = earlier.Record();
+    if (b.endMeasure == a.startMeasure - 1 && b.firstStaff == a.firstStaff && b.lastStaff == a.lastStaff &&
+        SameSettings(a, b))
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t Omnibus::JoinGroups() {
+  KivRegion region;
+  region.Assign(&region_);
+  uint16_t joined = 0;
+  KivStaffGroup group(0, 0);
+  for (uint16_t loaded = group.LoadNext(); loaded; loaded = group.LoadNext()) {
+    if (!OmnibusGroupOnSelectedStaves(group, region)) continue;
+    const int16_t start = group.Record().startMeasure;
+    if (start < static_cast<int16_t>(region.startMeas) || start > static_cast<int16_t>(region.endMeas)) continue;
+    KivStaffGroup earlier;
+    if (!FindEarlierHalf(group, earlier)) continue;
+
+    // The earlier group is lengthened first; the later one (with its names) goes after.
+    const int16_t earlierEnd = earlier.Record().endMeasure;
+    earlier.Record().endMeasure = group.Record().endMeasure;
+    if (!earlier.Commit()) {
+      KivException::Raise(KivSaveEDataFailed(kContext, earlier.Tag()));
+      return 0;
+    }
+    const KivStaffGroup gone = group;
+    if (!group.Delete()) {
+      KivException::Raise(KivDeleteEDataFailed(kContext, gone.Tag()));
+      earlier.Record().endMeasure = earlierEnd;
+      earlier.Commit();
+      return 0;
+    }
+    ++joined;
+    // The walk goes on after the deleted group's key.
+    group = gone;
+  }
+  if (joined == 0) {
+    ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_NO_GROUPS_JOINED);
+    return 0;
+  }
+  return 1;
+}

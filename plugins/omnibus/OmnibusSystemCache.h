@@ -1,0 +1,5 @@
+// The system-layout cache of Cache and Restore System Staff Layout (OmnibusSystemCache.cpp).
+#pragma once
+
+// Whether the cache holds a layout for the current document and part.
+bool OmnibusHasCachedLayout();

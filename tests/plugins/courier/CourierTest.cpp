@@ -1,0 +1,249 @@
+// Courier as the user meets it: its window with the FROM and TO views and the pages of the FROM view, the
+// states of its controls and collapse; Paste of single-page titles (all pages, a range with a start page,
+// replicated), of titles on multiple pages, into a part, every part or every other open document; hidden
+// titles passed over; Clear, and the question before clearing every open document.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/host/KivLayoutRecords.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+using standin::Tag;
+
+constexpr uint16_t kWindow = 21500;
+enum Control : int32_t {
+  kClear = 1001,
+  kCollapse = 1002,
+  kFromDocument = 1005,
+  kFromPart = 1006,
+  kRangeTitles = 1007,
+  kPageTitles = 1008,
+  kAll = 1009,
+  kSingle = 1010,
+  kRange = 1011,
+  kPagesText = 1012,
+  kSinglePage = 1013,
+  kRangeFirst = 1014,
+  kRangeLast = 1016,
+  kIgnoreHidden = 1017,
+  kToDocument = 1018,
+  kToPart = 1019,
+  kStart = 1021,
+  kReplicate = 1022,
+  kTimes = 1023,
+  kPasteToAll = 1026,
+};
+constexpr uint32_t kPageText = Tag("Tp\2O");
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Courier";
+
+class CourierTest : public PluginTest {
+ protected:
+  CourierTest() : PluginTest("courier") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Courier...", kWindow); }
+
+  // Eight staves fill a page with one system of four measures: a page per four measures.
+  standin::Document& Score(int pages, const std::u16string& path) {
+    return standin::Score().Staves(8).Measures(4 * pages).Path(path).Build(host);
+  }
+  // A title on page `page` (0: on pages first..last) with a text block of its own.
+  void PutTitle(standin::Document& doc, int16_t page, const std::u16string& text, uint16_t flags = 0,
+                uint16_t first = 0, int16_t last = 0) {
+    const auto block = static_cast<int16_t>(++blocks_);
+    standin::PutText(doc, block, block, text);
+    EDTPageText record{};
+    record.textBlock = static_cast<uint16_t>(block);
+    record.x = 10;
+    record.firstPage = page != 0 ? static_cast<uint16_t>(page) : first;
+    record.lastPage = page != 0 ? page : last;
+    record.flags = flags;
+    int16_t inci = 0;
+    for (const standin::RecordKey& key : doc.Records().Keys(kPageText))
+      if (key.cmper1 == page) ++inci;
+    standin::WriteRecord(doc.Records(), kPageText, {page, -1, inci}, record);
+  }
+  // The titles of a view as "text@page" (single pages) or "text@first-last" (ranges), page by page.
+  static std::vector<std::string> Titles(standin::Document& doc, int16_t part = 0) {
+    std::vector<std::string> titles;
+    for (const standin::RecordKey& key : doc.Records().Keys(kPageText)) {
+      const auto record = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, key, part);
+      if (!record || (record->flags & kPageTextHidden && part != 0)) continue;
+      const std::string text = Utf8(standin::ShownText(doc, record->textBlock));
+      titles.push_back(text + "@" +
+                       (key.cmper1 != 0 ? std::to_string(key.cmper1)
+                                        : std::to_string(record->firstPage) + "-" + std::to_string(record->lastPage)));
+    }
+    return titles;
+  }
+  int blocks_ = 300;
+};
+
+TEST_F(CourierTest, TheWindowStartsOnTheCurrentViewAndItsControlsFollowTheBoxes) {
+  Score(3, u"C:\\Scores\\Suite.musx");
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(window.Title(), u"Courier v6.10");
+  EXPECT_EQ(Shown(window, kFromDocument), u"Suite.musx");
+  EXPECT_EQ(Shown(window, kToDocument), u"Suite.musx");
+  EXPECT_EQ(window.Text(kPagesText), u"1 - 3");
+  EXPECT_EQ(window.Text(kSinglePage), u"2") << "a fresh installation's first page";
+  EXPECT_TRUE(window.IsTicked(kPageTitles));
+  EXPECT_TRUE(window.IsTicked(kAll));
+  window.Type(kRangeFirst, "3");
+  EXPECT_TRUE(window.IsTicked(kRange)) << "typing a range chooses Range";
+  window.Untick(kPageTitles);
+  EXPECT_FALSE(window.IsEnabled(IDOK)) << "nothing to paste";
+  EXPECT_FALSE(window.IsEnabled(kClear));
+  for (const int32_t control : {kAll, kSinglePage, kRangeFirst, kStart, kReplicate, kTimes})
+    EXPECT_FALSE(window.IsEnabled(control)) << control;
+  window.Tick(kRangeTitles);
+  EXPECT_TRUE(window.IsEnabled(IDOK));
+
+  window.Press(kCollapse);
+  EXPECT_EQ(window.Text(kCollapse), u"Expand Window >>");
+  window.Press(IDCANCEL);
+  const standin::Bytes stored = standin::win::RegistryValue(kSection, "VLCF21500").value_or(standin::Bytes());
+  ASSERT_EQ(stored.size(), 36u);
+  EXPECT_EQ(stored[24], 1) << "the collapsed window is kept";
+  EXPECT_EQ(stored[10], 1);
+  EXPECT_EQ(stored[12], 0);
+  DialogUser again = OpenWindow();
+  EXPECT_EQ(again.Text(kCollapse), u"Expand Window >>");
+  again.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, PasteCopiesTheChosenTitlesIntoAnotherDocumentOnceHowOftenItRuns) {
+  standin::Document& target = Score(4, u"C:\\Scores\\Target.musx");
+  standin::Document& source = Score(3, u"C:\\Scores\\Source.musx");
+  PutTitle(source, 1, u"Sonata");
+  PutTitle(source, 2, u"Allegro");
+  PutTitle(source, 3, u"Hidden", kPageTextHidden);
+  PutTitle(source, 0, u"Header", 0, 2, 0);
+  DialogUser window = OpenWindow();
+  window.Choose(kToDocument, u"Target.musx");
+  window.Tick(kIgnoreHidden);
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(target), (std::vector<std::string>{"Sonata@1", "Allegro@2"}))
+      << "all pages, the hidden title passed over, no titles on several pages";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Paste Titles from Source.musx - Score"});
+  const std::string once = standin::DocumentText(target);
+  window.Press(IDOK);
+  EXPECT_EQ(standin::DocumentText(target), once) << "each title finds its twin";
+
+  window.Untick(kPageTitles);
+  window.Tick(kRangeTitles);
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(target), (std::vector<std::string>{"Header@2-0", "Sonata@1", "Allegro@2"}));
+  EXPECT_EQ(Titles(source).size(), 4u) << "the source is left as it was";
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, ARangeOfPagesLandsFromTheStartPageAndIsReplicated) {
+  standin::Document& doc = Score(10, u"C:\\Scores\\Etudes.musx");
+  PutTitle(doc, 2, u"Two");
+  PutTitle(doc, 3, u"Three");
+  PutTitle(doc, 4, u"Four");
+  DialogUser window = OpenWindow();
+  window.Type(kRangeFirst, "2");
+  window.Type(kRangeLast, "3");
+  window.Type(kStart, "5");
+  window.Tick(kReplicate);
+  window.Type(kTimes, "3");
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(doc), (std::vector<std::string>{"Two@2", "Three@3", "Four@4", "Two@5", "Three@6", "Two@7",
+                                                   "Three@8", "Two@9", "Three@10"}));
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, AllPartsTakeTheTitlesInTheirOrderAndTheScoreWithAllPartsAndScore) {
+  standin::Document& doc = standin::Score()
+                               .Staves(8)
+                               .Measures(8)
+                               .Part(1, u"Flute", {1, 2, 3, 4, 5, 6, 7, 8})
+                               .Part(2, u"Oboe", {1, 2, 3, 4, 5, 6, 7, 8})
+                               .Path(u"C:\\Scores\\Parts.musx")
+                               .Build(host);
+  standin::Document& source = Score(2, u"C:\\Scores\\Titles.musx");
+  PutTitle(source, 1, u"Title");
+  DialogUser window = OpenWindow();
+  window.Choose(kToDocument, u"Parts.musx");
+  window.Choose(kToPart, u"All Parts");
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(doc, 1), std::vector<std::string>{"Title@1"});
+  EXPECT_EQ(Titles(doc, 2), std::vector<std::string>{"Title@1"});
+  EXPECT_TRUE(Titles(doc, 0).empty() || Titles(doc, 0) == std::vector<std::string>{"Title@1"});
+  const auto score = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, {1, -1, 0}, 0);
+  ASSERT_TRUE(score.has_value());
+  EXPECT_TRUE(score->flags & kPageTextHidden) << "the score keeps the parts' title hidden";
+  window.Choose(kToPart, u"All Parts and Score");
+  window.Press(IDOK);
+  const auto shown = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, {1, -1, 0}, 0);
+  bool inScore = false;
+  for (const standin::RecordKey& key : doc.Records().Keys(kPageText)) {
+    const auto record = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, key, 0);
+    inScore = inScore || (record && !(record->flags & kPageTextHidden));
+  }
+  EXPECT_TRUE(inScore) << "the score shows it now";
+  (void)shown;
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, PasteToAllOpenDocumentsFillsEveryDocumentButTheSource) {
+  standin::Document& first = Score(3, u"C:\\Scores\\First.musx");
+  standin::Document& source = Score(3, u"C:\\Scores\\Source.musx");
+  standin::Document& third = Score(3, u"C:\\Scores\\Third.musx");
+  PutTitle(source, 1, u"Title");
+  host.SetCurrentDocument(first.Id());
+  DialogUser window = OpenWindow();
+  window.Choose(kFromDocument, u"Source.musx");
+  window.Tick(kAll);
+  window.Type(kStart, "2");
+  window.Tick(kPasteToAll);
+  EXPECT_FALSE(window.IsEnabled(kToDocument));
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(first), std::vector<std::string>{"Title@2"}) << "the current document is no source";
+  EXPECT_EQ(Titles(third), std::vector<std::string>{"Title@2"});
+  EXPECT_EQ(Titles(source), std::vector<std::string>{"Title@1"}) << "the source gets nothing of its own";
+  EXPECT_EQ(KeptEdits().size(), 2u);
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, ClearDeletesTheChosenTitlesOfTheFromViewWithTheirTexts) {
+  standin::Document& doc = Score(3, u"C:\\Scores\\Clear.musx");
+  PutTitle(doc, 1, u"Page");
+  PutTitle(doc, 0, u"Range", 0, 1, 0);
+  PutTitle(doc, 0, u"Later", 0, 2, 3);
+  const uint16_t rangeBlock = 302;
+  DialogUser window = OpenWindow();
+  window.Untick(kPageTitles);
+  window.Tick(kRangeTitles);
+  window.Press(kClear);
+  EXPECT_EQ(Titles(doc), std::vector<std::string>{"Page@1"}) << "only the titles on several pages";
+  EXPECT_EQ(standin::ShownText(doc, rangeBlock), u"") << "their text blocks go with them";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Clear Page Titles"});
+
+  // Clearing every open document asks first; No leaves them.
+  Score(1, u"C:\\Scores\\Other.musx");
+  host.SetCurrentDocument(doc.Id());
+  host.Pump(100);
+  window.Tick(kPageTitles);
+  window.Tick(kPasteToAll);
+  host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDCANCEL); });  // No
+  window.Press(kClear);
+  EXPECT_EQ(Titles(doc), std::vector<std::string>{"Page@1"});
+  window.Press(IDCANCEL);
+}
+
+}  // namespace
+}  // namespace kivtest

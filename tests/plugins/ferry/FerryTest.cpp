@@ -1,0 +1,694 @@
+// Ferry as the user meets it: the window opens from the plug-in menu with the stored settings (a fresh
+// installation's, or an older record's brought up to date), the selection it was chosen with as the source;
+// Set Source and Paste onto another selection by elapsed time (over barlines, the source's staves reused in
+// turn, its span repeated, hidden layers left alone, from another part and from another open document), each
+// option pasting its kind and nothing else; the source checked before each paste; Clear and Relink; the
+// option dialogs; each command one undoable edit, cancelled whole when a step fails or the user cancels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/host/KivFrameRecords.h"
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/Host.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordStore.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/Staves.h"
+#include "standin/host/TextBuilders.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/library/copy/MeasureItemsTestSupport.h"
+#include "tests/support/PluginTest.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr uint16_t kWindow = 20500;
+constexpr uint16_t kOptions = 20501;
+constexpr uint16_t kStemBeam = 20502;
+constexpr uint16_t kNoteAlt = 20503;
+constexpr uint16_t kAlertDialog = 20001;
+enum Control : int32_t {
+  kPaste = 1001,
+  kClear = 1002,
+  kCollapse = 1003,
+  kSetSource = 1004,
+  kSource = 1005,
+  kBeatCharts = 1006,
+  kClefs = 1007,
+  kMeasureExpressions = 1008,
+  kMeasureShapes = 1009,
+  kCopyableStyles = 1010,
+  kOtherStyles = 1011,
+  kTexts = 1012,
+  kMeasureWidth = 1013,
+  kSpacing = 1014,
+  kArticulations = 1016,
+  kChords = 1017,
+  kNoteExpressions = 1018,
+  kLyrics = 1019,
+  kPositions = 1020,
+  kNoteheadRelated = 1021,
+  kNoteShapes = 1022,
+  kStemBeamBox = 1023,
+  kTuplets = 1024,
+  kSingleValues = 1025,
+  kSetAll = 1027,
+  kSetNone = 1028,
+  kOptionsButton = 1029,
+  kRelink = 1030,
+  kRhythm = 1031,
+  kHiatus = 1032,
+  kAttributesOnly = 1033,
+  kExtraSpace = 1034,
+  kStyleScope = 1035,
+  kCloseAfter = 1036,
+  kSecondPastes = 1037,
+  kShiftSetsSource = 1038,
+  kMatchWithin = 1039,
+  kMatchWindow = 1040,
+  kClearFirst = 1045,
+  kSaveSettingsButton = 1046,
+  kRelinkCurrent = 1047,
+  kPrimaryAlterations = 1049,
+  kNoteSizes = 1060,
+  kClearIfMissing = 1061,
+  kStemSetAll = 1062,
+  kStemSetNone = 1063,
+  kTies = 1068,
+  kTieAlterations = 1069,
+  kNoteSetNone = 1071,
+};
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Ferry";
+constexpr char kValue[] = "VLCF20500";
+constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+constexpr uint32_t kArticulationTag = standin::Tag("MIde");
+
+// The record of a fresh installation, word by word (offsets 0-110).
+standin::Bytes Defaults() {
+  standin::Bytes bytes(112, 0);
+  for (const auto& [offset, value] : std::vector<std::pair<std::size_t, uint16_t>>{
+           {0, 112}, {8, 1}, {24, 1}, {26, 256}, {76, 1}, {100, 1}})
+    bytes = standin::WithWord(bytes, offset, value);
+  return bytes;
+}
+// A settings record: nothing selected (no tuplets either), with words changed (offset, value).
+standin::Bytes Config(std::initializer_list<std::pair<std::size_t, uint16_t>> changes) {
+  standin::Bytes bytes = standin::WithWord(Defaults(), 8, 0);
+  for (const auto& [offset, value] : changes) bytes = standin::WithWord(bytes, offset, value);
+  return bytes;
+}
+// A saved setting of Ferry: the 160-byte header (its name, the skip-dialog and submenu flags) and the record.
+standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16_t submenu,
+                            const standin::Bytes& config) {
+  standin::Bytes record(160, 0);
+  record.insert(record.end(), config.begin(), config.end());
+  record = standin::WithWord(record, 0, static_cast<uint16_t>(record.size()));
+  record = standin::WithWord(record, 2, 160);
+  std::memcpy(record.data() + 8, name.data(), name.size());
+  record = standin::WithWord(record, 138, skipDialog);
+  record = standin::WithWord(record, 140, 1);
+  return standin::WithWord(record, 142, submenu);
+}
+uint16_t Field(const standin::Bytes& record, std::size_t offset) {
+  return static_cast<uint16_t>(record[offset] | record[offset + 1] << 8);
+}
+
+// The tags of the records that differ between two stores.
+std::set<std::string> ChangedTags(const standin::RecordStore& before, const standin::RecordStore& after) {
+  std::set<std::string> tags;
+  const std::string diff = standin::DiffStores(before, after);
+  std::size_t at = 0;
+  while (at < diff.size()) {
+    const std::size_t end = std::min(diff.find('\n', at), diff.size());
+    const std::string line = diff.substr(at, end - at);
+    at = end + 1;
+    // "+ 'MIde' (1, 0) ..." or "+ 0x45035450 (11, 0) ...": the tag, without its quotes.
+    const std::size_t key = line.find(" (");
+    if (line.size() < 3 || key == std::string::npos) continue;
+    std::string tag = line.substr(2, key - 2);
+    if (tag.size() >= 2 && tag.front() == '\'') tag = tag.substr(1, tag.size() - 2);
+    tags.insert(tag);
+  }
+  return tags;
+}
+
+// An option's case: the settings' words it changes and the tags of the records a paste with them changes.
+struct KindCase {
+  const char* what;
+  std::vector<std::pair<std::size_t, uint16_t>> config;
+  std::set<std::string> tags;
+};
+
+class FerryTest : public PluginTest {
+ protected:
+  FerryTest() : PluginTest("ferry") {}
+
+  // Stores the settings, then chooses Ferry with the source selected.
+  DialogUser OpenWith(const standin::Bytes& config, standin::Document& doc, const std::string& source) {
+    standin::win::RegistrySetValue(kSection, kValue, config);
+    Select(doc, source);
+    return OpenWindow(u"Ferry...", kWindow);
+  }
+  static void Select(standin::Document& doc, const std::string& region) {
+    doc.Select(region.empty() ? std::nullopt : standin::ParseSelection(doc, region));
+  }
+  // Selects the target and presses Paste.
+  void PasteOnto(DialogUser& window, standin::Document& doc, const std::string& target) {
+    Select(doc, target);
+    window.Press(kPaste);
+  }
+  // Each case on a fresh document: the source pasted onto the target with the case's settings, nothing told,
+  // exactly the case's tags changed.
+  void ExpectPastedKinds(const std::vector<KindCase>& cases, standin::Document& (*build)(standin::Host&),
+                         const std::string& source, const std::string& target) {
+    for (const KindCase& c : cases) {
+      standin::Document& doc = build(host);
+      const standin::RecordStore before = doc.Records();
+      standin::Bytes config = Config({});
+      for (const auto& [offset, value] : c.config) config = standin::WithWord(config, offset, value);
+      DialogUser window = OpenWith(config, doc, source);
+      PasteOnto(window, doc, target);
+      window.Press(IDCANCEL);
+      EXPECT_TRUE(host.Alerts().empty()) << c.what;
+      EXPECT_EQ(ChangedTags(before, doc.Records()), c.tags) << c.what;
+      host.CloseDocument(doc.Id());
+    }
+  }
+  static standin::Bytes Stored() {
+    return standin::win::RegistryValue(kSection, kValue).value_or(standin::Bytes());
+  }
+  // The entries that carry an articulation record.
+  static std::set<uint32_t> Articulated(const standin::Document& doc) {
+    std::set<uint32_t> entries;
+    for (const standin::RecordKey& key : doc.Records().Keys(kArticulationTag))
+      entries.insert(static_cast<uint32_t>(key.cmper1));
+    return entries;
+  }
+  // An articulation definition (1) and articulations on the source entries given.
+  static void Articulate(standin::Document& doc, std::initializer_list<uint32_t> entries) {
+    standin::Records(doc).Put(standin::Tag("XI\4O"), {1, 0},
+                              standin::ArticulationDefinition({.mainChar = 0xE4A0, .mainFont = 1, .placement = 4}));
+    for (uint32_t entry : entries) {
+      standin::Records(doc).Put(kArticulationTag, {static_cast<int32_t>(entry), 0}, Words(14, {1, 5}));
+      SetEntryFlags(doc, entry, kEntryArticulations);
+    }
+  }
+  static void SetEntryFlags(standin::Document& doc, uint32_t entry, uint32_t flags) {
+    for (const auto& [key, frame] : doc.Frames().All())
+      for (std::size_t i = 0; i < frame.entries.size(); ++i)
+        if (frame.entries[i].entryNumber == entry) {
+          std::vector<EXENTRY> entries = frame.entries;
+          entries[i].flags |= flags;
+          doc.Frames().Put(key, std::move(entries), frame.number);
+          return;
+        }
+  }
+  // Two staves: measures 1-2 in 4/4 hold the source (quarters 1-4, then 5-7: two quarters and a half on
+  // staff 1; 11-17 the same on staff 2), measures 3-8 in 3/4 quarters (staff 1: 101-118, staff 2: 201-218).
+  standin::Document& Quarters(std::vector<int16_t> parts = {}) {
+    standin::Score score;
+    score.Staves(2).Measures(8).Time(4, 4).Parts(std::move(parts));
+    for (int measure = 3; measure <= 8; ++measure) score.Time(measure, 3, 4);
+    score.Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "4@5 4@6 2@7");
+    score.Music(2, 1, "4@11 4@12 4@13 4@14").Music(2, 2, "4@15 4@16 2@17");
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int measure = 3; measure <= 8; ++measure) {
+        const int first = staff * 100 + (measure - 3) * 3 + 1;
+        score.Music(staff, measure, "4@" + std::to_string(first) + " 4@" + std::to_string(first + 1) + " 4@" +
+                                        std::to_string(first + 2));
+      }
+    return score.Build(host);
+  }
+};
+
+TEST_F(FerryTest, AFreshInstallationAndEveryOlderRecordGetTheDefaultsTheyLack) {
+  standin::Document& doc = Quarters();
+  DialogUser window = OpenWindow(u"Ferry...", kWindow);
+  EXPECT_EQ(window.Title(), u"Ferry v6.10");
+  EXPECT_TRUE(window.IsTicked(kTuplets));
+  EXPECT_FALSE(window.IsTicked(kArticulations));
+  EXPECT_EQ(Shown(window, kStyleScope), u"Current Part/Score");
+  EXPECT_EQ(window.Text(kSource), u"") << "no selection: no source";
+  EXPECT_FALSE(window.IsEnabled(kPaste));
+  window.Press(IDCANCEL);
+  EXPECT_EQ(Stored(), Defaults()) << "exactly the defaults";
+
+  const struct Older {
+    std::size_t size;
+    std::vector<std::pair<std::size_t, uint16_t>> words;
+    std::vector<std::pair<std::size_t, uint16_t>> expected;
+    const char* what;
+  } cases[] = {
+      {56, {{24, 0}, {26, 100}, {44, 1}}, {{24, 0}, {26, 100}, {56, 1}, {76, 1}, {100, 1}, {104, 0}},
+       "56 bytes with cross-staffing: notehead-related on, skip and rebeam on, match kept"},
+      {56, {{44, 0}}, {{56, 0}}, "56 bytes without cross-staffing"},
+      {104, {{60, 1}, {76, 0}, {100, 0}}, {{60, 1}, {76, 0}, {100, 0}, {104, 1}},
+       "104 bytes: note sizes from notehead alterations, the rest kept"},
+      {106, {{60, 1}, {104, 0}}, {{60, 1}, {104, 0}}, "106 bytes taken as they are"},
+      {22, {{2, 1}}, {{2, 1}, {24, 1}, {26, 256}, {76, 1}, {100, 1}}, "22 bytes: matching from then on"},
+      {120, {{110, 1}}, {{110, 1}}, "a longer record: its first 112 bytes"},
+  };
+  for (const Older& c : cases) {
+    standin::Bytes old(c.size, 0);
+    for (const auto& [offset, value] : c.words) old = standin::WithWord(old, offset, value);
+    standin::win::RegistrySetValue(kSection, kValue, old);
+    DialogUser again = OpenWindow(u"Ferry...", kWindow);
+    again.Press(IDCANCEL);
+    const standin::Bytes stored = Stored();
+    ASSERT_EQ(stored.size(), 112u) << c.what;
+    EXPECT_EQ(Field(stored, 0), 112) << c.what;
+    for (const auto& [offset, value] : c.expected) EXPECT_EQ(Field(stored, offset), value) << c.what << " @" << offset;
+  }
+  (void)doc;
+}
+
+TEST_F(FerryTest, MusicLandsByElapsedTimeOverBarlinesAndTheSourceRepeatsToFillTheTarget) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1, 3, 5});
+  // Five beats of staff 1 onto twelve beats of 3/4 on staff 1.
+  DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-1:2.1023");
+  EXPECT_NE(window.Text(kSource), u"");
+  EXPECT_TRUE(window.IsEnabled(kPaste));
+  PasteOnto(window, doc, "1:3.0-1:6.end");
+  // Beats 0-11 of the target; the source's beats 0, 2 and 4 land on 0, 2, 4, 5, 7, 9 and 10.
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 3, 5, 101, 103, 105, 106, 108, 110, 111}));
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Ferry 3-6"}));
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, SourceStavesAreReusedInTurnAndTheStartPositionIsTheTimeOrigin) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {2, 14});
+  // Staff 1 from beat 2 (entry 2 lands on the target's first beat), staff 2 from beat 2 (entry 14 two beats
+  // later), both onto staff 1 and staff 2 of measures 3 and 4: staff 1 takes source staff 1, staff 2 source 2.
+  DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.1024-2:1.end");
+  PasteOnto(window, doc, "1:3.0-2:4.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{2, 14, 101, 104, 203, 206}));
+  // One source staff onto two target staves: both get it.
+  Select(doc, "2:1.0-2:1.end");
+  window.Press(kSetSource);
+  PasteOnto(window, doc, "1:7.0-2:8.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{2, 14, 101, 104, 203, 206, 116, 216}));
+  window.Press(IDCANCEL);
+}
+
+// What each option of the window and its sub-dialogs pastes of a source entry that carries a detail of every
+// kind, onto the same music on another staff: the records of its kind, and nothing else.
+TEST_F(FerryTest, EachEntryOptionPastesItsKindAndNothingElse) {
+  const std::vector<KindCase> cases = {
+      {"tuplets", {{8, 1}}, {"0x45035450"}},
+      {"articulations", {{10, 1}}, {"MIde"}},
+      {"lyric assignments, with the shapes of their syllables", {{16, 1}},
+       {"EvdS", "ELde", "xLde", "0x4F085378", "xMto"}},
+      {"note-attached smart shapes", {{14, 1}}, {"xEde", "0x4F085378", "xMto"}},
+      {"primary beam alterations", {{28, 1}, {30, 1}}, {"0x45024248"}},
+      {"custom stems", {{28, 1}, {38, 1}}, {"USde"}},
+      {"note size alterations", {{28, 1}, {104, 1}}, {"SAde"}},
+      {"stem, beam and note size off with its options on",
+       {{28, 0}, {30, 1}, {32, 1}, {34, 1}, {36, 1}, {38, 1}, {40, 1}, {46, 1}, {48, 1}, {50, 1}, {54, 1}, {84, 1}, {104, 1}},
+       {}},
+      {"notehead alterations", {{56, 1}, {60, 1}}, {"0x4502636E"}},
+      {"accidental mover adjustments", {{56, 1}, {58, 1}}, {"0x45024168"}},
+      {"ties", {{56, 1}, {68, 1}}, {"0x45035473"}},
+      {"dots", {{56, 1}, {72, 1}}, {"odde"}},
+      {"notehead-related off with its options on", {{56, 0}, {44, 1}, {58, 1}, {60, 1}, {68, 1}, {72, 1}}, {}},
+      {"tie alterations only without ties", {{56, 1}, {70, 1}}, {}},
+  };
+  ExpectPastedKinds(cases, [](standin::Host& h) -> standin::Document& { return EntryDetailsTest::RichScore(h); },
+                    "1:1.0-1:1.end", "2:1.0-2:1.end");
+}
+
+
+// What each measure-attached option pastes of a measure holding an item of every kind, onto a measure of
+// music on another staff: the records of its kind, and nothing else.
+TEST_F(FerryTest, EachMeasureOptionPastesItsKindAndNothingElse) {
+  const std::vector<KindCase> cases = {
+      {"clef changes", {{64, 1}}, {"ECto", "FGDS"}},
+      {"measure-attached expressions", {{66, 1}}, {"SMOS", "YDOS"}},
+      {"note-attached expressions", {{12, 1}}, {"SMOS", "YDOS"}},
+      {"measure-attached smart shapes", {{20, 1}}, {"0x4F085378", "SMOS", "xMto"}},
+      {"measure texts", {{74, 1}}, {"SMOS", "XTOS", "lbxt", "tmtd"}},
+      {"copyable staff styles", {{78, 1}}, {"0x4F025379", "SIOS"}},
+      {"chords", {{18, 1}}, {"SMOS", "hCDS"}},
+      {"measure width", {{90, 1}}, {"SMOS"}},
+      {"beat charts", {{86, 1}}, {"CBto", "SMOS"}},
+  };
+  ExpectPastedKinds(cases, [](standin::Host& h) -> standin::Document& { return FurnishedMeasures(h); },
+                    "1:1.0-1:1.end", "2:3.0-2:3.end");
+}
+
+TEST_F(FerryTest, HiddenLayersStayAndTheClearFirstOptionClearsTheTargetInTheSameEdit) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1, 104});
+  // Layer 1 hidden: nothing is pasted.
+  host.ShowLayer(0, false);
+  DialogUser hidden = OpenWith(Config({{10, 1}}), doc, "1:1.0-1:1.1023");
+  PasteOnto(hidden, doc, "1:3.0-1:4.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 104}));
+  hidden.Press(IDCANCEL);
+  host.ShowLayer(0, true);
+  host.Edits();
+  DialogUser window = OpenWith(Config({{10, 1}, {92, 1}}), doc, "1:1.0-1:1.1023");
+  PasteOnto(window, doc, "1:3.0-1:4.end");
+  // The target's own articulation (104) was cleared first; the source's lands on 101, 102 and 105 (one beat
+  // repeated over six).
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 101, 102, 103, 104, 105, 106}));
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Ferry 3-4", "Ferry 3-4"}));
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, TheSourceIsCheckedBeforeEachPaste) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1});
+  DialogUser window = OpenWith(Config({{10, 1}}), doc, "");
+  EXPECT_EQ(window.Text(kSource), u"");
+  // Paste without a source: the message the user may switch off.
+  int shown = 0;
+  host.TheUser().OnDialog(kAlertDialog, [&shown](DialogUser& d) {
+    EXPECT_EQ(d.Text(3), u"Select a region to copy from. Then hit the \u201cSet Source\u201d button.");
+    ++shown;
+    d.Press(IDOK);
+  });
+  window.Press(kSetSource);
+  EXPECT_EQ(shown, 1) << "Set Source without a selection and without a source";
+  Select(doc, "1:1.0-1:1.end");
+  window.Press(kSetSource);
+  const std::u16string described = window.Text(kSource);
+  EXPECT_NE(described, u"");
+  Select(doc, "");
+  window.Press(kSetSource);
+  EXPECT_EQ(window.Text(kSource), u"") << "cleared silently";
+
+  // Its document closed: the source is gone.
+  standin::Document& other = Quarters();
+  Select(other, "1:1.0-1:1.end");
+  window.Press(kSetSource);
+  host.CloseDocument(other.Id());
+  host.SetCurrentDocument(doc.Id());
+  PasteOnto(window, doc, "1:3.0-1:3.end");
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(host.Alerts().back().text.substr(0, 40), u"Unable to access the source region. Perh");
+  EXPECT_EQ(window.Text(kSource), u"");
+  host.ClearAlerts();
+
+  // It changed since it was set (its staff was named): asked; No clears it.
+  Select(doc, "1:1.0-1:1.end");
+  window.Press(kSetSource);
+  standin::NameStaff(doc, 1, u"Flute");
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDCANCEL); });
+  PasteOnto(window, doc, "1:3.0-1:3.end");
+  EXPECT_EQ(window.Text(kSource), u"") << "No: the source is cleared";
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1}));
+  EXPECT_TRUE(host.Edits().empty()) << "nothing was opened";
+  // Yes pastes.
+  Select(doc, "1:1.0-1:1.end");
+  window.Press(kSetSource);
+  standin::NameStaff(doc, 1, u"Oboe");
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  PasteOnto(window, doc, "1:3.0-1:3.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 101}));
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ClearAndRelinkTheTargetsKinds) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1, 2, 101});
+  DialogUser window = OpenWith(Config({{10, 1}}), doc, "");
+  Select(doc, "1:1.0-1:1.1023");
+  window.Press(kClear);
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{2, 101}));
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Mass Clear 1"}));
+  Select(doc, "");
+  window.Press(kClear);
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(host.Alerts().back().text, u"You must select a region to process.");
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, RelinkAsksWhenOnlyOneOfTwoLinkedOptionsIsOn) {
+  standin::Document& doc = Quarters();
+  DialogUser window = OpenWith(Config({{52, 1}}), doc, "");
+  Select(doc, "1:1.0-1:1.end");
+  int asked = 0;
+  host.TheUser().OnDialog(kAlertDialog, [&asked](DialogUser& d) {
+    ++asked;
+    d.Press(IDCANCEL);
+  });
+  window.Press(kRelink);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(host.Edits().empty()) << "No: nothing done";
+  window.Press(IDCANCEL);
+  // Both on (Freeze Stems counts under Stem - Beam - Note Size): nothing asked.
+  DialogUser again = OpenWith(Config({{52, 1}, {28, 1}, {48, 1}}), doc, "1:1.0-1:1.end");
+  again.Press(kRelink);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Mass Relink 1"}));
+  again.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ACancelledProgressCancelsTheWholePaste) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1, 2, 3, 4});
+  const standin::RecordStore before = doc.Records();
+  DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-1:1.end");
+  host.MassEditLog().CancelAt(2);
+  PasteOnto(window, doc, "1:3.0-2:8.end");
+  EXPECT_EQ(standin::DiffStores(before, doc.Records()), "");
+  EXPECT_EQ(Utf8(host.CancelledEdits()), (std::vector<std::string>{"Ferry 3-8"}));
+  EXPECT_TRUE(KeptEdits().empty());
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, FromAnotherPartAndFromAnotherDocumentTheSourceIsReadThroughItsCache) {
+  standin::Document& doc = FurnishedMeasures(host);
+  const standin::RecordStore before = doc.Records();
+  // The source in part 1, the target in the score: chords can't go there (told once, the user may switch it
+  // off); the clef changes go.
+  doc.SetCurrentPart(1);
+  DialogUser window = OpenWith(Config({{64, 1}, {18, 1}}), doc, "1:1.0-1:1.end");
+  doc.SetCurrentPart(0);
+  host.Pump(100);
+  EXPECT_FALSE(window.IsEnabled(kChords)) << "the current view is not the source's";
+  int told = 0;
+  const auto tell = [&told](DialogUser& d) {
+    EXPECT_EQ(Utf8(d.Text(3)).substr(0, 47), "Ferry currently cannot copy chords from one doc");
+    ++told;
+    d.Press(IDOK);
+  };
+  host.TheUser().OnDialog(kAlertDialog, tell);
+  PasteOnto(window, doc, "2:3.0-2:3.end");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(ChangedTags(before, doc.Records()), (std::set<std::string>{"ECto", "FGDS"}));
+  window.Press(IDCANCEL);
+
+  // From another document: the same for the chords, and the expression comes with its definition.
+  standin::Document& target = PlainMeasures(host);
+  const standin::RecordStore empty = target.Records();
+  host.SetCurrentDocument(doc.Id());
+  DialogUser again = OpenWith(Config({{64, 1}, {66, 1}, {18, 1}}), doc, "1:1.0-1:1.end");
+  host.SetCurrentDocument(target.Id());
+  host.TheUser().OnDialog(kAlertDialog, tell);
+  PasteOnto(again, target, "2:3.0-2:3.end");
+  const std::set<std::string> changed = ChangedTags(empty, target.Records());
+  EXPECT_TRUE(changed.count("ECto") && changed.count("YDOS")) << "clef and expression";
+  EXPECT_FALSE(changed.count("hCDS")) << "no chord";
+  EXPECT_EQ(told, 2);
+  again.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ASourceWhoseMusicCantBeReadStopsThePasteBeforeAnythingChanges) {
+  standin::Document& source = Quarters();
+  Articulate(source, {1});
+  DialogUser window = OpenWith(Config({{10, 1}}), source, "1:1.0-1:1.end");
+  standin::Document& target = Quarters();
+  const standin::RecordStore before = target.Records();
+  host.ArmFailure("FX_LoadTGF", 1);
+  PasteOnto(window, target, "1:3.0-1:4.end");
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(host.Alerts().back().text, u"The music of the source region could not be read. Nothing was pasted.");
+  EXPECT_TRUE(host.Edits().empty());
+  EXPECT_EQ(standin::DiffStores(before, target.Records()), "");
+  // The next paste reads it.
+  PasteOnto(window, target, "1:3.0-1:4.end");
+  EXPECT_EQ(Articulated(target), (std::set<uint32_t>{101, 105}));
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ASourceThatOverlapsItsTargetIsReadAsThePasteWritesIt) {
+  // Measures 1-2 onto measures 2-3 of the same staff: the source's measure 2 is read after the paste wrote
+  // measure 1's articulation into it, so that one lands on measure 3 too.
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1});
+  DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-1:2.end");
+  PasteOnto(window, doc, "1:2.0-1:3.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 5, 101}));
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, TheOptionsDialogWritesTheRecordOnlyWithOk) {
+  Quarters();
+  DialogUser window = OpenWindow(u"Ferry...", kWindow);
+  host.TheUser().OnDialog(kOptions, [](DialogUser& d) {
+    EXPECT_EQ(d.Title(), u"Ferry");
+    EXPECT_TRUE(d.IsTicked(kMatchWithin));
+    EXPECT_EQ(d.Text(kMatchWindow), u"256");
+    EXPECT_TRUE(d.IsTicked(kRelinkCurrent)) << "field 96 is 0";
+    d.Untick(kMatchWithin);
+    d.Type(kMatchWindow, "0");
+    EXPECT_FALSE(d.IsTicked(kMatchWithin)) << "0 checks nothing";
+    d.Type(kMatchWindow, "120");
+    EXPECT_TRUE(d.IsTicked(kMatchWithin)) << "a new window checks the box";
+    d.Tick(kCloseAfter);
+    d.Press(IDCANCEL);
+  });
+  window.Press(kOptionsButton);
+  host.TheUser().OnDialog(kOptions, [](DialogUser& d) {
+    EXPECT_EQ(d.Text(kMatchWindow), u"256") << "Cancel kept the record";
+    d.Type(kMatchWindow, "70000");
+    d.Untick(kRelinkCurrent);
+    d.Tick(kClearFirst);
+    d.Press(IDOK);
+  });
+  window.Press(kOptionsButton);
+  host.TheUser().OnDialog(kOptions, [](DialogUser& d) { d.Press(kSaveSettingsButton); });
+  host.TheUser().OnDialog(20003, [](DialogUser& d) { d.Press(IDCANCEL); });
+  window.Press(kOptionsButton);
+  window.Press(IDCANCEL);
+  const standin::Bytes stored = Stored();
+  EXPECT_EQ(Field(stored, 26), 65535) << "brought into the field's 16 bits";
+  EXPECT_EQ(Field(stored, 96), 1);
+  EXPECT_EQ(Field(stored, 92), 1);
+  EXPECT_EQ(Field(stored, 2), 0) << "the cancelled tick";
+}
+
+TEST_F(FerryTest, SetAllSetNoneAndTheSubDialogsOfTheirCheckBoxes) {
+  Quarters();
+  DialogUser window = OpenWindow(u"Ferry...", kWindow);
+  window.Press(kSetAll);
+  for (int32_t box : {kBeatCharts, kClefs, kArticulations, kStemBeamBox, kNoteheadRelated, kAttributesOnly, kRhythm})
+    EXPECT_TRUE(window.IsTicked(box)) << box;
+  window.Press(kSetNone);
+  EXPECT_FALSE(window.IsTicked(kTuplets));
+  EXPECT_FALSE(window.IsEnabled(kSingleValues)) << "only with Tuplets";
+  // Stem - Beam - Note Size: Set None keeps Clear Target If Source Does Not Exist; OK with nothing on leaves
+  // the box unchecked.
+  host.TheUser().OnDialog(kStemBeam, [](DialogUser& d) {
+    EXPECT_TRUE(d.IsTicked(kPrimaryAlterations)) << "Set All switched the options on";
+    d.Tick(kClearIfMissing);
+    d.Press(kStemSetNone);
+    EXPECT_FALSE(d.IsTicked(kNoteSizes));
+    EXPECT_TRUE(d.IsTicked(kClearIfMissing));
+    d.Press(IDOK);
+  });
+  window.Press(kStemBeamBox);
+  EXPECT_FALSE(window.IsTicked(kStemBeamBox));
+  // Notehead-Related: unchecking Ties disables Tie Alterations Only; Cancel leaves the box unchecked.
+  host.TheUser().OnDialog(kNoteAlt, [](DialogUser& d) {
+    EXPECT_TRUE(d.IsEnabled(kTieAlterations));
+    d.Tick(kTieAlterations);
+    d.Untick(kTies);
+    EXPECT_FALSE(d.IsEnabled(kTieAlterations));
+    EXPECT_TRUE(d.IsTicked(kTieAlterations));
+    d.Press(IDCANCEL);
+  });
+  window.Press(kNoteheadRelated);
+  EXPECT_FALSE(window.IsTicked(kNoteheadRelated));
+  host.TheUser().OnDialog(kNoteAlt, [](DialogUser& d) { d.Press(IDOK); });
+  window.Press(kNoteheadRelated);
+  EXPECT_TRUE(window.IsTicked(kNoteheadRelated)) << "OK with options on";
+  window.Press(IDCANCEL);
+  const standin::Bytes stored = Stored();
+  EXPECT_EQ(Field(stored, 106), 1);
+  EXPECT_EQ(Field(stored, 30), 0);
+  EXPECT_EQ(Field(stored, 68), 1) << "the cancelled dialog changed nothing";
+  EXPECT_EQ(Field(stored, 70), 0);
+  EXPECT_EQ(Field(stored, 56), 1);
+}
+
+TEST_F(FerryTest, CollapseKeepsTheTopRowsAndIsRemembered) {
+  Quarters();
+  DialogUser window = OpenWindow(u"Ferry...", kWindow);
+  const RECT full = window.ClientRect();
+  window.Press(kCollapse);
+  EXPECT_EQ(window.Text(kCollapse), u"Expand Window >>");
+  EXPECT_LT(window.ClientRect().bottom - window.ClientRect().top, full.bottom - full.top);
+  window.Press(IDCANCEL);
+  EXPECT_EQ(Field(Stored(), 42), 1);
+  DialogUser again = OpenWindow(u"Ferry...", kWindow);
+  EXPECT_EQ(again.Text(kCollapse), u"Expand Window >>");
+  again.Press(kCollapse);
+  EXPECT_EQ(again.ClientRect().bottom - again.ClientRect().top, full.bottom - full.top);
+  again.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ChoosingTheMenuItemAgainSetsTheSourcePastesOrFocusesTheWindow) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1});
+  DialogUser window = OpenWith(Config({{10, 1}, {22, 1}, {4, 1}, {2, 1}}), doc, "");
+  Select(doc, "1:1.0-1:1.end");
+  host.TheUser().HoldShift(true);
+  EXPECT_TRUE(host.Choose({u"Ferry..."}).has_value());
+  host.TheUser().HoldShift(false);
+  EXPECT_NE(window.Text(kSource), u"") << "Shift set the source";
+  Select(doc, "1:3.0-1:3.end");
+  EXPECT_TRUE(host.Choose({u"Ferry..."}).has_value());
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 101}));
+  EXPECT_FALSE(window.IsOpen()) << "Close Window After Pasting";
+}
+
+TEST_F(FerryTest, AFailedStepCancelsThePasteAndItsErrorIsShownOnceAtOnce) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1, 101});
+  const standin::RecordStore before = doc.Records();
+  // Clear Target Before Pasting: the cleared frame's save is refused.
+  DialogUser window = OpenWith(Config({{10, 1}, {92, 1}}), doc, "1:1.0-1:1.end");
+  host.RefuseNext("FX_SaveTGF");
+  PasteOnto(window, doc, "1:3.0-1:4.end");
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_NE(Utf8(host.Alerts().back().text).find("Unable to save"), std::string::npos);
+  EXPECT_EQ(Utf8(host.CancelledEdits()), (std::vector<std::string>{"Ferry 3-4"}));
+  EXPECT_EQ(standin::DiffStores(before, doc.Records()), "");
+  // Nothing is left pending for the next command.
+  Select(doc, "");
+  window.Press(kClear);
+  ASSERT_EQ(host.Alerts().size(), 2u);
+  EXPECT_EQ(host.Alerts().back().text, u"You must select a region to process.");
+  window.Press(IDCANCEL);
+}
+
+TEST_F(FerryTest, ASavedSettingOpensTheWindowWithItsRecordAndKeepsWhatTheWindowChanged) {
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC20501", SavedSetting("Articulations", 1, 1, Config({{10, 1}})));
+  standin::Document& doc = Quarters();
+  Articulate(doc, {1});
+  Select(doc, "1:1.0-1:1.end");
+  Module();
+  EXPECT_EQ(host.PlugInMenuTree(), "Manage Plug-ins...\n----\nFerry\n  Ferry...\n  ----\n  Articulations\n");
+  EXPECT_TRUE(host.Choose({u"Ferry", u"Articulations"}).has_value());
+  ASSERT_TRUE(host.Dialogs().IsOpen(kWindow)) << "Ferry's command always opens its window";
+  DialogUser window = host.Dialogs().Open(kWindow);
+  EXPECT_EQ(window.Title(), u"Articulations v6.10");
+  EXPECT_TRUE(window.IsTicked(kArticulations));
+  EXPECT_FALSE(window.IsTicked(kTuplets));
+  PasteOnto(window, doc, "1:3.0-1:3.end");
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 101}));
+  window.Tick(kClefs);
+  window.Press(IDCANCEL);
+  const standin::Bytes saved = standin::win::RegistryValue(kSavedSettings, "VLSC20501").value_or(standin::Bytes());
+  ASSERT_EQ(saved.size(), 160u + 112u);
+  EXPECT_EQ(Field(saved, 160 + 64), 1) << "the window's change kept in the saved setting";
+  EXPECT_FALSE(standin::win::RegistryValue(kSection, kValue)) << "the plug-in's own record untouched";
+}
+
+}  // namespace
+}  // namespace kivtest

@@ -1,0 +1,232 @@
+// Omnibus's commands on the selected region as the user meets them: Split and Join Groups, Insert and
+// Delete Measures and Systems with their dialogs, on the trio with parts (tests/fixtures/documents/parts.json:
+// Flute, Horn, Horn; 24 measures of 4/4, four measures a system in the score).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/host/KivStaffRecords.h"
+#include "platform/windows.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/Measures.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
+#include "standin/host/TextBuilders.h"
+#include "tests/support/PluginTest.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr uint32_t kGroupTag = standin::Tag("GNDS");
+constexpr uint16_t kAlertDialog = 20001;
+constexpr uint16_t kInsertMeasuresDialog = 20015;
+constexpr uint16_t kInsertSystemsDialog = 20016;
+
+// A group as the tests compare it: staves, measures, and the text its full name shows.
+struct Group {
+  uint16_t first;
+  uint16_t last;
+  int16_t start;
+  int16_t end;
+  std::u16string name;
+  bool operator==(const Group&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Group& g) {
+  return out << g.first << "-" << g.last << " m" << g.start << "-" << g.end << " \"" << Utf8(g.name) << "\"";
+}
+
+class OmnibusRegionCommands : public PluginTest {
+ protected:
+  OmnibusRegionCommands() : PluginTest("omnibus") {}
+
+  void SetUp() override {
+    std::string error;
+    doc = standin::OpenDocumentFile(host, Fixture("documents/parts.json"), &error);
+    ASSERT_NE(doc, nullptr) << error;
+  }
+  void Select(const std::string& region) { doc->Select(standin::ParseSelection(*doc, region)); }
+  std::optional<uint16_t> Choose(const std::u16string& item) {
+    Module();
+    return host.Choose({u"Miscellaneous", item});
+  }
+  // A group of list 0 with a full name in text block `block` (0: none).
+  void PutGroup(int16_t id, uint16_t first, uint16_t last, int16_t start, int16_t end, int16_t block = 0,
+                uint16_t look = 0) {
+    EDTGroupSpec group{};
+    group.firstStaff = first;
+    group.lastStaff = last;
+    group.fullName = static_cast<uint16_t>(block);
+    group.appearance[2] = look;
+    group.startMeasure = start;
+    group.endMeasure = end;
+    standin::WriteRecord(doc->Records(), kGroupTag, {0, id, 0}, group);
+  }
+  std::vector<Group> Groups() const {
+    std::vector<Group> groups;
+    for (const standin::RecordKey& key : doc->Records().Keys(kGroupTag)) {
+      const EDTGroupSpec g = *standin::ReadRecord<EDTGroupSpec>(doc->Records(), kGroupTag, key);
+      groups.push_back({g.firstStaff, g.lastStaff, g.startMeasure, g.endMeasure,
+                        g.fullName ? standin::ShownText(*doc, g.fullName) : u""});
+    }
+    return groups;
+  }
+
+  standin::Document* doc = nullptr;
+};
+
+// Split at measure 5 and joined back: the horns' group is cut in two, its second half named with where it
+// starts; the group over every staff (reaching past the selection) and the group starting at 5 are left alone.
+TEST_F(OmnibusRegionCommands, GroupsSplitAtTheFirstSelectedMeasureAndJoinedBack) {
+  standin::PutText(*doc, 4, 9, u"Horns");
+  PutGroup(1, 2, 3, 1, 32767, 4);
+  PutGroup(2, 1, 3, 1, 24);
+  PutGroup(3, 2, 3, 5, 12, 0, 7);
+  const std::vector<Group> before = Groups();
+  const size_t texts = doc->Records().Keys(standin::Tag("XTOS")).size();
+  Select("2:5.0-3:8.end");
+  int asked = 0;
+  host.TheUser().OnDialog(kAlertDialog, [&](DialogUser& d) {
+    ++asked;
+    d.Press(IDOK);
+  });
+
+  ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 4, u"Horns"},
+                                          {1, 3, 1, 24, u""},
+                                          {2, 3, 5, 12, u""},
+                                          {2, 3, 5, 32767, u"Horns at 5"}}));
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Split Groups 5"});
+  EXPECT_EQ(asked, 0) << "never asked in scroll view";
+
+  // Joined over a selection holding measure 5: one group again, the name of the half gone with it.
+  ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), before);
+  EXPECT_EQ(doc->Records().Keys(standin::Tag("XTOS")).size(), texts) << "the half's name is deleted";
+
+  // Nothing left to join: told so, the edit cancelled.
+  EXPECT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(0));
+  EXPECT_EQ(asked, 1) << "No groups joined.";
+  EXPECT_EQ(Utf8(host.CancelledEdits()).back(), "Join Groups 5");
+  EXPECT_EQ(host.OpenEdits(), 0);
+}
+
+TEST_F(OmnibusRegionCommands, InPageViewASplitInsideASystemAsksToSplitAtTheSystemsStart) {
+  PutGroup(1, 2, 3, 1, 32767);
+  PutGroup(2, 2, 3, 1, 24, 0, 3);
+  host.SetPageView(true);
+  Select("2:6.0-3:6.end");  // system 2 begins at measure 5
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });  // Yes
+  ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 4, u""},
+                                          {2, 3, 1, 4, u""},
+                                          {2, 3, 5, 32767, u" at 5"},
+                                          {2, 3, 5, 24, u" at 5"}}));
+  // A half whose look changed after the split is not joined to the other; the rest is.
+  auto changed = *standin::ReadRecord<EDTGroupSpec>(doc->Records(), kGroupTag, {0, 4, 0});
+  changed.appearance[4] = 1;
+  standin::WriteRecord(doc->Records(), kGroupTag, {0, 4, 0}, changed);
+  Select("2:5.0-3:6.end");
+  ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
+
+  // No (the alert's Cancel) keeps the selected measure: the groups running over measure 6 are cut there.
+  Select("2:6.0-3:6.end");
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDCANCEL); });
+  ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 5, u""},
+                                          {2, 3, 1, 4, u""},
+                                          {2, 3, 5, 5, u" at 5"},
+                                          {2, 3, 6, 32767, u" at 6"},
+                                          {2, 3, 6, 24, u" at 5 at 6"}}));
+  // Again at 6 (in scroll view, without a question): the groups starting there are not split.
+  host.SetPageView(false);
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });  // "No groups split."
+  EXPECT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(0));
+  EXPECT_EQ(Utf8(host.CancelledEdits()).back(), "Split Groups 6");
+}
+
+TEST_F(OmnibusRegionCommands, ARefusedGroupWriteLeavesEveryGroupAsItWas) {
+  PutGroup(1, 2, 3, 1, 32767);
+  const std::vector<Group> before = Groups();
+  Select("2:5.0-3:8.end");
+  host.ArmFailure("FX_SaveEData", 1);
+  EXPECT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(0));
+  EXPECT_EQ(Groups(), before);
+  EXPECT_EQ(Utf8(host.CancelledEdits()), std::vector<std::string>{"Split Groups 5"});
+}
+
+// Insert Measures: the dialog opens with its unused box hidden and the window shortened by its spacing; the
+// after flag is remembered; a count below 1 keeps the dialog open.
+TEST_F(OmnibusRegionCommands, InsertMeasuresAsksHowManyAndRemembersWhere) {
+  Select("1:3.0-3:4.end");
+  int32_t shownHeight = 0;
+  host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
+    EXPECT_FALSE(d.IsVisible(6));
+    EXPECT_EQ(d.Text(4), u"1");
+    EXPECT_FALSE(d.IsTicked(5));
+    RECT client{};
+    GetClientRect(d.Window(), &client);
+    shownHeight = client.bottom;
+    d.Type(4, "0");
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "0 measures are refused";
+    d.Type(4, "2");
+    d.Click(5);
+    EXPECT_TRUE(d.IsTicked(5));
+    d.Press(IDOK);
+  });
+  ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MeasureCount(*doc), 26);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Insert Measures"});
+  EXPECT_EQ(host.Alerts().size(), 1u) << "the refusal of 0 told";
+  EXPECT_GT(shownHeight, 0);
+
+  host.TheUser().OnDialog(kInsertMeasuresDialog, [](DialogUser& d) {
+    EXPECT_TRUE(d.IsTicked(5)) << "remembered";
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(standin::MeasureCount(*doc), 26);
+
+  ASSERT_EQ(Choose(u"Delete Measures"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MeasureCount(*doc), 24);
+}
+
+TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesTooManyMeasures) {
+  host.SetPageView(true);
+  Select("1:5.0-3:5.end");
+  host.TheUser().OnDialog(kInsertSystemsDialog, [](DialogUser& d) {
+    EXPECT_FALSE(d.IsVisible(9));
+    EXPECT_EQ(d.Text(4), u"1");
+    EXPECT_EQ(d.Text(6), u"4");
+    d.Type(4, "200");
+    d.Type(6, "200");
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "40000 measures are refused";
+    d.Type(4, "2");
+    d.Type(6, "3");
+    d.Click(8);
+    d.Press(IDOK);
+  });
+  ASSERT_EQ(Choose(u"Insert Systems..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MeasureCount(*doc), 30);
+
+  host.TheUser().OnDialog(kInsertSystemsDialog, [](DialogUser& d) {
+    EXPECT_EQ(d.Text(4), u"1");
+    EXPECT_EQ(d.Text(6), u"3");
+    EXPECT_TRUE(d.IsTicked(8));
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Insert Systems..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(standin::MeasureCount(*doc), 30);
+}
+
+}  // namespace
+}  // namespace kivtest

@@ -1,0 +1,113 @@
+// Position Rolled Chord Marks as the user meets it: a chord rolled across a piano's two staves keeps the mark
+// of its upper staff, moved left of the chord and stretched over both; with Shift each staff's mark covers its
+// own staff; a mark whose glyph has no height, and an entry drawn at no scale, are handled without a fault.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "library/host/KivEntryRecords.h"
+#include "library/host/KivLayoutRecords.h"
+#include "standin/host/Host.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "tests/support/PluginTest.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+constexpr uint32_t kDefinitionTag = standin::Tag("XI\4O");
+constexpr uint32_t kArticulationTag = standin::Tag("MIde");
+constexpr uint8_t kStoodFor = 0x01;
+constexpr uint32_t kSystemTag = standin::Tag("SSOS");
+
+class OmnibusRolledChords : public PluginTest {
+ protected:
+  OmnibusRolledChords() : PluginTest("omnibus") {}
+
+  // A piano's two staves with a rolled chord on beat 1 (entries 1 and 11) and a staccato-like mark on the
+  // upper chord's beat 2 (entry 2), each carrying articulation 1 of definition `rolled` (and 2).
+  standin::Document& Build(uint16_t points = 24) {
+    standin::Document& doc = standin::Score()
+                                 .Staves(2)
+                                 .Measures(1)
+                                 .Music(1, 1, "4:c5+e5+g5{200000}@1 4:c5{200000}@2 2r@3")
+                                 .Music(2, 1, "4:c3+e3+g3{200000}@11 4r@12 2r@13")
+                                 .Build(host);
+    EDTArticulationDefinition25_6 rolled{};
+    rolled.mainChar = 0xE4A0;
+    rolled.mainFont = 1;
+    rolled.word6 = points;
+    rolled.word10 = 0x40;
+    standin::WriteRecord(doc.Records(), kDefinitionTag, {1, -1, 0}, rolled);
+    EDTArticulationDefinition25_6 other = rolled;
+    other.word10 = 0x60;  // 0x20 set: not a rolled-chord mark
+    standin::WriteRecord(doc.Records(), kDefinitionTag, {2, -1, 0}, other);
+    for (int32_t entry : {1, 11}) standin::WriteRecord(doc.Records(), kArticulationTag, {entry, -1, 0}, Mark(1));
+    standin::WriteRecord(doc.Records(), kArticulationTag, {2, -1, 0}, Mark(2));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:1.end"));
+    return doc;
+  }
+  static EDTArticulation25_6 Mark(uint16_t definition) {
+    EDTArticulation25_6 mark{};
+    mark.definition = definition;
+    return mark;
+  }
+  static EDTArticulation25_6 Read(standin::Document& doc, int32_t entry) {
+    return standin::ReadRecord<EDTArticulation25_6>(doc.Records(), kArticulationTag, {entry, -1, 0}).value();
+  }
+  std::optional<uint16_t> Choose() {
+    Module();
+    return host.Choose({u"Miscellaneous", u"Position Rolled Chord Marks"});
+  }
+};
+
+TEST_F(OmnibusRolledChords, TheUpperStaffsMarkStandsForTheRollAcrossBothStaves) {
+  standin::Document& doc = Build();
+  ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
+  const EDTArticulation25_6 upper = Read(doc, 1);
+  const EDTArticulation25_6 lower = Read(doc, 11);
+  EXPECT_LT(upper.horizontalOffset, 0) << "left of the chord";
+  EXPECT_NE(upper.verticalExtent, 0) << "stretched";
+  EXPECT_EQ(upper.flags & kStoodFor, 0);
+  EXPECT_EQ(lower.flags & kStoodFor, kStoodFor) << "the upper staff's mark stands for it";
+  EXPECT_EQ(lower.horizontalOffset, 0);
+  EXPECT_EQ(Read(doc, 2).horizontalOffset, 0) << "not a rolled-chord mark";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Position Rolled Chord Marks"});
+
+  // Run again: the same place (the offsets are corrections of where the host drew the mark).
+  ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
+  EXPECT_EQ(Read(doc, 1).verticalExtent, upper.verticalExtent);
+  EXPECT_EQ(Read(doc, 11).horizontalOffset, 0);
+
+  // With Shift, each staff's mark covers its own staff only: the lower chord's (flagged before) stays
+  // flagged, a fresh one is positioned over its own staff.
+  standin::WriteRecord(doc.Records(), kArticulationTag, {11, -1, 0}, Mark(1));
+  host.TheUser().HoldShift(true);
+  ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
+  host.TheUser().HoldShift(false);
+  EXPECT_EQ(Read(doc, 11).flags & kStoodFor, 0);
+  EXPECT_LT(Read(doc, 11).horizontalOffset, 0);
+  EXPECT_GT(Read(doc, 1).verticalExtent, upper.verticalExtent) << "over its own staff: shorter";
+}
+
+// A mark in a font of size 0 has a glyph of no height: the span is not rounded to it. An entry drawn at a
+// scale of 0 gives no usable metrics: its mark is left as it is.
+TEST_F(OmnibusRolledChords, AGlyphWithoutHeightAndAStaffWithoutScaleAreHandled) {
+  standin::Document& doc = Build(0);
+  ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
+  EXPECT_LT(Read(doc, 1).horizontalOffset, 0);
+
+  standin::Document& unscaled = Build();
+  auto system = standin::ReadRecord<EDTStaffSystemSpec2005>(unscaled.Records(), kSystemTag, {1, -1, 0}).value();
+  system.percent = 0;
+  standin::WriteRecord(unscaled.Records(), kSystemTag, {1, -1, 0}, system);
+  ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
+  EXPECT_EQ(Read(unscaled, 1).horizontalOffset, 0);
+  EXPECT_EQ(Read(unscaled, 1).verticalExtent, 0);
+}
+
+}  // namespace
+}  // namespace kivtest

@@ -1,0 +1,460 @@
+// Omnibus as the user meets it: the submenu of twenty-two items and when each is enabled, the dispatcher's
+// undoable edits, Cache and Restore System Staff Layout, the windows of Copy System Layout, Copy System
+// Baselines, Copy Page Layout and Resize Selected Staves, on the parts fixture (a trio with two linked parts
+// whose layouts differ, tests/fixtures/documents/omnibus.json) and a second document for the copies.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/host/KivLayoutRecords.h"
+#include "standin/host/Host.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/Selection.h"
+#include "standin/host/Staves.h"
+#include "tests/support/PluginTest.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+using standin::DialogUser;
+
+constexpr uint32_t kSystemTag = standin::Tag("SSOS");
+constexpr uint32_t kEnductionTag = standin::Tag("PLtd");
+constexpr uint16_t kResizeWindow = 21405;
+constexpr int32_t kPercent = 1071;
+
+class OmnibusTest : public PluginTest {
+ protected:
+  OmnibusTest() : PluginTest("omnibus") {}
+
+  standin::Document& Open(const char* fixture = "documents/omnibus.json") {
+    std::string error;
+    standin::Document* opened = standin::OpenDocumentFile(host, Fixture(fixture), &error);
+    if (!opened) Abandon(error);
+    return *opened;
+  }
+  // The second document: the fixture's trio without the layout changes, as "Copy.musx".
+  standin::Document& OpenCopy() {
+    std::ifstream file(Fixture("documents/parts.json"));
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string json = text.str();
+    const std::string path = "Trio with parts.musx";
+    json.replace(json.find(path), path.size(), "Copy.musx");
+    std::string error;
+    standin::Document* opened = standin::OpenDocumentText(host, json, &error);
+    if (!opened) Abandon(error);
+    return *opened;
+  }
+  static void Select(standin::Document& doc, const std::string& region) {
+    doc.Select(standin::ParseSelection(doc, region));
+  }
+  std::optional<uint16_t> Choose(const std::u16string& item) {
+    Module();
+    return host.Choose({u"Miscellaneous", item});
+  }
+  DialogUser OpenWindow(const std::u16string& item, uint16_t window) {
+    Module();
+    EXPECT_TRUE(host.Choose({u"Miscellaneous", item}).has_value()) << Utf8(item);
+    if (!host.Dialogs().IsOpen(window)) Abandon("the window of " + Utf8(item) + " did not open");
+    host.Pump(100);
+    return host.Dialogs().Open(window);
+  }
+  // The staff sizes of a view's system, slot by slot (0: no enduction record).
+  static std::vector<uint16_t> Sizes(standin::Document& doc, int16_t part, int16_t system) {
+    std::vector<uint16_t> sizes;
+    for (uint16_t staff : standin::StaffList(doc, static_cast<uint16_t>(system), part)) {
+      auto record = standin::ReadRecord<EDTStaffEnduction>(doc.ViewRecords(part), kEnductionTag,
+                                                           {system, static_cast<int16_t>(staff), 0});
+      sizes.push_back(record ? record->percent : 0);
+    }
+    return sizes;
+  }
+  static EDTStaffSystemSpec2005 System(standin::Document& doc, int16_t part, int16_t system) {
+    return standin::ReadRecord<EDTStaffSystemSpec2005>(doc.ViewRecords(part), kSystemTag, {system, -1, 0})
+        .value_or(EDTStaffSystemSpec2005{});
+  }
+  std::vector<std::string> AlertTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
+    return texts;
+  }
+};
+
+constexpr uint16_t kSystemsWindow = 21402;
+constexpr uint16_t kPagesWindow = 21403;
+constexpr uint16_t kAlertDialog = 20001;
+constexpr uint32_t kPageTag = standin::Tag("SPOS");
+constexpr uint32_t kVerseBaselineTag = standin::Tag("vbtd");
+constexpr uint32_t kGeneralPrefsTag = standin::Tag("pgfp");
+enum SystemControl : int32_t {
+  kSysSourceDoc = 1015,
+  kSysSingle = 1017,
+  kSysRangeFirst = 1019,
+  kSysRangeLast = 1020,
+  kSysTargetDoc = 1021,
+  kSysTargetFirst = 1023,
+  kSysSourceRange = 1024,
+  kSysByName = 1031,
+  kSysMatchLabel = 1034,
+  kSysSourcePart = 1035,
+  kSysTargetPart = 1036,
+  kSysSingleNumber = 1038,
+  kSysReplicate = 1083,
+  kSysTimes = 1084,
+  kSysMargins = 1086,
+};
+enum PageControl : int32_t {
+  kPageSourceRange = 1038,
+  kPageAll = 1039,
+  kPageRange = 1041,
+  kPageRangeFirst = 1042,
+  kPageSingleNumber = 1043,
+  kPageRangeLast = 1045,
+  kPageTargetDoc = 1047,
+  kPageTargetFirst = 1049,
+  kPageTargetPart = 1055,
+  kPageReplicate = 1056,
+  kPageTimes = 1057,
+  kPageMeasureLayout = 1059,
+  kPageSpacing = 1060,
+  kPageRests = 1061,
+  kPageBaselines = 1076,
+  kPageStaffStyles = 1089,
+};
+
+// The item texts, the submenu the start-up job builds (the anchor, the bare "Miscellaneous 6.10", is found by
+// its whole text: every item's text begins with it), and the anchor's entry reaching item 14.
+TEST_F(OmnibusTest, TheTwentyTwoItemsFormOneSubmenuInGroups) {
+  Open();
+  MenuItemRecord item{};
+  ASSERT_EQ(Module().Enumerate(host.Window(), 12, &item), 1);
+  EXPECT_EQ(std::u16string(item.menuText), u"Miscellaneous 6.10 Find Articulation...");
+  EXPECT_EQ(item.flags & kMenuItemOpensDialog, kMenuItemOpensDialog);
+  ASSERT_EQ(Module().Enumerate(host.Window(), 14, &item), 1);
+  EXPECT_EQ(std::u16string(item.menuText), u"Miscellaneous 6.10");
+  EXPECT_EQ(std::u16string(item.menuTextAgain), u"Miscellaneous 6.10");
+  EXPECT_EQ(item.needsSelection, 1);
+  EXPECT_EQ(Utf8(item.description).rfind("Creates beat-attached slurs to resemble arpeggiated ties", 0), 0u);
+  ASSERT_EQ(Module().Enumerate(host.Window(), 8, &item), 1);
+  EXPECT_EQ(std::u16string(item.description),
+            u"Position expression assignments in 'Page-Oriented' expression category relative to page.");
+  MenuItemRecord untouched{};
+  untouched.always1 = 7;
+  EXPECT_EQ(Module().Enumerate(host.Window(), 22, &untouched), 0);
+  EXPECT_EQ(untouched.always1, 7) << "index 22 leaves the record alone";
+
+  EXPECT_EQ(
+      host.PlugInMenuTree(),
+      "Manage Plug-ins...\n----\n----\nMiscellaneous\n"
+      "  Add Arpeggiated Ties\n  Add \xE2\x80\x9CLaissez vibrer\xE2\x80\x9D Ties\n  Position Rolled Chord "
+      "Marks\n  ----\n"
+      "  Find Articulation...\n  Find Expression...\n  ----\n"
+      "  Insert Measures...\n  Delete Measures\n  ----\n"
+      "  Insert Systems...\n  Delete Systems\n  ----\n"
+      "  Fill 5-Beat Bars Quintel Style\n  Position Page-Oriented Expressions\n  ----\n"
+      "  Split Groups\n  Join Groups\n  ----\n"
+      "  Cache System Staff Layout\n  Restore System Staff Layout\n  ----\n"
+      "  Change Lyric Number...\n  Copy Page Layout...\n  Copy System Baselines...\n  Copy System Layout...\n"
+      "  Move Expressions...\n  Resize Selected Staves...\n  ----\n"
+      "  Bookmarks...\n");
+}
+
+// The enable rules: a document, a selection, page view, a cached layout, the host's version; the items whose
+// commands this version doesn't hold stay disabled and answer plainly when invoked all the same.
+TEST_F(OmnibusTest, EachItemIsEnabledByItsRule) {
+  Module();
+  for (uint16_t i = 0; i < 22; ++i) EXPECT_EQ(Module().MenuStatus(i), 0) << "no document: item " << i;
+  standin::Document& doc = Open();
+  auto enabled = [&] {
+    std::string items;
+    for (uint16_t i = 0; i < 22; ++i)
+      if (Module().MenuStatus(i)) items += std::to_string(i) + " ";
+    return items;
+  };
+  EXPECT_EQ(enabled(), "1 3 6 9 16 ") << "scroll view, no selection, nothing cached";
+  host.SetPageView(true);
+  Select(doc, "2:5.0-3:8.end");
+  EXPECT_EQ(enabled(), "0 1 2 3 6 9 11 16 17 18 19 20 21 ");
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  EXPECT_EQ(enabled(), "0 1 2 3 4 6 9 11 16 17 18 19 20 21 ");
+  doc.SetCurrentPart(1);
+  EXPECT_EQ(Module().MenuStatus(4), 0) << "the cache holds the score's layout, not the part's";
+  doc.SetCurrentPart(0);
+
+  EXPECT_EQ(Module().Invoke(host.Window(), 12, nullptr, nullptr), 0);
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_EQ(Utf8(host.Alerts().back().text), "Find Articulation is not available in this version of the plug-in.");
+  EXPECT_EQ(host.OpenEdits(), 0);
+
+  standin::Host older;
+  older.SetVersion(0x11000000);
+  standin::Document& other = standin::Score().Measures(4).Build(older);
+  (void)other;
+  standin::PluginModule* module = older.Start(BuiltModule("omnibus"));
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->MenuStatus(9), 0) << "Copy Page Layout needs version 0x12";
+  EXPECT_EQ(module->Invoke(older.Window(), 9, nullptr, nullptr), 0);
+  ASSERT_EQ(older.Alerts().size(), 1u);
+  EXPECT_EQ(Utf8(older.Alerts()[0].text), "Copy Page Layout is not available in this version of Finale.");
+  EXPECT_FALSE(older.Dialogs().IsOpen(kPagesWindow));
+}
+
+// Cache and Restore: an entry per document and view; Restore writes back the systems of the selection only,
+// inside one undoable edit named after the command and the measures.
+TEST_F(OmnibusTest, RestorePutsBackTheCachedLayoutOfTheSelectedSystemsOnly) {
+  standin::Document& doc = Open();
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  for (int16_t system : {1, 2, 3})
+    for (int16_t staff : {1, 2, 3})
+      standin::WriteRecord(doc.Records(), kEnductionTag, {system, staff, 0}, EDTStaffEnduction{50, {}});
+  Select(doc, "1:9.0-1:12.end");  // system 3
+  ASSERT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Sizes(doc, 0, 1), (std::vector<uint16_t>{50, 50, 50})) << "outside the selection";
+  EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{50, 50, 50})) << "outside the selection";
+  EXPECT_EQ(Sizes(doc, 0, 3), (std::vector<uint16_t>{0, 0, 0})) << "as cached";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Restore System Staff Layout 9-12"});
+
+  doc.Select(std::nullopt);
+  ASSERT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 80, 70})) << "every cached system";
+  EXPECT_EQ(KeptEdits().back(), "Restore System Staff Layout");
+
+  // Caching again asks first; No keeps the entry as it was.
+  standin::WriteRecord(doc.Records(), kEnductionTag, {1, 1, 0}, EDTStaffEnduction{40, {}});
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDCANCEL); });
+  EXPECT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(0));
+  ASSERT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Sizes(doc, 0, 1), (std::vector<uint16_t>{0, 0, 0}));
+
+  // A write the host refuses: the command's edit is cancelled and the error shown.
+  standin::WriteRecord(doc.Records(), kEnductionTag, {1, 1, 0}, EDTStaffEnduction{40, {}});
+  host.ArmFailure("FX_DeleteEData", 1);
+  EXPECT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(0));
+  EXPECT_EQ(Utf8(host.CancelledEdits()), std::vector<std::string>{"Restore System Staff Layout"});
+  EXPECT_EQ(host.OpenEdits(), 0);
+}
+
+// The selection's last measure lies in no system (the layout was not updated after measures were added):
+// nothing is restored, rather than every cached system from the first selected one on.
+TEST_F(OmnibusTest, ARestoreWhoseLastSystemIsNotFoundWritesNothing) {
+  standin::Document& doc = Open();
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  for (int16_t system : {2, 3, 4})
+    standin::WriteRecord(doc.Records(), kEnductionTag, {system, 1, 0}, EDTStaffEnduction{50, {}});
+  EDTStaffSystemSpec2005 last = System(doc, 0, 6);
+  ASSERT_EQ(last.endMeasure, 25);
+  last.endMeasure = 24;
+  standin::WriteRecord(doc.Records(), kSystemTag, {6, -1, 0}, last);
+  Select(doc, "1:5.0-1:24.end");
+  ASSERT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
+  for (int16_t system : {2, 3, 4}) EXPECT_EQ(Sizes(doc, 0, system)[0], 50) << "system " << system;
+}
+
+// The host gives a closed document's id to the next document it opens: the cache never writes the closed
+// document's layout into it.
+TEST_F(OmnibusTest, ACachedLayoutIsNeverRestoredIntoAnotherDocumentThatTookItsId) {
+  standin::Document& first = Open();
+  const uint16_t id = first.Id();
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  host.CloseDocument(id);
+  host.ReuseDocumentId(id);
+  standin::Document& second = standin::Score().Staves(3).Measures(24).Build(host);
+  ASSERT_EQ(second.Id(), id);
+  standin::WriteRecord(second.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
+  EXPECT_EQ(Module().MenuStatus(4), 0);
+  EXPECT_EQ(Module().Invoke(host.Window(), 4, nullptr, nullptr), 0);
+  EXPECT_EQ(Sizes(second, 0, 2), (std::vector<uint16_t>{0, 55, 0}));
+}
+
+// Copy System Layout from the fixture's system 2 onto another document's systems 1, 2 and 3 (Single, three
+// times); the window comes forward when its item is chosen again; Copy System Baselines is a second window.
+TEST_F(OmnibusTest, CopySystemLayoutCopiesOntoAnotherDocumentReplicated) {
+  standin::Document& source = Open();
+  standin::Document* target = &OpenCopy();
+  host.SetCurrentDocument(source.Id());
+  host.SetPageView(true);
+  DialogUser window = OpenWindow(u"Copy System Layout...", kSystemsWindow);
+  EXPECT_EQ(window.Title(), u"Copy System Layout v6.10");
+  EXPECT_EQ(window.Text(kSysSourceRange), u"1 - 6");
+  EXPECT_FALSE(window.IsEnabled(kSysMatchLabel)) << "source and target in one document";
+  window.Choose(kSysTargetDoc, u"Copy.musx");
+  EXPECT_TRUE(window.IsEnabled(kSysMatchLabel));
+  EXPECT_TRUE(window.IsEnabled(kSysByName));
+  window.Type(kSysSingleNumber, "2");
+  EXPECT_TRUE(window.IsTicked(kSysSingle)) << "typing a number chooses Single";
+  window.Type(kSysTargetFirst, "1");
+  window.Type(kSysTimes, "3");
+  EXPECT_TRUE(window.IsTicked(kSysReplicate)) << "a number of times above 1 ticks Replicate";
+  window.Press(IDOK);
+  for (int16_t system : {1, 2, 3}) {
+    EXPECT_EQ(System(*target, 0, system).percent, 90) << "system " << system;
+    EXPECT_EQ(System(*target, 0, system).leftMargin, 0) << "the target keeps its margins";
+    EXPECT_EQ(Sizes(*target, 0, system), (std::vector<uint16_t>{0, 80, 70})) << "system " << system;
+  }
+  EXPECT_EQ(System(*target, 0, 4).percent, 100);
+  EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Copy System Layout"});
+  EXPECT_EQ(host.CurrentDocumentId(), source.Id());
+
+  // Past the target's last system: told, nothing changed.
+  window.Type(kSysTargetFirst, "9");
+  window.Press(IDOK);
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_EQ(Utf8(host.Alerts().back().text), "Cannot copy systems past the end of the file.");
+  EXPECT_EQ(host.KeptEdits().size(), 1u);
+
+  // Chosen again: the open window comes forward, no second one opens.
+  ASSERT_TRUE(Choose(u"Copy System Layout...").has_value());
+  EXPECT_EQ(host.Dialogs().OpenWindows().size(), 1u);
+  DialogUser baselines = OpenWindow(u"Copy System Baselines...", kSystemsWindow);
+  EXPECT_EQ(host.Dialogs().OpenWindows().size(), 2u);
+  baselines.Press(IDCANCEL);
+  window.Press(IDCANCEL);
+}
+
+// Copy System Baselines copies the chosen baselines and nothing of the layout; its window has no margins box.
+TEST_F(OmnibusTest, CopySystemBaselinesCopiesBaselinesOnly) {
+  standin::Document& doc = Open();
+  DialogUser window = OpenWindow(u"Copy System Baselines...", kSystemsWindow);
+  EXPECT_EQ(window.Title(), u"Copy System Baselines v6.10");
+  EXPECT_FALSE(window.IsVisible(kSysMargins));
+  window.Type(kSysSingleNumber, "2");
+  window.Type(kSysTargetFirst, "4");
+  window.Press(IDOK);
+  const auto copied = standin::ReadRecord<EDTBaseline>(doc.Records(), kVerseBaselineTag, {4, 2, 0});
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(copied->baseline, -120);
+  EXPECT_EQ(System(doc, 0, 4).percent, 100) << "the layout stays";
+  EXPECT_EQ(Sizes(doc, 0, 4), (std::vector<uint16_t>{0, 0, 0}));
+  EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Copy System Baselines"});
+  window.Press(IDCANCEL);
+}
+
+// Copy Page Layout asks to switch the automatic layout update off (and leaves it off), then copies the
+// score's first page onto its second; a reversed range repeated without a count ends at once.
+TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
+  standin::Document& doc = Open();
+  auto page = standin::ReadRecord<EDTPageSpec>(doc.Records(), kPageTag, {1, -1, 0});
+  ASSERT_TRUE(page.has_value());
+  page->leftMargin = 144;
+  standin::WriteRecord(doc.Records(), kPageTag, {1, 0}, *page);
+  standin::Bytes prefsOn(76, 0);
+  prefsOn[54] = 1;
+  doc.Records().Put(kGeneralPrefsTag, {0}, prefsOn);
+  host.TheUser().Answer(IDYES);
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  DialogUser window = OpenWindow(u"Copy Page Layout...", kPagesWindow);
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_EQ(
+      Utf8(host.Alerts()[0].text).rfind("This function cannot run when Finale's Automatic Update Layout", 0),
+      0u);
+  const standin::Bytes* prefs = doc.Records().Find(kGeneralPrefsTag, {0});
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_EQ((*prefs)[54] | (*prefs)[55] << 8, 0) << "Automatic Update Layout is off";
+  EXPECT_EQ(window.Text(kPageSourceRange), u"1 - 2");
+  EXPECT_TRUE(window.IsEnabled(kPageSpacing));
+  window.Click(kPageMeasureLayout);
+  EXPECT_FALSE(window.IsEnabled(kPageSpacing));
+  EXPECT_FALSE(window.IsEnabled(kPageRests));
+  EXPECT_FALSE(window.IsEnabled(kPageStaffStyles));
+
+  window.Type(kPageSingleNumber, "1");
+  window.Type(kPageTargetFirst, "2");
+  window.Press(IDOK);
+  const auto copied = standin::ReadRecord<EDTPageSpec>(doc.Records(), kPageTag, {2, -1, 0});
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(copied->leftMargin, 288);
+  EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Copy Page Layout"});
+
+  // Every page into the other document, whose window the window learns of at its next tick.
+  standin::Document& other = OpenCopy();
+  host.SetCurrentDocument(doc.Id());
+  host.Pump(100);
+  window.Choose(kPageTargetDoc, u"Copy.musx");
+  window.Click(kPageAll);
+  window.Type(kPageTargetFirst, "1");
+  window.Press(IDOK);
+  const auto first = standin::ReadRecord<EDTPageSpec>(other.Records(), kPageTag, {1, -1, 0});
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->leftMargin, 288);
+  EXPECT_EQ(host.KeptEdits().size(), 2u);
+
+  // A reversed range, replicated without a count: nothing to copy, and the run ends.
+  window.Type(kPageRangeFirst, "2");
+  window.Type(kPageRangeLast, "1");
+  window.Click(kPageReplicate);
+  window.Type(kPageTimes, "");
+  window.Press(IDOK);
+  EXPECT_EQ(host.KeptEdits().size(), 3u);
+  window.Press(IDCANCEL);
+}
+
+TEST_F(OmnibusTest, ResizeGivesTheSelectedStavesTheirSizeInEverySystemTheSelectionTouches) {
+  standin::Document& doc = Open();
+  host.SetPageView(true);
+  Select(doc, "2:5.0-3:12.end");
+  DialogUser window = OpenWindow(u"Resize Selected Staves...", kResizeWindow);
+  EXPECT_EQ(window.Text(kPercent), u"80") << "the first selected staff of the first selected system";
+  window.Type(kPercent, "60");
+  window.Press(IDOK);
+  EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 60, 60}));
+  EXPECT_EQ(Sizes(doc, 0, 3), (std::vector<uint16_t>{0, 60, 60}));
+  EXPECT_EQ(Sizes(doc, 0, 1), (std::vector<uint16_t>{0, 0, 0}));
+  EXPECT_EQ(System(doc, 0, 3).flags & kSystemHasEnduction, kSystemHasEnduction);
+  EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Resize Selected Staves"});
+
+  window.Type(kPercent, "100");
+  window.Press(IDOK);
+  EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 0, 0})) << "full size: no record";
+  EXPECT_EQ(System(doc, 0, 2).flags & kSystemHasEnduction, 0);
+
+  // Sizes the host can't show are refused by the field, the window staying open.
+  for (const char* typed : {"0", "1001", "-5"}) {
+    host.ClearAlerts();
+    window.Type(kPercent, typed);
+    window.Press(IDOK);
+    EXPECT_TRUE(window.IsOpen()) << typed;
+    EXPECT_EQ(host.Alerts().size(), 1u) << typed;
+    EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 0, 0})) << typed;
+  }
+  window.Press(IDCANCEL);
+}
+
+// A write refused in the second system takes back what the first one wrote; the message names the size as
+// the number it is.
+TEST_F(OmnibusTest, ARefusedResizeLeavesEveryStaffAsItWas) {
+  standin::Document& doc = Open();
+  Select(doc, "2:5.0-3:12.end");
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });  // Continue in scroll view
+  DialogUser window = OpenWindow(u"Resize Selected Staves...", kResizeWindow);
+  window.Type(kPercent, "60");
+  host.ArmFailure("FX_CreateEData", 2);
+  window.Press(IDOK);
+  EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 80, 70}));
+  EXPECT_EQ(Sizes(doc, 0, 3), (std::vector<uint16_t>{0, 0, 0}));
+  ASSERT_FALSE(host.Alerts().empty());
+  EXPECT_NE(Utf8(host.Alerts().back().text).find("Unable to apply percent 60.000000 to staff 3 on system 3"),
+            std::string::npos)
+      << Utf8(host.Alerts().back().text);
+
+  // In scroll view the question comes first; No changes nothing.
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDCANCEL); });
+  window.Press(IDOK);
+  EXPECT_EQ(Sizes(doc, 0, 3), (std::vector<uint16_t>{0, 0, 0}));
+  EXPECT_TRUE(host.KeptEdits().empty());
+  window.Press(IDCANCEL);
+}
+
+}  // namespace
+}  // namespace kivtest
