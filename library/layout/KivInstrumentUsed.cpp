@@ -61,6 +61,23 @@ uint16_t KivInstrumentUsed::PutField(int16_t field, uint16_t, const void* data, 
   return 1;
 }
 
+bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves) {
+  staves.clear();
+  for (uint16_t slot = 1; slot != 0; ++slot) {
+    const uint16_t staff = FX_SlotToInst(slot, list);
+    if (staff != 0) {
+      staves.push_back(staff);
+      continue;
+    }
+    if (KivInstrumentUsed(list, slot, 0).IsStored()) {
+      KivException::Raise(KivStaffMappingError("KivInstrumentUsed::ListStaves"));
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
 uint16_t KivInstrumentUsed::DeleteList(uint16_t list) {
   for (;;) {
     KivInstrumentUsed first(list, 1, 0);

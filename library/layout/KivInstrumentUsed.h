@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/enigma/KivStaffView.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
@@ -35,6 +36,11 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
   // read.
   uint16_t DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView, enumInstMatchOption option,
                              int16_t flag);
+
+  // The staves of a list in slot order, through the host's slot lookup (FX_SlotToInst). The host answers 0
+  // past the list's end and when it can't give a slot's staff: the list's own entry tells the two apart, and
+  // a slot that the list holds but the host didn't give leaves KivStaffMappingError (29984) pending (false).
+  static bool ListStaves(uint16_t list, std::vector<uint16_t>& staves);
 
   // Deletes every entry of a list (from the first on, until none is left). 0, with KivDeleteEDataFailed
   // (29995) pending, when the host refuses a delete.

@@ -85,8 +85,10 @@ class KivMeas : public KivMeasBase {
   // doesn't load: the document's staff order): kRestMayNotContinue (a rest may start here but not run into
   // it), kRestMustEnd (a rest ends with it), and kRestExcluded, always with both as kNoRest (the measure
   // can't lie in a rest: a staff with music, or an expression whose description is "Hiatus: skip").
-  // Expressions hidden in the current view don't count, nor, with `ignoreHidden`, hidden ones. Defined with
-  // the assignments (entries/KivMeasMultimeasureFlags.cpp).
+  // Expressions hidden in the current view don't count, nor, with `ignoreHidden`, hidden ones. A read the
+  // host refuses (a staff of the list, an item or definition it holds) is not taken for an absent one: its
+  // error is left pending and the answer is not to be used. Defined with the assignments
+  // (entries/KivMeasMultimeasureFlags.cpp).
   static constexpr uint16_t kRestMayNotContinue = 0x1;
   static constexpr uint16_t kRestMustEnd = 0x2;
   static constexpr uint16_t kRestExcluded = 0x4;

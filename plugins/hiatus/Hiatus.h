@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/entries/KivRegion.h"
@@ -117,9 +116,6 @@ class Hiatus : public Kiv {
   uint16_t ClearRegion(const KivRegion& region, uint16_t deleteAll);
   uint16_t RemoveRests(KivRegion& region, uint16_t deleteAll);
   uint16_t DeleteNumberExpressions(const KivRegion& region);
-  // The staves of a staff system's list, in slot order; false with KivStaffMappingError pending when the
-  // host refuses a slot that the list holds.
-  static bool SystemStaves(uint16_t system, std::vector<uint16_t>& staves);
   // Whether the rest is drawn with symbols, and with how many.
   static bool DrawnWithSymbols(const KivMultimeasureRest& rest);
   static int32_t SymbolCount(int32_t count);

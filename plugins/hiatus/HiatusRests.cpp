@@ -94,26 +94,6 @@ uint16_t HiatusRegion::CommitMeasureItem(KivMeasOther& item) {
   return owner_.CommitMMRestFromConfig(*rest, 0, *this, 0);
 }
 
-bool Hiatus::SystemStaves(uint16_t system, std::vector<uint16_t>& staves) {
-  staves.clear();
-  for (uint16_t slot = 1; slot != 0; ++slot) {
-    const uint16_t staff = FX_SlotToInst(slot, system);
-    if (staff != 0) {
-      staves.push_back(staff);
-      continue;
-    }
-    // The host answers 0 past the list's end and when it can't tell: the list's own entry says which.
-    const bool pending = KivException::IsPending();
-    if (KivInstrumentUsed(system, slot, 0).Load()) {
-      KivException::Raise(KivStaffMappingError("Hiatus::SystemStaves"));
-      return false;
-    }
-    ForgetMissing(pending);
-    return true;
-  }
-  return true;
-}
-
 bool Hiatus::DrawnWithSymbols(const KivMultimeasureRest& rest) {
   return (rest.Record().flags & kMultimeasureRestSymbols) && rest.Count() < rest.Record().symbolThreshold;
 }
@@ -136,6 +116,11 @@ uint16_t Hiatus::ProcessMeasStack(uint16_t measure, uint16_t staffSystem) {
     }
   }
   uint16_t flags = KivMeas::MultimeasureRestBreakFlags(measure, staffSystem, config_.ignoreHiddenExpressions);
+  // What breaks the runs is read whole before a rest is written: a read the host refused stops the walk.
+  if (MessagePending()) {
+    KivException::ReportPending();
+    return 0;
+  }
   const uint16_t last = runRegion_.endMeas;
   if (measure == runRegion_.startMeas) flags &= static_cast<uint16_t>(~KivMeas::kRestMayNotContinue);
   if (measure == last) flags &= static_cast<uint16_t>(~KivMeas::kRestMustEnd);
@@ -238,7 +223,7 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
     // refused stops the command rather than drawing the number another way.
     const KivStaffSystem system(static_cast<int16_t>(first), 0, 1);
     std::vector<uint16_t> staves;
-    if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return 0;
+    if (!SystemOrRaise(system, kCommitContext) || !KivInstrumentUsed::ListStaves(system.Number(), staves)) return 0;
     uint16_t shown = 0;
     for (const uint16_t staff : staves) {
       const KivStaff at(staff, static_cast<int16_t>(first), 0);
@@ -340,7 +325,7 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
                                                               : static_cast<char16_t>(digit);
   const KivStaffSystem system(first, 0, 1);
   std::vector<uint16_t> staves;
-  if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return 0;
+  if (!SystemOrRaise(system, kCommitContext) || !KivInstrumentUsed::ListStaves(system.Number(), staves)) return 0;
   std::vector<bool> shown;
   for (const uint16_t staff : staves) {
     const KivStaff at(staff, first, 0);
@@ -432,7 +417,7 @@ bool Hiatus::ClefChangeFollows(const KivMultimeasureRest& rest) const {
   const auto first = static_cast<int16_t>(rest.FirstMeasure());
   const KivStaffSystem system(first, 0, 1);
   std::vector<uint16_t> staves;
-  if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return false;
+  if (!SystemOrRaise(system, kCommitContext) || !KivInstrumentUsed::ListStaves(system.Number(), staves)) return false;
   if (last == system.EndMeasure() - 1) {
     const KivMeas measure(static_cast<int16_t>(last));
     if (measure.IsLoaded() && (measure.Record().flags12 & kMeasureNoRestEnd)) return false;
@@ -471,7 +456,7 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
     if ((a & 0x0600) != 0x0600 || !(b & 0x0080)) continue;
     const KivStaffSystem system(first, 0, 1);
     std::vector<uint16_t> staves;
-    if (!SystemOrRaise(system, kCommitContext) || !SystemStaves(system.Number(), staves)) return 0;
+    if (!SystemOrRaise(system, kCommitContext) || !KivInstrumentUsed::ListStaves(system.Number(), staves)) return 0;
     const auto lastSlot = static_cast<uint16_t>(staves.size());
     for (uint16_t slot = 1; slot <= lastSlot; ++slot) {
       const uint16_t staff = staves[slot - 1];

@@ -332,8 +332,10 @@ std::vector<Command> Commands() {
       // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
       {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
       {"stride", 0, "stride-plain.json", false, nullptr, GoInWindow<21800>},
-      // Hiatus: Force Create with its numbers as expressions on both staves and the document's settings updated;
-      // Delete and Refresh on the rests Create makes. A number's definition is looked for among the equal ones.
+      // Hiatus: Create and Force Create with their numbers as expressions on both staves and the document's
+      // settings updated; Delete and Refresh on the rests Create makes. A number's definition is looked for
+      // among the equal ones.
+      {"hiatus", 1, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},

@@ -104,4 +104,25 @@ TEST_F(MultimeasureFlagsTest, ExpressionsOnTheStavesInQuestion) {
   EXPECT_EQ(PendingText(), "");
 }
 
+TEST_F(MultimeasureFlagsTest, ARefusedReadLeavesItsErrorRatherThanAnotherAnswer) {
+  const uint16_t system = KivStaffSystem::FindSystemOfMeasure(2, 0, 1);
+  standin::PutMeasureItem(doc, standin::Tag("UROS"), 2, standin::ToBytes(EDTTextRepeat2005{}));
+  const uint16_t clean = WithAssignment(standin::Assignment(1, 3, 0), system);
+  ASSERT_EQ(clean, kNoRest) << "Hiatus: skip on the system's last staff";
+  for (const char* function : {"FX_LoadEData", "FX_SlotToInst", "FX_InstToSlot"}) {
+    host.ClearCalls();
+    EXPECT_EQ(KivMeas(2).GetMultimeasureFlags(system), clean);
+    const std::size_t calls = CallCount(function);
+    for (std::size_t n = 1; n <= calls; ++n) {
+      KivException::DiscardPending();
+      const KivMeas measure(2);
+      host.ArmFailure(function, n);
+      const uint16_t flags = measure.GetMultimeasureFlags(system);
+      host.ArmFailure(function, 0);
+      EXPECT_TRUE(flags == clean || KivException::IsPending()) << function << " call " << n << " refused";
+    }
+  }
+  KivException::DiscardPending();
+}
+
 }  // namespace
