@@ -26,6 +26,9 @@
 //   Hiatus Create+Delete  Hiatus's Create, then its Delete of the same region (the pair measured)
 //   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
 //                   the region measure by measure until one holds some, and the set written again
+//   Omnibus Rolled  Omnibus's Position Rolled Chord Marks over the region: every chord of each staff's first
+//                   layer carries a rolled-chord mark, put back as it was made before each run (into the
+//                   stand-in's records, no host call), so that every run positions the same marks
 //   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
 //   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
 //   Omnibus Find    Omnibus's Find Articulation from the region's start for an articulation the score doesn't
@@ -65,12 +68,15 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/entries/KivRegion.h"
+#include "library/host/KivEntryRecords.h"
+#include "library/host/KivFrameRecords.h"
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 
@@ -465,6 +471,48 @@ std::function<void(const EREGION&)> OmnibusFind() {
   };
 }
 
+// Omnibus's Position Rolled Chord Marks over the region. Before its first run every chord of each staff's
+// first layer is given a rolled-chord mark (articulation definition 1, a wavy line drawn to its chord's
+// height); before each run the marks of the region's measures are put back as they were made (a run flags
+// the marks of the lower staves of a roll as stood for, and the next run would pass them over).
+std::function<void(const EREGION&)> OmnibusRolledChords() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 21, false);
+  return [command](const EREGION& region) {
+    constexpr uint32_t kArticulation = KivTag("MIde");
+    static std::vector<std::vector<int32_t>> marked;  // the marked entries of each measure
+    if (marked.empty()) {
+      marked.resize(static_cast<std::size_t>(size.measures) + 1);
+      EDTArticulationDefinition25_6 rolled{};
+      rolled.mainChar = 0xE4A0;
+      rolled.mainFont = 1;
+      rolled.word6 = 24;
+      rolled.word10 = 0x40;  // a rolled-chord mark
+      standin::WriteRecord(score->Records(), KivTag("XI\4O"), standin::RecordKey{1, -1, 0}, rolled);
+      std::vector<std::pair<standin::FrameKey, std::vector<EXENTRY>>> chords;
+      for (const auto& [key, frame] : score->Frames().All()) {
+        if (key.layer != 0) continue;
+        std::vector<EXENTRY> entries = frame.entries;
+        bool any = false;
+        for (EXENTRY& entry : entries) {
+          if (!(entry.flags & kEntryNote) || entry.noteCount < 2) continue;
+          entry.flags |= kEntryArticulations;
+          marked[key.measure].push_back(static_cast<int32_t>(entry.entryNumber));
+          any = true;
+        }
+        if (any) chords.emplace_back(key, std::move(entries));
+      }
+      for (auto& [key, entries] : chords)
+        score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
+    }
+    EDTArticulation25_6 mark{};
+    mark.definition = 1;
+    for (uint16_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+      for (const int32_t entry : marked[measure])
+        standin::WriteRecord(score->Records(), kArticulation, standin::RecordKey{entry, -1, 0}, mark);
+    command(region);
+  };
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"raw walk", RawWalk},
@@ -484,6 +532,7 @@ const std::vector<Command>& Commands() {
       {"Ferry Paste", FerryButton(1001)},
       {"Ferry Clear", FerryButton(1002)},
       {"Warble", WarbleFromItsWindow()},
+      {"Omnibus Rolled", OmnibusRolledChords()},
       {"Omnibus Resize", OmnibusResize()},
       {"Omnibus Restore", OmnibusRestore()},
       {"Omnibus Find", OmnibusFind()},
