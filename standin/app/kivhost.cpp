@@ -288,12 +288,13 @@ int Run(const RunOptions& options) {
                   (item.needsSelection && noSelection ? ": it needs a selection (--select)" : ""));
   }
   for (uint16_t answer : options.answers) host.TheUser().Answer(answer);
-  for (const auto& [definition, kind] : options.picks)
-    host.TheUser().OnSelectionDialog([definition, kind](standin::SelectionRequest& request) {
-      std::memcpy(request.item, &definition, sizeof definition);
-      if (request.further) std::memcpy(request.further, &kind, sizeof kind);
-      return uint16_t{1};
-    });
+  for (const auto& pick : options.picks)
+    host.TheUser().OnSelectionDialog(
+        [definition = pick.first, kind = pick.second](standin::SelectionRequest& request) {
+          std::memcpy(request.item, &definition, sizeof definition);
+          if (request.further) std::memcpy(request.further, &kind, sizeof kind);
+          return uint16_t{1};
+        });
     // With --fit every dialog the plug-in shows is measured as it opens and after each step (its texts as
     // the plug-in set them); a text that doesn't fit fails the run as a failed step does.
 #ifdef _WIN32
