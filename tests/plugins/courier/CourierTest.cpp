@@ -179,6 +179,7 @@ TEST_F(CourierTest, AllPartsTakeTheTitlesInTheirOrderAndTheScoreWithAllPartsAndS
   DialogUser window = OpenWindow();
   window.Choose(kToDocument, u"Parts.musx");
   window.Choose(kToPart, u"All Parts");
+  host.Pump(100);  // the window's first tick, with the documents it opened with, keeps the choice
   window.Press(IDOK);
   EXPECT_EQ(Titles(doc, 1), std::vector<std::string>{"Title@1"});
   EXPECT_EQ(Titles(doc, 2), std::vector<std::string>{"Title@1"});
