@@ -14,6 +14,16 @@ KivModeless* firstOpenWindow = nullptr;
 
 constexpr uint32_t kDescriptionUnits = 256;
 
+// The ids of the open documents; a host that lists a document twice ends the list there.
+std::set<uint16_t> OpenDocumentsNow() {
+  std::set<uint16_t> documents;
+  for (uint16_t document = FX_GetNextEnigmaDocument(0); document > 0;
+       document = FX_GetNextEnigmaDocument(document)) {
+    if (!documents.insert(document).second) break;
+  }
+  return documents;
+}
+
 }  // namespace
 
 // What one Go keeps while it visits the documents.
@@ -69,6 +79,9 @@ uint16_t KivModeless::Run(EREGION* selection, EREGION* wholeDocument) {
     return 0;
   }
   if (savedSettingNumber_ >= 1) SetTitle(savedSettingName_);
+  // The window starts from the documents open now, so that its first tick reports only a change made after
+  // it opened (and doesn't refill its lists over a choice the user made before that tick).
+  openDocuments_ = OpenDocumentsNow();
   if (!PrepareRun(selection, wholeDocument)) delete this;
   return 0;
 }
@@ -115,11 +128,7 @@ void KivModeless::OnTimer(HWND window) {
     if (!IsWindow(window)) return;
   }
 
-  std::set<uint16_t> documents;
-  for (uint16_t document = FX_GetNextEnigmaDocument(0); document > 0;
-       document = FX_GetNextEnigmaDocument(document)) {
-    if (!documents.insert(document).second) break;  // a host that lists a document twice ends the list
-  }
+  std::set<uint16_t> documents = OpenDocumentsNow();
   if (documents != openDocuments_) {
     openDocuments_ = std::move(documents);
     OnOpenDocumentsChanged(window);

@@ -9,7 +9,8 @@
 //   1. a host menu command that arrived through the registered message "FinaleMenuEventForVelmoraPlugins"
 //      (its first parameter the command number; OnMenuEventMessage keeps the last one) goes to
 //      OnSpecialHostCommand first when it is 10501, 10502 or 10503, then to OnHostMenuCommand;
-//   2. a change of the set of open documents calls OnOpenDocumentsChanged;
+//   2. a change of the set of open documents (from those open when the window opened, or at the tick before)
+//      calls OnOpenDocumentsChanged;
 //   3. a change of the current document calls OnCurrentDocumentChanged;
 //   4. a change of the selection (RefreshRegion) calls OnSelectionChanged.
 // The user runs the command from the window (OnGo): over the current document or every open document, and

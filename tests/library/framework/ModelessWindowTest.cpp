@@ -44,8 +44,8 @@ TEST_F(ModelessWindow, ChoosingTheItemAgainBringsItsWindowToTheFront) {
 TEST_F(ModelessWindow, TheTimerFollowsTheDocumentsAndTheSelection) {
   standin::Document& first = Music();
   OpenWatcher();
-  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 0 special 0 last 0 selected 0")
-      << "the first tick sees the open document";
+  EXPECT_EQ(Status(), "open 0 current 0 selection 0 host 0 special 0 last 0 selected 0")
+      << "the first tick finds the documents the window opened with";
 
   struct Step {
     const char* what;
@@ -55,19 +55,19 @@ TEST_F(ModelessWindow, TheTimerFollowsTheDocumentsAndTheSelection) {
   uint16_t second = 0;
   const Step steps[] = {
       {"a selection appears", [&] { Select(first, "1:1.0-1:1.end"); },
-       "open 1 current 0 selection 1 host 0 special 0 last 0 selected 1"},
-      {"a tick without a change", [] {}, "open 1 current 0 selection 1 host 0 special 0 last 0 selected 1"},
+       "open 0 current 0 selection 1 host 0 special 0 last 0 selected 1"},
+      {"a tick without a change", [] {}, "open 0 current 0 selection 1 host 0 special 0 last 0 selected 1"},
       {"the selection moves", [&] { Select(first, "1:2.0-2:2.end"); },
-       "open 1 current 0 selection 2 host 0 special 0 last 0 selected 1"},
+       "open 0 current 0 selection 2 host 0 special 0 last 0 selected 1"},
       {"the selection goes", [&] { first.Select(std::nullopt); },
-       "open 1 current 0 selection 3 host 0 special 0 last 0 selected 0"},
-      {"no selection, no change", [] {}, "open 1 current 0 selection 3 host 0 special 0 last 0 selected 0"},
+       "open 0 current 0 selection 3 host 0 special 0 last 0 selected 0"},
+      {"no selection, no change", [] {}, "open 0 current 0 selection 3 host 0 special 0 last 0 selected 0"},
       {"another document opens and becomes current", [&] { second = Music().Id(); },
-       "open 2 current 1 selection 4 host 0 special 0 last 0 selected 0"},
+       "open 1 current 1 selection 4 host 0 special 0 last 0 selected 0"},
       {"the first becomes current again", [&] { host_.SetCurrentDocument(first.Id()); },
-       "open 2 current 2 selection 5 host 0 special 0 last 0 selected 0"},
+       "open 1 current 2 selection 5 host 0 special 0 last 0 selected 0"},
       {"the other one closes", [&] { host_.CloseDocument(second); },
-       "open 3 current 2 selection 5 host 0 special 0 last 0 selected 0"},
+       "open 2 current 2 selection 5 host 0 special 0 last 0 selected 0"},
   };
   for (const Step& step : steps) {
     step.act();
@@ -81,18 +81,18 @@ TEST_F(ModelessWindow, HostMenuCommandsArriveAtTheNextTick) {
   OpenWatcher();
   host_.PostMenuEvent(10502);
   host_.Pump(0);
-  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 0 special 0 last 0 selected 0")
+  EXPECT_EQ(Status(), "open 0 current 0 selection 0 host 0 special 0 last 0 selected 0")
       << "not before the tick";
   host_.Pump(100);
-  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 1 special 1 last 10502 selected 0");
+  EXPECT_EQ(Status(), "open 0 current 0 selection 0 host 1 special 1 last 10502 selected 0");
   host_.PostMenuEvent(10504);
   host_.PostMenuEvent(10501);
   host_.Pump(100);
-  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 2 special 2 last 10501 selected 0")
+  EXPECT_EQ(Status(), "open 0 current 0 selection 0 host 2 special 2 last 10501 selected 0")
       << "a second message before the tick replaces the first";
   host_.PostMenuEvent(10504);
   host_.Pump(100);
-  EXPECT_EQ(Status(), "open 1 current 0 selection 0 host 3 special 2 last 10504 selected 0");
+  EXPECT_EQ(Status(), "open 0 current 0 selection 0 host 3 special 2 last 10504 selected 0");
 }
 
 TEST_F(ModelessWindow, GoRunsOverTheSelectionInOneUndoableEdit) {

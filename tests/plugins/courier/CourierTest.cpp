@@ -176,9 +176,15 @@ TEST_F(CourierTest, AllPartsTakeTheTitlesInTheirOrderAndTheScoreWithAllPartsAndS
                                .Build(host);
   standin::Document& source = Score(2, u"C:\\Scores\\Titles.musx");
   PutTitle(source, 1, u"Title");
-  DialogUser window = OpenWindow();
+  // The user chooses before the window's first tick, which finds the documents it opened with and keeps
+  // the choices.
+  Module();
+  ASSERT_TRUE(host.Choose({u"Courier..."}).has_value());
+  DialogUser window = host.Dialogs().Open(kWindow);
   window.Choose(kToDocument, u"Parts.musx");
   window.Choose(kToPart, u"All Parts");
+  host.Pump(100);
+  EXPECT_EQ(Shown(window, kToPart), u"All Parts");
   window.Press(IDOK);
   EXPECT_EQ(Titles(doc, 1), std::vector<std::string>{"Title@1"});
   EXPECT_EQ(Titles(doc, 2), std::vector<std::string>{"Title@1"});
