@@ -54,13 +54,12 @@ void AppendMeasureNumber(char16_t* buffer, uint32_t capacity, char16_t separator
   buffer[length] = 0;
 }
 
-// Whether at least two documents are open.
-bool SeveralDocumentsOpen() {
+}  // namespace
+
+bool Kiv::SeveralDocumentsOpen() {
   const uint16_t first = FX_GetNextEnigmaDocument(0);
   return first != 0 && FX_GetNextEnigmaDocument(first) != 0;
 }
-
-}  // namespace
 
 Kiv::Kiv(HWND hostWindow, uint16_t nameStringId, uint16_t menuIndex, Kiv* owner, uint16_t modelessObject)
     : hostWindow_(hostWindow),

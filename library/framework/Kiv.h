@@ -138,6 +138,8 @@ class Kiv {
   // Whether the walk passes over a staff's layers in a measure of the system: when the run covers every
   // staff, the window shows page view and the staff has no slot in the system.
   uint16_t StaffSkippedInPageView(uint16_t staff, uint16_t staffSystem);
+  // Whether two documents or more are open.
+  static bool SeveralDocumentsOpen();
   // Runs on the host's current selection (or the whole document when there is none).
   uint16_t RunOnCurrentSelection();
 

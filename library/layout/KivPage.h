@@ -85,6 +85,28 @@ class KivPage : public KivPageBase {
   int32_t MusicBottomY(int16_t system) const { return MusicRightX(system); }
   int32_t MusicMiddleY(int16_t system) const { return MusicCenterX(system); }
 
+  // A new size for the page (in memory; the caller commits the page), with the music keeping its spacing.
+  // ScaleToWidth scales the margins and the music area by the new width against the page's (a new width
+  // equal to the page's, or a page of no width, changes nothing); the bottom margin or the top margin is
+  // scaled and the other takes the rest of the new height. With scalePages the page's percentage is scaled
+  // (the hold-margins flag set unless it comes to 100); else the page's systems and texts are scaled.
+  void ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom, uint16_t scalePages);
+  // ShiftToSize keeps the music area (scaled by systems x pages) and places it inside the new size: the top
+  // distance given (useTop) or the page's, the inner margin on the left of a single-sided or an odd page and
+  // on the right of an even one. A systems factor other than 1 scales the systems and texts; a pages factor
+  // other than 1 the page's percentage.
+  void ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, int16_t inner, uint16_t useTop, int16_t top,
+                   double systems, double pages);
+  // Scales and commits every system of the page (KivStaffSystem::ScaleBy). A system of the page that can't
+  // be read or committed takes back the systems committed before it: 0 with the error pending.
+  uint16_t ScaleSystems(double factor) const;
+  // Scales and commits the texts of a page (`page` other than 0: every text of that shown page) or the texts
+  // on a range of pages that show on the pages first..last (page 0; a text the range test refuses is
+  // committed unscaled). A refused commit takes back the texts committed before it: 0 with the error pending.
+  static uint16_t ScalePageAttachedItems(int16_t first, int16_t last, double factor, int16_t page);
+  // 1 when each system of the page is at 100 % or holds its margins (a page without systems: 1).
+  uint16_t AllSystemsHoldMargins() const;
+
  private:
   // The page's two music edges before rounding (see MusicLeftX).
   void MusicEdges(int16_t system, double* left, double* right, double* factor) const;

@@ -63,6 +63,11 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
 
   // Equal pages, flags (but the hidden one) and text blocks; exact: also the positions and the visibility.
   uint16_t Compare(const KivEnigmaData& other, KivEnigmaCache& cache, uint16_t exact) const;
+  // Scales the two position pairs (Scale) and answers the last of them.
+  int16_t ScalePosition(double factor) {
+    Scale(factor);
+    return Record().y2;
+  }
   // The page test under the name the callers of the range know.
   uint16_t IsOnPageRange(int16_t first, int16_t last) const { return IsOnPages(first, last); }
 

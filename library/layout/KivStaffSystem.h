@@ -48,6 +48,12 @@ class KivStaffSystem : public KivStaffSystemBase {
   // The system's measures as the host numbers them: "first - last" (FormatMeasureRangeText).
   KivVarStringUtf16 MeasureRangeText() const;
 
+  // The system's whole scaling in percent: its staff height against the standard one times its percentage.
+  int32_t TotalPercent() const;
+  // Scales the system (in memory; the caller commits): a system at 100 % takes the hold-margins flag and
+  // the flag that keeps its bottom distance first; then the top, the bottom (unless kept), the distance and,
+  // when it holds its margins, its own margins are scaled, and so is its percentage. Half away from zero.
+  void ScaleBy(double factor);
   // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
   void SyncEnductionFlag();
   // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records

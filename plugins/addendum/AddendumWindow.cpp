@@ -19,12 +19,6 @@ void FitToText(HWND window, uint16_t item, int32_t extra) {
   SizeDlgItem(window, item, -1, GetDlgItemTextWidth(window, item, text) + extra);
 }
 
-// Whether two documents or more are open.
-bool SeveralDocuments() {
-  const uint16_t first = FX_GetNextEnigmaDocument(0);
-  return first != 0 && FX_GetNextEnigmaDocument(first) != 0;
-}
-
 }  // namespace
 
 uint16_t Addendum::OnInitializeWindow(HWND window) {
@@ -53,7 +47,7 @@ void Addendum::UpdateControlStates(HWND window) {
   FX_EnableDlgItem(window, IDC_ADDENDUM_ADD_LABEL, counted);
   FX_EnableDlgItem(window, IDC_ADDENDUM_PAGES_LABEL, counted);
   pages_.Enable(counted);
-  allDocuments_.Enable(SeveralDocuments() ? 1 : 0);
+  allDocuments_.Enable(SeveralDocumentsOpen() ? 1 : 0);
 }
 
 void Addendum::OnTimer(HWND window) {

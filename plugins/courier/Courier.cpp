@@ -46,9 +46,7 @@ void Courier::SaveConfig() {
 }
 
 uint16_t Courier::AllOpenDocuments() {
-  if (!config_.pasteToAll) return 0;
-  const uint16_t first = FX_GetNextEnigmaDocument(0);
-  return first != 0 && FX_GetNextEnigmaDocument(first) != 0 ? 1 : 0;
+  return config_.pasteToAll && SeveralDocumentsOpen() ? 1 : 0;
 }
 
 KivVarStringUtf16 Courier::SourceDescription() const {

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool SeveralDocuments() {
-  const uint16_t first = FX_GetNextEnigmaDocument(0);
-  return first != 0 && FX_GetNextEnigmaDocument(first) != 0;
-}
-
 // The number of pages of a view (0 when the document isn't open).
 int32_t PagesOf(int16_t document, int16_t part) {
   if (document <= 0) return 0;
@@ -112,7 +107,7 @@ void Courier::UpdateEnabling(HWND window) {
     FX_EnableDlgItem(window, item, pages);
   replicate_.Enable(pages);
   times_.Enable(pages);
-  if (pasteToAll_.Value() && SeveralDocuments()) {
+  if (pasteToAll_.Value() && SeveralDocumentsOpen()) {
     toDocument_.Enable(0);
     toPart_.Enable(0);
     const uint16_t first = FX_GetNextEnigmaDocument(0);

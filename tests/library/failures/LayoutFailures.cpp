@@ -1,10 +1,13 @@
-// Staff systems: the frozen-system records of a system's measures removed.
+// Staff systems: the frozen-system records of a system's measures removed. Pages: their systems and texts
+// scaled and committed.
 #include <memory>
 
 #include "library/host/KivLayoutRecords.h"
+#include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
@@ -21,6 +24,25 @@ KIV_FAILING_OPERATIONS(Layout) {
                                 EDTFreezeMeasures{static_cast<int16_t>(measure + 1), 1, {}});
          auto system = std::make_shared<KivStaffSystem>(uint16_t{1});
          return [system] { return system->UnfreezeMeasures(); };
+       }},
+      {"KivPage_ScaleSystems",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(1).Measures(12).Build(host);  // page 1 holds three systems
+         auto page = std::make_shared<KivPage>(uint16_t{1});
+         return [page] { return page->ScaleSystems(0.5); };
+       }},
+      {"KivPage_ScalePageAttachedItems",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(1).Measures(4).Build(host);
+         for (int16_t inci = 0; inci < 3; ++inci) {
+           standin::PutText(doc, static_cast<int16_t>(10 + inci), static_cast<int16_t>(10 + inci), u"Title");
+           EDTPageText text{};
+           text.textBlock = static_cast<uint16_t>(10 + inci);
+           text.x = static_cast<int16_t>(10 * (inci + 1));
+           text.firstPage = text.lastPage = 1;
+           standin::WriteRecord(doc.Records(), standin::Tag("Tp\2O"), {1, -1, inci}, text);
+         }
+         return [] { return KivPage::ScalePageAttachedItems(0, 0, 2.0, 1); };
        }},
   };
 }
