@@ -5,6 +5,7 @@
 // its hit while the host's selection is the one that hit made.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
@@ -132,6 +133,9 @@ uint16_t Omnibus::FindArticulation() {
     const KivRememberedView remembered;
     KivScoreView().MakeCurrent();
     const int16_t layers = std::min<int16_t>(FX_GetMaxLayers(), kMostLayers);
+    // The score's staff order, asked once.
+    std::vector<uint16_t> staves;
+    for (uint16_t slot = 1; const uint16_t staff = FX_SlotToInst(slot, 0); ++slot) staves.push_back(staff);
     // The measures from the first to the last, then from 1 round to the first again, where only the places
     // before the start count.
     uint16_t measure = first;
@@ -145,9 +149,8 @@ uint16_t Omnibus::FindArticulation() {
         continue;
       }
       const bool startMeasure = measure == first;
-      for (uint16_t slot = 1; !found; ++slot) {
-        const uint16_t staff = FX_SlotToInst(slot, 0);
-        if (staff == 0) break;
+      for (uint16_t slot = 1; slot <= staves.size() && !found; ++slot) {
+        const uint16_t staff = staves[slot - 1];
         uint16_t frames[kMostLayers] = {};
         uint16_t flags = 0;
         if (!KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure), frames, layers,
@@ -159,6 +162,8 @@ uint16_t Omnibus::FindArticulation() {
           const KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
           for (int16_t index = 0; index < frame.EntryCount() && !found; ++index) {
             const KivEntryPtr entry = frame.EntryAt(index);
+            // An entry's flag says whether it has articulations at all: the others cost no host call.
+            if (!KivArticulation(entry, 0).EntryHasDetailFlag()) continue;
             const int32_t position = entry.GlobalElapsed();
             for (int16_t incident = 0;; ++incident) {
               KivArticulation articulation(entry, incident);
