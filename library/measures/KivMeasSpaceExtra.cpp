@@ -12,7 +12,8 @@ namespace {
 int16_t PreferenceWord(std::size_t offset, const char* context) {
   KivNoteRestPrefsRecord prefs;
   if (prefs.Load()) return static_cast<int16_t>(KivDataWord(prefs, offset));
-  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(context, KivNoteRestPrefsRecord::kTag));
+  if (!KivException::IsPending())
+    KivException::Raise(KivLoadEDataFailed(context, KivNoteRestPrefsRecord::kTag));
   return 0;
 }
 

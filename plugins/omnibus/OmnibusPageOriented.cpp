@@ -1,8 +1,8 @@
 // Position Page-Oriented Expressions: text expressions of the category "Page-Oriented" (or whose description
 // begins with "Page-Oriented") that are aligned to the right barline are placed at a fixed place of the page:
 // left, centre or right (their justification) of the page margins or of a system's music, and for "Header",
-// "Footer" and "Bottom System Footer" at the top or bottom margin. The command walks the measure stacks of the
-// region; with Shift and no selection it does the score and every part.
+// "Footer" and "Bottom System Footer" at the top or bottom margin. The command walks the measure stacks of
+// the region; with Shift and no selection it does the score and every part.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -20,6 +20,7 @@
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivTextExpression.h"
+#include "library/layout/KivMetricsCache.h"
 #include "plugins/omnibus/Omnibus.h"
 #include "plugins/omnibus/OmnibusStrings.h"
 
@@ -36,15 +37,11 @@ constexpr int16_t kStaffReferenceLine = 3;
 constexpr uint16_t kCategoryMask = 0x3FFF;
 constexpr uint16_t kPageHoldsPercent = 2;
 
-int32_t R(double value) {
-  return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
-}
-
 // Where the region word puts an expression.
 struct Placement {
-  bool musicReference = false;    // against a system's music, not the page margins
-  bool bottomSystem = false;      // that system is the last of the page
-  int vertical = 0;               // 1 the top margin, -1 the bottom margin, 0 unchanged
+  bool musicReference = false;  // against a system's music, not the page margins
+  bool bottomSystem = false;    // that system is the last of the page
+  int vertical = 0;             // 1 the top margin, -1 the bottom margin, 0 unchanged
   bool needsReferenceLine = false;
 };
 
@@ -93,8 +90,8 @@ uint16_t Omnibus::PositionPageOrientedExpressions() {
   if (category.LoadByName(kPrefix)) {
     pageOrientedCategory_ = static_cast<uint16_t>(category.Cmper1());
   } else {
-    ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_PAGE_ORIENTED_CATEGORY, kPrefixText,
-                           kPrefixText);
+    ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_PAGE_ORIENTED_CATEGORY,
+                           kPrefixText, kPrefixText);
   }
   KivDriverArguments stacks;
   stacks.mode = 4;
@@ -102,7 +99,8 @@ uint16_t Omnibus::PositionPageOrientedExpressions() {
   stacks.measureProgress = 0;
   stacks.layerProgress = 0;
   if (!(quickRun_ && NoSelection()) || FX_GetNextPartID(0) <= 0) return Succeeded(WalkInCommandEdit(stacks));
-  if (ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kYesNo, IDS_OMNIBUS_PAGE_ORIENTED_ALL_PARTS) != IDYES)
+  if (ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kYesNo, IDS_OMNIBUS_PAGE_ORIENTED_ALL_PARTS) !=
+      IDYES)
     return 0;
 
   // The score, then every part, in the document current at the start.
@@ -186,7 +184,8 @@ uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t sta
     // The music of the expression's own system, or of the page's last system.
     int16_t reference = static_cast<int16_t>(staffSystem);
     if (placement.bottomSystem)
-      reference = static_cast<int16_t>(page.HasSystem() ? page.NextPageFirstSystem() - 1 : page.FirstSystem());
+      reference =
+          static_cast<int16_t>(page.HasSystem() ? page.NextPageFirstSystem() - 1 : page.FirstSystem());
     // A justification of no side ends the measure: its later expressions stay as they are.
     if (fixed.justification > 2) return 1;
     double target = 0;
@@ -195,32 +194,33 @@ uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t sta
                : fixed.justification == 1 ? page.MusicCenterX(reference)
                                           : page.MusicRightX(reference);
     } else {
-      target = fixed.justification == 0 ? R(spec.leftMargin * s)
+      target = fixed.justification == 0 ? KivRoundHalfAway(spec.leftMargin * s)
                : fixed.justification == 1
-                   ? R(((spec.width + spec.rightMargin - spec.leftMargin) / 2 + spec.leftMargin) * s)
-                   : R((spec.width + spec.rightMargin) * s);
+                   ? KivRoundHalfAway(
+                         ((spec.width + spec.rightMargin - spec.leftMargin) / 2 + spec.leftMargin) * s)
+                   : KivRoundHalfAway((spec.width + spec.rightMargin) * s);
     }
 
     const double a = metrics.Record().systemScale / 10000.0;
     const double b = metrics.Record().staffScale / 10000.0;
-    const int32_t x1 = R(target / a);
+    const int32_t x1 = KivRoundHalfAway(target / a);
     const int32_t justified = definition.MeasureTextWidth(metrics.Record());
     int32_t itemX = 0;
     int32_t itemY = 0;
     const EMetricsAttachment* items = metrics.Record().drawnItems;
     for (uint16_t i = 0; items != nullptr && i < metrics.Record().drawnItemCount; ++i) {
       if (items[i].tag != assignment.Tag() || items[i].number != static_cast<uint32_t>(inci)) continue;
-      itemX = R(items[i].x * (b / a));
+      itemX = KivRoundHalfAway(items[i].x * (b / a));
       itemY = static_cast<int16_t>(items[i].y);
       break;
     }
-    const int32_t dh = R(R(fixed.position16 / a) * p);
+    const int32_t dh = KivRoundHalfAway(KivRoundHalfAway(fixed.position16 / a) * p);
     record.horizontalOffset = static_cast<int16_t>((x1 - justified) - (itemX - record.horizontalOffset) + dh);
     if (placement.vertical != 0) {
-      const double vertical =
-          placement.vertical > 0 ? R((spec.height + spec.topMargin) * s) : R(spec.bottomMargin * s);
-      const int32_t y1 = R(vertical / b);
-      const int32_t dv = R(R(fixed.position30 / b) * p);
+      const double vertical = placement.vertical > 0 ? KivRoundHalfAway((spec.height + spec.topMargin) * s)
+                                                     : KivRoundHalfAway(spec.bottomMargin * s);
+      const int32_t y1 = KivRoundHalfAway(vertical / b);
+      const int32_t dv = KivRoundHalfAway(KivRoundHalfAway(fixed.position30 / b) * p);
       record.verticalOffset = static_cast<int16_t>(y1 - itemY + record.verticalOffset + dv);
     }
     if (!assignment.Commit()) {

@@ -1,7 +1,7 @@
 // Fill 5-Beat Bars Quintel Style: the lone note of a bar of five beats (four or five beats long) becomes a
-// double-dotted note of seven beats in a 7:5 tuplet, so that it still fills the bar; its first dot stands left
-// of the notehead, the second where a first dot stands, the accidental and an incoming tie moved out of the
-// left dot's way. A note rewritten before (seven beats) has its dots, accidental and tie placed again.
+// double-dotted note of seven beats in a 7:5 tuplet, so that it still fills the bar; its first dot stands
+// left of the notehead, the second where a first dot stands, the accidental and an incoming tie moved out of
+// the left dot's way. A note rewritten before (seven beats) has its dots, accidental and tie placed again.
 //
 // Each entry is measured before anything of it is written: an entry the host doesn't draw in the view (or one
 // of no width, or drawn at no scale) is left as it is and the pass goes on; any failure stops the command,
@@ -23,6 +23,7 @@
 #include "library/entries/KivTie.h"
 #include "library/entries/KivTuplet.h"
 #include "library/host/KivEnigmaRecords.h"
+#include "library/layout/KivMetricsCache.h"
 #include "plugins/omnibus/Omnibus.h"
 
 namespace {
@@ -31,10 +32,6 @@ constexpr char kFillContext[] = "short __cdecl Omnibus::QuintelFill5(void)";
 constexpr char kEntryContext[] =
     "short __cdecl Omnibus::ProcessEntryForQuintelFill(class EXTGF2005a *,class EXENTRY *,short *)";
 constexpr uint16_t kTupletFlagsKept = 0xCFF0;
-
-int32_t RoundHalfAway(double value) {
-  return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
-}
 
 int32_t StaffScale(const EMeasureMetrics& measure) {
   int32_t scale = 0;
@@ -60,7 +57,7 @@ int32_t HeadOffset(const EEntryMetrics& metrics, uint16_t noteId, int32_t scale)
   for (int16_t n = 0; n < count; ++n) {
     if (metrics.notes[n].noteId != noteId) continue;
     const int32_t value =
-        RoundHalfAway((metrics.notes[n].x - metrics.header.heads.left) / (scale / 10000.0));
+        KivRoundHalfAway((metrics.notes[n].x - metrics.header.heads.left) / (scale / 10000.0));
     return value < 1 ? 0 : value;
   }
   return 0;
@@ -78,8 +75,8 @@ uint16_t PlaceTie(KivTie& tie, KivNotePtr& owner, int16_t x, uint16_t pageView, 
   tie.StoreEndOffset(startType, 0, 0, 0, pageView, 1);
   tie.StoreEndOffset(endType, x, 0, 1, pageView, 1);
   if (tie.CommitForNote(owner)) return 1;
-  KivException::Raise(KivAppError(
-      kEntryContext, start ? "Unable to save forward tie alterations." : "Unable to save tie end alterations."));
+  KivException::Raise(KivAppError(kEntryContext, start ? "Unable to save forward tie alterations."
+                                                       : "Unable to save tie end alterations."));
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "library/entries/KivTie.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
+#include "library/layout/KivMetricsCache.h"
 #include "plugins/omnibus/Omnibus.h"
 
 namespace {
@@ -43,16 +44,17 @@ constexpr uint32_t kSecondVoice = 0x10000000;
 constexpr int16_t kSlurBelow = 0;
 constexpr int16_t kSlurAbove = 1;
 
-int32_t R(double value) {
-  return static_cast<int32_t>(value >= 0 ? value + 0.5 : value - 0.5);
-}
-
 // A slur's kind and ends as stored: type, start staff, measure and position, end staff, measure and position.
 using SlurKey = std::array<int32_t, 7>;
 
 SlurKey KeyOf(const EDTSmartShape& shape) {
-  return {shape.type, shape.startStaff, shape.startMeasure, static_cast<int32_t>(shape.start),
-          shape.endStaff, shape.endMeasure, static_cast<int32_t>(shape.end)};
+  return {shape.type,
+          shape.startStaff,
+          shape.startMeasure,
+          static_cast<int32_t>(shape.start),
+          shape.endStaff,
+          shape.endMeasure,
+          static_cast<int32_t>(shape.end)};
 }
 
 // A new tie-like slur of the type (1 above, 0 below) between two places.
@@ -81,7 +83,8 @@ bool ApplyTieContour(KivSmartShape& slur, int16_t startY, const char* context) {
   EDTSmartShape& record = slur.Record();
   record.startBreak.x = prefs.Record().systemBreakEndX;
   record.startBreak.y = static_cast<int16_t>(startY - slur.StartYForSegment());
-  record.endBreak.x = static_cast<int16_t>(prefs.Record().tieEndStartX - static_cast<int16_t>(KivDataWord(prefs, 0)));
+  record.endBreak.x =
+      static_cast<int16_t>(prefs.Record().tieEndStartX - static_cast<int16_t>(KivDataWord(prefs, 0)));
   const uint32_t direction = slur.Direction();
   const uint16_t flags = direction == 1 ? 0x4200 : direction == 2 ? 0x4100 : 0x4000;
   if (record.startBreak.flags == 0) record.startBreak.flags = flags;
@@ -250,9 +253,9 @@ uint16_t Omnibus::ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry
   if (metrics.Scale() == 0) return 1;
   const EMetricsRect r1 = metrics.Record().header.heads;
   const EMetricsRect r2 = metrics.Record().header.stem;
-  const int32_t right = R((r1.right > r2.right ? r1.right : r2.right) / f);
+  const int32_t right = KivRoundHalfAway((r1.right > r2.right ? r1.right : r2.right) / f);
   const auto reference = static_cast<int16_t>(r1.top <= r2.top && r1.bottom < r2.bottom ? r1.left : r2.left);
-  const int32_t endX = right - R(reference / f) + 48;
+  const int32_t endX = right - KivRoundHalfAway(reference / f) + 48;
   const uint16_t view = KivTie::CurrentViewWord();
 
   SlurGuard guard(tieSlurs_);
@@ -263,9 +266,8 @@ uint16_t Omnibus::ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry
     KivTie tie(note, 0);
     const int16_t type = tie.Direction() == 1 ? kSlurAbove : kSlurBelow;
     const uint16_t staff = note.DisplayStaff();
-    KivSmartShape slur =
-        NewSlur(type, staff, from.MeasureNumber(), from.GlobalElapsed(), staff, from.MeasureNumber(),
-                from.GlobalElapsed());
+    KivSmartShape slur = NewSlur(type, staff, from.MeasureNumber(), from.GlobalElapsed(), staff,
+                                 from.MeasureNumber(), from.GlobalElapsed());
     if (!guard.Before(slur)) return 0;
     int32_t x = 0, y = 0;
     tie.EndpointPosition(&x, &y, type == kSlurAbove ? 1 : 2, view);
@@ -297,7 +299,8 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
   const KivDoc doc;
   const int32_t duration = doc.GetMeasureDuration(measure, 0);
   const bool span = quickRun_ || first == last;
-  const int32_t p = span ? duration - (doc.GetMeasureDuration(static_cast<uint16_t>(first), 0) - startPos) : duration;
+  const int32_t p =
+      span ? duration - (doc.GetMeasureDuration(static_cast<uint16_t>(first), 0) - startPos) : duration;
   const int32_t q = span ? (endPos == kEndOfMeasure ? endPos : endPos + 1) : 0;
   if (p < 0 || duration < q) return 1;
   const auto endMeasure = static_cast<uint16_t>(std::min<int32_t>(m + 1, last));
@@ -315,8 +318,8 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
     if (!FX_GetShowLayer(layer)) continue;
     int16_t found = 0;
     int32_t at = 0;
-    if (!FindLastEntryBefore(start, staff, static_cast<uint32_t>(startPos), static_cast<int16_t>(layer), bound,
-                             &found, &at))
+    if (!FindLastEntryBefore(start, staff, static_cast<uint32_t>(startPos), static_cast<int16_t>(layer),
+                             bound, &found, &at))
       continue;
     const KivTGFPtr frame(staff, static_cast<uint16_t>(found), layer);
     // The note of each voice that sounds into the selection (a second voice only when the layer has one).

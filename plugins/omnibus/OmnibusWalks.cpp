@@ -9,7 +9,8 @@ KivEntryPtr Omnibus::WalkEntry(EXTGF2005a* frame, EXENTRY* entry) {
   // The walk's own frame object knows the frame's document and durations without asking the host.
   const KivTGFPtr* walked = WalkFrame();
   const std::ptrdiff_t index = entry - frame->entries;
-  if (walked != nullptr && walked->Frame() == frame && frame->entries && index >= 0 && index < walked->EntryCount())
+  if (walked != nullptr && walked->Frame() == frame && frame->entries && index >= 0 &&
+      index < walked->EntryCount())
     return walked->EntryAt(static_cast<int16_t>(index));
   return KivEntryPtr(entry, frame);
 }

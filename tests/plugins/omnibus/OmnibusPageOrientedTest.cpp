@@ -96,27 +96,30 @@ class OmnibusPageOriented : public PluginTest {
       });
   }
   // The offsets of the measure's assignment at inci.
-  static std::pair<int16_t, int16_t> Offsets(standin::Document& doc, int measure, int inci, int16_t part = 0) {
-    const auto record = standin::ReadRecord<EDTScoreExpression2009>(doc.Records(), kAssignmentTag,
-                                                                      {measure, -1, static_cast<int16_t>(inci)}, part)
+  static std::pair<int16_t, int16_t> Offsets(standin::Document& doc, int measure, int inci,
+                                             int16_t part = 0) {
+    const auto record = standin::ReadRecord<EDTScoreExpression2009>(
+                            doc.Records(), kAssignmentTag, {measure, -1, static_cast<int16_t>(inci)}, part)
                             .value();
     return {record.horizontalOffset, record.verticalOffset};
   }
-  static std::pair<int16_t, int16_t> At(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+  static std::pair<int16_t, int16_t> At(int x, int y) {
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  }
 
   std::vector<std::u16string> shown;
 };
 
 TEST_F(OmnibusPageOriented, ExpressionsGoToTheirPlaceOnThePage) {
   standin::Document& doc = Build({
-      {1, {u"Page-Oriented Footer", kCentre}},                    // prefix, a blank, Footer
-      {1, {u"Page-OrientedHeader", kLeft}},                       // prefix directly followed by Header
-      {1, {u"page-oriented Footer", kCentre}},                    // lower case: not by its prefix
+      {1, {u"Page-Oriented Footer", kCentre}},  // prefix, a blank, Footer
+      {1, {u"Page-OrientedHeader", kLeft}},     // prefix directly followed by Header
+      {1, {u"page-oriented Footer", kCentre}},  // lower case: not by its prefix
       {1, {u"Header", kRight, kRightBarline, kReferenceLine, kCategory}},  // a category member
-      {1, {u"Page-Oriented", kRight, kRightBarline, 0}},          // no region word: across only
-      {1, {u"Page-Oriented Bottom System Footer", kLeft}},        // the page's last system's music
-      {5, {u"Page-Oriented System", kLeft}},                      // its own system's music
-      {5, {u"Page-Oriented Footer", kCentre, 3}},                 // not right barline: warned once
+      {1, {u"Page-Oriented", kRight, kRightBarline, 0}},                   // no region word: across only
+      {1, {u"Page-Oriented Bottom System Footer", kLeft}},                 // the page's last system's music
+      {5, {u"Page-Oriented System", kLeft}},                               // its own system's music
+      {5, {u"Page-Oriented Footer", kCentre, 3}},                          // not right barline: warned once
       {6, {u"Page-Oriented", kCentre, 4}},                        // not right barline: not warned again
       {6, {u"Page-Oriented Header", kCentre, kRightBarline, 0}},  // no reference line: warned
   });
@@ -126,8 +129,9 @@ TEST_F(OmnibusPageOriented, ExpressionsGoToTheirPlaceOnThePage) {
   AnswerAlerts(2);
   ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Position Page-Oriented Expressions 1-8"});
-  EXPECT_NE(standin::ReadRecord<EDTGeneralPrefs27_3>(doc.Records(), kGeneralPrefsTag, {0, -1, 0})->autoUpdateLayout,
-            0)
+  EXPECT_NE(
+      standin::ReadRecord<EDTGeneralPrefs27_3>(doc.Records(), kGeneralPrefsTag, {0, -1, 0})->autoUpdateLayout,
+      0)
       << "Automatic Update Layout is on again";
 
   EXPECT_EQ(Offsets(doc, 1, 0), At(kPageCentre + 10, kPageBottom + 20));
@@ -141,12 +145,14 @@ TEST_F(OmnibusPageOriented, ExpressionsGoToTheirPlaceOnThePage) {
   EXPECT_EQ(Offsets(doc, 6, 0), At(10, 20));
   EXPECT_EQ(Offsets(doc, 6, 1), At(10, 20));
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0],
-            u"This plugin only processes text expressions with horizontal alignment of Right Barline. (Use Left, "
-            u"Center, or Right justification for the corresponding alignment on the page.)");
-  EXPECT_EQ(shown[1],
-            u"Vertical alignment must be set to Staff Reference Line for 'Header' or 'Footer' in the Description "
-            u"to affect vertical aligment on the page.");
+  EXPECT_EQ(
+      shown[0],
+      u"This plugin only processes text expressions with horizontal alignment of Right Barline. (Use Left, "
+      u"Center, or Right justification for the corresponding alignment on the page.)");
+  EXPECT_EQ(
+      shown[1],
+      u"Vertical alignment must be set to Staff Reference Line for 'Header' or 'Footer' in the Description "
+      u"to affect vertical aligment on the page.");
 }
 
 // Without the category only described expressions count, after saying so; a justification of no side ends
@@ -164,8 +170,9 @@ TEST_F(OmnibusPageOriented, WithoutTheCategoryAndOnTheEdges) {
   AnswerAlerts(1);
   ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], u"This plugin processes expressions in an Expression Category called 'Page-Oriented'. It "
-                      u"also processes any expression that has a Description beginning with 'Page-Oriented'.");
+  EXPECT_EQ(shown[0],
+            u"This plugin processes expressions in an Expression Category called 'Page-Oriented'. It "
+            u"also processes any expression that has a Description beginning with 'Page-Oriented'.");
   EXPECT_EQ(Offsets(doc, 1, 0), At(10, 20)) << "no category: the member doesn't count";
   EXPECT_EQ(Offsets(doc, 1, 1), At(kPageRight + 10, 20));
   EXPECT_EQ(Offsets(doc, 2, 1), At(10, 20));
@@ -197,8 +204,9 @@ TEST_F(OmnibusPageOriented, WithShiftTheScoreAndEveryPart) {
   AnswerAlerts(1, IDCANCEL);
   EXPECT_EQ(Choose(), std::optional<uint16_t>(0));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], u"This function will re-position Page-Oriented Expressions in the score and all parts. Do "
-                      u"you wish to continue?");
+  EXPECT_EQ(shown[0],
+            u"This function will re-position Page-Oriented Expressions in the score and all parts. Do "
+            u"you wish to continue?");
   EXPECT_EQ(Offsets(doc, 1, 0), At(10, 20));
 
   AnswerAlerts(1);

@@ -52,7 +52,8 @@ class OmnibusQuintelFill : public PluginTest {
                                  .Music(1, 6, "1:e5@6")
                                  .Music(2, 1, lower)
                                  .Build(host);
-    auto chars = standin::ReadRecord<EDTMusicCharsPrefs26_2>(doc.Records(), kMusicCharsTag, {0, -1, 0}).value();
+    auto chars =
+        standin::ReadRecord<EDTMusicCharsPrefs26_2>(doc.Records(), kMusicCharsTag, {0, -1, 0}).value();
     const uint32_t dot = 0xE1E7;
     std::memcpy(chars.bytes + kMusicCharsAugmentationDot, &dot, sizeof dot);
     standin::WriteRecord(doc.Records(), kMusicCharsTag, {0, -1, 0}, chars);
@@ -69,7 +70,9 @@ class OmnibusQuintelFill : public PluginTest {
     return host.Choose({u"Miscellaneous", u"Fill 5-Beat Bars Quintel Style"});
   }
   static const EXENTRY& Entry(standin::Document& doc, int staff, int measure) {
-    return doc.Frames().Find({static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0})->entries.at(0);
+    return doc.Frames()
+        .Find({static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0})
+        ->entries.at(0);
   }
   template <typename T>
   static std::optional<T> Detail(standin::Document& doc, uint32_t tag, int32_t entry) {

@@ -56,7 +56,11 @@ class OmnibusTies : public PluginTest {
     return spans;
   }
   static uint32_t NoteFlags(standin::Document& doc, uint16_t staff, uint16_t measure, int entry, int note) {
-    return doc.Frames().Find({staff, measure, 0})->entries.at(static_cast<std::size_t>(entry)).notes[note].flags;
+    return doc.Frames()
+        .Find({staff, measure, 0})
+        ->entries.at(static_cast<std::size_t>(entry))
+        .notes[note]
+        .flags;
   }
 };
 
@@ -101,11 +105,8 @@ TEST_F(OmnibusTies, ArpeggiatedTiesJoinEachNoteToItsPitchInTheNextEntry) {
 }
 
 TEST_F(OmnibusTies, LaissezVibrerOnTheSelectedNotes) {
-  standin::Document& doc = standin::Score()
-                               .Staves(1)
-                               .Measures(1)
-                               .Music(1, 1, "4:c5+e5@1 4:g4~@2 4:~g4@3 4r@4")
-                               .Build(host);
+  standin::Document& doc =
+      standin::Score().Staves(1).Measures(1).Music(1, 1, "4:c5+e5@1 4:g4~@2 4:~g4@3 4r@4").Build(host);
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
   ASSERT_EQ(Choose(u"Add “Laissez vibrer” Ties"), std::optional<uint16_t>(1));
   // Each untied note its own short slur, starting and ending at its entry; no barline pass.
@@ -119,8 +120,8 @@ TEST_F(OmnibusTies, LaissezVibrerOnTheSelectedNotes) {
 }
 
 // A selection of rests after a held chord: slurs from the chord across each barline of the selection (one
-// per note, however many voice states are looked at), none of its own for the selection's last measure; in one
-// measure (or with Shift) from the selection's start to its end.
+// per note, however many voice states are looked at), none of its own for the selection's last measure; in
+// one measure (or with Shift) from the selection's start to its end.
 TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
   standin::Document& doc = standin::Score()
                                .Staves(1)
@@ -133,7 +134,8 @@ TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
   // Measure 2 keeps 30 EVPU after its last entry, measure 3 10 before its first: the slur across their
   // barline starts 20 further right.
   for (const auto& [measure, front, back] : {std::tuple{2, 0, 30}, {3, 10, 0}}) {
-    auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0}).value();
+    auto record =
+        standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0}).value();
     record.frontSpace = static_cast<int16_t>(front);
     record.backSpace = static_cast<int16_t>(back);
     standin::WriteRecord(doc.Records(), kMeasureTag, {measure, -1, 0}, record);
