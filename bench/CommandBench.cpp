@@ -33,6 +33,13 @@
 //   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
 //   Omnibus Find    Omnibus's Find Articulation from the region's start for an articulation the score doesn't
 //                   use: every cell of the document read once, round to the start ("not found")
+//   Omnibus Fill    Omnibus's Fill 5-Beat Bars Quintel Style over the region (every entry looked at; the
+//                   score's bars hold no lone notes of five beats)
+//   Omnibus Page    Omnibus's Position Page-Oriented Expressions over the region's measure stacks (the score
+//                   has no such expressions: each measure's assignments looked at)
+//   Omnibus Arpeggio  Omnibus's Add Arpeggiated Ties over the region: each note joined to its pitch in the
+//                   next entry (the slurs of the run before replaced)
+//   Omnibus LV      Omnibus's Add "Laissez vibrer" Ties over the region: a slur from every untied note
 //   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
 //                   run before removed first); /staff: each staff on its own
 //   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
@@ -536,6 +543,10 @@ const std::vector<Command>& Commands() {
       {"Omnibus Resize", OmnibusResize()},
       {"Omnibus Restore", OmnibusRestore()},
       {"Omnibus Find", OmnibusFind()},
+      {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false)},
+      {"Omnibus Page", PlugInCommand("plugins/omnibus/omnibus.fxt", 8, false)},
+      {"Omnibus Arpeggio", PlugInCommand("plugins/omnibus/omnibus.fxt", 14, false)},
+      {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false)},
       {"Tally Repeats", TallyRepeats(false)},
       {"Tally Repeats/staff", TallyRepeats(true)},
   };

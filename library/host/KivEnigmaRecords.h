@@ -111,6 +111,8 @@ static_assert(offsetof(EDTMultimeasureRestPrefs26_2, flags) == 18);
 constexpr uint16_t kMultimeasureRestSymbols = 0x0001;       // short rests are drawn with symbols
 constexpr uint16_t kMultimeasureRestNotStretched = 0x0002;  // the shape is not stretched horizontally
 KIV_OPAQUE_HOST_RECORD(EDTMusicCharsPrefs26_2, 322);
+// Where the music-character preferences keep the augmentation dot's character (a 32-bit code point).
+constexpr std::size_t kMusicCharsAugmentationDot = 120;
 // The music-spacing preferences ("QOfp"): what the host's note spacing works from.
 struct EDTMusicSpacingPrefs26_2 {
   uint8_t reserved0[2];

@@ -194,12 +194,15 @@ static_assert(offsetof(EDTNoteheadMods2012, font) == 12);
 struct EDTAccidentalMods2012 {
   uint16_t noteId;
   uint16_t percent;  // the accidental's size; 100 is the normal size
-  uint8_t reserved4[8];
+  uint8_t reserved4[2];
+  int16_t horizontalOffset;  // 6: EVPU, added to where the accidental stands
+  uint8_t reserved8[4];
   uint16_t font;
   uint8_t reserved14[4];
   uint16_t flags;  // bit 0: the accidental uses its own font
 };
 static_assert(sizeof(EDTAccidentalMods2012) == 20);
+static_assert(offsetof(EDTAccidentalMods2012, horizontalOffset) == 6);
 static_assert(offsetof(EDTAccidentalMods2012, font) == 12);
 static_assert(offsetof(EDTAccidentalMods2012, flags) == 18);
 
@@ -214,9 +217,14 @@ static_assert(sizeof(EDTPercNoteCode) == 10);
 // Changed augmentation dots ("odde").
 struct EDTDotMods {
   uint16_t noteId;
-  uint8_t reserved2[8];
+  int16_t horizontalOffset;  // 2: EVPU, added to where the first dot stands
+  uint8_t reserved4[2];
+  int16_t spacing;  // 6: EVPU, added to the space between the dots
+  uint8_t reserved8[2];
 };
 static_assert(sizeof(EDTDotMods) == 10);
+static_assert(offsetof(EDTDotMods, horizontalOffset) == 2);
+static_assert(offsetof(EDTDotMods, spacing) == 6);
 
 // Custom line definitions ("slOS") name their cap shapes and five texts; articulation definitions name
 // their characters, fonts and shapes; an articulation on an entry names its definition.

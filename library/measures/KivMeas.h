@@ -48,6 +48,11 @@ class KivMeas : public KivMeasBase {
   // position as it is when the two durations agree, when the measure has no duration (none such), and for
   // the end of the measure (0x7FFFFFFF). Asked in the record's document.
   int32_t ScaleToStaffTime(int32_t position, uint16_t staff) const;
+  // The space before the measure's first entry (front) and after its last (back), EVPU: the notes-and-rests
+  // preferences' value (at 0, or 2; read afresh each time) plus the measure's own (frontSpace, backSpace).
+  // Preferences that can't be read count as 0 and leave a load error pending unless one is pending already.
+  int16_t TotalFrontSpaceExtra() const;
+  int16_t TotalBackSpaceExtra() const;
   // Whether the staff shows a time signature at the start of the measure: not when the measure or, in the
   // current view (the score, or a part), the staff hides them; in measure 2 and later, unless the measure
   // always shows its signature, only when the signature shown differs from the previous measure's.

@@ -3,7 +3,9 @@
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivGeneralPrefs.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivModeless.h"
 #include "plugins/omnibus/OmnibusBookmarksDlg.h"
@@ -27,7 +29,10 @@ constexpr uint32_t kBuiltItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibu
                                  1u << Omnibus::kRolledChords | 1u << Omnibus::kBookmarks |
                                  // Lyric numbers, moved expressions, find.
                                  1u << Omnibus::kChangeLyricNumber | 1u << Omnibus::kMoveExpressions |
-                                 1u << Omnibus::kFindArticulation | 1u << Omnibus::kFindExpression;
+                                 1u << Omnibus::kFindArticulation | 1u << Omnibus::kFindExpression |
+                                 // Fill 5-Beat Bars, the ties, the page-oriented expressions.
+                                 1u << Omnibus::kQuintelFill | 1u << Omnibus::kPositionPageOriented |
+                                 1u << Omnibus::kArpeggiatedTies | 1u << Omnibus::kLaissezVibrerTies;
 // The items whose command opens a modeless window.
 constexpr uint32_t kWindowItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kChangeLyricNumber |
                                   1u << Omnibus::kCopySystemBaselines | 1u << Omnibus::kCopyPageLayout |
@@ -130,6 +135,25 @@ uint16_t Omnibus::RunCommand(const char16_t* undoText) {
       return OpenWindow(new OmnibusCopyLyrNumDlg(*this, title.c_str()));
     case kMoveExpressions:
       return OpenWindow(new OmnibusMoveExpsDlg(*this, title.c_str()));
+    // Fill 5-Beat Bars, the ties, the page-oriented expressions.
+    case kQuintelFill:
+      return QuintelFill5();
+    case kArpeggiatedTies:
+      return ArpeggiatedTies();
+    case kLaissezVibrerTies:
+      return LaissezVibrerTies();
+    case kPositionPageOriented: {
+      // Automatic Update Layout is off while the expressions are placed (the layout updated once as it goes
+      // off), and as it was afterwards, whatever the command's result.
+      KivGeneralPrefs prefs;
+      const bool wasOn = prefs.SetAutoUpdateLayout(0) != 0;
+      uint16_t placed = PositionPageOrientedExpressions();
+      if (wasOn && !KivGeneralPrefs().RestoreAutoUpdateLayout()) {
+        KivException::Raise(KivSaveEDataFailed("Omnibus::DoPlugIn", KivGeneralPrefs::kTag));
+        placed = 0;
+      }
+      return placed;
+    }
     default:
       return 0;
   }

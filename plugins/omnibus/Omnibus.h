@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "library/base/KivVarStringUtf16.h"
+#include "library/entries/KivEntryPtr.h"
 #include "library/framework/Kiv.h"
 
 class Omnibus : public Kiv {
@@ -94,6 +95,28 @@ class Omnibus : public Kiv {
   // leave, and opens the window. Always 0.
   uint16_t OpenCopyPageLayout(const char16_t* undoText);
 
+  // The region walks of the commands that run over the region's entries or measures.
+  uint16_t ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified, int16_t* resumeIndex,
+                        uint16_t staffSystem) override;
+  uint16_t ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t staffSystem) override;
+  uint16_t ProcessMeasStack(uint16_t measure, uint16_t staffSystem) override;
+
+  // Fill 5-Beat Bars Quintel Style (OmnibusQuintelFill.cpp): the lone note of a five-beat bar becomes a
+  // double-dotted note of seven beats in a 7:5 tuplet, its first dot left of the notehead. 0 when stopped.
+  uint16_t QuintelFill5();
+  uint16_t ProcessEntryForQuintelFill(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified);
+  // Add Arpeggiated Ties and Add "Laissez vibrer" Ties (OmnibusTies.cpp): tie-like slurs, real ties on
+  // grace notes; the laissez-vibrer measure pass runs when the entry pass made nothing.
+  uint16_t ArpeggiatedTies();
+  uint16_t LaissezVibrerTies();
+  uint16_t ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified);
+  uint16_t ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified);
+  uint16_t ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure);
+  // Position Page-Oriented Expressions (OmnibusPageOriented.cpp): in the score and every part with Shift
+  // and no selection; 0 when stopped or declined.
+  uint16_t PositionPageOrientedExpressions();
+  uint16_t ProcessMeasStackForPageOriented(uint16_t measure, uint16_t staffSystem);
+
  private:
   // Fills the undo text of the command (its name, and for some commands the measures it covers).
   void BuildUndoText(char16_t* buffer);
@@ -107,5 +130,35 @@ class Omnibus : public Kiv {
   static constexpr uint16_t kFindRepeated = 2;
   uint16_t StartFind(bool expression);
 
+  // The slurs the tie commands may replace, and the kinds one call made (OmnibusTies.cpp).
+  struct TieSlurs;
+  class SlurGuard;
+  // The entry walk of a tie command, and for laissez vibrer the measure walk when it made nothing.
+  uint16_t RunTieWalks(bool laissezVibrer);
+  // Whether an entry whose metrics couldn't be had is passed over: the host doesn't draw it in the view (the
+  // error the metrics left is then dropped, unless one was pending before).
+  static bool PassOverUndrawn(bool errorBefore);
+  // The library's walk of the current document (ProcessAllOpenDocuments) inside the dispatcher's edit.
+  uint16_t WalkInCommandEdit(const KivDriverArguments& arguments);
+  // A walk's answer, or 0 when it failed (a frame it couldn't save, the user's cancel) or left an error: the
+  // command then ends with its edit cancelled.
+  uint16_t Succeeded(uint16_t walked);
+  // The entry walk (mode 2, with the layer in the progress) likewise.
+  uint16_t WalkEntriesInCommandEdit();
+  // The entry the walk hands over, as an entry pointer on the walk's frame.
+  KivEntryPtr WalkEntry(EXTGF2005a* frame, EXENTRY* entry);
+
   KivVarStringUtf16 name_;
+  // Fill 5-Beat Bars' work values: the augmentation dot's width, the dot spacing, the page-view word.
+  int32_t dotWidth_ = 0;
+  int16_t dotSpacing_ = 0;
+  uint16_t pageView_ = 0;
+  // Position Page-Oriented Expressions' run state: the category's id, the two warnings shown.
+  uint16_t pageOrientedCategory_ = 0;
+  uint16_t alignmentWarned_ = 0;
+  uint16_t verticalWarned_ = 0;
+  // Set by the laissez-vibrer entry pass when it made a slur.
+  uint16_t laissezVibrerDone_ = 0;
+  // The tie commands' replaceable slurs while their walk runs.
+  TieSlurs* tieSlurs_ = nullptr;
 };

@@ -9,6 +9,10 @@
 #define IDS_OMNIBUS_NO_SOURCE_SYSTEM 21408
 #define IDS_OMNIBUS_FILL_WHOLE_DOCUMENT 21417
 #define IDS_OMNIBUS_POSITION_WHOLE_DOCUMENT 21418
+#define IDS_OMNIBUS_PAGE_ORIENTED_CATEGORY 21414  /* the category "%s" missing: prefixed descriptions only */
+#define IDS_OMNIBUS_PAGE_ORIENTED_ALIGNMENT 21415 /* only right-barline expressions are placed */
+#define IDS_OMNIBUS_PAGE_ORIENTED_VERTICAL 21416  /* "%s" and "%s" need the staff reference line */
+#define IDS_OMNIBUS_PAGE_ORIENTED_ALL_PARTS 21422 /* the score and all parts: continue? */
 #define IDS_OMNIBUS_PAGE_LAYOUT_VERSION 21420
 #define IDS_OMNIBUS_PAGES_PAST_END 21421
 #define IDS_OMNIBUS_DISABLE_AUTO_UPDATE 21423

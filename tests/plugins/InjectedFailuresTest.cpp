@@ -320,6 +320,15 @@ std::vector<Command> Commands() {
       // Omnibus's finds change nothing: the hit is selected (or the user told), nothing left behind.
       {"omnibus", 12, "omnibus-find.json", false, nullptr, nullptr, "find", false, false, false, PickFirstDefinition},
       {"omnibus", 13, "omnibus-find.json", false, nullptr, nullptr, "find", false, false, false, PickFirstDefinition},
+      // Omnibus's Fill 5-Beat Bars, the ties and the page-oriented expressions over their fixtures' selections.
+      {"omnibus", 7, "omnibus-quintel.json", false},
+      // The message that the category "Page-Oriented" is missing switched off: a failing walk of the
+      // categories finds none, and the expressions, all described "Page-Oriented...", are placed the same.
+      {"omnibus", 8, "omnibus-page-expressions.json", false, "omnibus-answers.json"},
+      {"omnibus", 14, "omnibus-tie.json", false},
+      {"omnibus", 15, "omnibus-tie.json", false},
+      // Rests selected after a held note: the slur across the barline (the measure pass).
+      {"omnibus", 15, "omnibus-held.json", false, nullptr, nullptr, "held"},
       // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
       {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
       {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},

@@ -429,7 +429,7 @@ TEST_F(KivTieTest, CommittedAlterationsFreezeTheOptionsAndKeepTheTieAndTheShared
   // Put back on the defaults and without options, the end record goes; a dot alteration keeps the shared
   // bit.
   KivDotAlts dots(frame.EntryAt(1));
-  dots.Record().reserved2[0] = 1;
+  dots.Record().horizontalOffset = 1;
   ASSERT_EQ(dots.CommitForNote(second), 1);
   againEnd.StoreEndOffset(0, 0, -3, 1, 1);
   EXPECT_EQ(againEnd.Record().endOffsetFlags, 0);

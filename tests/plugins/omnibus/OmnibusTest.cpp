@@ -179,23 +179,18 @@ TEST_F(OmnibusTest, EachItemIsEnabledByItsRule) {
       if (Module().MenuStatus(i)) items += std::to_string(i) + " ";
     return items;
   };
-  EXPECT_EQ(enabled(), "1 3 5 6 9 10 12 13 16 ") << "scroll view, no selection, nothing cached";
+  EXPECT_EQ(enabled(), "1 3 5 6 7 8 9 10 12 13 16 ") << "scroll view, no selection, nothing cached";
   host.SetPageView(true);
   Select(doc, "2:5.0-3:8.end");
-  EXPECT_EQ(enabled(), "0 1 2 3 5 6 9 10 11 12 13 16 17 18 19 20 21 ");
+  EXPECT_EQ(enabled(), "0 1 2 3 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 ");
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
-  EXPECT_EQ(enabled(), "0 1 2 3 4 5 6 9 10 11 12 13 16 17 18 19 20 21 ");
+  EXPECT_EQ(enabled(), "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 ");
   doc.SetCurrentPart(1);
   EXPECT_EQ(Module().MenuStatus(4), 0) << "the cache holds the score's layout, not the part's";
   EXPECT_EQ(Module().MenuStatus(10), 0) << "Move Expressions works in the score only";
   doc.SetCurrentPart(0);
 
-  EXPECT_EQ(Module().Invoke(host.Window(), 14, nullptr, nullptr), 0);
-  ASSERT_FALSE(host.Alerts().empty());
-  EXPECT_EQ(Utf8(host.Alerts().back().text),
-            "Add Arpeggiated Ties is not available in this version of the plug-in.");
-  EXPECT_EQ(host.OpenEdits(), 0);
 
   standin::Host older;
   older.SetVersion(0x11000000);

@@ -1,0 +1,357 @@
+// Add Arpeggiated Ties and Add "Laissez vibrer" Ties: curves that look like ties where Finale's ties can't
+// go. Arpeggiated ties join each note to the same pitch in the next entry (grace notes get real ties, other
+// notes slurs shaped like ties); laissez-vibrer ties leave each note and end in the air, or, when the
+// selection holds no note to start from, run from the notes sounding into it across each of its barlines.
+// The curves are slurs attached to beats, made in the score.
+//
+// Running a command again replaces its slurs: before the first slur of a kind is made for an entry (or a
+// staff measure), the slurs of the same kind with the same two ends are deleted. The slurs that may be
+// replaced are read once per measure, from the measure's links, when first needed.
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
+#include "library/enigma/KivRecordWords.h"
+#include "library/enigma/KivTiePrefs.h"
+#include "library/entries/KivEntryMetrics.h"
+#include "library/entries/KivFrameSearch.h"
+#include "library/entries/KivNotePtr.h"
+#include "library/entries/KivRegion.h"
+#include "library/entries/KivSmartShape.h"
+#include "library/entries/KivTie.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivSmartShapeMeasSimple.h"
+#include "library/layout/KivMetricsCache.h"
+#include "plugins/omnibus/Omnibus.h"
+
+namespace {
+
+constexpr char kArpeggiatedContext[] =
+    "short __cdecl Omnibus::ProcessEntryForArpeggiatedTies(class EXTGF2005a *,class EXENTRY *,short *)";
+constexpr char kLaissezVibrerContext[] =
+    "short __cdecl Omnibus::ProcessEntryForLaissezVibrer(class EXTGF2005a *,class EXENTRY *,short *)";
+constexpr char kMeasureContext[] =
+    "short __cdecl Omnibus::ProcessMeas(const short,const short,const short,const unsigned short)";
+constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+constexpr int32_t kEntryNoteFlag = 0x40000000;
+constexpr uint32_t kSecondVoice = 0x10000000;
+constexpr int16_t kSlurBelow = 0;
+constexpr int16_t kSlurAbove = 1;
+
+// A slur's kind and ends as stored: type, start staff, measure and position, end staff, measure and position.
+using SlurKey = std::array<int32_t, 7>;
+
+SlurKey KeyOf(const EDTSmartShape& shape) {
+  return {shape.type,
+          shape.startStaff,
+          shape.startMeasure,
+          static_cast<int32_t>(shape.start),
+          shape.endStaff,
+          shape.endMeasure,
+          static_cast<int32_t>(shape.end)};
+}
+
+// A new tie-like slur of the type (1 above, 0 below) between two places.
+KivSmartShape NewSlur(int16_t type, uint16_t startStaff, uint16_t startMeasure, int32_t startPosition,
+                      uint16_t endStaff, uint16_t endMeasure, int32_t endPosition) {
+  KivSmartShape slur(-1);
+  slur.InitializeForType(type);
+  EDTSmartShape& record = slur.Record();
+  record.startStaff = static_cast<int16_t>(startStaff);
+  record.startMeasure = static_cast<int16_t>(startMeasure);
+  slur.SetStartPosToStaffTime(startPosition);
+  record.endStaff = static_cast<int16_t>(endStaff);
+  record.endMeasure = static_cast<int16_t>(endMeasure);
+  slur.SetEndPosToStaffTime(endPosition);
+  return slur;
+}
+
+// The curve of a tie: the pieces at system breaks as the tie preferences draw a tie's. False, with a load
+// error pending, when the preferences can't be read.
+bool ApplyTieContour(KivSmartShape& slur, int16_t startY, const char* context) {
+  KivTiePrefs prefs;
+  if (!prefs.Load()) {
+    KivException::Raise(KivLoadEDataFailed(context, prefs.Tag()));
+    return false;
+  }
+  EDTSmartShape& record = slur.Record();
+  record.startBreak.x = prefs.Record().systemBreakEndX;
+  record.startBreak.y = static_cast<int16_t>(startY - slur.StartYForSegment());
+  record.endBreak.x =
+      static_cast<int16_t>(prefs.Record().tieEndStartX - static_cast<int16_t>(KivDataWord(prefs, 0)));
+  const uint32_t direction = slur.Direction();
+  const uint16_t flags = direction == 1 ? 0x4200 : direction == 2 ? 0x4100 : 0x4000;
+  if (record.startBreak.flags == 0) record.startBreak.flags = flags;
+  if (record.endBreak.flags == 0) record.endBreak.flags = flags;
+  slur.SetStartYForSegment(startY);
+  return true;
+}
+
+}  // namespace
+
+// The slurs a run may replace, by the measure they start in.
+struct Omnibus::TieSlurs {
+  std::map<int16_t, std::vector<std::pair<SlurKey, int16_t>>> byMeasure;
+
+  // Deletes the measure-attached slurs of the new slur's kind and ends; 0 (error pending) when a delete
+  // failed.
+  uint16_t Replace(const KivSmartShape& slur) {
+    const EDTSmartShape& record = slur.Record();
+    auto [at, added] = byMeasure.try_emplace(record.startMeasure);
+    if (added) {
+      for (int16_t inci = 0;; ++inci) {
+        KivSmartShapeMeasSimple link(record.startMeasure, inci);
+        if (!link.Load()) break;
+        const KivSmartShape found(static_cast<int16_t>(link.Shape()));
+        if (!found.IsLoaded() || found.IsEntryAttached()) continue;
+        if (found.Type() != kSlurBelow && found.Type() != kSlurAbove) continue;
+        if (found.Record().startMeasure != record.startMeasure) continue;
+        at->second.emplace_back(KeyOf(found.Record()), static_cast<int16_t>(link.Shape()));
+      }
+    }
+    const SlurKey key = KeyOf(record);
+    auto& slurs = at->second;
+    for (auto it = slurs.begin(); it != slurs.end();) {
+      if (it->first != key) {
+        ++it;
+        continue;
+      }
+      KivSmartShape old(it->second);
+      if (old.IsLoaded() && KeyOf(old.Record()) == key && !old.Delete()) return 0;
+      it = slurs.erase(it);
+    }
+    return 1;
+  }
+};
+
+// The kinds of slur one call has made: the first of each kind replaces the old ones.
+class Omnibus::SlurGuard {
+ public:
+  explicit SlurGuard(TieSlurs* slurs) : slurs_(slurs) {}
+  uint16_t Before(const KivSmartShape& slur) {
+    if (!slurs_ || !made_.insert(slur.Type()).second) return 1;
+    return slurs_->Replace(slur);
+  }
+
+ private:
+  TieSlurs* slurs_;
+  std::set<int16_t> made_;
+};
+
+uint16_t Omnibus::RunTieWalks(bool laissezVibrer) {
+  TieSlurs slurs;
+  tieSlurs_ = &slurs;
+  laissezVibrerDone_ = 0;
+  uint16_t result = WalkEntriesInCommandEdit();
+  if (laissezVibrer && result && !KivException::IsPending() && !Cancelled() && !laissezVibrerDone_) {
+    KivDriverArguments measures;
+    measures.mode = 0;
+    measures.layerProgress = 0;
+    result = WalkInCommandEdit(measures);
+  }
+  tieSlurs_ = nullptr;
+  return Succeeded(result);
+}
+
+uint16_t Omnibus::ArpeggiatedTies() {
+  return RunTieWalks(false);
+}
+
+uint16_t Omnibus::LaissezVibrerTies() {
+  return RunTieWalks(true);
+}
+
+uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modified) {
+  if (!frame || !entry || !(entry->flags & kEntryNote)) return 1;
+  KivEntryPtr from = WalkEntry(frame, entry);
+  if (from.IsEmpty()) return 1;
+
+  // The search reaches one EDU past the region's end, or the start of the next measure from its end.
+  KivRegion search;
+  search.Assign(&region_);
+  if (search.endPos != kEndOfMeasure) ++search.endPos;
+  const uint16_t lastMeasure = KivDoc().LastMeasure();
+  if (search.endPos >= KivDoc().GetMeasureDuration(static_cast<uint16_t>(search.endMeas), 0) &&
+      search.endMeas < lastMeasure) {
+    ++search.endMeas;
+    search.endPos = 0;
+  }
+  const uint16_t document = FX_GetCurrentEnigmaDocument();
+  const uint16_t lowSlot = static_cast<uint16_t>(std::min(search.startSlot, search.endSlot));
+  const uint16_t highSlot = static_cast<uint16_t>(std::max(search.startSlot, search.endSlot));
+  const uint16_t view = KivTie::CurrentViewWord();
+
+  SlurGuard guard(tieSlurs_);
+  for (int16_t n = 0; n < std::min<int16_t>(entry->noteCount, 12); ++n) {
+    KivNotePtr note(from, n);
+    EXNOTE* record = note.Note();
+    if (!record || (record->flags & kNoteTieStart)) continue;
+    KivNotePtr target;
+    note.FindTiedToNote(target, 1);
+    EXNOTE* reached = target.Note();
+    if (!reached || target.DocumentId() != document) continue;
+    const uint16_t slot = search.InstToSlot(target.StaffId());
+    if (slot < lowSlot || slot > highSlot) continue;
+    const int32_t measure = target.MeasureNumber();
+    const int32_t position = target.GlobalElapsed();
+    if (measure < search.startMeas || (measure == search.startMeas && position < search.startPos)) continue;
+    if (measure > search.endMeas || (measure == search.endMeas && position > search.endPos)) continue;
+
+    if (entry->flags & kEntryGrace) {
+      record->flags |= kNoteTieStart;
+      reached->flags |= kNoteTieEnd;
+      if (target.Frame() != frame && !target.SaveTGF()) {
+        if (!KivException::IsPending())
+          KivException::Raise(KivSaveEDataFailed(kArpeggiatedContext, KivTGFPtr::kSaveFailureTag));
+        return 0;
+      }
+      if (modified) *modified = 1;
+      continue;
+    }
+
+    KivTie tie(note, 0);
+    const int32_t stem = from.BeamStemDirection();
+    const int32_t direction = tie.Direction();
+    const int16_t type = stem == 1   ? (direction == 1 ? kSlurAbove : kSlurBelow)
+                         : stem == 2 ? (direction == 2 ? kSlurBelow : kSlurAbove)
+                                     : kSlurAbove;
+    KivSmartShape slur = NewSlur(type, note.DisplayStaff(), from.MeasureNumber(), from.GlobalElapsed(),
+                                 target.DisplayStaff(), static_cast<uint16_t>(measure), position);
+    if (!guard.Before(slur)) return 0;
+    const int32_t d = type == kSlurAbove ? 1 : 2;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    tie.EndpointPosition(&x1, &y1, d, view);
+    KivTie(target, 1).EndpointPosition(&x2, &y2, d, view);
+    slur.SetEndpointOffsets(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                            static_cast<int16_t>(y1));
+    if (!ApplyTieContour(slur, static_cast<int16_t>(y1), kArpeggiatedContext)) return 0;
+    if (!slur.Commit()) {
+      KivException::Raise(KivCreateEDataFailed(kArpeggiatedContext, slur.Tag()));
+      return 0;
+    }
+  }
+  return 1;
+}
+
+uint16_t Omnibus::ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry, uint16_t*) {
+  if (!frame || !entry || !(entry->flags & kEntryNote) || (entry->flags & kEntryGrace)) return 1;
+  KivEntryPtr from = WalkEntry(frame, entry);
+  if (from.IsEmpty()) return 1;
+
+  // How far the slur reaches: past the entry's right edge by 48, from its reference edge.
+  const bool errorBefore = KivException::IsPending();
+  const KivEntryMetrics metrics(from);
+  if (!metrics.IsLoaded()) return PassOverUndrawn(errorBefore) ? 1 : 0;
+  const double f = metrics.Scale() / 10000.0;
+  // Metrics without a scale can't be brought to the page: the entry is passed over.
+  if (metrics.Scale() == 0) return 1;
+  const EMetricsRect r1 = metrics.Record().header.heads;
+  const EMetricsRect r2 = metrics.Record().header.stem;
+  const int32_t right = KivRoundHalfAway((r1.right > r2.right ? r1.right : r2.right) / f);
+  const auto reference = static_cast<int16_t>(r1.top <= r2.top && r1.bottom < r2.bottom ? r1.left : r2.left);
+  const int32_t endX = right - KivRoundHalfAway(reference / f) + 48;
+  const uint16_t view = KivTie::CurrentViewWord();
+
+  SlurGuard guard(tieSlurs_);
+  for (int16_t n = 0; n < std::min<int16_t>(entry->noteCount, 12); ++n) {
+    KivNotePtr note(from, n);
+    const EXNOTE* record = note.Note();
+    if (!record || (record->flags & kNoteTieStart)) continue;
+    KivTie tie(note, 0);
+    const int16_t type = tie.Direction() == 1 ? kSlurAbove : kSlurBelow;
+    const uint16_t staff = note.DisplayStaff();
+    KivSmartShape slur = NewSlur(type, staff, from.MeasureNumber(), from.GlobalElapsed(), staff,
+                                 from.MeasureNumber(), from.GlobalElapsed());
+    if (!guard.Before(slur)) return 0;
+    int32_t x = 0, y = 0;
+    tie.EndpointPosition(&x, &y, type == kSlurAbove ? 1 : 2, view);
+    slur.SetEndpointOffsets(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(endX),
+                            static_cast<int16_t>(y));
+    if (!slur.Commit()) {
+      KivException::Raise(KivCreateEDataFailed(kLaissezVibrerContext, slur.Tag()));
+      return 0;
+    }
+    laissezVibrerDone_ = 1;
+  }
+  return 1;
+}
+
+uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) {
+  const auto first = static_cast<int16_t>(region_.startMeas);
+  const auto last = static_cast<int16_t>(region_.endMeas);
+  const auto m = static_cast<int16_t>(measure);
+  if (m > first && m >= last) return 1;
+  const int32_t startPos = region_.startPos;
+  const int32_t endPos = region_.endPos;
+
+  // The latest note sounding into the selection, on any shown layer: it bounds the search of each layer.
+  const KivMeas start(first);
+  int16_t bound = 0;
+  int32_t time = 0;
+  if (!FindLastEntryBefore(start, staff, static_cast<uint32_t>(startPos), -1, 1, &bound, &time)) return 1;
+
+  const KivDoc doc;
+  const int32_t duration = doc.GetMeasureDuration(measure, 0);
+  const bool span = quickRun_ || first == last;
+  const int32_t p =
+      span ? duration - (doc.GetMeasureDuration(static_cast<uint16_t>(first), 0) - startPos) : duration;
+  const int32_t q = span ? (endPos == kEndOfMeasure ? endPos : endPos + 1) : 0;
+  if (p < 0 || duration < q) return 1;
+  const auto endMeasure = static_cast<uint16_t>(std::min<int32_t>(m + 1, last));
+  int16_t startX = 0;
+  if (!span) {
+    const KivMeas here(m);
+    const KivMeas next(static_cast<int16_t>(endMeasure));
+    startX = static_cast<int16_t>(here.TotalBackSpaceExtra() - next.TotalFrontSpaceExtra());
+  }
+  const uint16_t view = KivTie::CurrentViewWord();
+
+  SlurGuard guard(tieSlurs_);
+  const uint16_t layers = FX_GetMaxLayers();
+  for (uint16_t layer = 0; layer < layers; ++layer) {
+    if (!FX_GetShowLayer(layer)) continue;
+    int16_t found = 0;
+    int32_t at = 0;
+    if (!FindLastEntryBefore(start, staff, static_cast<uint32_t>(startPos), static_cast<int16_t>(layer),
+                             bound, &found, &at))
+      continue;
+    const KivTGFPtr frame(staff, static_cast<uint16_t>(found), layer);
+    // The note of each voice that sounds into the selection (a second voice only when the layer has one).
+    std::vector<int16_t> sounding;
+    for (const uint16_t voice : {0, 1}) {
+      const int16_t index = frame.FindCorrespondingEntry(at, 0, static_cast<int16_t>(voice), 1);
+      if (index < 0) continue;
+      const EXENTRY* held = frame.EntryRecord(index);
+      if (!(held->flags & kEntryNote) || ((held->flags & kSecondVoice) != 0) != (voice == 1)) continue;
+      sounding.push_back(index);
+    }
+    for (const int16_t index : sounding) {
+      const KivEntryPtr held = frame.EntryAt(index);
+      for (int16_t n = 0; n < std::min<int16_t>(held.Entry()->noteCount, 12); ++n) {
+        KivNotePtr note(held, n);
+        if (!note.Note()) continue;
+        KivTie tie(note, 0);
+        const int32_t direction = tie.Direction();
+        const int16_t type = direction == 1 ? kSlurAbove : kSlurBelow;
+        const uint16_t shown = note.DisplayStaff();
+        KivSmartShape slur = NewSlur(type, shown, measure, p, shown, endMeasure, q);
+        if (!guard.Before(slur)) return 0;
+        int32_t x = 0, y = 0;
+        tie.EndpointPosition(&x, &y, direction, view);
+        slur.SetEndpointOffsets(startX, static_cast<int16_t>(y), 0, static_cast<int16_t>(y));
+        if (!ApplyTieContour(slur, static_cast<int16_t>(y), kMeasureContext)) return 0;
+        if (!slur.Commit()) {
+          KivException::Raise(KivCreateEDataFailed(kMeasureContext, slur.Tag()));
+          return 0;
+        }
+      }
+    }
+  }
+  return 1;
+}
