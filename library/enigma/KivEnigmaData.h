@@ -54,6 +54,12 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // been refused (the host answers none for both): this second question tells a missing record from one the
   // host would not give.
   uint16_t IsStored() const;
+  // Load and LoadNext for callers that must not take a refused read for a missing record: when the host
+  // answers none, it is asked once more (IsStored; the next record from the same key), and a record it holds
+  // but didn't give leaves KivLoadEDataFailed pending. 0 when there is no record (or no next one) and when
+  // the read was refused; the pending error tells the two apart (KivEnigmaDataChecked.cpp).
+  uint16_t LoadOrRaiseIfStored(const char* context);
+  uint16_t LoadNextOrRaise(const char* context);
   // Takes the record's data from the cache (see KivEnigmaCache); tells whether its copy was recorded there
   // and with which key. The record then holds the cache's (source) document id.
   virtual uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget);

@@ -81,7 +81,7 @@ bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves)
 uint16_t KivInstrumentUsed::DeleteList(uint16_t list) {
   for (;;) {
     KivInstrumentUsed first(list, 1, 0);
-    if (!first.Load()) return 1;
+    if (!first.LoadOrRaiseIfStored("KivInstrumentUsed::DeleteList")) return KivException::IsPending() ? 0 : 1;
     if (!first.Delete()) {
       KivException::Raise(KivDeleteEDataFailed("KivInstrumentUsed::DeleteList", first.Tag()));
       return 0;
@@ -91,6 +91,12 @@ uint16_t KivInstrumentUsed::DeleteList(uint16_t list) {
 
 uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView,
                                               enumInstMatchOption option, int16_t) {
+  return KivRecordUndo::AsOne(
+      [&](KivRecordUndo& undo) { return DuplicateThisView(sourceList, sourceView, option, undo); });
+}
+
+uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView,
+                                              enumInstMatchOption option, KivRecordUndo& undo) {
   KivRememberedView remembered;
   if (remembered.View().IsSameView(sourceView) && sourceList == Cmper1()) return 1;
   struct Kept {
@@ -101,13 +107,18 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
   KivStaffMap staves;
   sourceView.MakeCurrent();
   for (uint32_t position = 1;; ++position) {
+    // The source is read whole before the target changes: an entry or enduction the host holds but didn't
+    // give stops the copy with the read's error (read as missing, it would be copied as missing).
     KivInstrumentUsed entry(sourceList, position, 0);
-    if (!entry.Load()) break;
+    if (!entry.LoadOrRaiseIfStored(kDuplicateContext)) break;
     KivStaffEnduction enduction(sourceList, entry.Staff());
-    kept.push_back({entry.Record(), enduction.Load() ? enduction.Percent() : uint16_t{0}});
+    const bool hasEnduction = enduction.LoadOrRaiseIfStored(kDuplicateContext) != 0;
+    if (KivException::IsPending()) break;
+    kept.push_back({entry.Record(), hasEnduction ? enduction.Percent() : uint16_t{0}});
     staves[entry.Staff()] = FX_InstToSlot(entry.Staff(), 0);
   }
   remembered.Restore();
+  if (KivException::IsPending()) return 0;
   // A staff list always holds a staff: none read means the source couldn't be read, and copying it would
   // empty the target's list.
   if (kept.empty()) {
@@ -116,29 +127,31 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
   }
   if (!remembered.View().MapStaves(staves, sourceView, option)) return 0;
 
+  // The target's list goes, then the copy is written; each write kept in the undo.
   const uint16_t list = Cmper1();
-  if (!DeleteList(list)) return 0;
-  for (const Kept& entry : kept) {
-    SetCmper1(static_cast<int16_t>(list));
-    Reset(-1);
-    Record().staff = staves[entry.record.staff];
-    Record().distance = entry.record.distance;
-    if (!KivEnigmaData::Commit()) {
-      KivException::Raise(KivAppError(kDuplicateContext, "commit IUList failed"));
-      return 0;
+  for (;;) {
+    KivInstrumentUsed first(list, 1, 0);
+    if (!first.LoadOrRaiseIfStored(kDuplicateContext)) {
+      if (KivException::IsPending()) return 0;
+      break;
     }
-    KivStaffEnduction enduction(list, Record().staff);
-    enduction.Load();
+    if (!undo.Delete(first, kDuplicateContext)) return 0;
+  }
+  for (const Kept& entry : kept) {
+    KivInstrumentUsed made(list, 1, 0);
+    made.Reset(-1);
+    made.Record().staff = staves[entry.record.staff];
+    made.Record().distance = entry.record.distance;
+    if (!undo.Commit(made, kDuplicateContext, false)) return 0;
+    KivStaffEnduction enduction(list, made.Record().staff);
+    if (!enduction.LoadOrRaiseIfStored(kDuplicateContext) && KivException::IsPending()) return 0;
     if (entry.enduction != 0) {
       enduction.SetPercent(entry.enduction);
-      if (!enduction.Commit()) {
-        KivException::Raise(KivAppError(kDuplicateContext, "commit staff enduction failed"));
-        return 0;
-      }
-    } else if (enduction.IsLoaded() && !enduction.Delete()) {
-      KivException::Raise(KivDeleteEDataFailed(kDuplicateContext, enduction.Tag()));
+      if (!undo.Commit(enduction, kDuplicateContext, false)) return 0;
+    } else if (enduction.IsLoaded() && !undo.Delete(enduction, kDuplicateContext)) {
       return 0;
     }
   }
+  SetCmper1(static_cast<int16_t>(list));
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
 
@@ -29,13 +30,16 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
 
   // Replaces the list of this entry's list id in the current view by a copy of list `sourceList` of the
   // source view, with the staves matched into this view by the option (by slot between two parts of one
-  // document) and with each staff's enduction. The source is read whole before the target is touched; a
-  // staff without a match leaves KivStaffMappingError (29984) pending and changes nothing; a failed write
-  // leaves an error pending (the target may then be partly written: the command cancels its edit). The
-  // same list of the same view: nothing to do. The view current at the call stays current. `flag` is not
-  // read.
+  // document) and with each staff's enduction. The source is read whole before the target is touched: an
+  // entry or enduction the host holds but didn't give leaves KivLoadEDataFailed (29998) pending and changes
+  // nothing; a staff without a match leaves KivStaffMappingError (29984) pending and changes nothing; a
+  // refused write or read of the target leaves its error pending and the target as it was (the writes are
+  // taken back; with `undo`, kept there for the caller instead). The same list of the same view: nothing to
+  // do. The view current at the call stays current. `flag` is not read.
   uint16_t DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView, enumInstMatchOption option,
                              int16_t flag);
+  uint16_t DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView, enumInstMatchOption option,
+                             KivRecordUndo& undo);
 
   // The staves of a list in slot order, through the host's slot lookup (FX_SlotToInst). The host answers 0
   // past the list's end and when it can't give a slot's staff: the list's own entry tells the two apart, and

@@ -136,13 +136,19 @@ uint16_t KivStaffSystem::SetMeasureCount(uint16_t count) {
 int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins,
                                          enumInstMatchOption option) {
   if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
-  CopyLayout(Record(), source.Record(), keepMargins == 0);
-  if (!Commit()) {
-    KivException::Raise(KivAppError(kCopyContext, "commit staff system failed"));
-    return 0;
-  }
-  KivInstrumentUsed list(Number(), 1, 0);
-  return list.DuplicateThisView(source.Number(), source.View(), option, 0) ? 1 : 0;
+  // The staff list first (its source read whole before anything is written), then the system; a refusal
+  // takes back what was written.
+  return KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
+    KivInstrumentUsed list(Number(), 1, 0);
+    if (!list.DuplicateThisView(source.Number(), source.View(), option, undo)) return 0;
+    CopyLayout(Record(), source.Record(), keepMargins == 0);
+    if (!undo.Commit(*this, kCopyContext)) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivAppError(kCopyContext, "commit staff system failed"));
+      return 0;
+    }
+    return 1;
+  });
 }
 
 int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
@@ -151,13 +157,21 @@ int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t
   KivRememberedView remembered;
   for (int32_t s = first; s <= last; ++s) {
     source.MakeCurrent();
+    // The copy ends at the last system of either side; a system the host holds but didn't give stops it
+    // with the read's error.
     KivStaffSystem from(kNone);
     from.SetCmper1(static_cast<int16_t>(s));
-    if (!from.Load()) break;
+    if (!from.LoadOrRaiseIfStored(kTransferContext)) {
+      if (KivException::IsPending()) return 0;
+      break;
+    }
     target.MakeCurrent();
     KivStaffSystem to(kNone);
     to.SetCmper1(static_cast<int16_t>(targetFirst + (s - first)));
-    if (!to.Load()) break;
+    if (!to.LoadOrRaiseIfStored(kTransferContext)) {
+      if (KivException::IsPending()) return 0;
+      break;
+    }
     if (!to.CopySystemLayout(from, keepMargins, option)) {
       KivException::Raise(KivAppError(kTransferContext, "Unable to Copy System Layout"));
       return 0;

@@ -61,11 +61,13 @@ class KivStaffSystem : public KivStaffSystemBase {
   // 0, with the error pending, when a freeze record can't be deleted.
   uint16_t SetMeasureCount(uint16_t count);
   // Copies the layout of the source system onto this one (not its measure range; with `keepMargins` not its
-  // margins either) and commits it, then its staff list from the source's view (DuplicateThisView with the
-  // option). The same system of the same view: nothing to do. False with an error pending on failure.
+  // margins either) and commits it, with its staff list from the source's view (DuplicateThisView with the
+  // option, the source read whole first). The same system of the same view: nothing to do. False with an
+  // error pending on failure, the system and its list then as they were.
   int16_t CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins, enumInstMatchOption option);
   // Copies the layouts of systems first..last of the source view onto the systems of the target view from
-  // `targetFirst` on, stopping quietly where either side runs out of systems. The current view stays.
+  // `targetFirst` on, stopping quietly where either side runs out of systems (a system the host holds but
+  // didn't give is not the end: 0 with the read's error pending). The current view stays.
   static int16_t TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
                                       const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
                                       enumInstMatchOption option);

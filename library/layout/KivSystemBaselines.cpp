@@ -2,9 +2,11 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystem.h"
 
@@ -26,7 +28,10 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
   // The source's baselines of the range whose staves are in their systems, by key.
   std::map<BaselineKey, EDTBaseline> kept;
   KivStaffMap staves;
-  while (kind.LoadNext()) {
+  constexpr const char* kContext = "CopySystemBaselinesOfKind";
+  // The source is read whole before the target changes: a step of the walk the host refused stops the copy
+  // (read as the walk's end, the target's baselines would be cleared and not copied).
+  while (kind.LoadNextOrRaise(kContext)) {
     const uint16_t system = kind.Cmper1();
     const auto staff = static_cast<uint16_t>(kind.Cmper2());
     if (system > last) break;
@@ -36,34 +41,44 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
     staves[staff] = FX_InstToSlot(staff, 0);
   }
 
+  if (KivException::IsPending()) return 0;
   target.MakeCurrent();
   if (!target.MapStaves(staves, source, match)) return 0;
+  // A document always has a system: none counted is a refused read.
   const uint16_t targetLimit = KivPartView(target.DocumentId(), target.PartId()).SystemCount();
+  if (targetLimit == 0) {
+    KivException::Raise(KivLoadEDataFailed(kContext, KivStaffSystem::kTag));
+    return 0;
+  }
 
-  // The target's baselines of the kind over the range go first.
+  // The target's baselines of the kind over the range go first: all found before the first delete, then
+  // deleted from the last (the host closes up a list of incis after a delete, never the ones before it).
   const int32_t clearTo = static_cast<int32_t>(targetFirst) + (static_cast<int32_t>(last) - first);
+  std::vector<BaselineKey> cleared;
   std::unique_ptr<KivBaseline> clear = kind.NewWithKeys(static_cast<int16_t>(targetFirst), 0, 0);
-  while (clear->LoadNext() && clear->Cmper1() <= clearTo) {
-    const int16_t inci = clear->Inci();
-    if (!clear->Delete()) {
-      KivException::Raise(KivDeleteEDataFailed("CopySystemBaselinesOfKind", clear->Tag()));
-      return 0;
+  while (clear->LoadNextOrRaise(kContext) && clear->Cmper1() <= clearTo)
+    cleared.emplace_back(static_cast<int16_t>(clear->Cmper1()), clear->Cmper2(), clear->Inci());
+  if (KivException::IsPending()) return 0;
+  // The writes as one: a refusal takes back the deletes and copies before it.
+  return KivRecordUndo::AsOne([&](KivRecordUndo& undo) -> uint16_t {
+    for (auto it = cleared.rbegin(); it != cleared.rend(); ++it) {
+      const auto [system, staff, inci] = *it;
+      std::unique_ptr<KivBaseline> gone = kind.NewWithKeys(system, staff, inci);
+      if (!undo.Delete(*gone, kContext)) return 0;
     }
-    clear->SetInci(static_cast<int16_t>(inci - 1));
-  }
-
-  for (const auto& [key, record] : kept) {
-    const auto [system, staff, inci] = key;
-    const auto found = staves.find(static_cast<uint16_t>(staff));
-    const uint16_t targetStaff = found == staves.end() ? 0 : found->second;
-    const int32_t targetSystem = system + (static_cast<int32_t>(targetFirst) - first);
-    if (targetSystem > targetLimit) continue;
-    std::unique_ptr<KivBaseline> copy = kind.NewWithKeys(
-        static_cast<int16_t>(targetSystem), static_cast<int16_t>(targetStaff), kind.DefaultInci());
-    copy->Record() = record;
-    if (!copy->Commit()) return 0;
-  }
-  return 1;
+    for (const auto& [key, record] : kept) {
+      const auto [system, staff, inci] = key;
+      const auto found = staves.find(static_cast<uint16_t>(staff));
+      const uint16_t targetStaff = found == staves.end() ? 0 : found->second;
+      const int32_t targetSystem = system + (static_cast<int32_t>(targetFirst) - first);
+      if (targetSystem > targetLimit) continue;
+      std::unique_ptr<KivBaseline> copy = kind.NewWithKeys(
+          static_cast<int16_t>(targetSystem), static_cast<int16_t>(targetStaff), kind.DefaultInci());
+      copy->Record() = record;
+      if (!undo.Commit(*copy, kContext, false)) return 0;
+    }
+    return 1;
+  });
 }
 
 int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,

@@ -12,7 +12,9 @@
 // Copies the baselines of the template's kind (its tag) of the source view's systems first..last onto the
 // target view's systems from targetFirst on, replacing the target's baselines of that kind over the range.
 // Baselines whose target system lies past the target's last system are dropped. 0 (an error pending) when
-// a staff can't be mapped or a record can't be written. The template's keys are used for the walk.
+// a staff can't be mapped, a read is refused (the source and the target's baselines are read whole before the
+// first write; a refused step of a walk is not taken for its end) or a record can't be written (the writes
+// before it are taken back). The template's keys are used for the walk.
 uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
                                    uint16_t last, const KivStaffView& target, uint16_t targetFirst,
                                    enumInstMatchOption match);

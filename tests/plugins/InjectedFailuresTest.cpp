@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/host/Host.h"
@@ -262,6 +264,53 @@ void ConfigureInRoster(standin::Host& host) {
       cancel();
     });
 }
+// Omnibus (second block): Insert Measures..., two measures after the selection; page view; the Bookmarks
+// window, Trio chosen, Back, Close.
+void InsertMeasuresInOmnibus(standin::Host& host) {
+  if (host.TheUser().UnplayedDialogScripts() == 0)
+    host.TheUser().OnDialog(20015, [](standin::DialogUser& dialog) {
+      dialog.Type(4, "2");
+      if (!dialog.IsTicked(5)) dialog.Click(5);
+      dialog.Press(IDOK);
+      if (dialog.IsOpen()) dialog.Press(IDCANCEL);
+    });
+}
+void InPageView(standin::Host& host) {
+  host.SetPageView(true);
+}
+void JumpInOmnibusBookmarks(standin::Host& host) {
+  constexpr uint16_t kWindow = 21406;
+  constexpr int32_t kList = 1090;
+  constexpr int32_t kBack = 1091;
+  host.Pump(100);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  const std::vector<std::u16string> items = window.Items(kList);
+  if (std::find(items.begin(), items.end(), u"Trio") != items.end()) window.Choose(kList, u"Trio");
+  if (window.IsOpen() && window.IsEnabled(kBack)) window.Press(kBack);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDOK);
+}
+
+// Omnibus's copy windows (second block): system 2's layout onto systems 4 and 5 (Single, twice), system 2's
+// baselines onto system 4, the first page's layout onto the second; Go, then Close.
+void CopyInOmnibusWindow(standin::Host& host, uint16_t window,
+                         std::initializer_list<std::pair<int32_t, const char*>> typed) {
+  host.Pump(150);
+  if (!host.Dialogs().IsOpen(window)) return;
+  standin::DialogUser user = host.Dialogs().Open(window);
+  for (const auto& [control, text] : typed) user.Type(control, text);
+  if (user.IsEnabled(IDOK)) user.Press(IDOK);
+  if (host.Dialogs().IsOpen(window)) host.Dialogs().Open(window).Press(IDCANCEL);
+}
+void CopySystemLayoutInOmnibus(standin::Host& host) {
+  CopyInOmnibusWindow(host, 21402, {{1038, "2"}, {1023, "4"}, {1084, "2"}});
+}
+void CopyBaselinesInOmnibus(standin::Host& host) {
+  CopyInOmnibusWindow(host, 21402, {{1038, "2"}, {1023, "4"}});
+}
+void CopyPageLayoutInOmnibus(standin::Host& host) {
+  CopyInOmnibusWindow(host, 21403, {{1043, "1"}, {1049, "2"}});
+}
 
 std::vector<Command> Commands() {
   return {
@@ -349,6 +398,16 @@ std::vector<Command> Commands() {
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, false, OkInHiatusSettings},
+      // Omnibus (second block): two measures inserted after the selection, the selection's measures deleted; a
+      // bookmark reached and left; the copy windows.
+      {"omnibus", 17, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
+       InsertMeasuresInOmnibus},
+      {"omnibus", 18, "omnibus-groups.json", false, "omnibus-answers.json"},
+      {"omnibus", 16, "omnibus-bookmarks.json", false, "omnibus-answers.json", JumpInOmnibusBookmarks, "bookmarks"},
+      {"omnibus", 2, "omnibus.json", false, "omnibus-answers.json", CopySystemLayoutInOmnibus, "copy_layout",
+       false, false, false, InPageView},
+      {"omnibus", 6, "omnibus.json", false, "omnibus-answers.json", CopyBaselinesInOmnibus, "copy_baselines"},
+      {"omnibus", 9, "omnibus.json", false, "omnibus-answers.json", CopyPageLayoutInOmnibus, "copy_pages"},
   };
 }
 
