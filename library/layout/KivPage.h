@@ -114,3 +114,7 @@ class KivPage : public KivPageBase {
 
 // The number of the last page of the current document and part (KivPage::LoadLastPage); 0 when none.
 uint16_t CurrentDocPageCount();
+
+// The page the current document's window shows in page view; 0 without a document, outside page view or
+// when the host can't tell the view; 65535 when it can't tell the page.
+uint16_t CurrentPageNumber();
