@@ -90,7 +90,8 @@ void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, i
     page.leftMargin = outer;
     page.rightMargin = static_cast<int16_t>(-inner);
   }
-  if (systems != 1.0 && ScaleSystems(systems)) ScalePageAttachedItems(0, 0, systems, static_cast<int16_t>(Number()));
+  if (systems != 1.0 && ScaleSystems(systems))
+    ScalePageAttachedItems(0, 0, systems, static_cast<int16_t>(Number()));
   if (pages != 1.0) ScalePercent(page, pages);
   page.width = width;
   page.height = height;
@@ -98,8 +99,14 @@ void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, i
 
 uint16_t KivPage::ScaleSystems(double factor) const {
   if (!HasSystem()) return 1;
-  // Every system up to the next page's first is the page's: one that can't be read is a refused read.
+  // Every system up to the next page's first is the page's: one that can't be read is a refused read. The
+  // end is read twice (a refused read of the next page looks like the end of the pages, and the systems of
+  // the pages after it would be scaled with this one's).
   const auto end = static_cast<uint32_t>(NextPageFirstSystem());
+  if (static_cast<uint32_t>(NextPageFirstSystem()) != end) {
+    KivException::Raise(KivLoadEDataFailed("KivPage::ScaleSystems", Tag()));
+    return 0;
+  }
   KivRecordUndo undo;
   for (uint32_t s = FirstSystem(); s < end && s < KivStaffSystem::kNone; ++s) {
     KivStaffSystem system(static_cast<uint16_t>(s));

@@ -97,8 +97,7 @@ void Vellum::SaveConfig() {
   WriteStoredSettings();
 }
 
-Vellum::Range Vellum::PageRange() const {
-  const uint16_t last = CurrentDocPageCount();
+Vellum::Range Vellum::PageRange(uint16_t last) const {
   const int32_t count = last == 0 ? 1 : last;
   switch (config_.pages) {
     case kVellumPagesCurrent: {

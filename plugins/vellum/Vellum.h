@@ -14,10 +14,9 @@
 #include "library/enigma/KivOptionPrefs.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
+#include "library/layout/KivPage.h"
 #include "plugins/vellum/VellumConfig.h"
 #include "plugins/vellum/VellumStrings.h"
-
-class KivPage;
 
 class Vellum : public KivModeless {
  public:
@@ -54,7 +53,9 @@ class Vellum : public KivModeless {
   uint16_t ProcessEachPart() override { return config_.pages == kVellumPagesAllParts ? 1 : 0; }
   uint16_t IncludeScore() override { return 1; }
 
-  Range PageRange() const;
+  // The pages of the settings in a view of `count` pages (CurrentDocPageCount when not given).
+  Range PageRange() const { return PageRange(CurrentDocPageCount()); }
+  Range PageRange(uint16_t count) const;
   // Every page of the range: 0 when the run stops (the user's answer, an error that asks to stop, or the
   // progress cancelled).
   uint16_t ProcessPages();

@@ -40,13 +40,15 @@ uint16_t Vellum::DoPlugIn(EREGION*, EREGION*) {
 }
 
 uint16_t Vellum::ProcessPages() {
-  const Range range = PageRange();
+  uint16_t last = 0;
+  if (!CountCurrentDocPages(&last, kPageContext)) return 0;
+  const Range range = PageRange(last);
   if (range.last < range.first) return 1;
-  const uint16_t last = CurrentDocPageCount();
   const uint16_t count = last == 0 ? 1 : last;
   if (config_.updateFormat) {
     format_.SetBlockChoice(FX_GetCurrentPartID() != 0 ? KivPageFormatPrefs::kParts
                                                       : KivPageFormatPrefs::kScore);
+    format_.Reset(format_.Inci());  // read anew in each document and part
     if (!format_.Load()) {
       KivException::Raise(KivLoadEDataFailed(kPageContext, format_.Tag()));
       return 0;

@@ -228,11 +228,16 @@ TEST_F(VellumTest, ShiftingPutsTheMusicIntoTheNewSizeWithTheInnerMarginOnThePage
   standin::Document& second = Score(2);
   PutTitle(second, 2, 0, 0, 40);
   PutTitle(second, 0, 1, 0, 40);
+  format.score.systemScaling = 30;
+  standin::WriteRecord(second.Records(), kPageFormat, {0}, format);
   host.Pump(100);
   window.Untick(kNewSize);
   window.Type(kSystemsPercent, "50");
-  window.Untick(kUpdateFormat);
   window.Press(IDOK);
+  const EDTPageFormatPrefs26_2 own =
+      *standin::ReadRecord<EDTPageFormatPrefs26_2>(second.Records(), kPageFormat, {0});
+  EXPECT_EQ(own.score.width + 0, 2448) << "the document's own format, read anew";
+  EXPECT_EQ(own.score.systemScaling, 15);
   const EDTPageSpec page = Page(second, 2);
   EXPECT_EQ(page.width, 2448) << "the page's own size";
   EXPECT_EQ(page.bottomMargin, 3168 - 1440 - 144);
