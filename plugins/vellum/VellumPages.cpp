@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivRounding.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivMassEdit.h"
 #include "library/framework/KivAlert.h"
@@ -16,15 +17,6 @@ namespace {
 constexpr const char* kPageContext = "Vellum::ProcessPage";
 constexpr double kFullPercent = 100.0;
 
-// Half away from zero, held within 16 bits.
-int16_t Round16(double value) {
-  const double rounded = std::trunc(value + (value >= 0 ? 0.5 : -0.5));
-  return static_cast<int16_t>(std::clamp(rounded, double{INT16_MIN}, double{INT16_MAX}));
-}
-int32_t Round32(double value) {
-  const double rounded = std::trunc(value + (value >= 0 ? 0.5 : -0.5));
-  return static_cast<int32_t>(std::clamp(rounded, double{INT32_MIN}, double{INT32_MAX}));
-}
 int16_t Add16(int32_t a, int32_t b) {
   return static_cast<int16_t>(std::clamp(a + b, int32_t{INT16_MIN}, int32_t{INT16_MAX}));
 }
@@ -104,12 +96,12 @@ bool Vellum::AskToConvert(KivPage& page) {
   if (convertAnswer_ != IDYES) return false;
   EDTPageSpec& spec = page.Record();
   const double share = spec.percent / kFullPercent;
-  spec.height = Round32(spec.height * share);
-  spec.width = Round32(spec.width * share);
-  spec.topMargin = Round16(spec.topMargin * share);
-  spec.leftMargin = Round16(spec.leftMargin * share);
-  spec.bottomMargin = Round16(spec.bottomMargin * share);
-  spec.rightMargin = Round16(spec.rightMargin * share);
+  spec.height = KivRoundTo32(spec.height * share);
+  spec.width = KivRoundTo32(spec.width * share);
+  spec.topMargin = KivRoundTo16(spec.topMargin * share);
+  spec.leftMargin = KivRoundTo16(spec.leftMargin * share);
+  spec.bottomMargin = KivRoundTo16(spec.bottomMargin * share);
+  spec.rightMargin = KivRoundTo16(spec.rightMargin * share);
   spec.flags |= kPageHoldMargins;
   return true;
 }
@@ -168,7 +160,7 @@ void Vellum::UpdateFormat(const KivPage& page, double factor) {
   margins[2] = spec.bottomMargin;
   margins[3] = spec.rightMargin;
   format.facingPages = config_.singleSided ? 0 : 1;
-  const int16_t scaled = Round16(keptScaling_ * factor);
+  const int16_t scaled = KivRoundTo16(keptScaling_ * factor);
   if (scaled != 0) format.systemScaling = scaled;
 }
 
