@@ -56,6 +56,7 @@ enum Control : int32_t {
   kCreep = 1037,
   kCurrentPage = 1038,
   kAllPages = 1039,
+  kAllParts = 1040,
   kPageRange = 1042,
   kRangeFirst = 1043,
   kRangeLast = 1045,
@@ -316,14 +317,45 @@ TEST_F(VellumTest, ThePagesToProcessAreCutToTheDocumentAndNamedInTheUndoText) {
   host.Pump(100);
   EXPECT_EQ(window.Text(kCurrentPage), u"Current Page (4)");
   EXPECT_EQ(window.Items(kSizes).size(), 18u) << "\"-\" and \"Set to Current Page\"";
+  EDTPageSpec small = Page(doc, 4);
+  small.width = 1678;  // A5
+  small.height = 2380;
+  PutPage(doc, 4, small);
+  window.Choose(kSizes, u"Set to Current Page");
+  EXPECT_EQ(Shown(window, kSizes), u"A5 (5.82639 x 8.26389)") << "page 4's size, its preset chosen";
   window.Tick(kCurrentPage);
   window.Type(kInner, "1");
   window.Press(IDOK);
   EXPECT_EQ(KeptEdits().back(), "Vellum 4");
   EXPECT_EQ(Page(doc, 4).rightMargin, -288) << "an even page: the inner margin on the right";
+  EXPECT_EQ(Page(doc, 4).width, 1678);
   EXPECT_EQ(Page(doc, 5).leftMargin, 576);
   window.Press(IDCANCEL);
   (void)before;
+}
+
+TEST_F(VellumTest, AllPartsGivesTheScoreAndEveryPartTheNewSize) {
+  Score(1);
+  DialogUser window = OpenWindow();
+  EXPECT_FALSE(window.IsEnabled(kAllParts)) << "a document without parts";
+  const std::vector<uint16_t> staves = {1, 2, 3, 4, 5, 6, 7, 8};
+  standin::Document& doc = standin::Score().Staves(8).Measures(8).Part(1, u"Flute", staves).Build(host);
+  host.Pump(100);
+  EXPECT_TRUE(window.IsEnabled(kAllParts));
+  EXPECT_EQ(window.Text(kUpdateFormat), u"Update Page Format for Score");
+  doc.SetCurrentPart(1);
+  host.Pump(100);
+  EXPECT_EQ(window.Text(kUpdateFormat), u"Update Page Format for Parts");
+  window.Tick(kAllParts);
+  window.Choose(kSizes, u"A4 (8.26389 x 11.6875)");
+  window.Press(IDOK);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Vellum 1-2"}) << "one undo step for the document";
+  for (const int16_t part : {0, 1}) {
+    const auto page = standin::ReadRecord<EDTPageSpec>(doc.ViewRecords(part), kPage, {1, -1, 0});
+    ASSERT_TRUE(page.has_value()) << part;
+    EXPECT_EQ(page->width, 2380) << part;
+  }
+  window.Press(IDCANCEL);
 }
 
 TEST_F(VellumTest, ReducedPagesAndSystemsWithoutHoldMarginsAreAskedAbout) {
