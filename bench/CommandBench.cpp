@@ -49,6 +49,9 @@
 //                   the region selected and Paste (tuplets, articulations, measure expressions and smart
 //                   shapes), then Close
 //   Ferry Clear     Ferry's window: the region's tuplets, articulations, expressions and smart shapes cleared
+//   Vellum          Vellum's window over the pages that hold the region's measures ("Page Range" stored): the
+//                   music shifted into the pages with its systems (and the pages' texts) at 90 % on even runs
+//                   and back on odd ones, Go, then Close
 // A later plug-in's command joins with one line in Commands() (its module and menu item).
 //
 // The program prints one table: per command and region size the host calls per frame that the stand-in
@@ -77,9 +80,11 @@
 #include "library/entries/KivRegion.h"
 #include "library/host/KivEntryRecords.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/host/KivLayoutRecords.h"
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
 #include "platform/standin_module.h"
+#include "plugins/vellum/VellumConfig.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
@@ -426,6 +431,54 @@ std::function<void(const EREGION&)> StrideSpacing() {
   };
 }
 
+// Vellum over the pages of the region's measures: the page of each measure is found once in the score's
+// layout; each run stores a page range and the systems' percent (90 % on even runs, back on odd ones), Go
+// after the window's first tick, then Close.
+std::function<void(const EREGION&)> VellumPages() {
+  const auto command = PlugInCommand("plugins/vellum/vellum.fxt", 0, false);
+  return [command](const EREGION& region) {
+    static std::vector<int16_t> pageOf;  // by measure
+    if (pageOf.empty()) {
+      const standin::RecordStore& records = score->ViewRecords(0);
+      std::map<int32_t, int16_t> pageOfSystem;  // first system -> page
+      for (const standin::RecordKey& key : records.Keys(KivTag("SPOS"))) {
+        const auto page = standin::ReadRecord<EDTPageSpec>(records, KivTag("SPOS"), key);
+        if (page && static_cast<int16_t>(page->firstSystem) > 0) pageOfSystem[page->firstSystem] = key.cmper1;
+      }
+      pageOf.assign(static_cast<std::size_t>(size.measures) + 2, 1);
+      for (const standin::RecordKey& key : records.Keys(KivTag("SSOS"))) {
+        const auto system = standin::ReadRecord<EDTStaffSystemSpec2005>(records, KivTag("SSOS"), key);
+        auto page = pageOfSystem.upper_bound(key.cmper1);
+        if (!system || page == pageOfSystem.begin()) continue;
+        --page;
+        for (int32_t m = system->firstMeasure; m < system->endMeasure && m <= size.measures; ++m)
+          if (m >= 1) pageOf[static_cast<std::size_t>(m)] = page->second;
+      }
+    }
+    VellumConfig config{};
+    config.pages = 4;
+    config.rangeFirst = pageOf[region.startMeas];
+    config.rangeLast = pageOf[region.endMeas];
+    config.singleSided = 1;
+    config.inner = 144;
+    config.scaleSystems = 1;
+    config.systemsPercentExact = step > 0 ? 90.0F : 100.0F / 0.9F;
+    config.systemsPercent = static_cast<int16_t>(std::lround(config.systemsPercentExact));
+    config.pagesPercentExact = 100.0F;
+    config.pagesPercent = 100;
+    std::vector<uint8_t> record(sizeof config);
+    std::memcpy(record.data(), &config, sizeof config);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Vellum", "VLCF21000", record);
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT21005",
+                                   {1, 0, 6, 0});
+    command(region);
+    host->Pump(100);
+    constexpr uint16_t kWindow = 21000;
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+  };
+}
+
 struct Command {
   const char* name;
   std::function<void(const EREGION&)> run;
@@ -538,6 +591,7 @@ const std::vector<Command>& Commands() {
       {"Stride", StrideSpacing()},
       {"Ferry Paste", FerryButton(1001)},
       {"Ferry Clear", FerryButton(1002)},
+      {"Vellum", VellumPages()},
       {"Warble", WarbleFromItsWindow()},
       {"Omnibus Rolled", OmnibusRolledChords()},
       {"Omnibus Resize", OmnibusResize()},

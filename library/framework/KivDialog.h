@@ -119,6 +119,10 @@ class KivDialog {
   // OnControlChanged for a checked box), or is cleared when it was cancelled. Without a sub-dialog an error
   // that it left pending is reported and the box stays as it was.
   void SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value, uint16_t notifyWhenCleared);
+  // The user edited a number box: its number (ReadEditNumber) goes into the field EditBoxValueHolder names.
+  // Answers 1 when the number changed and is not 0 (or zero is allowed), else 0 (also without a field);
+  // on 1 a companion check box (other than 0) is ticked and OnControlChanged told so.
+  uint16_t CommitEditValue(HWND window, uint16_t editId, uint16_t companionId, uint16_t zeroAllowed);
   void RunCheckBoxDialog(HWND window, uint16_t controlId, uint32_t value);
 
   // The window's "Save Settings..." button: the owner's settings as the window shows them are offered to the

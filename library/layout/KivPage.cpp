@@ -140,3 +140,10 @@ uint16_t CurrentDocPageCount() {
   KivPage page;
   return page.LoadLastPage(KivPage::kNone) ? page.Cmper1() : 0;
 }
+
+bool CountCurrentDocPages(uint16_t* count, const char* context) {
+  *count = CurrentDocPageCount();
+  if (CurrentDocPageCount() == *count) return true;
+  KivException::Raise(KivLoadEDataFailed(context, KivPage().Tag()));
+  return false;
+}

@@ -95,8 +95,8 @@ class KivPage : public KivPageBase {
   // distance given (useTop) or the page's, the inner margin on the left of a single-sided or an odd page and
   // on the right of an even one. A systems factor other than 1 scales the systems and texts; a pages factor
   // other than 1 the page's percentage.
-  void ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, int16_t inner, uint16_t useTop, int16_t top,
-                   double systems, double pages);
+  void ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, int16_t inner, uint16_t useTop,
+                   int16_t top, double systems, double pages);
   // Scales and commits every system of the page (KivStaffSystem::ScaleBy). A system of the page that can't
   // be read or committed takes back the systems committed before it: 0 with the error pending.
   uint16_t ScaleSystems(double factor) const;
@@ -114,3 +114,10 @@ class KivPage : public KivPageBase {
 
 // The number of the last page of the current document and part (KivPage::LoadLastPage); 0 when none.
 uint16_t CurrentDocPageCount();
+// CurrentDocPageCount read twice for a run that acts on the pages: a read the host refuses looks like a page
+// that isn't there, so two counts that differ leave a load error pending (with the context) and answer false.
+bool CountCurrentDocPages(uint16_t* count, const char* context);
+
+// The page the current document's window shows in page view; 0 without a document, outside page view or
+// when the host can't tell the view; 65535 when it can't tell the page.
+uint16_t CurrentPageNumber();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "library/base/KivRounding.h"
 #include "library/enigma/KivRecordTemplates.h"
 
 template <typename R, uint32_t Tag>
@@ -36,11 +37,11 @@ class KivPageAttached : public KivOtherTemplate<R, Tag> {
     return shown > leading_ ? shown - leading_ + largestLeading_ : shown;
   }
 
-  // The two position pairs times the factor, rounded half away from zero.
+  // The two position pairs times the factor, rounded half away from zero (held within 16 bits).
   virtual void Scale(double factor) {
     R& record = this->Record();
     for (int16_t* value : {&record.x, &record.y, &record.x2, &record.y2})
-      *value = static_cast<int16_t>(std::trunc(*value * factor + (*value * factor >= 0 ? 0.5 : -0.5)));
+      *value = KivRoundTo16(*value * factor);
   }
   // Whether the record shows on a page of first..last (stored numbers). For one page, a record for odd
   // (even) pages only is not on an even (odd) page, the parity being the shown page's above L.

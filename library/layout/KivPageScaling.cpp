@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivRounding.h"
 #include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
@@ -14,13 +15,8 @@ namespace {
 constexpr int32_t kFullPercent = 100;
 constexpr int32_t kStandardStaffHeight = 6144;
 
-// Half away from zero, at 16 bits.
-int16_t Round16(double value) {
-  return static_cast<int16_t>(std::trunc(value + (value >= 0 ? 0.5 : -0.5)));
-}
-
 void ScalePercent(EDTPageSpec& page, double factor) {
-  page.percent = Round16(page.percent * factor);
+  page.percent = KivRoundTo16(page.percent * factor);
   if (page.percent == kFullPercent)
     page.flags &= static_cast<uint16_t>(~kPageHoldMargins);
   else
@@ -31,38 +27,38 @@ void ScalePercent(EDTPageSpec& page, double factor) {
 
 int32_t KivStaffSystem::TotalPercent() const {
   const double total = static_cast<double>(Record().staffHeight) / kStandardStaffHeight * Record().percent;
-  return static_cast<int32_t>(std::trunc(total + 0.5));
+  return KivRoundTo32(total);
 }
 
 void KivStaffSystem::ScaleBy(double factor) {
   constexpr uint16_t kKeepsBottom = 0x0002;
   EDTStaffSystemSpec2005& system = Record();
   if (TotalPercent() == kFullPercent) system.flags |= kSystemHoldMargins | kKeepsBottom;
-  system.top = Round16(system.top * factor);
-  if (!(system.flags & kKeepsBottom)) system.bottom = Round16(system.bottom * factor);
-  system.distance = static_cast<uint16_t>(Round16(static_cast<int16_t>(system.distance) * factor));
+  system.top = KivRoundTo16(system.top * factor);
+  if (!(system.flags & kKeepsBottom)) system.bottom = KivRoundTo16(system.bottom * factor);
+  system.distance = static_cast<uint16_t>(KivRoundTo16(static_cast<int16_t>(system.distance) * factor));
   if (system.flags & kSystemHoldMargins) {
-    system.leftMargin = Round16(system.leftMargin * factor);
-    system.rightMargin = Round16(system.rightMargin * factor);
+    system.leftMargin = KivRoundTo16(system.leftMargin * factor);
+    system.rightMargin = KivRoundTo16(system.rightMargin * factor);
   }
-  system.percent = static_cast<uint16_t>(Round16(system.percent * factor));
+  system.percent = static_cast<uint16_t>(KivRoundTo16(system.percent * factor));
 }
 
 void KivPage::ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom, uint16_t scalePages) {
   EDTPageSpec& page = Record();
   if (width == page.width || page.width == 0) return;  // no width to scale from: nothing to do
   const double c = static_cast<double>(width) / page.width;
-  page.leftMargin = Round16(page.leftMargin * c);
-  page.rightMargin = Round16(page.rightMargin * c);
+  page.leftMargin = KivRoundTo16(page.leftMargin * c);
+  page.rightMargin = KivRoundTo16(page.rightMargin * c);
   const int32_t topDistance = -page.topMargin;
-  const int32_t area = Round16((page.height - topDistance - page.bottomMargin) * c);
+  const int32_t area = KivRoundTo16((static_cast<double>(page.height) - topDistance - page.bottomMargin) * c);
   if (preferBottom) {
-    page.bottomMargin = Round16(page.bottomMargin * c);
-    page.topMargin = static_cast<int16_t>(-(height - area - page.bottomMargin));
+    page.bottomMargin = KivRoundTo16(page.bottomMargin * c);
+    page.topMargin = KivRoundTo16(-(static_cast<double>(height) - area - page.bottomMargin));
   } else {
-    const int16_t top = Round16(topDistance * c);
-    page.topMargin = static_cast<int16_t>(-top);
-    page.bottomMargin = static_cast<int16_t>(height - area - top);
+    const int16_t top = KivRoundTo16(topDistance * c);
+    page.topMargin = KivRoundTo16(-static_cast<double>(top));
+    page.bottomMargin = KivRoundTo16(static_cast<double>(height) - area - top);
   }
   if (scalePages) {
     ScalePercent(page, c);
@@ -77,20 +73,23 @@ void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, i
                           int16_t top, double systems, double pages) {
   EDTPageSpec& page = Record();
   const double u = systems * pages;
-  const int32_t areaWidth = Round16((page.width + page.rightMargin - page.leftMargin) * u);
-  const int32_t areaHeight = Round16((page.height - page.bottomMargin + page.topMargin) * u);
+  const int32_t areaWidth =
+      KivRoundTo16((static_cast<double>(page.width) + page.rightMargin - page.leftMargin) * u);
+  const int32_t areaHeight =
+      KivRoundTo16((static_cast<double>(page.height) - page.bottomMargin + page.topMargin) * u);
   const int32_t t = useTop ? top : -page.topMargin;
-  page.topMargin = static_cast<int16_t>(-t);
-  page.bottomMargin = static_cast<int16_t>(height - areaHeight - t);
-  const auto outer = static_cast<int16_t>(width - areaWidth - inner);
+  page.topMargin = KivRoundTo16(-static_cast<double>(t));
+  page.bottomMargin = KivRoundTo16(static_cast<double>(height) - areaHeight - t);
+  const int16_t outer = KivRoundTo16(static_cast<double>(width) - areaWidth - inner);
   if (singleSided || Number() % 2 == 1) {
     page.leftMargin = inner;
-    page.rightMargin = static_cast<int16_t>(-outer);
+    page.rightMargin = KivRoundTo16(-static_cast<double>(outer));
   } else {
     page.leftMargin = outer;
-    page.rightMargin = static_cast<int16_t>(-inner);
+    page.rightMargin = KivRoundTo16(-static_cast<double>(inner));
   }
-  if (systems != 1.0 && ScaleSystems(systems)) ScalePageAttachedItems(0, 0, systems, static_cast<int16_t>(Number()));
+  if (systems != 1.0 && ScaleSystems(systems))
+    ScalePageAttachedItems(0, 0, systems, static_cast<int16_t>(Number()));
   if (pages != 1.0) ScalePercent(page, pages);
   page.width = width;
   page.height = height;
@@ -98,8 +97,14 @@ void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, i
 
 uint16_t KivPage::ScaleSystems(double factor) const {
   if (!HasSystem()) return 1;
-  // Every system up to the next page's first is the page's: one that can't be read is a refused read.
+  // Every system up to the next page's first is the page's: one that can't be read is a refused read. The
+  // end is read twice (a refused read of the next page looks like the end of the pages, and the systems of
+  // the pages after it would be scaled with this one's).
   const auto end = static_cast<uint32_t>(NextPageFirstSystem());
+  if (static_cast<uint32_t>(NextPageFirstSystem()) != end) {
+    KivException::Raise(KivLoadEDataFailed("KivPage::ScaleSystems", Tag()));
+    return 0;
+  }
   KivRecordUndo undo;
   for (uint32_t s = FirstSystem(); s < end && s < KivStaffSystem::kNone; ++s) {
     KivStaffSystem system(static_cast<uint16_t>(s));

@@ -9,6 +9,7 @@ namespace {
 
 // The window's dialog name: the section of its positions.
 constexpr char16_t kDialogName[] = u"Addendum";
+constexpr const char* kProcessContext = "Addendum::ProcessDocument";
 
 }  // namespace
 
@@ -61,31 +62,16 @@ uint16_t Addendum::DoPlugIn(EREGION*, EREGION*) {
   return abort ? 0 : 1;
 }
 
-uint16_t Addendum::ProcessDocument(EREGION*, uint32_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t, uint16_t,
-                                   uint16_t* continueFlag) {
+uint16_t Addendum::ProcessDocument(EREGION*, uint32_t, uint16_t, uint16_t, int16_t, int16_t, uint32_t,
+                                   uint16_t, uint16_t* continueFlag) {
   uint16_t count = 0;
-  const bool added = CountPages(&count) && (!config_.deleteOrphans || DeleteOrphanedPages(count)) &&
-                     AddThePages(count);
+  const bool added = CountCurrentDocPages(&count, kProcessContext) &&
+                     (!config_.deleteOrphans || DeleteOrphanedPages(count)) && AddThePages(count);
   if (!added || KivException::IsPending()) {
     if (continueFlag) *continueFlag = 0;
     SetCancelled(1);  // Go cancels the document's edit
   }
   return 0;
-}
-
-namespace {
-
-constexpr const char* kProcessContext = "Addendum::ProcessDocument";
-
-}  // namespace
-
-bool Addendum::CountPages(uint16_t* count) {
-  // A read the host refuses looks like a page that isn't there: the count is taken twice, and two counts
-  // that differ stop the run rather than add pages after the wrong one.
-  *count = CurrentDocPageCount();
-  if (CurrentDocPageCount() == *count) return true;
-  KivException::Raise(KivLoadEDataFailed(kProcessContext, KivPage().Tag()));
-  return false;
 }
 
 bool Addendum::DeleteOrphanedPages(uint16_t count) {

@@ -65,9 +65,6 @@ class Addendum : public KivModeless {
   const AddendumConfig& Config() const { return config_; }
 
  private:
-  // The current view's page count (CurrentDocPageCount); false, with a load error pending, when two reads
-  // of it differ.
-  static bool CountPages(uint16_t* count);
   // Deletes the blank page records after page `count`, last first; false, with the error pending, when the
   // host refuses a delete or a read (the document's edit is then cancelled and the user told).
   static bool DeleteOrphanedPages(uint16_t count);

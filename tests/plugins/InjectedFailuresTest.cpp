@@ -384,6 +384,10 @@ std::vector<Command> Commands() {
       // Courier: the score's titles pasted one page on (the hidden one passed over), and cleared.
       {"courier", 0, "courier.json", false, "courier-settings.json", GoInWindow<21500>, "paste", true},
       {"courier", 0, "courier.json", false, "courier-settings.json", ClearInCouriersWindow, "clear"},
+      // Vellum: the pages made A4 with the music shifted and its systems and titles at 80 %, the page format
+      // updated; and scaled to Statement size with booklet creep.
+      {"vellum", 0, "vellum.json", false, "vellum-settings.json", GoInWindow<21000>, "shift"},
+      {"vellum", 0, "vellum.json", false, "vellum-scale-settings.json", GoInWindow<21000>, "scale"},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
       // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read

@@ -1,0 +1,201 @@
+// Vellum's run: the pages of the range given their new size one by one, then the texts on ranges of pages
+// scaled with the systems, and the page-format options updated.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivRounding.h"
+#include "library/base/KivFx.h"
+#include "library/base/KivMassEdit.h"
+#include "library/framework/KivAlert.h"
+#include "library/layout/KivPage.h"
+#include "plugins/vellum/Vellum.h"
+
+namespace {
+
+constexpr const char* kPageContext = "Vellum::ProcessPage";
+constexpr double kFullPercent = 100.0;
+
+int16_t Add16(int32_t a, int32_t b) {
+  return static_cast<int16_t>(std::clamp(a + b, int32_t{INT16_MIN}, int32_t{INT16_MAX}));
+}
+int32_t RoundUpToFour(int32_t n) {
+  return (n + 3) / 4 * 4;
+}
+
+}  // namespace
+
+uint16_t Vellum::DoPlugIn(EREGION*, EREGION*) {
+  if (stopped_) return 0;
+  return ProcessPages();
+}
+
+uint16_t Vellum::ProcessPages() {
+  uint16_t last = 0;
+  if (!CountCurrentDocPages(&last, kPageContext)) return 0;
+  const Range range = PageRange(last);
+  if (range.last < range.first) return 1;
+  const uint16_t count = last == 0 ? 1 : last;
+  if (config_.updateFormat) {
+    format_.SetBlockChoice(FX_GetCurrentPartID() != 0 ? KivPageFormatPrefs::kParts
+                                                      : KivPageFormatPrefs::kScore);
+    format_.Reset(format_.Inci());  // read anew in each document and part
+    if (!format_.Load()) {
+      KivException::Raise(KivLoadEDataFailed(kPageContext, format_.Tag()));
+      return 0;
+    }
+    keptScaling_ = format_.Format().systemScaling;
+  }
+
+  KivMassEdit edit(nullptr, static_cast<uint64_t>(range.last - range.first + 1));
+  double factor = 0;
+  bool mixed = false;
+  for (int32_t p = range.first; p <= range.last; ++p) {
+    if (p >= 1 && p <= count) {
+      double pageFactor = 0;
+      if (!ProcessPage(static_cast<uint16_t>(p), count, &pageFactor)) {
+        edit.End(1);
+        stopped_ = 1;
+        return 0;
+      }
+      if (pageFactor != 0) {
+        if (factor == 0)
+          factor = pageFactor;
+        else if (pageFactor != factor)
+          mixed = true;
+      }
+    }
+    if (!edit.Progress(1, 0, static_cast<uint16_t>(std::min<int32_t>(p, UINT16_MAX)), 0)) {
+      stopped_ = 1;
+      return 0;
+    }
+  }
+  edit.End(0);
+
+  if (factor != 0 && factor != 1 &&
+      (!mixed ||
+       ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_VELLUM_MIXED_FACTORS) == IDYES)) {
+    const auto first = static_cast<int16_t>(std::min<int32_t>(range.first, INT16_MAX));
+    const auto lastShown = static_cast<int16_t>(std::min<int32_t>(range.last, INT16_MAX));
+    if (!KivPage::ScalePageAttachedItems(first, lastShown, factor, 0))
+      return 0;  // the error is pending: the document's edit is cancelled
+  }
+  if (config_.updateFormat && !format_.Commit()) {
+    KivException::Raise(KivSaveEDataFailed(kPageContext, format_.Tag()));
+    return 0;
+  }
+  return 1;
+}
+
+bool Vellum::AskToConvert(KivPage& page) {
+  if (!convertAsked_) {
+    convertAsked_ = 1;
+    convertAnswer_ = ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_VELLUM_CONVERT_PERCENT);
+  }
+  if (convertAnswer_ != IDYES) return false;
+  EDTPageSpec& spec = page.Record();
+  const double share = spec.percent / kFullPercent;
+  spec.height = KivRoundTo32(spec.height * share);
+  spec.width = KivRoundTo32(spec.width * share);
+  spec.topMargin = KivRoundTo16(spec.topMargin * share);
+  spec.leftMargin = KivRoundTo16(spec.leftMargin * share);
+  spec.bottomMargin = KivRoundTo16(spec.bottomMargin * share);
+  spec.rightMargin = KivRoundTo16(spec.rightMargin * share);
+  spec.flags |= kPageHoldMargins;
+  return true;
+}
+
+bool Vellum::AgreeToSystemPercents(const KivPage& page) {
+  if (systemsAgreed_ || page.AllSystemsHoldMargins()) return true;
+  if (ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_VELLUM_SYSTEM_PERCENT) != IDYES)
+    return false;
+  systemsAgreed_ = 1;
+  return true;
+}
+
+uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
+  *factor = 0;
+  KivPage page(number);
+  if (page.IsLoaded()) {
+    EDTPageSpec& spec = page.Record();
+    if (spec.percent != 100 && !(spec.flags & kPageHoldMargins) && !AskToConvert(page)) return 1;
+    const bool newSize = config_.newPageSize != 0;
+    if (config_.mode == 0) {
+      const int32_t width = newSize ? config_.width : spec.width;
+      const int32_t height = newSize ? config_.height : spec.height;
+      const double systems = config_.scaleSystems ? config_.systemsPercentExact / kFullPercent : 1.0;
+      const double pages = config_.scalePages ? config_.pagesPercentExact / kFullPercent : 1.0;
+      if (systems != 1.0 && !AgreeToSystemPercents(page)) return 0;
+      *factor = systems;
+      page.ShiftToSize(width, height, config_.singleSided, config_.inner, config_.setTop, config_.top,
+                       systems, pages);
+    } else if (newSize) {
+      if (config_.scale == 0 && !AgreeToSystemPercents(page)) return 0;
+      *factor = spec.width != 0 ? static_cast<double>(config_.width) / spec.width : 0;
+      page.ScaleToWidth(config_.width, config_.height, config_.prefer == 1 ? 1 : 0,
+                        config_.scale == 1 ? 1 : 0);
+    }
+    if (config_.updateFormat) UpdateFormat(page, *factor);
+    if (config_.creep) ApplyCreep(page, count);
+    if (!KivException::IsPending() && !page.Commit())
+      KivException::Raise(KivSaveEDataFailed(kPageContext, page.Tag()));
+  }
+  if (!KivException::IsPending()) return 1;
+  // An error that asks to stop stays pending: the run reports it and the document's edit is cancelled.
+  if (KivException::Pending()->Abort()) return 0;
+  KivException::ReportPending();
+  return 1;
+}
+
+void Vellum::UpdateFormat(const KivPage& page, double factor) {
+  const EDTPageSpec& spec = page.Record();
+  EDTPageFormat& format = format_.Format();
+  format.height = spec.height;
+  format.width = spec.width;
+  format.percent = spec.percent;
+  int16_t* margins = config_.singleSided || page.Number() % 2 == 1 ? format.margins : format.leftPageMargins;
+  margins[0] = spec.topMargin;
+  margins[1] = spec.leftMargin;
+  margins[2] = spec.bottomMargin;
+  margins[3] = spec.rightMargin;
+  format.facingPages = config_.singleSided ? 0 : 1;
+  const int16_t scaled = KivRoundTo16(keptScaling_ * factor);
+  if (scaled != 0) format.systemScaling = scaled;
+}
+
+int32_t Vellum::CreepShift(const VellumConfig& config, int32_t page, int32_t count, bool* rightHand) {
+  int32_t c = page - 1;
+  int32_t h = RoundUpToFour(count);
+  if (config.signature) {
+    // The signature's pages (the range, rounded up to whole sheets) repeat from its first page on.
+    h = RoundUpToFour(int32_t{config.rangeLast} - config.rangeFirst + 1);
+    if (h <= 0) return 0;
+    int32_t f = config.rangeFirst;
+    if (f > page) f -= (f - page + h - 1) / h * h;
+    c = (page - f) % h;
+  }
+  if (h <= 0) return 0;
+  if (rightHand) *rightHand = c % 2 == 0;
+  const int32_t sheet = c < h / 2 ? c / 2 : (h - c - 1) / 2;
+  int64_t offset = 0;
+  if (config.includesCover)
+    offset = sheet == 0 ? 0 : config.coverOffset + int64_t{sheet - 1} * config.pagesOffset;
+  else
+    offset = config.coverOffset + int64_t{sheet} * config.pagesOffset;
+  return static_cast<int32_t>(std::clamp<int64_t>((offset + 32) / 64, INT16_MIN, INT16_MAX));
+}
+
+void Vellum::ApplyCreep(KivPage& page, uint16_t count) const {
+  bool rightHand = true;
+  const int32_t e = CreepShift(config_, page.Number(), count, &rightHand);
+  if (e == 0) return;
+  EDTPageSpec& spec = page.Record();
+  if (rightHand) {
+    spec.rightMargin = Add16(spec.rightMargin, -e);
+    if (!config_.holdInner) spec.leftMargin = Add16(spec.leftMargin, -e);
+  } else {
+    spec.leftMargin = Add16(spec.leftMargin, e);
+    if (!config_.holdInner) spec.rightMargin = Add16(spec.rightMargin, e);
+  }
+}

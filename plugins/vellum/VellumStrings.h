@@ -1,0 +1,75 @@
+/* String, dialog and control ids of Vellum's resources (vellum.rc). Plain #defines: read by the resource
+   compilers and by C++. */
+#ifndef VELLUM_STRINGS_H
+#define VELLUM_STRINGS_H
+
+#define IDS_VELLUM_NAME \
+  21000 /* the plug-in's name and its window's title; the base id of its saved settings */
+#define IDS_VELLUM_INNER 21001           /* "Inner:" */
+#define IDS_VELLUM_LEFT 21002            /* "Left:" (single-sided) */
+#define IDS_VELLUM_SET_TO_CURRENT 21003  /* "Set to Current Page" */
+#define IDS_VELLUM_CONVERT_PERCENT 21004 /* pages reduced without Hold Margins: convert them? */
+#define IDS_VELLUM_SYSTEM_PERCENT 21005  /* systems reduced without Hold Margins: continue? */
+#define IDS_VELLUM_MIXED_FACTORS 21006   /* pages scaled by different factors: scale the range texts? */
+#define IDS_VELLUM_DESCRIPTION 21007
+#define IDS_VELLUM_FORMAT_SCORE 21008  /* "Update Page Format for Score" */
+#define IDS_VELLUM_FORMAT_PARTS 21009  /* "Update Page Format for Parts" */
+#define IDS_VELLUM_PRESET_FIRST 21060  /* the names of presets 1 to 15 */
+#define IDS_VELLUM_PRESET_CUSTOM 21075 /* "*Custom*" */
+
+/* The window */
+#define IDD_VELLUM 21000
+#define IDC_VELLUM_SIZES 1001
+#define IDC_VELLUM_FORMAT_BOX 1002
+#define IDC_VELLUM_WIDTH_LABEL 1003
+#define IDC_VELLUM_WIDTH 1004
+#define IDC_VELLUM_HEIGHT_LABEL 1005
+#define IDC_VELLUM_HEIGHT 1006
+#define IDC_VELLUM_PORTRAIT 1007
+#define IDC_VELLUM_LANDSCAPE 1008
+#define IDC_VELLUM_NEW_SIZE 1009
+#define IDC_VELLUM_SHIFT 1010
+#define IDC_VELLUM_SCALE 1011
+#define IDC_VELLUM_MARGINS_LABEL 1012
+#define IDC_VELLUM_SINGLE_SIDED 1013
+#define IDC_VELLUM_MARGIN_LABEL 1014
+#define IDC_VELLUM_INNER 1015
+#define IDC_VELLUM_SET_TOP 1016
+#define IDC_VELLUM_TOP 1017
+#define IDC_VELLUM_SCALE_SYSTEMS 1018
+#define IDC_VELLUM_SYSTEMS_PERCENT 1019
+#define IDC_VELLUM_SYSTEMS_SIGN 1020
+#define IDC_VELLUM_SCALE_PAGES 1021
+#define IDC_VELLUM_PAGES_PERCENT 1022
+#define IDC_VELLUM_PAGES_SIGN 1023
+#define IDC_VELLUM_PREFER_LABEL 1024
+#define IDC_VELLUM_PREFER_TOP 1025
+#define IDC_VELLUM_PREFER_BOTTOM 1026
+#define IDC_VELLUM_SCALE_LABEL 1027
+#define IDC_VELLUM_SCALE_SYSTEMS_CHOICE 1028
+#define IDC_VELLUM_SCALE_PAGES_CHOICE 1029
+#define IDC_VELLUM_COVER_LABEL 1030
+#define IDC_VELLUM_COVER 1031
+#define IDC_VELLUM_PAGES_LABEL 1032
+#define IDC_VELLUM_CREEP_PAGES 1033
+#define IDC_VELLUM_INCLUDES_COVER 1034
+#define IDC_VELLUM_SIGNATURE 1035
+#define IDC_VELLUM_HOLD_INNER 1036
+#define IDC_VELLUM_CREEP 1037
+#define IDC_VELLUM_CURRENT_PAGE 1038
+#define IDC_VELLUM_ALL_PAGES 1039
+#define IDC_VELLUM_ALL_PARTS 1040
+#define IDC_VELLUM_ALL_DOCUMENTS 1041
+#define IDC_VELLUM_PAGE_RANGE 1042
+#define IDC_VELLUM_RANGE_FIRST 1043
+#define IDC_VELLUM_RANGE_TO 1044
+#define IDC_VELLUM_RANGE_LAST 1045
+#define IDC_VELLUM_UPDATE_FORMAT 1046
+#define IDC_VELLUM_CLOSE_ON_GO 1047
+#define IDC_VELLUM_SAVE_SETTINGS 1048
+#define IDC_VELLUM_SIZE_GROUP 1049
+#define IDC_VELLUM_MODE_GROUP 1050
+#define IDC_VELLUM_CREEP_GROUP 1051
+#define IDC_VELLUM_PAGES_GROUP 1052
+
+#endif
