@@ -126,7 +126,7 @@ int16_t KivRegion::DeleteSystems() const {
     return 0;
   }
   KivSystemBaselinesMove baselines;
-  baselines.Read(static_cast<int16_t>(a));
+  if (!baselines.Read(static_cast<int16_t>(a))) return 0;
 
   const uint16_t measuresBefore = work.LastMeasure();
   bool done = work.DeleteMeasures() != 0;

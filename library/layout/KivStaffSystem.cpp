@@ -1,5 +1,7 @@
 #include "library/layout/KivStaffSystem.h"
 
+#include <vector>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
@@ -196,14 +198,21 @@ int16_t KivStaffSystem::CacheSystems(int16_t first, int16_t last, KivStaffSystem
     if (!system.IsLoaded()) return 0;
     KivCachedSystem& cached = info.System(s);
     cached.record = system.Record();
-    const uint16_t count = StaffCount(static_cast<uint16_t>(s));
+    // Every staff of the list, and each enduction the host holds: a refused read stops the cache (read as
+    // missing, the layout put back would lack the staff or its size).
+    std::vector<uint16_t> listed;
+    if (!KivInstrumentUsed::ListStaves(static_cast<uint16_t>(s), listed)) return 0;
+    const auto count = static_cast<uint16_t>(listed.size());
     for (uint16_t slot = 1; slot <= count; ++slot) {
       const KivInstrumentUsed entry(static_cast<uint16_t>(s), slot, 1);
       if (!entry.IsLoaded()) return 0;
       KivCachedSystemStaff staff{0, entry.Staff(), entry.Distance()};
       if (system.Record().flags & kSystemHasEnduction) {
         KivStaffEnduction enduction(static_cast<uint16_t>(s), entry.Staff());
-        if (enduction.Load()) staff.enduction = enduction.Percent();
+        if (enduction.LoadOrRaiseIfStored(kCacheContext))
+          staff.enduction = enduction.Percent();
+        else if (KivException::IsPending())
+          return 0;
       }
       cached.staves.push_back(staff);
     }

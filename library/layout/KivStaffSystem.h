@@ -72,7 +72,8 @@ class KivStaffSystem : public KivStaffSystemBase {
                                       const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
                                       enumInstMatchOption option);
   // Saves the layouts of systems first..last of the current view (last below 1: up to the last system) with
-  // their staff lists and enductions into `info`, replacing what it held.
+  // their staff lists and enductions into `info`, replacing what it held. 0 when a system, staff or enduction
+  // the host holds can't be read (its error pending), never a layout without it.
   static int16_t CacheSystems(int16_t first, int16_t last, KivStaffSystemCachedDocInfo& info);
   // Puts cached layouts back, from cached system `from` on, onto the systems from `targetFirst` on (below
   // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's

@@ -162,16 +162,18 @@ constexpr uint32_t kSystemKinds[] = {KivBaseline::kSystemVerseTag,      KivBasel
 
 }  // namespace
 
-void KivSystemBaselinesMove::Read(int16_t first) {
+bool KivSystemBaselinesMove::Read(int16_t first) {
   read_.clear();
   for (const uint32_t tag : kSystemKinds) {
     std::unique_ptr<KivBaseline> kind = KindOf(tag)->NewWithKeys(1, 0, -1);
-    while (kind->LoadNext()) {
+    while (kind->LoadNextOrRaise("KivSystemBaselinesMove::Read")) {
       const auto system = static_cast<int16_t>(kind->Cmper1());
       if (system < first) continue;
       read_.push_back({tag, system, kind->Cmper2(), kind->Inci(), kind->Record()});
     }
+    if (KivException::IsPending()) return false;
   }
+  return true;
 }
 
 uint16_t KivSystemBaselinesMove::Apply(int16_t dropFirst, int16_t dropLast, int32_t delta) const {

@@ -40,8 +40,9 @@ int32_t DeleteAllSystemBaselines(int16_t first, int16_t last);
 // renumbers the systems (a delete of whole systems) and written back at their new numbers afterwards.
 class KivSystemBaselinesMove {
  public:
-  // Reads the baselines of the systems from `first` on, every kind, in the current view.
-  void Read(int16_t first);
+  // Reads the baselines of the systems from `first` on, every kind, in the current view. False, with the
+  // read's error pending, when the host refused a step of a walk (not taken for its end).
+  bool Read(int16_t first);
   // Deletes every baseline read; writes those of systems outside dropFirst..dropLast back `delta` systems
   // on, in the current view. A refused write leaves its error pending and the others are still made;
   // 1 when all were made.

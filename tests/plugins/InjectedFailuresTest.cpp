@@ -266,11 +266,23 @@ void ConfigureInRoster(standin::Host& host) {
 }
 // Omnibus (second block): Insert Measures..., two measures after the selection; page view; the Bookmarks
 // window, Trio chosen, Back, Close.
+// Omnibus (second block): Insert Measures..., two measures after the selection; Insert Systems..., two systems
+// of three measures, in page view; page view; the Bookmarks window, Trio chosen, Back, Close.
 void InsertMeasuresInOmnibus(standin::Host& host) {
   if (host.TheUser().UnplayedDialogScripts() == 0)
     host.TheUser().OnDialog(20015, [](standin::DialogUser& dialog) {
       dialog.Type(4, "2");
       if (!dialog.IsTicked(5)) dialog.Click(5);
+      dialog.Press(IDOK);
+      if (dialog.IsOpen()) dialog.Press(IDCANCEL);
+    });
+}
+void InsertSystemsInOmnibus(standin::Host& host) {
+  host.SetPageView(true);
+  if (host.TheUser().UnplayedDialogScripts() == 0)
+    host.TheUser().OnDialog(20016, [](standin::DialogUser& dialog) {
+      dialog.Type(4, "2");
+      dialog.Type(6, "3");
       dialog.Press(IDOK);
       if (dialog.IsOpen()) dialog.Press(IDCANCEL);
     });
@@ -402,11 +414,16 @@ std::vector<Command> Commands() {
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, false, OkInHiatusSettings},
-      // Omnibus (second block): two measures inserted after the selection, the selection's measures deleted; a
-      // bookmark reached and left; the copy windows.
+      // Omnibus (second block): two measures inserted after the selection, the selection's measures deleted, two
+      // systems of three measures inserted, the selection's systems deleted; a bookmark reached and left; the
+      // copy windows.
       {"omnibus", 17, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
        InsertMeasuresInOmnibus},
       {"omnibus", 18, "omnibus-groups.json", false, "omnibus-answers.json"},
+      {"omnibus", 19, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
+       InsertSystemsInOmnibus},
+      {"omnibus", 20, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
+       InPageView},
       {"omnibus", 16, "omnibus-bookmarks.json", false, "omnibus-answers.json", JumpInOmnibusBookmarks, "bookmarks"},
       {"omnibus", 2, "omnibus.json", false, "omnibus-answers.json", CopySystemLayoutInOmnibus, "copy_layout",
        false, false, false, InPageView},
