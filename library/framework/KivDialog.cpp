@@ -57,8 +57,8 @@ KivDialog::KivDialog(Kiv* owner, uint16_t resourceId, const char16_t* dialogName
 
 KivDialog::~KivDialog() = default;
 
-void KivDialog::Close(HWND window) {
-  FX_EndDialog(window);
+uint16_t KivDialog::Close(HWND window) {
+  return FX_EndDialog(window);
 }
 
 uint16_t KivDialog::PositionKey(uint16_t keyOffset) const {
@@ -256,7 +256,8 @@ void KivDialog::SetItemTextNarrow(HWND dialog, uint16_t controlId, const char* t
 
 void KivDialog::Accept(HWND window) {
   accepted_ = 1;
-  Close(window);
+  // A window the host kept open is not accepted yet: the user may still cancel it.
+  if (!Close(window)) accepted_ = 0;
 }
 
 void KivDialog::SetCheckAndNotify(HWND window, uint16_t controlId, uint32_t value,

@@ -36,7 +36,8 @@ class KivDialog {
   // 1.
   virtual ~KivDialog();
   // 2. Ends the window (FX_EndDialog).
-  virtual void Close(HWND window);
+  // Ends the window (FX_EndDialog); answers 0 when the host kept it open.
+  virtual uint16_t Close(HWND window);
   // 3. Reads the "WPOS" record of the position key into the saved position; 1 when one was stored.
   virtual uint16_t LoadPosition(uint16_t keyOffset);
   // 4. The key offset of the window position (0: the resource id is the key).

@@ -17,6 +17,8 @@
 #include "library/host/KivTag.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 
+class KivRecordUndo;
+
 class KivBaseline : public KivBaselineBase {
  public:
   static constexpr uint32_t kVerseTag = KivTag("vBtd");
@@ -82,8 +84,9 @@ class KivLyricBaseline : public KivBaseline {
   // the To record of that number (or into a new one); without a From record the To record of that number
   // is deleted. The From record is deleted afterwards when the first key is not 0: a system's baseline
   // moves, a staff's stays. 0 with the error pending when a write or a delete fails; a failed write
-  // deletes nothing.
-  uint16_t TransferBaseline(KivLyricBaseline& to, int16_t fromNumber, int16_t toNumber);
+  // deletes nothing. With an undo every write is kept in it, for the caller to take back.
+  uint16_t TransferBaseline(KivLyricBaseline& to, int16_t fromNumber, int16_t toNumber,
+                            KivRecordUndo* undo = nullptr);
 
  private:
   uint16_t targetLyricNumber_ = 0;

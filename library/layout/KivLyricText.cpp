@@ -88,6 +88,15 @@ uint16_t KivLyricText::IsSame(const KivEnigmaData& other, KivEnigmaCache& /*cach
   return 1;
 }
 
+uint32_t KivLyricText::SyllableCount() const {
+  if (!HasBuffer()) return 0;
+  SyllableReader reader(Text(), Tag());
+  // A text of n units has at most n syllables.
+  uint32_t count = 0;
+  while (count <= reader.Length() && reader.Read(count) != nullptr) ++count;
+  return count;
+}
+
 uint16_t KivLyricText::CacheDependentStructs(KivEnigmaCache& cache) {
   if (LyricNumber() < 1) return 1;
   KivLyricBaseline baseline(KivLyricBaseline::TagForLyricText(Tag()));

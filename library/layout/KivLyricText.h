@@ -20,6 +20,8 @@ class KivLyricText : public KivRawText {
   explicit KivLyricText(uint32_t tag = kVerseTag, uint16_t number = kNone) : KivRawText(tag, number) {}
 
   uint16_t LyricNumber() const { return Cmper1(); }
+  // How many syllables the host cuts from the text (0 without a text).
+  uint32_t SyllableCount() const;
 
   // Not numbered yet: takes the number of the first lyric of the kind that is empty and writes over it;
   // a new number only when none is.

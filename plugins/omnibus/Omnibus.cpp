@@ -7,6 +7,7 @@
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivModeless.h"
 #include "plugins/omnibus/OmnibusBookmarksDlg.h"
+#include "plugins/omnibus/OmnibusCopyLyrNumDlg.h"
 #include "plugins/omnibus/OmnibusCopyPageLayoutDlg.h"
 #include "plugins/omnibus/OmnibusCopySysLayout.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
@@ -22,7 +23,9 @@ constexpr uint32_t kBuiltItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibu
                                  1u << Omnibus::kSplitGroups | 1u << Omnibus::kJoinGroups |
                                  1u << Omnibus::kInsertMeasures | 1u << Omnibus::kDeleteMeasures |
                                  1u << Omnibus::kInsertSystems | 1u << Omnibus::kDeleteSystems |
-                                 1u << Omnibus::kRolledChords | 1u << Omnibus::kBookmarks;
+                                 1u << Omnibus::kRolledChords | 1u << Omnibus::kBookmarks |
+                                 // Lyric numbers, moved expressions, find.
+                                 1u << Omnibus::kChangeLyricNumber;
 // The items whose command opens a modeless window.
 constexpr uint32_t kWindowItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kChangeLyricNumber |
                                   1u << Omnibus::kCopySystemBaselines | 1u << Omnibus::kCopyPageLayout |
@@ -121,6 +124,8 @@ uint16_t Omnibus::RunCommand(const char16_t* undoText) {
       return RolledChords();
     case kBookmarks:
       return OpenWindow(new OmnibusBookmarksDlg(*this, title.c_str()));
+    case kChangeLyricNumber:
+      return OpenWindow(new OmnibusCopyLyrNumDlg(*this, title.c_str()));
     default:
       return 0;
   }

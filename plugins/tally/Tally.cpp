@@ -135,6 +135,8 @@ uint16_t Tally::PrepareMode(int16_t mode, uint16_t ask) {
     }
     default:
       action_ = FindRegionForMode(mode, region_);
+      if (action_ == kTallyReadFailed && ask)
+        KivException::Raise(KivLoadEDataFailed("Tally::FindRegionForMode", KivMeasNumberRegion(1).Tag()));
       return action_ < kTallyStops ? 1 : 0;
   }
 }

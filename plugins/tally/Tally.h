@@ -47,6 +47,7 @@ enum TallyAction : int16_t {
   kTallyNothingToCopy = 991,
   kTallyNoSelection = 992,
   kTallyNoRegions = 993,
+  kTallyReadFailed = 994,  // a region the host holds was not given; Go raises the read's error
 };
 
 // "First Number:", which Modify Range shows empty so that each region keeps its own number: an empty box is

@@ -144,7 +144,12 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
   int16_t adjacentCode = kTallyNewRegion;
   for (int16_t n = 1; n > 0; ++n) {
     KivMeasNumberRegion candidate(n);
-    if (!candidate.Load()) break;
+    if (!candidate.Load()) {
+      // The regions are numbered from 1 without gaps: a region the host holds but would not give is not
+      // the end of them (another region would be copied or extended in its place).
+      if (candidate.IsStored()) return kTallyReadFailed;
+      break;
+    }
     const int32_t start = candidate.FirstMeasure();
     const int32_t end = candidate.EndMeasure() - 1;
     if (end < first && end > previousLast) {
@@ -190,8 +195,9 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
   if (chosen == 0) return code;
   region = KivMeasNumberRegion(chosen);
   if (!region.Load()) {
+    // Read once already: a new region made in its place would stand beside the one the window named.
     region = KivMeasNumberRegion(-1);
-    return kTallyNewRegion;
+    return kTallyReadFailed;
   }
   return code;
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
+#include "library/host/KivEnigmaRecords.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Frames.h"
@@ -27,6 +29,7 @@ struct SpacingPrefs {
   int32_t scaling = 10000;
   bool timeLinked = false;
   bool graceTakesNoSpace = false;
+  bool spacesClefs = false;
 };
 
 template <typename T>
@@ -46,6 +49,7 @@ SpacingPrefs ReadPrefs(const Document& document) {
   prefs.scaling = Field<int32_t>(*stored, 20);
   prefs.timeLinked = Field<uint16_t>(*stored, 24) != 0;
   prefs.graceTakesNoSpace = Field<uint16_t>(*stored, 32) == 1;
+  prefs.spacesClefs = (Field<uint8_t>(*stored, 10) & kMusicSpacingClefs) != 0;
   return prefs;
 }
 
@@ -57,27 +61,63 @@ int32_t SpanWidth(const SpacingPrefs& prefs, int32_t referenceDuration, int64_t 
   return static_cast<int32_t>(std::lround(std::clamp(width, 0.0, 30000.0)));
 }
 
-// Position (in the measure's own time) -> the grace notes in front of it, for every entry of the region's
-// staves in the measure.
-std::map<int64_t, int> Positions(const Document& document, const EREGION& region, uint16_t measure) {
+// The start of every entry of a staff's measure (every layer), in the measure's own time, with the grace
+// notes in front of it.
+std::map<int64_t, int> StaffPositions(const Document& document, uint16_t staff, uint16_t measure) {
   std::map<int64_t, int> positions;
   const int64_t own = MeasureDuration(document, measure, 0);
-  for (uint16_t slot = region.startSlot; slot <= region.endSlot && slot != 0; ++slot) {
-    const uint16_t staff = SlotToInst(document, slot, region.startList, document.CurrentPart());
-    if (staff == 0) continue;
-    const int64_t staffDuration = MeasureDuration(document, measure, staff);
-    for (uint16_t layer = 0; layer < 16; ++layer) {
-      const Frame* frame = document.Frames().Find({staff, measure, layer});
-      if (!frame) continue;
-      for (const EXENTRY& entry : frame->entries) {
-        int64_t start = entry.elapsed;
-        if (staffDuration > 0 && staffDuration != own) start = (own * start + staffDuration / 2) / staffDuration;
-        int& graces = positions[start];
-        if (entry.flags & kEntryGrace) ++graces;
-      }
+  const int64_t staffDuration = MeasureDuration(document, measure, staff);
+  for (uint16_t layer = 0; layer < 16; ++layer) {
+    const Frame* frame = document.Frames().Find({staff, measure, layer});
+    if (!frame) continue;
+    for (const EXENTRY& entry : frame->entries) {
+      int64_t start = entry.elapsed;
+      if (staffDuration > 0 && staffDuration != own)
+        start = (own * start + staffDuration / 2) / staffDuration;
+      int& graces = positions[start];
+      if (entry.flags & kEntryGrace) ++graces;
     }
   }
   return positions;
+}
+
+// The staves of the region's slots in the current view.
+std::vector<uint16_t> RegionStaves(const Document& document, const EREGION& region) {
+  std::vector<uint16_t> staves;
+  for (uint16_t slot = region.startSlot; slot <= region.endSlot && slot != 0; ++slot) {
+    const uint16_t staff = SlotToInst(document, slot, region.startList, document.CurrentPart());
+    if (staff != 0) staves.push_back(staff);
+  }
+  return staves;
+}
+
+// Position -> the grace notes in front of it, for every entry of the region's staves in the measure.
+std::map<int64_t, int> Positions(const Document& document, const EREGION& region, uint16_t measure) {
+  std::map<int64_t, int> positions;
+  for (const uint16_t staff : RegionStaves(document, region))
+    for (const auto& [start, graces] : StaffPositions(document, staff, measure)) positions[start] += graces;
+  return positions;
+}
+
+// Each clef change inside the measure (an item after the first of the staff's clef list) moves onto the
+// first entry of the staff at or after it; one after the last entry stays where it is.
+void PlaceMidMeasureClefs(Document& document, const EREGION& region, uint16_t measure) {
+  for (const uint16_t staff : RegionStaves(document, region)) {
+    const auto holder = ReadRecord<EDTGfhold2004>(document.Records(), tags::kFrameHolder,
+                                                  RecordKey{staff, static_cast<int16_t>(measure), 0});
+    if (!holder || !(holder->flags & kGfholdClefList)) continue;
+    const std::map<int64_t, int> starts = StaffPositions(document, staff, measure);
+    std::vector<std::pair<RecordKey, EDTClefExtra>> moved;
+    for (const auto& [key, bytes] : document.Records().Under(tags::kClefList, holder->clef)) {
+      auto item = FromBytes<EDTClefExtra>(*bytes);
+      const auto next = starts.lower_bound(item.position);
+      if (key.inci == 0 || item.position <= 0 || next == starts.end() || next->first == item.position)
+        continue;
+      item.position = static_cast<int16_t>(next->first);
+      moved.emplace_back(key, item);
+    }
+    for (const auto& [key, item] : moved) WriteRecord(document.Records(), tags::kClefList, key, item);
+  }
 }
 
 void SpaceMeasure(Document& document, const EREGION& region, const SpacingPrefs& prefs, uint16_t measure) {
@@ -95,8 +135,11 @@ void SpaceMeasure(Document& document, const EREGION& region, const SpacingPrefs&
   while (charts.Remove(tags::kBeatChart, key)) {
   }
   record.flags12 = static_cast<uint16_t>(record.flags12 & ~kMeasureBeatChartBits);
+  if (prefs.spacesClefs) PlaceMidMeasureClefs(document, region, measure);
   if (positions.empty()) {
-    record.width = prefs.minimumWidth;
+    // The whole-measure rest the host shows: as wide as a span of the whole measure.
+    record.width = static_cast<uint16_t>(
+        std::max<int32_t>(SpanWidth(prefs, referenceDuration, duration), prefs.minimumWidth));
     record.flags12 |= kMeasureNoBeatChart;
     SaveMeasureInPart(document, part, measure, ToBytes(record));
     return;
@@ -135,7 +178,8 @@ uint16_t ApplyNoteSpacing(Document& document, const EREGION& region) {
   const uint16_t last = std::min(region.endMeas, MeasureCount(document));
   if (region.startMeas < 1 || region.startMeas > last) return 0;
   const SpacingPrefs prefs = ReadPrefs(document);
-  for (uint16_t measure = region.startMeas; measure <= last; ++measure) SpaceMeasure(document, region, prefs, measure);
+  for (uint16_t measure = region.startMeas; measure <= last; ++measure)
+    SpaceMeasure(document, region, prefs, measure);
   return 1;
 }
 

@@ -1,8 +1,9 @@
 // Lyric texts and page texts from documents. The first byte of an input picks the way:
 //   bit 0 clear: two lyric texts as a damaged document may hold them: the next byte gives the first text's
 //     size in bytes, then come its bytes (any size, odd too) and the rest is the second's. They are stored as
-//     verse 1 and chorus 1 (with a lyric baseline of verse 1), loaded and compared both ways, syllable by
-//     syllable; with bit 2 the verse is cached and copied as a new verse, with its baseline.
+//     verse 1 and chorus 1 (with a lyric baseline of verse 1), loaded, their syllables counted and compared
+//     both ways, syllable by syllable; with bit 2 the verse is cached and copied as a new verse, with its
+//     baseline.
 //   bit 0 set: a page text: the next byte gives the page it is stored under (0 to 7), the next its record's
 //     size (0 to 47 bytes, where the host's has 24), then come the record's bytes and the rest is the raw text
 //     of the text block the record names. The text is loaded, compared with a second load, tested for pages
@@ -67,6 +68,9 @@ void LyricTexts(kivfuzz::Input& input, bool copy) {
   verse.IsSame(chorus, cache);
   chorus.IsSame(verse, cache);
   if (!verse.IsSame(verse, cache)) kivfuzz::Broken("a lyric text isn't the same as itself");
+  // A text of n units has at most n syllables.
+  if (verse.SyllableCount() > verse.Text().size()) kivfuzz::Broken("more syllables than units");
+  chorus.SyllableCount();
   if (!copy) return;
   if (!verse.CacheThis(cache, 1, 1)) return;
   standin::Document& other = ScoreWithPages();

@@ -148,6 +148,17 @@ void ResizeInOmnibus(standin::Host& host) {
   if (window.IsEnabled(IDOK)) window.Press(IDOK);
   if (window.IsOpen()) window.Press(IDCANCEL);
 }
+// Omnibus's Change Lyric Number: verse 1 of the motet to chorus 2 with its baselines, Go, Close.
+void LyricNumberInOmnibus(standin::Host& host) {
+  constexpr uint16_t kWindow = 21401;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  window.Choose(1081, u"Chorus");
+  window.Type(1011, "2");
+  window.Press(IDOK);
+  if (window.IsOpen()) window.Press(IDCANCEL);
+}
 // Courier's window: its timer ticks, then Clear with the stored settings, and Close.
 void ClearInCouriersWindow(standin::Host& host) {
   constexpr uint16_t kWindow = 21500;
@@ -188,6 +199,45 @@ void ClearInFerrysWindow(standin::Host& host) {
   InFerrysWindow(host, 1002, "1:1.0-2:2.end");
 }
 
+// Tally's window: its timer ticks, a mode is chosen in its first combo box, then Go on the fixture's
+// selection (measures 13-16) with the window's defaults, and Close.
+void InTallysWindow(standin::Host& host, std::u16string_view mode) {
+  constexpr uint16_t kWindow = 20100;
+  constexpr int32_t kModes = 1001;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  window.Choose(kModes, mode);
+  if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+void CreateInTally(standin::Host& host) { InTallysWindow(host, u"Create"); }
+void CopyPreviousInTally(standin::Host& host) { InTallysWindow(host, u"Copy Previous"); }
+void DeleteRangeInTally(standin::Host& host) { InTallysWindow(host, u"Delete Range"); }
+void ModifyRangeInTally(standin::Host& host) { InTallysWindow(host, u"Modify Range"); }
+
+// Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
+// selection, shown as the host's staff set 3, then OK; Cancel when the dialog stays open or a button it needs
+// is not enabled.
+void ConfigureInRoster(standin::Host& host) {
+  if (host.TheUser().UnplayedDialogScripts() == 0)
+    host.TheUser().OnDialog(20700, [](standin::DialogUser& dialog) {
+      // A control the dialog could not enable: the user gives up.
+      const auto cancel = [&dialog] {
+        for (int tries = 0; tries < 2 && dialog.IsOpen(); ++tries) dialog.Press(IDCANCEL);
+      };
+      if (!dialog.IsEnabled(1005) || !dialog.IsEnabled(1012) || !dialog.IsEnabled(IDOK)) return cancel();
+      dialog.Type(1002, u"Active");
+      dialog.Press(1005);
+      if (!dialog.IsEnabled(1006)) return cancel();
+      dialog.Press(1006);
+      dialog.Choose(1012, u"3");
+      if (dialog.IsEnabled(IDOK)) dialog.Press(IDOK);
+      cancel();
+    });
+}
+
 std::vector<Command> Commands() {
   return {
       {"rafter", 0, "rafter.json", false},
@@ -226,11 +276,21 @@ std::vector<Command> Commands() {
       {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
       // Shift Range by one measure over every region, the numbers shifted too.
       {"tally", 0, "tally.json", false, "tally-shift-settings.json", GoInWindow<20100>, "shift_range"},
+      // Tally's other modes on the same selection: Create (a region even where one could be extended), Copy
+      // Previous (the region before it copied over the selection), Delete Range and Modify Range.
+      {"tally", 0, "tally.json", false, nullptr, CreateInTally, "create"},
+      {"tally", 0, "tally.json", false, nullptr, CopyPreviousInTally, "copy_previous"},
+      {"tally", 0, "tally.json", false, nullptr, DeleteRangeInTally, "delete_range"},
+      {"tally", 0, "tally.json", false, nullptr, ModifyRangeInTally, "modify_range"},
       // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
       {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
+      {"roster", 0, "roster.json", false, "roster-settings.json", nullptr, "configure", false, true, false,
+       ConfigureInRoster},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
+      // Omnibus's lyric numbers: every syllable, baseline and text of verse 1 moved to chorus 2 (or none).
+      {"omnibus", 5, "omnibus-lyrics.json", false, nullptr, LyricNumberInOmnibus, "lyric_number"},
       // Addendum: two pages added, the orphaned page deleted, the titles cut back and one deleted.
       {"addendum", 0, "addendum.json", true, "addendum-settings.json"},
       {"addendum", 0, "addendum.json", false, "addendum-settings.json", GoInWindow<21300>},

@@ -34,6 +34,22 @@ menu() {  # <build> <program>...
   "$@" list --language en "${fxts[@]}" | sed -n '/^The plug-in menu:/,$p'
 }
 linux_menu=$(menu "$linux" "$linux/standin/app/kivhost") || { echo "kivhost list failed:"; echo "$linux_menu"; exit 1; }
+# Installed together in one plug-in folder they all load; beside a folder of another installation of these
+# plug-ins ("Transpose") every one of them refuses to.
+installed() {  # <build>: the folder the modules were copied into, one line a module
+  local folder=$work/$(basename "$1")/Plug-ins/Kiv
+  mkdir -p "$folder"
+  modules "$1" | xargs -I{} cp {} "$folder/"
+  echo "$folder"
+}
+folder=$(installed "$linux")
+count=$(ls "$folder"/*.fxt | wc -l)
+"$linux/standin/app/kivhost" list --language en "$folder"/*.fxt >/dev/null ||
+  { echo "the modules installed in one folder did not all load"; exit 1; }
+mkdir "$folder/Transpose"
+refused=$("$linux/standin/app/kivhost" list --language en "$folder"/*.fxt | grep -c ': refused to load$')
+[ "$refused" = "$count" ] || { echo "beside another installation, $refused of $count modules refused to load"; exit 1; }
+
 linux_out=$(run_day "$linux" linux "$linux/standin/app/kivhost" day) || {
   echo "kivhost day failed:"; echo "$linux_out"; exit 1; }
 if [ "${KIV_STORE_DAY:-}" = 1 ]; then

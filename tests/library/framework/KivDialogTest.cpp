@@ -290,6 +290,34 @@ TEST_F(Dialog, AModalRunRaisesItsOwnersModalCounter) {
   EXPECT_EQ(dialog.log.back(), "command 1 0");
 }
 
+// OK whose window the host would not end, then Cancel: the dialog ends cancelled, not accepted.
+TEST_F(Dialog, OkThatTheHostCouldNotEndIsNotAcceptedWhenTheUserThenCancels) {
+  class Accepting : public Recording {
+   public:
+    uint16_t OnCommand(HWND window, uint16_t id, uint8_t* handled) override {
+      *handled = 1;
+      if (id == IDOK) Accept(window);
+      if (id == IDCANCEL) Close(window);
+      return 1;
+    }
+  };
+  Accepting dialog;
+  host.TheUser().OnDialog(20001, [](standin::DialogUser& d) {
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen());
+    d.Press(IDCANCEL);
+  });
+  host.ArmFailure("FX_EndDialog", 1);
+  dialog.Run(host.Window(), 1);
+  host.ArmFailure("FX_EndDialog", 0);
+  EXPECT_EQ(dialog.Accepted(), 0);
+  EXPECT_TRUE(host.TakeViolations().empty());
+
+  host.TheUser().OnDialog(20001, [](standin::DialogUser& d) { d.Press(IDOK); });
+  dialog.Run(host.Window(), 1);
+  EXPECT_EQ(dialog.Accepted(), 1);
+}
+
 TEST_F(Dialog, TheHostsSelectionDialogEditIsCancelledWhenAnErrorIsPending) {
   host.NewDocument();
   host.TheUser().OnSelectionDialog([](standin::SelectionRequest& request) {

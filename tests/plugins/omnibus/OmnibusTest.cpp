@@ -179,13 +179,13 @@ TEST_F(OmnibusTest, EachItemIsEnabledByItsRule) {
       if (Module().MenuStatus(i)) items += std::to_string(i) + " ";
     return items;
   };
-  EXPECT_EQ(enabled(), "1 3 6 9 16 ") << "scroll view, no selection, nothing cached";
+  EXPECT_EQ(enabled(), "1 3 5 6 9 16 ") << "scroll view, no selection, nothing cached";
   host.SetPageView(true);
   Select(doc, "2:5.0-3:8.end");
-  EXPECT_EQ(enabled(), "0 1 2 3 6 9 11 16 17 18 19 20 21 ");
+  EXPECT_EQ(enabled(), "0 1 2 3 5 6 9 11 16 17 18 19 20 21 ");
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
-  EXPECT_EQ(enabled(), "0 1 2 3 4 6 9 11 16 17 18 19 20 21 ");
+  EXPECT_EQ(enabled(), "0 1 2 3 4 5 6 9 11 16 17 18 19 20 21 ");
   doc.SetCurrentPart(1);
   EXPECT_EQ(Module().MenuStatus(4), 0) << "the cache holds the score's layout, not the part's";
   doc.SetCurrentPart(0);

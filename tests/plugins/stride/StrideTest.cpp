@@ -15,11 +15,13 @@
 #include "standin/host/Host.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MeasureSpacing.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
+#include "standin/host/StaffPositions.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/PluginTest.h"
@@ -97,7 +99,9 @@ class StrideTest : public PluginTest {
   }
   ~StrideTest() override { standin::win::RegistryDeleteKey(kSection); }
 
-  static void Store(const Bytes& settings) { standin::win::RegistrySetValue(kSection, "VLCF21800", settings); }
+  static void Store(const Bytes& settings) {
+    standin::win::RegistrySetValue(kSection, "VLCF21800", settings);
+  }
 
   // Ten measures of 4/4 on one staff (a part of its own): quarters in 1-4 and 8-10, halves in 5-6, a whole
   // note in 7. The preferences: minimum width 200, a quarter 100 EVPU wide, scale 1.5, ledger distance 9.
@@ -118,19 +122,24 @@ class StrideTest : public PluginTest {
                                  .Music(1, 10, "4 4 4 4")
                                  .Part(1, u"Flute", {1})
                                  .Build(host);
+    PutPreferences(doc);
+    standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text"});
+    return doc;
+  }
+  // Minimum width 200, a quarter 100 EVPU wide, scale 1.5, ledger distance 9; the flag byte as given.
+  static void PutPreferences(standin::Document& doc, uint8_t flags10 = 0) {
     Bytes prefs(38, 0);
     prefs = standin::WithWord(prefs, 2, 200);
     prefs = standin::WithWord(prefs, 6, 9);
     prefs = WithLong(prefs, 12, 1024);
     prefs = WithLong(prefs, 16, 100);
     prefs = WithLong(prefs, 20, 15000);
+    prefs[10] = flags10;
     doc.Records().Put(kSpacingTag, RecordKey{0, -1, 0}, prefs);
     Bytes lines(34, 0);
     lines = standin::WithWord(lines, 18, 10);
     lines = standin::WithWord(lines, 20, 4);
     doc.Records().Put(kLinesTag, RecordKey{0, -1, 0}, lines);
-    standin::PutCategory(doc, 4, {.type = 4, .name = u"Expressive Text"});
-    return doc;
   }
   static Bytes WithLong(Bytes bytes, std::size_t offset, int32_t value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
@@ -160,7 +169,8 @@ class StrideTest : public PluginTest {
     storeMade_ = true;
     const int16_t n = nextDefinition_++;
     standin::PutText(doc, n, n, std::u16string(text.begin(), text.end()));
-    standin::PutTextExpression(doc, n, standin::TextExpression(static_cast<uint16_t>(n), 5), u"Data for Stride");
+    standin::PutTextExpression(doc, n, standin::TextExpression(static_cast<uint16_t>(n), 5),
+                               u"Data for Stride");
   }
   // A marker expression on staff 1 of the measure.
   void PutMarker(standin::Document& doc, uint16_t measure, const std::u16string& marker) {
@@ -185,9 +195,10 @@ class StrideTest : public PluginTest {
     for (uint32_t command : host.MenuCommands()) n += command == kNoteSpacing;
     return n;
   }
-  void Select(standin::Document& doc, uint16_t first, uint16_t last) {
+  void Select(standin::Document& doc, uint16_t first, uint16_t last, uint16_t lastSlot = 1) {
     EREGION region{};
-    region.startSlot = region.endSlot = 1;
+    region.startSlot = 1;
+    region.endSlot = lastSlot;
     region.startMeas = first;
     region.endMeas = last;
     region.endPos = 0x7FFFFFFF;
@@ -308,6 +319,54 @@ TEST_F(StrideTest, InAPartTheScoreKeepsItsSpacingAndAFailedSaveOfItStopsTheRun) 
   EXPECT_EQ(SpacingCommands(), commands) << "the host's spacing did not run";
   EXPECT_EQ(Width(doc, 8, 1), width);
   EXPECT_FALSE(host.Alerts().empty()) << "the user is told";
+}
+
+// With clef changes taking part in the spacing (the preferences' flag 0x20), the host moves a clef change
+// onto the note after it; measures marked "Stride: ignore clefs", and in a part every measure when the
+// settings say so, keep their clef changes where they were.
+TEST_F(StrideTest, IgnoredClefChangesStayWhereTheyWere) {
+  Bytes settings = Settings(1);
+  settings = standin::WithWord(settings, 12, 1);  // in parts, ignore clefs
+  Store(settings);
+  standin::Document& doc = Build();
+  PutPreferences(doc, 0x20);
+  PutMarker(doc, 2, u"Stride: ignore clefs");
+  const uint16_t second = standin::PutClefChanges(doc, 1, 2, {{0, 0}, {700, 3}});
+  const uint16_t third = standin::PutClefChanges(doc, 1, 3, {{0, 0}, {1500, 3}});
+  const auto moved = [&](uint16_t list) {
+    const Bytes* item = doc.Records().Find(standin::tags::kClefList, RecordKey{list, -1, 1});
+    return item ? standin::FromBytes<EDTClefExtra>(*item).position : -1;
+  };
+  Select(doc, 1, 4);
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(SpacingCommands(), 3u) << "1, 2 and 3-4";
+  EXPECT_EQ(moved(second), 700) << "marked: put back";
+  EXPECT_EQ(moved(third), 2048) << "not marked: moved by the host";
+
+  doc.SetCurrentPart(1);
+  const uint16_t inPart = standin::PutClefChanges(doc, 1, 3, {{0, 0}, {1500, 3}});
+  Select(doc, 3, 4);
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(moved(inPart), 1500) << "in the part the settings keep it";
+}
+
+// "Force Empty Measures to Minimum Measure Width": a measure without music on every staff of the region
+// drops from its whole rest's width (225) to the minimum width (200); one with music on any of them keeps
+// its width.
+TEST_F(StrideTest, ForcedEmptyMeasuresTakeTheMinimumWidth) {
+  Store(Settings(1, 12, 0, 1));
+  standin::Document& doc =
+      standin::Score().Staves(2).Measures(3).Time(4, 4).Music(1, 1, "4 4 4 4").Music(2, 2, "1").Build(host);
+  PutPreferences(doc);
+  Select(doc, 1, 3, 2);
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(Width(doc, 1), 400);
+  EXPECT_EQ(Width(doc, 2), 225) << "music on the second staff";
+  EXPECT_EQ(Width(doc, 3), 200);
+
+  Select(doc, 2, 2);
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(Width(doc, 2), 200) << "the first staff alone is empty there";
 }
 
 // A new document: the base list's title and the document's values for the selection; "+" refuses a scaling

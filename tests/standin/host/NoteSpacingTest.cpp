@@ -7,6 +7,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/StaffPositions.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
 namespace {
@@ -24,22 +25,27 @@ class NoteSpacing : public kivtest::MusicTest {
     int32_t scaling = 15000;
     uint16_t timeLink = 0;
     uint16_t graceWord = 0;
+    uint8_t flags10 = 0;
   };
 
   static void PutPrefs(standin::Document& doc, const Prefs& prefs) {
     standin::Bytes bytes(38, 0);
-    auto put = [&](std::size_t offset, const auto& value) { std::memcpy(bytes.data() + offset, &value, sizeof value); };
+    auto put = [&](std::size_t offset, const auto& value) {
+      std::memcpy(bytes.data() + offset, &value, sizeof value);
+    };
     put(2, prefs.minimumWidth);
     put(12, prefs.referenceDuration);
     put(16, prefs.referenceWidth);
     put(20, prefs.scaling);
     put(24, prefs.timeLink);
     put(32, prefs.graceWord);
+    bytes[10] = prefs.flags10;
     doc.Records().Put(standin::Tag("QOfp"), RecordKey{0, -1, 0}, bytes);
   }
 
   static uint16_t Width(const standin::Document& doc, uint16_t measure, int16_t part = 0) {
-    const standin::Bytes* score = doc.Records().Find(tags::kMeasure, RecordKey{static_cast<int16_t>(measure), -1, 0});
+    const standin::Bytes* score =
+        doc.Records().Find(tags::kMeasure, RecordKey{static_cast<int16_t>(measure), -1, 0});
     return standin::FromBytes<EDTMeasureSpec2014>(standin::MeasureAsSeen(doc, part, measure, *score)).width;
   }
 
@@ -79,7 +85,7 @@ TEST_F(NoteSpacing, TheSelectedMeasuresTakeTheRulesWidthsAndChartsAndNothingElse
   EXPECT_EQ(standin::BeatChartText(doc, 1), "w384 f1: 0[0-67] 512[67-134] 1024[134-234] 2048[234-384]");
   EXPECT_EQ(Width(doc, 1), 384);
   EXPECT_EQ(standin::BeatChartText(doc, 2), "") << "an empty measure has no chart";
-  EXPECT_EQ(Width(doc, 2), 200) << "and takes the minimum width";
+  EXPECT_EQ(Width(doc, 2), 225) << "its whole rest spans the measure: 100 x 1.5^2, above the minimum width";
   EXPECT_EQ(standin::BeatChartText(doc, 3), third);
   EXPECT_EQ(Width(doc, 3), thirdWidth);
 
@@ -108,6 +114,29 @@ TEST_F(NoteSpacing, GraceNotesTimeSignatureLinkAndWhatIsRefused) {
   EXPECT_EQ(standin::ApplyNoteSpacing(doc, Measures(4, 5)), 0) << "no such measures";
   doc.Select(std::nullopt);
   EXPECT_EQ(FX_ExecuteMenuItem(standin::kApplyNoteSpacing, kV), 0) << "nothing selected";
+}
+
+// With clef changes taking part (flag 0x20), a clef change between entries of the spaced staff moves onto the
+// next entry; one after the last entry, the measure's first clef and the clefs of staves not spaced stay.
+TEST_F(NoteSpacing, ClefChangesMoveOntoTheirNotesOnlyWhenTheyTakePart) {
+  standin::Document& doc = Build();
+  const uint16_t first = standin::PutClefChanges(doc, 1, 1, {{0, 0}, {700, 3}, {3000, 0}});
+  const uint16_t second = standin::PutClefChanges(doc, 2, 1, {{0, 0}, {100, 3}});
+  const auto positions = [&](uint16_t list) {
+    std::vector<int16_t> seen;
+    for (const auto& [key, bytes] : doc.Records().Under(tags::kClefList, list))
+      seen.push_back(standin::FromBytes<EDTClefExtra>(*bytes).position);
+    return seen;
+  };
+  PutPrefs(doc, {});
+  ASSERT_EQ(standin::ApplyNoteSpacing(doc, Measures(1, 1, 1, 1)), 1);
+  EXPECT_EQ(positions(first), (std::vector<int16_t>{0, 700, 3000})) << "without the flag nothing moves";
+
+  PutPrefs(doc, {.flags10 = 0x20});
+  ASSERT_EQ(standin::ApplyNoteSpacing(doc, Measures(1, 1, 1, 1)), 1);
+  EXPECT_EQ(positions(first), (std::vector<int16_t>{0, 1024, 3000}));
+  EXPECT_EQ(positions(second), (std::vector<int16_t>{0, 100}));
+  EXPECT_EQ(standin::ClefAt(doc, 1, 1, 800), 0) << "the new clef starts with its note";
 }
 
 TEST_F(NoteSpacing, InAPartThePartsOwnSpacingChangesAndTheScoresStays) {
