@@ -12,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "library/entries/KivNoteStaffFacts.h"
 #include "library/entries/KivTGFPtr.h"
 #include "library/host/KivMeasureRecords.h"
 
@@ -232,7 +233,8 @@ class KivEntryPtr : public KivTGFPtr {
 
 // What the ledger-line extents read of a document besides the entry: the ledger-line extensions of the
 // line preferences and the staves' records at their measures, read once per document (and staff measure)
-// for a caller that asks for many entries.
+// for a caller that asks for many entries; and the staff facts of the last entry's notes' positions (kept
+// while the caller asks for the same entry again).
 class KivLedgerLines {
  public:
   // The left and right ledger-line extensions of the document's line preferences: 1, or 0 when they don't
@@ -240,10 +242,13 @@ class KivLedgerLines {
   uint16_t Extensions(uint16_t document, int16_t* left, int16_t* right);
   // The staff's record at the measure in the document (all 0 when the host has none).
   const EDTStaffSpec2014& StaffAt(uint16_t document, uint16_t staff, uint16_t measure);
+  // The facts the staff positions of the notes read (KivNotePtr::GetStaffInfo).
+  KivNoteStaffFacts& NoteFacts() { return notes_; }
 
  private:
   uint16_t prefsDocument_ = 0;
   int16_t left_ = 0;
   int16_t right_ = 0;
   std::map<std::tuple<uint16_t, uint16_t, uint16_t>, EDTStaffSpec2014> staves_;
+  KivNoteStaffFacts notes_;
 };

@@ -74,7 +74,7 @@ uint16_t KivEntryPtr::GetExtentsForNoteheadsWithLedgerLines(const KivEntryMetric
   KivCurrentDocument current(DocumentId());
   for (int16_t i = std::max<int16_t>(first, 0); i <= last && i < count; ++i) {
     uint16_t position = 0;
-    if (!KivNotePtr(Sharing(), i).GetStaffInfo(&position, nullptr, nullptr)) continue;
+    if (!KivNotePtr(Sharing(), i).GetStaffInfo(&position, nullptr, nullptr, facts.NoteFacts())) continue;
     const int32_t p = static_cast<int16_t>(position);
     const int32_t d = KivStaff::DistanceOutsideStaffLines(staff, kStepEvpu * p);
     const int32_t steps = std::abs(d) < kFarOutside ? d / kStepEvpu : (p < 0 ? -kFarSteps : kFarSteps);

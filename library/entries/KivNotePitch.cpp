@@ -1,5 +1,7 @@
 // A note's pitch seen as a step in a key, as written on its staff, and as a position on that staff.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
@@ -8,6 +10,7 @@
 #include "library/entries/KivLayer.h"
 #include "library/entries/KivNoteCodes.h"
 #include "library/entries/KivNotePtr.h"
+#include "library/entries/KivNoteStaffFacts.h"
 #include "library/entries/KivPercussionNoteDef.h"
 #include "library/measures/KivClef.h"
 #include "library/measures/KivKeyFormat.h"
@@ -79,14 +82,21 @@ uint16_t KivNotePtr::KeyStep(uint16_t* alteration) const {
 int32_t KivNotePtr::WrittenKeyStep() const {
   KivCurrentDocument current(DocumentId());
   const uint16_t shown = DisplayStaff();
-  KivStaff staff(shown, static_cast<int16_t>(MeasureNumber()), static_cast<uint32_t>(GlobalElapsed()));
-  const uint16_t word = staff.Record().transposition;
-  if (staff.ShownAtConcertPitch() || word == 0) return KeyStep(nullptr);
-  const KivMeas measure(static_cast<int16_t>(MeasureNumber()));
-  const uint16_t after = measure.GetKeySig(static_cast<int16_t>(shown), 0);
+  KivNoteStaffFacts facts;
+  facts.Keep({DocumentId(), StaffId(), shown, MeasureNumber(), 0, GlobalElapsed()},
+             std::make_unique<KivStaff>(shown, static_cast<int16_t>(MeasureNumber()),
+                                        static_cast<uint32_t>(GlobalElapsed())),
+             0);
+  return WrittenKeyStep(facts);
+}
+
+int32_t KivNotePtr::WrittenKeyStep(KivNoteStaffFacts& facts) const {
+  const uint16_t word = facts.Staff().Record().transposition;
+  if (facts.Concert() || word == 0) return KeyStepInKey(static_cast<int16_t>(facts.KeySig(0)), nullptr);
+  const uint16_t after = facts.KeySig(0);
   const int32_t step = KeyStepInKey(static_cast<int16_t>(after), nullptr);
   if (word & kStaffTransposeKeepsKey) return step + static_cast<int8_t>(word & 0xFF);
-  const uint16_t before = measure.GetKeySig(static_cast<int16_t>(shown), 1);
+  const uint16_t before = facts.KeySig(1);
   const int32_t interval = Signed6(static_cast<uint16_t>(word >> 6));
   const int32_t keyChange = Signed6(word);
   const int32_t sharpsAfter = SharpsOf(after);
@@ -146,7 +156,12 @@ uint16_t KivNotePtr::WrittenAlteration() const {
   return alteration;
 }
 
-uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference) const {
+uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void* unused, uint16_t* reference) const {
+  KivNoteStaffFacts facts;
+  return GetStaffInfo(position, unused, reference, facts);
+}
+
+uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference, KivNoteStaffFacts& facts) const {
   const EXENTRY* entry = Entry();
   if (!entry) {
     KivException::Raise(KivAppError(kStaffInfo, "m_pEntry is Null."));
@@ -156,18 +171,26 @@ uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference
   // The staff that shows the note, at the entry (its clef at the entry's time in that staff's measure).
   const uint16_t shown = DisplayStaff();
   const auto measure = static_cast<int16_t>(MeasureNumber());
-  KivStaff staff(shown, measure, static_cast<uint32_t>(GlobalElapsed()));
-  uint32_t own = entry->elapsed;
-  if (shown != StaffId()) {
-    const int32_t score = GlobalMeasureDuration();
-    const int32_t there = FX_GetMeasureDuration(MeasureNumber(), shown);
-    own = score > 0 && there > 0 ? static_cast<uint32_t>(int64_t{GlobalElapsed()} * there / score)
-                                 : static_cast<uint32_t>(GlobalElapsed());
+  const KivNoteStaffFacts::Key key{DocumentId(), StaffId(), shown, MeasureNumber(), entry->elapsed, GlobalElapsed()};
+  if (!facts.Holds(key)) {
+    auto staff = std::make_unique<KivStaff>(shown, measure, static_cast<uint32_t>(GlobalElapsed()));
+    uint32_t own = entry->elapsed;
+    if (shown != StaffId()) {
+      const int32_t score = GlobalMeasureDuration();
+      const int32_t there = FX_GetMeasureDuration(MeasureNumber(), shown);
+      own = score > 0 && there > 0 ? static_cast<uint32_t>(int64_t{GlobalElapsed()} * there / score)
+                                   : static_cast<uint32_t>(GlobalElapsed());
+    }
+    // The clef is the staff's own at its time when the note's time on that staff is the entry's.
+    std::unique_ptr<KivStaff> other;
+    if (own != static_cast<uint32_t>(GlobalElapsed())) other = std::make_unique<KivStaff>(shown, measure, own);
+    KivClef clef(static_cast<uint16_t>((other ? *other : *staff).CurrClef()));
+    if (!clef.Load()) KivException::Raise(KivLoadEDataFailed(kStaffInfo, clef.Tag()));
+    if (KivException::IsPending()) return 0;
+    facts.Keep(key, std::move(staff), clef.MiddleCPosition());
   }
-  KivStaff clefStaff(shown, measure, own);
-  KivClef clef(static_cast<uint16_t>(clefStaff.CurrClef()));
-  if (!clef.Load()) KivException::Raise(KivLoadEDataFailed(kStaffInfo, clef.Tag()));
   if (KivException::IsPending()) return 0;
+  KivStaff& staff = facts.Staff();
   const EDTStaffSpec2014& record = staff.Record();
   int32_t at = 0;
   bool found = false;
@@ -197,7 +220,7 @@ uint16_t KivNotePtr::GetStaffInfo(uint16_t* position, void*, uint16_t* reference
   }
   if (!found)
     at = (record.notation & kStaffNotationStyle) == 2 ? record.reference
-                                                      : clef.MiddleCPosition() + WrittenKeyStep();
+                                                      : facts.MiddleC() + WrittenKeyStep(facts);
   if (position) *position = static_cast<uint16_t>(at);
   if (reference) *reference = static_cast<uint16_t>(record.reference);
   return 1;

@@ -13,6 +13,8 @@
 
 #include "library/entries/KivEntryPtr.h"
 
+class KivNoteStaffFacts;
+
 class KivNotePtr : public KivEntryPtr {
  public:
   // Stem direction arguments: 99 asks for the entry's beam stem direction.
@@ -61,6 +63,9 @@ class KivNotePtr : public KivEntryPtr {
   // The note's staff position (a rest's for an entry without notes) and the staff's reference position (its
   // middle line's); 1, or 0 with an error pending without an entry or a note, or while an error is pending.
   uint16_t GetStaffInfo(uint16_t* position, void* unused, uint16_t* reference) const;
+  // The same with the staff's facts kept in `facts` for the next note (KivNoteStaffFacts.h): read again only
+  // when this note's staff measure or time differs from the one they were read at.
+  uint16_t GetStaffInfo(uint16_t* position, void* unused, uint16_t* reference, KivNoteStaffFacts& facts) const;
   // The entry that shows the note on its display staff (with `follow`, for a cross-staffed note: the entry
   // of that staff's measure at the same time and grace offset, an empty pointer when there is none); else
   // the note's own entry.
@@ -87,6 +92,8 @@ class KivNotePtr : public KivEntryPtr {
   // The note ids the current part's metrics list for the entry under part voicing; false without part
   // voicing.
   bool ShownNoteIds(uint16_t* ids, int16_t* count) const;
+  // The written step from the facts of the note's staff (the staff record filled).
+  int32_t WrittenKeyStep(KivNoteStaffFacts& facts) const;
 
   int16_t noteIndex_ = kNoNote;
   [[maybe_unused]] uint16_t reserved_ = 0;

@@ -35,11 +35,11 @@ std::unique_ptr<KivEntryMetrics> MetricsOf(const KivEntryPtr& entry) {
   return metrics;
 }
 
-// A note's staff position (0 when the entry has no such note).
-int32_t StaffPositionOf(const KivEntryPtr& entry, int16_t note) {
+// A note's staff position (0 when the entry has no such note), the staff read once for the entry's notes.
+int32_t StaffPositionOf(const KivEntryPtr& entry, int16_t note, KivNoteStaffFacts& facts) {
   if (note < 0) return 0;
   uint16_t position = 0;
-  if (!KivNotePtr(entry.Sharing(), note).GetStaffInfo(&position, nullptr, nullptr)) return 0;
+  if (!KivNotePtr(entry.Sharing(), note).GetStaffInfo(&position, nullptr, nullptr, facts)) return 0;
   return static_cast<int16_t>(position);
 }
 
@@ -121,7 +121,8 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
         if (!made.Commit(grace)) return 0;
       }
     }
-    const int32_t y = 6 * (StaffPositionOf(grace, top) - StaffPositionOf(grace, bottom));
+    KivNoteStaffFacts& facts = ledgerLines_.NoteFacts();
+    const int32_t y = 6 * (StaffPositionOf(grace, top, facts) - StaffPositionOf(grace, bottom, facts));
     if (!RemoveParens(grace)) return 0;
     if (!AddNewParens(grace, *metrics, left, right, y)) return 0;
   }
