@@ -131,9 +131,10 @@ uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t sta
   KivRegion selected;
   selected.Assign(&region_);
 
-  const EDTPageSpec& spec = page.Record();
-  const double s = spec.percent == 100 || (spec.flags & kPageHoldsPercent) ? 1.0 : spec.percent / 100.0;
-  const double p = spec.percent / 100.0;
+  const EDTPageSpec& pageRecord = page.Record();
+  const double s =
+      pageRecord.percent == 100 || (pageRecord.flags & kPageHoldsPercent) ? 1.0 : pageRecord.percent / 100.0;
+  const double p = pageRecord.percent / 100.0;
 
   for (int16_t inci = 0;; ++inci) {
     KivScoreExpr assignment(static_cast<int16_t>(measure), inci);
@@ -194,11 +195,13 @@ uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t sta
                : fixed.justification == 1 ? page.MusicCenterX(reference)
                                           : page.MusicRightX(reference);
     } else {
-      target = fixed.justification == 0 ? KivRoundHalfAway(spec.leftMargin * s)
-               : fixed.justification == 1
-                   ? KivRoundHalfAway(
-                         ((spec.width + spec.rightMargin - spec.leftMargin) / 2 + spec.leftMargin) * s)
-                   : KivRoundHalfAway((spec.width + spec.rightMargin) * s);
+      target =
+          fixed.justification == 0 ? KivRoundHalfAway(pageRecord.leftMargin * s)
+          : fixed.justification == 1
+              ? KivRoundHalfAway(((pageRecord.width + pageRecord.rightMargin - pageRecord.leftMargin) / 2 +
+                                  pageRecord.leftMargin) *
+                                 s)
+              : KivRoundHalfAway((pageRecord.width + pageRecord.rightMargin) * s);
     }
 
     const double a = metrics.Record().systemScale / 10000.0;
@@ -217,8 +220,9 @@ uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t sta
     const int32_t dh = KivRoundHalfAway(KivRoundHalfAway(fixed.position16 / a) * p);
     record.horizontalOffset = static_cast<int16_t>((x1 - justified) - (itemX - record.horizontalOffset) + dh);
     if (placement.vertical != 0) {
-      const double vertical = placement.vertical > 0 ? KivRoundHalfAway((spec.height + spec.topMargin) * s)
-                                                     : KivRoundHalfAway(spec.bottomMargin * s);
+      const double vertical = placement.vertical > 0
+                                  ? KivRoundHalfAway((pageRecord.height + pageRecord.topMargin) * s)
+                                  : KivRoundHalfAway(pageRecord.bottomMargin * s);
       const int32_t y1 = KivRoundHalfAway(vertical / b);
       const int32_t dv = KivRoundHalfAway(KivRoundHalfAway(fixed.position30 / b) * p);
       record.verticalOffset = static_cast<int16_t>(y1 - itemY + record.verticalOffset + dv);

@@ -94,15 +94,15 @@ bool Vellum::AskToConvert(KivPage& page) {
     convertAnswer_ = ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_VELLUM_CONVERT_PERCENT);
   }
   if (convertAnswer_ != IDYES) return false;
-  EDTPageSpec& spec = page.Record();
-  const double share = spec.percent / kFullPercent;
-  spec.height = KivRoundTo32(spec.height * share);
-  spec.width = KivRoundTo32(spec.width * share);
-  spec.topMargin = KivRoundTo16(spec.topMargin * share);
-  spec.leftMargin = KivRoundTo16(spec.leftMargin * share);
-  spec.bottomMargin = KivRoundTo16(spec.bottomMargin * share);
-  spec.rightMargin = KivRoundTo16(spec.rightMargin * share);
-  spec.flags |= kPageHoldMargins;
+  EDTPageSpec& pageRecord = page.Record();
+  const double share = pageRecord.percent / kFullPercent;
+  pageRecord.height = KivRoundTo32(pageRecord.height * share);
+  pageRecord.width = KivRoundTo32(pageRecord.width * share);
+  pageRecord.topMargin = KivRoundTo16(pageRecord.topMargin * share);
+  pageRecord.leftMargin = KivRoundTo16(pageRecord.leftMargin * share);
+  pageRecord.bottomMargin = KivRoundTo16(pageRecord.bottomMargin * share);
+  pageRecord.rightMargin = KivRoundTo16(pageRecord.rightMargin * share);
+  pageRecord.flags |= kPageHoldMargins;
   return true;
 }
 
@@ -118,12 +118,12 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
   *factor = 0;
   KivPage page(number);
   if (page.IsLoaded()) {
-    EDTPageSpec& spec = page.Record();
-    if (spec.percent != 100 && !(spec.flags & kPageHoldMargins) && !AskToConvert(page)) return 1;
+    EDTPageSpec& pageRecord = page.Record();
+    if (pageRecord.percent != 100 && !(pageRecord.flags & kPageHoldMargins) && !AskToConvert(page)) return 1;
     const bool newSize = config_.newPageSize != 0;
     if (config_.mode == 0) {
-      const int32_t width = newSize ? config_.width : spec.width;
-      const int32_t height = newSize ? config_.height : spec.height;
+      const int32_t width = newSize ? config_.width : pageRecord.width;
+      const int32_t height = newSize ? config_.height : pageRecord.height;
       const double systems = config_.scaleSystems ? config_.systemsPercentExact / kFullPercent : 1.0;
       const double pages = config_.scalePages ? config_.pagesPercentExact / kFullPercent : 1.0;
       if (systems != 1.0 && !AgreeToSystemPercents(page)) return 0;
@@ -132,7 +132,7 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
                        systems, pages);
     } else if (newSize) {
       if (config_.scale == 0 && !AgreeToSystemPercents(page)) return 0;
-      *factor = spec.width != 0 ? static_cast<double>(config_.width) / spec.width : 0;
+      *factor = pageRecord.width != 0 ? static_cast<double>(config_.width) / pageRecord.width : 0;
       page.ScaleToWidth(config_.width, config_.height, config_.prefer == 1 ? 1 : 0,
                         config_.scale == 1 ? 1 : 0);
     }
@@ -149,16 +149,16 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
 }
 
 void Vellum::UpdateFormat(const KivPage& page, double factor) {
-  const EDTPageSpec& spec = page.Record();
+  const EDTPageSpec& pageRecord = page.Record();
   EDTPageFormat& format = format_.Format();
-  format.height = spec.height;
-  format.width = spec.width;
-  format.percent = spec.percent;
+  format.height = pageRecord.height;
+  format.width = pageRecord.width;
+  format.percent = pageRecord.percent;
   int16_t* margins = config_.singleSided || page.Number() % 2 == 1 ? format.margins : format.leftPageMargins;
-  margins[0] = spec.topMargin;
-  margins[1] = spec.leftMargin;
-  margins[2] = spec.bottomMargin;
-  margins[3] = spec.rightMargin;
+  margins[0] = pageRecord.topMargin;
+  margins[1] = pageRecord.leftMargin;
+  margins[2] = pageRecord.bottomMargin;
+  margins[3] = pageRecord.rightMargin;
   format.facingPages = config_.singleSided ? 0 : 1;
   const int16_t scaled = KivRoundTo16(keptScaling_ * factor);
   if (scaled != 0) format.systemScaling = scaled;
@@ -190,12 +190,12 @@ void Vellum::ApplyCreep(KivPage& page, uint16_t count) const {
   bool rightHand = true;
   const int32_t e = CreepShift(config_, page.Number(), count, &rightHand);
   if (e == 0) return;
-  EDTPageSpec& spec = page.Record();
+  EDTPageSpec& pageRecord = page.Record();
   if (rightHand) {
-    spec.rightMargin = Add16(spec.rightMargin, -e);
-    if (!config_.holdInner) spec.leftMargin = Add16(spec.leftMargin, -e);
+    pageRecord.rightMargin = Add16(pageRecord.rightMargin, -e);
+    if (!config_.holdInner) pageRecord.leftMargin = Add16(pageRecord.leftMargin, -e);
   } else {
-    spec.leftMargin = Add16(spec.leftMargin, e);
-    if (!config_.holdInner) spec.rightMargin = Add16(spec.rightMargin, e);
+    pageRecord.leftMargin = Add16(pageRecord.leftMargin, e);
+    if (!config_.holdInner) pageRecord.rightMargin = Add16(pageRecord.rightMargin, e);
   }
 }

@@ -23,15 +23,15 @@ class PageScaling : public PartsTest {
   // A page of 2448 x 3168 with margins top 144, left 144, bottom 144, right 144 at 100 %.
   KivPage Page(uint16_t number) {
     KivPage page(number);
-    EDTPageSpec& spec = page.Record();
-    spec.width = 2448;
-    spec.height = 3168;
-    spec.topMargin = -144;
-    spec.leftMargin = 144;
-    spec.bottomMargin = 144;
-    spec.rightMargin = -144;
-    spec.percent = 100;
-    spec.flags = 0;
+    EDTPageSpec& pageRecord = page.Record();
+    pageRecord.width = 2448;
+    pageRecord.height = 3168;
+    pageRecord.topMargin = -144;
+    pageRecord.leftMargin = 144;
+    pageRecord.bottomMargin = 144;
+    pageRecord.rightMargin = -144;
+    pageRecord.percent = 100;
+    pageRecord.flags = 0;
     return page;
   }
   EDTStaffSystemSpec2005 System(int16_t number) const {
@@ -41,8 +41,8 @@ class PageScaling : public PartsTest {
     standin::WriteRecord(doc->ViewRecords(0), kSystemTag, {number, -1, 0}, system);
   }
   void PutText(int16_t key, int16_t inci, int16_t x, uint16_t first, int16_t last, uint16_t flags = 0) {
-    standin::PutText(*doc, static_cast<int16_t>(200 + inci + key * 10), static_cast<int16_t>(200 + inci + key * 10),
-                     u"Title");
+    standin::PutText(*doc, static_cast<int16_t>(200 + inci + key * 10),
+                     static_cast<int16_t>(200 + inci + key * 10), u"Title");
     EDTPageText text{};
     text.textBlock = static_cast<uint16_t>(200 + inci + key * 10);
     text.x = x;
@@ -63,15 +63,15 @@ TEST_F(PageScaling, ScaledToANewWidthTheMarginsAndTheMusicAreaFollow) {
   EXPECT_EQ(page.Record().height, 3168) << "the same width changes nothing, the height neither";
 
   page.ScaleToWidth(1224, 1600, 1, 1);  // half the width
-  const EDTPageSpec& spec = page.Record();
-  EXPECT_EQ(spec.width, 1224);
-  EXPECT_EQ(spec.height, 1600);
-  EXPECT_EQ(spec.leftMargin, 72);
-  EXPECT_EQ(spec.rightMargin, -72);
-  EXPECT_EQ(spec.bottomMargin, 72) << "prefer bottom: the bottom is scaled";
-  EXPECT_EQ(spec.topMargin, -(1600 - 1440 - 72)) << "the top takes the rest (music area 2880 / 2)";
-  EXPECT_EQ(spec.percent, 50);
-  EXPECT_EQ(spec.flags & kPageHoldMargins, kPageHoldMargins);
+  const EDTPageSpec& pageRecord = page.Record();
+  EXPECT_EQ(pageRecord.width, 1224);
+  EXPECT_EQ(pageRecord.height, 1600);
+  EXPECT_EQ(pageRecord.leftMargin, 72);
+  EXPECT_EQ(pageRecord.rightMargin, -72);
+  EXPECT_EQ(pageRecord.bottomMargin, 72) << "prefer bottom: the bottom is scaled";
+  EXPECT_EQ(pageRecord.topMargin, -(1600 - 1440 - 72)) << "the top takes the rest (music area 2880 / 2)";
+  EXPECT_EQ(pageRecord.percent, 50);
+  EXPECT_EQ(pageRecord.flags & kPageHoldMargins, kPageHoldMargins);
 
   KivPage top = Page(2);
   top.Record().percent = 200;
