@@ -573,6 +573,18 @@ std::function<void(const EREGION&)> OmnibusRolledChords() {
   };
 }
 
+// Omnibus's Position Page-Oriented Expressions over the region, its question about the whole layout (21414)
+// answered for good as a user would.
+std::function<void(const EREGION&)> OmnibusPageOriented() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 8, false);
+  return [command](const EREGION& region) {
+    const std::vector<uint8_t> answer = {1, 0, 1, 0};
+    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert", "CKAT21414",
+                                   answer);
+    command(region);
+  };
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"raw walk", RawWalk},
@@ -598,7 +610,7 @@ const std::vector<Command>& Commands() {
       {"Omnibus Restore", OmnibusRestore()},
       {"Omnibus Find", OmnibusFind()},
       {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false)},
-      {"Omnibus Page", PlugInCommand("plugins/omnibus/omnibus.fxt", 8, false)},
+      {"Omnibus Page", OmnibusPageOriented()},
       {"Omnibus Arpeggio", PlugInCommand("plugins/omnibus/omnibus.fxt", 14, false)},
       {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false)},
       {"Tally Repeats", TallyRepeats(false)},
