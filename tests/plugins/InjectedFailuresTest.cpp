@@ -691,8 +691,9 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
       if (Same(outcome.document, clean.document)) continue;
       if (Same(outcome.document, before)) {
-        // Undone: the user is told why, unless the user cancelled (the progress display refused).
-        if (outcome.cancelled > 0 && function != "FX_MassEditProgress") {
+        // Undone: the user is told why, unless the user cancelled (the progress display refused, or a dialog
+        // stayed open after OK and the user pressed Cancel).
+        if (outcome.cancelled > 0 && function != "FX_MassEditProgress" && function != "FX_EndDialog") {
           EXPECT_GT(outcome.alerts, clean.alerts) << what << ": the edit was cancelled without a word";
         }
         continue;
