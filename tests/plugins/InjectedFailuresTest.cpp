@@ -409,7 +409,9 @@ std::vector<Command> Commands() {
       // Hiatus: Create and Force Create with their numbers as expressions on both staves and the document's
       // settings updated; Delete and Refresh on the rests Create makes. A number's definition is looked for
       // among the equal ones.
-      {"hiatus", 1, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      // Create on eleven measures, each break the only one between two rests (a breaking expression, a "Hiatus:
+      // skip" measure, music on either staff), with a key and time change and a break bit at the end.
+      {"hiatus", 1, "hiatus-create.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
