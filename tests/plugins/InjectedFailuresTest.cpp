@@ -290,6 +290,12 @@ void InsertSystemsInOmnibus(standin::Host& host) {
 void InPageView(standin::Host& host) {
   host.SetPageView(true);
 }
+// Omnibus (third block): page view, measures 6 to 8 of the horns selected (system 2 begins at measure 5).
+void InPageViewFromMeasure6(standin::Host& host) {
+  host.SetPageView(true);
+  standin::Document& document = *host.CurrentDocument();
+  document.Select(standin::ParseSelection(document, "2:6.0-3:8.end"));
+}
 void JumpInOmnibusBookmarks(standin::Host& host) {
   constexpr uint16_t kWindow = 21406;
   constexpr int32_t kList = 1090;
@@ -431,6 +437,11 @@ std::vector<Command> Commands() {
        false, false, false, InPageView},
       {"omnibus", 6, "omnibus.json", false, "omnibus-answers.json", CopyBaselinesInOmnibus, "copy_baselines"},
       {"omnibus", 9, "omnibus.json", false, "omnibus-answers.json", CopyPageLayoutInOmnibus, "copy_pages"},
+      // Omnibus (third block): the horns' group split from measure 6 in page view, the stored answer Yes moving
+      // the split to its system's first measure 5; the halves of a split joined back over measures 5 to 8.
+      {"omnibus", 0, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
+       InPageViewFromMeasure6},
+      {"omnibus", 1, "omnibus-split-groups.json", false, "omnibus-answers.json"},
   };
 }
 
