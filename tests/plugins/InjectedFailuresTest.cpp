@@ -381,6 +381,10 @@ std::vector<Command> Commands() {
        ConfigureInRoster},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
+      // Omnibus's Position Rolled Chord Marks: the piano's rolls across both staves (the lower marks stood
+      // for), and with Shift each staff's own.
+      {"omnibus", 21, "omnibus-rolled.json", false},
+      {"omnibus", 21, "omnibus-rolled.json", true},
       // Omnibus's lyric numbers: every syllable, baseline and text of verse 1 moved to chorus 2 (or none).
       {"omnibus", 5, "omnibus-lyrics.json", false, nullptr, LyricNumberInOmnibus, "lyric_number"},
       {"omnibus", 10, "omnibus-move.json", false, nullptr, MoveExpressionsInOmnibus, "move_expressions"},
