@@ -112,6 +112,7 @@ uint16_t KivSmartShape::CommitKept(KivRecordUndo& undo) {
   const int16_t assignedStart = assignedStart_;
   const int16_t assignedEnd = assignedEnd_;
   const int16_t part = FX_GetCurrentPartID();
+  const bool created = !IsLoaded() && static_cast<int16_t>(Cmper1()) < 1;  // numbered by the host now
   KivRememberedView remembered;
   if (part < 1 && !undo.Commit(*this, kContext, false)) return 0;
   if (directionChanged_ && !CommitDirectionInViews(part, &undo)) return 0;
@@ -119,7 +120,7 @@ uint16_t KivSmartShape::CommitKept(KivRecordUndo& undo) {
   KivSwitchToScore();
   uint16_t linked = 1;
   if (assignedStart == 0 || assignedEnd == 0)
-    linked = AssignToMeasures(0, &undo);
+    linked = AssignToMeasures(0, &undo, created);
   else if (directionChanged_ || Record().startMeasure != assignedStart || Record().endMeasure != assignedEnd)
     linked = DeleteFromMeasures(0, 0, &undo) && AssignToMeasures(0, &undo) ? 1 : 0;
   remembered.Restore();

@@ -104,8 +104,10 @@ class KivSmartShape : public KivSmartShapeBase {
   // Writes a link in every measure from the start to the end measure (and the measure's bit that says it
   // has smart shapes), and a centre shape where the link names one or the measure lies inside the shape;
   // with useStoredCenters a new centre shape keeps the number of the one loaded with the shape.
-  // With an undo given, every write goes into it.
-  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr);
+  // With an undo given, every write goes into it. A shape just created has no links yet: with created set
+  // none is looked for (a measure's links are read one by one, so looking costs as many reads as the measure
+  // holds shapes).
+  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr, bool created = false);
   // Removes the links and centre shapes of the measures last written: all of them, or those outside the
   // shape's measures (the links of its end measures then lose their centre shapes). A measure left without
   // links loses its bit. "Original measures are zero." when none were written.
