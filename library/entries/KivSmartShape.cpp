@@ -43,6 +43,7 @@ void KivSmartShape::Reset(int16_t inci) {
   assignedEnd_ = 0;
   centers_.clear();
   linked_.clear();
+  linkHints_.clear();
   cachedDirection_ = 0;
   defaults_ = DefaultOffsets{};
   directionChanged_ = 0;
@@ -76,7 +77,7 @@ uint16_t KivSmartShape::LoadCenterShapes() {
   const auto number = static_cast<uint16_t>(Cmper1());
   for (int32_t measure = Record().startMeasure; measure <= Record().endMeasure; ++measure) {
     KivSmartShapeMeasSimple link(static_cast<int16_t>(measure));
-    if (!link.LoadForShape(number)) continue;
+    if (!link.LoadForShape(number, LinkHint(static_cast<int16_t>(measure)))) continue;
     linked_.insert(static_cast<int16_t>(measure));
     if (link.CenterShape() == 0) continue;
     KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(link.CenterShape()));

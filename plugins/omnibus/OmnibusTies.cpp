@@ -110,6 +110,19 @@ class TieContour {
 // The slurs a run may replace, by the measure they start in.
 struct Omnibus::TieSlurs {
   std::map<int16_t, std::vector<std::pair<SlurKey, int16_t>>> byMeasure;
+  // The shapes that each measure's links name, in their order: as read, less the shapes deleted since (the
+  // links of new shapes come after them), so that a shape's link is found at its place.
+  std::map<int16_t, std::vector<uint16_t>> links;
+
+  std::vector<uint16_t>& LinksOf(int16_t measure) {
+    auto [at, added] = links.try_emplace(measure);
+    for (int16_t inci = 0; added; ++inci) {
+      KivSmartShapeMeasSimple link(measure, inci);
+      if (!link.Load()) break;
+      at->second.push_back(link.Shape());
+    }
+    return at->second;
+  }
 
   // Deletes the measure-attached slurs of the new slur's kind and ends; 0 (error pending) when a delete
   // failed.
@@ -117,16 +130,14 @@ struct Omnibus::TieSlurs {
     const EDTSmartShape& record = slur.Record();
     auto [at, added] = byMeasure.try_emplace(record.startMeasure);
     if (added) {
-      for (int16_t inci = 0;; ++inci) {
-        KivSmartShapeMeasSimple link(record.startMeasure, inci);
-        if (!link.Load()) break;
+      for (const uint16_t number : LinksOf(record.startMeasure)) {
         // The record alone: its centre shapes would cost a read of every link of its measures.
         KivSmartShape found;
-        found.SetCmper1(static_cast<int16_t>(link.Shape()));
+        found.SetCmper1(static_cast<int16_t>(number));
         if (!found.LoadRecordOnly() || found.IsEntryAttached()) continue;
         if (found.Type() != kSlurBelow && found.Type() != kSlurAbove) continue;
         if (found.Record().startMeasure != record.startMeasure) continue;
-        at->second.emplace_back(KeyOf(found.Record()), static_cast<int16_t>(link.Shape()));
+        at->second.emplace_back(KeyOf(found.Record()), static_cast<int16_t>(number));
       }
     }
     const SlurKey key = KeyOf(record);
@@ -136,9 +147,27 @@ struct Omnibus::TieSlurs {
         ++it;
         continue;
       }
-      KivSmartShape old(it->second);
-      if (old.IsLoaded() && KeyOf(old.Record()) == key && !old.Delete()) return 0;
+      if (!Delete(it->second, key)) return 0;
       it = slurs.erase(it);
+    }
+    return 1;
+  }
+
+  // Deletes the slur when it still has the kind and ends; 0 (error pending) when that failed.
+  uint16_t Delete(int16_t number, const SlurKey& key) {
+    const auto number16 = static_cast<uint16_t>(number);
+    KivSmartShape old;
+    old.SetCmper1(number);
+    for (int32_t m = key[2]; m <= key[5]; ++m) {
+      const std::vector<uint16_t>& order = LinksOf(static_cast<int16_t>(m));
+      const auto place = std::find(order.begin(), order.end(), number16);
+      if (place != order.end()) old.HintLink(static_cast<int16_t>(m), static_cast<int16_t>(place - order.begin()));
+    }
+    if (!old.Load() || KeyOf(old.Record()) != key) return 1;
+    if (!old.Delete()) return 0;
+    for (int32_t m = key[2]; m <= key[5]; ++m) {
+      std::vector<uint16_t>& order = links[static_cast<int16_t>(m)];
+      order.erase(std::remove(order.begin(), order.end(), number16), order.end());
     }
     return 1;
   }

@@ -158,7 +158,8 @@ TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
 
 // The host calls of a run grow with the slurs it makes, not with the slurs its measures hold already: a third
 // staff of the same music costs what the second did (give or take what the layout asks of a staff's place),
-// on the first run and when the run replaces its slurs, and for laissez vibrer over the arpeggiated slurs.
+// on the first run and when the run replaces its slurs (each found where its measure links it), for laissez
+// vibrer over the arpeggiated slurs too.
 TEST_F(OmnibusTies, ASlurCostsTheSameWhateverItsMeasureHoldsAlready) {
   const auto callsOfRuns = [this](int staves) {
     standin::Score score;
@@ -169,7 +170,8 @@ TEST_F(OmnibusTies, ASlurCostsTheSameWhateverItsMeasureHoldsAlready) {
     doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(staves) + ":2.end"));
     Module();
     std::vector<int64_t> calls;
-    for (const std::u16string item : {u"Add Arpeggiated Ties", u"Add Arpeggiated Ties", u"Add “Laissez vibrer” Ties"}) {
+    for (const std::u16string item : {u"Add Arpeggiated Ties", u"Add Arpeggiated Ties", u"Add “Laissez vibrer” Ties",
+                                      u"Add “Laissez vibrer” Ties"}) {
       host.ClearCalls();
       EXPECT_EQ(host.Choose({u"Miscellaneous", item}), std::optional<uint16_t>(1));
       calls.push_back(static_cast<int64_t>(host.CallCount()));
