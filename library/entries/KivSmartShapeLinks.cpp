@@ -31,14 +31,14 @@ uint16_t CommitThrough(KivEnigmaData& record, KivRecordUndo* undo, const char* c
 
 }  // namespace
 
-uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo) {
+uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo, bool created) {
   const auto number = static_cast<uint16_t>(Cmper1());
   const int16_t first = Record().startMeasure;
   const int16_t last = Record().endMeasure;
   for (int32_t m = first; m <= last; ++m) {
     const auto measure = static_cast<int16_t>(m);
     KivSmartShapeMeasSimple link(measure);
-    if (!link.LoadForShape(number)) {
+    if (created || !link.LoadForShape(number, LinkHint(measure))) {
       if (linked_.count(measure)) {
         KivException::Raise(KivLoadEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
         return 0;
@@ -99,7 +99,7 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
     KivSmartShapeMeasSimple link(measure);
     uint16_t centerNumber = 0;
     bool removed = false;
-    const bool found = link.LoadForShape(number);
+    const bool found = link.LoadForShape(number, LinkHint(measure));
     if (!found && linked_.count(measure)) {
       KivException::Raise(KivLoadEDataFailed(kContext, link.Tag()));
       return 0;
