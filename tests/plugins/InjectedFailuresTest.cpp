@@ -243,6 +243,8 @@ void CreateInTally(standin::Host& host) { InTallysWindow(host, u"Create"); }
 void CopyPreviousInTally(standin::Host& host) { InTallysWindow(host, u"Copy Previous"); }
 void DeleteRangeInTally(standin::Host& host) { InTallysWindow(host, u"Delete Range"); }
 void ModifyRangeInTally(standin::Host& host) { InTallysWindow(host, u"Modify Range"); }
+// Copy Score Panel to Parts over every region of tally-parts.json, whose parts show their numbers otherwise.
+void ScorePanelToPartsInTally(standin::Host& host) { InTallysWindow(host, u"Copy Score Panel to Parts"); }
 
 // Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
 // selection, shown as the host's staff set 3, then OK; Cancel when the dialog stays open or a button it needs
@@ -402,6 +404,8 @@ std::vector<Command> Commands() {
       {"vellum", 0, "vellum.json", false, "vellum-scale-settings.json", GoInWindow<21000>, "scale"},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
+      // Copy Score Panel to Parts: each region's part panel made its score panel, from the last region down.
+      {"tally", 0, "tally-parts.json", false, nullptr, ScorePanelToPartsInTally, "score_to_parts"},
       // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read
       // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
       {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
