@@ -249,13 +249,8 @@ void ScorePanelToPartsInTally(standin::Host& host) { InTallysWindow(host, u"Copy
 void CreateShowingLastInTally(standin::Host& host) {
   constexpr uint16_t kWindow = 20100;
   host.Pump(250);
-  if (!host.Dialogs().IsOpen(kWindow)) return;
-  standin::DialogUser window = host.Dialogs().Open(kWindow);
-  window.Choose(1001, u"Create");
-  window.Type(1030, "2");
-  if (window.IsEnabled(IDOK)) window.Press(IDOK);
-  host.Pump(100);
-  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Type(1030, "2");
+  InTallysWindow(host, u"Create");
 }
 
 // Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
