@@ -612,5 +612,33 @@ TEST_F(TallyTest, ASavedSettingThatSkipsTheWindowRunsFromTheSubmenuAtOnce) {
   EXPECT_EQ(RegionCount(doc), 1u);
 }
 
+TEST_F(TallyTest, TheNumbersFontIsChosenInTheHostsFontDialog) {
+  constexpr int32_t kSetFont = 1007;
+  constexpr int32_t kFontDescription = 1008;
+  standin::Document& doc = standin::Score().Measures(4).Build(host);
+  Select(doc, "1:2.0-1:3.end");
+  DialogUser window = OpenWindow();
+  const std::u16string before = window.Text(kFontDescription);
+  host.TheUser().OnFontDialog([](standin::FontRequest&) { return uint16_t{0}; });
+  window.Press(kSetFont);
+  EXPECT_EQ(window.Text(kFontDescription), before) << "cancelled: the font stays";
+  host.TheUser().OnFontDialog([](standin::FontRequest& request) {
+    EXPECT_EQ(request.sample, u"1 2 3 4 5 6 7 8 9 10");
+    request.font->font = 3;
+    request.font->size = 12;
+    return uint16_t{1};
+  });
+  window.Press(kSetFont);
+  EXPECT_EQ(window.Text(kFontDescription), u"Arial 12");
+  window.Choose(kMode, u"Create");
+  window.Press(IDOK);
+  const auto region = Region(doc, 1);
+  ASSERT_TRUE(region.has_value());
+  for (const EDTMeasNumberBlock* panel : {&region->score, &region->parts}) {
+    EXPECT_EQ(panel->font1, 3);
+    EXPECT_EQ(panel->size3, 12);
+  }
+}
+
 }  // namespace
 }  // namespace kivtest
