@@ -42,6 +42,9 @@
 //   Omnibus LV      Omnibus's Add "Laissez vibrer" Ties over the region: a slur from every untied note
 //   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
 //                   run before removed first); /staff: each staff on its own
+//   Tally Show Last Tally's Create from its window with "Always Show Last" as long as the region: a region made
+//                   over it, its number forced onto every staff of every measure (the regions and numbers of
+//                   the run before removed first, in the stand-in's records)
 //   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
 //                   region looked at for its option set and markers, then the host's note spacing, in runs
 //                   (the base list holds no sets: one run)
@@ -88,6 +91,7 @@
 #include "standin/host/DialogUser.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
@@ -355,30 +359,48 @@ std::function<void(const EREGION&)> WarbleFromItsWindow() {
   };
 }
 
+// Tally's window with a stored record of the given fields (the window's defaults beside them): Go after the
+// window's first tick, then Close.
+void TallyFromItsWindow(const std::function<void(const EREGION&)>& command, const EREGION& region,
+                        const std::vector<std::pair<std::size_t, int16_t>>& fields) {
+  std::vector<uint8_t> record(324, 0);
+  const auto put = [&record](std::size_t offset, int16_t value) {
+    record[offset] = static_cast<uint8_t>(value & 0xFF);
+    record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  };
+  for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
+           {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {126, 1}})
+    put(offset, value);
+  for (const auto& [offset, value] : fields) put(offset, value);
+  standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", record);
+  command(region);
+  host->Pump(100);
+  constexpr uint16_t kWindow = 20100;
+  if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+  if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+
 // Tally's Number Repeated Measures from its window (stored settings: runs longer than 2 counted from 1, on the
-// top staff, all staves together or each staff on its own): Go after the window's first tick, then Close.
-// Each run removes the counts of the run before over its region first.
+// top staff, all staves together or each staff on its own). Each run removes the counts of the run before over
+// its region first.
 std::function<void(const EREGION&)> TallyRepeats(bool separateStaves) {
   const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
   return [command, separateStaves](const EREGION& region) {
     // The category that "Meas Nums" is made from.
     if (!standin::AssembledCategory(score->Records(), 4))
       standin::PutCategory(*score, 4, {.type = 4, .name = u"Expressive Text"});
-    std::vector<uint8_t> record(324, 0);
-    const auto put = [&record](std::size_t offset, int16_t value) {
-      record[offset] = static_cast<uint8_t>(value & 0xFF);
-      record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    };
-    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
-             {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {104, 4}, {118, 2}, {126, 1}})
-      put(offset, value);
-    put(124, separateStaves ? 1 : 0);
-    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", record);
-    command(region);
-    host->Pump(100);
-    constexpr uint16_t kWindow = 20100;
-    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
-    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+    TallyFromItsWindow(command, region, {{104, 4}, {118, 2}, {124, static_cast<int16_t>(separateStaves ? 1 : 0)}});
+  };
+}
+
+// Tally's Create from its window with "Always Show Last" 32767 (every measure of the selection). Each run
+// starts from a score without regions or separately placed numbers.
+std::function<void(const EREGION&)> TallyShowLast() {
+  const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
+  return [command](const EREGION& region) {
+    for (const uint32_t tag : {standin::tags::kNumberRegion, standin::tags::kSeparateNumber})
+      for (const standin::RecordKey& key : score->Records().Keys(tag)) score->Records().Remove(tag, key);
+    TallyFromItsWindow(command, region, {{34, 32767}, {104, 2}});
   };
 }
 
@@ -615,6 +637,7 @@ const std::vector<Command>& Commands() {
       {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false)},
       {"Tally Repeats", TallyRepeats(false)},
       {"Tally Repeats/staff", TallyRepeats(true)},
+      {"Tally Show Last", TallyShowLast()},
   };
   return commands;
 }

@@ -243,6 +243,15 @@ void CreateInTally(standin::Host& host) { InTallysWindow(host, u"Create"); }
 void CopyPreviousInTally(standin::Host& host) { InTallysWindow(host, u"Copy Previous"); }
 void DeleteRangeInTally(standin::Host& host) { InTallysWindow(host, u"Delete Range"); }
 void ModifyRangeInTally(standin::Host& host) { InTallysWindow(host, u"Modify Range"); }
+// Copy Score Panel to Parts over every region of tally-parts.json, whose parts show their numbers otherwise.
+void ScorePanelToPartsInTally(standin::Host& host) { InTallysWindow(host, u"Copy Score Panel to Parts"); }
+// Create with "Always Show Last" 2: the new region's numbers forced onto both staves of measures 15 and 16.
+void CreateShowingLastInTally(standin::Host& host) {
+  constexpr uint16_t kWindow = 20100;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Type(1030, "2");
+  InTallysWindow(host, u"Create");
+}
 
 // Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
 // selection, shown as the host's staff set 3, then OK; Cancel when the dialog stays open or a button it needs
@@ -412,6 +421,10 @@ std::vector<Command> Commands() {
       {"vellum", 0, "vellum.json", false, "vellum-scale-settings.json", GoInWindow<21000>, "scale"},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
+      // Copy Score Panel to Parts: each region's part panel made its score panel, from the last region down.
+      {"tally", 0, "tally-parts.json", false, nullptr, ScorePanelToPartsInTally, "score_to_parts"},
+      // Create with "Always Show Last": the numbers of the last two measures forced onto each selected staff.
+      {"tally", 0, "tally.json", false, nullptr, CreateShowingLastInTally, "show_last"},
       // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read
       // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
       {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
