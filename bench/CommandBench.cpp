@@ -621,6 +621,16 @@ class KeptRecords {
   std::vector<Under> kept_;
 };
 
+// The window that a command opened, after its first tick: the user fills it in, presses Go, then Close.
+void GoAndClose(uint16_t window, const std::function<void(standin::DialogUser&)>& fill) {
+  host->Pump(100);
+  if (!host->Dialogs().IsOpen(window)) return;
+  standin::DialogUser user = host->Dialogs().Open(window);
+  fill(user);
+  user.Press(IDOK);
+  user.Press(IDCANCEL);
+}
+
 // Omnibus's Move Expressions from its window. Before each run every staff of the region's first measure is
 // given an expression at 1536 EDU and a hairpin from there to 1024 EDU of the next measure (into the
 // stand-in's records, no host call); the user types the From point (that measure, 1536 EDU) and the To point
@@ -654,19 +664,14 @@ std::function<void(const EREGION&)> OmnibusMoveExpressions() {
       shapes.push_back(standin::PutSmartShape(*score, hairpin));
     }
     command(region);
-    host->Pump(100);
-    constexpr uint16_t kWindow = 21404;
-    if (host->Dialogs().IsOpen(kWindow)) {
-      standin::DialogUser window = host->Dialogs().Open(kWindow);
+    GoAndClose(21404, [from, next](standin::DialogUser& window) {
       window.Choose(1064, u"EDU");
       window.Choose(1065, u"EDU");
       window.Type(1062, std::to_string(from));
       window.Type(1066, "1536");
       window.Type(1063, std::to_string(next));
       window.Type(1067, "512");
-      window.Press(IDOK);
-      window.Press(IDCANCEL);
-    }
+    });
     kept.PutBack();
     for (const int16_t shape : shapes) records.Drop(standin::tags::kSmartShape, standin::RecordKey{shape, -1, 0});
   };
@@ -701,17 +706,12 @@ std::function<void(const EREGION&)> OmnibusLyricNumber() {
         }
       }
     command(region);
-    host->Pump(100);
-    constexpr uint16_t kWindow = 21401;
-    if (host->Dialogs().IsOpen(kWindow)) {
-      standin::DialogUser window = host->Dialogs().Open(kWindow);
+    GoAndClose(21401, [](standin::DialogUser& window) {
       window.Choose(1078, u"Verse");
       window.Type(1010, "1");
       window.Choose(1081, u"Chorus");
       window.Type(1011, "1");
-      window.Press(IDOK);
-      window.Press(IDCANCEL);
-    }
+    });
     for (const uint32_t tag : {kVerses, kChoruses, kVerseText, kChorusText})
       for (const standin::RecordKey& key : records.Keys(tag)) records.Drop(tag, key);
   };
