@@ -458,6 +458,8 @@ std::vector<Command> Commands() {
       // the split to its system's first measure 5; the halves of a split joined back over measures 5 to 8.
       {"omnibus", 0, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
        InPageViewFromMeasure6},
+      // Split from measure 6 over the horns and a piano: the piano's own brace is never split.
+      {"omnibus", 0, "omnibus-piano-groups.json", false, "omnibus-answers.json", nullptr, "piano"},
       {"omnibus", 1, "omnibus-split-groups.json", false, "omnibus-answers.json"},
   };
 }
