@@ -9,6 +9,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/entries/KivEntryMetrics.h"
+#include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 
 namespace {
@@ -37,12 +38,25 @@ KivSmartShape::KivSmartShape(int16_t number) : KivSmartShapeBase(number, 0), cen
   if (number != -1) Load();
 }
 
+KivSmartShape::KivSmartShape(int16_t number, KivSmartShapeLinkIndex* links)
+    : KivSmartShapeBase(number, 0), center_(number), linkIndex_(links) {
+  Reset(0);
+  if (number != -1) Load();
+}
+
+uint16_t KivSmartShape::FindLink(KivSmartShapeMeasSimple& link) const {
+  const auto number = static_cast<uint16_t>(Cmper1());
+  if (linkIndex_ != nullptr) return linkIndex_->Find(link, number);
+  return link.LoadForShape(number, LinkHint(static_cast<int16_t>(link.Cmper1())));
+}
+
 void KivSmartShape::Reset(int16_t inci) {
   KivSmartShapeBase::Reset(inci);
   assignedStart_ = 0;
   assignedEnd_ = 0;
   centers_.clear();
   linked_.clear();
+  linkHints_.clear();
   cachedDirection_ = 0;
   defaults_ = DefaultOffsets{};
   directionChanged_ = 0;
@@ -76,7 +90,7 @@ uint16_t KivSmartShape::LoadCenterShapes() {
   const auto number = static_cast<uint16_t>(Cmper1());
   for (int32_t measure = Record().startMeasure; measure <= Record().endMeasure; ++measure) {
     KivSmartShapeMeasSimple link(static_cast<int16_t>(measure));
-    if (!link.LoadForShape(number)) continue;
+    if (!FindLink(link)) continue;
     linked_.insert(static_cast<int16_t>(measure));
     if (link.CenterShape() == 0) continue;
     KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(link.CenterShape()));
@@ -112,6 +126,7 @@ uint16_t KivSmartShape::CommitKept(KivRecordUndo& undo) {
   const int16_t assignedStart = assignedStart_;
   const int16_t assignedEnd = assignedEnd_;
   const int16_t part = FX_GetCurrentPartID();
+  const bool created = !IsLoaded() && static_cast<int16_t>(Cmper1()) < 1;  // numbered by the host now
   KivRememberedView remembered;
   if (part < 1 && !undo.Commit(*this, kContext, false)) return 0;
   if (directionChanged_ && !CommitDirectionInViews(part, &undo)) return 0;
@@ -119,7 +134,7 @@ uint16_t KivSmartShape::CommitKept(KivRecordUndo& undo) {
   KivSwitchToScore();
   uint16_t linked = 1;
   if (assignedStart == 0 || assignedEnd == 0)
-    linked = AssignToMeasures(0, &undo);
+    linked = AssignToMeasures(0, &undo, created);
   else if (directionChanged_ || Record().startMeasure != assignedStart || Record().endMeasure != assignedEnd)
     linked = DeleteFromMeasures(0, 0, &undo) && AssignToMeasures(0, &undo) ? 1 : 0;
   remembered.Restore();

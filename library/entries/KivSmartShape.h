@@ -31,6 +31,8 @@ class KivRegion;
 class KivStaffSystem;
 
 class KivRecordUndo;
+class KivSmartShapeLinkIndex;
+class KivSmartShapeMeasSimple;
 
 class KivSmartShape : public KivSmartShapeBase {
  public:
@@ -47,6 +49,9 @@ class KivSmartShape : public KivSmartShapeBase {
   // Shape `number` of the current document, loaded with its centre shapes unless the number is -1 (a new
   // shape); a shape that doesn't load stays reset, not loaded.
   explicit KivSmartShape(int16_t number = -1);
+  // The same, finding its links through an index kept by the operation (not owned; see
+  // KivSmartShapeLinkIndex), which the shape keeps in step with the links it writes.
+  KivSmartShape(int16_t number, KivSmartShapeLinkIndex* links);
   KivSmartShape(const KivSmartShape&) = default;
   KivSmartShape(KivSmartShape&&) = default;
   KivSmartShape& operator=(const KivSmartShape&) = default;
@@ -104,14 +109,19 @@ class KivSmartShape : public KivSmartShapeBase {
   // Writes a link in every measure from the start to the end measure (and the measure's bit that says it
   // has smart shapes), and a centre shape where the link names one or the measure lies inside the shape;
   // with useStoredCenters a new centre shape keeps the number of the one loaded with the shape.
-  // With an undo given, every write goes into it.
-  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr);
+  // With an undo given, every write goes into it. A shape just created has no links yet: with created set
+  // none is looked for (a measure's links are read one by one, so looking costs as many reads as the measure
+  // holds shapes).
+  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr, bool created = false);
   // Removes the links and centre shapes of the measures last written: all of them, or those outside the
   // shape's measures (the links of its end measures then lose their centre shapes). A measure left without
   // links loses its bit. "Original measures are zero." when none were written.
   uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo = nullptr);
   // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
   uint16_t LoadCenterShapes();
+  // Where the caller knows the shape's link in a measure to be (its inci), until the shape is reset: the
+  // link is read there first instead of reading the measure's links from the first on.
+  void HintLink(int16_t measure, int16_t inci) { linkHints_[measure] = inci; }
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
   // that the entry's flag for the marks is stored with it.
   uint16_t RelinkEntryMarks();
@@ -307,4 +317,14 @@ class KivSmartShape : public KivSmartShapeBase {
   // The measures whose link was read at the last load or written since: a link that can't be found there
   // again can't be read (the host failed), which is an error, not a missing link.
   std::set<int16_t> linked_;
+  // The incis given by HintLink, by measure.
+  std::map<int16_t, int16_t> linkHints_;
+  int16_t LinkHint(int16_t measure) const {
+    const auto found = linkHints_.find(measure);
+    return found == linkHints_.end() ? -1 : found->second;
+  }
+  KivSmartShapeLinkIndex* linkIndex_ = nullptr;
+  // The measure's link of this shape (link made for the measure): through the index when there is one,
+  // else read at the hinted inci first.
+  uint16_t FindLink(KivSmartShapeMeasSimple& link) const;
 };

@@ -1,7 +1,6 @@
 // The Omnibus command object and its dispatcher.
 #include "plugins/omnibus/Omnibus.h"
 
-#include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -19,20 +18,6 @@
 
 namespace {
 
-// The items whose commands this version holds: one bit per menu index.
-constexpr uint32_t kBuiltItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kCacheSystemLayout |
-                                 1u << Omnibus::kRestoreSystemLayout | 1u << Omnibus::kCopySystemBaselines |
-                                 1u << Omnibus::kCopyPageLayout | 1u << Omnibus::kResizeStaves |
-                                 1u << Omnibus::kSplitGroups | 1u << Omnibus::kJoinGroups |
-                                 1u << Omnibus::kInsertMeasures | 1u << Omnibus::kDeleteMeasures |
-                                 1u << Omnibus::kInsertSystems | 1u << Omnibus::kDeleteSystems |
-                                 1u << Omnibus::kRolledChords | 1u << Omnibus::kBookmarks |
-                                 // Lyric numbers, moved expressions, find.
-                                 1u << Omnibus::kChangeLyricNumber | 1u << Omnibus::kMoveExpressions |
-                                 1u << Omnibus::kFindArticulation | 1u << Omnibus::kFindExpression |
-                                 // Fill 5-Beat Bars, the ties, the page-oriented expressions.
-                                 1u << Omnibus::kQuintelFill | 1u << Omnibus::kPositionPageOriented |
-                                 1u << Omnibus::kArpeggiatedTies | 1u << Omnibus::kLaissezVibrerTies;
 // The items whose command opens a modeless window.
 constexpr uint32_t kWindowItems = 1u << Omnibus::kCopySystemLayout | 1u << Omnibus::kChangeLyricNumber |
                                   1u << Omnibus::kCopySystemBaselines | 1u << Omnibus::kCopyPageLayout |
@@ -48,10 +33,6 @@ Omnibus::~Omnibus() = default;
 
 const char16_t* Omnibus::Name() {
   return name_.Text() ? name_.Text() : u"";
-}
-
-bool Omnibus::IsBuilt(uint16_t index) {
-  return index < kItemCount && (kBuiltItems >> index & 1) != 0;
 }
 
 bool Omnibus::IsWindowItem(uint16_t index) {
@@ -160,11 +141,6 @@ uint16_t Omnibus::RunCommand(const char16_t* undoText) {
 }
 
 uint16_t Omnibus::DoPlugIn(EREGION*, EREGION*) {
-  if (!IsBuilt(menuIndex_)) {
-    ShowAlertMessageId(hostWindow_, 0, IDS_OMNIBUS_NOT_AVAILABLE,
-                       OmnibusNarrowString(IDS_OMNIBUS_COMMAND + menuIndex_).c_str());
-    return 0;
-  }
   if (menuIndex_ == kCacheSystemLayout) return SystemCache();
   // The finds change nothing: no edit of their own (the host's selection dialog opens one).
   if (menuIndex_ == kFindArticulation) return FindArticulation();

@@ -12,7 +12,6 @@
 //    5 Change Lyric Number...  13 Find Expression...                  21 Position Rolled Chord Marks
 //    6 Copy System Baselines...  14 Add Arpeggiated Ties
 //    7 Fill 5-Beat Bars Quintel Style  15 Add "Laissez vibrer" Ties
-// The commands this version holds are those of IsBuilt; the others stay in the menu, disabled.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +66,6 @@ class Omnibus : public Kiv {
   uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument) override;
   uint16_t WholeDocumentPromptId() override;
 
-  // Whether this version holds the item's command.
-  static bool IsBuilt(uint16_t index);
   static bool NeedsSelection(uint16_t index) {
     return index < kItemCount && (kNeedsSelection >> index & 1) != 0;
   }

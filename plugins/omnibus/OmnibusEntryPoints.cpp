@@ -42,7 +42,7 @@ constexpr std::initializer_list<std::initializer_list<uint16_t>> kGroups = {
     {Omnibus::kBookmarks},
 };
 
-// Whether the item can run now (before the question of whether this version holds its command).
+// Whether the item can run now.
 uint16_t ItemEnabled(uint16_t index) {
   if (FX_GetCurrentEnigmaDocument() == 0) return 0;
   if (!KivHostHasSelection()) {
@@ -97,7 +97,7 @@ class OmnibusEntries : public KivPlainPlugIn<Omnibus, KivPlugInEntries> {
   }
 
   uint16_t MenuStatus(uint16_t index) override {
-    return ItemEnabled(index) && Omnibus::IsBuilt(index) ? 1 : 0;
+    return index < Omnibus::kItemCount && ItemEnabled(index) ? 1 : 0;
   }
 
   void StartupJob() override {

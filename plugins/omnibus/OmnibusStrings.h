@@ -33,7 +33,6 @@
 #define IDS_OMNIBUS_RESIZE_STAVES 21481
 #define IDS_OMNIBUS_ARPEGGIATED_TIES 21484
 #define IDS_OMNIBUS_PAGE_ORIENTED 29810 /* "Page-Oriented": the category the description of item 8 names */
-#define IDS_OMNIBUS_NOT_AVAILABLE 29811 /* an item whose command this version does not hold */
 
 /* Copy System Layout and Copy System Baselines. */
 #define IDD_OMNIBUS_COPY_SYSTEMS 21402

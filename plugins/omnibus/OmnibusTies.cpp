@@ -72,32 +72,57 @@ KivSmartShape NewSlur(int16_t type, uint16_t startStaff, uint16_t startMeasure, 
   return slur;
 }
 
-// The curve of a tie: the pieces at system breaks as the tie preferences draw a tie's. False, with a load
-// error pending, when the preferences can't be read.
-bool ApplyTieContour(KivSmartShape& slur, int16_t startY, const char* context) {
-  KivTiePrefs prefs;
-  if (!prefs.Load()) {
-    KivException::Raise(KivLoadEDataFailed(context, prefs.Tag()));
-    return false;
+// The curve of a tie: the pieces at system breaks as the tie preferences draw a tie's. The preferences are
+// read once per call, when its first curve needs them.
+class TieContour {
+ public:
+  explicit TieContour(const char* context) : context_(context) {}
+  // False, with a load error pending, when the preferences can't be read.
+  bool Apply(KivSmartShape& slur, int16_t startY) {
+    if (!loaded_) {
+      if (!prefs_.Load()) {
+        KivException::Raise(KivLoadEDataFailed(context_, prefs_.Tag()));
+        return false;
+      }
+      loaded_ = true;
+    }
+    EDTSmartShape& record = slur.Record();
+    record.startBreak.x = prefs_.Record().systemBreakEndX;
+    record.startBreak.y = static_cast<int16_t>(startY - slur.StartYForSegment());
+    record.endBreak.x =
+        static_cast<int16_t>(prefs_.Record().tieEndStartX - static_cast<int16_t>(KivDataWord(prefs_, 0)));
+    const uint32_t direction = slur.Direction();
+    const uint16_t flags = direction == 1 ? 0x4200 : direction == 2 ? 0x4100 : 0x4000;
+    if (record.startBreak.flags == 0) record.startBreak.flags = flags;
+    if (record.endBreak.flags == 0) record.endBreak.flags = flags;
+    slur.SetStartYForSegment(startY);
+    return true;
   }
-  EDTSmartShape& record = slur.Record();
-  record.startBreak.x = prefs.Record().systemBreakEndX;
-  record.startBreak.y = static_cast<int16_t>(startY - slur.StartYForSegment());
-  record.endBreak.x =
-      static_cast<int16_t>(prefs.Record().tieEndStartX - static_cast<int16_t>(KivDataWord(prefs, 0)));
-  const uint32_t direction = slur.Direction();
-  const uint16_t flags = direction == 1 ? 0x4200 : direction == 2 ? 0x4100 : 0x4000;
-  if (record.startBreak.flags == 0) record.startBreak.flags = flags;
-  if (record.endBreak.flags == 0) record.endBreak.flags = flags;
-  slur.SetStartYForSegment(startY);
-  return true;
-}
+
+ private:
+  const char* context_;
+  KivTiePrefs prefs_;
+  bool loaded_ = false;
+};
 
 }  // namespace
 
 // The slurs a run may replace, by the measure they start in.
 struct Omnibus::TieSlurs {
   std::map<int16_t, std::vector<std::pair<SlurKey, int16_t>>> byMeasure;
+  // The shapes that each measure's links name, in their order: as read, less the shapes deleted since (the
+  // links of new shapes come after them), so that a shape's link is found at its place.
+  std::map<int16_t, std::vector<uint16_t>> links;
+
+  std::vector<uint16_t>& LinksOf(int16_t measure) {
+    auto [at, added] = links.try_emplace(measure);
+    for (int16_t inci = 0; added; ++inci) {
+      KivSmartShapeMeasSimple link(measure, inci);
+      if (!link.Load()) break;
+      at->second.push_back(link.Shape());
+    }
+    return at->second;
+  }
 
   // Deletes the measure-attached slurs of the new slur's kind and ends; 0 (error pending) when a delete
   // failed.
@@ -105,14 +130,14 @@ struct Omnibus::TieSlurs {
     const EDTSmartShape& record = slur.Record();
     auto [at, added] = byMeasure.try_emplace(record.startMeasure);
     if (added) {
-      for (int16_t inci = 0;; ++inci) {
-        KivSmartShapeMeasSimple link(record.startMeasure, inci);
-        if (!link.Load()) break;
-        const KivSmartShape found(static_cast<int16_t>(link.Shape()));
-        if (!found.IsLoaded() || found.IsEntryAttached()) continue;
+      for (const uint16_t number : LinksOf(record.startMeasure)) {
+        // The record alone: its centre shapes would cost a read of every link of its measures.
+        KivSmartShape found;
+        found.SetCmper1(static_cast<int16_t>(number));
+        if (!found.LoadRecordOnly() || found.IsEntryAttached()) continue;
         if (found.Type() != kSlurBelow && found.Type() != kSlurAbove) continue;
         if (found.Record().startMeasure != record.startMeasure) continue;
-        at->second.emplace_back(KeyOf(found.Record()), static_cast<int16_t>(link.Shape()));
+        at->second.emplace_back(KeyOf(found.Record()), static_cast<int16_t>(number));
       }
     }
     const SlurKey key = KeyOf(record);
@@ -122,9 +147,27 @@ struct Omnibus::TieSlurs {
         ++it;
         continue;
       }
-      KivSmartShape old(it->second);
-      if (old.IsLoaded() && KeyOf(old.Record()) == key && !old.Delete()) return 0;
+      if (!Delete(it->second, key)) return 0;
       it = slurs.erase(it);
+    }
+    return 1;
+  }
+
+  // Deletes the slur when it still has the kind and ends; 0 (error pending) when that failed.
+  uint16_t Delete(int16_t number, const SlurKey& key) {
+    const auto number16 = static_cast<uint16_t>(number);
+    KivSmartShape old;
+    old.SetCmper1(number);
+    for (int32_t m = key[2]; m <= key[5]; ++m) {
+      const std::vector<uint16_t>& order = LinksOf(static_cast<int16_t>(m));
+      const auto place = std::find(order.begin(), order.end(), number16);
+      if (place != order.end()) old.HintLink(static_cast<int16_t>(m), static_cast<int16_t>(place - order.begin()));
+    }
+    if (!old.Load() || KeyOf(old.Record()) != key) return 1;
+    if (!old.Delete()) return 0;
+    for (int32_t m = key[2]; m <= key[5]; ++m) {
+      std::vector<uint16_t>& order = links[static_cast<int16_t>(m)];
+      order.erase(std::remove(order.begin(), order.end(), number16), order.end());
     }
     return 1;
   }
@@ -188,6 +231,8 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
   const uint16_t view = KivTie::CurrentViewWord();
 
   SlurGuard guard(tieSlurs_);
+  TieContour contour(kArpeggiatedContext);
+  int32_t stem = 0;  // the stem direction of the entry's beam group, asked when the first slur needs it
   for (int16_t n = 0; n < std::min<int16_t>(entry->noteCount, 12); ++n) {
     KivNotePtr note(from, n);
     EXNOTE* record = note.Note();
@@ -216,7 +261,7 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
     }
 
     KivTie tie(note, 0);
-    const int32_t stem = from.BeamStemDirection();
+    if (stem == 0) stem = from.BeamStemDirection();
     const int32_t direction = tie.Direction();
     const int16_t type = stem == 1   ? (direction == 1 ? kSlurAbove : kSlurBelow)
                          : stem == 2 ? (direction == 2 ? kSlurBelow : kSlurAbove)
@@ -230,7 +275,7 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
     KivTie(target, 1).EndpointPosition(&x2, &y2, d, view);
     slur.SetEndpointOffsets(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                             static_cast<int16_t>(y1));
-    if (!ApplyTieContour(slur, static_cast<int16_t>(y1), kArpeggiatedContext)) return 0;
+    if (!contour.Apply(slur, static_cast<int16_t>(y1))) return 0;
     if (!slur.Commit()) {
       KivException::Raise(KivCreateEDataFailed(kArpeggiatedContext, slur.Tag()));
       return 0;
@@ -313,6 +358,7 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
   const uint16_t view = KivTie::CurrentViewWord();
 
   SlurGuard guard(tieSlurs_);
+  TieContour contour(kMeasureContext);
   const uint16_t layers = FX_GetMaxLayers();
   for (uint16_t layer = 0; layer < layers; ++layer) {
     if (!FX_GetShowLayer(layer)) continue;
@@ -345,7 +391,7 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
         int32_t x = 0, y = 0;
         tie.EndpointPosition(&x, &y, direction, view);
         slur.SetEndpointOffsets(startX, static_cast<int16_t>(y), 0, static_cast<int16_t>(y));
-        if (!ApplyTieContour(slur, static_cast<int16_t>(y), kMeasureContext)) return 0;
+        if (!contour.Apply(slur, static_cast<int16_t>(y))) return 0;
         if (!slur.Commit()) {
           KivException::Raise(KivCreateEDataFailed(kMeasureContext, slur.Tag()));
           return 0;

@@ -221,6 +221,29 @@ TEST_F(KivSmartShapeTest, DeleteRemovesTheLinksAndTheCentreShapesWithTheRecord) 
             "Internal Application Error at KivSmartShape::DeleteFromMeasures->Original measures are zero.");
 }
 
+// A caller that knows where a shape's link is says so: the link is read there first; a hint that names
+// another shape's link (or none) leaves the links read from the first on, as without one.
+TEST_F(KivSmartShapeTest, LinksAreReadWhereTheHintSaysOrSoughtWhenItIsWrong) {
+  standin::Document& doc = Build();
+  standin::PutSmartShape(doc, MeasureShape(3, 1, 1, 0, 2, 0));
+  for (const auto& [hints, shapeOneLinks] :
+       {std::pair{std::map<int16_t, int16_t>{{1, 1}, {2, 1}, {3, 0}, {4, 0}}, Links{{1, 0}, {2, 0}}},
+        std::pair{std::map<int16_t, int16_t>{{1, 0}, {2, 0}, {3, 7}}, Links{{1, 0}, {2, 0}}}}) {
+    // Shape 2, linked after shape 1 in measures 1 and 2.
+    ASSERT_EQ(standin::PutSmartShape(doc, MeasureShape(3, 1, 1, 0, 4, 0), {{2, EDTCenterShape{}}, {3, EDTCenterShape{}}}),
+              2);
+    KivSmartShape shape;
+    shape.SetCmper1(2);
+    for (const auto& [measure, inci] : hints) shape.HintLink(measure, inci);
+    ASSERT_EQ(shape.Load(), 1);
+    EXPECT_EQ(shape.CenterShapes().size(), 2u);
+    ASSERT_EQ(shape.Delete(), 1);
+    EXPECT_TRUE(LinksOf(doc, 2).empty());
+    EXPECT_EQ(LinksOf(doc, 1), shapeOneLinks);
+  }
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
+}
+
 TEST_F(KivSmartShapeTest, RelinkMakesThePartsShowTheScoresShapeAgainWithItsCentreShapesAndMarks) {
   standin::Document& doc = Build();
   EDTCenterShape middle{};

@@ -167,8 +167,8 @@ TEST_F(OmnibusTest, TheTwentyTwoItemsFormOneSubmenuInGroups) {
       "  Bookmarks...\n");
 }
 
-// The enable rules: a document, a selection, page view, a cached layout, the host's version; the items whose
-// commands this version doesn't hold stay disabled and answer plainly when invoked all the same.
+// The enable rules: a document, a selection, page view, a cached layout, the host's version; an index past
+// the items is never enabled.
 TEST_F(OmnibusTest, EachItemIsEnabledByItsRule) {
   Module();
   for (uint16_t i = 0; i < 22; ++i) EXPECT_EQ(Module().MenuStatus(i), 0) << "no document: item " << i;
@@ -186,6 +186,7 @@ TEST_F(OmnibusTest, EachItemIsEnabledByItsRule) {
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
   EXPECT_EQ(enabled(), "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 ");
+  EXPECT_EQ(Module().MenuStatus(22), 0);
   doc.SetCurrentPart(1);
   EXPECT_EQ(Module().MenuStatus(4), 0) << "the cache holds the score's layout, not the part's";
   EXPECT_EQ(Module().MenuStatus(10), 0) << "Move Expressions works in the score only";

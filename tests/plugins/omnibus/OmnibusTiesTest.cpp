@@ -156,5 +156,36 @@ TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
   EXPECT_EQ(KeptEdits().back(), "Add “Laissez vibrer” Ties");
 }
 
+// The host calls of a run grow with the slurs it makes, not with the slurs its measures hold already: a third
+// staff of the same music costs what the second did (give or take what the layout asks of a staff's place),
+// on the first run and when the run replaces its slurs (each found where its measure links it), for laissez
+// vibrer over the arpeggiated slurs too.
+TEST_F(OmnibusTies, ASlurCostsTheSameWhateverItsMeasureHoldsAlready) {
+  const auto callsOfRuns = [this](int staves) {
+    standin::Score score;
+    score.Staves(4).Measures(2);
+    for (int staff = 1; staff <= 4; ++staff)
+      for (int measure = 1; measure <= 2; ++measure) score.Music(staff, measure, "8:c5 8:c5 8:c5 8:c5 2:c5+e5");
+    standin::Document& doc = score.Build(host);
+    doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(staves) + ":2.end"));
+    Module();
+    std::vector<int64_t> calls;
+    for (const std::u16string item : {u"Add Arpeggiated Ties", u"Add Arpeggiated Ties", u"Add “Laissez vibrer” Ties",
+                                      u"Add “Laissez vibrer” Ties"}) {
+      host.ClearCalls();
+      EXPECT_EQ(host.Choose({u"Miscellaneous", item}), std::optional<uint16_t>(1));
+      calls.push_back(static_cast<int64_t>(host.CallCount()));
+    }
+    // Per staff: nine arpeggiated slurs, twelve laissez-vibrer ones.
+    EXPECT_EQ(Spans(doc).size(), 21u * static_cast<std::size_t>(staves));
+    return calls;
+  };
+  const std::vector<int64_t> one = callsOfRuns(1);
+  const std::vector<int64_t> two = callsOfRuns(2);
+  const std::vector<int64_t> three = callsOfRuns(3);
+  for (std::size_t run = 0; run < one.size(); ++run)
+    EXPECT_NEAR(three[run] - two[run], two[run] - one[run], 20) << "run " << run;
+}
+
 }  // namespace
 }  // namespace kivtest
