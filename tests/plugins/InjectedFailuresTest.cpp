@@ -437,7 +437,8 @@ std::vector<Command> Commands() {
       {"hiatus", 1, "hiatus-create.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
-      {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      // Refresh on the rests Create makes on the eleven measures above.
+      {"hiatus", 4, "hiatus-create-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, false, OkInHiatusSettings},
       // Omnibus (second block): two measures inserted after the selection, the selection's measures deleted, two
       // systems of three measures inserted, the selection's systems deleted; a bookmark reached and left; the
