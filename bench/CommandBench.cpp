@@ -46,6 +46,15 @@
 //                   the slurs don't fit, the run stops with the host's refusal and is undone; --staves 2)
 //   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
 //                   run before removed first); /staff: each staff on its own
+//   Tally Show Last Tally's Create from its window with "Always Show Last" as long as the region: a region made
+//                   over it, its number forced onto every staff of every measure (the regions and numbers of
+//                   the run before removed first, in the stand-in's records)
+//   Omnibus Move    Omnibus's Move Expressions window: the expression and the hairpin that each staff of the
+//                   region's first measure is given at 1536 EDU moved to 512 EDU of the next measure, Go,
+//                   Close (the records of the two measures put back afterwards)
+//   Omnibus Lyric   Omnibus's Change Lyric Number window: verse 1, a syllable on the first note of each staff
+//                   measure's first layer in the region, moved to chorus 1 with its baselines, Go, Close (the
+//                   chorus taken out afterwards)
 //   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
 //                   region looked at for its option set and markers, then the host's note spacing, in runs
 //                   (the base list holds no sets: one run)
@@ -93,9 +102,12 @@
 #include "standin/host/DialogUser.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/SmartShapes.h"
+#include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 
 extern "C" const KivStandinModuleInfo KivStandinModule;
@@ -361,30 +373,48 @@ std::function<void(const EREGION&)> WarbleFromItsWindow() {
   };
 }
 
+// Tally's window with a stored record of the given fields (the window's defaults beside them): Go after the
+// window's first tick, then Close.
+void TallyFromItsWindow(const std::function<void(const EREGION&)>& command, const EREGION& region,
+                        const std::vector<std::pair<std::size_t, int16_t>>& fields) {
+  std::vector<uint8_t> record(324, 0);
+  const auto put = [&record](std::size_t offset, int16_t value) {
+    record[offset] = static_cast<uint8_t>(value & 0xFF);
+    record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  };
+  for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
+           {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {126, 1}})
+    put(offset, value);
+  for (const auto& [offset, value] : fields) put(offset, value);
+  standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", record);
+  command(region);
+  host->Pump(100);
+  constexpr uint16_t kWindow = 20100;
+  if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
+  if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+}
+
 // Tally's Number Repeated Measures from its window (stored settings: runs longer than 2 counted from 1, on the
-// top staff, all staves together or each staff on its own): Go after the window's first tick, then Close.
-// Each run removes the counts of the run before over its region first.
+// top staff, all staves together or each staff on its own). Each run removes the counts of the run before over
+// its region first.
 std::function<void(const EREGION&)> TallyRepeats(bool separateStaves) {
   const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
   return [command, separateStaves](const EREGION& region) {
     // The category that "Meas Nums" is made from.
     if (!standin::AssembledCategory(score->Records(), 4))
       standin::PutCategory(*score, 4, {.type = 4, .name = u"Expressive Text"});
-    std::vector<uint8_t> record(324, 0);
-    const auto put = [&record](std::size_t offset, int16_t value) {
-      record[offset] = static_cast<uint8_t>(value & 0xFF);
-      record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    };
-    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
-             {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {104, 4}, {118, 2}, {126, 1}})
-      put(offset, value);
-    put(124, separateStaves ? 1 : 0);
-    standin::win::RegistrySetValue("Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", record);
-    command(region);
-    host->Pump(100);
-    constexpr uint16_t kWindow = 20100;
-    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDOK);
-    if (host->Dialogs().IsOpen(kWindow)) host->Dialogs().Open(kWindow).Press(IDCANCEL);
+    TallyFromItsWindow(command, region, {{104, 4}, {118, 2}, {124, static_cast<int16_t>(separateStaves ? 1 : 0)}});
+  };
+}
+
+// Tally's Create from its window with "Always Show Last" 32767 (every measure of the selection). Each run
+// starts from a score without regions or separately placed numbers.
+std::function<void(const EREGION&)> TallyShowLast() {
+  const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
+  return [command](const EREGION& region) {
+    for (const uint32_t tag : {standin::tags::kNumberRegion, standin::tags::kSeparateNumber})
+      for (const standin::RecordKey& key : score->Records().Keys(tag)) score->Records().Remove(tag, key);
+    TallyFromItsWindow(command, region, {{34, 32767}, {104, 2}});
   };
 }
 
@@ -622,6 +652,128 @@ std::function<void(const EREGION&)> OmnibusTies(uint16_t item) {
   };
 }
 
+// Records of the stand-in's store put back exactly as they were, with no host call: a bench function keeps
+// those of some tags under some numbers before it furnishes a run, and puts them back after it.
+class KeptRecords {
+ public:
+  explicit KeptRecords(standin::RecordStore& records) : records_(records) {}
+  void Keep(uint32_t tag, int32_t cmper1) {
+    Under& under = kept_.emplace_back(Under{tag, cmper1, {}});
+    for (const auto& [key, bytes] : records_.Under(tag, cmper1)) under.records.emplace_back(key, *bytes);
+  }
+  void PutBack() {
+    for (const Under& under : kept_) {
+      for (const auto& [key, bytes] : records_.Under(under.tag, under.cmper1)) records_.Drop(under.tag, key);
+      for (const auto& [key, bytes] : under.records) records_.Put(under.tag, key, bytes);
+    }
+  }
+
+ private:
+  struct Under {
+    uint32_t tag;
+    int32_t cmper1;
+    std::vector<std::pair<standin::RecordKey, standin::Bytes>> records;
+  };
+  standin::RecordStore& records_;
+  std::vector<Under> kept_;
+};
+
+// The window that a command opened, after its first tick: the user fills it in, presses Go, then Close.
+void GoAndClose(uint16_t window, const std::function<void(standin::DialogUser&)>& fill) {
+  host->Pump(100);
+  if (!host->Dialogs().IsOpen(window)) return;
+  standin::DialogUser user = host->Dialogs().Open(window);
+  fill(user);
+  user.Press(IDOK);
+  user.Press(IDCANCEL);
+}
+
+// Omnibus's Move Expressions from its window. Before each run every staff of the region's first measure is
+// given an expression at 1536 EDU and a hairpin from there to 1024 EDU of the next measure (into the
+// stand-in's records, no host call); the user types the From point (that measure, 1536 EDU) and the To point
+// (the next measure, 512 EDU), Go, Close: each expression is made in the next measure and the old one
+// deleted, each hairpin's start moves there. Afterwards the two measures' records are put back as they were.
+std::function<void(const EREGION&)> OmnibusMoveExpressions() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 10, false);
+  return [command](const EREGION& region) {
+    constexpr int16_t kDefinition = 901;
+    constexpr uint32_t kAssignment = KivTag("YDOS");
+    standin::RecordStore& records = score->Records();
+    if (!records.Find(standin::tags::kTextExpression, standin::RecordKey{kDefinition, -1, 0}))
+      standin::PutTextExpression(*score, kDefinition, standin::TextExpression(0, 0), u"bench");
+    const uint16_t from = region.startMeas;
+    const auto next = static_cast<uint16_t>(from + 1);
+    KeptRecords kept(records);
+    for (const uint16_t measure : {from, next})
+      for (const uint32_t tag : {kAssignment, standin::tags::kSmartShapeLink, standin::tags::kMeasure})
+        kept.Keep(tag, measure);
+    std::vector<int16_t> shapes;
+    for (int16_t staff = 1; staff <= size.staves; ++staff) {
+      standin::PutMeasureItem(*score, kAssignment, from,
+                              standin::AssignmentRecord(standin::Assignment(kDefinition, staff, 1536)));
+      EDTSmartShape hairpin{};
+      hairpin.type = 3;
+      hairpin.startStaff = hairpin.endStaff = staff;
+      hairpin.startMeasure = static_cast<int16_t>(from);
+      hairpin.start = 1536;
+      hairpin.endMeasure = static_cast<int16_t>(next);
+      hairpin.end = 1024;
+      shapes.push_back(standin::PutSmartShape(*score, hairpin));
+    }
+    command(region);
+    GoAndClose(21404, [from, next](standin::DialogUser& window) {
+      window.Choose(1064, u"EDU");
+      window.Choose(1065, u"EDU");
+      window.Type(1062, std::to_string(from));
+      window.Type(1066, "1536");
+      window.Type(1063, std::to_string(next));
+      window.Type(1067, "512");
+    });
+    kept.PutBack();
+    for (const int16_t shape : shapes) records.Drop(standin::tags::kSmartShape, standin::RecordKey{shape, -1, 0});
+  };
+}
+
+// Omnibus's Change Lyric Number from its window: verse 1 to chorus 1, with its baselines (Go, Close). Before
+// each run verse 1 is given its text and a syllable on the first note of each staff measure's first layer
+// in the region (into the stand-in's records, no host call): the command walks the document's verses, so
+// its lyrics are the region's. Afterwards the chorus it made is taken out again.
+std::function<void(const EREGION&)> OmnibusLyricNumber() {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 5, false);
+  return [command](const EREGION& region) {
+    constexpr uint32_t kVerseText = KivTag("evxt");
+    constexpr uint32_t kVerses = KivTag("EvdS");
+    constexpr uint32_t kChorusText = KivTag("hcxt");
+    constexpr uint32_t kChoruses = KivTag("HcdS");
+    standin::RecordStore& records = score->Records();
+    records.Put(kVerseText, standin::KeyOf(kVerseText, {1}), standin::TextUnits(u"la la la la"));
+    uint16_t syllable = 0;
+    for (uint16_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+      for (uint16_t staff = region.startSlot; staff <= region.endSlot; ++staff) {
+        const standin::Frame* frame = score->Frames().Find(standin::FrameKey{staff, measure, 0});
+        if (!frame) continue;
+        for (const EXENTRY& entry : frame->entries) {
+          if (!(entry.flags & kEntryNote)) continue;
+          EDTLyric2011 lyric{};
+          lyric.lyric = 1;
+          lyric.syllable = static_cast<uint16_t>(1 + syllable++ % 4);
+          standin::WriteRecord(records, kVerses,
+                               standin::KeyOf(kVerses, {static_cast<int32_t>(entry.entryNumber), 0}), lyric);
+          break;
+        }
+      }
+    command(region);
+    GoAndClose(21401, [](standin::DialogUser& window) {
+      window.Choose(1078, u"Verse");
+      window.Type(1010, "1");
+      window.Choose(1081, u"Chorus");
+      window.Type(1011, "1");
+    });
+    for (const uint32_t tag : {kVerses, kChoruses, kVerseText, kChorusText})
+      for (const standin::RecordKey& key : records.Keys(tag)) records.Drop(tag, key);
+  };
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"raw walk", RawWalk},
@@ -652,6 +804,9 @@ const std::vector<Command>& Commands() {
       {"Omnibus LV", OmnibusTies(15)},
       {"Tally Repeats", TallyRepeats(false)},
       {"Tally Repeats/staff", TallyRepeats(true)},
+      {"Tally Show Last", TallyShowLast()},
+      {"Omnibus Move", OmnibusMoveExpressions()},
+      {"Omnibus Lyric", OmnibusLyricNumber()},
   };
   return commands;
 }

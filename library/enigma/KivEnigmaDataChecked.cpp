@@ -10,7 +10,8 @@ uint16_t KivEnigmaData::LoadOrRaiseIfStored(const char* context) {
 }
 
 uint16_t KivEnigmaData::LoadNextOrRaise(const char* context) {
-  const int16_t cmper1 = Cmper1();
+  // The key as stored: a class may answer Cmper1 with another of its numbers (a staff group its group id).
+  const auto cmper1 = static_cast<int16_t>(KivEnigmaData::Cmper1());
   const int16_t cmper2 = Cmper2();
   const int16_t inci = Inci();
   if (LoadNext()) return 1;

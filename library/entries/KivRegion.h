@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/base/KivException.h"
 #include "library/base/KivVarLenStruct.h"
 #include "library/enigma/KivDoc.h"
 #include "library/entries/KivEntryPtr.h"
@@ -243,16 +244,24 @@ class KivRegion : public EREGION, public KivDoc {
   // before the start position in the start measure, not after the end position in the end measure.
   bool HoldsTime(uint16_t measure, int32_t position) const;
 
+  // What a walk does with a cell the host doesn't give (a slot's staff, a staff's frame holder, a layer's
+  // frame). kPassOver: it passes over it, so a refused read looks like an empty cell. kEndAtRefusal: for
+  // walks whose result depends on every cell (a column's extent), a staff or holder the host doesn't give is
+  // asked for once more (none may be the truth there) and, given then, or a frame its holder names that
+  // the host doesn't give, ends the walk with an error pending (a load error; for a staff, an application
+  // error).
+  enum Refusals : uint16_t { kPassOver = 0, kEndAtRefusal = 1 };
   // The walk over the region's entries, measure by measure, slot by slot and layer by layer. The callback,
   // (KivEntryPtr& entry, int16_t& modified, const KivRegion& region) -> int16_t, sees each entry of the
   // region's document that lies inside the region's bounds; it sets modified to non-zero when it changed
   // the entry's frame, which is then saved (only while the frame's document is current; otherwise an error
   // is left pending); answering 0 ends the walk once its frame has been saved and released.
   template <typename Callback>
-  void ForEachEntry(Callback callback) const;
+  void ForEachEntry(Callback callback, Refusals refusals = kPassOver) const;
   // The rectangle of the entries that a filter, (const KivEntryPtr& entry) -> int16_t, selects (answering
   // 0), from their metrics: the smallest left, largest top, largest right and smallest bottom. found is 0
-  // (and the rectangle keeps its start values) when no selected entry had metrics.
+  // (and the rectangle keeps its start values) when no selected entry had metrics. With kEndAtRefusal the
+  // walk also ends when the filter leaves an error pending that wasn't pending before it.
   struct Bounds {
     uint16_t found = 0;
     int32_t left = INT32_MAX;
@@ -261,7 +270,7 @@ class KivRegion : public EREGION, public KivDoc {
     int32_t bottom = INT32_MAX;
   };
   template <typename Filter>
-  Bounds ForEachEntryWithBounds(Bounds& result, Filter filter) const;
+  Bounds ForEachEntryWithBounds(Bounds& result, Filter filter, Refusals refusals = kPassOver) const;
 
   // What the walk calls for each entry.
   class EntryVisitor {
@@ -269,7 +278,7 @@ class KivRegion : public EREGION, public KivDoc {
     virtual ~EntryVisitor() = default;
     virtual int16_t Visit(KivEntryPtr& entry, int16_t& modified, const KivRegion& region) = 0;
   };
-  void WalkEntries(EntryVisitor& visitor) const;
+  void WalkEntries(EntryVisitor& visitor, Refusals refusals = kPassOver) const;
   // Adds an entry's metrics to the rectangle; false when the host has none for it.
   static bool AddEntryBounds(const KivEntryPtr& entry, Bounds& bounds);
 
@@ -354,7 +363,7 @@ uint16_t RebeamRegion(const KivRegion& region);
 void DescribeSourceRegion(const KivRegion& region, char16_t* buffer, uint32_t size, uint16_t withPart);
 
 template <typename Callback>
-void KivRegion::ForEachEntry(Callback callback) const {
+void KivRegion::ForEachEntry(Callback callback, Refusals refusals) const {
   struct Adapter : EntryVisitor {
     explicit Adapter(Callback& f) : f_(f) {}
     int16_t Visit(KivEntryPtr& entry, int16_t& modified, const KivRegion& region) override {
@@ -362,17 +371,21 @@ void KivRegion::ForEachEntry(Callback callback) const {
     }
     Callback& f_;
   } adapter(callback);
-  WalkEntries(adapter);
+  WalkEntries(adapter, refusals);
 }
 
 template <typename Filter>
-KivRegion::Bounds KivRegion::ForEachEntryWithBounds(Bounds& result, Filter filter) const {
+KivRegion::Bounds KivRegion::ForEachEntryWithBounds(Bounds& result, Filter filter, Refusals refusals) const {
   result = Bounds{};
-  ForEachEntry([&result, &filter](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
-    modified = 0;
-    if (filter(static_cast<const KivEntryPtr&>(entry)) == 0 && AddEntryBounds(entry, result))
-      result.found = 1;
-    return 1;
-  });
+  const bool endAtError = refusals == kEndAtRefusal && !KivException::IsPending();
+  ForEachEntry(
+      [&result, &filter, endAtError](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+        modified = 0;
+        const int16_t passOver = static_cast<int16_t>(filter(static_cast<const KivEntryPtr&>(entry)));
+        if (endAtError && KivException::IsPending()) return 0;
+        if (passOver == 0 && AddEntryBounds(entry, result)) result.found = 1;
+        return 1;
+      },
+      refusals);
   return result;
 }

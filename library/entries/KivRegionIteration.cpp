@@ -8,10 +8,15 @@
 #include "library/entries/KivRegion.h"
 #include "library/measures/KivGfhold.h"
 
+namespace {
+constexpr const char* kWalkContext = "KivRegion::ForEachEntry";
+}  // namespace
+
 // Frames are loaded by the slot in hand, only in the layers that the staff's frame holder names, with the
 // measure's durations asked once; the region's document must be current (frames of another document hold no
 // entry of the region), and stays so.
-void KivRegion::WalkEntries(EntryVisitor& visitor) const {
+void KivRegion::WalkEntries(EntryVisitor& visitor, Refusals refusals) const {
+  const bool endAtRefusal = refusals == kEndAtRefusal;
   const auto firstMeasure = static_cast<int16_t>(startMeas);
   // Measures compare as signed 16-bit numbers, positions as signed 32-bit ones.
   const auto lastMeasure = static_cast<int16_t>(endMeas);
@@ -28,6 +33,10 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
   for (uint32_t slot = startSlot; slot <= endSlot; ++slot) {
     const auto at = static_cast<uint16_t>(slot);
     staves.push_back(staffCache_.empty() ? FX_SlotToInst(at, startList) : SlotToInst(at));
+    if (staves.back() == 0 && endAtRefusal && staffCache_.empty() && FX_SlotToInst(at, startList) != 0) {
+      KivException::Raise(KivAppError(kWalkContext, "The host did not give a staff of the region."));
+      return;
+    }
   }
   for (int32_t m = firstMeasure; go && m <= lastMeasure; ++m) {
     const auto measure = static_cast<uint16_t>(m);
@@ -36,14 +45,27 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
       const uint16_t staff = staves[slot - startSlot];
       if (staff == 0) continue;
       if (!KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure), frames.data(),
-                                 maxLayers, nullptr))
+                                 maxLayers, nullptr)) {
+        if (endAtRefusal && KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure),
+                                                  frames.data(), maxLayers, nullptr)) {
+          KivException::Raise(KivLoadEDataFailed(kWalkContext, KivGfholdBase::kTag));
+          go = false;
+        }
         continue;
+      }
       int32_t staffDuration = 0;
       for (int32_t layer = firstLayer; go && layer <= lastLayer; ++layer) {
         if (layer >= maxLayers || frames[static_cast<std::size_t>(layer)] == 0) continue;
         auto* loaded = static_cast<EXTGF2005a*>(
             FX_LoadTGF(startList, static_cast<uint16_t>(slot), measure, static_cast<uint16_t>(layer), 1));
-        if (!loaded) continue;
+        if (!loaded) {
+          // The holder names the frame: a frame the host doesn't give was refused.
+          if (endAtRefusal) {
+            KivException::Raise(KivLoadEDataFailed(kWalkContext, KivTGFPtr::kSaveFailureTag));
+            go = false;
+          }
+          continue;
+        }
         if (globalDuration == 0) globalDuration = FX_GetMeasureDuration(measure, 0);
         if (staffDuration == 0) staffDuration = FX_GetMeasureDuration(measure, staff);
         KivTGFPtr frame = KivTGFPtr::Loaded(document, loaded, globalDuration, staffDuration);
@@ -62,7 +84,7 @@ void KivRegion::WalkEntries(EntryVisitor& visitor) const {
           else if (!FX_SaveTGF(frame.Frame())) {
             // The changes of a frame the host refused are lost: the walk ends, and the error is left for the
             // command to report (it then cancels its edit).
-            KivException::Raise(KivSaveEDataFailed("KivRegion::ForEachEntry", KivTGFPtr::kSaveFailureTag));
+            KivException::Raise(KivSaveEDataFailed(kWalkContext, KivTGFPtr::kSaveFailureTag));
             go = false;
           }
         }

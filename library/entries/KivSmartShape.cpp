@@ -9,6 +9,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/entries/KivEntryMetrics.h"
+#include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 
 namespace {
@@ -35,6 +36,18 @@ constexpr std::pair<int16_t, int16_t> kOtherDirection[] = {
 KivSmartShape::KivSmartShape(int16_t number) : KivSmartShapeBase(number, 0), center_(number) {
   Reset(0);
   if (number != -1) Load();
+}
+
+KivSmartShape::KivSmartShape(int16_t number, KivSmartShapeLinkIndex* links)
+    : KivSmartShapeBase(number, 0), center_(number), linkIndex_(links) {
+  Reset(0);
+  if (number != -1) Load();
+}
+
+uint16_t KivSmartShape::FindLink(KivSmartShapeMeasSimple& link) const {
+  const auto number = static_cast<uint16_t>(Cmper1());
+  if (linkIndex_ != nullptr) return linkIndex_->Find(link, number);
+  return link.LoadForShape(number, LinkHint(static_cast<int16_t>(link.Cmper1())));
 }
 
 void KivSmartShape::Reset(int16_t inci) {
@@ -77,7 +90,7 @@ uint16_t KivSmartShape::LoadCenterShapes() {
   const auto number = static_cast<uint16_t>(Cmper1());
   for (int32_t measure = Record().startMeasure; measure <= Record().endMeasure; ++measure) {
     KivSmartShapeMeasSimple link(static_cast<int16_t>(measure));
-    if (!link.LoadForShape(number, LinkHint(static_cast<int16_t>(measure)))) continue;
+    if (!FindLink(link)) continue;
     linked_.insert(static_cast<int16_t>(measure));
     if (link.CenterShape() == 0) continue;
     KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(link.CenterShape()));

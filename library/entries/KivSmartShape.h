@@ -31,6 +31,8 @@ class KivRegion;
 class KivStaffSystem;
 
 class KivRecordUndo;
+class KivSmartShapeLinkIndex;
+class KivSmartShapeMeasSimple;
 
 class KivSmartShape : public KivSmartShapeBase {
  public:
@@ -47,6 +49,9 @@ class KivSmartShape : public KivSmartShapeBase {
   // Shape `number` of the current document, loaded with its centre shapes unless the number is -1 (a new
   // shape); a shape that doesn't load stays reset, not loaded.
   explicit KivSmartShape(int16_t number = -1);
+  // The same, finding its links through an index kept by the operation (not owned; see
+  // KivSmartShapeLinkIndex), which the shape keeps in step with the links it writes.
+  KivSmartShape(int16_t number, KivSmartShapeLinkIndex* links);
   KivSmartShape(const KivSmartShape&) = default;
   KivSmartShape(KivSmartShape&&) = default;
   KivSmartShape& operator=(const KivSmartShape&) = default;
@@ -318,4 +323,8 @@ class KivSmartShape : public KivSmartShapeBase {
     const auto found = linkHints_.find(measure);
     return found == linkHints_.end() ? -1 : found->second;
   }
+  KivSmartShapeLinkIndex* linkIndex_ = nullptr;
+  // The measure's link of this shape (link made for the measure): through the index when there is one,
+  // else read at the hinted inci first.
+  uint16_t FindLink(KivSmartShapeMeasSimple& link) const;
 };

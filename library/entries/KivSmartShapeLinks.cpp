@@ -5,6 +5,7 @@
 #include "library/entries/KivSmartShape.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 
 namespace {
@@ -38,7 +39,8 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUnd
   for (int32_t m = first; m <= last; ++m) {
     const auto measure = static_cast<int16_t>(m);
     KivSmartShapeMeasSimple link(measure);
-    if (created || !link.LoadForShape(number, LinkHint(measure))) {
+    const bool found = !created && FindLink(link) != 0;
+    if (!found) {
       if (linked_.count(measure)) {
         KivException::Raise(KivLoadEDataFailed("KivSmartShape::AssignToMeasures", link.Tag()));
         return 0;
@@ -76,6 +78,7 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUnd
       KivException::Raise(KivCreateEDataFailed(kAssignContext, link.Tag()));
       return 0;
     }
+    if (!found && linkIndex_ != nullptr) linkIndex_->Added(measure, link.Inci(), number);
     linked_.insert(measure);
   }
   assignedStart_ = first;
@@ -99,7 +102,7 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
     KivSmartShapeMeasSimple link(measure);
     uint16_t centerNumber = 0;
     bool removed = false;
-    const bool found = link.LoadForShape(number, LinkHint(measure));
+    const bool found = FindLink(link) != 0;
     if (!found && linked_.count(measure)) {
       KivException::Raise(KivLoadEDataFailed(kContext, link.Tag()));
       return 0;
@@ -107,10 +110,12 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
     if (found) {
       centerNumber = link.CenterShape();
       if (remove) {
+        const int16_t at = link.Inci();
         if (!(undo != nullptr ? undo->Delete(link, nullptr) : link.Delete())) {
           KivException::Raise(KivDeleteEDataFailed(kContext, link.Tag()));
           return 0;
         }
+        if (linkIndex_ != nullptr) linkIndex_->Removed(measure, at);
         removed = true;
         linked_.erase(measure);
       } else if (endMeasure) {

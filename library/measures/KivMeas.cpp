@@ -17,10 +17,17 @@ uint16_t KivMeas::IsLastMeasure() const {
 }
 
 char16_t* MeasureNumberString(int16_t measure, char16_t* buffer, uint16_t length) {
+  bool numbered = false;
+  return MeasureNumberString(measure, buffer, length, numbered);
+}
+
+char16_t* MeasureNumberString(int16_t measure, char16_t* buffer, uint16_t length, bool& numbered) {
+  numbered = false;
   if (buffer == nullptr || length == 0) return buffer;
   buffer[0] = 0;
   if (FX_GetMeasureNumberString(static_cast<uint16_t>(measure), buffer, length, 1, 0)) {
     buffer[length - 1] = 0;
+    numbered = true;
     return buffer;
   }
   char text[16];

@@ -154,3 +154,6 @@ char16_t* MeasurePositionText(char16_t* buffer, uint16_t staffList, uint16_t slo
 // The host's display text of a measure number into a buffer of `length` units, terminated; when the host
 // gives none, "#" and the number. Answers the buffer.
 char16_t* MeasureNumberString(int16_t measure, char16_t* buffer, uint16_t length);
+// The same for a text that goes into the document: `numbered` tells whether the host gave the number (false:
+// the buffer holds the "#" fallback).
+char16_t* MeasureNumberString(int16_t measure, char16_t* buffer, uint16_t length, bool& numbered);

@@ -85,7 +85,8 @@ class KivStaffGroup : public KivStaffGroupBase {
   // Whether this is the group that the multi-staff instrument of its first staff keeps at its start measure.
   int16_t IsMultiStaffInstrumentGroup() const;
   // The region slot (KivRegion::InstToSlot) of the first (last) staff of the group, walking its slots from
-  // the top (bottom), that the region holds; 0 when none.
+  // the top (bottom), that the region holds; 0 when none. A lookup the host answers none for is asked once
+  // more: one it refused leaves KivStaffMappingError (29984) pending (0).
   uint16_t FirstStaffInRegion(const KivRegion& region) const;
   uint16_t LastStaffInRegion(const KivRegion& region) const;
 

@@ -163,6 +163,10 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
       chordsLeftOut_ = 1;
     }
     source_.CacheSourceMeasures(measureKinds, cache);
+  } else {
+    // The source's measure durations, read once: the source cursor steps through them for every target
+    // staff, layer, pass and repeat.
+    source_.CacheMeasureDurations();
   }
 
   MakeViewCurrent(viewDocument, viewPart);
@@ -174,6 +178,11 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
   if (config_.clearFirst && !ClearOrRelinkTarget(kClear, 0)) failed = true;
   if (!failed && total >= 1) {
     KivMassEdit massEdit(&target);
+    // The target's measure durations, read once for the walk: the target cursor is sought for every source
+    // entry that lands. Nothing the paste writes changes a measure's duration (measure attributes commit the
+    // target measure's own record with only their field taken from the source; entry details go to frames
+    // and the entries' own records), so the durations hold until the paste ends.
+    target.CacheMeasureDurations();
     const int32_t sources = std::abs(static_cast<int32_t>(source_.endSlot) - source_.startSlot) + 1;
     const int32_t sourceStep = source_.endSlot >= source_.startSlot ? 1 : -1;
     const uint64_t entryKinds = EntryDetailMask(-1);

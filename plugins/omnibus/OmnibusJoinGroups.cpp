@@ -19,11 +19,12 @@ bool SameSettings(const EDTGroupSpec& a, const EDTGroupSpec& b) {
   return std::memcmp(&a.appearance[2], &b.appearance[2], 5 * sizeof(uint16_t)) == 0;
 }
 
-// The first group of list 0 that `later` continues; 0 when none.
+// The first group of list 0 that `later` continues; 0 when none, or when a step of the walk was refused (its
+// error pending).
 uint16_t FindEarlierHalf(const KivStaffGroup& later, KivStaffGroup& earlier) {
   const EDTGroupSpec& a = later.Record();
   earlier = KivStaffGroup(0, 0);
-  for (uint16_t loaded = earlier.LoadNext(); loaded; loaded = earlier.LoadNext()) {
+  while (earlier.LoadNextOrRaise(kContext)) {
     const EDTGroupSpec& b = earlier.Record();
     if (b.endMeasure == a.startMeasure - 1 && b.firstStaff == a.firstStaff && b.lastStaff == a.lastStaff &&
         SameSettings(a, b))
@@ -34,17 +35,24 @@ uint16_t FindEarlierHalf(const KivStaffGroup& later, KivStaffGroup& earlier) {
 
 }  // namespace
 
+// A read the host refused stops the command with its error (the dispatcher cancels the edit): it never passes
+// for a group that isn't there, nor ends in "No groups joined.".
 uint16_t Omnibus::JoinGroups() {
   KivRegion region;
   region.Assign(&region_);
   uint16_t joined = 0;
   KivStaffGroup group(0, 0);
-  for (uint16_t loaded = group.LoadNext(); loaded; loaded = group.LoadNext()) {
-    if (!OmnibusGroupOnSelectedStaves(group, region)) continue;
+  while (group.LoadNextOrRaise(kContext)) {
+    const bool selected = OmnibusGroupOnSelectedStaves(group, region);
+    if (KivException::IsPending()) return 0;
+    if (!selected) continue;
     const int16_t start = group.Record().startMeasure;
     if (start < static_cast<int16_t>(region.startMeas) || start > static_cast<int16_t>(region.endMeas)) continue;
     KivStaffGroup earlier;
-    if (!FindEarlierHalf(group, earlier)) continue;
+    if (!FindEarlierHalf(group, earlier)) {
+      if (KivException::IsPending()) return 0;
+      continue;
+    }
 
     // The earlier group is lengthened first; the later one (with its names) goes after.
     const int16_t earlierEnd = earlier.Record().endMeasure;
@@ -64,6 +72,7 @@ uint16_t Omnibus::JoinGroups() {
     // The walk goes on after the deleted group's key.
     group = gone;
   }
+  if (KivException::IsPending()) return 0;  // a step of the walk was refused
   if (joined == 0) {
     ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_NO_GROUPS_JOINED);
     return 0;

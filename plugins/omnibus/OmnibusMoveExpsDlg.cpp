@@ -12,6 +12,7 @@
 #include "library/entries/KivSmartShape.h"
 #include "library/framework/KivAlert.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 
 namespace {
@@ -278,6 +279,8 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
         toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
     return region.NormalizeEndpoint(point, endAllowed || atEnd ? 1 : 0, 0) != 0;
   };
+  // The shapes of the From measure cross the same few measures: their links are found through one index.
+  KivSmartShapeLinkIndex links;
   uint16_t revisited = 0;
   for (int16_t inci = 0;;) {
     const bool earlier = KivException::IsPending();
@@ -286,7 +289,7 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
       if (LoadFailed(link, earlier)) return 0;
       break;
     }
-    KivSmartShape shape(static_cast<int16_t>(link.Shape()));
+    KivSmartShape shape(static_cast<int16_t>(link.Shape()), &links);
     if (!shape.IsLoaded() || shape.IsEntryAttached() || link.Shape() == revisited) {
       if (!shape.IsLoaded() && !earlier) KivException::DiscardPending();
       revisited = 0;

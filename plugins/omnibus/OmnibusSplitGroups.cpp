@@ -20,12 +20,6 @@ namespace {
 constexpr const char* kContext = "short __cdecl Omnibus::SplitGroups(void)";
 constexpr uint16_t kMeasureTextUnits = 512;
 
-// Whether the host's window shows page view.
-bool InPageView() {
-  FXWindowInfo info{};
-  return FX_GetCurrentWindowInfo(&info) != 0 && info.pageView != 0;
-}
-
 }  // namespace
 
 bool OmnibusGroupOnSelectedStaves(const KivStaffGroup& group, const KivRegion& region) {
@@ -38,36 +32,57 @@ bool OmnibusGroupOnSelectedStaves(const KivStaffGroup& group, const KivRegion& r
   return group.IsMultiStaffInstrumentGroup() == 0;
 }
 
+// Every read comes before the first write of its group, and a read the host refused stops the command with
+// its error (the dispatcher cancels the edit): a refused read never passes for a group that isn't there, a
+// system that doesn't hold the measure or a measure without a number.
 uint16_t Omnibus::SplitGroups() {
   KivRegion region;
   region.Assign(&region_);
   int16_t split = static_cast<int16_t>(region.startMeas);
 
-  if (InPageView()) {
-    const uint16_t number = KivStaffSystem::SystemHolding(split);
-    if (number != 0) {
-      KivStaffSystem system(number);
-      if (system.IsLoaded() && system.FirstMeasure() != split &&
+  FXWindowInfo window{};
+  if (!FX_GetCurrentWindowInfo(&window)) {
+    KivException::Raise(KivAppError(kContext, "Unable to read the document's window."));
+    return 0;
+  }
+  if (window.pageView != 0) {
+    KivStaffSystem system(split, 0, 1);
+    if (system.IsLoaded()) {
+      if (system.FirstMeasure() != split &&
           ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kYesNo, IDS_OMNIBUS_SPLIT_AT_SYSTEM) == IDYES)
         split = system.FirstMeasure();
+    } else if (system.IsStored()) {
+      return 0;  // the system's read was refused: its error is pending
+    } else {
+      KivException::DiscardPending();  // no system holds the measure: nothing to ask
     }
-    KivException::DiscardPending();
   }
 
   char16_t measureText[kMeasureTextUnits] = {};
-  MeasureNumberString(split, measureText, kMeasureTextUnits);
+  bool numbered = false;
+  MeasureNumberString(split, measureText, kMeasureTextUnits, numbered);
+  if (!numbered) {
+    KivException::Raise(KivAppError(kContext, "Unable to read the measure's number."));
+    return 0;
+  }
   std::u16string suffix = OmnibusString(IDS_OMNIBUS_SPLIT_NAME_SUFFIX);
   if (const size_t at = suffix.find(u"%s"); at != std::u16string::npos) suffix.replace(at, 2, measureText);
 
   uint16_t splitCount = 0;
   KivStaffGroup group(0, 0);
-  for (uint16_t loaded = group.LoadNext(); loaded; loaded = group.LoadNext()) {
-    if (!OmnibusGroupOnSelectedStaves(group, region)) continue;
-    if (!(group.Record().startMeasure < split && split <= group.Record().endMeasure)) continue;
+  while (group.LoadNextOrRaise(kContext)) {
+    const bool selected = OmnibusGroupOnSelectedStaves(group, region);
+    if (KivException::IsPending()) return 0;
+    if (!selected || !(group.Record().startMeasure < split && split <= group.Record().endMeasure)) continue;
 
     KivStaffGroup half(0, 0);
     half.ClearData(-1);
-    if (!half.CopyAttributes(group)) return 0;
+    // In the group's own list the copy keeps the group's staves; any others mean a lookup was refused.
+    if (!half.CopyAttributes(group) || half.FirstStaff() != group.FirstStaff() ||
+        half.LastStaff() != group.LastStaff()) {
+      if (!KivException::IsPending()) KivException::Raise(KivStaffMappingError(kContext));
+      return 0;
+    }
     half.Record().startMeasure = split;
     group.Record().endMeasure = static_cast<int16_t>(split - 1);
     const std::u16string name = std::u16string(half.FullName().Text()) + suffix;
@@ -84,6 +99,7 @@ uint16_t Omnibus::SplitGroups() {
     }
     ++splitCount;
   }
+  if (KivException::IsPending()) return 0;  // a step of the walk was refused
   if (splitCount == 0) {
     ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_NO_GROUPS_SPLIT);
     return 0;

@@ -222,6 +222,12 @@ uint16_t Tally::CommitRegionAction() {
 
 uint16_t Tally::ProcessMeas(uint16_t, uint16_t staff, uint16_t measure, uint16_t) {
   KivMeasNumberSeparate number(static_cast<int16_t>(staff), static_cast<int16_t>(measure), -1);
+  // Staff 0: the host didn't say which staff the slot holds. A number kept under it would belong to no
+  // staff, and one left out would number the selection only in part: the Go stops and is taken back.
+  if (staff == 0) {
+    KivException::Raise(KivLoadEDataFailed(kMeasContext, number.Tag()));
+    return 0;
+  }
   if (!number.LoadForRegion(region_)) {
     number = KivMeasNumberSeparate(static_cast<int16_t>(staff), static_cast<int16_t>(measure), -1);
     number.Record().regionId = region_.RegionId();

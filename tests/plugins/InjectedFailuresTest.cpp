@@ -243,6 +243,15 @@ void CreateInTally(standin::Host& host) { InTallysWindow(host, u"Create"); }
 void CopyPreviousInTally(standin::Host& host) { InTallysWindow(host, u"Copy Previous"); }
 void DeleteRangeInTally(standin::Host& host) { InTallysWindow(host, u"Delete Range"); }
 void ModifyRangeInTally(standin::Host& host) { InTallysWindow(host, u"Modify Range"); }
+// Copy Score Panel to Parts over every region of tally-parts.json, whose parts show their numbers otherwise.
+void ScorePanelToPartsInTally(standin::Host& host) { InTallysWindow(host, u"Copy Score Panel to Parts"); }
+// Create with "Always Show Last" 2: the new region's numbers forced onto both staves of measures 15 and 16.
+void CreateShowingLastInTally(standin::Host& host) {
+  constexpr uint16_t kWindow = 20100;
+  host.Pump(250);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Type(1030, "2");
+  InTallysWindow(host, u"Create");
+}
 
 // Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
 // selection, shown as the host's staff set 3, then OK; Cancel when the dialog stays open or a button it needs
@@ -289,6 +298,12 @@ void InsertSystemsInOmnibus(standin::Host& host) {
 }
 void InPageView(standin::Host& host) {
   host.SetPageView(true);
+}
+// Omnibus (third block): page view, measures 6 to 8 of the horns selected (system 2 begins at measure 5).
+void InPageViewFromMeasure6(standin::Host& host) {
+  host.SetPageView(true);
+  standin::Document& document = *host.CurrentDocument();
+  document.Select(standin::ParseSelection(document, "2:6.0-3:8.end"));
 }
 void JumpInOmnibusBookmarks(standin::Host& host) {
   constexpr uint16_t kWindow = 21406;
@@ -375,6 +390,10 @@ std::vector<Command> Commands() {
        ConfigureInRoster},
       {"omnibus", 3, "omnibus.json", false, "omnibus-answers.json", RestoreInOmnibus, "restore"},
       {"omnibus", 11, "omnibus.json", false, "omnibus-answers.json", ResizeInOmnibus, "resize"},
+      // Omnibus's Position Rolled Chord Marks: the piano's rolls across both staves (the lower marks stood
+      // for), and with Shift each staff's own.
+      {"omnibus", 21, "omnibus-rolled.json", false},
+      {"omnibus", 21, "omnibus-rolled.json", true},
       // Omnibus's lyric numbers: every syllable, baseline and text of verse 1 moved to chorus 2 (or none).
       {"omnibus", 5, "omnibus-lyrics.json", false, nullptr, LyricNumberInOmnibus, "lyric_number"},
       {"omnibus", 10, "omnibus-move.json", false, nullptr, MoveExpressionsInOmnibus, "move_expressions"},
@@ -402,6 +421,10 @@ std::vector<Command> Commands() {
       {"vellum", 0, "vellum.json", false, "vellum-scale-settings.json", GoInWindow<21000>, "scale"},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
+      // Copy Score Panel to Parts: each region's part panel made its score panel, from the last region down.
+      {"tally", 0, "tally-parts.json", false, nullptr, ScorePanelToPartsInTally, "score_to_parts"},
+      // Create with "Always Show Last": the numbers of the last two measures forced onto each selected staff.
+      {"tally", 0, "tally.json", false, nullptr, CreateShowingLastInTally, "show_last"},
       // Stride spacing at once ("Shift-Select Opens Dialog" stored), with the document's own values: a read
       // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
       {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
@@ -409,7 +432,9 @@ std::vector<Command> Commands() {
       // Hiatus: Create and Force Create with their numbers as expressions on both staves and the document's
       // settings updated; Delete and Refresh on the rests Create makes. A number's definition is looked for
       // among the equal ones.
-      {"hiatus", 1, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      // Create on eleven measures, each break the only one between two rests (a breaking expression, a "Hiatus:
+      // skip" measure, music on either staff), with a key and time change and a break bit at the end.
+      {"hiatus", 1, "hiatus-create.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
       {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
@@ -429,6 +454,11 @@ std::vector<Command> Commands() {
        false, false, false, InPageView},
       {"omnibus", 6, "omnibus.json", false, "omnibus-answers.json", CopyBaselinesInOmnibus, "copy_baselines"},
       {"omnibus", 9, "omnibus.json", false, "omnibus-answers.json", CopyPageLayoutInOmnibus, "copy_pages"},
+      // Omnibus (third block): the horns' group split from measure 6 in page view, the stored answer Yes moving
+      // the split to its system's first measure 5; the halves of a split joined back over measures 5 to 8.
+      {"omnibus", 0, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
+       InPageViewFromMeasure6},
+      {"omnibus", 1, "omnibus-split-groups.json", false, "omnibus-answers.json"},
   };
 }
 

@@ -1,7 +1,9 @@
 // The walk over a region's entries: which entries take part (bounds on the score's time line, staves with a
 // time of their own, layers), its order, stopping, saving changed frames, and the entries' rectangle.
+#include <map>
 #include <string>
 
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivRegion.h"
 #include "library/layout/KivMetricsCache.h"
@@ -135,6 +137,52 @@ TEST_F(KivRegionIteration, TheBoundsOfTheSelectedEntries) {
   region.ForEachEntryWithBounds(hidden, [](const KivEntryPtr&) -> int16_t { return 0; });
   EXPECT_EQ(hidden.found, 0) << "the host draws no entry of a hidden layer";
   EXPECT_EQ(host.CallsOf("FX_SaveTGF").size(), 0u) << "a bounds walk never saves";
+}
+
+// A walk that must see every cell: a staff, frame holder or frame the host refuses ends it with an error
+// (each call of the three refused in turn), where the plain walk passes the cell over without a word. A slot
+// without a staff and a staff without music in the measure are no refusals.
+TEST_F(KivRegionIteration, ACheckedWalkEndsAtARefusedCellAndPassesOverEmptyOnes) {
+  Build(standin::Score().Staves(3).Measures(1).Music(1, 1, "1:c5@1").Music(3, 1, "1:c3@3"));
+  KivMetricsCache::Clear();
+  const KivRegion region = Region(1, 4, 1, 0, 1, KivRegion::kToMeasureEnd);
+  const auto entriesSeen = [&](KivRegion::Refusals refusals) {
+    KivRegion::Bounds bounds;
+    int seen = 0;
+    region.ForEachEntryWithBounds(
+        bounds,
+        [&](const KivEntryPtr&) -> int16_t {
+          ++seen;
+          return 0;
+        },
+        refusals);
+    return seen;
+  };
+  host.ClearCalls();
+  ASSERT_EQ(entriesSeen(KivRegion::kEndAtRefusal), 2);
+  EXPECT_EQ(PendingText(), "") << "slot 4 has no staff, staff 2 no music: nothing refused";
+  std::map<std::string, std::size_t> calls;
+  for (const char* function : {"FX_SlotToInst", "FX_LoadEData", "FX_LoadTGF"})
+    calls[function] = host.CallsOf(function).size();
+  int passedOver = 0;
+  for (const auto& [function, count] : calls)
+    for (uint64_t n = 1; n <= count; ++n) {
+      const std::string what = function + " call " + std::to_string(n);
+      host.ArmFailure(function, n);
+      const int checked = entriesSeen(KivRegion::kEndAtRefusal);
+      const bool failed = host.Failed();
+      host.ArmFailure(function, 0);
+      const std::string error = PendingText();
+      KivException::DiscardPending();
+      if (failed && checked < 2) {
+        EXPECT_NE(error, "") << what << ": an entry was passed over without a word";
+      }
+      host.ArmFailure(function, n);
+      if (entriesSeen(KivRegion::kPassOver) < 2 && PendingText().empty()) ++passedOver;
+      host.ArmFailure(function, 0);
+      KivException::DiscardPending();
+    }
+  EXPECT_GT(passedOver, 2) << "the plain walk passes refused staves, holders and frames over";
 }
 
 }  // namespace

@@ -690,5 +690,41 @@ TEST_F(FerryTest, ASavedSettingOpensTheWindowWithItsRecordAndKeepsWhatTheWindowC
   EXPECT_FALSE(standin::win::RegistryValue(kSection, kValue)) << "the plug-in's own record untouched";
 }
 
+// The host calls of a paste, counted by the stand-in: the measure durations that place the source's entries
+// on the target are read once for the paste, not once for every entry that lands. A source measure of
+// sixteen sixteenths asks no more of them than one of four quarters, and each lands on the same target
+// entries over the barlines of the 3/4 measures.
+TEST_F(FerryTest, APasteReadsTheMeasureDurationsOnceNotForEveryEntry) {
+  const auto durationsAsked = [this](const std::string& source) {
+    standin::Score score;
+    score.Staves(1).Measures(8).Time(4, 4).Music(1, 1, source);
+    for (int measure = 3; measure <= 8; ++measure) {
+      const int first = 100 + (measure - 3) * 3 + 1;
+      score.Time(measure, 3, 4).Music(1, measure, "4@" + std::to_string(first) + " 4@" +
+                                                      std::to_string(first + 1) + " 4@" + std::to_string(first + 2));
+    }
+    standin::Document& doc = score.Build(host);
+    Articulate(doc, {1});
+    DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-1:1.end");
+    Select(doc, "1:3.0-1:8.end");
+    host.ClearCalls();
+    window.Press(kPaste);
+    const uint64_t asked = host.CallCount("FX_GetMeasureDuration");
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(host.Alerts().empty());
+    // The source's first beat every four beats of the target: beats 0, 4, 8, 12 and 16.
+    EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{1, 101, 105, 109, 113, 117})) << source;
+    host.CloseDocument(doc.Id());
+    return asked;
+  };
+  std::string sixteenths;
+  for (int entry = 1; entry <= 16; ++entry) sixteenths += (entry > 1 ? " 16@" : "16@") + std::to_string(entry);
+  const uint64_t quarters = durationsAsked("4@1 4@2 4@3 4@4");
+  EXPECT_EQ(durationsAsked(sixteenths), quarters);
+  // Each of the seven measures once and the source's once more for its length, then two for each of the 29
+  // frames the walk loads (a frame knows its measure's duration and its staff's).
+  EXPECT_EQ(quarters, 7u + 1u + 2u * 29u);
+}
+
 }  // namespace
 }  // namespace kivtest

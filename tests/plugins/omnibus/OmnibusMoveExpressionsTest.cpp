@@ -246,5 +246,45 @@ TEST_F(OmnibusMoveExpressions, ARefusedWriteStopsTheMove) {
   window.Press(IDCANCEL);
 }
 
+// Hairpins that start at the From point cross the same measures; each finds its links there through the
+// run's index of those measures' links, so every hairpin more costs the same host calls however many share
+// its measures (each load and commit used to read the To measure's links from the first: for k hairpins
+// some k * k reads).
+TEST_F(OmnibusMoveExpressions, EachHairpinMovedCostsTheSameHostCallsHoweverManyShareItsMeasures) {
+  Select("1:3.0-2:4.end");
+  DialogUser window = OpenWindow();
+  host.KeepUndo(true);
+  const auto startingAt = [this](int32_t measure, int32_t position) {
+    int count = 0;
+    for (const standin::RecordKey& key : doc->Records().Keys(kShapeTag)) {
+      const auto s = *standin::ReadRecord<EDTSmartShape>(doc->Records(), kShapeTag, key);
+      if (s.startMeasure == measure && static_cast<int32_t>(s.start) == position) ++count;
+    }
+    return count;
+  };
+  std::vector<uint64_t> calls;
+  int hairpins = 0;
+  for (const int wanted : {4, 8, 16}) {
+    for (; hairpins < wanted; ++hairpins) {
+      EDTSmartShape hairpin{};
+      hairpin.type = 3;
+      hairpin.startStaff = hairpin.endStaff = 2;
+      hairpin.startMeasure = 3;
+      hairpin.start = 1024;
+      hairpin.endMeasure = 4;
+      hairpin.end = 2048;
+      standin::PutSmartShape(*doc, hairpin);
+    }
+    Points(window, "3", "1024", "4", "0");
+    host.ClearCalls();
+    window.Press(IDOK);
+    calls.push_back(host.CallCount());
+    EXPECT_EQ(startingAt(4, 0), wanted + 1) << "the hairpins and the one of every test";
+    ASSERT_TRUE(host.Undo().has_value());
+  }
+  EXPECT_EQ(calls[2] - calls[1], 2 * (calls[1] - calls[0]));
+  window.Press(IDCANCEL);
+}
+
 }  // namespace
 }  // namespace kivtest

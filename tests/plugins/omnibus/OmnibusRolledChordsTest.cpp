@@ -3,6 +3,7 @@
 // own staff; a mark whose glyph has no height, and an entry drawn at no scale, are handled without a fault.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -107,6 +108,39 @@ TEST_F(OmnibusRolledChords, AGlyphWithoutHeightAndAStaffWithoutScaleAreHandled) 
   ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
   EXPECT_EQ(Read(unscaled, 1).horizontalOffset, 0);
   EXPECT_EQ(Read(unscaled, 1).verticalExtent, 0);
+}
+
+// Each call of the host's record, frame and staff lookups refused in turn: the marks are placed as without
+// the refusal, or the command stops, tells the user and leaves every mark as it was. A mark placed, flagged or
+// left out from a read the host didn't give is a fault.
+TEST_F(OmnibusRolledChords, ARefusedReadStopsTheCommandWithEveryMarkAsItWas) {
+  const auto same = [](const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
+    return a.records == b.records && a.frames == b.frames;
+  };
+  standin::Document& first = Build();
+  host.ClearCalls();
+  ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
+  const standin::Document::Snapshot clean = first.TakeSnapshot();
+  std::map<std::string, std::size_t> calls;
+  for (const char* function : {"FX_LoadEData", "FX_LoadTGF", "FX_SlotToInst", "FX_InstToSlot"})
+    calls[function] = host.CallsOf(function).size();
+  host.CloseDocument(first.Id());
+  for (const auto& [function, count] : calls)
+    for (uint64_t n = 1; n <= count; ++n) {
+      const std::string what = function + " call " + std::to_string(n) + " refused";
+      standin::Document& doc = Build();
+      const standin::Document::Snapshot before = doc.TakeSnapshot();
+      const std::size_t alerts = host.Alerts().size();
+      host.ArmFailure(function, n);
+      Choose();
+      const bool failed = host.Failed();
+      host.ArmFailure(function, 0);
+      const standin::Document::Snapshot after = doc.TakeSnapshot();
+      host.CloseDocument(doc.Id());
+      if (!failed || same(after, clean)) continue;
+      EXPECT_TRUE(same(after, before)) << what << ": the marks are placed from what the host didn't give";
+      EXPECT_GT(host.Alerts().size(), alerts) << what << ": the user is not told";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivMeasureRecords.h"
@@ -572,6 +573,71 @@ TEST_F(TallyTest, NumberRepeatedMeasuresStopsWhenItsCategoryCantBeMade) {
   EXPECT_EQ(Expressions(doc, 1, 10), "2/1:dolce") << "no counts outside their category";
   EXPECT_TRUE(KeptEdits().empty());
   ASSERT_EQ(Alerts().size(), 1u);
+}
+
+// The window's settings with Create, numbered from 20 with the prefix "s", as a saved setting stores them.
+standin::Bytes CreateSettings() {
+  standin::Bytes record(324, 0);
+  const auto put = [&record](std::size_t offset, int16_t value) {
+    record[offset] = static_cast<uint8_t>(value & 0xFF);
+    record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  };
+  for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
+           {2, 16}, {6, 20}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {104, 2}, {126, 1}, {132, u's'}})
+    put(offset, value);
+  return record;
+}
+
+TEST_F(TallyTest, ASavedSettingThatSkipsTheWindowRunsFromTheSubmenuAtOnce) {
+  constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC20101", SavedSettingRecord("Rehearsal", 1, 1, CreateSettings()));
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC20102", SavedSettingRecord("Ask first", 0, 1, CreateSettings()));
+  standin::Document& doc = standin::Score().Measures(8).Build(host);
+  Select(doc, "1:3.0-1:4.end");
+  Module();
+  EXPECT_EQ(host.PlugInMenuTree(),
+            "Manage Plug-ins...\n----\nTally\n  Tally...\n  ----\n  Rehearsal\n  Ask first...\n");
+  EXPECT_TRUE(host.Choose({u"Tally", u"Rehearsal"}).has_value());
+  EXPECT_FALSE(host.Dialogs().IsOpen(kWindow)) << "it skips the window";
+  ASSERT_EQ(RegionCount(doc), 1u);
+  EXPECT_EQ(Numbers(doc, 2, 5), "2 s20 s21 5");
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Rehearsal"}) << "named after the setting alone";
+
+  EXPECT_TRUE(host.Choose({u"Tally", u"Ask first..."}).has_value());
+  ASSERT_TRUE(host.Dialogs().IsOpen(kWindow)) << "the other setting opens the window";
+  DialogUser window = host.Dialogs().Open(kWindow);
+  EXPECT_EQ(Shown(window, kMode), u"Create");
+  EXPECT_EQ(window.Text(kFirstNumber), u"20");
+  window.Press(IDCANCEL);
+  EXPECT_EQ(RegionCount(doc), 1u);
+}
+
+TEST_F(TallyTest, TheNumbersFontIsChosenInTheHostsFontDialog) {
+  constexpr int32_t kSetFont = 1007;
+  constexpr int32_t kFontDescription = 1008;
+  standin::Document& doc = standin::Score().Measures(4).Build(host);
+  Select(doc, "1:2.0-1:3.end");
+  DialogUser window = OpenWindow();
+  const std::u16string before = window.Text(kFontDescription);
+  host.TheUser().OnFontDialog([](standin::FontRequest&) { return uint16_t{0}; });
+  window.Press(kSetFont);
+  EXPECT_EQ(window.Text(kFontDescription), before) << "cancelled: the font stays";
+  host.TheUser().OnFontDialog([](standin::FontRequest& request) {
+    EXPECT_EQ(request.sample, u"1 2 3 4 5 6 7 8 9 10");
+    request.font->font = 3;
+    request.font->size = 12;
+    return uint16_t{1};
+  });
+  window.Press(kSetFont);
+  EXPECT_EQ(window.Text(kFontDescription), u"Arial 12");
+  window.Choose(kMode, u"Create");
+  window.Press(IDOK);
+  const auto region = Region(doc, 1);
+  ASSERT_TRUE(region.has_value());
+  for (const EDTMeasNumberBlock* panel : {&region->score, &region->parts}) {
+    EXPECT_EQ(panel->font1, 3);
+    EXPECT_EQ(panel->size3, 12);
+  }
 }
 
 }  // namespace
