@@ -33,13 +33,17 @@
 //   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
 //   Omnibus Find    Omnibus's Find Articulation from the region's start for an articulation the score doesn't
 //                   use: every cell of the document read once, round to the start ("not found")
-//   Omnibus Fill    Omnibus's Fill 5-Beat Bars Quintel Style over the region (every entry looked at; the
-//                   score's bars hold no lone notes of five beats)
+//   Omnibus Fill    Omnibus's Fill 5-Beat Bars Quintel Style over the region: on the score of five-beat bars
+//                   (--five-beat-bars) every lone whole note becomes a double-dotted note in a 7:5 tuplet,
+//                   its dots and accidental moved (a run again over rewritten bars moves them again); on the
+//                   generated 4/4 score it finds nothing to do
 //   Omnibus Page    Omnibus's Position Page-Oriented Expressions over the region's measure stacks (the score
 //                   has no such expressions: each measure's assignments looked at)
 //   Omnibus Arpeggio  Omnibus's Add Arpeggiated Ties over the region: each note joined to its pitch in the
-//                   next entry (the slurs of the run before replaced)
-//   Omnibus LV      Omnibus's Add "Laissez vibrer" Ties over the region: a slur from every untied note
+//                   next entry, the slurs of the runs before taken out first (every run makes its slurs anew)
+//   Omnibus LV      Omnibus's Add "Laissez vibrer" Ties over the region: a slur from every untied note, the
+//                   same way (a score holds at most 32,767 smart shapes: from half of the default score on
+//                   the slurs don't fit, the run stops with the host's refusal and is undone; --staves 2)
 //   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
 //                   run before removed first); /staff: each staff on its own
 //   Tally Show Last Tally's Create from its window with "Always Show Last" as long as the region: a region made
@@ -67,7 +71,7 @@
 // counted and their ratio to the floor, the time per run, its ratio to the raw walk's, the slope of time
 // against size from the size before (log-log), and the most heap the run used beyond the score's.
 //
-//   kiv_bench [--staves N] [--measures N] [--layers 1|2] [Google Benchmark's options]
+//   kiv_bench [--staves N] [--measures N] [--layers 1|2] [--five-beat-bars] [Google Benchmark's options]
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -77,6 +81,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -616,6 +621,37 @@ std::function<void(const EREGION&)> OmnibusPageOriented() {
   };
 }
 
+// Omnibus's Add Arpeggiated Ties (14) or Add "Laissez vibrer" Ties (15) over the region, the tie-like slurs
+// of the runs before (types 0 and 1) taken out first with their links and centre shapes, from the stand-in's
+// records (no host call): the host numbers a new shape after the highest, so runs that replaced their slurs
+// would use up the 32,767 numbers however few shapes the score held.
+std::function<void(const EREGION&)> OmnibusTies(uint16_t item) {
+  const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", item, false);
+  return [command](const EREGION& region) {
+    standin::RecordStore& records = score->Records();
+    std::set<int32_t> slurs;
+    std::vector<standin::RecordKey> shapes;
+    for (const standin::RecordKey& key : records.Keys(standin::tags::kSmartShape)) {
+      const auto shape = standin::ReadRecord<EDTSmartShape>(records, standin::tags::kSmartShape, key);
+      if (!shape || (shape->type != 0 && shape->type != 1)) continue;
+      slurs.insert(key.cmper1);
+      shapes.push_back(key);
+    }
+    if (!slurs.empty()) {
+      // The last links of each measure first: nothing after them moves up.
+      std::vector<standin::RecordKey> links = records.Keys(standin::tags::kSmartShapeLink);
+      for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        const auto link = standin::ReadRecord<EDTSmartShapeMeas>(records, standin::tags::kSmartShapeLink, *it);
+        if (link && slurs.count(link->shape)) records.Remove(standin::tags::kSmartShapeLink, *it);
+      }
+      for (const standin::RecordKey& key : records.Keys(standin::tags::kCentreShape))
+        if (slurs.count(key.cmper1)) records.Remove(standin::tags::kCentreShape, key);
+      for (const standin::RecordKey& key : shapes) records.Remove(standin::tags::kSmartShape, key);
+    }
+    command(region);
+  };
+}
+
 // Records of the stand-in's store put back exactly as they were, with no host call: a bench function keeps
 // those of some tags under some numbers before it furnishes a run, and puts them back after it.
 class KeptRecords {
@@ -764,8 +800,8 @@ const std::vector<Command>& Commands() {
       {"Omnibus Find", OmnibusFind()},
       {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false)},
       {"Omnibus Page", OmnibusPageOriented()},
-      {"Omnibus Arpeggio", PlugInCommand("plugins/omnibus/omnibus.fxt", 14, false)},
-      {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false)},
+      {"Omnibus Arpeggio", OmnibusTies(14)},
+      {"Omnibus LV", OmnibusTies(15)},
       {"Tally Repeats", TallyRepeats(false)},
       {"Tally Repeats/staff", TallyRepeats(true)},
       {"Tally Show Last", TallyShowLast()},
@@ -875,6 +911,8 @@ void TakeSize(int& argc, char** argv) {
       size.measures = std::atoi(argv[++i]);
     else if (value && std::strcmp(argv[i], "--layers") == 0)
       size.layers = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--five-beat-bars") == 0)
+      size.fiveBeatBars = true;
     else
       argv[kept++] = argv[i];
   }
@@ -899,8 +937,8 @@ int main(int argc, char** argv) {
   host = std::make_unique<standin::Host>();
   host->LogCalls(false);
   KivHostBinding::Forget();
-  std::fprintf(stderr, "kiv_bench: a score of %d staves, %d measures, %d layers\n", size.staves, size.measures,
-               size.layers);
+  std::fprintf(stderr, "kiv_bench: a score of %d staves, %d measures, %d layers%s\n", size.staves, size.measures,
+               size.layers, size.fiveBeatBars ? ", five-beat bars" : "");
   score = &BuildLargeScore(*host, size);
   for (const Command& command : Commands())
     for (int fraction : kFractions)

@@ -1,7 +1,11 @@
 #include "bench/LargeScore.h"
 
 #include <array>
+#include <cstring>
 
+#include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivEntryRecords.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 
 namespace kivbench {
@@ -26,15 +30,32 @@ constexpr std::array<const char*, 3> kSecondLayer = {
 
 standin::Document& BuildLargeScore(standin::Host& host, const LargeScoreSize& size) {
   standin::Score score;
-  score.Staves(size.staves).Measures(size.measures).Time(4, 4);
+  score.Staves(size.staves).Measures(size.measures).Time(size.fiveBeatBars ? 5 : 4, 4);
   for (int staff = 1; staff <= size.staves; ++staff)
     for (int measure = 1; measure <= size.measures; ++measure) {
+      if (size.fiveBeatBars) {
+        score.Music(staff, measure, "1:c5");
+        if (size.layers > 1) score.Music(staff, measure, 2, "1:e4");
+        continue;
+      }
       const int turn = staff * 7 + measure;
       score.Music(staff, measure, kFirstLayer[static_cast<std::size_t>(turn) % kFirstLayer.size()]);
       if (size.layers > 1)
         score.Music(staff, measure, 2, kSecondLayer[static_cast<std::size_t>(turn) % kSecondLayer.size()]);
     }
-  return score.Build(host);
+  standin::Document& document = score.Build(host);
+  if (size.fiveBeatBars) {
+    // The document's font and its augmentation dot, by which the fill measures the dots it moves.
+    standin::RecordStore& records = document.Records();
+    standin::WriteRecord(records, standin::Tag("fdfp"), {0, -1, 0}, EEnigmaFont{1, 24, 0});
+    auto characters = standin::ReadRecord<EDTMusicCharsPrefs26_2>(records, standin::Tag("cmfp"), {0, -1, 0});
+    if (characters) {
+      const uint32_t dot = 0xE1E7;
+      std::memcpy(characters->bytes + kMusicCharsAugmentationDot, &dot, sizeof dot);
+      standin::WriteRecord(records, standin::Tag("cmfp"), {0, -1, 0}, *characters);
+    }
+  }
+  return document;
 }
 
 int64_t FramesIn(const LargeScoreSize& size, int measures) {
