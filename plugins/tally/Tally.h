@@ -157,6 +157,9 @@ class Tally : public KivModeless {
   int32_t alwaysShowLast_ = 0;
   int32_t shiftBy_ = 0;
   int32_t numberWhenMoreThan_ = 0;
+  // The position as last typed, in EVPU: shown again in the units of a document that comes to the front.
+  int32_t workingX_ = 0;
+  int32_t workingY_ = 0;
   int16_t modeShown_ = 0;
   int16_t extendRegardless_ = 0;
   int16_t shiftVisibleNumbers_ = 0;

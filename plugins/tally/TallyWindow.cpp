@@ -152,6 +152,8 @@ void Tally::ShowConfig(HWND window) {
   hideFirst_.SetValue(config_.hideFirstNumber ? 1 : 0);
   x_.SetValue(config_.x);
   y_.SetValue(config_.y);
+  workingX_ = config_.x;
+  workingY_ = config_.y;
   justification_.SetValue(config_.justification);
   showEvery_.SetValue(config_.showEvery);
   beginningWith_.SetValue(config_.beginningWith);
@@ -322,9 +324,9 @@ void Tally::RunRangeDialog(HWND window) {
 }
 
 void Tally::OnDocumentChanged(HWND) {
-  // The new document may show distances in other units.
-  x_.SetValue(config_.x);
-  y_.SetValue(config_.y);
+  // The new document may show distances in other units: the position as last typed, shown in them.
+  x_.SetValue(workingX_);
+  y_.SetValue(workingY_);
 }
 
 uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
@@ -385,6 +387,12 @@ uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
         if (count != alwaysShowLast_ && count != 0) showLast_.SetValue(1);
         alwaysShowLast_ = count;
       }
+      return 1;
+    case IDC_TALLY_X:
+      if (notification == EN_CHANGE && x_.TakesTypedValue()) workingX_ = x_.Value();
+      return 1;
+    case IDC_TALLY_Y:
+      if (notification == EN_CHANGE && y_.TakesTypedValue()) workingY_ = y_.Value();
       return 1;
     case IDC_TALLY_SAVE_SETTINGS:
       RunSaveSettingsDialog(window);

@@ -14,6 +14,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
@@ -638,6 +639,26 @@ TEST_F(TallyTest, TheNumbersFontIsChosenInTheHostsFontDialog) {
     EXPECT_EQ(panel->font1, 3);
     EXPECT_EQ(panel->size3, 12);
   }
+}
+
+TEST_F(TallyTest, APositionTypedBeforeAnotherDocumentComesToTheFrontIsKept) {
+  constexpr int32_t kX = 1015;
+  standin::Document& first = standin::Score().Measures(4).Build(host);
+  standin::Document& second = standin::Score().Measures(4).Build(host);
+  // The second document's general preferences carry another stamp: the window sees a document change.
+  const standin::Bytes prefs = *standin::RecordOf(second, standin::Tag("pgfp"), {0});
+  standin::Records(second).Put(standin::Tag("pgfp"), {0}, standin::WithWord(prefs, 30, 77));
+  host.SetCurrentDocument(first.Id());
+  DialogUser window = OpenWindow();
+  window.Type(kX, "0.5");
+  host.SetCurrentDocument(second.Id());
+  host.Pump(100);
+  EXPECT_EQ(window.Text(kX), u"0.5") << "shown again, not taken back to the stored position";
+  Select(second, "1:2.0-1:2.end");
+  window.Choose(kMode, u"Create");
+  window.Press(IDOK);
+  ASSERT_TRUE(Region(second, 1).has_value());
+  EXPECT_EQ(Region(second, 1)->score.insideSystem[0], 144) << "half an inch";
 }
 
 }  // namespace
