@@ -53,8 +53,9 @@ void Add(Details& out, Args&&... args) {
   out.push_back(std::make_unique<T>(std::forward<Args>(args)...));
 }
 
-// The wrappers of one kind on an entry, in the order the kind's records are handled.
-Details Wrappers(int bit, const KivEntryPtr& entry, uint64_t kinds, Side side) {
+// The wrappers of one kind on an entry, in the order the kind's records are handled. The beam alterations
+// take the current document's beam preference from `beams`, read once for the operation.
+Details Wrappers(int bit, const KivEntryPtr& entry, uint64_t kinds, Side side, KivBeamAlt::Preference& beams) {
   const uint16_t recordsOnly = (kinds & kEntryDetailTieAlterationsOnly) ? 1 : 0;
   const uint16_t shapeRequired = side == Side::kSource ? 0 : 1;
   Details out;
@@ -79,12 +80,12 @@ Details Wrappers(int bit, const KivEntryPtr& entry, uint64_t kinds, Side side) {
       Add<KivCrossStaff>(out, entry);
       break;
     case kEntryDetailPrimaryBeamAlterations:
-      Add<KivBeamAlt>(out, entry, KivBeamAlt::kPrimaryDown);
-      Add<KivBeamAlt>(out, entry, KivBeamAlt::kPrimaryUp);
+      Add<KivBeamAlt>(out, entry, KivBeamAlt::kPrimaryDown, -1, beams);
+      Add<KivBeamAlt>(out, entry, KivBeamAlt::kPrimaryUp, -1, beams);
       break;
     case kEntryDetailSecondaryBeamAlterations:
-      Add<KivBeamAlt>(out, entry, KivBeamAlt::kSecondaryDown);
-      Add<KivBeamAlt>(out, entry, KivBeamAlt::kSecondaryUp);
+      Add<KivBeamAlt>(out, entry, KivBeamAlt::kSecondaryDown, -1, beams);
+      Add<KivBeamAlt>(out, entry, KivBeamAlt::kSecondaryUp, -1, beams);
       break;
     case kEntryDetailSecondaryBeamBreaks:
       Add<KivSecondaryBeamBreak>(out, entry);
@@ -205,6 +206,7 @@ uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& sour
   const KivEntryPtr from = source.Sharing();
   Direction targetDirection;
   Direction sourceDirection;
+  KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
   uint16_t result = 1;
   for (int bit : kCopyOrder) {
@@ -225,8 +227,8 @@ uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& sour
       }
       continue;
     }
-    Details targets = Wrappers(bit, to, kinds, Side::kTarget);
-    Details sources = Wrappers(bit, from, kinds, Side::kSource);
+    Details targets = Wrappers(bit, to, kinds, Side::kTarget, beams);
+    Details sources = Wrappers(bit, from, kinds, Side::kSource, beams);
     targetDirection.Give(targets);
     sourceDirection.Give(sources);
     const uint16_t sameEntryKind = (Bit(bit) & kAnyEntryKinds) ? 0 : 1;
@@ -257,6 +259,7 @@ uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted
   *deleted = 0;
   const KivEntryPtr on = entry.Sharing();
   Direction direction;
+  KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
   uint16_t result = 1;
   for (int bit : kClearOrder) {
@@ -268,7 +271,7 @@ uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted
       }
       continue;
     }
-    Details details = Wrappers(bit, on, kinds, Side::kOther);
+    Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
     direction.Give(details);
     for (Detail& detail : details) {
       if (detail->ClearDetail(entry, changed, deleted)) continue;
@@ -285,6 +288,7 @@ uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted
 uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurrentView) {
   const KivEntryPtr on = entry.Sharing();
   Direction direction;
+  KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
   uint16_t result = 1;
   for (int bit : kRelinkOrder) {
@@ -296,7 +300,7 @@ uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurre
       continue;
     }
     if (!(kinds & Bit(bit))) continue;
-    Details details = Wrappers(bit, on, kinds, Side::kOther);
+    Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
     direction.Give(details);
     for (Detail& detail : details)
       if (!detail->RelinkDetail(inCurrentView)) result = 0;
@@ -308,11 +312,12 @@ uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurre
 uint16_t CacheEntryDetails(KivEntryPtr& entry, uint64_t kinds, KivEnigmaCache& cache) {
   const KivEntryPtr on = entry.Sharing();
   Direction direction;
+  KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
   uint16_t result = 1;
   for (int bit : kCacheOrder) {
     if (!(kinds & Bit(bit))) continue;
-    Details details = Wrappers(bit, on, kinds, Side::kOther);
+    Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
     direction.Give(details);
     for (Detail& detail : details)
       if (!detail->CacheDetail(cache)) result = 0;

@@ -39,14 +39,20 @@ KivBeamAlt::KivBeamAlt(const KivEntryPtr& entry, uint32_t tag, int16_t inci)
   SetDefaults();
 }
 
+KivBeamAlt::KivBeamAlt(const KivEntryPtr& entry, uint32_t tag, int16_t inci, Preference& known)
+    : KivBeamAltBase(entry, tag, inci), preference_(known) {
+  SetDefaults();
+  known = preference_;
+}
+
 void KivBeamAlt::SetDefaults() {
   const uint16_t document = FX_GetCurrentEnigmaDocument();
-  if (preferenceDocument_ != document) {
+  if (preference_.document != document) {
     KivBeamPrefs prefs;
-    preference_ = prefs.Load() ? prefs.Fields().words[kPreferenceWord] : 0;
-    preferenceDocument_ = document;
+    preference_.word = prefs.Load() ? prefs.Fields().words[kPreferenceWord] : 0;
+    preference_.document = document;
   }
-  Record().preference = preference_;
+  Record().preference = preference_.word;
   Record().state = -1;
 }
 

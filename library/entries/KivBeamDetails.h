@@ -40,8 +40,18 @@ class KivBeamAlt : public KivBeamAltBase {
   static constexpr uint32_t kSecondaryUp = KivTag("Hb\2E");
   static constexpr uint32_t kSecondaryDown = KivTag("Lb\2E");
 
+  // The beam preference of a document as read from it: an operation that makes several alterations hands
+  // one to each, so that the document's beam preferences are read once for all of them.
+  struct Preference {
+    uint16_t document = 0;
+    uint16_t word = 0;
+  };
+
   // The entry's alteration under the tag at inci, not loaded, with the defaults of a new record.
   explicit KivBeamAlt(const KivEntryPtr& entry = KivEntryPtr(), uint32_t tag = kPrimaryUp, int16_t inci = -1);
+  // The same with the preference known of the current document taken from `known` (read and kept there
+  // when it holds another document's); `known` is not kept.
+  KivBeamAlt(const KivEntryPtr& entry, uint32_t tag, int16_t inci, Preference& known);
 
   // Another kind of detail: error 29999. The same tags, and for secondary beams the same beam.
   uint16_t IsSame(const KivEntryDetail& other) const override;
@@ -69,8 +79,7 @@ class KivBeamAlt : public KivBeamAltBase {
   void SetDefaults();
 
   // The beam preference as read (once) from a document.
-  uint16_t preferenceDocument_ = 0;
-  uint16_t preference_ = 0;
+  Preference preference_;
 };
 
 // A beam's extension beyond the first entry of its group ("EUde" up stems, "EDde" down stems).

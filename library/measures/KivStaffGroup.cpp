@@ -218,28 +218,28 @@ uint16_t KivStaffGroup::PutField(int16_t field, uint16_t, const void* data, uint
   }
 }
 
-int16_t KivStaffGroup::LoadByMultiStaffInstrument(uint16_t staff) {
+int16_t KivStaffGroup::LoadByMultiStaffInstrument(uint16_t staff, const char* checkedContext) {
   if (staff == 0) return 0;
   KivMultiStaffInstGroupBase instrument(0, 0);
-  while (instrument.LoadNext()) {
+  while (checkedContext ? instrument.LoadNextOrRaise(checkedContext) : instrument.LoadNext()) {
     const uint16_t* staves = instrument.Record().staves;
     if (std::find(staves, staves + 3, staff) == staves + 3) continue;
     SetCmper2(static_cast<int16_t>(instrument.Record().group));
     Reset(0);
-    return Load() ? 1 : 0;
+    return (checkedContext ? LoadOrRaiseIfStored(checkedContext) : Load()) ? 1 : 0;
   }
   return 0;
 }
 
-int16_t KivStaffGroup::LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t measure) {
-  if (!LoadByMultiStaffInstrument(staff)) return 0;
+int16_t KivStaffGroup::LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t measure, const char* checkedContext) {
+  if (!LoadByMultiStaffInstrument(staff, checkedContext)) return 0;
   if (ContainsMeasure(measure)) return 1;
   const uint16_t own = GroupId();
   const uint16_t first = FirstStaff();
   const uint16_t last = LastStaff();
   SetCmper2(0);
   Reset(0);
-  while (LoadNext()) {
+  while (checkedContext ? LoadNextOrRaise(checkedContext) : LoadNext()) {
     if (GroupId() != own && FirstStaff() == first && LastStaff() == last && ContainsMeasure(measure) &&
         KivNameHasText(fullName_))
       return 1;
@@ -249,7 +249,8 @@ int16_t KivStaffGroup::LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t meas
 
 int16_t KivStaffGroup::IsMultiStaffInstrumentGroup() const {
   KivStaffGroup scratch(static_cast<int16_t>(ListId()), 0);
-  return scratch.LoadMultiStaffGroupAtMeasure(FirstStaff(), Record().startMeasure) &&
+  return scratch.LoadMultiStaffGroupAtMeasure(FirstStaff(), Record().startMeasure,
+                                              "KivStaffGroup::IsMultiStaffInstrumentGroup") &&
                  scratch.GroupId() == GroupId()
              ? 1
              : 0;

@@ -77,12 +77,15 @@ class KivStaffGroup : public KivStaffGroupBase {
 
   // The slots of the first and last staff in the group's list, and the names.
   int16_t LoadSlotsAndNames();
-  // The group of the multi-staff instrument ("GMto") that holds the staff, in this group's staff list.
-  int16_t LoadByMultiStaffInstrument(uint16_t staff);
+  // The group of the multi-staff instrument ("GMto") that holds the staff, in this group's staff list. With
+  // a context, a read the host refused (its walks asked again before they end) leaves KivLoadEDataFailed
+  // under it pending (0).
+  int16_t LoadByMultiStaffInstrument(uint16_t staff, const char* checkedContext = nullptr);
   // That group when it covers the measure; else another group over the same staves with a full name that
-  // covers it. 0 when none.
-  int16_t LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t measure);
-  // Whether this is the group that the multi-staff instrument of its first staff keeps at its start measure.
+  // covers it. 0 when none. A context as above.
+  int16_t LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t measure, const char* checkedContext = nullptr);
+  // Whether this is the group that the multi-staff instrument of its first staff keeps at its start measure
+  // (0, with the error pending, when a read was refused).
   int16_t IsMultiStaffInstrumentGroup() const;
   // The region slot (KivRegion::InstToSlot) of the first (last) staff of the group, walking its slots from
   // the top (bottom), that the region holds; 0 when none. A lookup the host answers none for is asked once

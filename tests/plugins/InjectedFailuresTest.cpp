@@ -437,7 +437,8 @@ std::vector<Command> Commands() {
       {"hiatus", 1, "hiatus-create.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 2, "hiatus.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 3, "hiatus-rests.json", false, "hiatus-settings.json"},
-      {"hiatus", 4, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
+      // Refresh on the rests Create makes on the eleven measures above.
+      {"hiatus", 4, "hiatus-create-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, false, OkInHiatusSettings},
       // Omnibus (second block): two measures inserted after the selection, the selection's measures deleted, two
       // systems of three measures inserted, the selection's systems deleted; a bookmark reached and left; the
@@ -458,6 +459,8 @@ std::vector<Command> Commands() {
       // the split to its system's first measure 5; the halves of a split joined back over measures 5 to 8.
       {"omnibus", 0, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
        InPageViewFromMeasure6},
+      // Split from measure 6 over the horns and a piano: the piano's own brace is never split.
+      {"omnibus", 0, "omnibus-piano-groups.json", false, "omnibus-answers.json", nullptr, "piano"},
       {"omnibus", 1, "omnibus-split-groups.json", false, "omnibus-answers.json"},
   };
 }

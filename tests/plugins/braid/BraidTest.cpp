@@ -374,6 +374,32 @@ TEST_F(BraidTest, RebeamLetsTheHostRebeamEachMergedStaffMeasure) {
   EXPECT_EQ(Music(doc, 1, 1, 0), "1r{800}@1") << "measure 1 starts before the selection: its whole rest stays";
 }
 
+// The records one Go reads, counted by the stand-in: each chord made takes its source entry's details kind by
+// kind, and the document's beam preferences, which each beam alteration starts from, are read once for the
+// copy and once for the clear of the source entry, not once for each of the copy's eight alterations and
+// the clear's four.
+TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForItsClear) {
+  const auto recordsRead = [this](const char* destination, const char* source, const char* merged) {
+    standin::Document& doc =
+        standin::Score().Measures(1).Music(1, 1, destination).Music(1, 1, 2, source).Build(host);
+    standin::win::RegistrySetValue(kSection, "VLCF22000", Record({.source = 1, .destination = 0}));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+    DialogUser window = OpenWindow();
+    host.ClearCalls();
+    window.Press(IDOK);
+    const uint64_t read = host.CallCount("FX_LoadEData");
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    EXPECT_EQ(MusicWithoutMarks(doc, 1, 1, 0), merged);
+    return read;
+  };
+  const uint64_t two = recordsRead("2:c4@1 2:d4@2", "2:g4@11 2:a4@12", "2:c4+g4@1 2:d4+a4@2");
+  const uint64_t four = recordsRead("4:c4@1 4:d4@2 4:e4@3 4:f4@4", "4:g4@11 4:a4@12 4:b4@13 4:c5@14",
+                                    "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
+  EXPECT_EQ(two, 64u);
+  EXPECT_EQ(four - two, 2u * 17u) << "two chords more";
+}
+
 TEST(BraidRefusals, AHostThatRefusesAStepStopsTheRunAndTheDocumentStaysAsItWas) {
   // Each refusal would otherwise leave a document other than the user asked for without a word: a rest
   // missing before the selection, the destination not cleared (so merged instead of replaced), the beams

@@ -152,6 +152,23 @@ TEST_F(OmnibusRegionCommands, InPageViewASplitInsideASystemAsksToSplitAtTheSyste
   EXPECT_EQ(Utf8(host.CancelledEdits()).back(), "Split Groups 6");
 }
 
+// The horns as one two-staff instrument: its own group (1) is never split or joined, another group over the
+// same staves is.
+TEST_F(OmnibusRegionCommands, AMultiStaffInstrumentsOwnGroupIsNeverSplitOrJoined) {
+  PutGroup(1, 2, 3, 1, 32767);
+  PutGroup(2, 2, 3, 1, 24, 0, 3);
+  EDTMultiStaffInstGroup horns{};
+  horns.staves[0] = 2;
+  horns.staves[1] = 3;
+  horns.group = 1;
+  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, 0}, horns);
+  Select("2:5.0-3:8.end");
+  ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
+  ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 24, u""}}));
+}
+
 TEST_F(OmnibusRegionCommands, ARefusedGroupWriteLeavesEveryGroupAsItWas) {
   PutGroup(1, 2, 3, 1, 32767);
   const std::vector<Group> before = Groups();
