@@ -47,7 +47,7 @@ KivSmartShape::KivSmartShape(int16_t number, KivSmartShapeLinkIndex* links)
 uint16_t KivSmartShape::FindLink(KivSmartShapeMeasSimple& link) const {
   const auto number = static_cast<uint16_t>(Cmper1());
   if (linkIndex_ != nullptr) return linkIndex_->Find(link, number);
-  return link.LoadForShape(number, LinkHint(static_cast<int16_t>(link.Cmper1())));
+  return link.LoadForShape(number);
 }
 
 void KivSmartShape::Reset(int16_t inci) {
@@ -56,7 +56,6 @@ void KivSmartShape::Reset(int16_t inci) {
   assignedEnd_ = 0;
   centers_.clear();
   linked_.clear();
-  linkHints_.clear();
   cachedDirection_ = 0;
   defaults_ = DefaultOffsets{};
   directionChanged_ = 0;

@@ -119,9 +119,6 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo = nullptr);
   // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
   uint16_t LoadCenterShapes();
-  // Where the caller knows the shape's link in a measure to be (its inci), until the shape is reset: the
-  // link is read there first instead of reading the measure's links from the first on.
-  void HintLink(int16_t measure, int16_t inci) { linkHints_[measure] = inci; }
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
   // that the entry's flag for the marks is stored with it.
   uint16_t RelinkEntryMarks();
@@ -317,14 +314,8 @@ class KivSmartShape : public KivSmartShapeBase {
   // The measures whose link was read at the last load or written since: a link that can't be found there
   // again can't be read (the host failed), which is an error, not a missing link.
   std::set<int16_t> linked_;
-  // The incis given by HintLink, by measure.
-  std::map<int16_t, int16_t> linkHints_;
-  int16_t LinkHint(int16_t measure) const {
-    const auto found = linkHints_.find(measure);
-    return found == linkHints_.end() ? -1 : found->second;
-  }
   KivSmartShapeLinkIndex* linkIndex_ = nullptr;
   // The measure's link of this shape (link made for the measure): through the index when there is one,
-  // else read at the hinted inci first.
+  // else sought from its first link on.
   uint16_t FindLink(KivSmartShapeMeasSimple& link) const;
 };

@@ -19,6 +19,13 @@ uint16_t KivSmartShapeLinkIndex::Find(KivSmartShapeMeasSimple& link, uint16_t sh
 }
 
 uint16_t KivSmartShapeLinkIndex::Read(KivSmartShapeMeasSimple& link, uint16_t shape) {
+  const int16_t found = List(link, shape);
+  if (found == -1) return 0;
+  link.Reset(found);
+  return link.Load();
+}
+
+int16_t KivSmartShapeLinkIndex::List(KivSmartShapeMeasSimple& link, uint16_t shape) {
   const auto measure = static_cast<int16_t>(link.Cmper1());
   std::vector<uint16_t>& shapes = shapes_[measure];
   shapes.clear();
@@ -27,9 +34,15 @@ uint16_t KivSmartShapeLinkIndex::Read(KivSmartShapeMeasSimple& link, uint16_t sh
     if (found == -1 && link.Shape() == shape) found = link.Inci();
     shapes.push_back(link.Shape());
   }
-  if (found == -1) return 0;
-  link.Reset(found);
-  return link.Load();
+  return found;
+}
+
+const std::vector<uint16_t>& KivSmartShapeLinkIndex::ShapesIn(int16_t measure) {
+  const auto listed = shapes_.find(measure);
+  if (listed != shapes_.end()) return listed->second;
+  KivSmartShapeMeasSimple link(measure);
+  List(link, 0);
+  return shapes_[measure];
 }
 
 void KivSmartShapeLinkIndex::Removed(int16_t measure, int16_t inci) {

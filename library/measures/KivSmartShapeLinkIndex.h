@@ -26,11 +26,17 @@ class KivSmartShapeLinkIndex {
   void Removed(int16_t measure, int16_t inci);
   // A link of the shape was created in the measure at the inci.
   void Added(int16_t measure, int16_t inci, uint16_t shape);
+  // The shapes that the measure's links name, by inci: as listed (the links read once, kept in step since),
+  // else read now from the measure of the current document.
+  const std::vector<uint16_t>& ShapesIn(int16_t measure);
 
  private:
   // Reads the measure's links from the first, lists them and leaves `link` on the shape's (1) or not
   // loaded (0).
   uint16_t Read(KivSmartShapeMeasSimple& link, uint16_t shape);
+  // Reads the measure's links from the first into its list and answers the inci of the shape's (-1: none);
+  // `link` is left past the last.
+  int16_t List(KivSmartShapeMeasSimple& link, uint16_t shape);
 
   std::map<int16_t, std::vector<uint16_t>> shapes_;  // by measure: the shape of each link, by inci
 };

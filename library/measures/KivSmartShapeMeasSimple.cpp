@@ -1,11 +1,6 @@
 #include "library/measures/KivSmartShapeMeasSimple.h"
 
-uint16_t KivSmartShapeMeasSimple::LoadForShape(uint16_t shape, int16_t hint) {
-  if (hint >= 0) {
-    Reset(-1);
-    Reset(hint);
-    if (Load() && Shape() == shape) return 1;
-  }
+uint16_t KivSmartShapeMeasSimple::LoadForShape(uint16_t shape) {
   Reset(-1);
   Reset(0);
   for (;;) {

@@ -21,7 +21,5 @@ class KivSmartShapeMeasSimple : public KivSmartShapeMeasSimpleBase {
 
   // Finds the measure's link of a shape: reads the links from inci 0 on until one names the shape. 1 with
   // that link loaded; 0 when none does (the object is then at the inci after the last link, not loaded).
-  // A hint (0 or more) is the inci where the caller knows the link to be: read first, the others only when
-  // it names another shape.
-  uint16_t LoadForShape(uint16_t shape, int16_t hint = -1);
+  uint16_t LoadForShape(uint16_t shape);
 };

@@ -26,6 +26,7 @@
 #include "library/entries/KivSmartShape.h"
 #include "library/entries/KivTie.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 #include "library/layout/KivMetricsCache.h"
 #include "plugins/omnibus/Omnibus.h"
@@ -107,22 +108,11 @@ class TieContour {
 
 }  // namespace
 
-// The slurs a run may replace, by the measure they start in.
+// The slurs a run may replace, by the measure they start in, and the index through which the run finds the
+// measures' links (each measure's links read once, whatever number of slurs it holds).
 struct Omnibus::TieSlurs {
   std::map<int16_t, std::vector<std::pair<SlurKey, int16_t>>> byMeasure;
-  // The shapes that each measure's links name, in their order: as read, less the shapes deleted since (the
-  // links of new shapes come after them), so that a shape's link is found at its place.
-  std::map<int16_t, std::vector<uint16_t>> links;
-
-  std::vector<uint16_t>& LinksOf(int16_t measure) {
-    auto [at, added] = links.try_emplace(measure);
-    for (int16_t inci = 0; added; ++inci) {
-      KivSmartShapeMeasSimple link(measure, inci);
-      if (!link.Load()) break;
-      at->second.push_back(link.Shape());
-    }
-    return at->second;
-  }
+  KivSmartShapeLinkIndex links;
 
   // Deletes the measure-attached slurs of the new slur's kind and ends; 0 (error pending) when a delete
   // failed.
@@ -130,7 +120,8 @@ struct Omnibus::TieSlurs {
     const EDTSmartShape& record = slur.Record();
     auto [at, added] = byMeasure.try_emplace(record.startMeasure);
     if (added) {
-      for (const uint16_t number : LinksOf(record.startMeasure)) {
+      const std::vector<uint16_t> shapes = links.ShapesIn(record.startMeasure);
+      for (const uint16_t number : shapes) {
         // The record alone: its centre shapes would cost a read of every link of its measures.
         KivSmartShape found;
         found.SetCmper1(static_cast<int16_t>(number));
@@ -155,21 +146,10 @@ struct Omnibus::TieSlurs {
 
   // Deletes the slur when it still has the kind and ends; 0 (error pending) when that failed.
   uint16_t Delete(int16_t number, const SlurKey& key) {
-    const auto number16 = static_cast<uint16_t>(number);
-    KivSmartShape old;
+    KivSmartShape old(-1, &links);
     old.SetCmper1(number);
-    for (int32_t m = key[2]; m <= key[5]; ++m) {
-      const std::vector<uint16_t>& order = LinksOf(static_cast<int16_t>(m));
-      const auto place = std::find(order.begin(), order.end(), number16);
-      if (place != order.end()) old.HintLink(static_cast<int16_t>(m), static_cast<int16_t>(place - order.begin()));
-    }
     if (!old.Load() || KeyOf(old.Record()) != key) return 1;
-    if (!old.Delete()) return 0;
-    for (int32_t m = key[2]; m <= key[5]; ++m) {
-      std::vector<uint16_t>& order = links[static_cast<int16_t>(m)];
-      order.erase(std::remove(order.begin(), order.end(), number16), order.end());
-    }
-    return 1;
+    return old.Delete() ? 1 : 0;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/entries/KivRegion.h"
+#include "library/measures/KivSmartShapeLinkIndex.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
@@ -221,25 +222,30 @@ TEST_F(KivSmartShapeTest, DeleteRemovesTheLinksAndTheCentreShapesWithTheRecord) 
             "Internal Application Error at KivSmartShape::DeleteFromMeasures->Original measures are zero.");
 }
 
-// A caller that knows where a shape's link is says so: the link is read there first; a hint that names
-// another shape's link (or none) leaves the links read from the first on, as without one.
-TEST_F(KivSmartShapeTest, LinksAreReadWhereTheHintSaysOrSoughtWhenItIsWrong) {
+// A shape found through an index that is wrong about its measures (told of writes that were never made)
+// still reads and deletes its own links: a listed place that names another shape's link, or a measure whose
+// list lacks the shape, leaves the measure's links sought from the first, as without an index.
+TEST_F(KivSmartShapeTest, LinksAreFoundThroughTheIndexOrSoughtWhenItIsWrong) {
   standin::Document& doc = Build();
   standin::PutSmartShape(doc, MeasureShape(3, 1, 1, 0, 2, 0));
-  for (const auto& [hints, shapeOneLinks] :
-       {std::pair{std::map<int16_t, int16_t>{{1, 1}, {2, 1}, {3, 0}, {4, 0}}, Links{{1, 0}, {2, 0}}},
-        std::pair{std::map<int16_t, int16_t>{{1, 0}, {2, 0}, {3, 7}}, Links{{1, 0}, {2, 0}}}}) {
+  for (const bool wrong : {false, true}) {
     // Shape 2, linked after shape 1 in measures 1 and 2.
     ASSERT_EQ(standin::PutSmartShape(doc, MeasureShape(3, 1, 1, 0, 4, 0), {{2, EDTCenterShape{}}, {3, EDTCenterShape{}}}),
               2);
-    KivSmartShape shape;
-    shape.SetCmper1(2);
-    for (const auto& [measure, inci] : hints) shape.HintLink(measure, inci);
-    ASSERT_EQ(shape.Load(), 1);
+    KivSmartShapeLinkIndex index;
+    for (int16_t measure = 1; measure <= 4; ++measure) index.ShapesIn(measure);
+    if (wrong) {
+      index.Removed(1, 0);  // shape 2 listed at inci 0 of measures 1 and 2, where shape 1's links are
+      index.Removed(2, 0);
+      index.Removed(3, 0);  // and not listed in measure 3
+      index.Added(3, 0, 9);
+    }
+    KivSmartShape shape(2, &index);
+    ASSERT_EQ(shape.IsLoaded(), 1);
     EXPECT_EQ(shape.CenterShapes().size(), 2u);
     ASSERT_EQ(shape.Delete(), 1);
     EXPECT_TRUE(LinksOf(doc, 2).empty());
-    EXPECT_EQ(LinksOf(doc, 1), shapeOneLinks);
+    EXPECT_EQ(LinksOf(doc, 1), (Links{{1, 0}, {2, 0}}));
   }
   EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
 }
