@@ -202,6 +202,9 @@ uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& sour
   if (rebeamNeeded == nullptr) rebeamNeeded = &localRebeam;
   if (changed == nullptr) changed = &localChanged;
   const uint16_t matchByPitch = (kinds & kEntryDetailMatchByPitch) ? 1 : 0;
+  // New definitions: one for each source definition, taken again for every later entry that names it through
+  // the same cache.
+  if (createNew != 0) createNew = KivEnigmaData::kNewOncePerSource;
   const KivEntryPtr to = target.Sharing();
   const KivEntryPtr from = source.Sharing();
   Direction targetDirection;

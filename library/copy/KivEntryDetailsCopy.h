@@ -57,7 +57,8 @@ enum KivEntryDetailKind : uint64_t {
 
 // Copies the selected kinds of the source entry onto the target entry. createMissing lets a record without
 // a counterpart in the target be created (else only the kinds that are the entry's own attributes are);
-// createNew makes new definitions in another document rather than taking equal ones; clearIfSourceMissing
+// createNew makes new definitions in another document rather than taking equal ones (one for each source
+// definition, taken again by every later copy through the same cache); clearIfSourceMissing
 // empties a one-record kind of the target that the source lacks. changed (set, never cleared; may be none)
 // says that the target entry's record was modified, so the caller saves its frame; rebeamNeeded that note
 // values or tuplets may have changed. 1 when every kind succeeded.

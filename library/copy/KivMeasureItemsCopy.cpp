@@ -178,6 +178,12 @@ uint16_t ForEachTargetKind(const Kind (&order)[N], const KivMeas& measure, uint3
 
 namespace {
 
+// What the caller's "new definitions" asks of the definitions' copies: one new definition for each source
+// definition, taken again for every later item that names it through the same cache.
+int16_t NewDefinitions(int16_t createNew) {
+  return createNew != 0 ? static_cast<int16_t>(KivEnigmaData::kNewOncePerSource) : 0;
+}
+
 // The copy of one measure's items with every write kept in the undo.
 uint16_t CopyMeasureItemsKept(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source,
                               KivRegion& target, KivEnigmaCache* sourceCache, int32_t offset, int32_t window,
@@ -201,7 +207,7 @@ uint16_t CopyMeasureItemsKept(const KivMeas& targetMeasure, uint32_t kinds, KivR
     const auto from = MakeItem(kind, sourceNumber, sourceStaff, &source, sourceCache, kinds, Side::kSource);
     to->SetWriteUndo(&undo);
     if (!KivMeasOther::CopyItemsFromMeasure(*to, *from, sourceMeasure, targetMeasure, offset, window,
-                                            create != 0, createNew))
+                                            create != 0, NewDefinitions(createNew)))
       result = 0;
     undo.ForgetWrappers();  // the kind's items go with the loop
   }

@@ -51,7 +51,8 @@ enum KivMeasureItemKind : uint32_t {
 // start; an equal target item within `window` EDU of that place (exactly there for note-attached
 // expressions) is updated instead of a new one made, the n-th equal source item taking the n-th equal
 // target item. With create 0 only items the target holds are updated. createNew makes new definitions in
-// another document rather than taking equal ones. 1 when every kind succeeded; 0 when the source measure
+// another document rather than taking equal ones (one for each source definition, taken again by every later
+// copy through the same cache). 1 when every kind succeeded; 0 when the source measure
 // doesn't load (nothing copied) or a kind failed to commit (the items written are then taken back, every
 // one of them: see CopyMeasureItemsInRegion).
 uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegion& source, KivRegion& target,

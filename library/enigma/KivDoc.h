@@ -21,7 +21,8 @@ class KivDoc {
 
   // Fonts across documents: a font number means something only in its own document, so fonts travel by
   // name. The number in this document of the font that has number `font` in the other document (0 for font
-  // 0 and for a font without a name there).
+  // 0 and for a font without a name there). A lookup the host refuses (asked once more, it answers then)
+  // answers 0 with a load error pending: a copy that stores the number stops rather than store font 0.
   uint16_t MapFontFromDoc(uint16_t font, uint16_t otherDocument) const;
   // The name of a font of this document (made current for the call) into out (512 units, terminated): 1 when
   // the host names the font, else 0 with out empty.

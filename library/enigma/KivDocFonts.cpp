@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "library/base/KivCurrentDocument.h"
+#include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivDoc.h"
+#include "library/host/KivTag.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ constexpr uint32_t kNameUnits = 512;
 constexpr uint32_t kMostNameBytes = 512;
 constexpr uint32_t kUtf16NamesVersion = 0x19000000;
 constexpr uint16_t kMissing = 0xFFFF;
+// What a refused font lookup names in its load error: the font definitions' tag.
+constexpr uint32_t kFontNameTag = KivTag("NFOS");
 
 // The name of a font of a document; empty when it has none.
 std::u16string FontNameIn(uint16_t document, uint16_t font) {
@@ -47,8 +52,17 @@ uint16_t KivDoc::MapFontFromDoc(uint16_t font, uint16_t otherDocument) const {
   if (otherDocument == DocumentId()) return font;
   if (font == 0) return 0;
   const std::u16string name = FontNameIn(otherDocument, font);
-  if (name.empty()) return 0;
-  return Storable(FX_FontNameToNum_UTF16(DocumentId(), name.c_str()));
+  if (name.empty()) {
+    // The host answers none for a font without a name and for one it can't name now: asked once more, a
+    // name given then was refused the first time.
+    if (!FontNameIn(otherDocument, font).empty())
+      KivException::Raise(KivLoadEDataFailed("KivDoc::MapFontFromDoc", kFontNameTag));
+    return 0;
+  }
+  const uint16_t number = FX_FontNameToNum_UTF16(DocumentId(), name.c_str());
+  if (number == 0 && FX_FontNameToNum_UTF16(DocumentId(), name.c_str()) != 0)
+    KivException::Raise(KivLoadEDataFailed("KivDoc::MapFontFromDoc", kFontNameTag));
+  return Storable(number);
 }
 
 uint16_t KivDoc::SameFontAcrossDocuments(uint16_t documentA, uint16_t a, uint16_t b, uint16_t documentB) {

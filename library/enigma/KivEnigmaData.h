@@ -198,7 +198,10 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   uint16_t IsSameAsSource(KivEnigmaData& source, KivEnigmaCache& cache);
   uint16_t IsSameReference(KivEnigmaData& source, KivEnigmaCache& cache);
   // Copies the source record into the current document (see the .cpp); this wrapper then holds the record
-  // that stands for the source there.
+  // that stands for the source there. forceNew 0 takes an equal record of the target; kNewOncePerSource
+  // makes a new record for the first copy of each source record and takes that one for every later copy
+  // through the same cache (the copy engine's "new definitions"); any other value a new record every time.
+  static constexpr uint16_t kNewOncePerSource = 2;
   uint16_t CopyWithDependents(KivEnigmaData& source, KivEnigmaCache& cache, uint16_t forceNew,
                               uint16_t clearFirst, uint16_t reportErrors);
   // Copies a referenced record (cmper1 other than 0 and 0xFFFF) and writes the number it has in the target

@@ -161,8 +161,8 @@ uint16_t KivEnigmaData::IsSameReference(KivEnigmaData& source, KivEnigmaCache& c
 // the record that stands for the source there:
 // 1. A source in the target document (the cache's source view is current) is loaded from the document;
 //    one elsewhere is taken from the cache, with the target key its earlier copy recorded (force new
-//    forgets it). A missing source fails (29998, or "Source data not cached.") or, without reportErrors,
-//    answers 1 and copies nothing.
+//    forgets it, kNewOncePerSource keeps it). A missing source fails (29998, or "Source data not cached.")
+//    or, without reportErrors, answers 1 and copies nothing.
 // 2. A recorded copy is taken as it is; unless force new, an equal record of the target is taken.
 // 3. Otherwise a new record: cleared (clearFirst), the source's attributes copied, the records it refers to
 //    copied first (CopyDependentStructs, other documents only), committed, its key recorded in the cache,
@@ -184,7 +184,7 @@ uint16_t KivEnigmaData::CopyWithDependents(KivEnigmaData& source, KivEnigmaCache
       KivException::Raise(KivAppError(kCopyContext, "Source data not cached."));
       return 0;
     }
-    if (forceNew) hasTarget = 0;
+    if (forceNew != 0 && forceNew != kNewOncePerSource) hasTarget = 0;
   }
   if (hasTarget) {
     TakeKey(targetKey);

@@ -101,9 +101,11 @@ uint16_t KivArticulationDefinition::CopyDependentStructs(const KivEnigmaData& so
   Record().mainShape = mainShape;
   if (!copyShape(definition->FlippedShape(), flippedShape)) return 0;
   Record().flippedShape = flippedShape;
+  // A font the host refused to name stops the copy (its error pending) rather than store font 0.
+  const bool pending = KivException::IsPending();
   Record().mainFont = MapFontFromDoc(definition->Record().mainFont, source.DocumentId());
   Record().flippedFont = MapFontFromDoc(definition->Record().flippedFont, source.DocumentId());
-  return 1;
+  return !pending && KivException::IsPending() ? 0 : 1;
 }
 
 int32_t KivArticulationDefinition::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer,

@@ -133,7 +133,10 @@ uint16_t KivCustomLineDefinition::CopyDependentStructs(const KivEnigmaData& sour
     if (!target.CopyDependentItemId(sourceText, cache, 1, &number)) return 0;
     Record().texts[i] = number;
   }
+  // A font the host refused to name stops the copy (its error pending) rather than store font 0.
+  const bool pending = KivException::IsPending();
   const uint16_t font = MapFontFromDoc(definition->LineFont(), source.DocumentId());
+  if (!pending && KivException::IsPending()) return 0;
   if (Record().lineStyle == kLineStyleCharacter) Record().font = font;
   return 1;
 }

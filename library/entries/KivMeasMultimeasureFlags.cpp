@@ -12,6 +12,7 @@
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivShapeExpression.h"
 #include "library/measures/KivTextExpression.h"
 #include "library/measures/KivTextRepeatDef.h"
 
@@ -117,8 +118,16 @@ uint16_t KivMeas::GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden) c
     if (assignment.IsStaffList() && staffField == -1) staff = staves.SlotToInst(staves.startSlot);
     if (assignment.IsStaffList() && staffField == -2) staff = staves.SlotToInst(staves.endSlot);
     if (staff == 0 || std::find(order.begin(), order.end(), staff) == order.end()) continue;
-    // The definition's flag that the assignment learns: it breaks a multimeasure rest.
-    assignment.LoadCachedItems();
+    // The definition's flag that the assignment learns: it breaks a multimeasure rest. A definition the
+    // document doesn't have (a damaged document) ends this measure's look, its error forgotten; one the host
+    // holds but didn't give stops with its error.
+    const bool pending = KivException::IsPending();
+    if (!assignment.LoadCachedItems()) {
+      const bool missing = assignment.IsShape() ? !KivShapeExpression(assignment.DefinitionNumber()).IsStored()
+                                                : !KivTextExpression(assignment.DefinitionNumber()).IsStored();
+      if (missing && !pending) KivException::DiscardPending();
+      break;
+    }
     if (assignment.Record().definitionFlag != 0) mask |= kRestMayNotContinue;
     if (assignment.IsShape()) continue;  // a shape expression has no description
     KivTextExpression definition(assignment.DefinitionNumber());

@@ -191,7 +191,7 @@ uint16_t KivScoreExpr::CopyDependentStructs(const KivEnigmaData& source, KivEnig
   if (number != 0 && IsShape()) {
     KivShapeExpression sourceDefinition(number);
     if (sourceDefinition.LoadFromCache(cache, nullptr, nullptr)) {
-      const uint16_t newOne = forceNew || !sourceDefinition.IsFlagged() ? 1 : 0;
+      const uint16_t newOne = !sourceDefinition.IsFlagged() ? 1 : static_cast<uint16_t>(forceNew);
       KivShapeExpression target;
       if (otherDocument) target.SetDropCategoryFlagsOnCreate(1);
       KivShapeExpression fresh(number);

@@ -105,9 +105,11 @@ uint16_t KivMarkingCategory::CopyDependentStructs(const KivEnigmaData& source, K
       "short __cdecl KivMarkingCategory::CopyDependentStructs(const class KivEnigmaData &,class "
       "KivEnigmaCache &,const short)");
   if (category == nullptr) return 0;
+  // A font the host refused to name stops the copy (its error pending) rather than store font 0.
+  const bool pending = KivException::IsPending();
   for (int i = 0; i < kFonts; ++i)
     Record().fonts[i].font = MapFontFromDoc(category->Record().fonts[i].font, source.DocumentId());
-  return 1;
+  return !pending && KivException::IsPending() ? 0 : 1;
 }
 
 int32_t KivMarkingCategory::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {

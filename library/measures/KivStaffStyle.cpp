@@ -290,8 +290,10 @@ uint16_t KivStaffStyle::CopyDependentStructs(const KivEnigmaData& source, KivEni
   uint16_t number = r.fretInstrument;
   if (!target.CopyDependentItemId(fret, cache, static_cast<uint16_t>(forceNew), &number)) return 0;
   r.fretInstrument = number;
+  // A font the host refused to name stops the copy (its error pending) rather than store font 0.
+  const bool pending = KivException::IsPending();
   r.font = MapFontFromDoc(from.font, source.DocumentId());
-  return 1;
+  return !pending && KivException::IsPending() ? 0 : 1;
 }
 
 KivEnigmaData* KivStaffStyle::SerializedDependent(int16_t id) {

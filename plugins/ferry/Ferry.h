@@ -115,7 +115,8 @@ class Ferry : public KivModeless {
   FerryConfig config_{};
   KivPopupListInt<long> styleScope_{IDC_FERRY_STYLE_SCOPE, 2, IDS_FERRY_STYLE_SCOPES, 0};
   KivRegion source_;
-  char16_t snapshot_[kSnapshotUnits] = {};
+  // As long as the text it is compared with (ValidateSource): a shorter one would differ on every check.
+  char16_t snapshot_[kDescriptionUnits] = {};
   uint16_t sourceSet_ = 0;
   uint16_t collapsed_ = 0;
   int32_t collapsedHeight_ = 0;

@@ -29,14 +29,18 @@ constexpr uint32_t kMeasureWideKinds =
     kMeasureItemWidth | kMeasureItemNoteSpacing | kMeasureItemMultimeasureRests | kMeasureItemExtraSpace;
 
 // Whether a staff's measure holds a frame in some layer: from the document when the cache's view is
-// current (or no cache is given), else from the cache.
+// current (or no cache is given), else from the cache. What is pasted rests on the answer: a holder the
+// document keeps but the host doesn't give leaves a load error pending (and answers false).
 bool HasMusic(uint16_t staff, uint16_t measure, KivEnigmaCache* cache) {
   if (staff == 0) return false;
   KivGfhold holder(static_cast<int16_t>(staff), static_cast<int16_t>(measure), 0);
   uint16_t hasTarget = 0;
-  const bool loaded = cache && !cache->IsSourceView() ? holder.LoadFromCache(*cache, nullptr, &hasTarget) != 0
-                                                      : holder.Load() != 0;
-  return loaded && holder.HasAnyFrame();
+  if (cache && !cache->IsSourceView())
+    return holder.LoadFromCache(*cache, nullptr, &hasTarget) && holder.HasAnyFrame();
+  if (holder.Load()) return holder.HasAnyFrame();
+  if (holder.IsStored() && !KivException::IsPending())
+    KivException::Raise(KivLoadEDataFailed("Ferry::MoveMeas", KivGfhold::kTag));
+  return false;
 }
 
 // Whether the document is still open, and its part (when not the score) still there: looked up in the
@@ -278,9 +282,17 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
         !source_.HoldsTime(entry.MeasureNumber(), entry.GlobalElapsed()))
       continue;
     const int64_t offset = int64_t{source_.CursorPosition()} + entry.GlobalElapsed() + step.cycle;
-    if (offset > INT32_MAX) break;
-    // Past the end of the target's last measure: the target ends here.
-    if (!target.SeekCursor(static_cast<int32_t>(std::max<int64_t>(offset, 0)))) break;
+    if (offset > INT32_MAX) continue;
+    // Past the end of the target's last measure: this entry lands nowhere, but a later one of the frame may
+    // still land inside (the second voice follows the first, from its own start). The cursor stays where
+    // it stood.
+    const uint16_t cursorSlot = target.CursorSlot();
+    const uint16_t cursorMeasure = target.CursorMeasure();
+    const int32_t cursorPosition = target.CursorPosition();
+    if (!target.SeekCursor(static_cast<int32_t>(std::max<int64_t>(offset, 0)))) {
+      target.SetCursor(cursorSlot, cursorMeasure, cursorPosition);
+      continue;
+    }
     // Before the target's start nothing lies inside it.
     if (offset < 0) continue;
     if (!landedRead || landedMeasure != target.CursorMeasure()) {
@@ -321,10 +333,12 @@ uint16_t Ferry::MoveMeas(KivRegion& source, int32_t total, KivRegion& target, in
                          KivEnigmaCache& cache) {
   const bool onFirstSlot = target.CursorSlot() == target.startSlot;
   uint32_t filter = ~0u;
+  const bool pending = KivException::IsPending();
   if (config_.skipEmptyMeasures &&
       HasMusic(source.SlotToInst(source.CursorSlot()), source.CursorMeasure(), &cache) &&
       !HasMusic(target.SlotToInst(target.CursorSlot()), target.CursorMeasure(), nullptr))
     filter = onFirstSlot ? kMeasureWideKinds : 0;
+  if (!pending && KivException::IsPending()) return 0;
   uint32_t kinds = MeasureItemMask(static_cast<int16_t>(pass_)) & filter;
   if (!onFirstSlot) kinds &= ~kMeasureWideKinds;
   if (chordsLeftOut_) kinds &= ~static_cast<uint32_t>(kMeasureItemChords);

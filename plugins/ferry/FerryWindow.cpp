@@ -183,7 +183,7 @@ void Ferry::SetSourceRegion(const EREGION* record) {
   const int16_t layer = SingleShownLayer();
   if (layer >= 0) source_.RestrictToLayer(static_cast<uint16_t>(layer));
   std::memset(snapshot_, 0, sizeof snapshot_);
-  DescribeSourceRegion(source_, snapshot_, kSnapshotUnits, 0);
+  DescribeSourceRegion(source_, snapshot_, kDescriptionUnits, 0);
 }
 
 void Ferry::SetSource(HWND window) {

@@ -274,8 +274,17 @@ void Hiatus::MigrateLegacyExpression() {
     RaiseNoCategory("short __cdecl Hiatus::BeforeProcessDocument(const long,const char *const ,void *const )");
     return;
   }
+  // The definition the store names is moved before the store forgets it: a read the host refuses stops here
+  // (its error pending, the store kept); only a definition that is not there is forgotten with it.
+  const bool pending = KivException::IsPending();
   KivTextExpression legacy(number);
-  if (legacy.Load() && legacy.CategoryNumber() != numberCategory_.Cmper1()) {
+  const uint16_t loaded = legacy.Load();
+  if (!loaded && legacy.IsStored()) {
+    if (!KivException::IsPending())
+      KivException::Raise(KivLoadEDataFailed(kMigrationContext, KivTextExpression::kTag));
+    return;
+  }
+  if (loaded && legacy.CategoryNumber() != numberCategory_.Cmper1()) {
     KivVarStringUtf16 description;
     description.AppendResourceString(IDS_HIATUS_LEGACY_EXPRESSION);
     legacy.SetDescription(description.Text() ? description.Text() : u"");
@@ -285,7 +294,7 @@ void Hiatus::MigrateLegacyExpression() {
       return;
     }
     committed_ = 1;
-  } else {
+  } else if (!pending) {
     KivException::DiscardPending();
   }
   if (DataStoreDelete(static_cast<int16_t>(IDS_HIATUS_NAME), kLegacyKey))

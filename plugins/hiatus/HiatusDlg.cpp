@@ -218,23 +218,32 @@ uint16_t HiatusDlg::OnUpdateShape(HWND window) {
   const uint16_t document = FX_GetCurrentEnigmaDocument();
   StartEdit(IDS_HIATUS_UPDATE_SHAPE);
   prefs.Record().shape = shape;
-  const uint16_t committed = prefs.Commit();
+  uint16_t committed = prefs.Commit();
   if (committed) {
     KivVarStringUtf16 question;
     question.AppendResourceString(IDS_HIATUS_UPDATE_ALL_SHAPES);
     if (FX_AlertMessage_UTF16(window, kYesNo, 0, question.Text()) == IDYES) {
+      // Every rest takes the shape: a step the host refuses ends the walk with its error, not as its end.
+      const bool pending = KivException::IsPending();
       KivMultimeasureRest rest(0);
       rest.Reset(0);
-      uint16_t ok = 1;
-      while (ok && rest.LoadNext()) {
+      while (committed && rest.LoadNextOrRaise(kContext)) {
         rest.Record().shape = shape;
         if (rest.EndMeasure() - 1 >= rest.FirstMeasure() && !rest.ThresholdExceeded())
-          rest.Record().threshold = static_cast<int16_t>(std::min<int32_t>(rest.Record().threshold, rest.Count()));
-        ok = rest.Commit();
+          rest.Record().threshold =
+              static_cast<int16_t>(std::min<int32_t>(rest.Record().threshold, rest.Count()));
+        committed = rest.Commit();
+        if (!committed && !KivException::IsPending())
+          KivException::Raise(KivSaveEDataFailed(kContext, KivMultimeasureRest::kTag));
       }
+      if (!pending && KivException::IsPending()) committed = 0;
     }
+  } else if (!KivException::IsPending()) {
+    KivException::Raise(KivSaveEDataFailed(kContext, KivMultiMeasRestPrefs::kTag));
   }
   CloseEdit(committed, document);
+  // The edit is gone: the user is told why now.
+  if (!committed && KivException::IsPending()) KivException::ReportPending();
   return committed;
 }
 

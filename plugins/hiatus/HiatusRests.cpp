@@ -22,6 +22,7 @@
 #include "library/measures/KivMultiMeasRestPrefs.h"
 #include "library/measures/KivMultimeasureRest.h"
 #include "library/measures/KivStaff.h"
+#include "library/measures/KivShapeExpression.h"
 #include "library/measures/KivTextExpression.h"
 #include "plugins/hiatus/Hiatus.h"
 #include "plugins/hiatus/HiatusStaffLines.h"
@@ -63,6 +64,14 @@ bool Missing(const KivEnigmaData& record, const char* context) {
   if (!record.IsStored()) return true;
   if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
   return false;
+}
+
+// Whether the definition an expression assignment names is missing from the document (a damaged document);
+// false, with a load error pending, when the host holds it but didn't give it.
+bool DefinitionMissing(const KivScoreExpr& assignment) {
+  const uint16_t number = assignment.DefinitionNumber();
+  if (assignment.IsShape()) return Missing(KivShapeExpression(number), "KivScoreExpr::LoadCachedItems");
+  return Missing(KivTextExpression(number), "KivScoreExpr::LoadCachedItems");
 }
 
 // The system's staff, or why there is none (the host's error, or the system's own load error).
@@ -473,11 +482,14 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
       if (!lines.HasLines()) dy = 96;
       KivMeasNumberSeparate number16(static_cast<int16_t>(staff), first, 0);
       bool found = false;
+      // The first inci no number holds: a new number goes there (another region's number may hold inci 0).
+      int32_t freeInci = -1;
       const bool pending = KivException::IsPending();
       for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
         KivMeasNumberSeparate candidate(static_cast<int16_t>(staff), first, static_cast<int16_t>(inci));
         if (!candidate.Load()) {
           if (!Missing(candidate, kCommitContext)) return 0;
+          freeInci = inci;
           break;
         }
         if (candidate.RegionId() == region.RegionId() && !(candidate.Record().flags & kSeparateNumberSkipped)) {
@@ -489,8 +501,12 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
       ForgetMissing(pending);
       if (!found) {
         if (dx == 0 && dy == 0) continue;
-        number16 = KivMeasNumberSeparate(static_cast<int16_t>(staff), first, 0);
-        number16.Reset(0);
+        if (freeInci < 0) {
+          KivException::Raise(KivAppError(kCommitContext, "No room for another separately placed number."));
+          return 0;
+        }
+        number16 = KivMeasNumberSeparate(static_cast<int16_t>(staff), first, static_cast<int16_t>(freeInci));
+        number16.Reset(static_cast<int16_t>(freeInci));
         number16.SetCmper1(static_cast<int16_t>(staff));
       }
       number16.Record().regionId = region.RegionId();
@@ -533,9 +549,10 @@ uint16_t Hiatus::RefreshRegion(const KivRegion& region) {
         if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
         KivTextExpression definition(assignment.DefinitionNumber());
         if (!definition.Load()) {
-          if (!KivException::IsPending())
-            KivException::Raise(KivLoadEDataFailed(kRefreshContext, KivTextExpression::kTag));
-          return 0;
+          // Not there (a damaged document): this measure's walk ends. Held but not given: the command stops.
+          if (!Missing(definition, kRefreshContext)) return 0;
+          ForgetMissing(pending);
+          break;
         }
         if (definition.CategoryNumber() != numberCategory_.Cmper1()) continue;
         const KivVarStringUtf16 plain = definition.Text().GetPlainTextString();
@@ -583,8 +600,13 @@ uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
         ForgetMissing(pending);
         break;
       }
-      // The definition of an assignment is there: one the host doesn't give stops the command.
-      if (!assignment.LoadCachedItems()) return 0;
+      // The definition of an assignment: one the host holds but doesn't give stops the command; one that is
+      // not there (a damaged document) ends this measure's walk, and the walk goes on with the next measure.
+      if (!assignment.LoadCachedItems()) {
+        if (!DefinitionMissing(assignment)) return 0;
+        ForgetMissing(pending);
+        break;
+      }
       if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
       KivTextExpression definition(assignment.DefinitionNumber());
       if (!definition.LoadRecordOnly()) {

@@ -80,25 +80,30 @@ uint16_t Stride::DoPlugIn(EREGION* selection, EREGION*) {
   working_.Assign(&whole);
 
   // The ledger lines: the two extents change by the difference between the document's distance and the
-  // one asked for, for the run only.
+  // one asked for, for the run only. A write the host refuses stops the run before anything is spaced: the
+  // runs would be spaced with the document's values.
   const int32_t difference = int32_t{spacing_.LedgerDistance()} - int32_t{config_.ledgerDistance};
   if (!(spacing_.Record().flags11 & kMusicSpacingLedgerFixed) && difference != 0) {
     KivLinesPrefs shifted(lines_);
     const int32_t left = std::max(0, int32_t{lines_.LedgerLeft()} - difference + difference / 2);
     const int32_t right = std::max(0, int32_t{lines_.LedgerRight()} - difference / 2);
     shifted.SetLedgerExtents(static_cast<uint16_t>(left), static_cast<uint16_t>(right));
-    if (!shifted.Commit()) KivException::DiscardPending();  // a record that doesn't load is not written
+    if (!shifted.Commit() && !KivException::IsPending())
+      KivException::Raise(KivSaveEDataFailed(kDoPlugInContext, KivLinesPrefs::kTag));
   }
-  if (config_.upstemFlagSpace != 0) {
+  if (config_.upstemFlagSpace != 0 && !KivException::IsPending()) {
     KivMusicCharsPrefs lowered(characters_);
     for (std::size_t offset : kUpstemFlagOffsets)
-      KivSetDataWord(lowered.Characters(), offset,
-                     static_cast<uint16_t>(KivDataWord(lowered.Characters(), offset) - config_.upstemFlagSpace));
-    lowered.Commit();
+      KivSetDataWord(
+          lowered.Characters(), offset,
+          static_cast<uint16_t>(KivDataWord(lowered.Characters(), offset) - config_.upstemFlagSpace));
+    if (!lowered.Commit() && !KivException::IsPending())
+      KivException::Raise(KivSaveEDataFailed(kDoPlugInContext, KivMusicCharsPrefs::kTag));
   }
 
-  optionSets_ = std::make_unique<DocStoreNoteSpacingOptsPtr>(this, StrideStoreSlot(this), CurrentPartListId(this));
-  optionSets_->Load();
+  optionSets_ =
+      std::make_unique<DocStoreNoteSpacingOptsPtr>(this, StrideStoreSlot(this), CurrentPartListId(this));
+  if (!KivException::IsPending()) optionSets_->Load();
   const uint16_t result = KivException::IsPending() ? 0 : ProcessAllOpenDocuments();
 
   // The preferences as they were before the run, whatever the run did.

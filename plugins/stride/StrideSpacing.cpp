@@ -161,6 +161,9 @@ uint16_t Stride::SpaceRegionWithParameters(const KivRegion& region) {
   if (!clefs.empty()) RestoreMidMeasureClefs(region, clefs);
 
   if (config_.forceEmptyMeasures) {
+    // A measure is set to the minimum width only when every slot's staff was read and found empty: a slot
+    // whose staff the host doesn't name (asked once more, it names one then; or one inside the region's
+    // slots) stops the run with a load error rather than count the measure empty.
     const uint16_t lastSlot = region.endSlot != 0 ? region.endSlot : kLastSlotWithoutRecord;
     for (uint16_t m = region.startMeas; m != 0 && m <= region.endMeas; ++m) {
       KivMeas measure(static_cast<int16_t>(m));
@@ -168,12 +171,24 @@ uint16_t Stride::SpaceRegionWithParameters(const KivRegion& region) {
       bool empty = true;
       for (uint16_t slot = region.endSlot != 0 ? region.startSlot : 0; empty && slot <= lastSlot; ++slot) {
         const uint16_t staff = region.SlotToInst(slot);
-        if (staff == 0) break;
-        empty = KivStaff::CheckNotationStyleAt(measure, staff) != 0;
+        if (staff == 0) {
+          if (region.endSlot != 0 || region.SlotToInst(slot) != 0) {
+            KivException::Raise(KivLoadEDataFailed(kSpaceContext, KivStaff::kTag));
+            return 0;
+          }
+          break;
+        }
+        // Read checked: a refused read leaves its error pending and the run stops.
+        const bool pending = KivException::IsPending();
+        empty = KivStaff::CheckNotationStyleAt(measure, staff, 1) != 0;
+        if (!pending && KivException::IsPending()) return 0;
       }
       if (!empty) continue;
       measure.Record().width = static_cast<int16_t>(prefs.MinimumWidth());
-      measure.Commit();
+      if (!measure.Commit()) {
+        if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kSpaceContext, KivMeas::kTag));
+        return 0;
+      }
     }
   }
   return 1;
@@ -204,7 +219,8 @@ void Stride::RestoreMidMeasureClefs(const KivRegion& region, const ClefStore& st
     if (!item.HasList() || !item.LoadItem(static_cast<int16_t>(inci))) continue;
     if (std::memcmp(&item.Record(), &saved, sizeof saved) == 0) continue;
     item.Record() = saved;
-    item.Commit();
+    if (!item.Commit() && !KivException::IsPending())
+      KivException::Raise(KivSaveEDataFailed(kSpaceContext, KivClefChange::kTag));
   }
 }
 
@@ -237,7 +253,8 @@ uint16_t Stride::CopyItemsFromScore(uint16_t measure, uint32_t bits, uint16_t st
     if (own.Load()) {
       own.Elements() = spacing.Elements();
       own.MeasureRecord().Record().width = width;
-      own.Commit();
+      if (!own.Commit() && !KivException::IsPending())
+        KivException::Raise(KivSaveEDataFailed(kCopyContext, KivMeas::kTag));
     }
   }
   if (bits & kMatchScoreSystem) {

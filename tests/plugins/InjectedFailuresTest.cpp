@@ -59,6 +59,9 @@ struct Command {
   // its frame as without the failure.
   bool byEntry = false;
   void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
+  // A second document (tests/fixtures/documents/), opened before the command's own, which is then current:
+  // for a command that works across documents. Both are held to the rule.
+  const char* other = nullptr;
 };
 
 // A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
@@ -225,6 +228,38 @@ void PasteInFerrysWindow(standin::Host& host) {
 void ClearInFerrysWindow(standin::Host& host) {
   InFerrysWindow(host, 1002, "1:1.0-2:2.end");
 }
+// Ferry from another document: the other document (opened first) is current when the window opens, so that
+// its selection is the source; the target is then selected in the command's document and pasted onto.
+void SourceInTheOtherDocument(standin::Host& host) {
+  host.SetCurrentDocument(host.Documents().front()->Id());
+}
+void PasteFromTheOtherDocumentInFerrysWindow(standin::Host& host) {
+  host.Pump(100);
+  host.SetCurrentDocument(host.Documents().back()->Id());
+  InFerrysWindow(host, 1001, "1:3.0-2:8.end");
+}
+
+// The first part of the document in view.
+void InTheFirstPart(standin::Host& host) {
+  host.CurrentDocument()->SetCurrentPart(1);
+}
+
+// Hiatus's settings dialog: "Choose..." (the rests' shape 7, picked in the host's dialog, given to every rest
+// with Yes), then OK.
+void ChooseShapeInHiatusSettings(standin::Host& host) {
+  host.TheUser().OnSelectionDialog([](standin::SelectionRequest& request) {
+    const uint16_t shape = 7;
+    std::memcpy(request.item, &shape, sizeof shape);
+    return uint16_t{1};
+  });
+  host.TheUser().Answer(IDYES);
+  if (host.TheUser().UnplayedDialogScripts() == 0)
+    host.TheUser().OnDialog(21700, [](standin::DialogUser& dialog) {
+      dialog.Press(1047);
+      if (dialog.IsOpen()) dialog.Press(IDOK);
+      if (dialog.IsOpen()) dialog.Press(IDCANCEL);
+    });
+}
 
 // Tally's window: its timer ticks, a mode is chosen in its first combo box, then Go on the fixture's
 // selection (measures 13-16) with the window's defaults, and Close.
@@ -359,6 +394,12 @@ std::vector<Command> Commands() {
       {"tether", 0, "tether.json", true, "tether-settings.json"},
       // The window's many controls on a small document: the run itself is the one above.
       {"tether", 0, "tether-window.json", false, "tether-settings.json", GoInWindow<20300>},
+      // In a part whose first staff another part shows too.
+      {"tether", 0, "tether-parts.json", true, "tether-settings.json", nullptr, "part", false, false, false,
+       InTheFirstPart},
+      // "All Open Documents", nothing selected: two documents.
+      {"tether", 0, "tether-whole.json", true, "tether-all-documents.json", nullptr, "documents", false, false,
+       false, nullptr, "tether-whole.json"},
       {"braid", 0, "braid.json", true, "braid-settings.json"},
       {"braid", 0, "braid.json", true, "braid-replace.json", nullptr, "replace"},
       {"braid", 0, "braid.json", false, "braid-settings.json", GoInWindow<22000>},
@@ -373,6 +414,13 @@ std::vector<Command> Commands() {
       {"warble", 0, "warble-stored.json", false, nullptr, GoInWindow<22100>},
       {"ferry", 0, "ferry.json", false, "ferry-settings.json", PasteInFerrysWindow, "Paste", true, false, true},
       {"ferry", 0, "ferry.json", false, "ferry-settings.json", ClearInFerrysWindow, "Clear", false, false, true},
+      // From another document with "Create New Definitions When Moving To Another Document": the
+      // definitions made anew, their fonts looked up by name.
+      {"ferry", 0, "ferry.json", false, "ferry-new-definitions.json", PasteFromTheOtherDocumentInFerrysWindow,
+       "PasteFromOther", true, false, true, SourceInTheOtherDocument, "ferry.json"},
+      // In a part that shows both staves (another part shows the first).
+      {"ferry", 0, "ferry-parts.json", false, "ferry-settings.json", PasteInFerrysWindow, "PasteInPart", true,
+       false, true, InTheFirstPart},
       // Create or Extend with the window's defaults: a new region over the selection.
       {"tally", 0, "tally.json", false, nullptr, GoInWindow<20100>},
       // Shift Range by one measure over every region, the numbers shifted too.
@@ -429,6 +477,12 @@ std::vector<Command> Commands() {
       // of its option sets or of a marker that fails looks like none to the library, so its fixture has none.
       {"stride", 0, "stride-plain.json", false, "stride-shift-select.json"},
       {"stride", 0, "stride-plain.json", false, nullptr, GoInWindow<21800>},
+      // The ledger lines 20 EVPU apart (the document's 9), the upstem flags 4 EFIX higher, empty measures (4
+      // and 10) forced to the minimum width: every write of the run's preferences and of the widths.
+      {"stride", 0, "stride-empty.json", false, "stride-ledger-empty.json", nullptr, "ledger_empty"},
+      // In the Flute's part.
+      {"stride", 0, "stride-plain.json", false, "stride-shift-select.json", nullptr, "part", false, false, false,
+       InTheFirstPart},
       // Hiatus: Create and Force Create with their numbers as expressions on both staves and the document's
       // settings updated; Delete and Refresh on the rests Create makes. A number's definition is looked for
       // among the equal ones.
@@ -440,6 +494,15 @@ std::vector<Command> Commands() {
       // Refresh on the rests Create makes on the eleven measures above.
       {"hiatus", 4, "hiatus-create-rests.json", false, "hiatus-settings.json", nullptr, nullptr, true},
       {"hiatus", 0, "hiatus.json", false, "hiatus-settings.json", nullptr, "OK", false, false, false, OkInHiatusSettings},
+      // "Choose..." and Yes: every rest of the document takes the new shape.
+      {"hiatus", 0, "hiatus-rests.json", false, "hiatus-settings.json", nullptr, "choose", false, false, false,
+       ChooseShapeInHiatusSettings},
+      // Create on a document whose store names the number definition of an older version (40): the definition
+      // moved into the category, the store's record deleted.
+      {"hiatus", 1, "hiatus-legacy.json", false, "hiatus-settings.json", nullptr, "legacy", true},
+      // Create in the Flute's part.
+      {"hiatus", 1, "hiatus-create.json", false, "hiatus-settings.json", nullptr, "part", true, false, false,
+       InTheFirstPart},
       // Omnibus (second block): two measures inserted after the selection, the selection's measures deleted, two
       // systems of three measures inserted, the selection's systems deleted; a bookmark reached and left; the
       // copy windows.
@@ -497,9 +560,9 @@ void PrintTo(const Command& command, std::ostream* out) {
   *out << Name(command);
 }
 
-// What one run left: the document and what the user was shown.
+// What one run left: the documents (the other one first, when there is one) and what the user was shown.
 struct Outcome {
-  standin::Document::Snapshot document;
+  std::vector<standin::Document::Snapshot> documents;
   std::size_t alerts = 0;
   std::size_t kept = 0;
   std::size_t cancelled = 0;
@@ -512,15 +575,24 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     if (!module) module = host.Start(BuiltModule(name));
     return *module;
   }
-  // Runs the command on a fresh copy of its fixture; the document is closed afterwards.
-  Outcome Run(const Command& command, standin::Document::Snapshot* before) {
+  // Runs the command on a fresh copy of its fixture (after a fresh copy of the other one); the documents are
+  // closed afterwards.
+  Outcome Run(const Command& command, std::vector<standin::Document::Snapshot>* before) {
     std::string error;
-    standin::Document* doc =
-        standin::OpenDocumentFile(host, Fixture(std::string("documents/") + command.fixture), &error);
-    EXPECT_NE(doc, nullptr) << error;
+    std::vector<uint16_t> ids;
+    for (const char* fixture : {command.other, command.fixture}) {
+      if (fixture == nullptr) continue;
+      standin::Document* opened =
+          standin::OpenDocumentFile(host, Fixture(std::string("documents/") + fixture), &error);
+      EXPECT_NE(opened, nullptr) << error;
+      if (opened) ids.push_back(opened->Id());
+    }
     Outcome outcome;
-    if (!doc) return outcome;
-    if (before) *before = doc->TakeSnapshot();
+    if (ids.size() != (command.other ? 2u : 1u)) return outcome;
+    standin::Document* doc = host.FindDocument(ids.back());
+    host.SetCurrentDocument(doc->Id());
+    if (before)
+      for (const uint16_t id : ids) before->push_back(host.FindDocument(id)->TakeSnapshot());
     if (command.registry &&
         !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
       ADD_FAILURE() << error;
@@ -533,11 +605,11 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     host.InvokeItem(module, command.item);
     host.TheUser().HoldShift(false);
     if (command.user) command.user(host);
-    outcome.document = doc->TakeSnapshot();
+    for (const uint16_t id : ids) outcome.documents.push_back(host.FindDocument(id)->TakeSnapshot());
     outcome.alerts = host.Alerts().size() - alerts;
     outcome.kept = host.KeptEdits().size() - kept;
     outcome.cancelled = host.CancelledEdits().size() - cancelled;
-    host.CloseDocument(doc->Id());
+    for (const uint16_t id : ids) host.CloseDocument(id);
     return outcome;
   }
 
@@ -547,6 +619,22 @@ class InjectedFailures : public testing::TestWithParam<Command> {
 
 bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
   return a.records == b.records && a.frames == b.frames;
+}
+bool Same(const std::vector<standin::Document::Snapshot>& a, const std::vector<standin::Document::Snapshot>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!Same(a[i], b[i])) return false;
+  return true;
+}
+// Whether a test of three snapshots holds for each document (the three lists of one length).
+template <typename Test>
+bool ForEachDocument(const std::vector<standin::Document::Snapshot>& after,
+                     const std::vector<standin::Document::Snapshot>& before,
+                     const std::vector<standin::Document::Snapshot>& clean, Test test) {
+  if (after.size() != before.size() || after.size() != clean.size()) return false;
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (!test(after[i], before[i], clean[i])) return false;
+  return true;
 }
 
 // The reads a search for an equal record makes.
@@ -698,13 +786,23 @@ bool ListsShortenedOnly(const standin::Document::Snapshot& after, const standin:
   return FramesAsBeforeOrClean(after, before, clean);
 }
 
+// What differs between the clean run's documents and a failed run's, document by document.
+std::string Differences(const std::vector<standin::Document::Snapshot>& clean,
+                        const std::vector<standin::Document::Snapshot>& after) {
+  std::string text;
+  for (std::size_t i = 0; i < clean.size() && i < after.size(); ++i)
+    text += standin::DiffFrames(clean[i].frames, after[i].frames) +
+            standin::DiffStores(clean[i].records, after[i].records);
+  return text;
+}
+
 // Each command is a test of its own, so that the commands run side by side.
 TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfChangedDocument) {
   const std::set<std::string> failable = FunctionsThatCanFail();
   const Command& command = GetParam();
   int tried = 0;
   // The run without failures: what it asks of the host, and what it leaves.
-  standin::Document::Snapshot before;
+  std::vector<standin::Document::Snapshot> before;
   host.ClearCalls();
   const Outcome clean = Run(command, &before);
   std::map<std::string, uint64_t> calls;
@@ -722,8 +820,8 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       for (const std::string& violation : host.TakeViolations()) ADD_FAILURE() << what << ": " << violation;
       EXPECT_EQ(host.Loaded().Count(), 0u) << what << ": frames never freed";
       EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
-      if (Same(outcome.document, clean.document)) continue;
-      if (Same(outcome.document, before)) {
+      if (Same(outcome.documents, clean.documents)) continue;
+      if (Same(outcome.documents, before)) {
         // Undone: the user is told why, unless the user cancelled (the progress display refused, or a dialog
         // stayed open after OK and the user pressed Cancel).
         if (outcome.cancelled > 0 && function != "FX_MassEditProgress" && function != "FX_EndDialog") {
@@ -733,17 +831,23 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       }
       EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
       if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
-          HoldsEveryRecordOf(outcome.document, clean.document))
+          ForEachDocument(outcome.documents, before, clean.documents,
+                          [](const auto& after, const auto&, const auto& whole) {
+                            return HoldsEveryRecordOf(after, whole);
+                          }))
         continue;
       if (command.lists && kSkippingFailures.count(function) && outcome.cancelled == 0 &&
-          ListsShortenedOnly(outcome.document, before, clean.document))
+          ForEachDocument(outcome.documents, before, clean.documents, ListsShortenedOnly))
         continue;
+      const bool byEntry = command.byEntry;
       EXPECT_TRUE(kSkippingFailures.count(function) &&
-                  EachAsBeforeOrClean(outcome.document, before, clean.document, command.byEntry))
-          << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
-          << outcome.alerts << " alerts)\n"
-          << standin::DiffFrames(clean.document.frames, outcome.document.frames)
-          << standin::DiffStores(clean.document.records, outcome.document.records);
+                  ForEachDocument(outcome.documents, before, clean.documents,
+                                  [byEntry](const auto& after, const auto& was, const auto& whole) {
+                                    return EachAsBeforeOrClean(after, was, whole, byEntry);
+                                  }))
+          << what << ": a document is left half changed (" << outcome.kept << " edit kept, " << outcome.alerts
+          << " alerts)\n"
+          << Differences(clean.documents, outcome.documents);
     }
   RecordProperty("injected", tried);
   std::printf("%s: %d injected failures\n", Name(command).c_str(), tried);

@@ -726,5 +726,156 @@ TEST_F(FerryTest, APasteReadsTheMeasureDurationsOnceNotForEveryEntry) {
   EXPECT_EQ(quarters, 7u + 1u + 2u * 29u);
 }
 
+// A first-voice entry that lands past the end of the target's last measure lands nowhere; the second voice
+// comes after the first in the frame, and each of its entries that lands inside still gets its details.
+TEST_F(FerryTest, SecondVoiceEntriesThatLandInsideGetTheirDetailsPastAFirstVoiceEntryThatDoesNot) {
+  const struct {
+    const char* what;
+    int beats;                // of the target's last measure
+    const char* targetMusic;  // entries 11-15
+    const char* source;
+    std::initializer_list<uint32_t> articulated;
+    std::set<uint32_t> expected;
+  } cases[] = {
+      // 4/4 onto a final 3/4: entry 4 (beat 3) past the end; 5 and 6 (the second voice at beats 0 and 2)
+      // land.
+      {"a whole 4/4 measure onto 3/4",
+       3,
+       "^4@11 4@12 4@13 _2@14 _4@15",
+       "1:1.0-1:1.end",
+       {1, 4, 5, 6},
+       {1, 4, 5, 6, 11, 14, 15}},
+      // From beat 1 onto a final 2/4: entry 4 (two beats on) past the end; 6 (the second voice, one beat on)
+      // lands on 15.
+      {"from mid-measure onto 2/4",
+       2,
+       "^4@11 4@12 _4@14 _4@15",
+       "1:1.1024-1:1.end",
+       {2, 4, 6},
+       {2, 4, 6, 11, 15}},
+  };
+  for (const auto& c : cases) {
+    standin::Document& doc = standin::Score()
+                                 .Staves(1)
+                                 .Measures(2)
+                                 .Time(4, 4)
+                                 .Time(2, c.beats, 4)
+                                 .Music(1, 1, "^4@1 4@2 4@3 4@4 _2@5 _2@6")
+                                 .Music(1, 2, c.targetMusic)
+                                 .Build(host);
+    Articulate(doc, c.articulated);
+    DialogUser window = OpenWith(Config({{10, 1}}), doc, c.source);
+    PasteOnto(window, doc, "1:2.0-1:2.end");
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(host.Alerts().empty()) << c.what;
+    EXPECT_EQ(Articulated(doc), c.expected) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// A source whose description is long (long staff names) is the same source at the next paste: no question
+// without parts, no refusal with them.
+TEST_F(FerryTest, ASourceWithALongDescriptionIsNotTakenForAChangedOne) {
+  for (const bool parts : {false, true}) {
+    standin::Score score;
+    score.Staves(2).Measures(4).Time(4, 4);
+    if (parts) score.Part(1, u"Flute", {1}).Part(2, u"Oboe", {2});
+    score.StaffName(1, std::u16string(300, u'F')).StaffName(2, std::u16string(300, u'O'));
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int measure = 1; measure <= 4; ++measure) {
+        const int first = staff * 100 + measure * 10;
+        score.Music(staff, measure, "2@" + std::to_string(first) + " 2@" + std::to_string(first + 1));
+      }
+    standin::Document& doc = score.Build(host);
+    Articulate(doc, {110, 210});
+    DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-2:1.end");
+    ASSERT_GT(window.Text(kSource).size(), 600u);
+    PasteOnto(window, doc, "1:3.0-2:3.end");
+    PasteOnto(window, doc, "1:4.0-2:4.end");
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(host.Alerts().empty()) << (parts ? "with parts" : "without parts");
+    EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{110, 130, 140, 210, 230, 240}));
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// Into another document, with "Create New Definitions When Moving To Another Document" and without: one new
+// definition for the source's one, whatever the number of entries that name it and the repeats of the
+// source's span. A paste run twice, onto music that holds its results already, makes nothing twice.
+TEST_F(FerryTest, IntoAnotherDocumentEachSourceDefinitionIsCopiedOnceARunAndAPasteRunTwiceAddsNothing) {
+  const uint32_t definitionTag = standin::Tag("XI\4O");
+  standin::Document& source = Quarters();
+  Articulate(source, {1, 2, 3});
+  for (const uint16_t createNew : {1, 0}) {
+    standin::Document& target = Quarters();
+    const std::size_t before = target.Records().Keys(definitionTag).size();
+    host.SetCurrentDocument(source.Id());
+    DialogUser window = OpenWith(Config({{10, 1}, {62, createNew}}), source, "1:1.0-1:1.end");
+    host.SetCurrentDocument(target.Id());
+    // Beats 0, 1 and 2 of every four over twelve beats: nine articulations.
+    PasteOnto(window, target, "1:3.0-1:6.end");
+    EXPECT_EQ(Articulated(target), (std::set<uint32_t>{101, 102, 103, 105, 106, 107, 109, 110, 111}));
+    EXPECT_EQ(target.Records().Keys(definitionTag).size(), before + 1) << "createNew " << createNew;
+    const standin::RecordStore once = target.Records();
+    // The target's articulations stand for the source's now: the second paste finds them and changes nothing.
+    PasteOnto(window, target, "1:3.0-1:6.end");
+    EXPECT_EQ(standin::DiffStores(once, target.Records()), "") << "createNew " << createNew;
+    EXPECT_EQ(Articulated(target), (std::set<uint32_t>{101, 102, 103, 105, 106, 107, 109, 110, 111}));
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(host.Alerts().empty());
+    host.CloseDocument(target.Id());
+  }
+  // The source pasted onto itself: nothing to do, no edit.
+  host.SetCurrentDocument(source.Id());
+  const standin::RecordStore unchanged = source.Records();
+  const std::size_t edits = host.Edits().size();
+  DialogUser window = OpenWith(Config({{10, 1}}), source, "1:1.0-1:1.end");
+  PasteOnto(window, source, "1:1.0-1:1.end");
+  window.Press(IDCANCEL);
+  EXPECT_EQ(host.Edits().size(), edits);
+  EXPECT_EQ(standin::DiffStores(unchanged, source.Records()), "");
+}
+
+// Every call of the font lookups of a paste into another document with new definitions, failing in turn:
+// the paste goes through as it does without the failure, or is cancelled whole with the user told; never a
+// definition with font 0 under a kept edit.
+TEST_F(FerryTest, ARefusedFontLookupWhileADefinitionIsCopiedCancelsThePaste) {
+  const auto paste = [this](standin::Document*& target) {
+    standin::Document& source = Quarters();
+    Articulate(source, {1});
+    target = &Quarters();
+    host.SetCurrentDocument(source.Id());
+    DialogUser window = OpenWith(Config({{10, 1}, {62, 1}}), source, "1:1.0-1:1.end");
+    host.SetCurrentDocument(target->Id());
+    PasteOnto(window, *target, "1:3.0-1:3.end");
+    window.Press(IDCANCEL);
+    host.CloseDocument(source.Id());
+  };
+  standin::Document* target = nullptr;
+  host.ClearCalls();
+  paste(target);
+  const std::string clean = standin::DiffStores(standin::RecordStore(), target->Records());
+  host.CloseDocument(target->Id());
+  for (const char* function : {"FX_FontNumToName_UTF16", "FX_FontNameToNum_UTF16"}) {
+    const uint64_t calls = host.CallCount(function);
+    ASSERT_GT(calls, 0u) << function;
+    for (uint64_t n = 1; n <= calls; ++n) {
+      const std::size_t alerts = host.Alerts().size();
+      const std::size_t cancelled = host.CancelledEdits().size();
+      standin::Document* again = nullptr;
+      host.ArmFailure(function, n);
+      paste(again);
+      host.ArmFailure(function, 0);
+      const std::string now = standin::DiffStores(standin::RecordStore(), again->Records());
+      if (now != clean) {
+        EXPECT_GT(host.CancelledEdits().size(), cancelled) << function << " call " << n << ": kept half done";
+        EXPECT_GT(host.Alerts().size(), alerts) << function << " call " << n << ": not told";
+        EXPECT_TRUE(Articulated(*again).empty()) << function << " call " << n;
+      }
+      host.CloseDocument(again->Id());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kivtest

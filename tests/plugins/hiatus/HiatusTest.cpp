@@ -19,12 +19,14 @@
 #include "standin/host/Host.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MeasureSpacing.h"
+#include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/EachFailure.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -596,6 +598,113 @@ TEST_F(HiatusTest, ASavedSettingThatForceCreatesRunsOnlyOnASelection) {
   EXPECT_EQ(Choose(u"Whole"), std::optional<uint16_t>(1));
   EXPECT_EQ(standin::MultimeasureRests(doc), "2-5") << "forced over the music";
   standin::win::RegistryDeleteKey("Software\\VLM\\Finale Plugin Prefs\\Save Settings");
+}
+
+// "Choose..." and Yes: every rest takes the new shape, or (a step of the walk refused) none does and the user
+// is told; a refused step is not the end of the rests.
+TEST_F(HiatusTest, ChooseAndYesGivesEveryRestTheShapeOrNoneWhenAStepIsRefused) {
+  const auto run = [this](standin::RecordStore& before) -> standin::Document& {
+    standin::Document& doc = Build(standin::Score().Measures(12).Time(4, 4));
+    for (const uint16_t first : {2, 6, 9}) standin::PutMultimeasureRest(doc, first, first + 2, 2);
+    before = doc.Records();
+    host.TheUser().OnSelectionDialog([](standin::SelectionRequest& r) {
+      *static_cast<uint16_t*>(r.item) = 7;
+      return uint16_t{1};
+    });
+    host.TheUser().Answer(IDYES);
+    host.TheUser().OnDialog(kDialog, [&](DialogUser& d) {
+      d.Press(kChooseShape);
+      d.Press(IDCANCEL);
+    });
+    Choose(u"Settings...");
+    return doc;
+  };
+  ExpectEachFailureCleanOrUndone(host, "FX_NextEData", run);
+}
+
+// The legacy number definition that the document's store names is moved into the category before the store
+// forgets it: with any read refused, the store is kept unless the definition was moved.
+TEST_F(HiatusTest, ARefusedReadOfTheLegacyNumberDefinitionKeepsTheStoreThatNamesIt) {
+  Store(Plain());
+  const auto run = [this]() -> standin::Document& {
+    standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
+    standin::PutCategory(doc, 5, {.type = 4, .name = u"Vel Plug-In Data"});
+    standin::PutText(doc, 20, 20, u"21700:1: 0500");
+    standin::PutTextExpression(doc, 6, standin::TextExpression(20, 5), u"Data for Hiatus");
+    standin::PutText(doc, 21, 21, u"7");
+    standin::PutTextExpression(doc, 5, standin::TextExpression(21, 0), u"old");
+    Choose(u"Create");
+    return doc;
+  };
+  const auto moved = [](const standin::Document& doc) {
+    const auto legacy =
+        standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::Tag("TDOS"), {5, -1, 0});
+    return legacy && (legacy->category & 0x3FFF) != 0;
+  };
+  const auto forgotten = [](const standin::Document& doc) {
+    return standin::ShownText(doc, 20) == u"***DELETED***";
+  };
+  host.ClearCalls();
+  standin::Document& clean = run();
+  EXPECT_TRUE(moved(clean) && forgotten(clean));
+  host.CloseDocument(clean.Id());
+  const uint64_t calls = host.CallCount("FX_LoadEData");
+  for (uint64_t n = 1; n <= calls; ++n) {
+    host.ArmFailure("FX_LoadEData", n);
+    standin::Document& doc = run();
+    host.ArmFailure("FX_LoadEData", 0);
+    EXPECT_TRUE(moved(doc) || !forgotten(doc))
+        << "FX_LoadEData call " << n << ": the store forgot a definition";
+    EXPECT_EQ(host.OpenEdits(), 0);
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// Create with "Adjust Centered Measure Ranges" where another region's separately placed number already holds
+// inci 0 of the rest's first measure: the region's own number is made beside it.
+TEST_F(HiatusTest, ACenteredRangesNumberIsMadeBesideAnotherRegionsNumber) {
+  HiatusConfig settings = Plain();
+  settings.adjustCenteredRanges = 1;
+  settings.shapeStartAdjust = 12;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Staves(2).Measures(6).Time(4, 4).Music(1, 1, "1"));
+  const uint32_t regionTag = standin::Tag("NMOS");
+  standin::PutNumberRegion(doc, 1, 1, 7);
+  const uint16_t other = standin::PutNumberRegion(doc, 2, 7, 8);
+  auto region = standin::ReadRecord<EDTMeasNumberRegion25_4>(doc.Records(), regionTag, {1, -1, 0});
+  ASSERT_TRUE(region.has_value());
+  region->score.flagsA |= 0x0600;
+  region->score.flagsB |= 0x0080;
+  standin::WriteRecord(doc.Records(), regionTag, {1, -1, 0}, *region);
+  ASSERT_EQ(standin::PutSeparateNumber(doc, 1, 2, other), 0);
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_TRUE(host.Alerts().empty());
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-6");
+  const auto number =
+      standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), standin::Tag("IM\4D"), {1, 2, 1});
+  ASSERT_TRUE(number.has_value()) << "the region's own number, at the next inci";
+  EXPECT_EQ(number->regionId, region->regionId);
+  EXPECT_EQ(standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), standin::Tag("IM\4D"), {1, 2, 0})
+                ->regionId,
+            other);
+}
+
+// An expression whose definition is missing (a damaged document) ends its measure's look at the numbers:
+// Create and Delete go on over the rest of the selection.
+TEST_F(HiatusTest, AnExpressionWithoutItsDefinitionDoesNotStopCreateOrDelete) {
+  HiatusConfig settings = Plain();
+  settings.expressionForMultistaffSystems = 1;
+  Store(settings);
+  standin::Document& doc = Build(standin::Score().Staves(2).Measures(6).Time(4, 4).Music(1, 1, "1"));
+  standin::PutMeasureItem(doc, kAssignmentTag, 3, standin::AssignmentRecord(standin::Assignment(99, 1, 0)));
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_TRUE(host.Alerts().empty());
+  EXPECT_EQ(standin::MultimeasureRests(doc), "2-6");
+  EXPECT_EQ(Numbers(doc, 2).size(), 1u) << "numbered between the staves";
+  EXPECT_EQ(Choose(u"Delete"), std::optional<uint16_t>(1));
+  EXPECT_TRUE(host.Alerts().empty());
+  EXPECT_EQ(standin::MultimeasureRests(doc), "");
+  EXPECT_TRUE(Numbers(doc, 2).empty());
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "standin/host/StaffPositions.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
+#include "standin/host/JsonDocument.h"
+#include "tests/support/EachFailure.h"
 #include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
@@ -541,6 +543,62 @@ TEST_F(StrideTest, TheListsDialogsJournalAddsRenamesAndDeletesOnce) {
   EXPECT_EQ(rows, std::vector<std::u16string>{u"Base Stride Options"});
   EXPECT_EQ(Utf8(window.Title()), "Base Stride Options") << "its parts are back on the base list";
   window.Press(kClose);
+}
+
+// A refused write of the shifted ledger-line values stops the run before the host spaces anything: the
+// runs are not spaced with the document's values under a kept edit.
+TEST_F(StrideTest, ARefusedWriteOfTheLedgerLinesStopsTheRunAndSaysSo) {
+  Store(Settings(1, 14, 3));
+  const auto run = [this](standin::RecordStore& before) -> standin::Document& {
+    standin::Document& doc = Build();
+    Select(doc, 1, 4);
+    before = doc.Records();
+    Choose(u"Stride");
+    return doc;
+  };
+  ExpectEachFailureCleanOrUndone(host, "FX_SaveEData", run);
+}
+
+// "Force Empty Measures to Minimum Measure Width": a measure is set to the minimum width only when every
+// staff of the selection was read and found empty; a staff, a staff record or a frame holder the host
+// doesn't give stops the run.
+TEST_F(StrideTest, AForcedEmptyMeasureIsOneWhoseEveryStaffWasReadEmpty) {
+  Store(Settings(1, 12, 0, 1));
+  const auto run = [this](standin::RecordStore& before) -> standin::Document& {
+    standin::Document& doc =
+        standin::Score().Staves(2).Measures(3).Time(4, 4).Music(1, 1, "4 4 4 4").Music(2, 2, "1").Build(host);
+    PutPreferences(doc);
+    Select(doc, 1, 3, 2);
+    before = doc.Records();
+    Choose(u"Stride");
+    return doc;
+  };
+  for (const char* function : {"FX_SlotToInst", "FX_LoadEData"})
+    ExpectEachFailureCleanOrUndone(host, function, run);
+}
+
+// The example of the README: tests/fixtures/documents/stride.json spaced with Go in the window.
+TEST_F(StrideTest, TheReadmeExampleGivesTheWidthsItSays) {
+  std::string error;
+  standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/stride.json"), &error);
+  ASSERT_NE(doc, nullptr) << error;
+  std::vector<uint16_t> before;
+  for (uint16_t m = 1; m <= 12; ++m) before.push_back(Width(*doc, m));
+  DialogUser window = OpenWindow(u"Stride...", kWindow);
+  host.Pump(250);
+  window.Press(kGo);
+  if (window.IsOpen()) window.Press(kClose);
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Stride 1-12"}));
+  std::vector<uint16_t> widths;
+  for (uint16_t m = 1; m <= 12; ++m) widths.push_back(Width(*doc, m));
+  // 1-4 at 120 EVPU for each stretch of time that starts a note (4, 6, 4 and 2 of them); 5 kept; 6 and 12
+  // the document's 100 a quarter at 1.5; 7-9 the minimum 200; 11 without room for its grace note.
+  EXPECT_EQ(std::vector<uint16_t>(widths.begin(), widths.begin() + 4),
+            (std::vector<uint16_t>{480, 720, 480, 240}));
+  EXPECT_EQ(widths[4], before[4]) << "the skipped measure keeps its width";
+  EXPECT_EQ(std::vector<uint16_t>(widths.begin() + 6, widths.begin() + 9),
+            (std::vector<uint16_t>{200, 200, 200}));
+  EXPECT_EQ(widths[10], 254);
 }
 
 }  // namespace
