@@ -160,13 +160,22 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
       return 0;
     }
     const uint64_t allKinds = EntryDetailMask(-1);
-    if (allKinds != 0) source_.CacheSourceEntries(allKinds, cache);
+    // What is pasted is read from the cache: a source detail or item that could not be cached (a record the
+    // host refused, a definition without its text) is not pasted as something else.
+    const bool entriesCached = allKinds == 0 || source_.CacheSourceEntries(allKinds, cache);
     if (measureKinds & kMeasureItemChords) {
       ShowDontShowAgainAlert(this, Window(), KivAlert::kMessage, IDS_FERRY_NO_CHORDS);
       measureKinds &= ~static_cast<uint32_t>(kMeasureItemChords);
       chordsLeftOut_ = 1;
     }
-    source_.CacheSourceMeasures(measureKinds, cache);
+    if (!source_.CacheSourceMeasures(measureKinds, cache) || !entriesCached || KivException::IsPending()) {
+      source_.FreeSourceCache();
+      MakeViewCurrent(viewDocument, viewPart);
+      ShowPendingError();
+      ShowAlertMessageId(Window(), 0, IDS_FERRY_SOURCE_CACHE);
+      chordsLeftOut_ = 0;
+      return 0;
+    }
   } else {
     // The source's measure durations, read once: the source cursor steps through them for every target
     // staff, layer, pass and repeat.

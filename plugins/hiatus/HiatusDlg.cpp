@@ -222,7 +222,12 @@ uint16_t HiatusDlg::OnUpdateShape(HWND window) {
   if (committed) {
     KivVarStringUtf16 question;
     question.AppendResourceString(IDS_HIATUS_UPDATE_ALL_SHAPES);
-    if (FX_AlertMessage_UTF16(window, kYesNo, 0, question.Text()) == IDYES) {
+    const uint16_t answer = FX_AlertMessage_UTF16(window, kYesNo, 0, question.Text());
+    if (answer != IDYES && answer != IDNO) {
+      // The host couldn't ask: nothing is changed without the user's answer.
+      KivException::Raise(KivAppError(kContext, "The host did not ask whether every rest takes the shape."));
+      committed = 0;
+    } else if (answer == IDYES) {
       // Every rest takes the shape: a step the host refuses ends the walk with its error, not as its end.
       const bool pending = KivException::IsPending();
       KivMultimeasureRest rest(0);

@@ -245,7 +245,7 @@ void InTheFirstPart(standin::Host& host) {
 }
 
 // Hiatus's settings dialog: "Choose..." (the rests' shape 7, picked in the host's dialog, given to every rest
-// with Yes), then OK.
+// with Yes: an edit of its own), then Cancel.
 void ChooseShapeInHiatusSettings(standin::Host& host) {
   host.TheUser().OnSelectionDialog([](standin::SelectionRequest& request) {
     const uint16_t shape = 7;
@@ -256,8 +256,7 @@ void ChooseShapeInHiatusSettings(standin::Host& host) {
   if (host.TheUser().UnplayedDialogScripts() == 0)
     host.TheUser().OnDialog(21700, [](standin::DialogUser& dialog) {
       dialog.Press(1047);
-      if (dialog.IsOpen()) dialog.Press(IDOK);
-      if (dialog.IsOpen()) dialog.Press(IDCANCEL);
+      for (int tries = 0; tries < 2 && dialog.IsOpen(); ++tries) dialog.Press(IDCANCEL);
     });
 }
 

@@ -1,6 +1,6 @@
 // A command run again and again, with each call of one host function that the run makes failing in turn:
-// the document is as the run without the failure leaves it, or as before the run (its edit, if it began one,
-// cancelled with the user told) with no edit left open; never half changed.
+// the document's records are as the run without the failure leaves them, or as before the run (its edit, if
+// it began one, cancelled with the user told) with no edit left open; never half changed.
 #pragma once
 
 #include <gtest/gtest.h>

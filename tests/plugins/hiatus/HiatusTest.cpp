@@ -619,7 +619,8 @@ TEST_F(HiatusTest, ChooseAndYesGivesEveryRestTheShapeOrNoneWhenAStepIsRefused) {
     Choose(u"Settings...");
     return doc;
   };
-  ExpectEachFailureCleanOrUndone(host, "FX_NextEData", run);
+  for (const char* function : {"FX_NextEData", "FX_LoadEData", "FX_SaveEData", "FX_AlertMessage_UTF16"})
+    ExpectEachFailureCleanOrUndone(host, function, run);
 }
 
 // The legacy number definition that the document's store names is moved into the category before the store
