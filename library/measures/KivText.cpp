@@ -57,6 +57,10 @@ void KivText::LoadRawText(KivEnigmaCache* cache) {
   rawText_.Reset(0);
   const uint16_t loaded = cache ? rawText_.LoadFromCache(*cache, nullptr, nullptr) : rawText_.Load();
   if (!loaded) {
+    // A text the document holds but the host didn't give is not read as no text: its load error is left
+    // pending (Load answers 0). One that is not there reads as none.
+    if (!cache && rawText_.IsStored() && !KivException::IsPending())
+      KivException::Raise(KivLoadEDataFailed("KivText::Load", rawText_.Tag()));
     rawText_.Reset(0);
     Record().rawText = 0;
   }
@@ -65,8 +69,9 @@ void KivText::LoadRawText(KivEnigmaCache* cache) {
 uint16_t KivText::Load() {
   if (!KivEnigmaData::Load()) return 0;
   if (Record().rawTextTag != 0) TakeRawTextTag();
+  const bool pending = KivException::IsPending();
   LoadRawText(nullptr);
-  return 1;
+  return !pending && KivException::IsPending() ? 0 : 1;
 }
 
 uint16_t KivText::LoadNext() {

@@ -567,6 +567,13 @@ struct Outcome {
   std::size_t cancelled = 0;
 };
 
+// The messages the host showed so far (alerts with an OK button alone; a question the user answers tells
+// nothing of a failure).
+std::size_t Messages(standin::Host& host) {
+  return static_cast<std::size_t>(std::count_if(host.Alerts().begin(), host.Alerts().end(),
+                                                [](const standin::Alert& alert) { return alert.kind == 0; }));
+}
+
 class InjectedFailures : public testing::TestWithParam<Command> {
  protected:
   standin::PluginModule& Module(const std::string& name) {
@@ -595,7 +602,7 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     if (command.registry &&
         !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
       ADD_FAILURE() << error;
-    const std::size_t alerts = host.Alerts().size();
+    const std::size_t alerts = Messages(host);
     const std::size_t kept = host.KeptEdits().size();
     const std::size_t cancelled = host.CancelledEdits().size();
     standin::PluginModule& module = Module(command.module);
@@ -605,7 +612,7 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     host.TheUser().HoldShift(false);
     if (command.user) command.user(host);
     for (const uint16_t id : ids) outcome.documents.push_back(host.FindDocument(id)->TakeSnapshot());
-    outcome.alerts = host.Alerts().size() - alerts;
+    outcome.alerts = Messages(host) - alerts;
     outcome.kept = host.KeptEdits().size() - kept;
     outcome.cancelled = host.CancelledEdits().size() - cancelled;
     for (const uint16_t id : ids) host.CloseDocument(id);
@@ -820,7 +827,13 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       EXPECT_EQ(host.Loaded().Count(), 0u) << what << ": frames never freed";
       EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
       if (Same(outcome.documents, clean.documents)) continue;
-      if (Same(outcome.documents, before)) {
+      // Each document as without the failure or as before (a command over several documents keeps an edit for
+      // each: one cancelled leaves the others).
+      bool eachWhole = true;
+      for (std::size_t i = 0; i < outcome.documents.size() && i < before.size(); ++i)
+        eachWhole = eachWhole && (Same(outcome.documents[i], clean.documents[i]) ||
+                                  Same(outcome.documents[i], before[i]));
+      if (eachWhole) {
         // Undone: the user is told why, unless the user cancelled (the progress display refused, or a dialog
         // stayed open after OK and the user pressed Cancel).
         if (outcome.cancelled > 0 && function != "FX_MassEditProgress" && function != "FX_EndDialog") {
