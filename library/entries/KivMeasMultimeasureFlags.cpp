@@ -123,8 +123,9 @@ uint16_t KivMeas::GetMultimeasureFlags(uint16_t system, uint16_t ignoreHidden) c
     // holds but didn't give stops with its error.
     const bool pending = KivException::IsPending();
     if (!assignment.LoadCachedItems()) {
-      const bool missing = assignment.IsShape() ? !KivShapeExpression(assignment.DefinitionNumber()).IsStored()
-                                                : !KivTextExpression(assignment.DefinitionNumber()).IsStored();
+      const bool missing = assignment.IsShape()
+                               ? !KivShapeExpression(assignment.DefinitionNumber()).IsStored()
+                               : !KivTextExpression(assignment.DefinitionNumber()).IsStored();
       if (missing && !pending) KivException::DiscardPending();
       break;
     }

@@ -242,7 +242,13 @@ void KivModeless::OnGo(HWND window, uint8_t* handled, uint16_t closeAfter, uint1
 }
 
 bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
-  if (go.everyDocument) FX_SetCurrentEnigmaDocument(document);
+  // A document the host doesn't make current is not walked: the run would change the current one instead.
+  if (go.everyDocument && !FX_SetCurrentEnigmaDocument(document) &&
+      FX_GetCurrentEnigmaDocument() != document) {
+    KivException::RaiseAndReport(
+        KivAppError("KivModeless::GoInDocument", "The host did not make a document current."));
+    return false;
+  }
   cancelled_ = 0;  // a progress cancelled in another document ended only that document's run
   EREGION region = go.stored;
   EREGION whole = go.whole;

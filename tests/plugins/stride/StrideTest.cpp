@@ -557,6 +557,21 @@ TEST_F(StrideTest, ARefusedWriteOfTheLedgerLinesStopsTheRunAndSaysSo) {
     return doc;
   };
   ExpectEachFailureCleanOrUndone(host, "FX_SaveEData", run);
+
+  // The first write of the run is the ledger lines': refused, nothing is spaced, the edit is cancelled and
+  // the user told.
+  standin::Document& doc = Build();
+  Select(doc, 1, 4);
+  const standin::RecordStore before = doc.Records();
+  const std::size_t alerts = host.Alerts().size();
+  const std::size_t cancelled = host.CancelledEdits().size();
+  const std::size_t commands = SpacingCommands();
+  host.RefuseNext("FX_SaveEData");
+  Choose(u"Stride");
+  EXPECT_EQ(SpacingCommands(), commands) << "nothing spaced";
+  EXPECT_EQ(host.CancelledEdits().size(), cancelled + 1);
+  EXPECT_EQ(host.Alerts().size(), alerts + 1);
+  EXPECT_EQ(standin::DiffStores(before, doc.Records()), "");
 }
 
 // "Force Empty Measures to Minimum Measure Width": a measure is set to the minimum width only when every
