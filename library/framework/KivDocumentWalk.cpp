@@ -64,13 +64,7 @@ uint16_t Kiv::ProcessAllOpenDocuments(const KivDriverArguments& arguments) {
   uint16_t answer = 0;
   uint16_t continueFlag = 1;
   while (document != 0 && continueFlag) {
-    // A document the host doesn't make current is not walked: the walk would change the current one instead.
-    if (everyDocument && !FX_SetCurrentEnigmaDocument(document) &&
-        FX_GetCurrentEnigmaDocument() != document) {
-      KivException::Raise(
-          KivAppError("Kiv::ProcessAllOpenDocuments", "The host did not make a document current."));
-      break;
-    }
+    if (everyDocument) FX_SetCurrentEnigmaDocument(document);
     EREGION region = noSelection_ && document != remembered ? GetWholeDocumentERegion() : region_;
     KivMetricsCache::Clear();
     if (ownEdits) {
