@@ -147,6 +147,15 @@ class HiatusTest : public testing::Test {
     return standin::ShownText(doc, fixed->textBlock);
   }
   std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
+  // What an older version kept: its number expression (definition 5, text "7") named by the document's data
+  // store.
+  static void PutLegacyNumber(standin::Document& doc) {
+    standin::PutCategory(doc, 5, {.type = 4, .name = u"Vel Plug-In Data"});
+    standin::PutText(doc, 20, 20, u"21700:1: 0500");
+    standin::PutTextExpression(doc, 6, standin::TextExpression(20, 5), u"Data for Hiatus");
+    standin::PutText(doc, 21, 21, u"7");
+    standin::PutTextExpression(doc, 5, standin::TextExpression(21, 0), u"old");
+  }
   // Two staves of six measures, music in the first: Create makes the rest 2-6, numbered by expressions.
   standin::Document& TwoStavesWithARestCreated() {
     HiatusConfig settings = Plain();
@@ -562,11 +571,7 @@ TEST_F(HiatusTest, TheLegacyNumberExpressionJoinsTheCategoryOnce) {
   Store(Plain());
   standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
   // The old version kept its number expression (definition 5) in the document's data store.
-  standin::PutCategory(doc, 5, {.type = 4, .name = u"Vel Plug-In Data"});
-  standin::PutText(doc, 20, 20, u"21700:1: 0500");
-  standin::PutTextExpression(doc, 6, standin::TextExpression(20, 5), u"Data for Hiatus");
-  standin::PutText(doc, 21, 21, u"7");
-  standin::PutTextExpression(doc, 5, standin::TextExpression(21, 0), u"old");
+  PutLegacyNumber(doc);
   EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
   const auto legacy =
       standin::ReadRecord<EDTTextExpression2012>(doc.Records(), standin::Tag("TDOS"), {5, -1, 0});
@@ -629,11 +634,7 @@ TEST_F(HiatusTest, ARefusedReadOfTheLegacyNumberDefinitionKeepsTheStoreThatNames
   Store(Plain());
   const auto run = [this]() -> standin::Document& {
     standin::Document& doc = Build(standin::Score().Measures(4).Time(4, 4));
-    standin::PutCategory(doc, 5, {.type = 4, .name = u"Vel Plug-In Data"});
-    standin::PutText(doc, 20, 20, u"21700:1: 0500");
-    standin::PutTextExpression(doc, 6, standin::TextExpression(20, 5), u"Data for Hiatus");
-    standin::PutText(doc, 21, 21, u"7");
-    standin::PutTextExpression(doc, 5, standin::TextExpression(21, 0), u"old");
+    PutLegacyNumber(doc);
     Choose(u"Create");
     return doc;
   };
