@@ -131,7 +131,7 @@ class Vellum : public KivModeless {
   // The number fields and what they take: a page's size (EVPU, above 0, within the 16 bits its margins
   // reach), margins (16 bits, EVPU), the systems' and pages' percentages (from 1 to 1000: beyond it the
   // 16-bit distances the scaling multiplies no longer hold the result), the creep offsets (16 bits, EFIX)
-  // and pages from 1.
+  // and the range's pages (16 bits: the run cuts them to the document's pages, 0 from the first).
   KivEditEVPUUnits widthField_{IDC_VELLUM_WIDTH, KivFieldRange::From<int16_t>(1)};
   KivEditEVPUUnits heightField_{IDC_VELLUM_HEIGHT, KivFieldRange::From<int16_t>(1)};
   KivEditEVPUUnits innerField_{IDC_VELLUM_INNER, KivFieldRange::Of<int16_t>()};
@@ -140,6 +140,6 @@ class Vellum : public KivModeless {
   KivEditDecimal pagesField_{IDC_VELLUM_PAGES_PERCENT, 1, 1000};
   KivEditEFIXUnits coverField_{IDC_VELLUM_COVER, KivFieldRange::Of<int16_t>()};
   KivEditEFIXUnits creepPagesField_{IDC_VELLUM_CREEP_PAGES, KivFieldRange::Of<int16_t>()};
-  KivEditNumber firstField_{IDC_VELLUM_RANGE_FIRST, KivFieldRange::From<int16_t>(1)};
-  KivEditNumber lastField_{IDC_VELLUM_RANGE_LAST, KivFieldRange::From<int16_t>(1)};
+  KivEditNumber firstField_{IDC_VELLUM_RANGE_FIRST, KivFieldRange::Of<int16_t>()};
+  KivEditNumber lastField_{IDC_VELLUM_RANGE_LAST, KivFieldRange::Of<int16_t>()};
 };
