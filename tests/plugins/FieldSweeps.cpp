@@ -68,14 +68,21 @@ void PlainScore(standin::Host& host) {
   doc.Select(standin::ParseSelection(doc, "1:1.0-2:2.end"));
 }
 
-FieldSweep Addendum() {
+// The sweep of a modeless window that its menu item opens over the plain score.
+FieldSweep WindowSweep(std::string name, std::string module, uint16_t dialog,
+                       std::vector<std::u16string> menu) {
   FieldSweep sweep;
-  sweep.name = "AddendumWindow";
-  sweep.module = "addendum";
-  sweep.dialog = IDD_ADDENDUM;
+  sweep.name = std::move(name);
+  sweep.module = std::move(module);
+  sweep.dialog = dialog;
   sweep.prepare = PlainScore;
-  sweep.open = Window({u"Addendum..."}, IDD_ADDENDUM);
-  sweep.close = CloseWindow(IDD_ADDENDUM);
+  sweep.open = Window(std::move(menu), dialog);
+  sweep.close = CloseWindow(dialog);
+  return sweep;
+}
+
+FieldSweep Addendum() {
+  FieldSweep sweep = WindowSweep("AddendumWindow", "addendum", IDD_ADDENDUM, {u"Addendum..."});
   sweep.setups = {[](DialogUser& d) {
     d.Untick(IDC_ADDENDUM_NEAREST_FOUR);
     d.Untick(IDC_ADDENDUM_CLOSE_ON_GO);
@@ -86,13 +93,7 @@ FieldSweep Addendum() {
 }
 
 FieldSweep Transpose() {
-  FieldSweep sweep;
-  sweep.name = "CapoTransposeWindow";
-  sweep.module = "capo";
-  sweep.dialog = IDD_CAPO;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Transpose..."}, IDD_CAPO);
-  sweep.close = CloseWindow(IDD_CAPO);
+  FieldSweep sweep = WindowSweep("CapoTransposeWindow", "capo", IDD_CAPO, {u"Transpose..."});
   sweep.setups = {[](DialogUser& d) {
     d.Tick(IDC_CAPO_NOTES);
     d.Tick(IDC_CAPO_NTH);
@@ -159,7 +160,6 @@ FieldSweep Contour() {
   return sweep;
 }
 
-
 // A modal dialog opened from a modeless window: `trigger` opens it, the user's script plays `act`.
 std::function<void(standin::Host&, const Act&)> FromWindow(std::vector<std::u16string> menu, uint16_t window,
                                                            uint16_t dialog, Act trigger) {
@@ -181,13 +181,7 @@ std::function<void(standin::Host&, const Act&)> FromMenu(std::vector<std::u16str
 }
 
 FieldSweep Courier() {
-  FieldSweep sweep;
-  sweep.name = "CourierWindow";
-  sweep.module = "courier";
-  sweep.dialog = IDD_COURIER;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Courier..."}, IDD_COURIER);
-  sweep.close = CloseWindow(IDD_COURIER);
+  FieldSweep sweep = WindowSweep("CourierWindow", "courier", IDD_COURIER, {u"Courier..."});
   sweep.setups = {[](DialogUser& d) {
     d.Tick(IDC_COURIER_PAGE_TITLES);
     d.Untick(IDC_COURIER_CLOSE_ON_GO);
@@ -195,7 +189,8 @@ FieldSweep Courier() {
   }};
   sweep.otherButtons = {IDC_COURIER_COLLAPSE};
   // Clear takes the pages of the FROM view only.
-  sweep.buttonFields[IDC_COURIER_CLEAR] = {IDC_COURIER_SINGLE_PAGE, IDC_COURIER_RANGE_FIRST, IDC_COURIER_RANGE_LAST};
+  sweep.buttonFields[IDC_COURIER_CLEAR] = {IDC_COURIER_SINGLE_PAGE, IDC_COURIER_RANGE_FIRST,
+                                           IDC_COURIER_RANGE_LAST};
   sweep.opens[IDC_COURIER_SAVE_SETTINGS] = IDD_KIV_SAVE_SETTINGS;
   sweep.answers = kAnswerQuestions;
   // The replicate count: 0 shows as an empty box.
@@ -232,8 +227,8 @@ FieldSweep HiatusSettings() {
   sweep.opens[IDC_HIATUS_SAVE_SETTINGS] = IDD_KIV_SAVE_SETTINGS;
   for (int32_t distance : {IDC_HIATUS_START_ADJUST, IDC_HIATUS_END_ADJUST, IDC_HIATUS_CLEF_END_ADJUST,
                            IDC_HIATUS_NUMBER_HORIZONTAL, IDC_HIATUS_NUMBER_VERTICAL, IDC_HIATUS_MEASURE_WIDTH,
-                           IDC_HIATUS_SYMBOL_SPACING, IDC_HIATUS_SPACING_3_SYMBOLS, IDC_HIATUS_EXTRA_WIDTH_PER_SYMBOL,
-                           IDC_HIATUS_EXTRA_WIDTH_CLEF})
+                           IDC_HIATUS_SYMBOL_SPACING, IDC_HIATUS_SPACING_3_SYMBOLS,
+                           IDC_HIATUS_EXTRA_WIDTH_PER_SYMBOL, IDC_HIATUS_EXTRA_WIDTH_CLEF})
     sweep.steps[distance] = 1;
   return sweep;
 }
@@ -273,47 +268,32 @@ FieldSweep CopySystemLayout() {
       OmnibusCopy("OmnibusCopySystemLayoutWindow", u"Copy System Layout...", IDD_OMNIBUS_COPY_SYSTEMS,
                   IDC_OMNIBUS_SYS_SINGLE_NUMBER, IDC_OMNIBUS_SYS_RANGE_FIRST, IDC_OMNIBUS_SYS_RANGE_LAST,
                   IDC_OMNIBUS_SYS_TIMES);
-  for (int32_t proposed : {IDC_OMNIBUS_SYS_SINGLE_NUMBER, IDC_OMNIBUS_SYS_RANGE_FIRST, IDC_OMNIBUS_SYS_RANGE_LAST,
-                           IDC_OMNIBUS_SYS_TIMES})
+  for (int32_t proposed : {IDC_OMNIBUS_SYS_SINGLE_NUMBER, IDC_OMNIBUS_SYS_RANGE_FIRST,
+                           IDC_OMNIBUS_SYS_RANGE_LAST, IDC_OMNIBUS_SYS_TIMES})
     sweep.overwritten.insert({proposed, IDOK});
   return sweep;
 }
 
 FieldSweep OmnibusResize() {
-  FieldSweep sweep;
-  sweep.name = "OmnibusResizeStavesWindow";
-  sweep.module = "omnibus";
-  sweep.dialog = IDD_OMNIBUS_RESIZE_STAVES;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Miscellaneous", u"Resize Selected Staves..."}, IDD_OMNIBUS_RESIZE_STAVES);
-  sweep.close = CloseWindow(IDD_OMNIBUS_RESIZE_STAVES);
+  FieldSweep sweep = WindowSweep("OmnibusResizeStavesWindow", "omnibus", IDD_OMNIBUS_RESIZE_STAVES,
+                                 {u"Miscellaneous", u"Resize Selected Staves..."});
   sweep.answers = kAnswerQuestions;
   return sweep;
 }
 
 FieldSweep OmnibusLyricNumber() {
-  FieldSweep sweep;
-  sweep.name = "OmnibusLyricNumberWindow";
-  sweep.module = "omnibus";
-  sweep.dialog = IDD_OMNIBUS_LYRIC_NUMBER;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Miscellaneous", u"Change Lyric Number..."}, IDD_OMNIBUS_LYRIC_NUMBER);
-  sweep.close = CloseWindow(IDD_OMNIBUS_LYRIC_NUMBER);
+  FieldSweep sweep = WindowSweep("OmnibusLyricNumberWindow", "omnibus", IDD_OMNIBUS_LYRIC_NUMBER,
+                                 {u"Miscellaneous", u"Change Lyric Number..."});
   sweep.answers = kAnswerQuestions;
   return sweep;
 }
 
 FieldSweep OmnibusMoveExpressions() {
-  FieldSweep sweep;
-  sweep.name = "OmnibusMoveExpressionsWindow";
-  sweep.module = "omnibus";
-  sweep.dialog = IDD_OMNIBUS_MOVE_EXPRESSIONS;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Miscellaneous", u"Move Expressions..."}, IDD_OMNIBUS_MOVE_EXPRESSIONS);
-  sweep.close = CloseWindow(IDD_OMNIBUS_MOVE_EXPRESSIONS);
+  FieldSweep sweep = WindowSweep("OmnibusMoveExpressionsWindow", "omnibus", IDD_OMNIBUS_MOVE_EXPRESSIONS,
+                                 {u"Miscellaneous", u"Move Expressions..."});
   // The points are not kept: the window shows the selection's when it opens again.
-  for (int32_t point : {IDC_OMNIBUS_MOVE_FROM_MEASURE, IDC_OMNIBUS_MOVE_FROM_POSITION, IDC_OMNIBUS_MOVE_TO_MEASURE,
-                        IDC_OMNIBUS_MOVE_TO_POSITION})
+  for (int32_t point : {IDC_OMNIBUS_MOVE_FROM_MEASURE, IDC_OMNIBUS_MOVE_FROM_POSITION,
+                        IDC_OMNIBUS_MOVE_TO_MEASURE, IDC_OMNIBUS_MOVE_TO_POSITION})
     sweep.overwritten.insert({point, IDOK});
   sweep.answers = kAnswerQuestions;
   return sweep;
@@ -321,7 +301,8 @@ FieldSweep OmnibusMoveExpressions() {
 
 // Insert Measures and Insert Systems: the count is not kept; what the dialog took is the measures the
 // document gained (each system of the measures each system gets, 4 unless that field was typed).
-FieldSweep OmnibusInsert(std::string name, std::u16string item, uint16_t dialog, int32_t count, int32_t each) {
+FieldSweep OmnibusInsert(std::string name, std::u16string item, uint16_t dialog, int32_t count,
+                         int32_t each) {
   FieldSweep sweep;
   sweep.name = std::move(name);
   sweep.module = "omnibus";
@@ -359,15 +340,10 @@ FieldSweep RosterConfigure() {
 }
 
 FieldSweep StrideWindow() {
-  FieldSweep sweep;
-  sweep.name = "StrideWindow";
-  sweep.module = "stride";
-  sweep.dialog = IDS_STRIDE_NAME;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Stride..."}, IDS_STRIDE_NAME);
-  sweep.close = CloseWindow(IDS_STRIDE_NAME);
+  FieldSweep sweep = WindowSweep("StrideWindow", "stride", IDS_STRIDE_NAME, {u"Stride..."});
   const Act free = [](DialogUser& d) {
-    for (int32_t box : {IDC_STRIDE_LINK_TIME, IDC_STRIDE_ALL_MEASURES, IDC_STRIDE_LINK_REGION, IDC_STRIDE_CLOSE_ON_GO})
+    for (int32_t box :
+         {IDC_STRIDE_LINK_TIME, IDC_STRIDE_ALL_MEASURES, IDC_STRIDE_LINK_REGION, IDC_STRIDE_CLOSE_ON_GO})
       if (d.IsEnabled(box)) d.Untick(box);
   };
   // An item of the list to add or update, each field of it holding a value it takes.
@@ -390,10 +366,11 @@ FieldSweep StrideWindow() {
   }};
   sweep.otherButtons = {IDC_STRIDE_REMOVE, IDC_STRIDE_LISTS};
   // "+" and "Update Item" take the item's fields; Go and Save Settings... the window's own.
-  const std::set<int32_t> item = {IDC_STRIDE_DURATION, IDC_STRIDE_WIDTH, IDC_STRIDE_SCALING, IDC_STRIDE_FIRST_MEASURE,
-                                  IDC_STRIDE_LAST_MEASURE};
+  const std::set<int32_t> item = {IDC_STRIDE_DURATION, IDC_STRIDE_WIDTH, IDC_STRIDE_SCALING,
+                                  IDC_STRIDE_FIRST_MEASURE, IDC_STRIDE_LAST_MEASURE};
   const std::set<int32_t> own = {IDC_STRIDE_LEDGER, IDC_STRIDE_UPSTEM};
-  sweep.buttonFields = {{IDC_STRIDE_ADD, item}, {IDC_STRIDE_UPDATE, item}, {IDOK, own}, {IDC_STRIDE_SAVE_SETTINGS, own}};
+  sweep.buttonFields = {
+      {IDC_STRIDE_ADD, item}, {IDC_STRIDE_UPDATE, item}, {IDOK, own}, {IDC_STRIDE_SAVE_SETTINGS, own}};
   sweep.opens[IDC_STRIDE_SAVE_SETTINGS] = IDD_KIV_SAVE_SETTINGS;
   sweep.answers = kAnswerQuestions;
   sweep.steps[IDC_STRIDE_WIDTH] = 1;
@@ -404,13 +381,7 @@ FieldSweep StrideWindow() {
 }
 
 FieldSweep TallyWindow() {
-  FieldSweep sweep;
-  sweep.name = "TallyWindow";
-  sweep.module = "tally";
-  sweep.dialog = IDD_TALLY;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Tally..."}, IDD_TALLY);
-  sweep.close = CloseWindow(IDD_TALLY);
+  FieldSweep sweep = WindowSweep("TallyWindow", "tally", IDD_TALLY, {u"Tally..."});
   sweep.textFields = {IDC_TALLY_PREFIX, IDC_TALLY_SUFFIX};
   const auto mode = [](int index) {
     return [index](DialogUser& d) {
@@ -446,13 +417,7 @@ FieldSweep TallyRange() {
 }
 
 FieldSweep TetherWindow() {
-  FieldSweep sweep;
-  sweep.name = "TetherWindow";
-  sweep.module = "tether";
-  sweep.dialog = IDD_TETHER;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Tether..."}, IDD_TETHER);
-  sweep.close = CloseWindow(IDD_TETHER);
+  FieldSweep sweep = WindowSweep("TetherWindow", "tether", IDD_TETHER, {u"Tether..."});
   sweep.setups = {[](DialogUser& d) {
     d.Untick(IDC_TETHER_REVERT);
     d.Untick(IDC_TETHER_CLOSE_ON_GO);
@@ -460,8 +425,8 @@ FieldSweep TetherWindow() {
   sweep.otherButtons = {IDC_TETHER_RESET_FILTERS};
   sweep.opens[IDC_TETHER_SAVE_SETTINGS] = IDD_KIV_SAVE_SETTINGS;
   sweep.answers = kAnswerQuestions;
-  for (int32_t distance : {IDC_TETHER_START_H, IDC_TETHER_START_V, IDC_TETHER_END_H, IDC_TETHER_END_V,
-                           IDC_TETHER_HEIGHT})
+  for (int32_t distance :
+       {IDC_TETHER_START_H, IDC_TETHER_START_V, IDC_TETHER_END_H, IDC_TETHER_END_V, IDC_TETHER_HEIGHT})
     sweep.steps[distance] = 1;
   sweep.steps[IDC_TETHER_INSET] = 100.0 / 2048;  // kept in 2048ths of the tie
   return sweep;
@@ -483,13 +448,7 @@ FieldSweep TetherSystemBreaks() {
 }
 
 FieldSweep VellumWindow() {
-  FieldSweep sweep;
-  sweep.name = "VellumWindow";
-  sweep.module = "vellum";
-  sweep.dialog = IDD_VELLUM;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Vellum..."}, IDD_VELLUM);
-  sweep.close = CloseWindow(IDD_VELLUM);
+  FieldSweep sweep = WindowSweep("VellumWindow", "vellum", IDD_VELLUM, {u"Vellum..."});
   sweep.textFields = {IDC_VELLUM_FORMAT_BOX};  // hidden: the window formats the presets' sizes in it
   sweep.setups = {[](DialogUser& d) {
     d.Tick(IDC_VELLUM_NEW_SIZE);
@@ -508,13 +467,7 @@ FieldSweep VellumWindow() {
 }
 
 FieldSweep WarbleWindow() {
-  FieldSweep sweep;
-  sweep.name = "WarbleWindow";
-  sweep.module = "warble";
-  sweep.dialog = IDD_WARBLE;
-  sweep.prepare = PlainScore;
-  sweep.open = Window({u"Warble..."}, IDD_WARBLE);
-  sweep.close = CloseWindow(IDD_WARBLE);
+  FieldSweep sweep = WindowSweep("WarbleWindow", "warble", IDD_WARBLE, {u"Warble..."});
   sweep.textFields = {IDC_WARBLE_LEFT_CHAR, IDC_WARBLE_RIGHT_CHAR};
   sweep.otherButtons = {IDC_WARBLE_LEFT_LINK, IDC_WARBLE_RIGHT_LINK, IDC_WARBLE_FONT};
   sweep.opens[IDC_WARBLE_SAVE_SETTINGS] = IDD_KIV_SAVE_SETTINGS;

@@ -77,16 +77,25 @@ standin::Document& Plain(standin::Host& host) {
   return standin::Score().Staves(1).Measures(8).Music(1, 1, "4:c4").Build(host);
 }
 
+// The same with the staff in its own time (beats of quarters) in measures 1 to `last`, and a crescendo on
+// it: the window open with the angle free.
+DialogUser OwnTimeWindow(standin::Host& host, int beats, int last, const EDTSmartShape& shape,
+                         standin::Document*& doc) {
+  standin::Score score;
+  score.Staves(1).Measures(8).Music(1, 1, "4:c4");
+  for (int measure = 1; measure <= last; ++measure) score.StaffTime(1, measure, beats, 4);
+  doc = &score.Build(host);
+  standin::PutSmartShape(*doc, shape, {}, 1);
+  DialogUser window = OpenWindow(host, *doc);
+  window.Untick(kKeepAngle);
+  return window;
+}
+
 TEST(ContourTypedValuesTest, AShapeMovedIntoMeasuresOfAnotherStaffTimeKeepsThePositionsTyped) {
   // The staff in 3/4 against the score's 4/4 in measures 1-4, in 4/4 from measure 5.
   standin::Host host;
-  standin::Score score;
-  score.Staves(1).Measures(8).Music(1, 1, "4:c4");
-  for (int measure = 1; measure <= 4; ++measure) score.StaffTime(1, measure, 3, 4);
-  standin::Document& doc = score.Build(host);
-  standin::PutSmartShape(doc, MeasureShape(kCrescendo, 1, 1, 0, 2, 1024), {}, 1);
-  DialogUser window = OpenWindow(host, doc);
-  window.Untick(kKeepAngle);
+  standin::Document* doc = nullptr;
+  DialogUser window = OwnTimeWindow(host, 3, 4, MeasureShape(kCrescendo, 1, 1, 0, 2, 1024), doc);
   window.Choose(kStartUnit, u"EDU");
   window.Choose(kEndUnit, u"EDU");
   window.Type(kStartMeasure, "5");
@@ -94,7 +103,7 @@ TEST(ContourTypedValuesTest, AShapeMovedIntoMeasuresOfAnotherStaffTimeKeepsThePo
   window.Type(kStartPosition, "768");
   window.Type(kEndPosition, "1536");
   window.Press(IDOK);
-  EXPECT_EQ(Ends(Stored(doc, 1)), "5:768 - 6:1536");
+  EXPECT_EQ(Ends(Stored(*doc, 1)), "5:768 - 6:1536");
   EXPECT_EQ(window.Text(kStartPosition), u"768");
   window.Press(IDCANCEL);
 }
@@ -102,17 +111,12 @@ TEST(ContourTypedValuesTest, AShapeMovedIntoMeasuresOfAnotherStaffTimeKeepsThePo
 TEST(ContourTypedValuesTest, ABeatTypedOnAStaffOfItsOwnTimeIsStoredAsTypedAndTheOtherEndStays) {
   // The staff in 5/4 against the score's 4/4: a beat is 1024 EDU of its own 5120.
   standin::Host host;
-  standin::Score score;
-  score.Staves(1).Measures(8).Music(1, 1, "4:c4");
-  for (int measure = 1; measure <= 8; ++measure) score.StaffTime(1, measure, 5, 4);
-  standin::Document& doc = score.Build(host);
-  standin::PutSmartShape(doc, MeasureShape(kCrescendo, 1, 2, 0, 2, 3072), {}, 1);
-  DialogUser window = OpenWindow(host, doc);
-  window.Untick(kKeepAngle);
+  standin::Document* doc = nullptr;
+  DialogUser window = OwnTimeWindow(host, 5, 8, MeasureShape(kCrescendo, 1, 2, 0, 2, 3072), doc);
   EXPECT_EQ(window.Text(kEndPosition), u"4");
   window.Type(kStartPosition, "1.5");
   window.Press(IDOK);
-  EXPECT_EQ(Ends(Stored(doc, 1)), "2:512 - 2:3072") << "one rounding neither way";
+  EXPECT_EQ(Ends(Stored(*doc, 1)), "2:512 - 2:3072") << "one rounding neither way";
   window.Press(IDCANCEL);
 }
 
