@@ -52,8 +52,8 @@ class RosterDlg : public KivDialog {
   KivCheckBox setViewPercent_{1013};
   KivPopupListInt<int16_t> zoomSlot_{1014, 3, 40, 0};
   KivCheckBox showDescriptions_{1015};
-  // A view percentage (0 in the record stands for the zoom slot's own), kept in 15 bits.
-  KivEditNumber viewPercent_{1017, {1, 32767}};
+  // A view percentage kept in 15 bits (0, which stored sets hold, stands for the zoom slot's own).
+  KivEditNumber viewPercent_{1017, {0, 32767}};
   std::optional<KivListBoxInt<int32_t>> staves_;
   uint16_t multipleSelection_ = 1;
   int32_t rememberedSet_ = 0;
