@@ -8,11 +8,10 @@
 
 namespace {
 
-// The settings keep system and page numbers in 16 bits. The source's numbers take 0 (the window proposes the
-// system before the first page's; a last of 0 copies nothing); the target's first counts from 1. Numbers past
-// the views' ends are the copy's to tell.
-constexpr KivFieldRange kNumber = KivFieldRange::From<int16_t>(0);
-constexpr KivFieldRange kTargetNumber = KivFieldRange::From<int16_t>(1);
+// The settings keep system and page numbers in 16 bits; systems and pages count from 1 (a last of 0, below
+// the first, copies nothing).
+constexpr KivFieldRange kNumber = KivFieldRange::From<int16_t>(1);
+constexpr KivFieldRange kLastNumber = KivFieldRange::From<int16_t>(0);
 
 }  // namespace
 
@@ -28,8 +27,8 @@ OmnibusCopyWindow::OmnibusCopyWindow(Omnibus& owner, uint16_t dialogId, const ch
       choice_(controls.all, controls.range),
       single_(controls.singleNumber, kNumber),
       rangeFirst_(controls.rangeFirst, kNumber),
-      rangeLast_(controls.rangeLast, kNumber),
-      targetFirst_(controls.targetFirst, kTargetNumber),
+      rangeLast_(controls.rangeLast, kLastNumber),
+      targetFirst_(controls.targetFirst, kNumber),
       replicate_(controls.replicate),
       times_(controls.times, KivFieldRange::From<int16_t>(0)),
       match_(controls.byName, controls.byNumber) {
@@ -67,8 +66,23 @@ void OmnibusCopyWindow::InitializeRange(HWND window) {
   StartHostTimer(window);
 }
 
+uint16_t OmnibusCopyWindow::TakesField(uint16_t, uint16_t field) {
+  const int32_t choice = choice_.Value();
+  if (field == ids_.singleNumber) return choice == kOmnibusSingle ? 1 : 0;
+  if (field == ids_.rangeFirst || field == ids_.rangeLast) return choice == kOmnibusRange ? 1 : 0;
+  return 1;
+}
+
 void OmnibusCopyWindow::RefreshSource() {
   const int32_t count = CountOf(source_.Refresh());
+  // The source view's systems or pages (a last of 0 copies nothing).
+  if (count > 0) {
+    single_.SetRange(1, count);
+    rangeFirst_.SetRange(1, count);
+    rangeLast_.SetRange(0, count);
+  } else {
+    for (KivEditNumber* box : {&single_, &rangeFirst_, &rangeLast_}) box->Widen();
+  }
   OmnibusClampToCount({&single_, &rangeFirst_, &rangeLast_}, count);
   OmnibusShowRange(Window(), ids_.sourceRangeText, count);
   EnableControls();
@@ -76,6 +90,11 @@ void OmnibusCopyWindow::RefreshSource() {
 
 void OmnibusCopyWindow::RefreshTarget() {
   const int32_t count = CountOf(target_.Refresh());
+  // A first system or page of the target view.
+  if (count > 0)
+    targetFirst_.SetRange(1, count);
+  else
+    targetFirst_.Widen();
   if (targetFirst_.Value() > count) targetFirst_.SetValue(count);
   EnableControls();
 }
