@@ -72,11 +72,13 @@
 #define IDS_KIV_EXPRESSION_BOTTOM_STAFF 20073
 #define IDS_KIV_EXPRESSION_TOP_STAFF 20074
 
-/* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name, and the
-   range of a whole number (20092 to 20095 are the region texts' and the layers') */
-#define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090
+/* A value typed that its field can't take (KivEditNumber::RefuseTypedValue): the field's name and what it
+   takes (20092 to 20095 are the region texts' and the layers') */
+#define IDS_KIV_FIELD_TAKES_WHOLE_NUMBER 20090 /* from %d to %d */
 #define IDS_KIV_FIELD_TAKES_NUMBER 20091
-#define IDS_KIV_FIELD_TAKES_MEASURE 20078
+#define IDS_KIV_FIELD_TAKES_MEASURE 20078       /* the document's measures, from %d to %d */
+#define IDS_KIV_FIELD_TAKES_NUMBER_FROM 20060   /* a number with a fraction, from %s to %s */
+#define IDS_KIV_FIELD_TAKES_DISTANCE 20061      /* in EVPU, from %d to %d */
 #define IDS_KIV_FIELD_UNNAMED 20089
 
 /* Layers by name (KivLayer::DisplayName) and the pop-up item of every layer (KivPopupLayerList) */

@@ -163,6 +163,11 @@ class KivSmartShape : public KivSmartShapeBase {
   // Stores an end's position given in the staff's own time (nothing for shapes attached to entries).
   void SetStartPosFromStaffTime(int32_t position);
   void SetEndPosFromStaffTime(int32_t position);
+  // Stores an end's position given in the own time of another staff at the end's measure (a position carried
+  // from a shape on that staff): taken into this shape's time with one rounding, a staff of the same time
+  // keeping it as it is (nothing for shapes attached to entries).
+  void SetStartPosFromStaffTimeOf(int32_t position, int16_t staff);
+  void SetEndPosFromStaffTimeOf(int32_t position, int16_t staff);
   // An end's position in the staff's own time: for shapes attached to entries the entry's elapsed time in
   // its frame (the start: 0 without an entry; the end: the end of the measure on staff 0).
   int32_t GetStartPosForStaff() const;
@@ -292,6 +297,8 @@ class KivSmartShape : public KivSmartShapeBase {
   // Staff time and the measure's time line, by the durations of the measure on staff 0 and on the staff
   // (rescaled only when they differ, neither is 0 or less and the value is not 0).
   int32_t StaffToGlobal(int32_t value, int16_t measure, int16_t staff) const;
+  // A position in the time of staff `from` at the measure, as this shape stores it for an end on `own`.
+  uint32_t StoredFromStaffTimeOf(int32_t value, int16_t measure, int16_t from, int16_t own) const;
   int32_t GlobalToStaff(int32_t value, int16_t measure, int16_t staff) const;
 
   int16_t assignedStart_ = 0;

@@ -43,6 +43,26 @@ int32_t KivSmartShape::GlobalToStaff(int32_t value, int16_t measure, int16_t sta
   return Rescale(value, own, global);
 }
 
+uint32_t KivSmartShape::StoredFromStaffTimeOf(int32_t value, int16_t measure, int16_t from, int16_t own) const {
+  if (value == 0) return 0;
+  const KivMeas record(measure);
+  const int32_t given = GetMeasureDuration(static_cast<uint16_t>(measure), static_cast<uint16_t>(from));
+  const int32_t kept = GetMeasureDuration(static_cast<uint16_t>(measure),
+                                          static_cast<uint16_t>(KeepsStaffTime() ? own : 0));
+  if (given == kept || given <= 0 || kept <= 0) return static_cast<uint32_t>(value);
+  return static_cast<uint32_t>(Rescale(value, kept, given));
+}
+
+void KivSmartShape::SetStartPosFromStaffTimeOf(int32_t position, int16_t staff) {
+  if (IsEntryAttached()) return;
+  Record().start = StoredFromStaffTimeOf(position, Record().startMeasure, staff, Record().startStaff);
+}
+
+void KivSmartShape::SetEndPosFromStaffTimeOf(int32_t position, int16_t staff) {
+  if (IsEntryAttached()) return;
+  Record().end = StoredFromStaffTimeOf(position, Record().endMeasure, staff, Record().endStaff);
+}
+
 int32_t KivSmartShape::StoredToMeasureTime(uint32_t stored, int16_t measure, int16_t staff) const {
   const auto value = static_cast<int32_t>(stored);
   if (!KeepsStaffTime() || value == 0) return value;

@@ -1,6 +1,7 @@
 #include "library/framework/KivDialog.h"
 
 #include <algorithm>
+#include <string>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -158,6 +159,25 @@ int32_t KivDialog::ReadEditNumber(HWND window, int16_t controlId) {
   return KivRoundToInt32(value);
 }
 
+uint16_t KivDialog::TakesField(uint16_t, uint16_t) {
+  return 1;
+}
+
+uint16_t KivDialog::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  if (controlId == IDOK) return 1;
+  if (controlId == IDCANCEL) return 0;
+  HWND item = window ? GetDlgItem(window, controlId) : nullptr;
+  if (!item) return 0;
+  char16_t kind[16] = {};
+  GetClassNameW(item, KivWide(kind), 16);
+  std::u16string name(kind);
+  for (char16_t& c : name)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  if (name != u"BUTTON") return 0;
+  const LONG type = GetWindowLongW(item, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ? 1 : 0;
+}
+
 void KivDialog::SetTitle(const char16_t* title) {
   std::fill(title_, title_ + kTitleUnits, u'\0');
   if (!title) {
@@ -226,9 +246,10 @@ void KivDialog::StopHostTimer(HWND window) {
 
 uint16_t KivDialog::DispatchCommand(HWND window, uint16_t controlId, uint16_t notification) {
   if (!ready_) return 0;
-  // OK (or Go) acts on what was typed only when each field takes it; else the user is told, the dialog
-  // stays open and the command doesn't reach the dialog.
-  if (controlId == IDOK && !TypedValuesTaken(window)) return 1;
+  // A button that acts on what was typed (OK, Go, Apply ...) does so only when each field takes it; else the
+  // user is told, the dialog stays open and the click doesn't reach the dialog.
+  if (notification == BN_CLICKED && ActsOnTypedValues(window, controlId) && !TypedValuesTaken(window, controlId))
+    return 1;
   notification_ = notification;
   commandId_ = controlId;
   inCommand_ = 1;
@@ -238,8 +259,9 @@ uint16_t KivDialog::DispatchCommand(HWND window, uint16_t controlId, uint16_t no
   return answer;
 }
 
-bool KivDialog::TypedValuesTaken(HWND window) {
-  KivEditNumber* refused = KivEditNumber::FirstRefused(window);
+bool KivDialog::TypedValuesTaken(HWND window, uint16_t button) {
+  KivEditNumber* refused =
+      KivEditNumber::FirstRefused(window, [this, button](uint16_t field) { return TakesField(button, field) != 0; });
   if (!refused) return true;
   refused->RefuseTypedValue();
   return false;

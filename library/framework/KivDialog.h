@@ -85,6 +85,14 @@ class KivDialog {
   virtual KivDialog* CheckBoxDialog(HWND window, uint16_t controlId, uint32_t value);
   // 27. An edit box's number (FX_GetDlgItemUser, flag 0) rounded half away from zero.
   virtual int32_t ReadEditNumber(HWND window, int16_t controlId);
+  // 28. Whether a click of the control acts on the values typed into the dialog, so that each number box
+  // must hold what its field takes before the dialog sees the click (TypedValuesTaken): here OK and every
+  // push button but Cancel. A dialog answers 0 for its buttons that don't (one that shows another view, opens
+  // a chooser or puts the document's values into the boxes).
+  virtual uint16_t ActsOnTypedValues(HWND window, uint16_t controlId);
+  // 29. Whether a button that acts on the typed values takes the value of this number field (a button that
+  // works with some of the fields only answers 0 for the others): here every field.
+  virtual uint16_t TakesField(uint16_t button, uint16_t field);
 
   // Sets the own title (none clears it): at most 255 units, the version suffix appended within them.
   void SetTitle(const char16_t* title);
@@ -101,13 +109,13 @@ class KivDialog {
 
   // The dialog procedure handed to FX_Dialog.
   static INT_PTR DialogProc(HWND window, uint32_t message, WPARAM first, LPARAM second, void* dialog);
+  // Whether each number box of the dialog that the button takes (TakesField), shown and enabled, holds what
+  // its field takes; when one doesn't, the user is told which and what it takes (KivEditNumber), and the
+  // answer is false. Each button that acts on the typed values (ActsOnTypedValues) is checked so before the
+  // dialog's OnCommand sees it, and the Save Settings button before it saves (RunSaveSettingsDialog).
+  bool TypedValuesTaken(HWND window, uint16_t button);
   // Sets the text of item 3 (the message item of the library's dialogs), or of the given item, from UTF-8
   // text (none: empty).
-  // Whether each number box of the dialog, shown and enabled, holds what its field takes; when one
-  // doesn't, the user is told which and what it takes (KivEditNumber), and the answer is false. OK (IDOK)
-  // is checked so before the dialog's OnCommand sees it, and the Save Settings button before it saves
-  // (RunSaveSettingsDialog); a plug-in calls it before another button that acts on the dialog's values.
-  static bool TypedValuesTaken(HWND window);
   static void SetItemTextNarrow(HWND dialog, const char* text);
   static void SetItemTextNarrow(HWND dialog, uint16_t controlId, const char* text);
 

@@ -15,7 +15,7 @@ void KivDialog::RunSaveSettingsDialog(HWND window, uint16_t hideSkipBox, uint16_
   Kiv* plugIn = owner_;
   if (plugIn == nullptr) return;
   // The settings saved are the dialog's: each field must take what it holds.
-  if (!TypedValuesTaken(window)) return;
+  if (!TypedValuesTaken(window, static_cast<uint16_t>(commandId_))) return;
   // The record may change its length while the dialog's values are in it: it is put back whole.
   std::vector<uint8_t> kept;
   const auto* block = static_cast<const uint8_t*>(plugIn->ConfigData());

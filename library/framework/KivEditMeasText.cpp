@@ -3,7 +3,6 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivVarLenStruct.h"
 #include "library/measures/KivMeas.h"
-#include "resources/KivLibraryStrings.h"
 
 namespace {
 constexpr uint16_t kNumberUnits = 256;
@@ -33,11 +32,7 @@ int32_t KivEditMeasText::GetControlValue() {
 
 bool KivEditMeasText::TakesTypedValue() {
   int32_t measure = 0;
-  return TypedMeasure(measure) && measure >= lowest_ && measure <= highest_;
-}
-
-uint32_t KivEditMeasText::RefusalStringId() const {
-  return IDS_KIV_FIELD_TAKES_MEASURE;
+  return TypedMeasure(measure) && measure >= Lowest() && measure <= Highest();
 }
 
 void KivEditMeasText::SetControlValue(int32_t measure) {

@@ -1,27 +1,26 @@
 // KivEditMeasText: an edit of a measure, shown as the host prints the measure's number. Its value is the
 // measure: the one the typed text names ("#12" is measure 12 whatever its displayed number), or the measure
-// last stored when the text names none.
+// last stored when the text names none. It takes a measure of the current document (its range, unless the
+// plug-in makes it with a narrower one); the user is told the document's measures.
 #pragma once
 
 #include "library/framework/KivEditNumber.h"
 
 class KivEditMeasText : public KivEditNumber {
  public:
-  using KivEditNumber::KivEditNumber;
+  explicit KivEditMeasText(uint16_t controlId, KivFieldRange range = KivFieldRange::Measures())
+      : KivEditNumber(controlId, range) {}
 
   int32_t GetControlValue() override;
   // Shows the host's display text of the measure's number (at most 255 characters).
   void SetControlValue(int32_t measure) override;
-  // A text that names a measure.
+  // A text that names a measure within the range.
   bool TakesTypedValue() override;
 
   // Reads a measure typed by the user: "#" and a number, a number as the document's measure-number regions
   // show it ("2:b" in region 2), or a plain number (KivMeas::SetFromMeasureText). Answers 1 with the
   // measure, or 0.
   static uint16_t MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure);
-
- protected:
-  uint32_t RefusalStringId() const override;
 
  private:
   // The measure the box's text names: 1 with it, or 0.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarString.h"
+#include "library/enigma/KivDoc.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {
@@ -27,13 +31,13 @@ std::u16string WindowText(HWND window) {
   return text;
 }
 
-bool IsLabel(HWND window) {
+std::u16string ClassOf(HWND window) {
   char16_t name[16] = {};
   GetClassNameW(window, KivWide(name), 16);
   std::u16string kind(name);
   for (char16_t& c : kind)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return kind == u"STATIC" || kind == u"BUTTON";
+  return kind;
 }
 
 // A label's text as a name: no mnemonic marks, no closing ":" or blanks.
@@ -47,9 +51,177 @@ std::u16string AsName(std::u16string text) {
   return name;
 }
 
+// A control of the dialog as a field's name sees it: where it is and what it says.
+struct Piece {
+  enum Kind { kLabel, kChoice, kBox, kGroup, kOther } kind = kOther;
+  RECT rect{};
+  std::u16string text;
+};
+
+std::u16string ChosenText(HWND combo) {
+  const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  const LRESULT length = chosen < 0 ? -1 : SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
+  if (length <= 0 || length > 1024) return {};
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The dialog's controls: static texts, check boxes and radio buttons are labels, a pop-up's choice may be
+// one, edits are boxes, group boxes frame them.
+std::vector<Piece> PiecesOf(HWND dialog) {
+  std::vector<Piece> pieces;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    Piece piece;
+    if (!GetWindowRect(child, &piece.rect)) continue;
+    const std::u16string kind = ClassOf(child);
+    if (kind == u"STATIC") {
+      piece.kind = Piece::kLabel;
+      piece.text = AsName(WindowText(child));
+    } else if (kind == u"BUTTON") {
+      const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+      if (type == BS_GROUPBOX) {
+        piece.kind = Piece::kGroup;
+      } else if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) {
+        piece.kind = Piece::kLabel;
+      }
+      piece.text = AsName(WindowText(child));
+    } else if (kind == u"COMBOBOX") {
+      piece.kind = Piece::kChoice;
+      piece.text = AsName(ChosenText(child));
+    } else if (kind == u"EDIT") {
+      piece.kind = Piece::kBox;
+    }
+    if (piece.kind == Piece::kLabel && piece.text.empty()) piece.kind = Piece::kOther;
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+// The smallest group box around a rectangle (none: -1).
+int GroupOf(const std::vector<Piece>& pieces, const RECT& rect) {
+  int group = -1;
+  int64_t smallest = INT64_MAX;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].kind != Piece::kGroup || !Inside(rect, pieces[i].rect)) continue;
+    const RECT& r = pieces[i].rect;
+    const int64_t area = static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
+    if (area < smallest) {
+      smallest = area;
+      group = static_cast<int>(i);
+    }
+  }
+  return group;
+}
+
+// How a box is named where it stands: the label just before it on its row (a pop-up's choice only when no
+// text stands before the pop-up), the first label of its row (before any box of the row), the label above
+// it (a column's heading, over the boxes of its column), and the caption of its group box.
+struct Place {
+  std::u16string direct;
+  std::u16string lead;
+  std::u16string heading;
+  std::u16string group;
+  bool boxBefore = false;     // another box stands before it on its row
+  bool bareBoxAfter = false;  // a box follows it on its row with no label between them
+};
+
+Place PlaceOf(const std::vector<Piece>& pieces, const RECT& box) {
+  Place place;
+  const int group = GroupOf(pieces, box);
+  if (group >= 0) place.group = pieces[static_cast<std::size_t>(group)].text;
+  const int32_t height = box.bottom - box.top;
+  // A pop-up's rectangle may hold its list: its row is its first line.
+  const auto rowOf = [height](const Piece& piece) {
+    RECT r = piece.rect;
+    if (piece.kind == Piece::kChoice) r.bottom = std::min(r.bottom, r.top + height);
+    return r;
+  };
+  const auto sameRow = [&](const RECT& r) { return r.top < box.bottom && box.top < r.bottom; };
+  const auto sameColumn = [&](const RECT& r) {
+    return std::abs(r.left - box.left) <= 2 && std::abs(r.right - box.right) <= 2;
+  };
+  struct OnRow {
+    const Piece* piece;
+    RECT rect;
+  };
+  std::vector<OnRow> row;
+  int32_t headingBottom = INT32_MIN;
+  int32_t blockBottom = INT32_MIN;  // the lowest piece above that hides a heading further up
+  for (const Piece& piece : pieces) {
+    if (piece.kind == Piece::kGroup || piece.kind == Piece::kOther) continue;
+    const RECT r = rowOf(piece);
+    if (r.left == box.left && r.top == box.top && r.right == box.right && r.bottom == box.bottom) continue;
+    if (GroupOf(pieces, r) != group) continue;
+    if (sameRow(r)) {
+      row.push_back({&piece, r});
+    } else if (r.bottom <= box.top + 1 && r.left < box.right && box.left < r.right) {
+      if (piece.kind == Piece::kLabel && r.bottom > headingBottom) {
+        headingBottom = r.bottom;
+        place.heading = piece.text;
+      } else if (!(piece.kind == Piece::kBox && sameColumn(r))) {
+        blockBottom = std::max(blockBottom, static_cast<int32_t>(r.bottom));
+      }
+    }
+  }
+  if (blockBottom >= headingBottom) place.heading.clear();
+  std::sort(row.begin(), row.end(), [](const OnRow& a, const OnRow& b) { return a.rect.left < b.rect.left; });
+  // Before the box: the labels since the last box before it; the row's first label before any box.
+  const OnRow* direct = nullptr;
+  bool boxSeen = false;
+  for (const OnRow& item : row) {
+    if (item.rect.left >= box.left) break;
+    if (item.piece->kind == Piece::kBox) {
+      boxSeen = true;
+      place.boxBefore = true;
+      direct = nullptr;
+      continue;
+    }
+    if (item.rect.right > box.left + 1) continue;
+    if (!boxSeen && place.lead.empty() && item.piece->kind == Piece::kLabel) place.lead = item.piece->text;
+    // A pop-up names the box only when no text stands before the pop-up.
+    if (item.piece->kind == Piece::kChoice && direct != nullptr) continue;
+    direct = &item;
+  }
+  if (direct) place.direct = direct->piece->text;
+  // After the box: another box before any label.
+  for (const OnRow& item : row) {
+    if (item.rect.left < box.right) continue;
+    if (item.piece->kind == Piece::kBox) place.bareBoxAfter = true;
+    break;
+  }
+  return place;
+}
+
+std::u16string Joined(const std::u16string& first, const std::u16string& second) {
+  if (first.empty()) return second;
+  if (second.empty()) return first;
+  return first + u" " + second;
+}
+
+// The name a place gives: in a grid of boxes under column headings, the heading and the row's label
+// ("Start H"); after another box on its row, a word that joins the two (lower case: "to") after the row's
+// first label or the heading ("Range to"); else the label before the box, or the heading above it.
+std::u16string NameOf(const Place& place) {
+  if (!place.heading.empty() && ((place.boxBefore && place.direct.empty()) || place.bareBoxAfter))
+    return Joined(place.heading, place.lead.empty() ? place.direct : place.lead);
+  const bool joining = !place.direct.empty() && place.direct[0] >= u'a' && place.direct[0] <= u'z';
+  if (place.boxBefore && (joining || place.direct.empty()))
+    return Joined(place.lead.empty() ? place.heading : place.lead, place.direct);
+  if (!place.direct.empty()) return place.direct;
+  return place.heading;
+}
+
 }  // namespace
 
-KivEditNumber::KivEditNumber(uint16_t controlId) : KivEditText(controlId) {
+KivEditNumber::KivEditNumber(uint16_t controlId, KivFieldRange range)
+    : KivEditText(controlId), range_(range), lowest_(range.lowest), highest_(range.highest) {
   LiveBoxes().push_back(this);
 }
 
@@ -57,27 +229,46 @@ KivEditNumber::~KivEditNumber() {
   std::erase(LiveBoxes(), this);
 }
 
+int32_t KivEditNumber::Highest() const {
+  if (!range_.toLastMeasure) return highest_;
+  return std::min<int32_t>(highest_, KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure());
+}
+
 bool KivEditNumber::HoldsWholeNumberInRange() {
   double value = 0;
   if (!Item() || !FX_GetDlgItemUser(dialog_, controlId_, 1, &value) || !std::isfinite(value)) return false;
-  return value == std::trunc(value) && value >= lowest_ && value <= highest_;
+  return value == std::trunc(value) && value >= lowest_ && value <= Highest();
 }
 
 bool KivEditNumber::TakesTypedValue() {
   return HoldsWholeNumberInRange();
 }
 
-uint32_t KivEditNumber::RefusalStringId() const {
-  return IDS_KIV_FIELD_TAKES_WHOLE_NUMBER;
+void KivEditNumber::ShowRefusal(const char* name) {
+  ShowAlertMessageId(dialog_, 0, range_.toLastMeasure ? IDS_KIV_FIELD_TAKES_MEASURE : IDS_KIV_FIELD_TAKES_WHOLE_NUMBER,
+                     name, static_cast<int>(Lowest()), static_cast<int>(Highest()));
 }
 
 std::u16string KivEditNumber::FieldName() const {
   HWND item = Item();
-  if (!item) return {};
-  std::u16string label;
-  for (HWND child = GetWindow(dialog_, GW_CHILD); child && child != item; child = GetWindow(child, GW_HWNDNEXT))
-    label = IsLabel(child) ? AsName(WindowText(child)) : std::u16string();
-  return label;
+  RECT box{};
+  if (!item || !GetWindowRect(item, &box)) return {};
+  const std::vector<Piece> pieces = PiecesOf(dialog_);
+  const Place place = PlaceOf(pieces, box);
+  const std::u16string name = NameOf(place);
+  // Another number box of the dialog named alike (or none named): the group box's caption comes first.
+  bool shared = name.empty();
+  for (const KivEditNumber* other : LiveBoxes()) {
+    RECT rect{};
+    HWND window = other->Item();
+    if (other == this || other->dialog_ != dialog_ || !window || !GetWindowRect(window, &rect)) continue;
+    if (NameOf(PlaceOf(pieces, rect)) == name) shared = true;
+  }
+  if (!shared) return name;
+  // Told apart by the group box around it, else by the first label of its row.
+  const std::u16string apart = !place.group.empty() ? place.group : place.lead != name ? place.lead : std::u16string();
+  if (apart.empty()) return name;
+  return name.empty() ? apart : apart + u": " + name;
 }
 
 void KivEditNumber::RefuseTypedValue() {
@@ -85,22 +276,26 @@ void KivEditNumber::RefuseTypedValue() {
   std::string narrow(name.size() * 3 + 1, '\0');
   KivUniStringUtil::UniChar_Utf8encode(narrow.data(), name.c_str(), narrow.size());
   const KivVarString unnamed(IDS_KIV_FIELD_UNNAMED);
-  ShowAlertMessageId(dialog_, 0, RefusalStringId(), name.empty() ? unnamed.Text() : narrow.c_str(), lowest_,
-                     highest_);
+  ShowRefusal(name.empty() ? unnamed.Text() : narrow.c_str());
   SetFocus();
   if (HWND item = Item()) SendMessageW(item, EM_SETSEL, 0, -1);
 }
 
-KivEditNumber* KivEditNumber::FirstRefused(HWND dialog) {
+KivEditNumber* KivEditNumber::FirstRefused(HWND dialog, const std::function<bool(uint16_t)>& considered) {
   if (!dialog) return nullptr;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
     const int id = GetDlgCtrlID(child);
+    if (considered && !considered(static_cast<uint16_t>(id))) continue;
     for (KivEditNumber* box : LiveBoxes())
       if (box->dialog_ == dialog && box->controlId_ == id && box->Item() == child && !box->TakesTypedValue())
         return box;
   }
   return nullptr;
+}
+
+int32_t KivEditNumber::Value() {
+  return TakesTypedValue() ? GetControlValue() : stored_;
 }
 
 void KivEditNumber::Initialize(HWND dialog, int32_t value, uint16_t enable) {
@@ -155,13 +350,12 @@ uint16_t KivEditReplicateNumber::IsActive() {
 
 bool KivEditReplicateNumber::TakesTypedValue() {
   HWND item = Item();
-  if (item && GetWindowTextLengthW(item) == 0) return lowest_ <= 0 && 0 <= highest_;
+  if (item && GetWindowTextLengthW(item) == 0) return lowest_ <= 0 && 0 <= Highest();
   return KivEditNumber::TakesTypedValue();
 }
 
-KivEditPositiveNumber::KivEditPositiveNumber(uint16_t controlId) : KivEditNumber(controlId) {
-  lowest_ = 1;
-}
+KivEditPositiveNumber::KivEditPositiveNumber(uint16_t controlId, KivFieldRange range)
+    : KivEditNumber(controlId, {std::max(range.lowest, 1), range.highest, range.toLastMeasure}) {}
 
 void KivEditPositiveNumber::Initialize(HWND dialog, int32_t value, uint16_t enable) {
   KivEditNumber::Initialize(dialog, value > 0 ? value : 1, enable);

@@ -9,26 +9,53 @@
 // - KivEditPositiveNumber: a number above 0 (the nth of something): Validate takes what the box shows
 //   when its field takes it; it never holds less than 1.
 //
-// What the user types is checked before the dialog acts on it: when OK (or Go, the dialog's IDOK) is
-// pressed, each number box of the dialog that is shown and enabled must hold what its field takes (a
-// whole number within its range, for a distance or a beat a number, for a measure one of the document's).
-// The first that doesn't is named to the user with what it takes, gets the focus with its text selected,
-// and the dialog stays open: a value is never read as 0 or silently brought into range (KivDialog). The
-// field is named by the text of the label before it in the dialog.
+// Every number box is made with the range its value can take where it goes (KivFieldRange: the record
+// field's width and sign, a count from 1, the document's measures), and what the user types is checked
+// before the dialog acts on it: when a button that acts on the dialog's values is pressed (KivDialog::
+// ActsOnTypedValues: OK, Go and every push button but Cancel unless the dialog says otherwise), each number
+// box of the dialog that is shown and enabled must hold what its field takes. The first that doesn't is
+// named to the user with what it takes, gets the focus with its text selected, and the dialog stays open: a
+// value is never read as 0 or silently brought into range. The field is named by its label (FieldName).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "library/framework/KivEditText.h"
 
+// The numbers a field takes: from `lowest` to `highest`, or, for a field of measures, from `lowest` to the
+// current document's last measure.
+struct KivFieldRange {
+  int32_t lowest = INT32_MIN;
+  int32_t highest = INT32_MAX;
+  bool toLastMeasure = false;
+
+  // Every value of a record field of type T.
+  template <class T>
+  static constexpr KivFieldRange Of() {
+    return {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+  }
+  // The values of a record field of type T from `lowest` (a count from 1, a page number).
+  template <class T>
+  static constexpr KivFieldRange From(int32_t lowest) {
+    return {lowest, std::numeric_limits<T>::max()};
+  }
+  // The measures of the current document.
+  static constexpr KivFieldRange Measures() { return {1, INT16_MAX, true}; }
+};
+
 class KivEditNumber : public KivEditText {
  public:
-  explicit KivEditNumber(uint16_t controlId);
+  explicit KivEditNumber(uint16_t controlId, KivFieldRange range = {});
   ~KivEditNumber() override;
 
   // Binds the control and stores the value.
   void Initialize(HWND dialog, int32_t value, uint16_t enable) override;
+  // The box's value when its field takes what it holds; otherwise the value last stored (a field that holds
+  // letters, a fraction or a number out of range is never read as 0 or brought into range).
+  int32_t Value() override;
   // Stores the value, then shows it.
   void SetValue(int32_t value) override;
   int32_t GetControlValue() override;
@@ -47,37 +74,45 @@ class KivEditNumber : public KivEditText {
   }
   int32_t StoredValue() const { return stored_; }
 
-  // The numbers the field takes: every 32-bit whole number unless the plug-in narrows them.
+  // Narrows the range the field was made with while the dialog runs (a value that must stay within what
+  // another field allows); Widen gives it back.
   void SetRange(int32_t lowest, int32_t highest) {
     lowest_ = lowest;
     highest_ = highest;
   }
+  void Widen() { SetRange(range_.lowest, range_.highest); }
+  // The range now: a field of measures ends at the current document's last measure.
   int32_t Lowest() const { return lowest_; }
-  int32_t Highest() const { return highest_; }
+  int32_t Highest() const;
   // Whether the box holds what its field takes: here a whole number within the range.
   virtual bool TakesTypedValue();
   // Tells the user the field and what it takes, and puts the focus into the box with its text selected.
   void RefuseTypedValue();
-  // The field's name as the user sees it: the text of the label before the box (without "&" and the
-  // closing ":"), or none.
+  // The field's name as the user sees it, from where the box stands in the dialog: the label before it on its
+  // row (a static text, a check box or radio button, or the choice a pop-up before it shows when no text
+  // stands before the pop-up), without "&" and the closing ":"; for a box after another on its row, a
+  // joining word ("to") after the row's first label or the heading above ("Range to"); for a box of a row of
+  // several under column headings, the heading and the row's label ("Start H"). When another number box of
+  // the dialog is named alike, or it has no name, the caption of the group box around it comes first
+  // ("Start Point: Horizontal"). Empty when the dialog names it nowhere.
   std::u16string FieldName() const;
 
   // The first number box of the dialog (in the dialog's order), shown and enabled, whose field can't take
-  // what it holds; none when each can.
-  static KivEditNumber* FirstRefused(HWND dialog);
+  // what it holds; none when each can. Only the boxes whose control id `considered` accepts (none: all).
+  static KivEditNumber* FirstRefused(HWND dialog, const std::function<bool(uint16_t)>& considered = {});
 
  protected:
-  // What the refusal tells: a string of the library (a format with the field's name, and with the range
-  // for whole numbers).
-  virtual uint32_t RefusalStringId() const;
+  // Tells the user what the field takes, its name given (UTF-8): here a whole number within the range.
+  virtual void ShowRefusal(const char* name);
   // Whether the number the box holds is a whole number within the range (no number: false).
   bool HoldsWholeNumberInRange();
 
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;
   int32_t stored_ = 0;
-  int32_t lowest_ = INT32_MIN;
-  int32_t highest_ = INT32_MAX;
+  KivFieldRange range_;
+  int32_t lowest_;
+  int32_t highest_;
 };
 
 class KivEditTextSpaceZero : public KivEditNumber {
@@ -99,8 +134,8 @@ class KivEditReplicateNumber : public KivEditTextSpaceZero {
 
 class KivEditPositiveNumber : public KivEditNumber {
  public:
-  // Its range begins at 1.
-  explicit KivEditPositiveNumber(uint16_t controlId);
+  // Its range begins at 1 (a range made lower begins at 1 too).
+  explicit KivEditPositiveNumber(uint16_t controlId, KivFieldRange range = KivFieldRange::From<int32_t>(1));
 
   // A value below 1 is shown (and stored) as 1.
   void Initialize(HWND dialog, int32_t value, uint16_t enable) override;

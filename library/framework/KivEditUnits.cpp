@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivFx.h"
 #include "resources/KivLibraryStrings.h"
 
@@ -60,14 +61,33 @@ bool KivEditEVPUUnits::TakesTypedValue() {
   return value >= Lowest() && value <= Highest();
 }
 
-uint32_t KivEditEVPUUnits::RefusalStringId() const {
-  return IDS_KIV_FIELD_TAKES_NUMBER;
+void KivEditEVPUUnits::ShownRange(int32_t* lowest, int32_t* highest) {
+  *lowest = Lowest();
+  *highest = Highest();
+}
+
+void KivEditEVPUUnits::ShowRefusal(const char* name) {
+  int32_t lowest = 0;
+  int32_t highest = 0;
+  ShownRange(&lowest, &highest);
+  ShowAlertMessageId(dialog_, 0, IDS_KIV_FIELD_TAKES_DISTANCE, name, static_cast<int>(lowest),
+                     static_cast<int>(highest));
+}
+
+void KivEditEVPUUnitsNegative::ShownRange(int32_t* lowest, int32_t* highest) {
+  *lowest = Highest() == INT32_MIN ? INT32_MAX : -Highest();
+  *highest = Lowest() == INT32_MIN ? INT32_MAX : -Lowest();
 }
 
 bool KivEditEFIXUnits::TakesTypedValue() {
-  return Item() && HoldsDistance(dialog_, controlId_, kEfixPerEvpu);
+  if (!Item() || !HoldsDistance(dialog_, controlId_, kEfixPerEvpu)) return false;
+  const int32_t value = GetControlValue();
+  return value >= Lowest() && value <= Highest();
 }
 
-uint32_t KivEditEFIXUnits::RefusalStringId() const {
-  return IDS_KIV_FIELD_TAKES_NUMBER;
+void KivEditEFIXUnits::ShowRefusal(const char* name) {
+  // The whole EVPU within the range.
+  const auto lowest = static_cast<int>(std::ceil(Lowest() / static_cast<double>(kEfixPerEvpu)));
+  const auto highest = static_cast<int>(std::floor(Highest() / static_cast<double>(kEfixPerEvpu)));
+  ShowAlertMessageId(dialog_, 0, IDS_KIV_FIELD_TAKES_DISTANCE, name, lowest, highest);
 }

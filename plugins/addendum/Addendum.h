@@ -76,7 +76,7 @@ class Addendum : public KivModeless {
   AddendumConfig config_{};
 
   KivCheckBox nearestFour_{IDC_ADDENDUM_NEAREST_FOUR};
-  KivEditNumber pages_{IDC_ADDENDUM_PAGES};
+  KivEditNumber pages_{IDC_ADDENDUM_PAGES, KivFieldRange::From<int16_t>(0)};  // the record keeps 16 bits
   KivCheckBox deleteOrphans_{IDC_ADDENDUM_DELETE_ORPHANS};
   KivCheckBox allDocuments_{IDC_ADDENDUM_ALL_DOCUMENTS};
   KivCheckBox closeOnGo_{IDC_ADDENDUM_CLOSE_ON_GO};

@@ -26,7 +26,6 @@ uint16_t Addendum::OnInitializeWindow(HWND window) {
   FitToText(window, IDC_ADDENDUM_DELETE_ORPHANS, kCheckBoxExtra);
   FitToText(window, IDC_ADDENDUM_ADD_LABEL, kLabelExtra);
   PlaceDlgItemRightOf(window, IDC_ADDENDUM_PAGES, IDC_ADDENDUM_ADD_LABEL);
-  pages_.SetRange(0, INT16_MAX);
   nearestFour_.Initialize(window, config_.nearestFour ? 1 : 0, 1);
   deleteOrphans_.Initialize(window, config_.deleteOrphans ? 1 : 0, 1);
   pages_.Initialize(window, config_.pages, 1);
@@ -94,8 +93,9 @@ uint16_t Addendum::CopyDialogToConfigData(HWND window) {
   config_.deleteOrphans = deleteOrphans_.Value() ? 1 : 0;
   config_.allDocuments = allDocuments_.Value() ? 1 : 0;
   config_.closeOnGo = closeOnGo_.Value() ? 1 : 0;
+  // A count the field can't take (the window is closing) leaves the one stored.
   const int32_t pages = ReadEditNumber(window, IDC_ADDENDUM_PAGES);
-  if (pages >= 0 && pages <= INT16_MAX) {
+  if (pages_.TakesTypedValue()) {
     config_.pages = static_cast<uint16_t>(pages);
     pagesValue_ = pages;
   }

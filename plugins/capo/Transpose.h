@@ -138,10 +138,12 @@ class Transpose : public KivModeless {
   KivCheckBox chords_{IDC_CAPO_CHORDS};
   KivCheckBox simplify_{IDC_CAPO_SIMPLIFY};
   TransposePopup intervals_{IDC_CAPO_INTERVAL, 0, 0, TransposeData{}};
-  KivEditNumber octaves_{IDC_CAPO_OCTAVES};
-  KivEditNumber alteration_{IDC_CAPO_ALTERATION};
+  // The settings keep the signed numbers in 16 bits, shown so that the Down sign can always be applied; the
+  // nth note counts from 1.
+  KivEditNumber octaves_{IDC_CAPO_OCTAVES, {-INT16_MAX, INT16_MAX}};
+  KivEditNumber alteration_{IDC_CAPO_ALTERATION, {-INT16_MAX, INT16_MAX}};
   KivCheckBox nth_{IDC_CAPO_NTH};
-  KivEditPositiveNumber nthNumber_{IDC_CAPO_NTH_NUMBER};
+  KivEditPositiveNumber nthNumber_{IDC_CAPO_NTH_NUMBER, KivFieldRange::From<uint16_t>(1)};
   KivCheckBox opposite_{IDC_CAPO_OPPOSITE};
   KivCheckBox preserve_{IDC_CAPO_PRESERVE};
 };

@@ -10,8 +10,9 @@ TransposeIntervalDlg::TransposeIntervalDlg(Kiv* owner, TransposeData interval, u
     : KivDialog(owner, IDD_CAPO_INTERVAL, u"Transpose Interval"),
       interval_(interval),
       chromatic_(chromatic),
-      number_(IDC_CAPO_INTERVAL_NUMBER),
-      alteration_(IDC_CAPO_INTERVAL_ALTERATION) {}
+      // The settings keep the interval and its alteration in 16 bits.
+      number_(IDC_CAPO_INTERVAL_NUMBER, {-INT16_MAX, INT16_MAX}),
+      alteration_(IDC_CAPO_INTERVAL_ALTERATION, {-INT16_MAX, INT16_MAX}) {}
 
 int32_t TransposeIntervalDlg::ShownNumber(int32_t steps) {
   if (steps == 0) return 1;
@@ -24,9 +25,6 @@ int32_t TransposeIntervalDlg::StepsOf(int32_t shown) {
 }
 
 uint16_t TransposeIntervalDlg::OnInitializeWindow(HWND window) {
-  // The settings keep the interval and its alteration in 16 bits.
-  number_.SetRange(-INT16_MAX, INT16_MAX);
-  alteration_.SetRange(-INT16_MAX, INT16_MAX);
   number_.Initialize(window, ShownNumber(interval_.interval), 1);
   alteration_.Initialize(window, interval_.alteration, chromatic_);
   FX_EnableDlgItem(window, IDC_CAPO_INTERVAL_ALTERATION_LABEL, chromatic_);

@@ -31,10 +31,6 @@ std::u16string ItemText(uint32_t id) {
 
 uint16_t Transpose::OnInitializeWindow(HWND window) {
   const int32_t d = options_.down ? -1 : 1;
-  // What the number fields take (the settings keep each in 16 bits; the nth note counts from 1).
-  octaves_.SetRange(-kMostMagnitude, kMostMagnitude);
-  alteration_.SetRange(-kMostMagnitude, kMostMagnitude);
-  nthNumber_.SetRange(1, UINT16_MAX);
   direction_.Initialize(window, options_.down ? 1 : 0, 1);
   method_.Initialize(window, options_.chromatically ? 1 : 0, 1);
   notes_.Initialize(window, options_.includeNotes ? 1 : 0, 1);

@@ -69,7 +69,11 @@ class Contour : public KivModeless {
 
   // Writes the window's values into the chosen shape (and with fromDocument, when asked, into the others),
   // each shape read again from the document first when fromDocument is set, in one undoable edit named by
-  // the string. 1 on success; 0 when an error was raised: the edit is cancelled and the error shown.
+  // the string. The chosen shape takes the typed positions as typed (its staff's own time of the typed
+  // measures); another takes them into its own staff's time of those measures. Every shape is worked out
+  // before anything is written: when one would end before it starts, or can't hold its vertical offsets, the
+  // user is told which, nothing is written and the answer is 0. 1 on success; 0 when an error was raised:
+  // the edit is cancelled and the error shown.
   uint16_t ApplyChanges(uint16_t fromDocument, uint32_t undoStringId);
   void FlipShape(HWND window);
   void MakeHorizontal(HWND window);
@@ -88,8 +92,15 @@ class Contour : public KivModeless {
   void CollectMeasure(Walk& walk, uint16_t measure, bool pageView);
   // The entry chosen in the list (1 when none is).
   int32_t Chosen();
-  // Writes the vertical values typed for the chosen entry into a shape's addressed piece.
-  void WriteTypedVerticals(KivSmartShape& shape);
+  // Writes the vertical values typed for the chosen entry into a shape's addressed piece; false (nothing
+  // written) when the piece can't hold them.
+  bool WriteTypedVerticals(KivSmartShape& shape);
+  // Whether the typed values fit together: an end height that follows the start stays within 16 bits, and
+  // the typed end comes no earlier than the typed start (where positions are written); when not, the field
+  // is refused with what it takes.
+  bool TypedValuesFit();
+  // Tells the user that the shape (named by its list text) refuses the Apply.
+  void RefuseShape(uint32_t stringId, const KivSmartShape& shape);
   // Shows a field's value again in its unit.
   static void Redisplay(KivEditNumber& field);
 
@@ -97,6 +108,8 @@ class Contour : public KivModeless {
   ContourOptions options_{};
   // Whether the chosen shape was shown with an error (its fields may be wrong: nothing is written from them).
   bool unreadable_ = false;
+  // Whether the last ApplyChanges was refused before it wrote anything (the fields keep what was typed).
+  bool refused_ = false;
   std::vector<KivSmartShape> collected_;
 
   KivShapePopupList shapes_{IDC_CONTOUR_SHAPES};
@@ -105,13 +118,14 @@ class Contour : public KivModeless {
   KivEditMeasText startMeasure_{IDC_CONTOUR_START_MEASURE};
   KivPopupListInt<int32_t> startUnit_{IDC_CONTOUR_START_UNIT, 2, IDS_CONTOUR_BEAT, 1};
   KivEditTimeEDU startPosition_{IDC_CONTOUR_START_POSITION, KivEditTimeEDU::kEdu};
-  KivEditEVPUUnits startX_{IDC_CONTOUR_START_X};
-  KivEditEVPUUnits startY_{IDC_CONTOUR_START_Y};
+  // The offsets go into the shape's 16-bit fields.
+  KivEditEVPUUnits startX_{IDC_CONTOUR_START_X, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits startY_{IDC_CONTOUR_START_Y, KivFieldRange::Of<int16_t>()};
   KivEditMeasText endMeasure_{IDC_CONTOUR_END_MEASURE};
   KivPopupListInt<int32_t> endUnit_{IDC_CONTOUR_END_UNIT, 2, IDS_CONTOUR_BEAT, 1};
   KivEditTimeEDU endPosition_{IDC_CONTOUR_END_POSITION, KivEditTimeEDU::kEdu};
-  KivEditEVPUUnits endX_{IDC_CONTOUR_END_X};
-  KivEditEVPUUnits endY_{IDC_CONTOUR_END_Y};
+  KivEditEVPUUnits endX_{IDC_CONTOUR_END_X, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits endY_{IDC_CONTOUR_END_Y, KivFieldRange::Of<int16_t>()};
   KivCheckBox keepAngle_{IDC_CONTOUR_KEEP_ANGLE};
   KivCheckBox applyBeat_{IDC_CONTOUR_APPLY_BEAT};
   KivPopupListInt<int32_t> applyBeatTo_{IDC_CONTOUR_APPLY_BEAT_TO, 2, IDS_CONTOUR_ALL_IN_LIST, 1};

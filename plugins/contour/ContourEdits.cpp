@@ -2,10 +2,14 @@
 // Make Horizontal; and the window's fields and their states, following the chosen shape.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivUniStringUtil.h"
 #include "library/framework/KivAlert.h"
 #include "plugins/contour/Contour.h"
 
@@ -14,6 +18,8 @@ namespace {
 constexpr const char* kApplyContext = "short __cdecl Contour::ApplyChanges(const short,const int)";
 // The undo text's room, in UTF-16 units.
 constexpr std::size_t kUndoUnits = 511;
+// A shape's text in the list, for a refusal that names it.
+constexpr uint32_t kShapeTextUnits = 1024;
 // Whether the warning about shapes across systems was given since the plug-in was loaded.
 uint16_t spansAlertGiven = 0;
 
@@ -45,35 +51,103 @@ uint16_t ScoreIsCurrent() {
   return FX_GetCurrentPartID() <= 0 ? 1 : 0;
 }
 
+// Whether a vertical offset (or the difference a piece keeps) fits the shape's 16-bit fields.
+bool FitsWord(int64_t value) {
+  return value >= INT16_MIN && value <= INT16_MAX;
+}
+
+// Whether a shape attached to measures would end before it starts: its end's measure before its start's, or
+// in one measure an earlier position (both on the measure's own time line).
+bool EndsBeforeItStarts(const KivSmartShape& shape) {
+  const EDTSmartShape& ends = shape.Record();
+  if (ends.endMeasure != ends.startMeasure) return ends.endMeasure < ends.startMeasure;
+  return shape.GetEndPosFromStaffTime() < shape.GetStartPosFromStaffTime();
+}
+
 }  // namespace
 
-void Contour::WriteTypedVerticals(KivSmartShape& shape) {
-  shape.StoreStartY(static_cast<int16_t>(startY_.Value()));
-  shape.SetEndYForSegment(static_cast<int16_t>(endY_.Value()));
+bool Contour::WriteTypedVerticals(KivSmartShape& shape) {
+  const int32_t startY = startY_.Value();
+  const int32_t endY = endY_.Value();
+  // A piece of a shape across systems keeps one end relative to the other: their difference in 16 bits.
+  if (!FitsWord(startY) || !FitsWord(endY)) return false;
+  if (shape.EndpointMode() != KivSmartShape::kWholeShape && shape.EndpointMode() != KivSmartShape::kMiddlePiece &&
+      !FitsWord(int64_t{endY} - startY))
+    return false;
+  shape.StoreStartY(static_cast<int16_t>(startY));
+  shape.SetEndYForSegment(static_cast<int16_t>(endY));
+  return true;
+}
+
+void Contour::RefuseShape(uint32_t stringId, const KivSmartShape& shape) {
+  char16_t text[kShapeTextUnits] = {};
+  shapes_.FormatItemText(shape, text, kShapeTextUnits);
+  std::string name(kShapeTextUnits * 3 + 1, '\0');
+  KivUniStringUtil::UniChar_Utf8encode(name.data(), text, name.size());
+  ShowAlertMessageId(Window(), 0, stringId, name.c_str());
+}
+
+bool Contour::TypedValuesFit() {
+  // An end height that follows the start (the angle kept) must stay within 16 bits: the start is refused
+  // with the heights that keep it there.
+  if (!endY_.IsEnabled() && !FitsWord(endY_.Value())) {
+    const int64_t angle = int64_t{endY_.Value()} - startY_.Value();
+    startY_.SetRange(static_cast<int32_t>(std::max<int64_t>(INT16_MIN, INT16_MIN - angle)),
+                     static_cast<int32_t>(std::min<int64_t>(INT16_MAX, INT16_MAX - angle)));
+    startY_.RefuseTypedValue();
+    startY_.Widen();
+    return false;
+  }
+  // The end no earlier than the start: only where the window writes positions (the fields are enabled),
+  // once each field takes its value.
+  if (!startMeasure_.IsEnabled() || !endMeasure_.IsEnabled()) return true;
+  const int32_t first = startMeasure_.Value();
+  endMeasure_.SetRange(first, INT16_MAX);
+  const bool measureTaken = endMeasure_.TakesTypedValue();
+  if (!measureTaken) endMeasure_.RefuseTypedValue();
+  endMeasure_.Widen();
+  if (!measureTaken) return false;
+  if (endMeasure_.Value() != first) return true;
+  // One measure: the end no earlier than the start, each in its staff's own time of that measure.
+  const auto measure = static_cast<uint16_t>(first);
+  const int64_t startLength = FX_GetMeasureDuration(measure, startPosition_.Staff());
+  const int64_t endLength = FX_GetMeasureDuration(measure, endPosition_.Staff());
+  int64_t earliest = startPosition_.Value();
+  if (startLength > 0 && endLength > 0 && startLength != endLength)
+    earliest = (earliest * endLength + startLength - 1) / startLength;
+  endPosition_.SetRange(static_cast<int32_t>(std::min<int64_t>(earliest, INT32_MAX)), INT32_MAX);
+  const bool positionTaken = endPosition_.TakesTypedValue();
+  if (!positionTaken) endPosition_.RefuseTypedValue();
+  endPosition_.Widen();
+  return positionTaken;
 }
 
 uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
+  refused_ = false;
   const int32_t count = shapes_.Count();
   if (count < 1 || unreadable_) return 0;
   const bool applyBeat = applyBeat_.Value() != 0;
   const bool matchVertical = matchVertical_.Value() != 0;
   const bool spread = fromDocument && (applyBeat || matchVertical);
   const int32_t chosen = Chosen();
-  // The typed positions are in the chosen shape's staff time; the others take them in the measure's time.
-  KivSmartShape reference = shapes_.ItemAt(chosen);
-  reference.SetStartPosFromStaffTime(startPosition_.Value());
-  reference.SetEndPosFromStaffTime(endPosition_.Value());
-  const int32_t globalStart = reference.GetStartPosFromStaffTime();
-  const int32_t globalEnd = reference.GetEndPosFromStaffTime();
+  // The typed positions are in the chosen shape's staff time of the typed measures: the chosen shape keeps
+  // them as typed; another shape takes them into its own staff's time of those measures.
+  const KivSmartShape reference = shapes_.ItemAt(chosen);
+  const auto startMeasure = static_cast<int16_t>(startMeasure_.Value());
+  const auto endMeasure = static_cast<int16_t>(endMeasure_.Value());
+  const int32_t typedStart = startPosition_.Value();
+  const int32_t typedEnd = endPosition_.Value();
+  const int16_t startStaff = reference.Record().startStaff;
+  const int16_t endStaff = reference.Record().endStaff;
   const int32_t typedStartY = startY_.Value();
   const int32_t typedEndY = endY_.Value();
   const bool keepAngle = keepAngle_.Value() != 0;
   const int32_t ends = ends_.Value();
-
   const uint16_t document = FX_GetCurrentEnigmaDocument();
-  std::u16string undo = KivVarStringUtf16(undoStringId).Text();
-  if (undo.size() > kUndoUnits) undo.resize(kUndoUnits);
-  FX_StartFinaleEdit_UTF16(undo.c_str());
+
+  // Each shape as it is to be written, worked out before anything is: one that can't take the values
+  // refuses the whole Apply, the user told which.
+  std::vector<std::pair<int32_t, KivSmartShape>> planned;
   for (int32_t i = spread ? 1 : chosen; i <= (spread ? count : chosen); ++i) {
     KivSmartShape shape = shapes_.ItemAt(i);
     if (fromDocument) {
@@ -103,39 +177,79 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
       takesEnd = ends != 1;
     }
     // Measures and positions: in the score, for a whole shape attached to measures.
-    if (ScoreIsCurrent() && shape.EndpointMode() == KivSmartShape::kWholeShape && IsMeasureAttached(shape)) {
+    if (ScoreIsCurrent() && shape.EndpointMode() == KivSmartShape::kWholeShape && IsMeasureAttached(shape) &&
+        (takesStart || takesEnd)) {
       if (takesStart) {
-        shape.Record().startMeasure = static_cast<int16_t>(startMeasure_.Value());
-        shape.SetStartPosToStaffTime(globalStart);
+        shape.Record().startMeasure = startMeasure;
+        if (selected)
+          shape.SetStartPosFromStaffTime(typedStart);
+        else
+          shape.SetStartPosFromStaffTimeOf(typedStart, startStaff);
       }
       if (takesEnd) {
-        shape.Record().endMeasure =
-            static_cast<int16_t>(std::max<int32_t>(shape.Record().startMeasure, endMeasure_.Value()));
-        shape.SetEndPosToStaffTime(globalEnd);
+        shape.Record().endMeasure = endMeasure;
+        if (selected)
+          shape.SetEndPosFromStaffTime(typedEnd);
+        else
+          shape.SetEndPosFromStaffTimeOf(typedEnd, endStaff);
+      }
+      if (EndsBeforeItStarts(shape)) {
+        RefuseShape(IDS_CONTOUR_ENDS_BEFORE_START, shape);
+        refused_ = true;
+        break;
       }
     }
     if (takesStart) shape.SetStartXForSegment(static_cast<int16_t>(startX_.Value()));
     if (takesEnd) shape.SetEndXForSegment(static_cast<int16_t>(endX_.Value()));
+    bool fits = true;
     if (selected) {
-      WriteTypedVerticals(shape);
+      fits = WriteTypedVerticals(shape);
     } else if (matchesVertical) {
       if (keepAngle && IsMeasureAttached(shape)) {
         if (shape.CanSlant()) {
-          const auto delta = static_cast<int16_t>(typedEndY - typedStartY);
+          // The angle typed, kept from the shape's own end or start (all in 32 bits, then checked).
+          const int32_t delta = typedEndY - typedStartY;
+          const bool piece = shape.EndpointMode() == KivSmartShape::kFirstPiece ||
+                             shape.EndpointMode() == KivSmartShape::kLastPiece;
           if (shape.EndpointMode() == KivSmartShape::kLastPiece) {
-            shape.SetStartYForSegment(static_cast<int16_t>(shape.EndYForSegment() - delta));
+            const int32_t y = shape.EndYForSegment() - delta;
+            fits = FitsWord(y) && (!piece || FitsWord(delta));
+            if (fits) shape.SetStartYForSegment(static_cast<int16_t>(y));
           } else {
-            shape.SetEndYForSegment(static_cast<int16_t>(shape.StartYForSegment() + delta));
+            const int32_t y = shape.StartYForSegment() + delta;
+            fits = FitsWord(y) && (!piece || FitsWord(delta));
+            if (fits) shape.SetEndYForSegment(static_cast<int16_t>(y));
           }
         }
       } else if (shape.CanSlant()) {
-        WriteTypedVerticals(shape);
+        fits = WriteTypedVerticals(shape);
       } else {
-        shape.ShiftVertical(static_cast<int16_t>(typedStartY - shape.StartYForSegment()));
+        // Both ends stay level: the shape moves as a whole to the typed start.
+        const int32_t delta = typedStartY - shape.StartYForSegment();
+        fits = FitsWord(delta) && FitsWord(int32_t{shape.EndYForSegment()} + delta);
+        if (fits) shape.ShiftVertical(static_cast<int16_t>(delta));
       }
     } else if (!takesStart && !takesEnd) {
       continue;
     }
+    if (!fits) {
+      RefuseShape(IDS_CONTOUR_OFFSETS_DONT_FIT, shape);
+      refused_ = true;
+      break;
+    }
+    planned.emplace_back(i, std::move(shape));
+  }
+  if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
+  if (refused_) {
+    // Nothing was written; an error the reads left is the refusal's, not the user's to see.
+    KivException::DiscardPending();
+    return 0;
+  }
+
+  std::u16string undo = KivVarStringUtf16(undoStringId).Text();
+  if (undo.size() > kUndoUnits) undo.resize(kUndoUnits);
+  FX_StartFinaleEdit_UTF16(undo.c_str());
+  for (auto& [i, shape] : planned) {
     if (!shape.Commit()) {
       KivException::Raise(KivSaveEDataFailed(kApplyContext, shape.Tag()));
       break;
@@ -154,8 +268,10 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
 }
 
 void Contour::FlipShape(HWND window) {
+  if (!TypedValuesFit()) return;
   const int32_t chosen = Chosen();
   KivSmartShape shape = shapes_.ItemAt(chosen);
+  const KivSmartShape unflipped = shape;
   const int16_t other = shape.TypeWithOtherDirection();
   if (shape.EndpointMode() != KivSmartShape::kWholeShape || other == shape.Type()) return;
   shape.SetType(other);
@@ -166,11 +282,16 @@ void Contour::FlipShape(HWND window) {
   shapes_.SetItem(chosen, shape);
   if (ApplyChanges(0, IDS_CONTOUR_FLIP_EDIT) == 1) FX_RedrawMusic(nullptr);
   StoreOptions();
+  if (refused_) {
+    shapes_.SetItem(chosen, unflipped);
+    return;
+  }
   CollectRegionShapes();
   RefillShapeList(window, chosen);
 }
 
 void Contour::MakeHorizontal(HWND window) {
+  if (!TypedValuesFit()) return;
   const int32_t chosen = Chosen();
   const KivSmartShape shape = shapes_.ItemAt(chosen);
   if (shape.EndpointMode() == KivSmartShape::kLastPiece)
@@ -179,6 +300,7 @@ void Contour::MakeHorizontal(HWND window) {
     endY_.SetValue(startY_.Value());
   if (ApplyChanges(0, IDS_CONTOUR_HORIZONTAL_EDIT) == 1) FX_RedrawMusic(nullptr);
   StoreOptions();
+  if (refused_) return;
   CollectRegionShapes();
   RefillShapeList(window, chosen);
 }

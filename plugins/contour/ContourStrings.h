@@ -11,6 +11,10 @@
 #define IDS_CONTOUR_FLIP_EDIT 21904       /* the undoable edit of Flip */
 #define IDS_CONTOUR_HORIZONTAL_EDIT 21905 /* the undoable edit of Make Horizontal */
 #define IDS_CONTOUR_MAKE_HORIZONTAL 21930 /* the label of its button */
+/* An Apply that is refused, nothing written: a shape (its list text) that would end before it starts, or
+   whose piece can't hold the vertical offsets it would take. */
+#define IDS_CONTOUR_ENDS_BEFORE_START 21906
+#define IDS_CONTOUR_OFFSETS_DONT_FIT 21907
 /* The items of the unit lists ("Beat", "EDU") and of the lists of shapes to carry values to ("All in List",
    "All of Same Type"; 20-22 are the library's lyric kinds). */
 #define IDS_CONTOUR_BEAT 10

@@ -54,9 +54,12 @@ uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
   switch (controlId) {
     case IDOK:
+      if (!TypedValuesFit()) return 1;
+      refused_ = false;
       OnGo(window, handled, 0, AllOpenDocuments());
       if (*handled) return 1;
       StoreOptions();
+      if (refused_) return 1;  // the fields keep what was typed
       CollectRegionShapes();
       RefillShapeList(window, Chosen());
       return 1;

@@ -62,6 +62,9 @@ class Courier : public KivModeless {
   void OnPreInitializeWindow(HWND window) override;
   uint16_t OnInitializeWindow(HWND window) override;
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
+  // Collapse and Expand only show less or more of the window.
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
+  uint16_t TakesField(uint16_t button, uint16_t field) override;
   uint16_t CopyDialogToConfigData(HWND window) override;
 
   const CourierConfig& Config() const { return config_; }
@@ -94,13 +97,14 @@ class Courier : public KivModeless {
   KivCheckBox rangeTitles_{IDC_COURIER_RANGE_TITLES};
   KivCheckBox pageTitles_{IDC_COURIER_PAGE_TITLES};
   KivRadioButton pageChoice_{IDC_COURIER_ALL, IDC_COURIER_RANGE};
-  KivEditNumber singlePage_{IDC_COURIER_SINGLE_PAGE};
-  KivEditNumber rangeFirst_{IDC_COURIER_RANGE_FIRST};
-  KivEditNumber rangeLast_{IDC_COURIER_RANGE_LAST};
+  // Pages as the settings keep them (16 bits; a last page of 0 is the view's last), the start page from 1.
+  KivEditNumber singlePage_{IDC_COURIER_SINGLE_PAGE, KivFieldRange::From<int16_t>(0)};
+  KivEditNumber rangeFirst_{IDC_COURIER_RANGE_FIRST, KivFieldRange::From<int16_t>(0)};
+  KivEditNumber rangeLast_{IDC_COURIER_RANGE_LAST, KivFieldRange::From<int16_t>(0)};
   KivCheckBox ignoreHidden_{IDC_COURIER_IGNORE_HIDDEN};
-  KivEditNumber startPage_{IDC_COURIER_START};
+  KivEditNumber startPage_{IDC_COURIER_START, KivFieldRange::From<int16_t>(1)};
   KivCheckBox replicate_{IDC_COURIER_REPLICATE};
-  KivEditReplicateNumber times_{IDC_COURIER_TIMES};
+  KivEditReplicateNumber times_{IDC_COURIER_TIMES, KivFieldRange::From<int16_t>(0)};
   KivCheckBox closeOnGo_{IDC_COURIER_CLOSE_ON_GO};
   KivCheckBox pasteToAll_{IDC_COURIER_PASTE_TO_ALL};
 };

@@ -67,8 +67,6 @@ uint16_t Courier::OnInitializeWindow(HWND window) {
   rangeTitles_.Initialize(window, config_.rangeTitles ? 1 : 0, 1);
   pageTitles_.Initialize(window, config_.pageTitles ? 1 : 0, 1);
   pageChoice_.Initialize(window, config_.pageChoice, 1);
-  for (KivEditNumber* page : {&singlePage_, &rangeFirst_, &rangeLast_, &startPage_}) page->SetRange(0, INT16_MAX);
-  times_.SetRange(0, INT16_MAX);
   singlePage_.Initialize(window, config_.firstPage, 1);
   rangeFirst_.Initialize(window, config_.firstPage, 1);
   rangeLast_.Initialize(window, config_.lastPage, 1);
@@ -132,12 +130,16 @@ void Courier::OnFromDocumentChanged(HWND window) {
   }
   const int32_t pages = PagesOf(document, fromPart_.SelectedPart());
   if (pages < 1) {
+    for (KivEditNumber* edit : {&singlePage_, &rangeFirst_, &rangeLast_}) edit->Widen();
     singlePage_.SetValue(1);
     rangeFirst_.SetValue(1);
     rangeLast_.SetValue(0);
   } else {
-    for (KivEditNumber* edit : {&singlePage_, &rangeFirst_, &rangeLast_})
+    // The pages of the FROM view (a last page of 0 is its last).
+    for (KivEditNumber* edit : {&singlePage_, &rangeFirst_, &rangeLast_}) {
+      edit->SetRange(0, pages);
       if (edit->Value() > pages) edit->SetValue(pages);
+    }
   }
   const KivVarStringUtf16 range = KivVarStringUtf16::Format("%d - %d", 1, static_cast<int>(std::max(pages, 0)));
   FX_SetDlgString_UTF16(window, IDC_COURIER_PAGES_TEXT, range.Text());
@@ -156,7 +158,13 @@ void Courier::OnToDocumentChanged(HWND window) {
   }
   const int16_t part = toPart_.SelectedPart();
   const int32_t pages = PagesOf(document, part < 0 ? int16_t{0} : part);
-  if (pages > 0 && startPage_.Value() > pages) startPage_.SetValue(pages);
+  // A start page of the TO view.
+  if (pages > 0) {
+    startPage_.SetRange(1, pages);
+    if (startPage_.Value() > pages) startPage_.SetValue(pages);
+  } else {
+    startPage_.Widen();
+  }
   UpdateEnabling(window);
 }
 
@@ -169,7 +177,7 @@ void Courier::OnOpenDocumentsChanged(HWND window) {
 }
 
 void Courier::Go(HWND window, uint8_t* handled, uint16_t mode) {
-  if (!TypedValuesTaken(window)) return;
+  // The fields it takes were checked when the button was pressed (KivDialog::TakesField).
   CopyDialogToConfigData(window);
   if (mode == kClear && AllOpenDocuments()) {
     if (ShowDontShowAgainAlert(this, window, KivAlert::kYesNo, IDS_COURIER_CLEAR_ALL) != IDYES) return;
@@ -265,6 +273,15 @@ uint16_t Courier::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
     default:
       return 0;
   }
+}
+
+uint16_t Courier::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  return controlId == IDC_COURIER_COLLAPSE ? 0 : KivModeless::ActsOnTypedValues(window, controlId);
+}
+
+uint16_t Courier::TakesField(uint16_t button, uint16_t field) {
+  // Clear takes the pages of the FROM view only.
+  return button != IDC_COURIER_CLEAR || (field != IDC_COURIER_START && field != IDC_COURIER_TIMES) ? 1 : 0;
 }
 
 uint16_t Courier::CopyDialogToConfigData(HWND) {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char16_t kDialogName[] = u"Ferry";
 constexpr uint16_t kCheckBoxValue = 1;  // FX_SetDlgItemVal: a check box's state
-constexpr uint16_t kIntegerValue = 3;   // FX_SetDlgItemVal: an integer
 constexpr uint32_t kCreateNewDefinitionsVersion = 0x08000000;
 
 using Box = FerryCheckBoxDlg::Box;
@@ -121,9 +120,8 @@ uint16_t FerryOptionsDlg::OnInitializeWindow(HWND window) {
   const FerryConfig& config = ferry_->Config();
   ShowFields(window);
   FX_SetDlgItemVal(window, IDC_FERRY_RELINK_CURRENT, kCheckBoxValue, config.relinkToScore ? 0 : 1);
+  matchWindowEdit_.Initialize(window, config.matchWindow, 1);
   matchWindow_ = config.matchWindow;
-  FX_SetDlgItemVal(window, IDC_FERRY_MATCH_WINDOW, kIntegerValue, config.matchWindow);
-  matchWindow_ = FX_GetDlgItemVal(window, IDC_FERRY_MATCH_WINDOW, kIntegerValue);
   FX_EnableDlgItem(window, IDC_FERRY_CREATE_NEW,
                    (KivModule::HostVersion() & 0xFF000000u) >= kCreateNewDefinitionsVersion ? 1 : 0);
   FX_SetDlgFocus(window, IDC_FERRY_CLOSE_AFTER);
@@ -134,7 +132,7 @@ uint16_t FerryOptionsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t* ha
   switch (controlId) {
     case IDC_FERRY_MATCH_WINDOW: {
       // A new window typed switches matching on; the record takes it only with OK.
-      const int32_t typed = FX_GetDlgItemVal(window, IDC_FERRY_MATCH_WINDOW, kIntegerValue);
+      const int32_t typed = matchWindowEdit_.Value();
       const int32_t seen = matchWindow_;
       matchWindow_ = typed;
       if (typed != seen && typed != 0) SetCheckAndNotify(window, IDC_FERRY_MATCH_WITHIN, 1, 0);
@@ -152,9 +150,8 @@ uint16_t FerryOptionsDlg::CopyDialogToConfigData(HWND window) {
   FerryCheckBoxDlg::CopyDialogToConfigData(window);
   FerryConfig& config = ferry_->Config();
   config.relinkToScore = IsChecked(window, IDC_FERRY_RELINK_CURRENT) ? 0 : 1;
-  // The field holds 16 bits: a typed value outside them is brought to the nearest it holds.
-  config.matchWindow = static_cast<uint16_t>(
-      std::clamp<int32_t>(FX_GetDlgItemVal(window, IDC_FERRY_MATCH_WINDOW, kIntegerValue), 0, UINT16_MAX));
+  // OK and Save Settings... took the window only within the field's range (KivDialog::TypedValuesTaken).
+  config.matchWindow = static_cast<uint16_t>(matchWindowEdit_.Value());
   return 1;
 }
 
@@ -165,7 +162,7 @@ int32_t* FerryOptionsDlg::EditBoxValueHolder(HWND, uint16_t controlId) {
 }
 
 int32_t FerryOptionsDlg::ReadEditNumber(HWND window, int16_t controlId) {
-  if (controlId == IDC_FERRY_MATCH_WINDOW) return FX_GetDlgItemVal(window, IDC_FERRY_MATCH_WINDOW, kIntegerValue);
+  if (controlId == IDC_FERRY_MATCH_WINDOW) return matchWindowEdit_.Value();
   return KivDialog::ReadEditNumber(window, controlId);
 }
 

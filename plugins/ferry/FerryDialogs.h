@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/framework/KivDialog.h"
+#include "library/framework/KivEditNumber.h"
 #include "plugins/ferry/Ferry.h"
 
 // A dialog of check boxes, each the switch of one configuration field.
@@ -50,6 +51,8 @@ class FerryOptionsDlg : public FerryCheckBoxDlg {
  private:
   int32_t matchWindow_ = 0;  // the value last seen in the EDUs box
   uint16_t saveSettings_ = 0;
+  // The window of matching in EDU: the record keeps it in 16 bits.
+  KivEditNumber matchWindowEdit_{IDC_FERRY_MATCH_WINDOW, KivFieldRange::Of<uint16_t>()};
 };
 
 class FerryStemBeamDlg : public FerryCheckBoxDlg {

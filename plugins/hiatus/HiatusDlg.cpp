@@ -63,10 +63,7 @@ uint16_t HiatusDlg::OnInitializeWindow(HWND window) {
       {&extraWidthForClef_, &HiatusConfig::extraWidthForClef},
       {&clefSymbolCount_, &HiatusConfig::clefWidthSymbolCount},
   };
-  for (const Edit& e : edits) {
-    e.control->SetRange(INT16_MIN + 1, INT16_MAX);
-    e.control->Initialize(window, c.*e.field, 1);
-  }
+  for (const Edit& e : edits) e.control->Initialize(window, c.*e.field, 1);
   const Box boxes[] = {
       {&neverSymbolsWithClef_, &HiatusConfig::neverSymbolsWithClef},
       {&adjustCentered_, &HiatusConfig::adjustCenteredRanges},
@@ -109,6 +106,12 @@ void HiatusDlg::OnControlChanged(HWND window, uint16_t controlId, uint32_t) {
   if (controlId == IDC_HIATUS_NEVER_SYMBOLS_WITH_CLEF || controlId == IDC_HIATUS_USE_SYMBOLS ||
       controlId == IDC_HIATUS_HIDE_NUMBER)
     UpdateEnabling(window);
+}
+
+uint16_t HiatusDlg::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  if (controlId == IDC_HIATUS_CHOOSE_SHAPE || controlId == IDC_HIATUS_NUMBER_FONT || controlId == IDC_HIATUS_REVERT)
+    return 0;
+  return KivDialog::ActsOnTypedValues(window, controlId);
 }
 
 uint16_t HiatusDlg::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {

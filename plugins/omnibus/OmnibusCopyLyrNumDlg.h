@@ -41,9 +41,9 @@ class OmnibusCopyLyrNumDlg : public OmnibusModelessDialog {
   uint16_t MoveBaselines(KivRecordUndo& undo);
 
   KivLyricKindPopup fromType_{IDC_OMNIBUS_LYRIC_FROM_TYPE};
-  KivEditNumber fromNumber_{IDC_OMNIBUS_LYRIC_FROM_NUMBER};
+  KivEditNumber fromNumber_{IDC_OMNIBUS_LYRIC_FROM_NUMBER, {0, kHighestLyricNumber}};
   KivLyricKindPopup toType_{IDC_OMNIBUS_LYRIC_TO_TYPE};
-  KivEditNumber toNumber_{IDC_OMNIBUS_LYRIC_TO_NUMBER};
+  KivEditNumber toNumber_{IDC_OMNIBUS_LYRIC_TO_NUMBER, {0, kHighestLyricNumber}};
   KivCheckBox moveBaselines_{IDC_OMNIBUS_LYRIC_MOVE_BASELINES};
   uint16_t agreedToAppend_ = 0;
 };

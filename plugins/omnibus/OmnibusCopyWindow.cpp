@@ -1,7 +1,6 @@
 #include "plugins/omnibus/OmnibusCopyWindow.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
@@ -9,8 +8,10 @@
 
 namespace {
 
-// The widest system or page number the fields take.
-constexpr int32_t kMostNumber = INT16_MAX;
+// The settings keep system and page numbers in 16 bits; systems and pages count from 1 (a last of 0, below
+// the first, copies nothing).
+constexpr KivFieldRange kNumber = KivFieldRange::From<int16_t>(1);
+constexpr KivFieldRange kLastNumber = KivFieldRange::From<int16_t>(0);
 
 }  // namespace
 
@@ -24,16 +25,13 @@ OmnibusCopyWindow::OmnibusCopyWindow(Omnibus& owner, uint16_t dialogId, const ch
       source_(controls.sourceDocument, controls.sourcePart),
       target_(controls.targetDocument, controls.targetPart),
       choice_(controls.all, controls.range),
-      single_(controls.singleNumber),
-      rangeFirst_(controls.rangeFirst),
-      rangeLast_(controls.rangeLast),
-      targetFirst_(controls.targetFirst),
+      single_(controls.singleNumber, kNumber),
+      rangeFirst_(controls.rangeFirst, kNumber),
+      rangeLast_(controls.rangeLast, kLastNumber),
+      targetFirst_(controls.targetFirst, kNumber),
       replicate_(controls.replicate),
-      times_(controls.times),
+      times_(controls.times, KivFieldRange::From<int16_t>(0)),
       match_(controls.byName, controls.byNumber) {
-  const std::initializer_list<KivEditNumber*> numbers = {&single_, &rangeFirst_, &rangeLast_, &targetFirst_,
-                                                         &times_};
-  for (KivEditNumber* box : numbers) box->SetRange(0, kMostNumber);
   times_.SetLink(&replicate_);
 }
 
@@ -68,8 +66,23 @@ void OmnibusCopyWindow::InitializeRange(HWND window) {
   StartHostTimer(window);
 }
 
+uint16_t OmnibusCopyWindow::TakesField(uint16_t, uint16_t field) {
+  const int32_t choice = choice_.Value();
+  if (field == ids_.singleNumber) return choice == kOmnibusSingle ? 1 : 0;
+  if (field == ids_.rangeFirst || field == ids_.rangeLast) return choice == kOmnibusRange ? 1 : 0;
+  return 1;
+}
+
 void OmnibusCopyWindow::RefreshSource() {
   const int32_t count = CountOf(source_.Refresh());
+  // The source view's systems or pages (a last of 0 copies nothing).
+  if (count > 0) {
+    single_.SetRange(1, count);
+    rangeFirst_.SetRange(1, count);
+    rangeLast_.SetRange(0, count);
+  } else {
+    for (KivEditNumber* box : {&single_, &rangeFirst_, &rangeLast_}) box->Widen();
+  }
   OmnibusClampToCount({&single_, &rangeFirst_, &rangeLast_}, count);
   OmnibusShowRange(Window(), ids_.sourceRangeText, count);
   EnableControls();
@@ -77,6 +90,11 @@ void OmnibusCopyWindow::RefreshSource() {
 
 void OmnibusCopyWindow::RefreshTarget() {
   const int32_t count = CountOf(target_.Refresh());
+  // A first system or page of the target view.
+  if (count > 0)
+    targetFirst_.SetRange(1, count);
+  else
+    targetFirst_.Widen();
   if (targetFirst_.Value() > count) targetFirst_.SetValue(count);
   EnableControls();
 }

@@ -60,6 +60,8 @@ class OmnibusCopyWindow : public OmnibusModelessDialog {
   // A command of one of the shared controls (Go and Close among them): true when it was one.
   bool RangeCommand(HWND window, uint16_t controlId, uint8_t* handled);
   void CopyRangeToSettings();
+  // Go takes the Single number only with Single chosen, Range's numbers only with Range.
+  uint16_t TakesField(uint16_t button, uint16_t field) override;
 
   // Go's run in the target view: made current, and an undoable edit opened named by the undo text; false
   // (the view that was current made current again, `pastEndId` shown) when the target's first system or

@@ -24,10 +24,13 @@ class OmnibusInsertDlg : public KivDialog {
  protected:
   // Hides the unused box, shows 1 in the count and the after flag, focuses the count.
   void Open(HWND window, uint16_t after);
+  // How many measures the document has room for (it numbers them in 16 bits).
+  static int32_t Room();
   // OK, Cancel and the after box; 0 for another control.
   uint16_t HandleButtons(HWND window, uint16_t controlId, uint8_t* handled);
 
-  KivEditNumber countEdit_{4};
+  // A count from 1, at most the measures the document has room for (Open).
+  KivEditNumber countEdit_{4, KivFieldRange::From<int16_t>(1)};
   KivCheckBox after_;
   uint16_t hiddenBox_;
   uint16_t count_ = 0;
@@ -51,7 +54,7 @@ class KivInsertSystemsDlg : public OmnibusInsertDlg {
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
 
  private:
-  KivEditNumber measuresEdit_{6};
+  KivEditNumber measuresEdit_{6, KivFieldRange::From<int16_t>(1)};
 };
 
 // What the dialogs remember between openings (as long as the plug-in stays loaded).

@@ -1,4 +1,6 @@
 // Insert Measures and Insert Systems: a dialog asks how many, the region's insert does the rest.
+#include "library/base/KivFx.h"
+#include "library/enigma/KivDoc.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivDialogItems.h"
 #include "platform/windows.h"
@@ -46,17 +48,20 @@ OmnibusInsertAnswers& OmnibusRememberedInsertAnswers() {
 
 OmnibusInsertDlg::OmnibusInsertDlg(Kiv* owner, uint16_t resourceId, const char16_t* dialogName,
                                    uint16_t afterBox, uint16_t hiddenBox)
-    : KivDialog(owner, resourceId, dialogName), after_(afterBox), hiddenBox_(hiddenBox) {
-  countEdit_.SetRange(1, kMostMeasures);
-}
+    : KivDialog(owner, resourceId, dialogName), after_(afterBox), hiddenBox_(hiddenBox) {}
 
 bool OmnibusInsertDlg::Ask(HWND hostWindow) {
   Run(hostWindow, 1);
   return Accepted() != 0;
 }
 
+int32_t OmnibusInsertDlg::Room() {
+  return kMostMeasures - KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure();
+}
+
 void OmnibusInsertDlg::Open(HWND window, uint16_t after) {
   HideLowerCheckBox(window, after_.ControlId(), hiddenBox_);
+  countEdit_.SetRange(1, Room());
   countEdit_.Initialize(window, 1, 1);
   after_.Initialize(window, after, 1);
   countEdit_.SetFocus();
@@ -95,13 +100,12 @@ uint16_t KivInsertMeasuresDlg::OnCommand(HWND window, uint16_t controlId, uint8_
 }
 
 KivInsertSystemsDlg::KivInsertSystemsDlg(Kiv* owner, const char16_t* dialogName)
-    : OmnibusInsertDlg(owner, kResourceId, dialogName, 8, 9) {
-  measuresEdit_.SetRange(1, kMostMeasures);
-}
+    : OmnibusInsertDlg(owner, kResourceId, dialogName, 8, 9) {}
 
 uint16_t KivInsertSystemsDlg::OnInitializeWindow(HWND window) {
   const OmnibusInsertAnswers& answers = OmnibusRememberedInsertAnswers();
   Open(window, answers.systemsAfter);
+  measuresEdit_.SetRange(1, Room());
   measuresEdit_.Initialize(window, answers.systemsMeasuresEach, 1);
   return 1;
 }
@@ -109,9 +113,12 @@ uint16_t KivInsertSystemsDlg::OnInitializeWindow(HWND window) {
 uint16_t KivInsertSystemsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   if (controlId == IDOK) {
     const int32_t each = measuresEdit_.Value();
-    // Each number is in range (the dialog checked it); their product must be too.
-    if (static_cast<int64_t>(countEdit_.Value()) * each > kMostMeasures) {
+    // Each number is in range (the dialog checked it); their product must be too: the count is refused
+    // with the systems of that many measures the document has room for.
+    if (static_cast<int64_t>(countEdit_.Value()) * each > Room()) {
+      countEdit_.SetRange(1, Room() / each);
       countEdit_.RefuseTypedValue();
+      countEdit_.SetRange(1, Room());
       return 1;
     }
     OmnibusInsertAnswers& answers = OmnibusRememberedInsertAnswers();

@@ -227,6 +227,13 @@ uint16_t OmnibusMoveExpsDlg::DoPlugIn(EREGION* selection, EREGION*) {
   return 1;
 }
 
+bool OmnibusMoveExpsDlg::Shifted(int32_t position, int32_t& moved) const {
+  const int64_t at = int64_t{toPos_} + (shiftAllOn_ ? int64_t{position} - fromPos_ : 0);
+  if (at < INT32_MIN || at > INT32_MAX) return false;
+  moved = static_cast<int32_t>(at);
+  return true;
+}
+
 uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
   const auto measure = static_cast<int16_t>(from_);
   for (int16_t inci = 0;;) {
@@ -243,10 +250,10 @@ uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
         (shiftAllOn_ ? region.HoldsTime(static_cast<uint16_t>(from_), position) : position == fromPos_);
     KivRegion::Endpoint point{region.startList,
                               region.InstToSlot(static_cast<uint16_t>(std::max<int16_t>(staff, 0))),
-                              static_cast<uint16_t>(to_), toPos_ + (shiftAllOn_ ? position - fromPos_ : 0)};
+                              static_cast<uint16_t>(to_), 0};
     const uint16_t atEnd =
         toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
-    if (!moves || !region.NormalizeEndpoint(point, atEnd, 0)) {
+    if (!moves || !Shifted(position, point.position) || !region.NormalizeEndpoint(point, atEnd, 0)) {
       ++inci;
       continue;
     }
@@ -273,11 +280,10 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
   };
   // The ends' new places: the To point, moved by the end's distance from the From point with Shift All.
   const auto place = [&](int16_t staff, int32_t position, uint16_t endAllowed, KivRegion::Endpoint& point) {
-    point = {region.startList, region.InstToSlot(static_cast<uint16_t>(staff)), static_cast<uint16_t>(to_),
-             toPos_ + (shiftAllOn_ ? position - fromPos_ : 0)};
+    point = {region.startList, region.InstToSlot(static_cast<uint16_t>(staff)), static_cast<uint16_t>(to_), 0};
     const bool atEnd =
         toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
-    return region.NormalizeEndpoint(point, endAllowed || atEnd ? 1 : 0, 0) != 0;
+    return Shifted(position, point.position) && region.NormalizeEndpoint(point, endAllowed || atEnd ? 1 : 0, 0) != 0;
   };
   // The shapes of the From measure cross the same few measures: their links are found through one index.
   KivSmartShapeLinkIndex links;

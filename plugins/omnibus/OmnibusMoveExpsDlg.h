@@ -44,6 +44,9 @@ class OmnibusMoveExpsDlg : public OmnibusModelessDialog {
   static void Redisplay(KivEditNumber& field);
   // The moves of the run over the region; 0 with the error pending when a write was refused.
   uint16_t MoveExpressions(const KivRegion& region);
+  // An item's place at the To point: the To position, moved with Shift All by the item's distance from the
+  // From point (worked out in 64 bits); false when no 32-bit position holds it (the item stays).
+  bool Shifted(int32_t position, int32_t& moved) const;
   uint16_t MoveSmartShapes(const KivRegion& region);
 
   KivEditMeasText fromMeasure_{IDC_OMNIBUS_MOVE_FROM_MEASURE};
@@ -51,7 +54,8 @@ class OmnibusMoveExpsDlg : public OmnibusModelessDialog {
   KivEditTimeEDU fromPosition_{IDC_OMNIBUS_MOVE_FROM_POSITION, KivEditTimeEDU::kBeats};
   KivEditMeasText toMeasure_{IDC_OMNIBUS_MOVE_TO_MEASURE};
   KivPopupListInt<int32_t> toUnit_{IDC_OMNIBUS_MOVE_TO_UNIT, 2, IDS_OMNIBUS_UNIT_BEAT, 1};
-  KivEditTimeEDU toPosition_{IDC_OMNIBUS_MOVE_TO_POSITION, KivEditTimeEDU::kBeats};
+  // A To point beyond its measure's end carries over into the measures after it.
+  KivEditTimeEDU toPosition_{IDC_OMNIBUS_MOVE_TO_POSITION, KivEditTimeEDU::kBeats, 1, 0, KivEditTimeEDU::kCarriesOver};
   KivCheckBox expressions_{IDC_OMNIBUS_MOVE_EXPRESSIONS};
   KivCheckBox smartShapes_{IDC_OMNIBUS_MOVE_SMART_SHAPES};
   KivCheckBox shiftAll_{IDC_OMNIBUS_MOVE_SHIFT_ALL};

@@ -34,9 +34,7 @@ uint16_t SystemOf(int32_t measure) {
 }  // namespace
 
 OmnibusResizeStavesDlg::OmnibusResizeStavesDlg(Omnibus& owner, const char16_t* title)
-    : OmnibusModelessDialog(owner, IDD_OMNIBUS_RESIZE_STAVES, title, 0, 0) {
-  percent_.SetRange(kSmallestPercent, kLargestPercent);
-}
+    : OmnibusModelessDialog(owner, IDD_OMNIBUS_RESIZE_STAVES, title, 0, 0) {}
 
 uint16_t OmnibusResizeStavesDlg::Percent() const {
   return static_cast<uint16_t>(KivRoundToInt32(scale_ * 100.0));

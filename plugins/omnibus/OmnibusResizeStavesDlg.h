@@ -30,7 +30,7 @@ class OmnibusResizeStavesDlg : public OmnibusModelessDialog {
   // system had written stays in `undo` for the caller to take back).
   uint16_t ResizeSystem(uint16_t system, const class KivRegion& region, class KivRecordUndo& undo);
 
-  KivEditNumber percent_{IDC_OMNIBUS_RESIZE_PERCENT};
+  KivEditNumber percent_{IDC_OMNIBUS_RESIZE_PERCENT, {kSmallestPercent, kLargestPercent}};
   double scale_ = 1.0;
   uint16_t hostHasSelection_ = 0;
 };

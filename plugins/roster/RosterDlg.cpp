@@ -62,7 +62,6 @@ uint16_t RosterDlg::OnInitializeWindow(HWND window) {
   FX_ShowHideDlgItem(window, IDC_ROSTER_SAVE_SETTINGS, configure ? 1 : 0);
   showDescriptions_.Initialize(window, set.HidesDescriptions() ? 0 : 1, 1);
   if (setItem || roster_->SavedSettingNumber() >= 1) showDescriptions_.Show(0);
-  viewPercent_.SetRange(0, 32767);
 
   description_.InitializeText(window, set.Description().c_str(), 1);
   hostSet_.SetValue(set.HostSet());
@@ -205,6 +204,11 @@ uint16_t RosterDlg::OnCommand(HWND window, uint16_t controlId, uint8_t* handled)
     default:
       return 0;
   }
+}
+
+uint16_t RosterDlg::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  if (controlId >= IDC_ROSTER_SELECT_ACTIVE && controlId <= IDC_ROSTER_SELECT_NONE) return 0;
+  return KivDialog::ActsOnTypedValues(window, controlId);
 }
 
 uint16_t RosterDlg::CopyDialogToConfigData(HWND) {

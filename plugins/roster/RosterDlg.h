@@ -26,6 +26,8 @@ class RosterDlg : public KivDialog {
   void OnPostInitializeWindow(HWND window) override;
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
   uint16_t CopyDialogToConfigData(HWND window) override;
+  // "Select Active", "Select Current", "Select All" and "Select None" only choose staves in the list.
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
 
   // Combo 1012: each host staff set, with the description the document keeps for it.
   void FillSetCombo();
@@ -50,7 +52,8 @@ class RosterDlg : public KivDialog {
   KivCheckBox setViewPercent_{1013};
   KivPopupListInt<int16_t> zoomSlot_{1014, 3, 40, 0};
   KivCheckBox showDescriptions_{1015};
-  KivEditNumber viewPercent_{1017};
+  // A view percentage kept in 15 bits (0, which stored sets hold, stands for the zoom slot's own).
+  KivEditNumber viewPercent_{1017, {0, 32767}};
   std::optional<KivListBoxInt<int32_t>> staves_;
   uint16_t multipleSelection_ = 1;
   int32_t rememberedSet_ = 0;

@@ -25,6 +25,7 @@
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivCheckBox.h"
+#include "library/framework/KivEditDecimal.h"
 #include "library/framework/KivEditNumber.h"
 #include "library/framework/KivEditUnits.h"
 #include "library/framework/KivModeless.h"
@@ -96,6 +97,10 @@ class Stride : public KivModeless {
   void OnTimer(HWND window) override;
   void OnDocumentChanged(HWND window) override;
   uint16_t CopyDialogToConfigData(HWND window) override;
+  // "-" and "Lists..." don't take the typed values; "+" and "Update Item" take the item's fields, Go and Save
+  // Settings... the window's own (the ledger distance and the upstem space).
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
+  uint16_t TakesField(uint16_t button, uint16_t field) override;
 
   // The spacing parameters of one run (or of one measure).
   struct Parameters {
@@ -170,19 +175,21 @@ class Stride : public KivModeless {
   KivMusicCharsPrefs characters_;
 
   StrideNoteSpacingList list_;
-  KivEditNumber duration_{IDC_STRIDE_DURATION};
+  // The reference duration and width, kept in 32 bits, above 0; the scaling factor from 1 to 2 (kept x
+  // 10000); the measures of the document; the ledger distance and upstem space in 16 bits (EVPU, EFIX).
+  KivEditNumber duration_{IDC_STRIDE_DURATION, KivFieldRange::From<int32_t>(1)};
   KivPopupListInt<uint32_t> durations_{IDC_STRIDE_DURATIONS, kDurationCount, IDS_STRIDE_FIRST_DURATION,
                                        kDurationValues, 1, kDurationSeparator};
   KivCheckBox linkTime_{IDC_STRIDE_LINK_TIME};
-  KivEditEVPUUnits width_{IDC_STRIDE_WIDTH};
-  KivGenericControl scaling_{IDC_STRIDE_SCALING};  // a plain number, shown as the factor (1.5)
-  KivEditNumber firstMeasure_{IDC_STRIDE_FIRST_MEASURE};
-  KivEditNumber lastMeasure_{IDC_STRIDE_LAST_MEASURE};
+  KivEditEVPUUnits width_{IDC_STRIDE_WIDTH, KivFieldRange::From<int32_t>(1)};
+  KivEditDecimal scaling_{IDC_STRIDE_SCALING, 1.0, 2.0};
+  KivEditNumber firstMeasure_{IDC_STRIDE_FIRST_MEASURE, KivFieldRange::Measures()};
+  KivEditNumber lastMeasure_{IDC_STRIDE_LAST_MEASURE, KivFieldRange::Measures()};
   KivCheckBox allMeasures_{IDC_STRIDE_ALL_MEASURES};
   KivCheckBox linkRegion_{IDC_STRIDE_LINK_REGION};
   KivPopupMeasNumRegionsList regions_{IDC_STRIDE_REGIONS};
-  KivEditEVPUUnits ledger_{IDC_STRIDE_LEDGER};
-  KivEditEFIXUnits upstem_{IDC_STRIDE_UPSTEM};
+  KivEditEVPUUnits ledger_{IDC_STRIDE_LEDGER, KivFieldRange::Of<uint16_t>()};
+  KivEditEFIXUnits upstem_{IDC_STRIDE_UPSTEM, KivFieldRange::Of<uint16_t>()};
   KivCheckBox forceEmpty_{IDC_STRIDE_FORCE_EMPTY};
   KivCheckBox partsClefs_{IDC_STRIDE_PARTS_CLEFS};
   KivCheckBox partsGrace_{IDC_STRIDE_PARTS_GRACE};

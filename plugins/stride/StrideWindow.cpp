@@ -179,7 +179,7 @@ void Stride::ShowOptionSet(const NoteSpacingOpts& options) {
   durations_.SelectValue(static_cast<uint32_t>(options.referenceDuration));
   linkTime_.SetValue((options.flags & kStrideLinkTime) ? 1 : 0);
   width_.SetValue(options.referenceWidth);
-  scaling_.SetUserUnitsValue(options.scaling / 10000.0);
+  scaling_.SetNumber(options.scaling / 10000.0);
   firstMeasure_.SetValue(options.firstMeasure);
   lastMeasure_.SetValue(options.lastMeasure);
   allMeasures_.SetValue((options.flags & kStrideAllMeasures) ? 1 : 0);
@@ -214,7 +214,7 @@ NoteSpacingOpts Stride::GetDialogValues() {
   }
   options.referenceDuration = duration_.Value();
   options.referenceWidth = width_.Value();
-  options.scaling = ScalingOf(scaling_.GetUserUnitsValue());
+  options.scaling = ScalingOf(scaling_.Number());
   return options;
 }
 
@@ -223,7 +223,7 @@ uint16_t Stride::ValidateOptionSet(NoteSpacingOpts& options, uint16_t quiet, uin
   if (factor < 1.0 || factor > 2.0) {
     if (!quiet) ShowAlertMessageId(Window(), 0, IDS_STRIDE_SCALE_RANGE);
     options.scaling = ScalingOf(std::clamp(factor, 1.0, 2.0));
-    if (updateControls) scaling_.SetUserUnitsValue(options.scaling / 10000.0);
+    if (updateControls) scaling_.SetNumber(options.scaling / 10000.0);
     return 0;
   }
   if (options.region != 0) {
@@ -403,6 +403,16 @@ void Stride::OnDocumentChanged(HWND) {
     if (HWND item = field->Item()) SendMessageW(item, WM_PAINT, 0, 0);
   }
   list_.Refill();
+}
+
+uint16_t Stride::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  if (controlId == IDC_STRIDE_REMOVE || controlId == IDC_STRIDE_LISTS) return 0;
+  return KivModeless::ActsOnTypedValues(window, controlId);
+}
+
+uint16_t Stride::TakesField(uint16_t button, uint16_t field) {
+  const bool own = field == IDC_STRIDE_LEDGER || field == IDC_STRIDE_UPSTEM;
+  return (button == IDC_STRIDE_ADD || button == IDC_STRIDE_UPDATE) != own ? 1 : 0;
 }
 
 uint16_t Stride::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {

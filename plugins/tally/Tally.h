@@ -101,6 +101,8 @@ class Tally : public KivModeless {
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
   void OnDocumentChanged(HWND window) override;
   uint16_t CopyDialogToConfigData(HWND window) override;
+  // "Range..." and "Set Font..." don't take the typed values.
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
 
   // Sets the action for the mode and loads into the working region the region it works on; 0 when the run
   // stops (the action then says why). With ask, the no-selection question may be asked.
@@ -176,19 +178,21 @@ class Tally : public KivModeless {
 
   KivPopupListTemplate<int16_t> modes_{IDC_TALLY_MODE, 8, IDS_TALLY_MODE_FIRST, 0};
   KivPopupListTemplate<int16_t> justification_{IDC_TALLY_JUSTIFY, 4, IDS_TALLY_JUSTIFY_FIRST, 0};
-  KivEditNumber statusEdit_{IDC_TALLY_STATUS_EDIT};
-  TallyFirstNumberEdit firstNumber_{IDC_TALLY_FIRST_NUMBER};
+  // The settings keep the numbers in 16 bits (a number and a measure of the region with one taken from it
+  // stay within them); "Show Every" counts from 1.
+  KivEditNumber statusEdit_{IDC_TALLY_STATUS_EDIT, {INT16_MIN + 1, INT16_MAX}};
+  TallyFirstNumberEdit firstNumber_{IDC_TALLY_FIRST_NUMBER, {INT16_MIN + 1, INT16_MAX}};
   KivCheckBox topStaff_{IDC_TALLY_TOP_STAFF};
   KivCheckBox bottomStaff_{IDC_TALLY_BOTTOM_STAFF};
-  KivEditEVPUUnits x_{IDC_TALLY_X};
-  KivEditEVPUUnits y_{IDC_TALLY_Y};
-  KivEditNumber showEvery_{IDC_TALLY_SHOW_EVERY};
-  KivEditNumber beginningWith_{IDC_TALLY_BEGINNING};
+  KivEditEVPUUnits x_{IDC_TALLY_X, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits y_{IDC_TALLY_Y, KivFieldRange::Of<int16_t>()};
+  KivEditNumber showEvery_{IDC_TALLY_SHOW_EVERY, KivFieldRange::From<int16_t>(1)};
+  KivEditNumber beginningWith_{IDC_TALLY_BEGINNING, {INT16_MIN + 1, INT16_MAX}};
   KivCheckBox hideFirst_{IDC_TALLY_HIDE_FIRST};
   KivEditUnicodeText prefix_{IDC_TALLY_PREFIX};
   KivEditUnicodeText suffix_{IDC_TALLY_SUFFIX};
   KivCheckBox showLast_{IDC_TALLY_SHOW_LAST};
-  KivEditReplicateNumber showLastCount_{IDC_TALLY_SHOW_LAST_COUNT};  // 0 shows as an empty box
+  KivEditReplicateNumber showLastCount_{IDC_TALLY_SHOW_LAST_COUNT, KivFieldRange::From<int16_t>(0)};  // 0: empty
   KivCheckBox preserveFonts_{IDC_TALLY_PRESERVE_FONTS};
   KivCheckBox preservePositions_{IDC_TALLY_PRESERVE_POSITIONS};
   KivCheckBox preserveEnclosures_{IDC_TALLY_PRESERVE_ENCLOSURES};

@@ -12,9 +12,6 @@ TallyRangeDlg::TallyRangeDlg(Tally* owner)
 
 uint16_t TallyRangeDlg::OnInitializeWindow(HWND window) {
   const TallyConfig& config = tally_->Config();
-  // Region ids and measures are kept in 16 bits.
-  for (KivEditNumber* edit : {&fromIdEdit_, &toIdEdit_}) edit->SetRange(0, INT16_MAX);
-  for (KivEditNumber* edit : {&fromMeasureEdit_, &toMeasureEdit_}) edit->SetRange(1, INT16_MAX);
   fromMeasure_ = config.fromMeasure;
   toMeasure_ = config.toMeasure;
   // No measure stored yet: the boxes show the first measure (a box must always name a measure).
@@ -22,7 +19,8 @@ uint16_t TallyRangeDlg::OnInitializeWindow(HWND window) {
   toMeasureEdit_.Initialize(window, std::max<int32_t>(toMeasure_, 1), 1);
   choice_.Initialize(window, std::clamp<int32_t>(config.regionChoice, 0, 2), 1);
   fromId_ = config.fromId != 0 ? config.fromId : int16_t{1};
-  toId_ = config.toId != 0 ? config.toId : Tally::LastRegionNumber();
+  // No id stored: the first region and the last (a region's id counts from 1).
+  toId_ = config.toId != 0 ? config.toId : std::max<int16_t>(Tally::LastRegionNumber(), 1);
   fromPopup_.Initialize(window, 0, 1);
   toPopup_.Initialize(window, 0, 1);
   fromPopup_.Fill(window, fromId_);

@@ -35,8 +35,9 @@ class TallyRangeDlg : public KivDialog {
   int32_t fromMeasure_ = 0;
   int32_t toMeasure_ = 0;
   KivRadioButton choice_{IDC_TALLY_RANGE_ALL, IDC_TALLY_RANGE_FROM};
-  KivEditNumber fromIdEdit_{IDC_TALLY_RANGE_FROM_ID};
-  KivEditNumber toIdEdit_{IDC_TALLY_RANGE_TO_ID};
+  // Region ids are kept in 16 bits; the measures are the document's.
+  KivEditNumber fromIdEdit_{IDC_TALLY_RANGE_FROM_ID, KivFieldRange::From<int16_t>(1)};
+  KivEditNumber toIdEdit_{IDC_TALLY_RANGE_TO_ID, KivFieldRange::From<int16_t>(1)};
   KivPopupMeasNumRegionsList fromPopup_{IDC_TALLY_RANGE_FROM_POPUP};
   KivPopupMeasNumRegionsList toPopup_{IDC_TALLY_RANGE_TO_POPUP};
   KivCheckBox fromMeasureOn_{IDC_TALLY_RANGE_FROM_MEASURE_ON};

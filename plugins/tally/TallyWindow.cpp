@@ -90,11 +90,6 @@ int16_t& Tally::OptionValue(int16_t mode) {
 }
 
 uint16_t Tally::OnInitializeWindow(HWND window) {
-  for (KivEditNumber* edit : std::initializer_list<KivEditNumber*>{&firstNumber_, &showEvery_, &beginningWith_, &statusEdit_})
-    edit->SetRange(INT16_MIN + 1, INT16_MAX);
-  x_.SetRange(INT16_MIN, INT16_MAX);
-  y_.SetRange(INT16_MIN, INT16_MAX);
-  showLastCount_.SetRange(0, INT16_MAX);
   prefix_.InitializeText(window, config_.prefix, 1);
   suffix_.InitializeText(window, config_.suffix, 1);
   modes_.Initialize(window, config_.mode, 1);
@@ -327,6 +322,11 @@ void Tally::OnDocumentChanged(HWND) {
   // The new document may show distances in other units: the position as last typed, shown in them.
   x_.SetValue(workingX_);
   y_.SetValue(workingY_);
+}
+
+uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  if (controlId == IDC_TALLY_RANGE || controlId == IDC_TALLY_SET_FONT) return 0;
+  return KivModeless::ActsOnTypedValues(window, controlId);
 }
 
 uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {

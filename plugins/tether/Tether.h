@@ -21,6 +21,7 @@
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivCheckBox.h"
+#include "library/framework/KivEditDecimal.h"
 #include "library/framework/KivEditUnits.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
@@ -67,6 +68,8 @@ class Tether : public KivModeless {
   void OnTimer(HWND window) override;
   void OnDocumentChanged(HWND window) override;
   uint16_t CopyDialogToConfigData(HWND window) override;
+  // "Reset for All Ties" only sets the filters.
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
   // The check boxes that open the two option dialogs.
   KivDialog* CheckBoxDialog(HWND window, uint16_t controlId, uint32_t value) override;
   int16_t CheckBoxDialogValue(HWND window, uint16_t controlId) override;
@@ -154,18 +157,20 @@ class Tether : public KivModeless {
   TetherPopup notehead_{IDC_TETHER_NOTEHEAD, 4, IDS_TETHER_NOTEHEADS, 0};
   KivCheckBox resetOffsets_{IDC_TETHER_RESET_OFFSETS};
   TetherPopup placementType_{IDC_TETHER_PLACEMENT_TYPE, 6, IDS_TETHER_PLACEMENT_TYPES, 0};
-  KivEditEVPUUnits startH_{IDC_TETHER_START_H};
-  KivEditEVPUUnits startV_{IDC_TETHER_START_V};
-  KivEditEVPUUnits endH_{IDC_TETHER_END_H};
-  KivEditEVPUUnits endV_{IDC_TETHER_END_V};
+  // The offsets and the height are kept in 16 bits (EVPU), the inset in 16 bits of 2048ths of the tie's
+  // length (shown in percent).
+  KivEditEVPUUnits startH_{IDC_TETHER_START_H, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits startV_{IDC_TETHER_START_V, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits endH_{IDC_TETHER_END_H, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits endV_{IDC_TETHER_END_V, KivFieldRange::Of<int16_t>()};
   KivCheckBox avoidLines_{IDC_TETHER_AVOID_LINES, 0, 1};
   KivCheckBox setDirection_{IDC_TETHER_SET_DIRECTION};
   TetherPopup direction_{IDC_TETHER_DIRECTION, 3, IDS_TETHER_DIRECTIONS, 0};
   KivCheckBox setOuter_{IDC_TETHER_SET_OUTER};
   TetherPopup outer_{IDC_TETHER_OUTER, 3, IDS_TETHER_OUTER_PLACEMENTS, 0};
   KivCheckBox setHeight_{IDC_TETHER_SET_HEIGHT};
-  KivEditEVPUUnits height_{IDC_TETHER_HEIGHT};
-  KivGenericControl inset_{IDC_TETHER_INSET};
+  KivEditEVPUUnits height_{IDC_TETHER_HEIGHT, KivFieldRange::Of<int16_t>()};
+  KivEditDecimal inset_{IDC_TETHER_INSET, INT16_MIN * 100.0 / 2048, INT16_MAX * 100.0 / 2048};
   KivCheckBox revertOthers_{IDC_TETHER_REVERT_OTHERS};
   KivCheckBox systemBreaks_{IDC_TETHER_SYSTEM_BREAKS};
   KivCheckBox allParts_{IDC_TETHER_ALL_PARTS};

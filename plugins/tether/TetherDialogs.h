@@ -54,7 +54,7 @@ class TetherAcciSet : public KivDialog {
   KivCheckBox includeInKey_{IDC_TETHER_INCLUDE_IN_KEY};
   KivCheckBox offsetEnds_{IDC_TETHER_OFFSET_ENDS};
   KivPopupListTemplate<int32_t> offsetChoice_{IDC_TETHER_BREAK_OFFSET_CHOICE, 4, IDS_TETHER_BREAK_OFFSETS, 0};
-  KivEditEVPUUnits offset_{IDC_TETHER_BREAK_OFFSET};
+  KivEditEVPUUnits offset_{IDC_TETHER_BREAK_OFFSET, KivFieldRange::Of<int16_t>()};  // kept in 16 bits
   KivCheckBox outerOnly_{IDC_TETHER_OUTER_ONLY};
   KivCheckBox placeWithAccidentals_{IDC_TETHER_PLACE_WITH_ACCIDENTALS};
   KivPopupListTemplate<int32_t> placement_{IDC_TETHER_BREAK_PLACEMENT, 3, IDS_TETHER_BREAK_PLACEMENTS, 0};

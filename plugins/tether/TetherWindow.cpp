@@ -15,8 +15,6 @@ namespace {
 
 // The inset is kept in 2048ths of the tie's length and shown in percent.
 constexpr double kInsetUnit = 2048.0;
-// The inset's text: at most 255 characters.
-constexpr uint16_t kInsetBytes = 1024;
 
 int32_t RoundHalfAway(double value) {
   return static_cast<int32_t>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
@@ -77,14 +75,12 @@ void Tether::ShowInset(int16_t inset) {
     if (!shown.empty() && shown.back() == '.') shown.pop_back();
   }
   inset_.SetTextNarrow(shown.c_str());
+  inset_.SetStoredNumber(std::strtod(shown.c_str(), nullptr));
 }
 
 int32_t Tether::ReadInset() {
-  char text[kInsetBytes] = {};
-  inset_.GetTextNarrow(text, kInsetBytes);
-  // A decimal number from the start (blanks skipped); no number reads as 0.
-  const double percent = std::strtod(text, nullptr);
-  return RoundHalfAway(percent * 0.01 * kInsetUnit);
+  // The percentage when the field takes it (within what 16 bits of 2048ths hold), else the one shown last.
+  return RoundHalfAway(inset_.Number() * 0.01 * kInsetUnit);
 }
 
 void Tether::ShowOffsets() {
@@ -302,6 +298,10 @@ uint16_t Tether::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
     default:
       return 1;
   }
+}
+
+uint16_t Tether::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  return controlId == IDC_TETHER_RESET_FILTERS ? 0 : KivModeless::ActsOnTypedValues(window, controlId);
 }
 
 uint16_t Tether::CopyDialogToConfigData(HWND) {

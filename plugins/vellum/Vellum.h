@@ -12,6 +12,8 @@
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivOptionPrefs.h"
+#include "library/framework/KivEditDecimal.h"
+#include "library/framework/KivEditUnits.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
 #include "library/layout/KivPage.h"
@@ -96,6 +98,8 @@ class Vellum : public KivModeless {
   void SetRadio(HWND window, uint16_t first, uint16_t last, int16_t choice);
   bool IsTicked(HWND window, uint16_t controlId) const;
   void PutPageIntoEdits(HWND window, uint16_t page);
+  // The number field of an edit's id (none for another id).
+  KivEditNumber* Field(uint16_t controlId);
 
   VellumConfig config_{};
   KivVarStringUtf16 name_;
@@ -124,4 +128,18 @@ class Vellum : public KivModeless {
   char16_t currentCaption_[512] = {};
   char16_t allPagesCaption_[512] = {};
   KivPopupListTemplate<int16_t> sizes_{IDC_VELLUM_SIZES, 0, 0, int16_t{0}};
+  // The number fields and what they take: a page's size (EVPU, above 0, within the 16 bits its margins
+  // reach), margins (16 bits, EVPU), the systems' and pages' percentages (from 1 to 1000: beyond it the
+  // 16-bit distances the scaling multiplies no longer hold the result), the creep offsets (16 bits, EFIX)
+  // and the range's pages (16 bits: the run cuts them to the document's pages, 0 from the first).
+  KivEditEVPUUnits widthField_{IDC_VELLUM_WIDTH, KivFieldRange::From<int16_t>(1)};
+  KivEditEVPUUnits heightField_{IDC_VELLUM_HEIGHT, KivFieldRange::From<int16_t>(1)};
+  KivEditEVPUUnits innerField_{IDC_VELLUM_INNER, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits topField_{IDC_VELLUM_TOP, KivFieldRange::Of<int16_t>()};
+  KivEditDecimal systemsField_{IDC_VELLUM_SYSTEMS_PERCENT, 1, 1000};
+  KivEditDecimal pagesField_{IDC_VELLUM_PAGES_PERCENT, 1, 1000};
+  KivEditEFIXUnits coverField_{IDC_VELLUM_COVER, KivFieldRange::Of<int16_t>()};
+  KivEditEFIXUnits creepPagesField_{IDC_VELLUM_CREEP_PAGES, KivFieldRange::Of<int16_t>()};
+  KivEditNumber firstField_{IDC_VELLUM_RANGE_FIRST, KivFieldRange::Of<int16_t>()};
+  KivEditNumber lastField_{IDC_VELLUM_RANGE_LAST, KivFieldRange::Of<int16_t>()};
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr uint16_t kCheckValue = 1;  // FX_GetDlgItemVal / FX_SetDlgItemVal: a button's state
 constexpr uint16_t kUserUnits = 0;   // FX_GetDlgItemUser: in the user's unit, answered in EVPU
-constexpr uint16_t kPlainNumber = 1;
-constexpr int32_t kEfixPerEvpu = 64;
 constexpr int16_t kSizeEntries = 16;  // the presets and "*Custom*"
 constexpr uint32_t kTextUnits = 512;
 constexpr uint16_t kCheckBoxes[] = {
@@ -57,13 +56,12 @@ int16_t ToInt16(int32_t value) {
   return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
 }
 
-// A percent box into the settings, exact and rounded; one that holds no number leaves both. The fields of
-// the packed record are written through copies (a float in it need not be aligned).
-void ReadPercent(HWND window, uint16_t controlId, void* rounded, void* exact) {
-  double value = 0;
-  if (!FX_GetDlgItemUser(window, controlId, kPlainNumber, &value) || !std::isfinite(value) ||
-      std::fabs(value) >= 1e6)
-    return;
+// A percent field into the settings, exact and rounded; one that holds what it can't take (the window is
+// closing: Go and Save Settings refuse it) leaves both. The fields of the packed record are written through
+// copies (a float in it need not be aligned).
+void ReadPercent(KivEditDecimal& field, void* rounded, void* exact) {
+  if (!field.TakesTypedValue()) return;
+  const double value = field.Number();
   const auto asFloat = static_cast<float>(value);
   const int16_t whole = ToInt16(KivRoundToInt32(value));
   std::memcpy(exact, &asFloat, sizeof asFloat);
@@ -87,8 +85,20 @@ void Vellum::SetRadio(HWND window, uint16_t first, uint16_t last, int16_t choice
     FX_SetDlgItemVal(window, id, kCheckValue, choice == id - first ? 1 : 0);
 }
 
+KivEditNumber* Vellum::Field(uint16_t controlId) {
+  for (KivEditNumber* field :
+       std::initializer_list<KivEditNumber*>{&widthField_, &heightField_, &innerField_, &topField_, &systemsField_,
+                                             &pagesField_, &coverField_, &creepPagesField_, &firstField_,
+                                             &lastField_})
+    if (field->ControlId() == controlId) return field;
+  return nullptr;
+}
+
 void Vellum::ShowLength(HWND window, uint16_t controlId, int32_t evpu) {
-  FX_SetDlgItemUser(window, controlId, kUserUnits, evpu);
+  if (KivEditNumber* field = Field(controlId))
+    field->SetValue(evpu);
+  else
+    FX_SetDlgItemUser(window, controlId, kUserUnits, evpu);
 }
 
 void Vellum::FillSizes(HWND window, bool keepSelection) {
@@ -136,9 +146,8 @@ void Vellum::ShowHolders(HWND window) {
   ShowLength(window, IDC_VELLUM_HEIGHT, heightValue_);
   ShowLength(window, IDC_VELLUM_INNER, innerValue_);
   ShowLength(window, IDC_VELLUM_TOP, topValue_);
-  FX_SetDlgItemUser(window, IDC_VELLUM_COVER, kUserUnits, static_cast<double>(coverValue_) / kEfixPerEvpu);
-  FX_SetDlgItemUser(window, IDC_VELLUM_CREEP_PAGES, kUserUnits,
-                    static_cast<double>(creepPagesValue_) / kEfixPerEvpu);
+  coverField_.SetValue(coverValue_);
+  creepPagesField_.SetValue(creepPagesValue_);
 }
 
 void Vellum::SetMarginLabel(HWND window) {
@@ -217,6 +226,10 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   FX_GetDlgString_UTF16(window, IDC_VELLUM_CURRENT_PAGE, currentCaption_, kTextUnits);
   FX_GetDlgString_UTF16(window, IDC_VELLUM_ALL_PAGES, allPagesCaption_, kTextUnits);
   sizes_.Initialize(window, 0, 1);
+  for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
+                              IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
+                              IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
+    Field(edit)->Initialize(window, 0, 1);
   shownPage_ = static_cast<int16_t>(CurrentPageNumber());
   FillSizes(window, false);
 
@@ -227,10 +240,10 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   coverValue_ = config_.coverOffset;
   creepPagesValue_ = config_.pagesOffset;
   ShowHolders(window);
-  FX_SetDlgItemUser(window, IDC_VELLUM_SYSTEMS_PERCENT, kPlainNumber, config_.systemsPercentExact);
-  FX_SetDlgItemUser(window, IDC_VELLUM_PAGES_PERCENT, kPlainNumber, config_.pagesPercentExact);
-  FX_SetDlgItemUser(window, IDC_VELLUM_RANGE_FIRST, kPlainNumber, config_.rangeFirst);
-  FX_SetDlgItemUser(window, IDC_VELLUM_RANGE_LAST, kPlainNumber, config_.rangeLast);
+  systemsField_.SetNumber(config_.systemsPercentExact);
+  pagesField_.SetNumber(config_.pagesPercentExact);
+  firstField_.SetValue(config_.rangeFirst);
+  lastField_.SetValue(config_.rangeLast);
   const uint16_t boxes[] = {config_.newPageSize,  config_.singleSided, config_.setTop,
                             config_.scaleSystems, config_.scalePages,  config_.includesCover,
                             config_.signature,    config_.holdInner,   config_.creep,
@@ -437,21 +450,9 @@ int32_t* Vellum::EditBoxValueHolder(HWND, uint16_t controlId) {
 }
 
 int32_t Vellum::ReadEditNumber(HWND window, int16_t controlId) {
-  const auto id = static_cast<uint16_t>(controlId);
-  int32_t* holder = EditBoxValueHolder(window, id);
-  if (!holder) {
-    KivException::DiscardPending();
-    return KivDialog::ReadEditNumber(window, controlId);
-  }
-  // A box that holds no number reads as the value it had.
-  double value = 0;
-  const bool plain = id == IDC_VELLUM_SYSTEMS_PERCENT || id == IDC_VELLUM_PAGES_PERCENT ||
-                     id == IDC_VELLUM_RANGE_FIRST || id == IDC_VELLUM_RANGE_LAST;
-  if (!FX_GetDlgItemUser(window, id, plain ? kPlainNumber : kUserUnits, &value) || !std::isfinite(value))
-    return *holder;
-  if (plain) return static_cast<int32_t>(std::clamp(std::trunc(value), double{INT32_MIN}, double{INT32_MAX}));
-  if (id == IDC_VELLUM_COVER || id == IDC_VELLUM_CREEP_PAGES) value *= kEfixPerEvpu;
-  return KivRoundToInt32(value);
+  // A field that holds what it can't take reads as the value it had.
+  if (KivEditNumber* field = Field(static_cast<uint16_t>(controlId))) return field->Value();
+  return KivDialog::ReadEditNumber(window, controlId);
 }
 
 uint16_t Vellum::CopyDialogToConfigData(HWND window) {
@@ -467,8 +468,8 @@ uint16_t Vellum::CopyDialogToConfigData(HWND window) {
   config_.top = ToInt16(ReadEditNumber(window, IDC_VELLUM_TOP));
   config_.scaleSystems = IsTicked(window, IDC_VELLUM_SCALE_SYSTEMS) ? 1 : 0;
   config_.scalePages = IsTicked(window, IDC_VELLUM_SCALE_PAGES) ? 1 : 0;
-  ReadPercent(window, IDC_VELLUM_SYSTEMS_PERCENT, &config_.systemsPercent, &config_.systemsPercentExact);
-  ReadPercent(window, IDC_VELLUM_PAGES_PERCENT, &config_.pagesPercent, &config_.pagesPercentExact);
+  ReadPercent(systemsField_, &config_.systemsPercent, &config_.systemsPercentExact);
+  ReadPercent(pagesField_, &config_.pagesPercent, &config_.pagesPercentExact);
   config_.prefer = RadioChoice(window, IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM);
   config_.scale = RadioChoice(window, IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE);
   config_.creep = IsTicked(window, IDC_VELLUM_CREEP) ? 1 : 0;

@@ -89,6 +89,8 @@ class Warble : public WarbleBase {
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
   void OnDocumentChanged(HWND window) override;
   uint16_t CopyDialogToConfigData(HWND window) override;
+  // "Link..." and "Font..." choose a character or a font; they don't take the typed values.
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
   void OnSelectionChanged(HWND window) override;
 
   // The conversion's steps (WarbleConversion.cpp).
@@ -164,19 +166,20 @@ class Warble : public WarbleBase {
   char16_t fontName_[KivFont::kNameUnits] = {};
   uint16_t lastDocument_ = 0;
 
-  KivEditNumber duration_{IDC_WARBLE_DURATION};
+  // The settings keep the grace notes' duration (from 1) and the offsets in 16 bits.
+  KivEditNumber duration_{IDC_WARBLE_DURATION, KivFieldRange::From<int16_t>(1)};
   KivPopupListInt<long> durations_{IDC_WARBLE_DURATION_POPUP, kDurationCount, IDS_WARBLE_DURATIONS, kDurations, 0, 0};
   KivCheckBox modifyAll_{IDC_WARBLE_MODIFY_ALL};
   WarbleLinkUnlinkButton leftLink_{IDC_WARBLE_LEFT_LINK, IDC_WARBLE_LEFT_LINK_LABEL};
   KivEditUnicodeChar leftCharacter_{IDC_WARBLE_LEFT_CHAR, 1};
-  KivEditEVPUUnits leftH_{IDC_WARBLE_LEFT_H};
-  KivEditEVPUUnits leftV_{IDC_WARBLE_LEFT_V};
+  KivEditEVPUUnits leftH_{IDC_WARBLE_LEFT_H, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits leftV_{IDC_WARBLE_LEFT_V, KivFieldRange::Of<int16_t>()};
   WarbleLinkUnlinkButton rightLink_{IDC_WARBLE_RIGHT_LINK, IDC_WARBLE_RIGHT_LINK_LABEL};
   KivEditUnicodeChar rightCharacter_{IDC_WARBLE_RIGHT_CHAR, 1};
-  KivEditEVPUUnits rightH_{IDC_WARBLE_RIGHT_H};
-  KivEditEVPUUnits rightV_{IDC_WARBLE_RIGHT_V};
-  KivEditEVPUUnits space_{IDC_WARBLE_SPACE};
-  KivEditEVPUUnits stemRight_{IDC_WARBLE_STEM_RIGHT};
+  KivEditEVPUUnits rightH_{IDC_WARBLE_RIGHT_H, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits rightV_{IDC_WARBLE_RIGHT_V, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits space_{IDC_WARBLE_SPACE, KivFieldRange::Of<int16_t>()};
+  KivEditEVPUUnits stemRight_{IDC_WARBLE_STEM_RIGHT, KivFieldRange::Of<int16_t>()};
   KivCheckBox resetNoteheads_{IDC_WARBLE_RESET_NOTEHEADS, 1};
   KivCheckBox repositionOnly_{IDC_WARBLE_REPOSITION_ONLY};
   KivCheckBox unforce_{IDC_WARBLE_UNFORCE, 1};

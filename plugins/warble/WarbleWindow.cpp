@@ -36,7 +36,6 @@ std::string Utf8Of(const char16_t* name) {
 
 uint16_t Warble::OnInitializeWindow(HWND window) {
   const WarbleConfig c = Config();
-  duration_.SetRange(1, INT16_MAX);
   duration_.Initialize(window, c.graceDuration, 1);
   durations_.Initialize(window, 0, 1);
   if (!durations_.SelectValue(c.graceDuration)) durations_.SetValue(0);
@@ -128,6 +127,12 @@ void Warble::UpdateControlStates(HWND window) {
   const uint16_t document = FX_GetCurrentEnigmaDocument();
   FX_EnableDlgItem(window, IDC_WARBLE_FONT, !(leftLinked && rightLinked) && document != 0 ? 1 : 0);
   FX_EnableDlgItem(window, IDOK, HasSelection() ? 1 : 0);
+}
+
+uint16_t Warble::ActsOnTypedValues(HWND window, uint16_t controlId) {
+  if (controlId == IDC_WARBLE_LEFT_LINK || controlId == IDC_WARBLE_RIGHT_LINK || controlId == IDC_WARBLE_FONT)
+    return 0;
+  return KivModeless::ActsOnTypedValues(window, controlId);
 }
 
 uint16_t Warble::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {

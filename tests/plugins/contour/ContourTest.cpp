@@ -219,10 +219,15 @@ TEST_F(ContourTest, TypedOffsetsAndPositionsAreWrittenIntoTheShape) {
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Contour"});
   EXPECT_EQ(Shown(window, kShapes), u"Crescendo - Flute") << "the list is made again, the entry kept";
 
-  // An end measure typed before the start is the start's.
+  // An end measure typed before the start is refused, not brought to the start's.
   window.Type(kEndMeasure, "1");
+  host.ClearAlerts();
   window.Press(IDOK);
-  EXPECT_EQ(Stored(doc, 2).endMeasure, 2);
+  EXPECT_EQ(Stored(doc, 2).endMeasure, 3);
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(Utf8(host.Alerts().back().text),
+            "The field “End Point: Measure” takes a measure of the document, from 2 to 12.");
+  window.Type(kEndMeasure, "3");
 
   // With the angle kept the end follows the start.
   window.Tick(kKeepAngle);

@@ -559,6 +559,9 @@ TEST_F(FerryTest, TheOptionsDialogWritesTheRecordOnlyWithOk) {
     d.Untick(kRelinkCurrent);
     d.Tick(kClearFirst);
     d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "past the field's 16 bits: refused, not brought into them";
+    d.Type(kMatchWindow, "65535");
+    d.Press(IDOK);
   });
   window.Press(kOptionsButton);
   host.TheUser().OnDialog(kOptions, [](DialogUser& d) { d.Press(kSaveSettingsButton); });
@@ -566,7 +569,7 @@ TEST_F(FerryTest, TheOptionsDialogWritesTheRecordOnlyWithOk) {
   window.Press(kOptionsButton);
   window.Press(IDCANCEL);
   const standin::Bytes stored = Stored();
-  EXPECT_EQ(Field(stored, 26), 65535) << "brought into the field's 16 bits";
+  EXPECT_EQ(Field(stored, 26), 65535) << "the most its 16 bits hold";
   EXPECT_EQ(Field(stored, 96), 1);
   EXPECT_EQ(Field(stored, 92), 1);
   EXPECT_EQ(Field(stored, 2), 0) << "the cancelled tick";

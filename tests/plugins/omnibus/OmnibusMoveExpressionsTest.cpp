@@ -160,12 +160,15 @@ TEST_F(OmnibusMoveExpressions, WhatStandsAtTheFromPointMovesToTheToPoint) {
   EXPECT_EQ(Hairpin(), (std::vector<int32_t>{6, 1, 6, 0}));
   EXPECT_EQ(host.KeptEdits().size(), 3u);
 
-  // A To measure past the document's end is refused before anything moves.
+  // A To measure past the document's end is refused by the field's name before anything moves.
   const std::vector<Placed> before = Assignments();
   host.ClearAlerts();
-  host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDOK); });
   Points(window, "6", "1", "30", "0");
   window.Press(IDOK);
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_NE(Utf8(host.Alerts()[0].text).find("” takes a measure of the document, from 1 to "),
+            std::string::npos)
+      << Utf8(host.Alerts()[0].text);
   EXPECT_EQ(Assignments(), before);
   EXPECT_EQ(host.KeptEdits().size(), 3u);
   window.Press(IDCANCEL);

@@ -305,11 +305,12 @@ TEST_F(OmnibusTest, CopySystemLayoutCopiesOntoAnotherDocumentReplicated) {
   EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Copy System Layout"});
   EXPECT_EQ(host.CurrentDocumentId(), source.Id());
 
-  // Past the target's last system: told, nothing changed.
+  // Past the target's last system: refused by the field's name with the target's systems, nothing changed.
   window.Type(kSysTargetFirst, "9");
   window.Press(IDOK);
   ASSERT_FALSE(host.Alerts().empty());
-  EXPECT_EQ(Utf8(host.Alerts().back().text), "Cannot copy systems past the end of the file.");
+  EXPECT_NE(Utf8(host.Alerts().back().text).find("” takes a whole number from 1 to "), std::string::npos)
+      << Utf8(host.Alerts().back().text);
   EXPECT_EQ(host.KeptEdits().size(), 1u);
 
   // Chosen again: the open window comes forward, no second one opens.

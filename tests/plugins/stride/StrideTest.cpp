@@ -372,7 +372,7 @@ TEST_F(StrideTest, ForcedEmptyMeasuresTakeTheMinimumWidth) {
 }
 
 // A new document: the base list's title and the document's values for the selection; "+" refuses a scaling
-// factor of 2.5 (and shows 2); a valid set is added; Close asks and No keeps the document as it was.
+// factor of 2.5 by the field's name; a valid set is added; Close asks and No keeps the document as it was.
 TEST_F(StrideTest, TheWindowShowsTheDocumentsValuesAndAddsOnlyValidSets) {
   standin::Document& doc = Build();
   Select(doc, 2, 3);
@@ -388,9 +388,10 @@ TEST_F(StrideTest, TheWindowShowsTheDocumentsValuesAndAddsOnlyValidSets) {
   window.Type(kScaling, "2.5");
   window.Press(kAdd);
   ASSERT_FALSE(host.Alerts().empty());
-  EXPECT_EQ(Utf8(host.Alerts().back().text), "Scaling Factor must be between 1.0 and 2.0.");
-  EXPECT_EQ(Utf8(window.Text(kScaling)), "2");
+  EXPECT_EQ(Utf8(host.Alerts().back().text), "The field “Scaling Factor” takes a number from 1 to 2.");
+  EXPECT_EQ(Utf8(window.Text(kScaling)), "2.5") << "kept as typed, for the user to mend";
   EXPECT_TRUE(window.Items(kList).empty());
+  window.Type(kScaling, "2");
   window.Press(kAdd);
   ASSERT_EQ(window.Items(kList).size(), 1u);
   EXPECT_EQ(window.Selected(kList), 0);

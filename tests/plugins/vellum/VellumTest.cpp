@@ -472,5 +472,50 @@ TEST_F(VellumTest, ARefusedWriteLeavesTheDocumentAsItWasAndTellsTheUser) {
   }
 }
 
+// A width or a percentage the scaling can't take (0 would scale pages, systems and titles to nothing) is
+// refused by the field's name before anything is written, and the next window doesn't open with it.
+TEST_F(VellumTest, AWidthOrPercentThatCantScaleIsRefusedByName) {
+  struct Case {
+    const char* name;
+    int32_t setup;  // the box that makes the field count
+    int32_t field;
+    const char* typed;
+    const char* alert;
+  };
+  const Case cases[] = {
+      {"no width", kScale, kWidth, "0",
+       "The field “Width” takes a distance from 1 to 32767 EVPU (288 EVPU to the inch)."},
+      {"no systems", kScaleSystems, kSystemsPercent, "0",
+       "The field “Scale Systems By” takes a number from 1 to 1000."},
+      {"systems past the records", kScaleSystems, kSystemsPercent, "100000",
+       "The field “Scale Systems By” takes a number from 1 to 1000."},
+      {"letters for systems", kScaleSystems, kSystemsPercent, "abc",
+       "The field “Scale Systems By” takes a number from 1 to 1000."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Document& doc = Score(2);
+    PutTitle(doc, 1, 0, 0, 40);
+    const auto before = doc.TakeSnapshot();
+    const standin::RecordStore pages = doc.ViewRecords(0);
+    DialogUser window = OpenWindow();
+    const std::u16string shown = window.Text(c.field);
+    window.Click(c.setup == kScale ? kScale : kShift);
+    if (c.setup == kScaleSystems) window.Tick(kScaleSystems);
+    window.Type(c.field, c.typed);
+    host.ClearAlerts();
+    window.Press(IDOK);
+    ASSERT_EQ(host.Alerts().size(), 1u);
+    EXPECT_EQ(Utf8(host.Alerts()[0].text), c.alert);
+    EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
+    EXPECT_EQ(standin::DiffStores(pages, doc.ViewRecords(0)), "");
+    EXPECT_TRUE(window.IsOpen());
+    window.Press(IDCANCEL);
+    DialogUser again = OpenWindow();
+    EXPECT_EQ(again.Text(c.field), shown) << "the value it had, kept for the next window";
+    again.Press(IDCANCEL);
+  }
+}
+
 }  // namespace
 }  // namespace kivtest

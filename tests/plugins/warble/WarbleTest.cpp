@@ -701,7 +701,8 @@ TEST_F(WarbleTest, TheFontOfTheParenthesesIsChosenInTheHostsFontDialog) {
 
 // The host calls of one OK over two measures of grace notes, counted by the stand-in: the staff that shows a
 // grace note (its record, clef and key) is read once for the entry, not once per note and per question; a
-// chord of four grace notes on ledger lines asks no more of the document than a single grace note.
+// chord of four grace notes on ledger lines asks no more of the document than a single grace note. (OK checks
+// the window's number fields first: those calls are the same for each.)
 TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   const auto callsOfOk = [this](const char* measure) {
     Open(standin::Score().Measures(2).Music(1, 1, measure).Music(1, 2, measure), "1:1.0-1:2.end");
@@ -718,9 +719,9 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost their own questions only, no record more.
-  const std::map<std::string, uint64_t> single = {{"all", 785}, {"FX_LoadEData", 88}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> single = {{"all", 798}, {"FX_LoadEData", 88}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5@1 4:c6@2 2.:g4@3"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 803}, {"FX_LoadEData", 88}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> chord = {{"all", 816}, {"FX_LoadEData", 88}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6@1 4:c6@2 2.:g4@3"), chord);
 }
 

@@ -1,0 +1,54 @@
+#include "library/framework/KivEditDecimal.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "library/base/KivAlertMessage.h"
+#include "library/base/KivFx.h"
+#include "resources/KivLibraryStrings.h"
+
+std::string KivNumberText(double value) {
+  char text[64] = {};
+  std::snprintf(text, sizeof text, "%.5f", value);
+  std::size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == '0') --length;
+  if (length > 0 && text[length - 1] == '.') --length;
+  text[length] = '\0';
+  if (std::strcmp(text, "-0") == 0) return "0";
+  return text;
+}
+
+KivEditDecimal::KivEditDecimal(uint16_t controlId, double lowest, double highest)
+    : KivEditNumber(controlId), lowestNumber_(lowest), highestNumber_(highest) {}
+
+bool KivEditDecimal::TakesTypedValue() {
+  double value = 0;
+  return Item() && FX_GetDlgItemUser(dialog_, controlId_, 1, &value) && std::isfinite(value) &&
+         value >= lowestNumber_ && value <= highestNumber_;
+}
+
+double KivEditDecimal::Number() {
+  double value = 0;
+  if (TakesTypedValue() && FX_GetDlgItemUser(dialog_, controlId_, 1, &value)) return value;
+  return storedNumber_;
+}
+
+void KivEditDecimal::Initialize(HWND dialog, int32_t value, uint16_t enable) {
+  storedNumber_ = value;
+  KivEditNumber::Initialize(dialog, value, enable);
+}
+
+void KivEditDecimal::SetValue(int32_t value) {
+  SetNumber(value);
+}
+
+void KivEditDecimal::SetNumber(double value) {
+  storedNumber_ = value;
+  SetUserUnitsValue(value);
+}
+
+void KivEditDecimal::ShowRefusal(const char* name) {
+  ShowAlertMessageId(dialog_, 0, IDS_KIV_FIELD_TAKES_NUMBER_FROM, name, KivNumberText(lowestNumber_).c_str(),
+                     KivNumberText(highestNumber_).c_str());
+}
