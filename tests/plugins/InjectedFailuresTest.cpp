@@ -59,6 +59,10 @@ struct Command {
   // its frame as without the failure.
   bool byEntry = false;
   void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
+  int16_t part = 0;                           // the linked part the command starts in (0: the score)
+  // Another document open beside the fixture (opened first; the fixture is current): a command over every
+  // open document works in both, and each is held to the rule on its own.
+  const char* also = nullptr;
 };
 
 // A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
@@ -194,6 +198,20 @@ void ClearInCouriersWindow(standin::Host& host) {
   host.Pump(100);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
 }
+// Courier's window: its timer ticks, the TO part "All Parts and Score" chosen, then Paste, and Close.
+void PasteIntoEveryViewInCourier(standin::Host& host) {
+  constexpr uint16_t kWindow = 21500;
+  constexpr int32_t kToPart = 1019;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  const std::vector<std::u16string> parts = window.Items(kToPart);
+  if (std::find(parts.begin(), parts.end(), u"All Parts and Score") != parts.end())
+    window.Choose(kToPart, u"All Parts and Score");
+  if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
 // Hiatus's settings dialog: OK with the stored settings (which copy the rest settings into the document);
 // Cancel when the dialog stays open (the host didn't close it).
 void OkInHiatusSettings(standin::Host& host) {
@@ -254,7 +272,7 @@ void CreateShowingLastInTally(standin::Host& host) {
 }
 
 // Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
-// selection, shown as the host's staff set 3, then OK; Cancel when the dialog stays open or a button it needs
+// selection, shown as the host's staff set 3 (which the document may keep already), then OK; Cancel when the dialog stays open or a button it needs
 // is not enabled.
 void ConfigureInRoster(standin::Host& host) {
   if (host.TheUser().UnplayedDialogScripts() == 0)
@@ -268,7 +286,12 @@ void ConfigureInRoster(standin::Host& host) {
       dialog.Press(1005);
       if (!dialog.IsEnabled(1006)) return cancel();
       dialog.Press(1006);
-      dialog.Choose(1012, u"3");
+      // Set 3, listed with its description when the document keeps one.
+      const std::vector<std::u16string> sets = dialog.Items(1012);
+      const auto three = std::find_if(sets.begin(), sets.end(),
+                                      [](const std::u16string& set) { return set.rfind(u"3", 0) == 0; });
+      if (three == sets.end()) return cancel();
+      dialog.Choose(1012, *three);
       if (dialog.IsEnabled(IDOK)) dialog.Press(IDOK);
       cancel();
     });
@@ -353,6 +376,8 @@ std::vector<Command> Commands() {
       {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
+      // The same over the score and two parts that both show staff 2: each note raised once.
+      {"kivtest_modeless", kWatcher, "two-staves-parts.json", true, "watcher-parts.json", nullptr, "every_part"},
       {"kivtest_ties", kReadTies, "ties.json", false},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
       {"capo", 0, "capo.json", false, "capo-settings.json", GoInWindow<22200>},
@@ -383,7 +408,8 @@ std::vector<Command> Commands() {
       {"tally", 0, "tally.json", false, nullptr, CopyPreviousInTally, "copy_previous"},
       {"tally", 0, "tally.json", false, nullptr, DeleteRangeInTally, "delete_range"},
       {"tally", 0, "tally.json", false, nullptr, ModifyRangeInTally, "modify_range"},
-      // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
+      // Roster: set 3 written from the staves that hold music (the document keeps it as made from the active
+      // staves); a saved setting's list with a view percentage.
       {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"roster", 0, "roster.json", false, "roster-settings.json", nullptr, "configure", false, true, false,
@@ -419,6 +445,33 @@ std::vector<Command> Commands() {
       // updated; and scaled to Statement size with booklet creep.
       {"vellum", 0, "vellum.json", false, "vellum-settings.json", GoInWindow<21000>, "shift"},
       {"vellum", 0, "vellum.json", false, "vellum-scale-settings.json", GoInWindow<21000>, "scale"},
+      // The same shift over the score and its two parts (the oboe places page 2's title its own way), from
+      // the flute's part; and over every open document.
+      {"vellum", 0, "vellum-parts.json", false, "vellum-parts-settings.json", GoInWindow<21000>, "all_parts",
+       false, false, false, nullptr, 1},
+      {"vellum", 0, "vellum.json", false, "vellum-documents-settings.json", GoInWindow<21000>, "all_documents",
+       false, false, false, nullptr, 0, "vellum-parts.json"},
+      // Courier in a document with two parts (the oboe hides page 1's title): the score's titles pasted into
+      // every view ("All Parts and Score"), the oboe's titles cleared; and pasted into every other open
+      // document.
+      {"courier", 0, "courier-parts.json", false, "courier-settings.json", PasteIntoEveryViewInCourier,
+       "every_view", true},
+      {"courier", 0, "courier-parts.json", false, "courier-settings.json", ClearInCouriersWindow, "clear_part",
+       false, false, false, nullptr, 2},
+      {"courier", 0, "courier.json", false, "courier-documents-settings.json", GoInWindow<21500>,
+       "all_documents", true, false, false, nullptr, 0, "courier-parts.json"},
+      // Addendum in a part with fewer pages than the score (its titles on later pages hidden in the part),
+      // and over every open document.
+      {"addendum", 0, "addendum-parts.json", false, "addendum-settings.json", GoInWindow<21300>, "part", false,
+       false, false, nullptr, 1},
+      {"addendum", 0, "addendum.json", false, "addendum-documents-settings.json", GoInWindow<21300>,
+       "all_documents", false, false, false, nullptr, 0, "addendum-parts.json"},
+      // Roster in a linked part: the part's set 3 written from the staves of the part that hold music, and
+      // Configure writing it.
+      {"roster", 3, "roster-parts.json", false, "roster-settings.json", nullptr, "part", false, true, false,
+       nullptr, 1},
+      {"roster", 0, "roster-parts.json", false, "roster-settings.json", nullptr, "configure_part", false, true,
+       false, ConfigureInRoster, 1},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
       // Copy Score Panel to Parts: each region's part panel made its score panel, from the last region down.
@@ -497,9 +550,10 @@ void PrintTo(const Command& command, std::ostream* out) {
   *out << Name(command);
 }
 
-// What one run left: the document and what the user was shown.
+// What one run left: the document (and the other one open beside it) and what the user was shown.
 struct Outcome {
   standin::Document::Snapshot document;
+  standin::Document::Snapshot other;
   std::size_t alerts = 0;
   std::size_t kept = 0;
   std::size_t cancelled = 0;
@@ -512,15 +566,23 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     if (!module) module = host.Start(BuiltModule(name));
     return *module;
   }
-  // Runs the command on a fresh copy of its fixture; the document is closed afterwards.
-  Outcome Run(const Command& command, standin::Document::Snapshot* before) {
+  // Runs the command on a fresh copy of its fixture (and of the other document); the documents are closed
+  // afterwards.
+  Outcome Run(const Command& command, standin::Document::Snapshot* before,
+              standin::Document::Snapshot* otherBefore = nullptr) {
     std::string error;
+    standin::Document* other =
+        command.also ? standin::OpenDocumentFile(host, Fixture(std::string("documents/") + command.also), &error)
+                     : nullptr;
+    EXPECT_TRUE(other || !command.also) << error;
     standin::Document* doc =
         standin::OpenDocumentFile(host, Fixture(std::string("documents/") + command.fixture), &error);
     EXPECT_NE(doc, nullptr) << error;
     Outcome outcome;
     if (!doc) return outcome;
+    if (command.part != 0) doc->SetCurrentPart(command.part);
     if (before) *before = doc->TakeSnapshot();
+    if (otherBefore && other) *otherBefore = other->TakeSnapshot();
     if (command.registry &&
         !standin::LoadRegistryFile(Fixture(std::string("registry/") + command.registry), &error))
       ADD_FAILURE() << error;
@@ -534,10 +596,12 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     host.TheUser().HoldShift(false);
     if (command.user) command.user(host);
     outcome.document = doc->TakeSnapshot();
+    if (other) outcome.other = other->TakeSnapshot();
     outcome.alerts = host.Alerts().size() - alerts;
     outcome.kept = host.KeptEdits().size() - kept;
     outcome.cancelled = host.CancelledEdits().size() - cancelled;
     host.CloseDocument(doc->Id());
+    if (other) host.CloseDocument(other->Id());
     return outcome;
   }
 
@@ -705,8 +769,9 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
   int tried = 0;
   // The run without failures: what it asks of the host, and what it leaves.
   standin::Document::Snapshot before;
+  standin::Document::Snapshot otherBefore;
   host.ClearCalls();
-  const Outcome clean = Run(command, &before);
+  const Outcome clean = Run(command, &before, &otherBefore);
   std::map<std::string, uint64_t> calls;
   for (const standin::FxCall& call : host.Calls())
     if (failable.count(call.name)) ++calls[call.name];
@@ -722,28 +787,33 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       for (const std::string& violation : host.TakeViolations()) ADD_FAILURE() << what << ": " << violation;
       EXPECT_EQ(host.Loaded().Count(), 0u) << what << ": frames never freed";
       EXPECT_EQ(host.OpenEdits(), 0) << what << ": an edit left open";
-      if (Same(outcome.document, clean.document)) continue;
-      if (Same(outcome.document, before)) {
-        // Undone: the user is told why, unless the user cancelled (the progress display refused, or a dialog
-        // stayed open after OK and the user pressed Cancel).
-        if (outcome.cancelled > 0 && function != "FX_MassEditProgress" && function != "FX_EndDialog") {
-          EXPECT_GT(outcome.alerts, clean.alerts) << what << ": the edit was cancelled without a word";
+      // Each document on its own: as the clean run leaves it, as before, or changed only where the failure
+      // took an item away from the walk.
+      const auto check = [&](const standin::Document::Snapshot& after, const standin::Document::Snapshot& was,
+                             const standin::Document::Snapshot& whole, const char* which) {
+        if (Same(after, whole)) return;
+        if (Same(after, was)) {
+          // Undone: the user is told why, unless the user cancelled (the progress display refused, or a
+          // dialog stayed open after OK and the user pressed Cancel).
+          if (outcome.cancelled > 0 && function != "FX_MassEditProgress" && function != "FX_EndDialog") {
+            EXPECT_GT(outcome.alerts, clean.alerts) << what << ": " << which << " cancelled without a word";
+          }
+          return;
         }
-        continue;
-      }
-      EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left the document changed";
-      if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
-          HoldsEveryRecordOf(outcome.document, clean.document))
-        continue;
-      if (command.lists && kSkippingFailures.count(function) && outcome.cancelled == 0 &&
-          ListsShortenedOnly(outcome.document, before, clean.document))
-        continue;
-      EXPECT_TRUE(kSkippingFailures.count(function) &&
-                  EachAsBeforeOrClean(outcome.document, before, clean.document, command.byEntry))
-          << what << ": the document is left half changed (" << outcome.kept << " edit kept, "
-          << outcome.alerts << " alerts)\n"
-          << standin::DiffFrames(clean.document.frames, outcome.document.frames)
-          << standin::DiffStores(clean.document.records, outcome.document.records);
+        EXPECT_EQ(outcome.cancelled, 0u) << what << ": a cancelled edit left " << which << " changed";
+        if (command.searches && kSearchReads.count(function) && outcome.cancelled == 0 &&
+            HoldsEveryRecordOf(after, whole))
+          return;
+        if (command.lists && kSkippingFailures.count(function) && outcome.cancelled == 0 &&
+            ListsShortenedOnly(after, was, whole))
+          return;
+        EXPECT_TRUE(kSkippingFailures.count(function) && EachAsBeforeOrClean(after, was, whole, command.byEntry))
+            << what << ": " << which << " is left half changed (" << outcome.kept << " edit kept, "
+            << outcome.alerts << " alerts)\n"
+            << standin::DiffFrames(whole.frames, after.frames) << standin::DiffStores(whole.records, after.records);
+      };
+      check(outcome.document, before, clean.document, "the document");
+      if (command.also) check(outcome.other, otherBefore, clean.other, "the other document");
     }
   RecordProperty("injected", tried);
   std::printf("%s: %d injected failures\n", Name(command).c_str(), tried);
