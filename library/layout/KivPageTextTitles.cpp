@@ -243,6 +243,13 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
         undo.Undo();
         return 0;
       }
+      // A text the host holds but didn't give reads as empty: the twin would be missed.
+      const KivRawText& raw = candidate.TextBlock().RawText();
+      if (candidate.Record().textBlock != 0 && raw.Cmper1() != 0 && !raw.IsLoaded() && raw.IsStored()) {
+        KivException::Raise(KivLoadEDataFailed(kContext, raw.Tag()));
+        undo.Undo();
+        return 0;
+      }
       if (candidate.IsSameExact(from, cache)) {
         chosen = inci;
         exact = true;

@@ -344,6 +344,34 @@ TEST_F(CourierTest, ATitlePastedIntoAPartAndFromThereIntoTheScoreShowsOnceInTheP
   window.Press(IDCANCEL);
 }
 
+TEST_F(CourierTest, APasteIntoEveryViewWithAReadRefusedMakesNoSecondTitle) {
+  standin::Document& doc = WithParts(u"C:\\Scores\\Parts.musx");
+  standin::Document& source = Score(2, u"C:\\Scores\\Titles.musx");
+  PutTitle(source, 0, u"Header", 0, 1, 0);
+  DialogUser window = WindowBeforeItsTick();
+  window.Choose(kToDocument, u"Parts.musx");
+  window.Choose(kToPart, u"All Parts and Score");
+  host.Pump(100);
+  window.Tick(kRangeTitles);
+  window.Press(IDOK);
+  const std::string once = standin::DocumentText(doc);
+  // Pasted again, each read of the paste refused in turn: the run finds each title's twin or fails whole.
+  host.ClearCalls();
+  window.Press(IDOK);
+  ASSERT_EQ(standin::DocumentText(doc), once);
+  uint64_t reads = 0;
+  for (const standin::FxCall& call : host.Calls()) reads += std::string(call.name) == "FX_LoadEData" ? 1 : 0;
+  for (uint64_t n = 1; n <= reads; ++n) {
+    host.ClearAlerts();
+    host.ArmFailure("FX_LoadEData", n);
+    window.Press(IDOK);
+    host.ArmFailure("FX_LoadEData", 0);
+    EXPECT_EQ(standin::DocumentText(doc), once) << "read " << n << " refused";
+  }
+  for (const int16_t part : {0, 1, 2}) EXPECT_EQ(VisibleTitles(doc, part), std::vector<std::string>{"Header@1-0"});
+  window.Press(IDCANCEL);
+}
+
 TEST_F(CourierTest, ReplicatingARangeThroughTheLastPageStepsByThePagesItTakes) {
   standin::Document& target = Score(10, u"C:\\Scores\\Target.musx");
   standin::Document& source = Score(3, u"C:\\Scores\\Etudes.musx");
