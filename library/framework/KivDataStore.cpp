@@ -105,6 +105,61 @@ void Unmake(uint16_t notice, int16_t category) {
   }
 }
 
+// DataStoreFind; with a context, a read the host refused (the category, a step of the walk over the
+// definitions, a definition's text) is told from a record that isn't there: each is asked once more, and
+// one the host gives then leaves a load error pending with the context, and no record is found.
+std::optional<std::u16string_view> FindRecord(int16_t recordId, uint32_t key, KivTextExpression& expression,
+                                              const char* checked) {
+  std::map<Place, uint16_t>& places = Places();
+  const Place place = PlaceOf(recordId, key);
+  if (const auto it = places.find(place); it != places.end()) {
+    expression.SetCmper1(static_cast<int16_t>(it->second));
+    expression.Reset(0);
+    if (expression.Load())
+      if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) return payload;
+    places.erase(place);
+  }
+  KivMarkingCategory category;
+  const bool stored = category.LoadByName(kKivDataStoreCategory) != 0;
+  // A category found the second time was refused the first.
+  if (!stored && checked != nullptr && category.LoadByName(kKivDataStoreCategory))
+    KivException::Raise(KivLoadEDataFailed(checked, category.Tag()));
+  if (stored) {
+    expression.SetCmper1(0);
+    expression.Reset(0);
+    int16_t last = 0;  // the last definition the walk read
+    // A step that found nothing, asked again from the definition before it.
+    const auto more = [&last] {
+      KivTextExpression probe(static_cast<uint16_t>(last));
+      return probe.LoadNextRecordOnly() != 0;
+    };
+    for (;;) {
+      if (!expression.LoadNextRecordOnly()) {
+        if (checked != nullptr && more()) KivException::Raise(KivLoadEDataFailed(checked, expression.Tag()));
+        break;
+      }
+      last = static_cast<int16_t>(expression.Cmper1());
+      // A definition whose text doesn't load (twice, when refusals are told) is passed over: it holds no
+      // record, and the walk goes on.
+      if (expression.CategoryNumber() != category.Cmper1()) continue;
+      if (!expression.LoadTextAndEnclosure() && (checked == nullptr || !expression.LoadTextAndEnclosure())) continue;
+      if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) {
+        places[place] = static_cast<uint16_t>(expression.Cmper1());
+        return payload;
+      }
+      // A text read the host refused looks like another record's: read once more, the record it then is
+      // was refused.
+      if (checked != nullptr && expression.LoadTextAndEnclosure() && DataStoreIsRecordFor(recordId, key, expression)) {
+        KivException::Raise(KivLoadEDataFailed(checked, expression.Tag()));
+        break;
+      }
+    }
+  }
+  expression.SetCmper1(static_cast<int16_t>(KivTextExpression::kNone));
+  expression.Reset(0);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::u16string DataStoreKeyText(int16_t recordId, uint32_t key, bool withKey) {
@@ -122,31 +177,7 @@ std::optional<std::u16string_view> DataStoreIsRecordFor(int16_t recordId, uint32
 }
 
 std::optional<std::u16string_view> DataStoreFind(int16_t recordId, uint32_t key, KivTextExpression& expression) {
-  std::map<Place, uint16_t>& places = Places();
-  const Place place = PlaceOf(recordId, key);
-  if (const auto it = places.find(place); it != places.end()) {
-    expression.SetCmper1(static_cast<int16_t>(it->second));
-    expression.Reset(0);
-    if (expression.Load())
-      if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) return payload;
-    places.erase(place);
-  }
-  KivMarkingCategory category;
-  if (category.LoadByName(kKivDataStoreCategory)) {
-    expression.SetCmper1(0);
-    expression.Reset(0);
-    // A definition whose text doesn't load is passed over: it holds no record, and the walk goes on.
-    while (expression.LoadNextRecordOnly()) {
-      if (expression.CategoryNumber() != category.Cmper1() || !expression.LoadTextAndEnclosure()) continue;
-      if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) {
-        places[place] = static_cast<uint16_t>(expression.Cmper1());
-        return payload;
-      }
-    }
-  }
-  expression.SetCmper1(static_cast<int16_t>(KivTextExpression::kNone));
-  expression.Reset(0);
-  return std::nullopt;
+  return FindRecord(recordId, key, expression, nullptr);
 }
 
 uint32_t DataStoreDecodeHex(std::u16string_view text, uint8_t* buffer, uint32_t length) {
@@ -167,8 +198,12 @@ uint32_t DataStoreDecodeHex(std::u16string_view text, uint8_t* buffer, uint32_t 
 }
 
 uint32_t DataStoreRead(int16_t recordId, uint32_t key, void* buffer, uint32_t length) {
+  return DataStoreReadOrRaise(recordId, key, buffer, length, nullptr);
+}
+
+uint32_t DataStoreReadOrRaise(int16_t recordId, uint32_t key, void* buffer, uint32_t length, const char* context) {
   KivTextExpression expression;
-  const std::optional<std::u16string_view> payload = DataStoreFind(recordId, key, expression);
+  const std::optional<std::u16string_view> payload = FindRecord(recordId, key, expression, context);
   if (!payload) return 0;
   if (buffer == nullptr) return DataStoreDecodeHex(*payload, nullptr, 0);
   // Decoded into a scratch buffer first: an invalid payload leaves the caller's buffer untouched.

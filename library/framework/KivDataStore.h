@@ -49,6 +49,10 @@ uint32_t DataStoreDecodeHex(std::u16string_view text, uint8_t* buffer, uint32_t 
 // The record's payload into the buffer (at most `length` bytes, the rest zeroed); without a buffer the
 // number of bytes it holds. 0 (the buffer untouched) when the record is missing or invalid.
 uint32_t DataStoreRead(int16_t recordId, uint32_t key, void* buffer, uint32_t length);
+// DataStoreRead for a caller that must not take a refused read for a missing record: a read of the search
+// that the host refused (the category, a step over the definitions, a definition's text) is asked once more,
+// and one the host gives then leaves KivLoadEDataFailed pending with the context (the answer is 0).
+uint32_t DataStoreReadOrRaise(int16_t recordId, uint32_t key, void* buffer, uint32_t length, const char* context);
 // Writes the record: replaces its text when it exists, else makes a new definition (and, the first time in a
 // document, the store's category, when the plug-in's user agrees). `plugin` owns the question and names the
 // record. 1 when stored; 0 when the user declined (the answer is not remembered) or the host refused a

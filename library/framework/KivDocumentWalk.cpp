@@ -8,6 +8,8 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivMassEdit.h"
 #include "library/enigma/KivGeneralPrefs.h"
+#include "library/enigma/KivViewRun.h"
+#include "library/entries/KivNotePtr.h"
 #include "library/entries/KivScoreExpr.h"
 #include "library/entries/KivTGFPtr.h"
 #include "library/framework/Kiv.h"
@@ -64,7 +66,11 @@ uint16_t Kiv::ProcessAllOpenDocuments(const KivDriverArguments& arguments) {
   uint16_t answer = 0;
   uint16_t continueFlag = 1;
   while (document != 0 && continueFlag) {
-    if (everyDocument) FX_SetCurrentEnigmaDocument(document);
+    // A document the host doesn't make current is not walked (the walk would change the one that is).
+    if (everyDocument && FX_GetCurrentEnigmaDocument() != document && !FX_SetCurrentEnigmaDocument(document)) {
+      KivException::RaiseAndReport(KivAppError("Kiv::ProcessAllOpenDocuments", "Unable to make the document current."));
+      break;
+    }
     EREGION region = noSelection_ && document != remembered ? GetWholeDocumentERegion() : region_;
     KivMetricsCache::Clear();
     if (ownEdits) {
@@ -129,6 +135,8 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
     for (uint32_t slot = region->startSlot; slot <= region->endSlot; ++slot)
       staffOfSlot.push_back(FX_SlotToInst(static_cast<uint16_t>(slot), region->startList));
   std::vector<uint16_t> layerFrames(static_cast<std::size_t>(std::max<int16_t>(layers, 0)), 0);
+  // In a run over several views, what an earlier view's walk had is not handed again.
+  KivViewRun* run = KivViewRun::Current();
   uint16_t framesLoaded = 0;
   uint16_t savedOnce = 0;
   int32_t restFirst = 0;
@@ -178,7 +186,8 @@ uint16_t Kiv::DoProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
       for (uint32_t slot = region->startSlot; going && slot <= region->endSlot; ++slot) {
         const uint16_t staff = staffOfSlot[slot - region->startSlot];
         if (mode == 0) {
-          if (!ProcessMeas(static_cast<uint16_t>(slot), staff, measureNumber, system)) {
+          const bool handed = run == nullptr || run->FirstVisit(KivViewRun::kStaffMeasure, staff, measureNumber);
+          if (handed && !ProcessMeas(static_cast<uint16_t>(slot), staff, measureNumber, system)) {
             going = 0;
           } else if (!massEdit.Progress(stepsOf(layers), 0, measureNumber, -1)) {
             cancelled_ = 1;
@@ -224,8 +233,13 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
       KivTGFPtr::Loaded(document, tgf, globalDuration, FX_GetMeasureDuration(measure, tgf->staff));
   walkFrame_ = &frame;
   uint16_t modified = 0;
+  // In a run over several views, a frame, entry or note an earlier view's walk had is not handed again.
+  KivViewRun* run = KivViewRun::Current();
   if (mode == 1) {
-    if (!ProcessFrame(&region, tgf, &modified, staffSystem)) continueFlag = 0;
+    if ((run == nullptr || run->FirstVisit(KivViewRun::kFrame, static_cast<uint32_t>(tgf->staff) << 16 | measure,
+                                           static_cast<uint32_t>(layer))) &&
+        !ProcessFrame(&region, tgf, &modified, staffSystem))
+      continueFlag = 0;
   } else {
     for (int16_t index = 0; continueFlag && index < frame.EntryCount(); ++index) {
       EXENTRY* entry = frame.EntryRecord(index);
@@ -233,6 +247,7 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
       if ((measure == region.startMeas && position < region.startPos) ||
           (measure == region.endMeas && position > region.endPos))
         continue;
+      if (mode == 2 && run != nullptr && !run->FirstVisit(KivViewRun::kEntry, entry->entryNumber)) continue;
       if (mode == 2) {
         int16_t resume = -1;
         if (!ProcessEntry(tgf, entry, &modified, &resume, staffSystem))
@@ -242,8 +257,13 @@ uint16_t Kiv::ProcessLayerFrame(EREGION& region, uint32_t mode, uint16_t slot, u
         continue;
       }
       const int16_t notes = std::clamp<int16_t>(int16_t{entry->noteCount}, 0, 12);
-      for (int16_t note = 0; continueFlag && note < notes; ++note)
+      for (int16_t note = 0; continueFlag && note < notes; ++note) {
+        // A note the view's part voicing hides is handed without counting as had.
+        if (run != nullptr && KivNotePtr(frame.EntryAt(index), note).IsShownInPart() &&
+            !run->FirstVisit(KivViewRun::kNote, entry->entryNumber, entry->notes[note].noteId))
+          continue;
         if (!ProcessNote(tgf, entry, &entry->notes[note], &modified, staffSystem)) continueFlag = 0;
+      }
     }
   }
   // A frame is saved when it was changed, and the first frame with entries once in every walk; never after

@@ -146,7 +146,7 @@ HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t
 }
 
 HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t* newText,
-                              const char16_t* required) {
+                              const char16_t* required, uint16_t wholeText) {
   if (menu == nullptr) return nullptr;
   constexpr int kTextUnits = 1024;
   const std::u16string start = Text(prefix);
@@ -173,7 +173,8 @@ HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t
     char16_t text[kTextUnits];
     MENUITEMINFOW info;
     if (!read(position, text, info) || (info.fType & MFT_SEPARATOR)) continue;
-    if (editable && std::u16string_view(text).substr(0, start.size()) == start) {
+    const std::u16string_view itemText(text);
+    if (editable && (wholeText ? itemText == start : itemText.substr(0, start.size()) == start)) {
       if (info.hSubMenu) {
         MENUITEMINFOW rename{};
         rename.cbSize = sizeof rename;
@@ -189,7 +190,7 @@ HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t
       changed = menu;
     }
     if (info.hSubMenu)
-      if (HMENU inner = RenameMenuItemsByPrefix(info.hSubMenu, prefix, newText, required)) changed = inner;
+      if (HMENU inner = RenameMenuItemsByPrefix(info.hSubMenu, prefix, newText, required, wholeText)) changed = inner;
   }
   return changed;
 }

@@ -55,9 +55,11 @@ HMENU CreatePlugInSubmenu(HWND hostWindow, const char16_t* title, const char16_t
 // Gives every item of the menu and its submenus whose text begins with the prefix the new text: a submenu
 // item through its item information, a command item deleted and inserted again at its place with its
 // command id and state. With a required text, a menu is changed only when one of its own command items has
-// exactly that text (its submenus are searched all the same). Answers the last menu changed, or none.
+// exactly that text (its submenus are searched all the same). With wholeText only the items whose text is
+// the prefix exactly are renamed (an item named after another that begins like it keeps its name). Answers
+// the last menu changed, or none.
 HMENU RenameMenuItemsByPrefix(HMENU menu, const char16_t* prefix, const char16_t* newText,
-                              const char16_t* required);
+                              const char16_t* required, uint16_t wholeText = 0);
 // Moves an item into the popup, under the short name, or its own text less the prefix.
 bool MoveMenuItemToSubmenu(KivMenuPosition position, HMENU popup, const char16_t* prefix,
                            const char16_t* shortName);

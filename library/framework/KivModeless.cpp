@@ -3,6 +3,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/enigma/KivViewRun.h"
 #include "library/framework/KivWindowPos.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivMetricsCache.h"
@@ -13,6 +14,8 @@ namespace {
 KivModeless* firstOpenWindow = nullptr;
 
 constexpr uint32_t kDescriptionUnits = 256;
+constexpr const char* kGoContext = "KivModeless::OnGo";
+constexpr const char* kNotCurrent = "Unable to make the document current.";
 
 // The ids of the open documents; a host that lists a document twice ends the list there.
 std::set<uint16_t> OpenDocumentsNow() {
@@ -206,6 +209,7 @@ void KivModeless::OnGo(HWND window, uint8_t* handled, uint16_t closeAfter, uint1
     return;
   }
   busy_ = 1;
+  goStopped_ = 0;
   if (window) CopyDialogToConfigData(window);
 
   GoState go;
@@ -234,6 +238,7 @@ void KivModeless::OnGo(HWND window, uint8_t* handled, uint16_t closeAfter, uint1
   }
   SaveConfig();
   cancelled_ = 0;
+  goStopped_ = 0;
   busy_ = 0;
   if (closeAfter && window) {
     if (handled) *handled = 1;
@@ -242,12 +247,10 @@ void KivModeless::OnGo(HWND window, uint8_t* handled, uint16_t closeAfter, uint1
 }
 
 bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
-  // A document the host doesn't make current is not walked: the run would change the current one instead.
-  if (go.everyDocument && !FX_SetCurrentEnigmaDocument(document) &&
-      FX_GetCurrentEnigmaDocument() != document) {
-    KivException::RaiseAndReport(
-        KivAppError("KivModeless::GoInDocument", "The host did not make a document current."));
-    return false;
+  // A document the host doesn't make current is not run in (the run would change the one that is).
+  if (go.everyDocument && FX_GetCurrentEnigmaDocument() != document && !FX_SetCurrentEnigmaDocument(document)) {
+    KivException::Raise(KivAppError(kGoContext, kNotCurrent));
+    return !KivException::ReportPending();
   }
   cancelled_ = 0;  // a progress cancelled in another document ended only that document's run
   EREGION region = go.stored;
@@ -273,9 +276,21 @@ bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
   bool going = true;
   if (ProcessEachPart() && !RunInScore()) {
     const int16_t partBefore = FX_GetCurrentPartID();
-    // The score first (when it is asked for), then every linked part in the host's order.
+    // The score first (when it is asked for), then every linked part in the host's order; each record the
+    // views share is changed once (KivViewRun).
+    KivViewRun run;
     KivPartView part(document, -1);
-    while (going && !cancelled_ && part.MoveToNextPart() && part.IsLoaded()) {
+    while (going && !cancelled_ && !goStopped_ && part.MoveToNextPart()) {
+      // A part whose record the host holds but didn't give is a refused read, not the end of the parts:
+      // the document's run fails rather than leave the parts after it as they were.
+      if (!part.IsLoaded()) {
+        if (part.IsStored()) {
+          KivException::Raise(KivLoadEDataFailed(kGoContext, part.Tag()));
+          going = !KivException::ReportPending();
+          cancelled_ = 1;
+        }
+        break;
+      }
       if (part.PartId() == 0 && !IncludeScore()) continue;
       if (FX_GetCurrentPartID() != part.PartId()) FX_SetCurrentPartID(part.PartId());
       // The part's own staves, from its first slot to its last.
@@ -285,6 +300,7 @@ bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
       inPart.startSlot = 1;
       inPart.endSlot = inPart.LastSlot();
       region_ = inPart.Record();
+      run.BeginView();
       going = RunOnce(go, &whole, &changed);
     }
     if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
@@ -292,6 +308,7 @@ bool KivModeless::GoInDocument(GoState& go, uint16_t document) {
   } else {
     going = RunOnce(go, &whole, &changed);
   }
+  if (goStopped_) going = false;
 
   if (!going || cancelled_) {
     if (!ownEdits_) FX_CancelFinaleEdit();

@@ -16,7 +16,10 @@
 // The user runs the command from the window (OnGo): over the current document or every open document, and
 // once or over the score and every linked part, each document in an undoable edit of its own (unless the
 // plug-in opens its own edits), reporting an error after the run that raised it and stopping at one that
-// asks to abort.
+// asks to abort. A document is run whole or not at all: its edit is cancelled when a run in one of its views
+// failed, was cancelled (the progress display) or stopped (StopGo), and a document the host doesn't make
+// current, or a part of it whose record the host refuses, fails the run with the user told. Over the score
+// and its parts, a record the views share is changed once (KivViewRun).
 //
 // Open windows stand in one module-wide list, newest first. A window without a stored position opens 10 to
 // the right of and 10 below the window of the module opened before it, while that one is open.
@@ -112,6 +115,10 @@ class KivModeless : public Kiv, public KivDialog {
   const std::set<uint16_t>& OpenDocuments() const { return openDocuments_; }
   uint16_t OwnEdits() const { return ownEdits_; }
   uint16_t IsBusy() const { return busy_; }
+  // Called by a run that the user ended (a question answered No): the current document's edit is cancelled
+  // and Go visits no further part or document. Nothing is reported.
+  void StopGo() { goStopped_ = 1; }
+  uint16_t GoStopped() const { return goStopped_; }
 
  private:
   struct GoState;
@@ -128,4 +135,5 @@ class KivModeless : public Kiv, public KivDialog {
   std::set<uint16_t> openDocuments_;
   uint16_t ownEdits_;
   uint16_t busy_ = 0;
+  uint16_t goStopped_ = 0;
 };

@@ -101,8 +101,10 @@ class KivPage : public KivPageBase {
   // be read or committed takes back the systems committed before it: 0 with the error pending.
   uint16_t ScaleSystems(double factor) const;
   // Scales and commits the texts of a page (`page` other than 0: every text of that shown page) or the texts
-  // on a range of pages that show on the pages first..last (page 0; a text the range test refuses is
-  // committed unscaled). A refused commit takes back the texts committed before it: 0 with the error pending.
+  // on a range of pages that show on the pages first..last (page 0; a text the range test refuses is left
+  // alone). In a run over several views (KivViewRun) a text the current view shows as an earlier view of
+  // the run scaled it is left as it is: scaled once. A refused commit takes back the texts committed before
+  // it: 0 with the error pending.
   static uint16_t ScalePageAttachedItems(int16_t first, int16_t last, double factor, int16_t page);
   // 1 when each system of the page is at 100 % or holds its margins (a page without systems: 1).
   uint16_t AllSystemsHoldMargins() const;

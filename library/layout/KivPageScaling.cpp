@@ -5,6 +5,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivRounding.h"
 #include "library/enigma/KivRecordUndo.h"
+#include "library/enigma/KivViewRun.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
 #include "library/layout/KivPartView.h"
@@ -157,11 +158,16 @@ uint16_t KivPage::ScalePageAttachedItems(int16_t first, int16_t last, double fac
         break;
       }
     }
-    if (page != 0 || text.IsOnPageRange(stored(first), stored(last))) text.ScalePosition(factor);
+    if (page == 0 && !text.IsOnPageRange(stored(first), stored(last))) continue;
+    // In a run over several views, a text this view shows as an earlier view scaled it is scaled once.
+    KivViewRun* run = KivViewRun::Current();
+    if (run != nullptr && run->WrittenEarlier(text)) continue;
+    text.ScalePosition(factor);
     if (!undo.Commit(text, "KivPage::ScalePageAttachedItems", false)) {
       undo.Undo();
       return 0;
     }
+    if (run != nullptr) run->Wrote(text);
   }
   return 1;
 }

@@ -68,6 +68,10 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
     Scale(factor);
     return Record().y2;
   }
+  // Whether a view of the document other than the current one (the score, another part) shows the text:
+  // its record there, the view's own version or the score's, not hidden. 1 yes, 0 no; -1 when a read the
+  // host refused leaves it open (a load error is then pending). The current view stays current.
+  int16_t ShownInAnotherView() const;
   // The page test under the name the callers of the range know.
   uint16_t IsOnPageRange(int16_t first, int16_t last) const { return IsOnPages(first, last); }
 
@@ -89,9 +93,12 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
   // views have and the source view hasn't.
   // Other flags, the titles' form (TransferTitles): the titles the flags choose (single-page titles on the
   // source's pages first..last, last below first: no upper bound; range titles whatever the pages) are
-  // deleted from the current view (kTransferClear; the source view is then not used), or carried into the
-  // view current at the call, a single-page title of page v onto page v - first + targetFirst, a range
-  // title onto the same pages (its last page through the last page when the target has no more pages).
+  // deleted from the current view (kTransferClear; the source view is then not used; in a part, a title
+  // that another view shows is hidden in the part instead, and the other views keep it), or carried into
+  // the view current at the call, a single-page title of page v onto page v - first + targetFirst, a range
+  // title onto the same pages (its last page through the last page when the target has no more pages). A
+  // title visible in a part is made hidden in the score; a title the score keeps hidden, equal but for its
+  // place, is the twin of a copy into the score. A read the host refuses fails the transfer.
   // Either form: false with an error pending when a text can't be cached, taken from the cache, committed
   // or deleted; every text written before is then taken back. The view current at the call is current
   // again.

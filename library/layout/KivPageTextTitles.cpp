@@ -17,6 +17,7 @@ constexpr const char* kContext =
     "short __cdecl KivPageText::TransferPageText(const class KivPartView &,const short,const short,const "
     "short,const unsigned short)";
 constexpr int32_t kLastPageNumber = 0x7FFF;
+constexpr const char* kNotCurrent = "Unable to make the view current.";
 
 // A chosen title as the scan found it: its shown page in the source (0 for a title on a range of pages),
 // its inci and the numbering of the source view.
@@ -60,11 +61,44 @@ bool TakePageNumbering(KivPageText& numbering, int32_t* pages) {
 
 }  // namespace
 
+int16_t KivPageText::ShownInAnotherView() const {
+  const KivRememberedView remembered;
+  KivPartView view(remembered.DocumentId(), -1);
+  int16_t shown = 0;
+  while (shown == 0 && view.MoveToNextPart()) {
+    if (view.PartId() == remembered.PartId()) continue;
+    if (!view.IsLoaded()) {
+      if (view.IsStored()) {
+        KivException::Raise(KivLoadEDataFailed(kContext, view.Tag()));
+        shown = -1;
+      }
+      continue;
+    }
+    view.MakeCurrent();
+    KivPageText there(static_cast<int16_t>(Cmper1()), Inci());
+    if (there.KivEnigmaData::Load()) {
+      shown = there.IsVisible() ? 1 : 0;
+    } else if (there.IsStored()) {
+      // The record is every view's: one not given was refused.
+      KivException::Raise(KivLoadEDataFailed(kContext, there.Tag()));
+      shown = -1;
+    }
+  }
+  remembered.Restore();
+  return shown;
+}
+
 int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, int16_t last, int16_t targetFirst,
                                     uint16_t flags) {
   const bool clear = (flags & kTransferClear) != 0;
   KivRememberedView remembered;  // the target
   if (!clear) source.MakeCurrent();
+  // A view the host didn't make current (a document it refused, or one no more open) is another's: its
+  // titles are not the source's.
+  if (!clear && !KivStaffView().IsSameView(source)) {
+    KivException::Raise(KivAppError(kContext, kNotCurrent));
+    return 0;
+  }
   int32_t pages = 0;
   KivPageText walk(0, -1);
   if (!TakePageNumbering(walk, &pages)) return 0;
@@ -99,6 +133,25 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
       if (from > pages || from > to) continue;
     }
     if (clear) {
+      // In a part, a title another view still shows is only hidden there: the score and the other parts
+      // keep it.
+      if (!remembered.IsScore()) {
+        const int16_t shownElsewhere = walk.ShownInAnotherView();
+        if (shownElsewhere < 0) {
+          undo.Undo();
+          return 0;
+        }
+        if (shownElsewhere > 0) {
+          if (!walk.IsVisible()) continue;
+          walk.Hide();
+          if (!undo.Commit(walk, kContext)) {
+            undo.Undo();
+            return 0;
+          }
+          undo.ForgetWrappers();
+          continue;
+        }
+      }
       // The record before its text block; the host closes the incis up behind a deleted record, so the
       // walk goes on from the one before it.
       const auto key = static_cast<int16_t>(walk.Cmper1());
@@ -121,6 +174,8 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
   }
 
   remembered.Restore();
+  if (!failed && !KivException::IsPending() && !KivStaffView().IsSameView(remembered.View()))
+    KivException::Raise(KivAppError(kContext, kNotCurrent));  // the titles would go into the source
   if (failed || KivException::IsPending()) {
     undo.Undo();
     return 0;
@@ -175,18 +230,32 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
       candidate.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(),
                               numbering.LargestPageCount());
       if (!candidate.LoadRecordOnly()) {
-        KivException::DiscardPending();  // the page's last title
-        break;
+        KivException::DiscardPending();
+        // The page's last title, unless the host holds one there that it didn't give: then a twin may be
+        // missed, and a second title made.
+        if (!candidate.IsStored()) break;
+        KivException::Raise(KivLoadEDataFailed(kContext, candidate.Tag()));
+        undo.Undo();
+        return 0;
       }
       if (!candidate.Load()) {
         KivException::Raise(KivLoadEDataFailed(kContext, candidate.Tag()));
         undo.Undo();
         return 0;
       }
+      // A text the host holds but didn't give reads as empty: the twin would be missed.
+      const KivRawText& raw = candidate.TextBlock().RawText();
+      if (candidate.Record().textBlock != 0 && raw.Cmper1() != 0 && !raw.IsLoaded() && raw.IsStored()) {
+        KivException::Raise(KivLoadEDataFailed(kContext, raw.Tag()));
+        undo.Undo();
+        return 0;
+      }
       if (candidate.IsSameExact(from, cache)) {
         chosen = inci;
         exact = true;
-      } else if (intoPart && key != 0 && chosen < 0 && candidate.IsSame(from, cache)) {
+      } else if (chosen < 0 && ((intoPart && key != 0) || !candidate.IsVisible()) && candidate.IsSame(from, cache)) {
+        // In a part, a single-page title placed elsewhere or hidden there; in the score, a title it keeps
+        // hidden (made with a part's title): either is the copy's twin, and no second title is made.
         chosen = inci;
       }
     }
@@ -202,7 +271,8 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
       KivException::DiscardPending();  // a text that can't be taken over: the title is passed over
       continue;
     }
-    const bool visibleInPart = key != 0 && intoPart && target.IsVisible();
+    // A new title visible in a part is made hidden in the score first: the score doesn't show it.
+    const bool visibleInPart = intoPart && target.IsVisible();
     const uint16_t committed = visibleInPart ? target.CommitInPartAndScoreKept(undo) : target.CommitKept(undo);
     if (!committed) {
       KivException::Raise(KivSaveEDataFailed(kContext, target.Tag()));

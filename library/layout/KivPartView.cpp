@@ -83,13 +83,16 @@ int32_t FillPartListControl(KivItemList& control, const KivPartView& view, uint1
   KivCurrentDocument current(view.DocumentId());
   std::map<int16_t, int16_t> byOrder;
   KivPartView walk(view.DocumentId(), -1);
-  while (walk.MoveToNextPart())
+  while (walk.MoveToNextPart()) {
+    // A part whose record the host refused is read once more: a list without it would choose another view.
+    if (!walk.IsLoaded()) walk.Load();
     if (walk.IsLoaded() && (walk.PartId() != 0 || (flags & kKivListScore))) byOrder[walk.Record().order] = walk.PartId();
+  }
   control.ClearItems();
   int32_t position = 0;
   for (const auto& [order, part] : byOrder) {
     KivPartView entry(view.DocumentId(), part);
-    if (!entry.Load()) continue;
+    if (!entry.Load() && !entry.Load()) continue;
     const KivVarStringUtf16 name = entry.GetName();
     control.AppendItem(name.Text() ? name.Text() : u"", part);
     if (part == view.PartId()) position = control.ItemCount();

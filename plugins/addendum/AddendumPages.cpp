@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivFx.h"
 #include "library/enigma/KivOptionPrefs.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
@@ -82,12 +83,17 @@ uint16_t Addendum::AddThePages(uint16_t pageCount) {
   // The new pages follow the old last page without a gap.
   const auto count = static_cast<int32_t>(b + n);
   if (largestPages < count) largestPages = static_cast<int16_t>(count);
+  const bool inPart = FX_GetCurrentPartID() > 0;
   for (int16_t inci = 0; inci >= 0; ++inci) {
     KivPageText title(0, inci);
     title.SetPageCounts(leading, largestLeading, largestPages);
     if (!title.LoadRecordOnly()) {
-      KivException::DiscardPending();  // the walk ends behind the last title
-      break;
+      KivException::DiscardPending();
+      // The walk ends behind the last title; a title the host holds but didn't give would stay on the new
+      // pages.
+      if (!title.IsStored()) break;
+      KivException::Raise(KivLoadEDataFailed(kContext, title.Tag()));
+      return 0;
     }
     int32_t last = EffectiveLastPage(title, count);
     if (last != 0 && last <= static_cast<int32_t>(b)) continue;  // it ends on an old page
@@ -96,8 +102,15 @@ uint16_t Addendum::AddThePages(uint16_t pageCount) {
     last = EffectiveLastPage(title, count);
     const int32_t first = title.Shown(title.Record().firstPage);
     uint16_t written = 0;
-    if (static_cast<uint32_t>(last) < static_cast<uint32_t>(first)) {
-      // Shown on no page: the record goes, then its text block.
+    // Shown on no page of this view. In a part, a title another view still shows is hidden in the part
+    // (the score and the other parts keep it); else the record goes, then its text block.
+    const int16_t elsewhere =
+        static_cast<uint32_t>(last) < static_cast<uint32_t>(first) && inPart ? title.ShownInAnotherView() : 0;
+    if (elsewhere < 0) return 0;
+    if (elsewhere > 0) {
+      title.Hide();
+      written = title.Save();
+    } else if (static_cast<uint32_t>(last) < static_cast<uint32_t>(first)) {
       title.Load();
       if (KivException::IsPending()) KivException::DiscardPending();  // a block that can't be read stays
       written = title.Delete();

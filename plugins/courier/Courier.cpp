@@ -7,6 +7,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/framework/KivPlugInMenu.h"
+#include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
 #include "library/layout/KivPartView.h"
 
@@ -15,6 +16,17 @@ namespace {
 // The window's dialog name: the section of its positions.
 constexpr char16_t kDialogName[] = u"Courier";
 constexpr uint32_t kUndoUnits = 1024;
+constexpr const char* kRunContext = "Courier::DoPlugIn";
+constexpr const char* kNotCurrent = "Unable to make the view current.";
+
+// Makes the view current: false, with an error pending, when the host didn't (the titles would be another
+// view's).
+bool MakeViewCurrent(const KivPartView& view) {
+  view.MakeCurrent();
+  if (KivStaffView().IsSameView(view)) return true;
+  KivException::Raise(KivAppError(kRunContext, kNotCurrent));
+  return false;
+}
 
 }  // namespace
 
@@ -108,16 +120,23 @@ uint16_t Courier::DoPlugIn(EREGION*, EREGION*) {
 
 bool Courier::RunInDocument(uint16_t document, uint16_t flags, bool everyDocument) {
   const Choices& chosen = Chosen();
-  FX_SetCurrentEnigmaDocument(document);
+  // A document the host doesn't make current gets nothing (the titles would go into the one that is).
+  if (FX_GetCurrentEnigmaDocument() != document && !FX_SetCurrentEnigmaDocument(document)) {
+    KivException::Raise(KivAppError(kRunContext, kNotCurrent));
+    return false;
+  }
   char16_t undo[kUndoUnits] = {};
   SettingsDescription(undo, kUndoUnits, Region(), 0);
   FX_StartFinaleEdit_UTF16(undo);
-  bool ok = true;
   const KivPartView source(static_cast<uint16_t>(chosen.fromDocument), chosen.fromPart);
-  if (mode_ == kClear) {
+  // A FROM document the host doesn't make current (no more open) would give the current document's titles.
+  bool ok = source.DocumentId() == static_cast<uint16_t>(chosen.fromDocument);
+  if (!ok) {
+    KivException::Raise(KivAppError(kRunContext, kNotCurrent));
+  } else if (mode_ == kClear) {
     const KivPartView view = document == static_cast<uint16_t>(chosen.fromDocument) ? source : KivPartView(document, 0);
-    view.MakeCurrent();
-    ok = KivPageText::TransferPageText(view, config_.firstPage, config_.lastPage, config_.startPage, flags) != 0;
+    ok = MakeViewCurrent(view) &&
+         KivPageText::TransferPageText(view, config_.firstPage, config_.lastPage, config_.startPage, flags) != 0;
   } else {
     // The targets: the score of every other document, or the TO part, or every part (after the score).
     std::vector<int16_t> targets;
@@ -128,10 +147,20 @@ bool Courier::RunInDocument(uint16_t document, uint16_t flags, bool everyDocumen
       while (walk.MoveToNextPart())
         if (walk.PartId() != 0 || chosen.toPart == kKivAllPartsAndScore) targets.push_back(walk.PartId());
     }
-    const int32_t span = static_cast<int32_t>(config_.lastPage) - config_.firstPage + 1;
+    // The pages a copy takes: the range's, through the source's last page when the range has no end (the
+    // count read twice: a refused read looks like fewer pages).
+    int32_t last = config_.lastPage;
+    if (config_.replicate && last < config_.firstPage) {
+      last = source.PageCount();
+      if (source.PageCount() != last) {
+        KivException::Raise(KivLoadEDataFailed(kRunContext, KivPage().Tag()));
+        ok = false;
+      }
+    }
+    const int32_t span = std::max<int32_t>(last - config_.firstPage + 1, 1);
     const int32_t runs = config_.replicate ? config_.times : 1;
     for (const int16_t part : targets) {
-      KivPartView(document, part).MakeCurrent();
+      if (!ok || !MakeViewCurrent(KivPartView(document, part))) break;
       for (int32_t i = 0; ok && i < runs; ++i) {
         const int32_t start = config_.startPage + i * span;
         if (start > INT16_MAX) break;

@@ -37,19 +37,21 @@ struct MenuState {
   uint16_t document = 0;
   int16_t part = 0;
   HMENU menu = nullptr;  // the top-level menu that holds the plug-in's submenu
+  std::u16string texts[Roster::kLastSet + 1];  // the text each set's item has now ("": its plain name)
 } menuState;
 
-// The set items' texts are renamed in the menu that holds "Configure...".
-HMENU RenameSetItem(const std::u16string& prefix, const std::u16string& text, const std::u16string& required) {
+// The set items' texts are renamed in the menu that holds "Configure...". An item is found by the whole
+// text it has now: a saved setting whose name begins with a set's name ("Staff Set 2 Strings") keeps it.
+HMENU RenameSetItem(const std::u16string& now, const std::u16string& text, const std::u16string& required) {
   HMENU bar = GetMenu(KivModule::HostWindow());
   if (menuState.menu)
-    return RenameMenuItemsByPrefix(menuState.menu, prefix.c_str(), text.c_str(), required.c_str());
+    return RenameMenuItemsByPrefix(menuState.menu, now.c_str(), text.c_str(), required.c_str(), 1);
   if (!bar) return nullptr;
   const int count = GetMenuItemCount(bar);
   for (int position = static_cast<int>(kFirstPlugInBarPosition); position < count; ++position) {
     HMENU submenu = GetSubMenu(bar, position);
     if (!submenu) continue;
-    if (RenameMenuItemsByPrefix(submenu, prefix.c_str(), text.c_str(), required.c_str())) {
+    if (RenameMenuItemsByPrefix(submenu, now.c_str(), text.c_str(), required.c_str(), 1)) {
       menuState.menu = submenu;
       return submenu;
     }
@@ -120,12 +122,18 @@ void Roster::LoadConfig() {
   // A stored set shown as no host staff set would write into the document's own staff order: it is set 8.
   if (set_.HostSet() < 1 || set_.HostSet() > kLastSet) set_.SetWord(CfgDataPtr::kHostSet, kLastSet);
   RosterStoreRecord kept;
-  if (k > 0 && RosterStoreRecord::Read(k, partId_, kept)) {
+  // A read of the store that the host refused is not "no record": it stays pending, and the run stops.
+  if (k > 0 && RosterStoreRecord::Read(k, partId_, kept, "Roster::LoadConfig")) {
     set_.SetWord(CfgDataPtr::kSetViewPercent, kept.setViewPercent);
     set_.SetWord(CfgDataPtr::kZoomSlot, kept.zoomSlot);
     set_.SetWord(CfgDataPtr::kStaffSource, kept.staffSource);
     set_.SetWord(CfgDataPtr::kViewPercent, kept.viewPercent);
     set_.SetDescription(kept.description);
+  } else if (IsSetItem() && !KivException::IsPending()) {
+    // A set of which the document keeps no record: the last Configure's options and description are
+    // another set's. The host's set is shown as it is (the dialog opens when it holds no staff).
+    set_.SetWord(CfgDataPtr::kStaffSource, CfgDataPtr::kUseList);
+    set_.SetDescription(u"");
   }
 }
 
@@ -140,6 +148,11 @@ char16_t* Roster::SettingsDescription(char16_t* buffer, uint32_t capacity, const
 }
 
 uint16_t Roster::PrepareRun(EREGION*, EREGION*) {
+  // What the settings were read from failed (the document's store): nothing is run.
+  if (KivException::IsPending()) {
+    KivException::ReportPending();
+    return 0;
+  }
   for (uint32_t i = 0; i < set_.Count(); ++i) {
     if (FX_InstToSlot(static_cast<uint16_t>(set_.EntryAt(i).staff), 0) >= 1) continue;
     if (ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kYesNo, IDS_ROSTER_MISSING_STAVES) == IDYES) break;
@@ -340,6 +353,8 @@ void Roster::UpdateMenuTexts(uint16_t force) {
     RosterStoreRecord stored;
     if (document != 0 && !hidden && RosterStoreRecord::Read(k, part, stored))
       text += stored.description.empty() ? u"*" : u" - " + stored.description;
-    RenameSetItem(prefix, text, required);
+    std::u16string& now = menuState.texts[k];
+    if (now.empty()) now = prefix;
+    if (now == text || RenameSetItem(now, text, required)) now = text;
   }
 }

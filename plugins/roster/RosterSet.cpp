@@ -191,9 +191,9 @@ int16_t CreateOneStaffInSet(uint16_t list, uint16_t position, uint16_t staff, in
   return 0;
 }
 
-bool RosterStoreRecord::Read(uint16_t set, int16_t part, RosterStoreRecord& record) {
+bool RosterStoreRecord::Read(uint16_t set, int16_t part, RosterStoreRecord& record, const char* context) {
   uint8_t payload[kReadBytes] = {};
-  const uint32_t length = DataStoreRead(kRecordId, Key(set, part), payload, kReadBytes);
+  const uint32_t length = DataStoreReadOrRaise(kRecordId, Key(set, part), payload, kReadBytes, context);
   if (length == 0) return false;
   record = FromPayload(payload, std::min<uint32_t>(length, kReadBytes));
   return true;

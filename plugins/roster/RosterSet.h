@@ -144,8 +144,9 @@ struct RosterStoreRecord {
   static uint32_t Key(uint16_t set, int16_t part) {
     return static_cast<uint32_t>(static_cast<uint16_t>(part)) << 16 | set;
   }
-  // The record of set k of the part in the current document; false when there is none.
-  static bool Read(uint16_t set, int16_t part, RosterStoreRecord& record);
+  // The record of set k of the part in the current document; false when there is none. With a context, a
+  // read the host refused is not taken for a missing record: false with a load error pending.
+  static bool Read(uint16_t set, int16_t part, RosterStoreRecord& record, const char* context = nullptr);
   // The payload: the options and the description in the system's code page (at most 511 bytes).
   std::vector<uint8_t> Payload() const;
   // The record read from a payload as the store gives it (zero-filled to 526 bytes).

@@ -110,6 +110,8 @@ class Vellum : public KivModeless {
   uint16_t systemsAgreed_ = 0;
   uint16_t stopped_ = 0;
   int16_t keptScaling_ = 0;
+  static constexpr int32_t kNoScaling = INT32_MIN;
+  int32_t keptPartsScaling_ = kNoScaling;  // the parts' block's value as the run over the parts found it
   // The window's state.
   int32_t widthValue_ = 0;
   int32_t heightValue_ = 0;

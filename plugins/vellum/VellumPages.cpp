@@ -8,6 +8,7 @@
 #include "library/base/KivRounding.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivMassEdit.h"
+#include "library/enigma/KivViewRun.h"
 #include "library/framework/KivAlert.h"
 #include "library/layout/KivPage.h"
 #include "plugins/vellum/Vellum.h"
@@ -46,6 +47,14 @@ uint16_t Vellum::ProcessPages() {
       return 0;
     }
     keptScaling_ = format_.Format().systemScaling;
+    // Over the score and its parts, the parts' block is every part's: its value is the one the first part's
+    // run found, scaled once.
+    const KivViewRun* run = KivViewRun::Current();
+    if (run == nullptr || run->Views() <= 1) keptPartsScaling_ = kNoScaling;
+    if (FX_GetCurrentPartID() != 0) {
+      if (keptPartsScaling_ == kNoScaling) keptPartsScaling_ = keptScaling_;
+      keptScaling_ = static_cast<int16_t>(keptPartsScaling_);
+    }
   }
 
   KivMassEdit edit(nullptr, static_cast<uint64_t>(range.last - range.first + 1));
@@ -55,8 +64,10 @@ uint16_t Vellum::ProcessPages() {
     if (p >= 1 && p <= count) {
       double pageFactor = 0;
       if (!ProcessPage(static_cast<uint16_t>(p), count, &pageFactor)) {
+        // An error or the user's No: the document's edit is cancelled, and the run visits nothing more.
         edit.End(1);
         stopped_ = 1;
+        StopGo();
         return 0;
       }
       if (pageFactor != 0) {
@@ -67,7 +78,12 @@ uint16_t Vellum::ProcessPages() {
       }
     }
     if (!edit.Progress(1, 0, static_cast<uint16_t>(std::min<int32_t>(p, UINT16_MAX)), 0)) {
+      // The progress display cancelled: as the document walk, the document's edit is cancelled; nothing
+      // more is run.
+      edit.End(1);
+      SetCancelled(1);
       stopped_ = 1;
+      StopGo();
       return 0;
     }
   }
@@ -132,7 +148,10 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
                        systems, pages);
     } else if (newSize) {
       if (config_.scale == 0 && !AgreeToSystemPercents(page)) return 0;
-      *factor = pageRecord.width != 0 ? static_cast<double>(config_.width) / pageRecord.width : 0;
+      // Scaled by the page's reduction, the page's texts shrink with it, those on a range of pages too: the
+      // systems' factor is the width's only when the systems are scaled.
+      *factor = config_.scale == 0 && pageRecord.width != 0 ? static_cast<double>(config_.width) / pageRecord.width
+                                                              : 0;
       page.ScaleToWidth(config_.width, config_.height, config_.prefer == 1 ? 1 : 0,
                         config_.scale == 1 ? 1 : 0);
     }

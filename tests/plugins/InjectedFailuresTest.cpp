@@ -59,6 +59,7 @@ struct Command {
   // its frame as without the failure.
   bool byEntry = false;
   void (*prepare)(standin::Host&) = nullptr;  // what the user will do in a modal dialog the command opens
+  int16_t part = 0;                           // the linked part the command starts in (0: the score)
   // A second document (tests/fixtures/documents/), opened before the command's own, which is then current:
   // for a command that works across documents. Both are held to the rule.
   const char* other = nullptr;
@@ -197,6 +198,20 @@ void ClearInCouriersWindow(standin::Host& host) {
   host.Pump(100);
   if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
 }
+// Courier's window: its timer ticks, the TO part "All Parts and Score" chosen, then Paste, and Close.
+void PasteIntoEveryViewInCourier(standin::Host& host) {
+  constexpr uint16_t kWindow = 21500;
+  constexpr int32_t kToPart = 1019;
+  host.Pump(250);
+  if (!host.Dialogs().IsOpen(kWindow)) return;
+  standin::DialogUser window = host.Dialogs().Open(kWindow);
+  const std::vector<std::u16string> parts = window.Items(kToPart);
+  if (std::find(parts.begin(), parts.end(), u"All Parts and Score") != parts.end())
+    window.Choose(kToPart, u"All Parts and Score");
+  if (window.IsEnabled(IDOK)) window.Press(IDOK);
+  host.Pump(100);
+  if (host.Dialogs().IsOpen(kWindow)) host.Dialogs().Open(kWindow).Press(IDCANCEL);
+}
 // Hiatus's settings dialog: OK with the stored settings (which copy the rest settings into the document);
 // Cancel when the dialog stays open (the host didn't close it).
 void OkInHiatusSettings(standin::Host& host) {
@@ -288,7 +303,7 @@ void CreateShowingLastInTally(standin::Host& host) {
 }
 
 // Roster's Configure dialog: the set described "Active", made from the staves that hold music in the
-// selection, shown as the host's staff set 3, then OK; Cancel when the dialog stays open or a button it needs
+// selection, shown as the host's staff set 3 (which the document may keep already), then OK; Cancel when the dialog stays open or a button it needs
 // is not enabled.
 void ConfigureInRoster(standin::Host& host) {
   if (host.TheUser().UnplayedDialogScripts() == 0)
@@ -302,7 +317,12 @@ void ConfigureInRoster(standin::Host& host) {
       dialog.Press(1005);
       if (!dialog.IsEnabled(1006)) return cancel();
       dialog.Press(1006);
-      dialog.Choose(1012, u"3");
+      // Set 3, listed with its description when the document keeps one.
+      const std::vector<std::u16string> sets = dialog.Items(1012);
+      const auto three = std::find_if(sets.begin(), sets.end(),
+                                      [](const std::u16string& set) { return set.rfind(u"3", 0) == 0; });
+      if (three == sets.end()) return cancel();
+      dialog.Choose(1012, *three);
       if (dialog.IsEnabled(IDOK)) dialog.Press(IDOK);
       cancel();
     });
@@ -387,6 +407,8 @@ std::vector<Command> Commands() {
       {"kivtest_run", kWithoutLayoutUpdates, "two-staves.json", false},
       {"kivtest_run", kUndone, "two-staves.json", false},
       {"kivtest_modeless", kWatcher, "two-staves.json", true},
+      // The same over the score and two parts that both show staff 2: each note raised once.
+      {"kivtest_modeless", kWatcher, "two-staves-parts.json", true, "watcher-parts.json", nullptr, "every_part"},
       {"kivtest_ties", kReadTies, "ties.json", false},
       {"capo", 0, "capo.json", true, "capo-settings.json"},
       {"capo", 0, "capo.json", false, "capo-settings.json", GoInWindow<22200>},
@@ -398,10 +420,13 @@ std::vector<Command> Commands() {
        InTheFirstPart},
       // "All Open Documents", nothing selected: two documents.
       {"tether", 0, "tether-whole.json", true, "tether-all-documents.json", nullptr, "documents", false, false,
-       false, nullptr, "tether-whole.json"},
+       false, nullptr, 0, "tether-whole.json"},
       {"braid", 0, "braid.json", true, "braid-settings.json"},
       {"braid", 0, "braid.json", true, "braid-replace.json", nullptr, "replace"},
       {"braid", 0, "braid.json", false, "braid-settings.json", GoInWindow<22000>},
+      // From the middle of a measure: rests made for a partly selected measure, second voices, grace notes,
+      // a tie over the barline, a note-attached shape and a note's detail in a chord.
+      {"braid", 0, "braid-mid.json", true, "braid-settings.json", nullptr, "mid"},
       {"contour", 0, "contour.json", false, "contour-settings.json", ApplyInContoursWindow, "apply"},
       {"contour", 0, "contour.json", false, "contour-settings.json", FlipInContoursWindow, "flip"},
       {"contour", 0, "contour.json", false, "contour-settings.json", MakeHorizontalInContoursWindow,
@@ -416,7 +441,7 @@ std::vector<Command> Commands() {
       // From another document with "Create New Definitions When Moving To Another Document": the
       // definitions made anew, their fonts looked up by name.
       {"ferry", 0, "ferry.json", false, "ferry-new-definitions.json", PasteFromTheOtherDocumentInFerrysWindow,
-       "PasteFromOther", true, false, true, SourceInTheOtherDocument, "ferry.json"},
+       "PasteFromOther", true, false, true, SourceInTheOtherDocument, 0, "ferry.json"},
       // In a part that shows both staves (another part shows the first).
       {"ferry", 0, "ferry-parts.json", false, "ferry-settings.json", PasteInFerrysWindow, "PasteInPart", true,
        false, true, InTheFirstPart},
@@ -430,7 +455,8 @@ std::vector<Command> Commands() {
       {"tally", 0, "tally.json", false, nullptr, CopyPreviousInTally, "copy_previous"},
       {"tally", 0, "tally.json", false, nullptr, DeleteRangeInTally, "delete_range"},
       {"tally", 0, "tally.json", false, nullptr, ModifyRangeInTally, "modify_range"},
-      // Roster: set 3 written from the staves that hold music; a saved setting's list with a view percentage.
+      // Roster: set 3 written from the staves that hold music (the document keeps it as made from the active
+      // staves); a saved setting's list with a view percentage.
       {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"roster", 9, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},
       {"roster", 0, "roster.json", false, "roster-settings.json", nullptr, "configure", false, true, false,
@@ -466,6 +492,33 @@ std::vector<Command> Commands() {
       // updated; and scaled to Statement size with booklet creep.
       {"vellum", 0, "vellum.json", false, "vellum-settings.json", GoInWindow<21000>, "shift"},
       {"vellum", 0, "vellum.json", false, "vellum-scale-settings.json", GoInWindow<21000>, "scale"},
+      // The same shift over the score and its two parts (the oboe places page 2's title its own way), from
+      // the flute's part; and over every open document.
+      {"vellum", 0, "vellum-parts.json", false, "vellum-parts-settings.json", GoInWindow<21000>, "all_parts",
+       false, false, false, nullptr, 1},
+      {"vellum", 0, "vellum.json", false, "vellum-documents-settings.json", GoInWindow<21000>, "all_documents",
+       false, false, false, nullptr, 0, "vellum-parts.json"},
+      // Courier in a document with two parts (the oboe hides page 1's title): the score's titles pasted into
+      // every view ("All Parts and Score"), the oboe's titles cleared; and pasted into every other open
+      // document.
+      {"courier", 0, "courier-parts.json", false, "courier-settings.json", PasteIntoEveryViewInCourier,
+       "every_view", true},
+      {"courier", 0, "courier-parts.json", false, "courier-settings.json", ClearInCouriersWindow, "clear_part",
+       false, false, false, nullptr, 2},
+      {"courier", 0, "courier.json", false, "courier-documents-settings.json", GoInWindow<21500>,
+       "all_documents", true, false, false, nullptr, 0, "courier-parts.json"},
+      // Addendum in a part with fewer pages than the score (its titles on later pages hidden in the part),
+      // and over every open document.
+      {"addendum", 0, "addendum-parts.json", false, "addendum-settings.json", GoInWindow<21300>, "part", false,
+       false, false, nullptr, 1},
+      {"addendum", 0, "addendum.json", false, "addendum-documents-settings.json", GoInWindow<21300>,
+       "all_documents", false, false, false, nullptr, 0, "addendum-parts.json"},
+      // Roster in a linked part: the part's set 3 written from the staves of the part that hold music, and
+      // Configure writing it.
+      {"roster", 3, "roster-parts.json", false, "roster-settings.json", nullptr, "part", false, true, false,
+       nullptr, 1},
+      {"roster", 0, "roster-parts.json", false, "roster-settings.json", nullptr, "configure_part", false, true,
+       false, ConfigureInRoster, 1},
       // Number Repeated Measures: the run of measures 5 to 8 counted in a category made for it.
       {"tally", 0, "tally-repeats.json", false, "tally-repeats-settings.json", GoInWindow<20100>, "repeats"},
       // Copy Score Panel to Parts: each region's part panel made its score panel, from the last region down.
@@ -597,6 +650,7 @@ class InjectedFailures : public testing::TestWithParam<Command> {
     if (ids.size() != (command.other ? 2u : 1u)) return outcome;
     standin::Document* doc = host.FindDocument(ids.back());
     host.SetCurrentDocument(doc->Id());
+    if (command.part != 0) doc->SetCurrentPart(command.part);
     if (before)
       for (const uint16_t id : ids) before->push_back(host.FindDocument(id)->TakeSnapshot());
     if (command.registry &&

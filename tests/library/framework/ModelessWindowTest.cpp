@@ -118,7 +118,7 @@ TEST_F(ModelessWindow, GoOverEveryOpenDocumentAndEveryPart) {
   EXPECT_EQ(Runs(), "1:0 1:1 1:2 2:0");
   EXPECT_EQ(host_.KeptEdits(), (std::vector<std::u16string>{u"Watcher 1-2", u"Watcher 1-2"}))
       << "an edit for each document";
-  EXPECT_EQ(Notes(first), "4:f4 4:f4 4:f4 4:f4") << "the score and its two parts";
+  EXPECT_EQ(Notes(first), "4:d4 4:d4 4:d4 4:d4") << "the score and its two parts show one set of notes: raised once";
   EXPECT_EQ(Notes(second), "4:d4 4:d4 4:d4 4:d4");
   EXPECT_EQ(host_.CurrentDocumentId(), first.Id());
   EXPECT_EQ(first.CurrentPart(), 0);
@@ -127,6 +127,42 @@ TEST_F(ModelessWindow, GoOverEveryOpenDocumentAndEveryPart) {
   window.Untick(KIVML_WATCHER_ALL_DOCUMENTS);
   window.Press(IDOK);
   EXPECT_EQ(Runs(), "1:1 1:2") << "the parts without the score";
+}
+
+TEST_F(ModelessWindow, OverThePartsWhatTheyShareChangesOnceAndWhatOnePartShowsChangesThere) {
+  // Staff 2 in both parts, staff 1 in the second alone.
+  standin::Document& doc = standin::Score()
+                               .Staves(2)
+                               .Measures(1)
+                               .Time(4, 4)
+                               .Music(1, 1, "4:c4 4:c4 4:c4 4:c4")
+                               .Music(2, 1, "2:c4 2:c4")
+                               .Part(1, u"Low", {2})
+                               .Part(2, u"Both", {1, 2})
+                               .Build(host_);
+  DialogUser window = OpenWatcher({KIVML_WATCHER_EVERY_PART});
+  window.Press(IDOK);
+  EXPECT_EQ(Runs(), "1:1 1:2");
+  EXPECT_EQ(FrameMusic(doc, 2, 1), "2:d4 2:d4") << "shown by both parts: raised once";
+  EXPECT_EQ(FrameMusic(doc, 1, 1), "4:d4 4:d4 4:d4 4:d4") << "shown by the second part alone: raised there";
+  EXPECT_EQ(host_.KeptEdits(), std::vector<std::u16string>{u"Watcher 1"});
+}
+
+TEST_F(ModelessWindow, ADocumentTheHostDoesntMakeCurrentFailsTheGoWithTheUserTold) {
+  standin::Document& first = Music();
+  standin::Document& second = Music();
+  host_.SetCurrentDocument(first.Id());
+  DialogUser window = OpenWatcher({KIVML_WATCHER_ALL_DOCUMENTS});
+  host_.ClearAlerts();
+  host_.ArmFailure("FX_SetCurrentEnigmaDocument", 1);
+  window.Press(IDOK);
+  ASSERT_TRUE(host_.Failed());
+  EXPECT_EQ(Runs(), "1:0") << "the second run would have been the first document's again";
+  EXPECT_EQ(Notes(first), "4:d4 4:d4 4:d4 4:d4") << "raised once";
+  EXPECT_EQ(Notes(second), "4:c4 4:c4 4:c4 4:c4");
+  EXPECT_EQ(host_.KeptEdits().size(), 1u);
+  EXPECT_EQ(AlertTexts(), std::vector<std::string>{
+                              "Internal Application Error at KivModeless::OnGo->Unable to make the document current."});
 }
 
 TEST_F(ModelessWindow, AnErrorIsReportedAfterItsRunAndOneThatStopsCancelsTheEdit) {

@@ -107,6 +107,23 @@ TEST_F(RunSequence, EveryOpenDocumentIsWalkedInAnEditOfItsOwn) {
   (void)third;
 }
 
+TEST_F(RunSequence, ADocumentTheHostDoesntMakeCurrentEndsTheRunOverEveryDocumentWithTheUserTold) {
+  standin::Score().Staves(1).Measures(2).Build(host);
+  standin::Document& second = standin::Score().Staves(2).Measures(3).Build(host);
+  standin::Score().Staves(1).Measures(1).Build(host);
+  host.SetCurrentDocument(second.Id());
+  host.TheUser().OnDialog(kQuestion, [](DialogUser& d) { d.Press(IDOK); });
+  host.ArmFailure("FX_SetCurrentEnigmaDocument", 2);  // back to the second document
+  const std::string walked = Run(kEverywhere);
+  ASSERT_TRUE(host.Failed());
+  EXPECT_EQ(walked.substr(0, walked.find('|')), "[doc 1: 1-2] 1.1 2.1 ") << "the first document once, then none";
+  std::vector<std::string> alerts;
+  for (const auto& alert : host.Alerts()) alerts.push_back(Utf8(alert.text));
+  EXPECT_EQ(alerts.front(),
+            "Internal Application Error at Kiv::ProcessAllOpenDocuments->Unable to make the document current.");
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Kiv Test Run 1-2"});
+}
+
 TEST_F(RunSequence, ASelectionIsWalkedInEveryDocumentOrInTheCurrentOne) {
   standin::Score().Staves(2).Measures(3).Build(host);
   standin::Document& second = standin::Score().Staves(2).Measures(3).Build(host);

@@ -257,6 +257,59 @@ TEST_F(AddendumTest, ShiftRunsTheStoredSettingsOverEveryOpenDocumentWithoutTheWi
   EXPECT_EQ(host.LayoutUpdates().size(), 1u) << "only the document the command started in";
 }
 
+TEST_F(AddendumTest, InAPartWithFewerPagesATitleOfTheScoresLaterPagesIsHiddenThereAndKept) {
+  // The score has three pages; the trumpet's part one (its twelve measures on one system).
+  standin::Document& doc = standin::Score().Staves(8).Measures(12).Part(1, u"Trumpet", {1, 2}, 12).Build(host);
+  PutTitle(doc, 3, 0, u"Finale");  // pages 3 to the end
+  PutTitle(doc, 1, 0, u"Suite");   // every page
+  doc.SetCurrentPart(1);
+  standin::win::RegistrySetValue(kSection, "VLCF21300", Config(2, 0, 0, 1));
+  DialogUser window = OpenWindow();
+  window.Press(IDOK);
+  EXPECT_EQ(Pages(doc, 1), "1 2- 3-");
+  EXPECT_EQ(Titles(doc), (std::vector<std::string>{"Finale 3-0", "Suite 1-0"})) << "the score's titles as they were";
+  EXPECT_EQ(standin::ShownText(doc, 201), u"Finale") << "with its text";
+  const auto finale = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, {0, -1, 0}, 1);
+  ASSERT_TRUE(finale.has_value());
+  EXPECT_TRUE(finale->flags & kPageTextHidden) << "hidden in the part, which has no page of it";
+  const auto suite = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, {0, -1, 1}, 1);
+  ASSERT_TRUE(suite.has_value());
+  EXPECT_EQ(suite->lastPage, 1) << "cut back in the part";
+  EXPECT_FALSE(suite->flags & kPageTextHidden);
+  window.Press(IDCANCEL);
+}
+
+TEST_F(AddendumTest, ATitleTheHostRefusesToGiveNeverStaysOnTheNewPages) {
+  const auto build = [this] {
+    standin::Document& doc = Score(3);
+    PutTitle(doc, 1, 0, u"Suite");
+    PutTitle(doc, 2, 0, u"Second");
+    return &doc;
+  };
+  standin::win::RegistrySetValue(kSection, "VLCF21300", Config(2, 0, 0, 0));
+  standin::Document* doc = build();
+  host.ClearCalls();
+  DialogUser window = OpenWindow();
+  window.Press(IDOK);
+  ASSERT_EQ(Titles(*doc), (std::vector<std::string>{"Suite 1-3", "Second 2-3"}));
+  uint64_t reads = 0;
+  for (const standin::FxCall& call : host.Calls()) reads += std::string(call.name) == "FX_LoadEData" ? 1 : 0;
+  for (uint64_t n = 1; n <= reads; ++n) {
+    host.CloseDocument(doc->Id());
+    doc = build();
+    host.Pump(100);
+    const std::size_t kept = KeptEdits().size();
+    host.ArmFailure("FX_LoadEData", n);
+    window.Press(IDOK);
+    const bool failed = host.Failed();
+    host.ArmFailure("FX_LoadEData", 0);
+    if (!failed || KeptEdits().size() == kept) continue;
+    // Pages were added: no title runs on through them.
+    for (const std::string& title : Titles(*doc))
+      EXPECT_NE(title.substr(title.size() - 2), "-0") << title << ", read " << n << " refused";
+  }
+  window.Press(IDCANCEL);
+}
+
 }  // namespace
 }  // namespace kivtest
-

@@ -87,6 +87,36 @@ class CourierTest : public PluginTest {
     }
     return titles;
   }
+  // The titles a view shows (hidden ones left out), as Titles gives them.
+  static std::vector<std::string> VisibleTitles(standin::Document& doc, int16_t part) {
+    std::vector<std::string> titles;
+    for (const standin::RecordKey& key : doc.Records().Keys(kPageText)) {
+      const auto record = standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, key, part);
+      if (!record || (record->flags & kPageTextHidden)) continue;
+      const std::string text = Utf8(standin::ShownText(doc, record->textBlock));
+      titles.push_back(text + "@" +
+                       (key.cmper1 != 0 ? std::to_string(key.cmper1)
+                                        : std::to_string(record->firstPage) + "-" + std::to_string(record->lastPage)));
+    }
+    return titles;
+  }
+  // A document of twelve measures (three pages) with two parts that show every staff.
+  standin::Document& WithParts(const std::u16string& path) {
+    const std::vector<uint16_t> staves = {1, 2, 3, 4, 5, 6, 7, 8};
+    return standin::Score()
+        .Staves(8)
+        .Measures(12)
+        .Part(1, u"Flute", staves)
+        .Part(2, u"Oboe", staves)
+        .Path(path)
+        .Build(host);
+  }
+  // Opens the window before its first tick (the choices are kept then).
+  DialogUser WindowBeforeItsTick() {
+    Module();
+    EXPECT_TRUE(host.Choose({u"Courier..."}).has_value());
+    return host.Dialogs().Open(kWindow);
+  }
   int blocks_ = 300;
 };
 
@@ -248,6 +278,116 @@ TEST_F(CourierTest, ClearDeletesTheChosenTitlesOfTheFromViewWithTheirTexts) {
   host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDCANCEL); });  // No
   window.Press(kClear);
   EXPECT_EQ(Titles(doc), std::vector<std::string>{"Page@1"});
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, ClearInAPartHidesThereTheTitlesTheScoreStillShows) {
+  standin::Document& doc = WithParts(u"C:\\Scores\\Parts.musx");
+  PutTitle(doc, 1, u"Sonata");
+  PutTitle(doc, 0, u"Header", 0, 1, 0);
+  doc.SetCurrentPart(1);
+  DialogUser window = OpenWindow();
+  EXPECT_EQ(Shown(window, kFromPart), u"Flute");
+  window.Tick(kRangeTitles);
+  window.Press(kClear);
+  EXPECT_TRUE(VisibleTitles(doc, 1).empty()) << "the flute shows none";
+  EXPECT_EQ(VisibleTitles(doc, 0), (std::vector<std::string>{"Header@1-0", "Sonata@1"})) << "the score keeps them";
+  EXPECT_EQ(VisibleTitles(doc, 2), (std::vector<std::string>{"Header@1-0", "Sonata@1"})) << "so does the oboe";
+  EXPECT_EQ(standin::ShownText(doc, 301), u"Sonata") << "with their texts";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Clear Page Titles"});
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, PastedIntoThePartsTwiceAndThenIntoTheScoreEachTitleIsMadeOnce) {
+  standin::Document& doc = WithParts(u"C:\\Scores\\Parts.musx");
+  standin::Document& source = Score(2, u"C:\\Scores\\Titles.musx");
+  PutTitle(source, 1, u"Title");
+  PutTitle(source, 0, u"Header", 0, 1, 0);
+  DialogUser window = WindowBeforeItsTick();
+  window.Choose(kToDocument, u"Parts.musx");
+  window.Choose(kToPart, u"All Parts");
+  host.Pump(100);
+  window.Tick(kRangeTitles);
+  window.Press(IDOK);
+  for (const int16_t part : {1, 2})
+    EXPECT_EQ(VisibleTitles(doc, part), (std::vector<std::string>{"Header@1-0", "Title@1"})) << part;
+  EXPECT_TRUE(VisibleTitles(doc, 0).empty()) << "the score keeps the parts' titles hidden";
+  const std::string once = standin::DocumentText(doc);
+  window.Press(IDOK);
+  EXPECT_EQ(standin::DocumentText(doc), once) << "each title finds its twin in each part";
+
+  // Over what the earlier pastes left: the score's hidden titles are the twins of the copies into it.
+  window.Choose(kToPart, u"All Parts and Score");
+  window.Press(IDOK);
+  for (const int16_t part : {0, 1, 2})
+    EXPECT_EQ(VisibleTitles(doc, part), (std::vector<std::string>{"Header@1-0", "Title@1"})) << part;
+  EXPECT_EQ(Titles(doc).size(), 2u) << "no second record";
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, ATitlePastedIntoAPartAndFromThereIntoTheScoreShowsOnceInThePart) {
+  standin::Document& doc = WithParts(u"C:\\Scores\\Parts.musx");
+  standin::Document& source = Score(2, u"C:\\Scores\\Titles.musx");
+  PutTitle(source, 1, u"Title");
+  DialogUser window = WindowBeforeItsTick();
+  window.Choose(kToDocument, u"Parts.musx");
+  window.Choose(kToPart, u"Flute");
+  host.Pump(100);
+  window.Press(IDOK);
+  EXPECT_EQ(VisibleTitles(doc, 1), std::vector<std::string>{"Title@1"});
+  window.Choose(kFromDocument, u"Parts.musx");
+  window.Choose(kFromPart, u"Flute");
+  window.Choose(kToPart, u"Score");
+  window.Press(IDOK);
+  EXPECT_EQ(VisibleTitles(doc, 0), std::vector<std::string>{"Title@1"});
+  EXPECT_EQ(VisibleTitles(doc, 1), std::vector<std::string>{"Title@1"}) << "once";
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, APasteIntoEveryViewWithAReadRefusedMakesNoSecondTitle) {
+  standin::Document& doc = WithParts(u"C:\\Scores\\Parts.musx");
+  standin::Document& source = Score(2, u"C:\\Scores\\Titles.musx");
+  PutTitle(source, 0, u"Header", 0, 1, 0);
+  DialogUser window = WindowBeforeItsTick();
+  window.Choose(kToDocument, u"Parts.musx");
+  window.Choose(kToPart, u"All Parts and Score");
+  host.Pump(100);
+  window.Tick(kRangeTitles);
+  window.Press(IDOK);
+  const std::string once = standin::DocumentText(doc);
+  // Pasted again, each read of the paste refused in turn: the run finds each title's twin or fails whole.
+  host.ClearCalls();
+  window.Press(IDOK);
+  ASSERT_EQ(standin::DocumentText(doc), once);
+  uint64_t reads = 0;
+  for (const standin::FxCall& call : host.Calls()) reads += std::string(call.name) == "FX_LoadEData" ? 1 : 0;
+  for (uint64_t n = 1; n <= reads; ++n) {
+    host.ClearAlerts();
+    host.ArmFailure("FX_LoadEData", n);
+    window.Press(IDOK);
+    host.ArmFailure("FX_LoadEData", 0);
+    EXPECT_EQ(standin::DocumentText(doc), once) << "read " << n << " refused";
+  }
+  for (const int16_t part : {0, 1, 2}) EXPECT_EQ(VisibleTitles(doc, part), std::vector<std::string>{"Header@1-0"});
+  window.Press(IDCANCEL);
+}
+
+TEST_F(CourierTest, ReplicatingARangeThroughTheLastPageStepsByThePagesItTakes) {
+  standin::Document& target = Score(10, u"C:\\Scores\\Target.musx");
+  standin::Document& source = Score(3, u"C:\\Scores\\Etudes.musx");
+  PutTitle(source, 2, u"Two");
+  PutTitle(source, 3, u"Three");
+  DialogUser window = OpenWindow();
+  window.Choose(kToDocument, u"Target.musx");
+  window.Type(kRangeFirst, "2");
+  window.Type(kRangeLast, "0");  // through the last page: pages 2 and 3
+  window.Tick(kRange);
+  window.Type(kStart, "5");
+  window.Tick(kReplicate);
+  window.Type(kTimes, "3");
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(target),
+            (std::vector<std::string>{"Two@5", "Three@6", "Two@7", "Three@8", "Two@9", "Three@10"}));
   window.Press(IDCANCEL);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -116,8 +117,8 @@ class RosterTest : public testing::Test {
   }
   // Puts a record into the document's data store as the store writes it.
   void PutStored(standin::Document& doc, uint32_t key, const standin::Bytes& payload) {
-    if (!categoryPut_) standin::PutCategory(doc, kStoreCategory, {.type = 4, .name = u"Vel Plug-In Data"});
-    categoryPut_ = true;
+    if (!doc.Records().Find(standin::Tag("CM\3O"), {kStoreCategory, -1, 0}))
+      standin::PutCategory(doc, kStoreCategory, {.type = 4, .name = u"Vel Plug-In Data"});
     const int16_t n = nextDefinition_++;
     const std::string text = "20700:" + std::to_string(key) + ": " + Hex(payload);
     standin::PutText(doc, n, n, std::u16string(text.begin(), text.end()));
@@ -161,7 +162,6 @@ class RosterTest : public testing::Test {
 
  private:
   standin::PluginModule* module_ = nullptr;
-  bool categoryPut_ = false;
   int16_t nextDefinition_ = 60;
 };
 
@@ -400,6 +400,67 @@ TEST_F(RosterTest, TheDialogKeepsDistancesTakesStoredDescriptionsAndZoomSlots) {
   ASSERT_TRUE(config.has_value());
   EXPECT_EQ(config->size(), 1062u);
   EXPECT_EQ(SetOf(doc, 6), (std::vector<Placed>{{1, 0}, {2, -288}, {4, -576}, {6, -864}}));
+}
+
+TEST_F(RosterTest, ASetTheDocumentKeepsNoRecordOfIsShownAsTheHostKeepsIt) {
+  standin::Document& doc = Build();
+  standin::SetStaffList(doc, 65504, {3});
+  // The last Configure made set 3 "Winds" from the active staves.
+  standin::win::RegistrySetValue(kSection, "VLCF21600", SetRecord(3, 1, {}, 1062, u"Winds"));
+  doc.Select(standin::ParseSelection(doc, "1:1.0-6:2.end"));
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  EXPECT_EQ(Choose(u"Staff Set 5"), std::optional<uint16_t>(0));
+  EXPECT_TRUE(host.Dialogs().Shown().empty());
+  EXPECT_TRUE(doc.TakeSnapshot().records == before.records) << "set 5 not written again, nothing stored";
+  EXPECT_EQ(host.MenuCommands(), std::vector<uint32_t>({10616}));
+}
+
+TEST_F(RosterTest, AReadOfTheDocumentsStoreThatTheHostRefusesStopsTheRunAndSaysSo) {
+  // Set 5 is kept from the active staves: shown, it is written again from the selection.
+  const auto build = [this] {
+    standin::Document& doc = Build();
+    standin::SetStaffList(doc, 65504, {3});
+    PutStored(doc, 5, Payload(0, 18, 1, 0, "Active"));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-6:2.end"));
+    return &doc;
+  };
+  standin::Document* doc = build();
+  host.ClearCalls();
+  EXPECT_EQ(Choose(u"Staff Set 5"), std::optional<uint16_t>(0));
+  const std::vector<Placed> written = SetOf(*doc, 5);
+  ASSERT_EQ(written.size(), 4u);
+  std::map<std::string, uint64_t> calls;
+  for (const standin::FxCall& call : host.Calls()) ++calls[call.name];
+  const std::vector<Placed> old = {{3, 0}};
+  int told = 0;
+  for (const char* function : {"FX_NextEData", "FX_LoadEData"})
+    for (uint64_t n = 1; n <= calls[function]; ++n) {
+      host.CloseDocument(doc->Id());
+      doc = build();
+      host.ClearAlerts();
+      const std::size_t kept = host.KeptEdits().size();
+      host.ArmFailure(function, n);
+      Choose(u"Staff Set 5");
+      const bool failed = host.Failed();
+      host.ArmFailure(function, 0);
+      if (!failed) continue;
+      const std::string what = std::string(function) + " " + std::to_string(n);
+      // The fault: the set's record read as missing, the old staves shown under a kept edit, nothing said.
+      EXPECT_FALSE(SetOf(*doc, 5) == old && host.KeptEdits().size() > kept && host.Alerts().empty()) << what;
+      if (host.KeptEdits().size() == kept && !host.Alerts().empty() && SetOf(*doc, 5) == old) ++told;
+    }
+  EXPECT_GT(told, 0) << "a refused read of the store stops the run, with the user told";
+}
+
+TEST_F(RosterTest, ASavedSettingNamedLikeASetKeepsItsNameInTheMenu) {
+  standin::Document& doc = Build();
+  PutStored(doc, 2, Payload(0, 18, 3, 0, "Brass"));
+  SaveSetting("Staff Set 2 Strings", 1, SetRecord(2, 3, {{1, 0}}));
+  Module().MenuStatus(0);
+  const std::string tree = MenuTree();
+  EXPECT_NE(tree.find("Staff Set 2 - Brass"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("Staff Set 2 Strings"), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("Staff Set 2 - Brass"), tree.rfind("Staff Set 2 - Brass")) << "one item of set 2\n" << tree;
 }
 
 }  // namespace

@@ -541,5 +541,23 @@ TEST_F(TetherTest, WithoutASelectionTheWholeDocumentAfterTheQuestion) {
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tether 1-8"});
 }
 
+TEST_F(TetherTest, AllPartsChangesEachTieOnceThoughTwoPartsShowItsStaff) {
+  // Two parts show staff 1: its ties are the parts' and the score's one record each.
+  standin::Document& doc = Document(Open(), Ties().Part(1, u"Piano", {1}).Part(2, u"Solo", {1}));
+  doc.Select(std::nullopt);
+  host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDOK); });  // the whole document: Yes
+  Go([](DialogUser& w) {
+    w.Tick(kAllParts);
+    w.Choose(kPlacementType, u"Over/Inner");
+    w.Type(kStartH, "12");
+    w.Tick(kSetHeight);
+    w.Type(kHeight, "12");
+  });
+  const EDTTieMods tie = *Tie(doc, kTieStart, 1);
+  EXPECT_EQ(tie.startX, 18) << "the preferences' 6 with 12 added once, not once for each part";
+  EXPECT_EQ(tie.startHeight, 12);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tether 1-8"}) << "one undo step for the document";
+}
+
 }  // namespace
 }  // namespace kivtest

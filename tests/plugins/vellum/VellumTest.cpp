@@ -57,6 +57,7 @@ enum Control : int32_t {
   kCurrentPage = 1038,
   kAllPages = 1039,
   kAllParts = 1040,
+  kAllDocuments = 1041,
   kPageRange = 1042,
   kRangeFirst = 1043,
   kRangeLast = 1045,
@@ -285,11 +286,17 @@ TEST_F(VellumTest, ScalingScalesPagesToTheNewWidthAndAsksWhenTheFactorsDiffer) {
   EXPECT_EQ(TitleX(other, 0, 0), 26);
   window.Tick(kScalePagesChoice);
   standin::Document& pages = Score(1);
+  PutTitle(pages, 1, 1, 1, 40);
+  PutTitle(pages, 0, 1, 0, 40);
   host.Pump(100);
   window.Press(IDOK);
   EXPECT_EQ(Page(pages, 1).percent, 65);
   EXPECT_EQ(Page(pages, 1).flags & kPageHoldMargins, kPageHoldMargins);
   EXPECT_EQ(System(pages, 1).percent, 100);
+  // The page's reduction shrinks everything on it: its titles, those on a range of pages too, keep their
+  // places.
+  EXPECT_EQ(TitleX(pages, 1, 0), 40);
+  EXPECT_EQ(TitleX(pages, 0, 0), 40);
   window.Press(IDCANCEL);
 }
 
@@ -379,11 +386,14 @@ TEST_F(VellumTest, ReducedPagesAndSystemsWithoutHoldMarginsAreAskedAbout) {
   EXPECT_EQ(converted.width, 2448) << "the new size";
   EXPECT_EQ(converted.bottomMargin, 3168 - 1440 - 72) << "the music area and the top halved with the page";
 
-  // A system reduced without holding its margins, on page 2: No stops the run after page 1.
+  // A system reduced without holding its margins, on page 2: No ends the run, and what it changed on page
+  // 1 is taken back with its edit.
   standin::Document& systems = Score(3);
   EDTStaffSystemSpec2005 system = System(systems, 2);
   system.percent = 80;
   PutSystem(systems, 2, system);
+  const std::string before = standin::DocumentText(systems);
+  const std::size_t kept = KeptEdits().size();
   host.Pump(100);
   window.Type(kSystemsPercent, "90");
   window.Type(kInner, "2");
@@ -391,9 +401,82 @@ TEST_F(VellumTest, ReducedPagesAndSystemsWithoutHoldMarginsAreAskedAbout) {
   window.Press(IDOK);
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0].substr(0, 40), u"Vellum has detected system percentage mo");
-  EXPECT_EQ(Page(systems, 1).leftMargin, 576);
-  EXPECT_EQ(Page(systems, 2).leftMargin, 144);
-  EXPECT_EQ(Page(systems, 3).leftMargin, 144);
+  EXPECT_EQ(standin::DocumentText(systems), before);
+  EXPECT_EQ(KeptEdits().size(), kept);
+  window.Press(IDCANCEL);
+}
+
+TEST_F(VellumTest, NoToTheSystemsQuestionEndsTheRunOverEveryDocumentLeavingTheOthersWithoutAnUndoStep) {
+  standin::Document& first = Score(3);
+  EDTStaffSystemSpec2005 system = System(first, 2);
+  system.percent = 80;
+  PutSystem(first, 2, system);
+  standin::Document& second = Score(2);
+  const std::string firstBefore = standin::DocumentText(first);
+  const std::string secondBefore = standin::DocumentText(second);
+  DialogUser window = OpenWindow();
+  window.Tick(kAllDocuments);
+  window.Type(kSystemsPercent, "90");
+  Answer({false});
+  window.Press(IDOK);
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(standin::DocumentText(first), firstBefore);
+  EXPECT_EQ(standin::DocumentText(second), secondBefore);
+  EXPECT_TRUE(KeptEdits().empty()) << "no undo step for a document the run never reached";
+  window.Press(IDCANCEL);
+}
+
+TEST_F(VellumTest, CancellingTheProgressDisplayTakesTheDocumentBack) {
+  standin::Document& doc = Score(24);
+  const std::string before = standin::DocumentText(doc);
+  DialogUser window = OpenWindow();
+  window.Type(kInner, "1");
+  host.ArmFailure("FX_MassEditProgress", 1);  // the user's cancel, at page 11
+  window.Press(IDOK);
+  ASSERT_TRUE(host.Failed());
+  EXPECT_EQ(standin::DocumentText(doc), before);
+  EXPECT_TRUE(KeptEdits().empty());
+  window.Press(IDCANCEL);
+}
+
+TEST_F(VellumTest, AllPartsScalesWhatTheViewsShareOnceAndAPartsOwnTitleInThePart) {
+  const std::vector<uint16_t> staves = {1, 2, 3, 4, 5, 6, 7, 8};
+  standin::Document& doc =
+      standin::Score().Staves(8).Measures(8).Part(1, u"Flute", staves).Part(2, u"Oboe", staves).Build(host);
+  PutTitle(doc, 2, 0, 0, 40);  // page 2's title
+  PutTitle(doc, 0, 1, 0, 40);  // on every page
+  // The oboe keeps its own version of page 2's title, placed elsewhere.
+  EDTPageText own = *standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, {2, -1, 0});
+  own.x = 60;
+  doc.Records().Put(kPageText, {2, -1, 0}, standin::ToBytes(own), 2);
+  EDTPageFormatPrefs26_2 format{};
+  format.score.systemScaling = 40;
+  format.parts.systemScaling = 40;
+  standin::WriteRecord(doc.Records(), kPageFormat, {0}, format);
+  DialogUser window = OpenWindow();
+  window.Tick(kAllParts);
+  window.Untick(kNewSize);
+  window.Type(kSystemsPercent, "50");
+  window.Tick(kUpdateFormat);
+  window.Press(IDOK);
+  const EDTPageFormatPrefs26_2 after = *standin::ReadRecord<EDTPageFormatPrefs26_2>(doc.Records(), kPageFormat, {0});
+  EXPECT_EQ(after.score.systemScaling, 20);
+  EXPECT_EQ(after.parts.systemScaling, 20) << "the parts' one block, scaled once";
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Vellum 1-2"});
+  const auto x = [&doc](int16_t page, int16_t part) {
+    return standin::ReadRecord<EDTPageText>(doc.Records(), kPageText, {page, -1, 0}, part)->x;
+  };
+  for (const int16_t part : {0, 1, 2}) {
+    const auto system = standin::ReadRecord<EDTStaffSystemSpec2005>(doc.ViewRecords(part), kSystem, {2, -1, 0});
+    ASSERT_TRUE(system.has_value()) << part;
+    EXPECT_EQ(system->percent, 50) << "each view's own systems, part " << part;
+    EXPECT_EQ(x(0, part), 20) << "the title on every page, scaled once, part " << part;
+  }
+  EXPECT_EQ(x(2, 0), 20) << "the score's title of page 2, scaled once";
+  EXPECT_EQ(x(2, 1), 20) << "the flute shows the score's";
+  EXPECT_EQ(x(2, 2), 30) << "the oboe's own, scaled in the oboe's run";
+  const auto parts = doc.Records().Parts();
+  EXPECT_EQ(parts.count(1), 0u) << "the flute keeps no version of its own";
   window.Press(IDCANCEL);
 }
 
