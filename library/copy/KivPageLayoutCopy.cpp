@@ -3,6 +3,8 @@
 // begin and which are frozen, the systems' layouts and staff lists, the items attached to the page's
 // measures and the system baselines. The page class is layout's, but these operations carry the
 // measure-attached items through the measure-level copy, so they are defined here (see docs/ARCHITECTURE.md).
+#include <vector>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/copy/KivMeasureItemsCopy.h"
@@ -173,39 +175,53 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
   KivRememberedView recorded;
   source.MakeCurrent();
 
-  if (options & kCopyMeasureLayout) {
-    KivPage firstPage(kNone);
+  // What the copy reads of the source is read before anything is written: within one view the target
+  // pages may be pages of the source range (pages 1-2 onto 2). First the pages themselves (the range ends
+  // at the first page that doesn't exist) and the measures of the range that begin a system.
+  std::vector<KivPage> pages;
+  for (int32_t p = first; p <= last; ++p) {
+    KivPage page(kNone);
+    if (!LoadQuietly(page, static_cast<uint16_t>(p))) break;
+    pages.push_back(page);
+  }
+  int32_t rangeFirst = 0;
+  std::vector<int32_t> systemStarts;
+  if ((options & kCopyMeasureLayout) && !pages.empty()) {
     KivPage lastPage(kNone);
-    if (LoadQuietly(firstPage, static_cast<uint16_t>(first)) &&
-        LoadQuietly(lastPage, static_cast<uint16_t>(last))) {
-      const int32_t rangeFirst = firstPage.FirstMeasure();
+    if (LoadQuietly(lastPage, static_cast<uint16_t>(last))) {
+      rangeFirst = pages.front().FirstMeasure();
       const int32_t rangeLast = lastPage.LastMeasure();
-      int32_t targetMeasure = 0;
       for (int32_t m = rangeFirst; m <= rangeLast; ++m) {
         KivMeas measure(static_cast<int16_t>(m), false);
-        if (!measure.Load() || !BeginsSystem(measure)) continue;
-        target.MakeCurrent();
-        if (targetMeasure == 0) {
-          KivPage targetPage(kNone);
-          if (LoadQuietly(targetPage, targetFirst)) targetMeasure = targetPage.FirstMeasure();
-        }
-        if (targetMeasure != 0) {
-          KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
-          if (onto.Load()) {
-            onto.Record().flags20 |= kMeasureBeginsSystem;
-            if (!Wrote(onto.Commit(), onto.Tag())) return 0;
-          }
-          FX_UpdateLayout(targetFirst, 0);
-        }
-        source.MakeCurrent();
+        if (measure.Load() && BeginsSystem(measure)) systemStarts.push_back(m);
       }
     }
   }
 
-  for (int32_t p = first; p <= last; ++p) {
-    KivPage page(kNone);
-    if (!LoadQuietly(page, static_cast<uint16_t>(p))) break;
-    if (!page.TransferToDoc(target, static_cast<int16_t>(p + (targetFirst - first)), options, match))
+  if (!systemStarts.empty()) {
+    target.MakeCurrent();
+    KivPage targetPage(kNone);
+    const int32_t targetMeasure = LoadQuietly(targetPage, targetFirst) ? targetPage.FirstMeasure() : 0;
+    for (const int32_t m : systemStarts) {
+      if (targetMeasure == 0) break;
+      KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
+      if (onto.Load()) {
+        onto.Record().flags20 |= kMeasureBeginsSystem;
+        if (!Wrote(onto.Commit(), onto.Tag())) return 0;
+      }
+      FX_UpdateLayout(targetFirst, 0);
+    }
+    source.MakeCurrent();
+  }
+
+  // Then page by page. Within one view, a target after the source is copied from the last page back, so
+  // that each source page is read before the copy of an earlier page writes over it.
+  const bool backwards = source.IsSameView(target) && targetFirst > first && targetFirst <= last;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const KivPage& page = pages[backwards ? pages.size() - 1 - k : k];
+    source.MakeCurrent();
+    if (!page.TransferToDoc(target, static_cast<int16_t>(page.Number() + (targetFirst - first)), options,
+                            match))
       return 0;
   }
   return 1;

@@ -97,35 +97,42 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
 
 uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView,
                                               enumInstMatchOption option, KivRecordUndo& undo) {
+  if (KivStaffView().IsSameView(sourceView) && sourceList == Cmper1()) return 1;
+  KivStaffListImage image;
+  if (!ReadList(sourceList, sourceView, image)) return 0;
+  return PutList(image, sourceView, option, undo);
+}
+
+bool KivInstrumentUsed::ReadList(uint16_t list, const KivStaffView& view, KivStaffListImage& image) {
+  image = KivStaffListImage{};
   KivRememberedView remembered;
-  if (remembered.View().IsSameView(sourceView) && sourceList == Cmper1()) return 1;
-  struct Kept {
-    EDTInstrumentUsed record;
-    uint16_t enduction;
-  };
-  std::vector<Kept> kept;
-  KivStaffMap staves;
-  sourceView.MakeCurrent();
+  view.MakeCurrent();
   for (uint32_t position = 1;; ++position) {
     // The source is read whole before the target changes: an entry or enduction the host holds but didn't
     // give stops the copy with the read's error (read as missing, it would be copied as missing).
-    KivInstrumentUsed entry(sourceList, position, 0);
+    KivInstrumentUsed entry(list, position, 0);
     if (!entry.LoadOrRaiseIfStored(kDuplicateContext)) break;
-    KivStaffEnduction enduction(sourceList, entry.Staff());
+    KivStaffEnduction enduction(list, entry.Staff());
     const bool hasEnduction = enduction.LoadOrRaiseIfStored(kDuplicateContext) != 0;
     if (KivException::IsPending()) break;
-    kept.push_back({entry.Record(), hasEnduction ? enduction.Percent() : uint16_t{0}});
-    staves[entry.Staff()] = FX_InstToSlot(entry.Staff(), 0);
+    image.entries.push_back({entry.Record(), hasEnduction ? enduction.Percent() : uint16_t{0}});
+    image.staves[entry.Staff()] = FX_InstToSlot(entry.Staff(), 0);
   }
   remembered.Restore();
-  if (KivException::IsPending()) return 0;
+  if (KivException::IsPending()) return false;
   // A staff list always holds a staff: none read means the source couldn't be read, and copying it would
   // empty the target's list.
-  if (kept.empty()) {
-    KivException::Raise(KivLoadEDataFailed(kDuplicateContext, Tag()));
-    return 0;
+  if (image.entries.empty()) {
+    KivException::Raise(KivLoadEDataFailed(kDuplicateContext, KivInstrumentUsed(list, 1, 0).Tag()));
+    return false;
   }
-  if (!remembered.View().MapStaves(staves, sourceView, option)) return 0;
+  return true;
+}
+
+uint16_t KivInstrumentUsed::PutList(const KivStaffListImage& image, const KivStaffView& sourceView,
+                                    enumInstMatchOption option, KivRecordUndo& undo) {
+  KivStaffMap staves = image.staves;
+  if (!KivStaffView().MapStaves(staves, sourceView, option)) return 0;
 
   // The target's list goes, then the copy is written; each write kept in the undo.
   const uint16_t list = Cmper1();
@@ -137,7 +144,7 @@ uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaf
     }
     if (!undo.Delete(first, kDuplicateContext)) return 0;
   }
-  for (const Kept& entry : kept) {
+  for (const KivStaffListImage::Entry& entry : image.entries) {
     KivInstrumentUsed made(list, 1, 0);
     made.Reset(-1);
     made.Record().staff = staves[entry.record.staff];

@@ -10,6 +10,17 @@
 #include "library/enigma/KivStaffView.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
 
+// A staff list as read from its view, whole: its entries in slot order with each staff's enduction
+// percentage (0: none), and each staff's slot in the view's staff order (what MapStaves takes).
+struct KivStaffListImage {
+  struct Entry {
+    EDTInstrumentUsed record;
+    uint16_t enduction;
+  };
+  std::vector<Entry> entries;
+  KivStaffMap staves;
+};
+
 class KivInstrumentUsed : public KivInstrumentUsedBase {
  public:
   // The entry at a position (from 1) of a list, with the whole-piece range; loaded when `load` is set (a
@@ -40,6 +51,14 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
                              int16_t flag);
   uint16_t DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView, enumInstMatchOption option,
                              KivRecordUndo& undo);
+  // The two halves of DuplicateThisView, for a copy that reads every source before it writes any target.
+  // ReadList reads list `list` of the view whole (the view current at the call stays current): false, with
+  // the read's error pending, as DuplicateThisView fails on its source. PutList replaces this entry's list
+  // in the current view by the image, its staves matched from the source view by the option, each write
+  // kept in `undo`; it fails as DuplicateThisView fails on its target.
+  static bool ReadList(uint16_t list, const KivStaffView& view, KivStaffListImage& image);
+  uint16_t PutList(const KivStaffListImage& image, const KivStaffView& sourceView, enumInstMatchOption option,
+                   KivRecordUndo& undo);
 
   // The staves of a list in slot order, through the host's slot lookup (FX_SlotToInst). The host answers 0
   // past the list's end and when it can't give a slot's staff: the list's own entry tells the two apart, and

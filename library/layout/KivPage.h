@@ -65,7 +65,9 @@ class KivPage : public KivPageBase {
                         enumInstMatchOption match) const;
   // TransferToDoc for the source view's pages first..last onto the target's pages from targetFirst on
   // (stopping at the first source page that doesn't exist); with kCopyMeasureLayout the system starts of
-  // the whole range are set on the target first (never cleared).
+  // the whole range are set on the target first (never cleared). The pages and the system starts are read
+  // before anything is written; within one view a target range that begins inside the source range is
+  // copied from its last page back, so that every source page is read before a copy writes over it.
   static int32_t CopyPageRangeLayout(const KivStaffView& source, int16_t first, int16_t last,
                                      const KivStaffView& target, uint16_t targetFirst, uint16_t options,
                                      enumInstMatchOption match);

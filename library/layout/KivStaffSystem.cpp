@@ -138,11 +138,18 @@ uint16_t KivStaffSystem::SetMeasureCount(uint16_t count) {
 int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins,
                                          enumInstMatchOption option) {
   if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
-  // The staff list first (its source read whole before anything is written), then the system; a refusal
-  // takes back what was written.
+  KivStaffListImage list;
+  if (!KivInstrumentUsed::ReadList(source.Number(), source.View(), list)) return 0;
+  return CopySystemLayout(source, list, keepMargins, option);
+}
+
+int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, const KivStaffListImage& list,
+                                         int16_t keepMargins, enumInstMatchOption option) {
+  if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
+  // The staff list first, then the system; a refusal takes back what was written.
   return KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
-    KivInstrumentUsed list(Number(), 1, 0);
-    if (!list.DuplicateThisView(source.Number(), source.View(), option, undo)) return 0;
+    KivInstrumentUsed target(Number(), 1, 0);
+    if (!target.PutList(list, source.View(), option, undo)) return 0;
     CopyLayout(Record(), source.Record(), keepMargins == 0);
     if (!undo.Commit(*this, kCopyContext)) {
       if (!KivException::IsPending())
@@ -157,6 +164,13 @@ int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t
                                              const KivStaffView& target, int16_t targetFirst,
                                              int16_t keepMargins, enumInstMatchOption option) {
   KivRememberedView remembered;
+  // Every source system is read whole (its record and its staff list) before the first target is written:
+  // within one view the targets may be sources of the same copy (systems 2-3 onto 3).
+  struct Source {
+    KivStaffSystem system;
+    KivStaffListImage list;
+  };
+  std::vector<Source> sources;
   for (int32_t s = first; s <= last; ++s) {
     source.MakeCurrent();
     // The copy ends at the last system of either side; a system the host holds but didn't give stops it
@@ -174,7 +188,19 @@ int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t
       if (KivException::IsPending()) return 0;
       break;
     }
-    if (!to.CopySystemLayout(from, keepMargins, option)) {
+    Source read{from, {}};
+    if (!KivInstrumentUsed::ReadList(static_cast<uint16_t>(s), source, read.list)) {
+      KivException::Raise(KivAppError(kTransferContext, "Unable to Copy System Layout"));
+      return 0;
+    }
+    sources.push_back(std::move(read));
+  }
+  target.MakeCurrent();
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    KivStaffSystem to(kNone);
+    to.SetCmper1(static_cast<int16_t>(targetFirst + static_cast<int32_t>(k)));
+    if (!to.LoadOrRaiseIfStored(kTransferContext) ||
+        !to.CopySystemLayout(sources[k].system, sources[k].list, keepMargins, option)) {
       KivException::Raise(KivAppError(kTransferContext, "Unable to Copy System Layout"));
       return 0;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/base/KivVarStringUtf16.h"
+#include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystemCachedDocInfo.h"
@@ -65,9 +66,14 @@ class KivStaffSystem : public KivStaffSystemBase {
   // option, the source read whole first). The same system of the same view: nothing to do. False with an
   // error pending on failure, the system and its list then as they were.
   int16_t CopySystemLayout(const KivStaffSystem& source, int16_t keepMargins, enumInstMatchOption option);
+  // The same from a source read before (its record, and its staff list as KivInstrumentUsed::ReadList read
+  // it in the source's view).
+  int16_t CopySystemLayout(const KivStaffSystem& source, const KivStaffListImage& list, int16_t keepMargins,
+                           enumInstMatchOption option);
   // Copies the layouts of systems first..last of the source view onto the systems of the target view from
   // `targetFirst` on, stopping quietly where either side runs out of systems (a system the host holds but
-  // didn't give is not the end: 0 with the read's error pending). The current view stays.
+  // didn't give is not the end: 0 with the read's error pending). Every source system is read whole before
+  // the first target is written, so that ranges of one view may overlap. The current view stays.
   static int16_t TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
                                       const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
                                       enumInstMatchOption option);

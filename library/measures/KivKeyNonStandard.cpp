@@ -187,13 +187,14 @@ uint16_t KivKeyNonStandard::Delete() {
 
 uint16_t KivKeyNonStandard::IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const {
   const auto* key = KivCastOrRaise<KivKeyNonStandard>(
-      other, "short __cdecl KivKeyNonStandard::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const");
+      other,
+      "short __cdecl KivKeyNonStandard::IsSame(const class KivEnigmaData &,class KivEnigmaCache &) const");
   if (key == nullptr || key->lowNumber_ != lowNumber_) return 0;
-  if (cache.IsSourceView()) return KivKeyAttributes::IsSame(other, cache);
   const EDTKeyAttributes& mine = Record();
   const EDTKeyAttributes& theirs = key->Record();
-  if (mine.word0 != theirs.word0 || mine.word2 != theirs.word2 || mine.accidentalFont != theirs.accidentalFont ||
-      mine.word6 != theirs.word6 || mine.word10 != theirs.word10)
+  if (mine.word0 != theirs.word0 || mine.word2 != theirs.word2 ||
+      mine.accidentalFont != theirs.accidentalFont || mine.word6 != theirs.word6 ||
+      mine.word10 != theirs.word10)
     return 0;
   if ((mine.symbolList != 0) != (theirs.symbolList != 0)) return 0;
   if (mine.symbolList != 0 && !symbols_.IsSame(key->symbols_, cache)) return 0;
@@ -242,11 +243,13 @@ uint16_t KivKeyNonStandard::PutSerializedDependentStruct(int16_t id, uint16_t, c
   return 1;
 }
 
-uint16_t KivKeyNonStandard::CacheSerializedDependentStruct(int16_t id, uint16_t, const void* data, int32_t size,
-                                                           KivEnigmaCache& cache) {
-  if (id == kFontField || id == kLowNumberField) return 1;
+uint16_t KivKeyNonStandard::CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
+                                                           int32_t size, KivEnigmaCache& cache) {
+  if (id == kFontField) return 1;
+  if (id == kLowNumberField) return PutSerializedDependentStruct(id, version, data, size);
   if (MemberOfField(id) == nullptr) return 0;
   if (data == nullptr || size <= static_cast<int32_t>(kMemberImageMinimum)) return 1;
+  if (!PutSerializedDependentStruct(id, version, data, size)) return 0;
   const auto number = static_cast<uint16_t>(Cmper1());
   const auto bytes = static_cast<uint32_t>(size);
   auto cacheAs = [&](auto&& member) { return member.PutDependentToCache(data, bytes, cache, 1); };

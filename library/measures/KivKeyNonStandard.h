@@ -49,13 +49,16 @@ class KivKeyNonStandard : public KivKeyAttributes {
   // A record without a number takes the first free one of its range (from 2, or from 16384), and so do
   // its members; then the attributes are created.
   uint16_t Create() override;
-  // Within the cache's own document the attribute records decide; across documents the words 0, 2, 4, 6
-  // and 10, whether each has a symbol list, and every member.
+  // The words 0, 2, 4, 6 and 10, whether each has a symbol list, and every member (two keys of one
+  // document may have the same attribute records and other formats: 19 and 31 divisions).
   uint16_t IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const override;
   // The attributes' block; word 8 keeps this document's symbol list.
   void PutDataBlock(const void* data, uint32_t size) override;
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
-  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size) override;
+  uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
+                                        int32_t size) override;
+  // A member goes into the cache and, since the record put this way is a probe compared as a unit with the
+  // keys of a document, into the record's own member too.
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
   uint16_t UsesSerializedImage() const override { return 1; }

@@ -103,6 +103,12 @@ uint16_t KivMeasNumberRegion::CopyAttributes(const KivEnigmaData& other) {
   return 1;
 }
 
+void KivMeasNumberRegion::PutDataBlock(const void* data, uint32_t size) {
+  const uint16_t id = Record().regionId;
+  KivMeasNumberRegionBase::PutDataBlock(data, size);
+  if (IsLoaded()) Record().regionId = id;
+}
+
 uint16_t KivMeasNumberRegion::IsVersionSupported(uint32_t version) {
   const bool newHost = KivModule::HostVersion() >= kRegionGateVersion;
   return (version >= kRegionGateVersion) == newHost ? 1 : 0;

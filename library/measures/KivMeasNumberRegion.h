@@ -49,6 +49,9 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   uint16_t Delete() override;
   // The other region's record, but this region's id.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
+  // The record's bytes from an image; a region of the document (loaded) keeps its own id, by which its
+  // separately placed numbers name it.
+  void PutDataBlock(const void* data, uint32_t size) override;
   // A stored region is taken only on a host on the same side of 0x19400000 as its version word.
   uint16_t IsVersionSupported(uint32_t version) override;
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;

@@ -300,6 +300,9 @@ uint16_t KivTextExpression::CacheSerializedDependentStruct(int16_t id, uint16_t 
     case kCategoryDependent:
       return KivMarkingCategory::CacheItem(CategoryNumber(), data, size, cache);
     case kTextDependent: {
+      // The definition put this way is a probe compared with those of a document by its text: it holds the
+      // text itself too.
+      if (!PutSerializedDependentStruct(id, version, data, size)) return 0;
       KivText text(KivRawText::kTextBlockTag, static_cast<int16_t>(Fixed().textBlock));
       return text.PutDependentToCache(data, ImageSize(size), cache, text.UsesSerializedImage());
     }

@@ -104,6 +104,8 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
   uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data,
                                         int32_t size) override;
+  // The dependents into the cache; the text also into the definition's own text block, since a definition put
+  // this way is a probe compared by its text with those of a document.
   uint16_t CacheSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size,
                                           KivEnigmaCache& cache) override;
   uint16_t LoadRecordOnly() override { return KivEnigmaVarLen::Load(); }

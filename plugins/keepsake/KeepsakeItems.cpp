@@ -44,7 +44,7 @@ constexpr PrefItem kItems[Keepsake::kItemCount] = {
     Item(KivTag("ALfp"), kFp, k09, 4, 0, 3, 1, 0, 0, 0),         // 4 layers
     Wrapped(KivTag("cmfp"), kTo, k09, 0, 0),                     // 5 music characters
     Item(KivTag("u&\3O"), kTo, k09, 36, 0, 32767, 1, 0, 0, 1),   // 6 tuplet metatools
-    Wrapped(KivTag("NMOS"), kTo, k09, 1, 32767),                 // 7 measure-number regions
+    Wrapped(KivTag("NMOS"), kTo, k09, 1, 32767, 1),              // 7 measure-number regions (walked)
     Wrapped(KivTag("KBOS"), kTo, k11, -32768, -1, 1),            // 8 bookmarks
     Wrapped(KivTag("EHOS"), kTo, 0x12000000, 1, 1),              // 9 file information
     Wrapped(KivTag("PMto"), kTo, k09, 0, 0),                     // 10

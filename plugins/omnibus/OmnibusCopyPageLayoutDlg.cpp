@@ -2,6 +2,8 @@
 // and Go.
 #include "plugins/omnibus/OmnibusCopyPageLayoutDlg.h"
 
+#include <algorithm>
+
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
@@ -121,12 +123,21 @@ uint16_t OmnibusCopyPageLayoutDlg::DoPlugIn(EREGION*, EREGION*) {
   int32_t passes = s.replicate ? s.times : 1;
   const int32_t step = s.last - s.first + 1;
   int32_t at = s.targetFirst;
+  // The pages copied from: the source's at first. Within one view a later pass may write over them (pages
+  // 1-2 onto 2, twice): the passes after the first copy the first pass's targets, which then hold what the
+  // source held.
+  int32_t from = s.first;
+  int32_t to = s.last;
   bool failed = false;
   for (;;) {
-    if (!KivPage::CopyPageRangeLayout(source, s.first, s.last, target, static_cast<uint16_t>(at), s.Options(),
-                                      match)) {
+    if (!KivPage::CopyPageRangeLayout(source, static_cast<int16_t>(from), static_cast<int16_t>(to), target,
+                                      static_cast<uint16_t>(at), s.Options(), match)) {
       failed = true;
       break;
+    }
+    if (at == s.targetFirst && source.IsSameView(target) && s.first >= 1 && s.last >= s.first) {
+      from = s.targetFirst;
+      to = from + (std::min<int32_t>(s.last, n) - s.first);
     }
     n = target.PageCount();
     at += step;

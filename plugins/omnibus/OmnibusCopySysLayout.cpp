@@ -1,6 +1,8 @@
 // The system-layout window: its own boxes, the defaults of layout mode, and Go.
 #include "plugins/omnibus/OmnibusCopySysLayout.h"
 
+#include <algorithm>
+
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
@@ -104,15 +106,25 @@ uint16_t OmnibusCopySysLayout::DoPlugIn(EREGION*, EREGION*) {
   const auto match = static_cast<enumInstMatchOption>(s.match);
   int32_t passes = s.replicate && s.times > 1 ? s.times : 1;
   int32_t at = s.targetFirst;
+  // The systems copied from: the source's at first. Within one view a later pass may write over them (systems
+  // 2-3 onto 3, twice): the passes after the first copy the first pass's targets, which then hold what the
+  // source held.
+  int32_t from = s.first;
+  int32_t to = s.last;
   bool failed = false;
   while (passes > 0 && at <= n) {
     if (mode_ == kLayout && !failed)
-      failed = !KivStaffSystem::TransferSystemLayout(source, s.first, s.last, target,
-                                                     static_cast<int16_t>(at), s.margins ? 0 : 1, match);
+      failed =
+          !KivStaffSystem::TransferSystemLayout(source, static_cast<int16_t>(from), static_cast<int16_t>(to),
+                                                target, static_cast<int16_t>(at), s.margins ? 0 : 1, match);
     if (!failed)
-      failed = !TransferSystemBaselines(source, static_cast<uint16_t>(s.first), static_cast<uint16_t>(s.last),
-                                        target, static_cast<uint16_t>(at), s.lyrics, s.expressions, s.chords,
-                                        match);
+      failed =
+          !TransferSystemBaselines(source, static_cast<uint16_t>(from), static_cast<uint16_t>(to), target,
+                                   static_cast<uint16_t>(at), s.lyrics, s.expressions, s.chords, match);
+    if (at == s.targetFirst && source.IsSameView(target) && s.first >= 1 && s.last >= s.first) {
+      from = s.targetFirst;
+      to = from + (std::min<int32_t>(s.last, n) - s.first);
+    }
     at += s.last - s.first + 1;
     --passes;
   }

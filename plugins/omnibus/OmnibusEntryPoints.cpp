@@ -97,6 +97,7 @@ class OmnibusEntries : public KivPlainPlugIn<Omnibus, KivPlugInEntries> {
   }
 
   uint16_t MenuStatus(uint16_t index) override {
+    OmnibusForgetClosedDocuments();
     return index < Omnibus::kItemCount && ItemEnabled(index) ? 1 : 0;
   }
 
@@ -120,6 +121,12 @@ class OmnibusEntries : public KivPlainPlugIn<Omnibus, KivPlugInEntries> {
         MovePlugInMenuItem(popup, shortName.c_str(), prefix.c_str());
       }
     }
+  }
+
+ protected:
+  uint16_t RunCommand(HWND hostWindow, uint16_t index, EREGION* selection, EREGION* wholeDocument) override {
+    OmnibusForgetClosedDocuments();
+    return KivPlainPlugIn<Omnibus, KivPlugInEntries>::RunCommand(hostWindow, index, selection, wholeDocument);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "library/framework/KivPlugInMenu.h"
 #include "plugins/omnibus/Omnibus.h"
 #include "plugins/omnibus/OmnibusStrings.h"
+#include "plugins/omnibus/OmnibusSystemCache.h"
 
 OmnibusModelessDialog::OmnibusModelessDialog(Omnibus& owner, uint16_t dialogId, const char16_t* title,
                                              uint16_t ownsEdits, uint16_t setTitle)
@@ -38,6 +39,11 @@ std::u16string OmnibusString(uint32_t id) {
   return text.Text() ? text.Text() : u"";
 }
 
+void OmnibusModelessDialog::OnTimer(HWND window) {
+  OmnibusForgetClosedDocuments();
+  KivModeless::OnTimer(window);
+}
+
 std::string OmnibusNarrowString(uint32_t id) {
   const std::u16string text = OmnibusString(id);
   std::string narrow(text.size() * 3 + 1, '\0');
@@ -56,5 +62,15 @@ bool OmnibusInPageView() {
 }
 
 bool OmnibusDocumentIsOpen(uint16_t document) {
-  return document != 0 && FX_GetNextEnigmaDocument(static_cast<uint16_t>(document - 1)) == document;
+  if (document == 0) return false;
+  // The open documents from the first on: a host may answer none for the document after one that isn't
+  // open (document - 1 closed), so the walk never starts from a document of its own choosing.
+  uint16_t open = FX_GetNextEnigmaDocument(0);
+  for (uint32_t step = 0; open != 0 && step <= 0xFFFF; ++step) {
+    if (open == document) return true;
+    const uint16_t next = FX_GetNextEnigmaDocument(open);
+    if (next == open) break;
+    open = next;
+  }
+  return false;
 }

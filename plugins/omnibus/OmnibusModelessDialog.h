@@ -32,6 +32,8 @@ class OmnibusModelessDialog : public KivModeless {
   uint16_t AllOpenDocuments() override { return 0; }
   // A window that keeps no settings of its controls has nothing to copy.
   uint16_t CopyDialogToConfigData(HWND) override { return 1; }
+  // Each tick also tells the system-layout cache which documents are still open.
+  void OnTimer(HWND window) override;
 
  protected:
   // The owner, only while the window is made and opened.
@@ -50,5 +52,5 @@ std::string OmnibusNarrowString(uint32_t id);
 bool OmnibusErrorWithMessagePending();
 // The page view flag of the host's current window.
 bool OmnibusInPageView();
-// Whether a document is open (the host's next open document after id - 1 is that id).
+// Whether a document is open (the host's open documents, walked from the first, hold it).
 bool OmnibusDocumentIsOpen(uint16_t document);

@@ -1,12 +1,19 @@
 // Cache and Restore System Staff Layout: the layout of every system of a document's score or part, kept in
 // memory while the host runs (one entry per document and part) and written back later.
 //
-// The host hands out the id of a closed document again to a document opened later. An entry therefore keeps
-// the path of its document and counts only while a document of that id and path is open; an entry whose
-// document is gone is dropped when it is next looked at.
+// An entry belongs to the document it was made in, for that document's life, whatever its path becomes (a
+// first save, Save As). The host hands out the id of a closed document again to a document opened later and
+// tells the plug-in of neither, so an entry counts only while two things hold:
+// - its document has not been seen closed: each time the plug-in is called (a menu's enable rule, a
+//   command, an open window's tick) the entries of documents no longer open are dropped;
+// - the staves its systems name are still there as they were: the records of those staves are kept with
+//   the entry and compared (another document that took the id between two calls has staves of its own; adding
+//   a staff, the change the cache is made for, leaves the others as they were).
+#include <cstring>
 #include <map>
-#include <string>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
@@ -16,6 +23,7 @@
 #include "library/framework/KivAlert.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/measures/KivMeasureRecordWrappers.h"
 #include "plugins/omnibus/Omnibus.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
 #include "plugins/omnibus/OmnibusStrings.h"
@@ -26,8 +34,11 @@ namespace {
 constexpr uint16_t kAnswerYes = 6;
 constexpr char kRestoreContext[] = "short __cdecl Omnibus::SystemRestore(void)";
 
+// The staves the cached systems name, each with its record as it was read.
+using CachedStaves = std::vector<std::pair<uint16_t, EDTStaffSpec2014>>;
+
 struct CachedLayout {
-  std::u16string path;
+  CachedStaves staves;
   KivStaffSystemCachedDocInfo systems;
 };
 
@@ -38,31 +49,52 @@ std::map<CacheKey, CachedLayout>& Cache() {
   return cache;
 }
 
-std::u16string DocumentPath(uint16_t document) {
-  char16_t path[kKivDocumentNameUnits] = {};
-  if (!FX_GetDocumentPath(document, path)) return {};
-  path[kKivDocumentNameUnits - 1] = 0;
-  return path;
-}
-
 CacheKey CurrentKey() {
   return {static_cast<int16_t>(FX_GetCurrentEnigmaDocument()), static_cast<int16_t>(FX_GetCurrentPartID())};
 }
 
+// The records of the staves the systems name, from the current document; false when one doesn't load.
+bool ReadStaves(const KivStaffSystemCachedDocInfo& systems, CachedStaves& staves) {
+  staves.clear();
+  std::set<uint16_t> named;
+  for (const KivCachedSystem& system : systems.Systems())
+    for (const KivCachedSystemStaff& staff : system.staves) named.insert(staff.staff);
+  for (const uint16_t staff : named) {
+    KivStaffBase record(static_cast<int16_t>(staff), 0);
+    if (!record.Load()) return false;
+    staves.emplace_back(staff, record.Record());
+  }
+  return true;
+}
+
+bool SameStaves(const CachedStaves& a, const CachedStaves& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || std::memcmp(&a[i].second, &b[i].second, sizeof a[i].second) != 0)
+      return false;
+  return true;
+}
+
 // The entry of the current document and part, when its document is still the one it was made from.
 CachedLayout* FindCurrent() {
-  const CacheKey key = CurrentKey();
-  auto found = Cache().find(key);
+  OmnibusForgetClosedDocuments();
+  auto found = Cache().find(CurrentKey());
   if (found == Cache().end()) return nullptr;
-  const auto document = static_cast<uint16_t>(key.first);
-  if (!OmnibusDocumentIsOpen(document) || DocumentPath(document) != found->second.path) {
-    Cache().erase(found);
-    return nullptr;
-  }
+  CachedStaves now;
+  if (!ReadStaves(found->second.systems, now) || !SameStaves(now, found->second.staves)) return nullptr;
   return &found->second;
 }
 
 }  // namespace
+
+void OmnibusForgetClosedDocuments() {
+  for (auto entry = Cache().begin(); entry != Cache().end();) {
+    if (OmnibusDocumentIsOpen(static_cast<uint16_t>(entry->first.first)))
+      ++entry;
+    else
+      entry = Cache().erase(entry);
+  }
+}
 
 bool OmnibusHasCachedLayout() {
   return FindCurrent() != nullptr;
@@ -75,8 +107,11 @@ uint16_t Omnibus::SystemCache() {
     return 0;
   Cache().erase(key);
   CachedLayout entry;
-  entry.path = DocumentPath(static_cast<uint16_t>(key.first));
   if (!KivStaffSystem::CacheSystems(1, 0, entry.systems)) return 0;
+  if (!ReadStaves(entry.systems, entry.staves)) {
+    KivException::Raise(KivLoadEDataFailed("Omnibus::SystemCache", KivStaffBase(1, 0).Tag()));
+    return 0;
+  }
   Cache().emplace(key, std::move(entry));
   const KivVarStringUtf16 name = KivPartView().GetName();
   std::string narrow(name.Length() * 3 + 1, '\0');

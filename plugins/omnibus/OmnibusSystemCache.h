@@ -3,3 +3,5 @@
 
 // Whether the cache holds a layout for the current document and part.
 bool OmnibusHasCachedLayout();
+// Drops the cached layouts of documents that are no longer open; every call of the plug-in runs it.
+void OmnibusForgetClosedDocuments();

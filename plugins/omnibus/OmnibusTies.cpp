@@ -326,9 +326,12 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
   const bool span = quickRun_ || first == last;
   const int32_t p =
       span ? duration - (doc.GetMeasureDuration(static_cast<uint16_t>(first), 0) - startPos) : duration;
-  const int32_t q = span ? (endPos == kEndOfMeasure ? endPos : endPos + 1) : 0;
-  if (p < 0 || duration < q) return 1;
   const auto endMeasure = static_cast<uint16_t>(std::min<int32_t>(m + 1, last));
+  // A selection that runs to the end of its last measure ends there: the slur ends at that measure's end
+  // (read as it stands, the end would lie past every measure and no slur would be drawn).
+  const bool toMeasureEnd = endPos == kEndOfMeasure;
+  const int32_t q = !span ? 0 : toMeasureEnd ? doc.GetMeasureDuration(endMeasure, 0) : endPos + 1;
+  if (p < 0 || (!toMeasureEnd && duration < q)) return 1;
   int16_t startX = 0;
   if (!span) {
     const KivMeas here(m);

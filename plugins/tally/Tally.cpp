@@ -125,10 +125,15 @@ uint16_t Tally::PrepareMode(int16_t mode, uint16_t ask) {
         if (config_.regionChoice == kTallyAllRegions) first = 1;
         if (config_.regionChoice == kTallyMostRecent) first = last;
         if (config_.regionChoice == kTallyIdRange) first = std::max<int16_t>(config_.fromId, 1);
-        if (first > 0) {
-          region_ = KivMeasNumberRegion(first);
+        // The first region the document holds from that number on (a Delete Range leaves gaps).
+        std::vector<int16_t> numbers;
+        const bool pending = KivException::IsPending();
+        if (first > 0 && RegionNumbers(first, last, numbers) && !numbers.empty()) {
+          region_ = KivMeasNumberRegion(numbers.front());
           if (!region_.Load()) region_ = KivMeasNumberRegion(-1);
         }
+        // Only what the window shows: the run reads the regions again and says what it couldn't.
+        if (!pending && KivException::IsPending()) KivException::DiscardPending();
       }
       action_ = kTallyRangeOperation;
       return 1;

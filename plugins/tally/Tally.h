@@ -127,6 +127,10 @@ class Tally : public KivModeless {
   int16_t FindRegionForMode(int16_t mode, KivMeasNumberRegion& region);
   // The number of the document's last region, 0 when it has none.
   static int16_t LastRegionNumber();
+  // The numbers of the regions the document holds from `from` to `to`, ascending (numbers a Delete Range
+  // freed are not among them). False, with the read's error pending, when the host refused a step of the
+  // walk (not taken for its end).
+  static bool RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers);
   // Modes 5 to 8 on the chosen regions, from the highest number down.
   uint16_t ProcessRegionRange();
 

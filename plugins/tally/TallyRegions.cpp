@@ -2,6 +2,7 @@
 // region that Create or Extend and Copy Previous work on, and the range modes.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivMassEdit.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr char kRangeContext[] = "Tally::ProcessRegionRange";
+constexpr char kFindContext[] = "Tally::FindRegionForMode";
 constexpr int16_t kToTheEnd = 32757;
 constexpr uint16_t kHideFirstNumber = 0x0100;
 constexpr uint16_t kShowOnTopStaff = 0x2000;
@@ -142,14 +144,13 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
   bool sameRangeMatches = false;
   int16_t adjacent = 0;
   int16_t adjacentCode = kTallyNewRegion;
-  for (int16_t n = 1; n > 0; ++n) {
-    KivMeasNumberRegion candidate(n);
-    if (!candidate.Load()) {
-      // The regions are numbered from 1 without gaps: a region the host holds but would not give is not
-      // the end of them (another region would be copied or extended in its place).
-      if (candidate.IsStored()) return kTallyReadFailed;
-      break;
-    }
+  // Every region the document holds, whatever gaps a Delete Range left in their numbers. A region the host
+  // holds but would not give is not the end of them (another region would be copied or extended in its
+  // place): the walk fails, and the caller says so when it should.
+  const bool pendingBefore = KivException::IsPending();
+  KivMeasNumberRegion candidate(0);
+  while (candidate.LoadNextOrRaise(kFindContext)) {
+    const auto n = static_cast<int16_t>(candidate.Cmper1());
     const int32_t start = candidate.FirstMeasure();
     const int32_t end = candidate.EndMeasure() - 1;
     if (end < first && end > previousLast) {
@@ -177,6 +178,10 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
       }
     }
   }
+  if (!pendingBefore && KivException::IsPending()) {
+    KivException::DiscardPending();
+    return kTallyReadFailed;
+  }
   int16_t chosen = 0;
   int16_t code = kTallyNewRegion;
   if (mode == kTallyCopyPrevious) {
@@ -200,6 +205,14 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
     return kTallyReadFailed;
   }
   return code;
+}
+
+bool Tally::RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers) {
+  numbers.clear();
+  KivMeasNumberRegion region(static_cast<int16_t>(std::max<int16_t>(from, 1) - 1));
+  while (region.LoadNextOrRaise(kRangeContext) && static_cast<int16_t>(region.Cmper1()) <= to)
+    numbers.push_back(static_cast<int16_t>(region.Cmper1()));
+  return !KivException::IsPending();
 }
 
 int16_t Tally::LastRegionNumber() {
@@ -238,9 +251,13 @@ uint16_t Tally::ProcessRegionRange() {
     if (config_.toMeasureOn && measure > config_.toMeasure) return false;
     return true;
   };
-  KivMassEdit edit(nullptr, static_cast<uint64_t>(to - from + 1));
-  for (int16_t n = to; n >= from; --n) {
-    KivMeasNumberRegion region(n);
+  // The regions the document holds between the two numbers (a Delete Range leaves gaps), read before the
+  // first is changed.
+  std::vector<int16_t> numbers;
+  if (!RegionNumbers(from, to, numbers)) return 0;
+  KivMassEdit edit(nullptr, static_cast<uint64_t>(numbers.size()));
+  for (auto at = numbers.rbegin(); at != numbers.rend(); ++at) {
+    KivMeasNumberRegion region(*at);
     if (!region.Load()) {
       KivException::Raise(KivLoadEDataFailed(kRangeContext, region.Tag()));
       edit.End(1);

@@ -25,6 +25,8 @@ class Document {
   uint16_t Id() const { return id_; }
   // The document's full path as the host reports it (Windows form, backslashes).
   const std::u16string& Path() const { return path_; }
+  // Save As, or the first save of a new document: the document goes on under another path.
+  void SaveAs(std::u16string path) { path_ = std::move(path); }
 
   // The document's records (see RecordStore), with the score's records of the per-view tags (its layout).
   RecordStore& Records() { return records_; }

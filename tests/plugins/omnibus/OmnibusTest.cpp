@@ -2,133 +2,10 @@
 // undoable edits, Cache and Restore System Staff Layout, the windows of Copy System Layout, Copy System
 // Baselines, Copy Page Layout and Resize Selected Staves, on the parts fixture (a trio with two linked parts
 // whose layouts differ, tests/fixtures/documents/omnibus.json) and a second document for the copies.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "library/host/KivLayoutRecords.h"
-#include "standin/host/Host.h"
-#include "standin/host/JsonDocument.h"
-#include "standin/host/RecordAccess.h"
-#include "standin/host/ScoreBuilder.h"
-#include "standin/host/Selection.h"
-#include "standin/host/Staves.h"
-#include "tests/support/PluginTest.h"
-#include "tests/support/TestModules.h"
+#include "tests/plugins/omnibus/OmnibusTestSupport.h"
 
 namespace kivtest {
 namespace {
-
-using standin::DialogUser;
-
-constexpr uint32_t kSystemTag = standin::Tag("SSOS");
-constexpr uint32_t kEnductionTag = standin::Tag("PLtd");
-constexpr uint16_t kResizeWindow = 21405;
-constexpr int32_t kPercent = 1071;
-
-class OmnibusTest : public PluginTest {
- protected:
-  OmnibusTest() : PluginTest("omnibus") {}
-
-  standin::Document& Open(const char* fixture = "documents/omnibus.json") {
-    std::string error;
-    standin::Document* opened = standin::OpenDocumentFile(host, Fixture(fixture), &error);
-    if (!opened) Abandon(error);
-    return *opened;
-  }
-  // The second document: the fixture's trio without the layout changes, as "Copy.musx".
-  standin::Document& OpenCopy() {
-    std::ifstream file(Fixture("documents/parts.json"));
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string json = text.str();
-    const std::string path = "Trio with parts.musx";
-    json.replace(json.find(path), path.size(), "Copy.musx");
-    std::string error;
-    standin::Document* opened = standin::OpenDocumentText(host, json, &error);
-    if (!opened) Abandon(error);
-    return *opened;
-  }
-  static void Select(standin::Document& doc, const std::string& region) {
-    doc.Select(standin::ParseSelection(doc, region));
-  }
-  std::optional<uint16_t> Choose(const std::u16string& item) {
-    Module();
-    return host.Choose({u"Miscellaneous", item});
-  }
-  DialogUser OpenWindow(const std::u16string& item, uint16_t window) {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Miscellaneous", item}).has_value()) << Utf8(item);
-    if (!host.Dialogs().IsOpen(window)) Abandon("the window of " + Utf8(item) + " did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(window);
-  }
-  // The staff sizes of a view's system, slot by slot (0: no enduction record).
-  static std::vector<uint16_t> Sizes(standin::Document& doc, int16_t part, int16_t system) {
-    std::vector<uint16_t> sizes;
-    for (uint16_t staff : standin::StaffList(doc, static_cast<uint16_t>(system), part)) {
-      auto record = standin::ReadRecord<EDTStaffEnduction>(doc.ViewRecords(part), kEnductionTag,
-                                                           {system, static_cast<int16_t>(staff), 0});
-      sizes.push_back(record ? record->percent : 0);
-    }
-    return sizes;
-  }
-  static EDTStaffSystemSpec2005 System(standin::Document& doc, int16_t part, int16_t system) {
-    return standin::ReadRecord<EDTStaffSystemSpec2005>(doc.ViewRecords(part), kSystemTag, {system, -1, 0})
-        .value_or(EDTStaffSystemSpec2005{});
-  }
-  std::vector<std::string> AlertTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    return texts;
-  }
-};
-
-constexpr uint16_t kSystemsWindow = 21402;
-constexpr uint16_t kPagesWindow = 21403;
-constexpr uint16_t kAlertDialog = 20001;
-constexpr uint32_t kPageTag = standin::Tag("SPOS");
-constexpr uint32_t kVerseBaselineTag = standin::Tag("vbtd");
-constexpr uint32_t kGeneralPrefsTag = standin::Tag("pgfp");
-enum SystemControl : int32_t {
-  kSysSourceDoc = 1015,
-  kSysSingle = 1017,
-  kSysRangeFirst = 1019,
-  kSysRangeLast = 1020,
-  kSysTargetDoc = 1021,
-  kSysTargetFirst = 1023,
-  kSysSourceRange = 1024,
-  kSysByName = 1031,
-  kSysMatchLabel = 1034,
-  kSysSourcePart = 1035,
-  kSysTargetPart = 1036,
-  kSysSingleNumber = 1038,
-  kSysReplicate = 1083,
-  kSysTimes = 1084,
-  kSysMargins = 1086,
-};
-enum PageControl : int32_t {
-  kPageSourceRange = 1038,
-  kPageAll = 1039,
-  kPageRange = 1041,
-  kPageRangeFirst = 1042,
-  kPageSingleNumber = 1043,
-  kPageRangeLast = 1045,
-  kPageTargetDoc = 1047,
-  kPageTargetFirst = 1049,
-  kPageTargetPart = 1055,
-  kPageReplicate = 1056,
-  kPageTimes = 1057,
-  kPageMeasureLayout = 1059,
-  kPageSpacing = 1060,
-  kPageRests = 1061,
-  kPageBaselines = 1076,
-  kPageStaffStyles = 1089,
-};
 
 // The item texts, the submenu the start-up job builds (the anchor, the bare "Miscellaneous 6.10", is found by
 // its whole text: every item's text begins with it), and the anchor's entry reaching item 14.
@@ -259,21 +136,59 @@ TEST_F(OmnibusTest, ARestoreWhoseLastSystemIsNotFoundWritesNothing) {
   for (int16_t system : {2, 3, 4}) EXPECT_EQ(Sizes(doc, 0, system)[0], 50) << "system " << system;
 }
 
-// The host gives a closed document's id to the next document it opens: the cache never writes the closed
-// document's layout into it.
+// A document never saved, cached, then given a path by its first save: the cache stays its own, and Restore
+// puts it back (twice: the same layout).
+TEST_F(OmnibusTest, ACachedLayoutStaysWithItsDocumentWhenItIsSaved) {
+  standin::Document& doc = OpenUntitled();
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  doc.SaveAs(u"C:\\Scores\\Trio.musx");
+  for (int run = 0; run < 2; ++run) {
+    standin::WriteRecord(doc.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
+    EXPECT_EQ(Module().MenuStatus(kRestoreItem), 1) << "run " << run;
+    ASSERT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(1)) << "run " << run;
+    EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 80, 70})) << "run " << run;
+  }
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>(2, "Restore System Staff Layout"));
+}
+
+// The host gives a closed document's id to the next document it opens, and so its name when neither was
+// saved ("Document 1.musx"): a layout cached in the first is never written into the second, even when the
+// plug-in wasn't called between the two (its staves are not the cached ones) and the command is run anyway.
 TEST_F(OmnibusTest, ACachedLayoutIsNeverRestoredIntoAnotherDocumentThatTookItsId) {
-  standin::Document& first = Open();
+  standin::Document& first = OpenUntitled();
   const uint16_t id = first.Id();
+  const std::u16string path = first.Path();
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
   host.CloseDocument(id);
   host.ReuseDocumentId(id);
   standin::Document& second = standin::Score().Staves(3).Measures(24).Build(host);
   ASSERT_EQ(second.Id(), id);
+  ASSERT_EQ(second.Path(), path);
   standin::WriteRecord(second.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
-  EXPECT_EQ(Module().MenuStatus(4), 0);
-  EXPECT_EQ(Module().Invoke(host.Window(), 4, nullptr, nullptr), 0);
+  EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
+  EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0);
   EXPECT_EQ(Sizes(second, 0, 2), (std::vector<uint16_t>{0, 55, 0}));
+  EXPECT_EQ(System(second, 0, 2).percent, 100);
+}
+
+// A document the plug-in has seen closed takes its cached layouts with it: a copy of it opened later under
+// the same id, staves and all, has none.
+TEST_F(OmnibusTest, ACachedLayoutGoesWithItsDocumentOnceItIsSeenClosed) {
+  standin::Document& other = standin::Score().Path(u"C:\\Scores\\Other.musx").Build(host);
+  standin::Document& first = OpenUntitled();
+  const uint16_t id = first.Id();
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  host.CloseDocument(id);
+  host.SetCurrentDocument(other.Id());
+  EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0) << "the user opens the menu in the other one";
+  host.ReuseDocumentId(id);
+  standin::Document& again = OpenUntitled();
+  ASSERT_EQ(again.Id(), id);
+  EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
+  EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0);
 }
 
 // Copy System Layout from the fixture's system 2 onto another document's systems 1, 2 and 3 (Single, three
@@ -346,8 +261,9 @@ TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
   standin::Document& doc = Open();
   auto page = standin::ReadRecord<EDTPageSpec>(doc.Records(), kPageTag, {1, -1, 0});
   ASSERT_TRUE(page.has_value());
+  ASSERT_EQ(page->leftMargin, 288);
   page->leftMargin = 144;
-  standin::WriteRecord(doc.Records(), kPageTag, {1, 0}, *page);
+  standin::WriteRecord(doc.Records(), kPageTag, {1, -1, 0}, *page);
   standin::Bytes prefsOn(76, 0);
   prefsOn[54] = 1;
   doc.Records().Put(kGeneralPrefsTag, {0}, prefsOn);
@@ -373,7 +289,7 @@ TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
   window.Press(IDOK);
   const auto copied = standin::ReadRecord<EDTPageSpec>(doc.Records(), kPageTag, {2, -1, 0});
   ASSERT_TRUE(copied.has_value());
-  EXPECT_EQ(copied->leftMargin, 288);
+  EXPECT_EQ(copied->leftMargin, 144) << "page 1's margin";
   EXPECT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Copy Page Layout"});
 
   // Every page into the other document, whose window the window learns of at its next tick.
@@ -386,7 +302,7 @@ TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
   window.Press(IDOK);
   const auto first = standin::ReadRecord<EDTPageSpec>(other.Records(), kPageTag, {1, -1, 0});
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->leftMargin, 288);
+  EXPECT_EQ(first->leftMargin, 144);
   EXPECT_EQ(host.KeptEdits().size(), 2u);
 
   // A reversed range, replicated without a count: nothing to copy, and the run ends.

@@ -154,6 +154,14 @@ TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
   ASSERT_EQ(Choose(u"Add “Laissez vibrer” Ties"), std::optional<uint16_t>(1));
   EXPECT_EQ(Spans(doc), (std::vector<std::string>{"1:2.0-1:2.2048", "1:2.0-1:2.2048"}));
   EXPECT_EQ(KeptEdits().back(), "Add “Laissez vibrer” Ties");
+
+  // The whole measure selected: to its end; run again over the slurs of the first run, the same slurs.
+  for (const standin::RecordKey& key : doc.Records().Keys(kShapeTag)) doc.Records().Remove(kShapeTag, key);
+  doc.Select(standin::ParseSelection(doc, "1:2.0-1:2.end"));
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Choose(u"Add “Laissez vibrer” Ties"), std::optional<uint16_t>(1));
+    EXPECT_EQ(Spans(doc), (std::vector<std::string>{"1:2.0-1:2.4096", "1:2.0-1:2.4096"})) << "run " << run;
+  }
 }
 
 // The host calls of a run grow with the slurs it makes, not with the slurs its measures hold already: a third

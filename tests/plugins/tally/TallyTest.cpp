@@ -421,6 +421,72 @@ TEST_F(TallyTest, TheRangeModesWorkOnTheRegionsChosenInTheRangeDialog) {
   EXPECT_EQ(Region(doc, 4)->firstMeasure, 20) << "Shift left the region to the end alone";
 }
 
+// Delete Range leaves a gap in the regions' numbers: every mode still finds the regions after it. Modify
+// Range over all regions changes regions 1 and 3 (twice: the same), Copy Previous goes on from region 3, and
+// a second Delete of the same range finds nothing to delete.
+TEST_F(TallyTest, AfterADeleteRangeTheRegionsPastTheGapAreStillFound) {
+  standin::Document& doc = standin::Score().Measures(20).Build(host);
+  standin::PutNumberRegion(doc, 1, 1, 5, 0);
+  standin::PutNumberRegion(doc, 2, 5, 9, 4);
+  standin::PutNumberRegion(doc, 3, 9, 13, 8);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Delete Range");
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Type(kRangeFromId, "2");
+    d.Type(kRangeToId, "2");
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  for (int run = 0; run < 2; ++run) {
+    window.Press(IDOK);
+    EXPECT_EQ(RegionCount(doc), 2u) << "run " << run;
+    EXPECT_FALSE(Region(doc, 2).has_value()) << "run " << run;
+  }
+
+  window.Choose(kMode, u"Modify Range");
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Press(kRangeAll);
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  window.Type(kPrefix, u"#");
+  for (int run = 0; run < 2; ++run) {
+    window.Press(IDOK);
+    EXPECT_EQ(Numbers(doc, 3, 4) + " " + Numbers(doc, 11, 12), "#3 #4 #11 #12") << "run " << run;
+  }
+  EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Tally/Delete Range 2-2", "Tally/Delete Range 2-2",
+                                                   "Tally/Modify Range", "Tally/Modify Range"}));
+
+  Select(doc, "1:13.0-1:14.end");
+  window.Choose(kMode, u"Copy Previous");
+  EXPECT_EQ(Utf8(window.Text(kStatus)).rfind("Previous Is Region 3", 0), 0u) << Utf8(window.Text(kStatus));
+  EXPECT_EQ(window.Text(kFirstNumber), u"13");
+  window.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 13, 14), "#13 #14");
+
+  // Region 1 deleted too: Modify Range shows the attributes of the first region there is, region 3.
+  auto third = *Region(doc, 3);
+  third.prefix[0] = u'c';
+  standin::WriteRecord(doc.Records(), standin::tags::kNumberRegion, RecordKey{3, -1, 0}, third);
+  window.Choose(kMode, u"Delete Range");
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Type(kRangeFromId, "1");
+    d.Type(kRangeToId, "1");
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 2u);
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Press(kRangeAll);
+    d.Press(IDOK);
+  });
+  window.Choose(kMode, u"Modify Range");
+  window.Press(kRange);
+  EXPECT_EQ(window.Text(kPrefix), u"c");
+}
+
 TEST_F(TallyTest, ModifyRangeWithAnEmptyFirstNumberKeepsEachRegionsNumbers) {
   standin::Document& doc = standin::Score().Measures(12).Build(host);
   standin::PutNumberRegion(doc, 1, 1, 5, 10);
