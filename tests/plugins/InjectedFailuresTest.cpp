@@ -362,6 +362,9 @@ std::vector<Command> Commands() {
       {"braid", 0, "braid.json", true, "braid-settings.json"},
       {"braid", 0, "braid.json", true, "braid-replace.json", nullptr, "replace"},
       {"braid", 0, "braid.json", false, "braid-settings.json", GoInWindow<22000>},
+      // From the middle of a measure: rests made for a partly selected measure, second voices, grace notes,
+      // a tie over the barline, a note-attached shape and a note's detail in a chord.
+      {"braid", 0, "braid-mid.json", true, "braid-settings.json", nullptr, "mid"},
       {"contour", 0, "contour.json", false, "contour-settings.json", ApplyInContoursWindow, "apply"},
       {"contour", 0, "contour.json", false, "contour-settings.json", FlipInContoursWindow, "flip"},
       {"contour", 0, "contour.json", false, "contour-settings.json", MakeHorizontalInContoursWindow,
