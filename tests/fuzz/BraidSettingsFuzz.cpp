@@ -25,7 +25,9 @@ namespace {
 
 constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Braid";
 constexpr std::size_t kRecord = sizeof(BraidConfig);
-const EREGION kSelection{0, 1, 1, 0, 2048, 2, 3, 0x7FFFFFFF};
+const EREGION kSelection{0, 1, 1, 2048, 0, 2, 3, 0x7FFFFFFF};
+
+void CheckMusic(const standin::Document& document);
 
 void Furnish() {
   static bool furnished = false;
@@ -35,7 +37,7 @@ void Furnish() {
                           .Staves(2)
                           .Measures(3)
                           .Music(1, 1, "^4:c5@1 _4:e4@2 4r@3 2r@4")
-                          .Music(1, 1, 2, "4:g5@11 (2:3 8:a5@12 8:b5@13) 2:c6~@14")
+                          .Music(1, 1, 2, "4:g5@11 (3:2 8:a5@12 8:b5@13 8:a5@26) 2:c6~@14")
                           .Music(1, 2, 2, "2:~c6@15 g16:d5@16 4:e5@17 4r@18")
                           .Music(1, 2, "2:c4+d4+e4+f4+g4+a4+b4+c5+d5+e5+f5@5 4:g4@6 4r@7")
                           .Music(1, 3, 3, "^2:c5@19 _4:e4@20 _4:f4@21 2:d5@22")
@@ -48,12 +50,13 @@ void Furnish() {
   glissando.endAttach = 1;
   standin::PutSmartShape(document, glissando);
   document.Select(kSelection);
+  CheckMusic(document);  // the score itself is sound
 }
 
 void CheckRead(const std::vector<uint8_t>& stored, const BraidConfig& read) {
   if (read.size != kRecord) kivfuzz::Broken("settings read with another size word than 12");
   BraidConfig raw{};
-  std::memcpy(&raw, stored.data(), std::min(stored.size(), kRecord));
+  if (!stored.empty()) std::memcpy(&raw, stored.data(), std::min(stored.size(), kRecord));
   raw.size = kRecord;
   if (!stored.empty() && std::memcmp(&raw, &read, kRecord) != 0)
     kivfuzz::Broken("settings not taken as they were stored");
