@@ -204,9 +204,11 @@ class KivEntryPtr : public KivTGFPtr {
   // and measure), and the mark leaves the source. A mark whose move the host refuses (or whose shape doesn't
   // load) stays as it was, what its move wrote taken back, and the walk stops there with 0 and the error
   // pending; the marks moved before it stay moved. 1 once no mark of the tag is left on the source. The
-  // marks' presence bits change in the two frames' memory: the caller saves the frames. Defined with the
-  // shapes (KivEntryPtrMarks.cpp).
-  static uint16_t MoveSmartShapeMarks(KivEntryPtr& destination, KivEntryPtr& source, uint32_t tag);
+  // marks' presence bits change in the two frames' memory: the caller saves the frames. When the source's
+  // notes got other ids in the destination (a chord they joined), noteIds maps them: an end attached to a
+  // note of the source then names that note's new id. Defined with the shapes (KivEntryPtrMarks.cpp).
+  static uint16_t MoveSmartShapeMarks(KivEntryPtr& destination, KivEntryPtr& source, uint32_t tag,
+                                      const std::map<uint16_t, uint16_t>* noteIds = nullptr);
 
   // Where the entry is, as a user reads it: its staff's display name (the staff as it is at the entry),
   // " - " and the position text of its elapsed time as stored (the region's start point moved there, or

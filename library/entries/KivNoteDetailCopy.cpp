@@ -122,6 +122,12 @@ uint16_t KivNoteDetail::CopyNoteDetail(KivEntryDetail& sourceDetail, KivEntryPtr
     for (int32_t k = 0; k <= kLastInci; ++k) {
       source->LoadForNote(sourceNote, static_cast<uint16_t>(k));
       const bool loaded = source->IsLoaded() != 0;
+      // Uniform notes have no record of the kind: one that loads now was not given when they were looked at
+      // (a read the host refused), and the copy would put it on every target note.
+      if (loaded && uniform) {
+        KivException::Raise(KivLoadEDataFailed("KivNoteDetail::CopyNoteDetail", source->Tag()));
+        return 0;
+      }
       if (!loaded && (!source->tieFlag_ || !source->NoteCarriesFlag(sourceNote))) break;
       // The target note's record that stands for this one. Records of two notes are told apart by their
       // note ids: the source record is compared as the target note's own.

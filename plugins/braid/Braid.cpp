@@ -46,6 +46,13 @@ uint16_t Braid::DoPlugIn(EREGION*, EREGION*) {
     FX_AlertMessage_UTF16(owner, 0, IDS_BRAID_SAME_LAYER, nullptr);
     return 0;
   }
+  // A stored layer the host doesn't have: nothing runs, the host's commands of Replace In Target least.
+  const int16_t layers = FX_GetMaxLayers();
+  if (config_.destinationLayer >= layers ||
+      (config_.sourceLayer != BraidConfig::kAllLayers && config_.sourceLayer >= layers)) {
+    FX_AlertMessage_UTF16(owner, 0, IDS_BRAID_NO_SUCH_LAYER, nullptr);
+    return 0;
+  }
   EREGION selection{};
   if (!FX_GetCurERegions(nullptr, &selection, nullptr)) {
     FX_AlertMessage_UTF16(owner, 0, IDS_BRAID_NO_SELECTION, nullptr);
@@ -58,15 +65,25 @@ uint16_t Braid::ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFl
                                 int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                                 uint16_t skipMultimeasureRests, uint16_t* continueFlag) {
   if (region != nullptr) SetWalkRegion(*region);
-  return KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
-                                      skipMultimeasureRests, continueFlag);
+  const uint16_t walked =
+      KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
+                                   skipMultimeasureRests, continueFlag);
+  // The ties are mended once every measure has merged: a tie's ends may lie in two measures.
+  if (!walked || (continueFlag && !*continueFlag) || KivException::IsPending()) return walked;
+  if (ties_.Mend()) return walked;
+  if (continueFlag) *continueFlag = 0;
+  return 0;
+}
+
+uint16_t Braid::StartProcessDocument() {
+  ties_.Clear(GetWholeDocumentERegion().endMeas);
+  return PrepareReplaceInTarget();
 }
 
 uint16_t Braid::ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t) {
   cellSlot_ = slot;
   const int16_t layers = FX_GetMaxLayers();
   const uint16_t destination = config_.destinationLayer;
-  if (destination >= layers) return 1;  // a stored layer this host doesn't have: nothing to merge into
   const bool all = config_.sourceLayer == BraidConfig::kAllLayers;
   for (uint16_t layer = all ? 0 : config_.sourceLayer; layer < layers; ++layer) {
     if (layer != destination && !MergeLayer(staff, measure, layer, destination)) return 0;
@@ -88,7 +105,6 @@ uint16_t Braid::PrepareReplaceInTarget() {
   if (config_.mode != BraidConfig::kReplaceInTarget) return 1;
   const int16_t layers = FX_GetMaxLayers();
   const auto destination = static_cast<int16_t>(config_.destinationLayer);
-  if (destination >= layers) return 1;
   const KivDoc document;
   bool refused = false;
   const auto run = [&refused](uint32_t code, int32_t offset) {
@@ -112,6 +128,7 @@ uint16_t Braid::PrepareReplaceInTarget() {
   if (active != destination) run(kActivateLayer, active);
   if (!wasOn) run(kToggleActiveLayerOnly, 0);
   if (!refused) return KivException::IsPending() ? 0 : 1;
-  KivException::Raise(KivAppError(kReplaceContext, "Finale did not run a command that clears the target layer."));
+  KivException::Raise(
+      KivAppError(kReplaceContext, "Finale did not run a command that clears the target layer."));
   return 0;
 }

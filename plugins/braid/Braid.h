@@ -3,16 +3,21 @@
 // Added Rests; Go runs it, the window follows the host's selection until Close). Each run is one undoable
 // edit of the current document.
 //
-// The merge, staff measure by staff measure and source layer by source layer (BraidMerge.cpp):
-//   - a source note entry at the time of a destination note entry, of the same note value and actual
-//     duration, adds its notes to the destination entry (a chord of at most 12 notes; a source entry whose
-//     notes don't all fit is left as it is);
-//   - a run of destination rests inside the selection takes the source entries that fill its time exactly,
-//     as does the time after a destination layer that ends early;
+// The merge, staff measure by staff measure and source layer by source layer, voice by voice
+// (BraidLayerMerge.h):
+//   - a source note entry at the time of a destination note entry of its voice, of the same note value and
+//     actual duration, adds its notes to the destination entry (a chord of at most 12 notes, no pitch twice;
+//     a source entry whose notes don't all fit is left as it is), its grace notes with it;
+//   - a run of one voice's destination rests inside the selection takes the source music of that voice that
+//     fills its time exactly, as does the time after a destination layer that ends early; a second voice
+//     goes with the entry that launches it;
 //   - a partly selected measure whose destination layer is empty first gets rests of the source's rhythm;
 //   - every source entry whose music moved becomes a rest of its note value (hidden with Hide Added
-//     Rests), a moved grace note goes; the moved entries take their details and smart-shape marks along,
-//     and the expressions of the source layer at them move to the destination layer.
+//     Rests), a moved grace note goes; the moved entries take their details and smart-shape marks along
+//     (the shapes' notes followed to their new ids), and the expressions of the source layer at them move
+//     to the destination layer; the source's rests stay as they are;
+//   - a tie whose other end stays behind is cut at both ends (BraidTies.h).
+// A step the host refuses stops the run with the error shown and the edit cancelled.
 // Replace In Target first clears the destination layer's music of the selection through the host's own
 // commands; Rebeam lets the host rebeam each merged staff measure.
 //
@@ -30,8 +35,7 @@
 #include "library/framework/KivRadioButton.h"
 #include "plugins/braid/BraidConfig.h"
 #include "plugins/braid/BraidStrings.h"
-
-class KivTGFPtr;
+#include "plugins/braid/BraidTies.h"
 
 class Braid : public KivModeless {
  public:
@@ -45,15 +49,17 @@ class Braid : public KivModeless {
   void LoadConfig() override;
   void SaveConfig() override;
 
-  // Refuses the same layer for From and To (22002) and a run without a selection (22003); else merges
-  // over the current document's selection.
+  // Refuses the same layer for From and To (22002), a layer the host doesn't have (22005: settings stored
+  // elsewhere or altered) and a run without a selection (22003); else merges over the current document's
+  // selection.
   uint16_t DoPlugIn(EREGION* selection, EREGION* wholeDocument) override;
-  // Keeps the region the document's walk covers.
+  // Keeps the region the document's walk covers; after the walk, the ties the merge tore apart are cut at
+  // both ends (BraidTies).
   uint16_t ProcessDocument(EREGION* region, uint32_t mode, uint16_t staffFlag, uint16_t measureFlag,
                            int16_t layerFlag, int16_t firstMeasure, uint32_t markerMask,
                            uint16_t skipMultimeasureRests, uint16_t* continueFlag) override;
-  // Replace In Target's preparation, once per document.
-  uint16_t StartProcessDocument() override { return PrepareReplaceInTarget(); }
+  // Once per document: the tie bookkeeping starts afresh, and Replace In Target's preparation runs.
+  uint16_t StartProcessDocument() override;
   // Each source layer merged into the destination in one staff measure, then the measure rebeamed.
   uint16_t ProcessMeas(uint16_t slot, uint16_t staff, uint16_t measure, uint16_t staffSystem) override;
 
@@ -73,15 +79,6 @@ class Braid : public KivModeless {
   // commands, the view as it was afterwards; Merge Into Target does nothing. 0 with an error pending when
   // a command or the preferences were refused.
   uint16_t PrepareReplaceInTarget();
-
-  // The next run of destination rests from `start` on that source music may fill (BraidPlacement.cpp): its
-  // first index, its entry count and the time it covers; a destination that ends before its source gets an
-  // appended run (its first index the entry count). False when there is none.
-  bool ComputeEntryPlacement(const KivTGFPtr& destination, const KivTGFPtr& source, int32_t start,
-                             int32_t* first, int32_t* count, int32_t* total) const;
-  // The source entries that exactly fill `length` from `time` on (staff time): their first index and count.
-  static bool FindSourceRun(const KivTGFPtr& source, int32_t time, int32_t length, int32_t* first,
-                            int32_t* count);
 
   const BraidConfig& Config() const { return config_; }
   void SetConfig(const BraidConfig& config) { config_ = config; }
@@ -105,4 +102,5 @@ class Braid : public KivModeless {
   BraidConfig config_{};
   KivRegion walkRegion_;
   uint16_t cellSlot_ = 0;
+  BraidTies ties_;
 };

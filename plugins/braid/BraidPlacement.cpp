@@ -1,92 +1,130 @@
-// Where source music may go in a destination frame: the runs of destination rests (and the time after a
-// destination that ends early) and the source entries that fill such a run exactly.
+// Where source music may go in a destination frame, voice by voice (BraidLayerMerge.h): the runs of one
+// voice's destination rests (and the time after a destination whose first voice ends early), the source
+// entries of that voice that fill such a run exactly, and whether they may move there.
 #include <algorithm>
+#include <cstdint>
 
-#include "library/entries/KivTGFPtr.h"
-#include "plugins/braid/Braid.h"
+#include "plugins/braid/BraidLayerMerge.h"
 
+namespace braid {
 namespace {
-
-constexpr int32_t kNoRun = 0xFFFF;
 
 // A position on the measure's time line (the region's) on the frame's staff's time line.
 int32_t StaffTime(const KivTGFPtr& frame, int32_t position) {
   return KivScaleElapsed(position, frame.StaffMeasureDuration(), frame.GlobalMeasureDuration());
 }
 
+// Where a frame's first voice ends: the end of its last entry (0 without one).
+int64_t FirstVoiceEnd(const KivTGFPtr& frame) {
+  int64_t end = 0;
+  for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+    const EXENTRY& entry = *frame.EntryRecord(i);
+    if (VoiceOf(entry) == 1) end = std::max<int64_t>(end, int64_t{entry.elapsed} + entry.actualDuration);
+  }
+  return end;
+}
+
+// Whether an entry of a frame may be part of a run of rests.
+bool JoinsRun(const KivTGFPtr& frame, const EXENTRY& entry, const KivRegion& region) {
+  return !IsNoteEntry(entry) && !LaunchesVoice(entry) &&
+         IsInside(region, frame.MeasureNumber(), frame.GlobalTime(entry.elapsed));
+}
+
+// The span of time an entry takes (a grace note a moment at its time).
+bool Overlap(const EXENTRY& a, const EXENTRY& b) {
+  const int64_t aEnd = int64_t{a.elapsed} + std::max(uint32_t{a.actualDuration}, uint32_t{1});
+  const int64_t bEnd = int64_t{b.elapsed} + std::max(uint32_t{b.actualDuration}, uint32_t{1});
+  return a.elapsed < bEnd && b.elapsed < aEnd;
+}
+
 }  // namespace
 
-bool Braid::ComputeEntryPlacement(const KivTGFPtr& destination, const KivTGFPtr& source, int32_t start,
-                                  int32_t* first, int32_t* count, int32_t* total) const {
-  *first = kNoRun;
-  *count = 0;
-  *total = 0;
-  const KivRegion& region = walkRegion_;
-  const uint16_t measure = destination.MeasureNumber();
-  // The times compared here are the staff's: the frames' own, and the region's put on the staff's time line.
-  int32_t limit = source.Duration();
-  if (measure == region.endMeas && region.endPos != KivRegion::kToMeasureEnd)
-    limit = std::min(limit, StaffTime(destination, region.endPos) + 1);
+bool FindRestRun(const KivTGFPtr& destination, const KivTGFPtr& source, const KivRegion& region, bool onStaff,
+                 int16_t start, RestRun* run) {
+  *run = RestRun{};
+  if (!onStaff) return false;
   const int16_t entries = destination.EntryCount();
-  int64_t time = 0;
-  if (start >= entries)
-    time = destination.Duration();
-  else if (start >= 0)
-    time = destination.EntryRecord(static_cast<int16_t>(start))->elapsed;
-  const uint16_t slot = CellSlot();
-  const bool onStaff = slot > 0 && slot >= std::min(region.startSlot, region.endSlot) &&
-                       slot <= std::max(region.startSlot, region.endSlot);
   bool found = false;
-  for (int16_t i = static_cast<int16_t>(std::max(start, 0)); i < entries; ++i) {
-    const EXENTRY* entry = destination.EntryRecord(i);
-    time += entry->actualDuration;
-    if (!onStaff) continue;
-    const int32_t at = destination.GlobalTime(entry->elapsed);
-    if (measure < region.startMeas || measure > region.endMeas ||
-        (measure == region.startMeas && at < region.startPos) || (measure == region.endMeas && at > region.endPos))
-      continue;
-    if (!(entry->flags & kEntryNote) && !(entry->flags & kEntryVoice2Launch)) {
-      if (!found) *first = i;
-      found = true;
-      *count = i - *first + 1;
-      *total += static_cast<int32_t>(entry->actualDuration);
-    } else if (found) {
-      return true;
-    }
-  }
-  // The time after the destination's last entry up to the source's end (or the region's): a run of its own
-  // at the end. It counts from that last entry's end, and only when that lies in the region: source music
-  // before the region's start never moves.
-  const int32_t regionStart = measure == region.startMeas ? StaffTime(destination, region.startPos) : 0;
-  if (time >= regionStart && limit - time > 0) {
-    *total += static_cast<int32_t>(limit - time);
-    if (!found) *first = entries;
+  for (int16_t i = std::max<int16_t>(start, 0); i < entries; ++i) {
+    const EXENTRY& entry = *destination.EntryRecord(i);
+    const bool joins = JoinsRun(destination, entry, region);
+    if (found && (!joins || VoiceOf(entry) != run->voice)) return true;
+    if (!joins) continue;
+    if (!found) *run = RestRun{i, 0, static_cast<int32_t>(entry.elapsed), 0, VoiceOf(entry)};
     found = true;
+    run->count = static_cast<int16_t>(i - run->first + 1);
+    run->length += static_cast<int32_t>(entry.actualDuration);
   }
-  return found;
+  if (found && run->voice != 1) return true;
+  // The time after the destination's first voice, up to where the source's ends (no further than the
+  // measure, and the region in its last measure), counts from the end of that voice's last entry when that
+  // lies in the region: source music before the region's start never moves.
+  const uint16_t measure = destination.MeasureNumber();
+  int64_t limit = std::min<int64_t>(FirstVoiceEnd(source), destination.StaffMeasureDuration());
+  if (measure == region.endMeas && region.endPos != KivRegion::kToMeasureEnd)
+    limit = std::min<int64_t>(limit, int64_t{StaffTime(destination, region.endPos)} + 1);
+  const int64_t end = FirstVoiceEnd(destination);
+  const int32_t regionStart = measure == region.startMeas ? StaffTime(destination, region.startPos) : 0;
+  if (end < regionStart || limit <= end || (found && run->time + run->length != end)) return found;
+  if (!found) *run = RestRun{entries, 0, static_cast<int32_t>(end), 0, 1};
+  run->length += static_cast<int32_t>(limit - end);
+  return true;
 }
 
-bool Braid::FindSourceRun(const KivTGFPtr& source, int32_t time, int32_t length, int32_t* first, int32_t* count) {
-  *first = -1;
-  *count = 0;
-  if (length <= 0) return false;
-  const int64_t end = int64_t{time} + length;
-  bool reachesEnd = false;
+bool FindSourceRun(const KivTGFPtr& source, const RestRun& run, SourceRun* found) {
+  *found = SourceRun{};
+  if (run.length <= 0) return false;
+  const int64_t start = run.time;
+  const int64_t end = start + run.length;
   const int16_t entries = source.EntryCount();
+  int16_t first = -1;
+  int64_t reached = -1;  // where the entries from the first on end
   for (int16_t i = 0; i < entries; ++i) {
-    const EXENTRY* entry = source.EntryRecord(i);
-    const int64_t at = entry->elapsed;
-    if (at == time && *first < 0) *first = i;
-    if (at > time && *first < 0) return false;  // no source entry starts at the run's start
-    if (at == end) {
-      if (*first < 0) return false;
-      *count = i - *first;
-      return *count > 0;
+    const EXENTRY& entry = *source.EntryRecord(i);
+    const int voice = VoiceOf(entry);
+    const int64_t at = entry.elapsed;
+    if (first < 0) {
+      if (voice != run.voice) continue;
+      if (at > start && run.voice == 1)
+        return false;  // no entry of the first voice starts at the run's start
+      if (at != start) continue;
+      first = i;
+    } else if (run.voice == 2 && voice != 2) {
+      break;  // the second voice's run of entries ends
+    } else if (voice == run.voice) {
+      if (at == end) {
+        found->first = first;
+        found->count = static_cast<int16_t>(i - first);
+        return found->count > 0;
+      }
+      if (at > end) return false;  // an entry reaches past the run's end
     }
-    if (at > end) return false;  // a source entry reaches past the run's end
-    if (at + entry->actualDuration == end) reachesEnd = true;
+    if (voice == run.voice) reached = at + entry.actualDuration;
   }
-  if (!reachesEnd || *first < 0) return false;
-  *count = entries - *first;
-  return *count > 0;
+  if (first < 0 || reached != end) return false;
+  int16_t last = entries;
+  if (run.voice == 2)
+    for (last = first; last < entries && VoiceOf(*source.EntryRecord(last)) == 2;) ++last;
+  found->first = first;
+  found->count = static_cast<int16_t>(last - first);
+  return found->count > 0;
 }
+
+bool MayFill(const KivTGFPtr& destination, const RestRun& run, const KivTGFPtr& source,
+             const SourceRun& found) {
+  bool music = false;
+  for (int16_t k = found.first; k < found.first + found.count; ++k) {
+    const EXENTRY& entry = *source.EntryRecord(k);
+    music = music || IsNoteEntry(entry);
+    if (VoiceOf(entry) != 2) continue;
+    // A second voice that goes along with its launcher: the destination's own second voice stays its own.
+    for (int16_t i = 0; i < destination.EntryCount(); ++i) {
+      if (i >= run.first && i < run.first + run.count) continue;  // the rests it replaces
+      const EXENTRY& own = *destination.EntryRecord(i);
+      if (VoiceOf(own) == 2 && Overlap(own, entry)) return false;
+    }
+  }
+  return music;
+}
+
+}  // namespace braid

@@ -8,6 +8,7 @@
 #define IDS_BRAID_SAME_LAYER 22002   /* the destination layer is the source layer */
 #define IDS_BRAID_NO_SELECTION 22003 /* Go without a selection */
 #define IDS_BRAID_NONE_SELECTED 22004 /* the selection text without a selection */
+#define IDS_BRAID_NO_SUCH_LAYER 22005 /* the settings name a layer the host doesn't have */
 
 /* The window */
 #define IDD_BRAID 22000

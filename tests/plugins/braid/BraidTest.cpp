@@ -21,128 +21,19 @@
 #include "standin/windows/StandinWin.h"
 #include "standin/host/MeasureItems.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/plugins/braid/BraidTestSupport.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
 namespace {
-
-using standin::DialogUser;
-
-constexpr uint16_t kWindow = 22000;
-enum Control : int32_t {
-  kSelection = 1001,
-  kFrom = 1003,
-  kTo = 1005,
-  kMerge = 1006,
-  kReplace = 1007,
-  kSaveSettingsButton = 1008,
-  kRebeam = 1009,
-  kHideRests = 1010,
-};
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Braid";
-constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
-
-// A record of 16-bit words, zero past the words given.
-standin::Bytes Words(std::size_t size, std::initializer_list<uint16_t> words) {
-  standin::Bytes bytes(size, 0);
-  std::size_t at = 0;
-  for (const uint16_t word : words) bytes = standin::WithWord(bytes, (at++) * 2, word);
-  return bytes;
-}
-
-// Braid's settings record: size, source layer (0xFFFF: all), destination layer, mode, rebeam, hide rests.
-struct Config {
-  uint16_t source = 0xFFFF, destination = 0, mode = 0, rebeam = 0, hide = 0;
-};
-
-standin::Bytes Record(const Config& c) {
-  const uint16_t words[] = {12, c.source, c.destination, c.mode, c.rebeam, c.hide};
-  standin::Bytes bytes(sizeof words);
-  std::memcpy(bytes.data(), words, sizeof words);
-  return bytes;
-}
-
-// A saved setting of Braid: the 160-byte header and the settings.
-standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16_t submenu, const Config& c) {
-  return SavedSettingRecord(name, skipDialog, submenu, Record(c));
-}
-
-class BraidTest : public testing::Test {
- protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("braid"));
-    if (!module_) Abandon("braid did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Braid..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Braid window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
-  // Stores the settings, selects in the current document, opens the window and presses Go, then Close.
-  void Merge(standin::Document& doc, const Config& config, const std::string& selection) {
-    standin::win::RegistrySetValue(kSection, "VLCF22000", Record(config));
-    doc.Select(standin::ParseSelection(doc, selection));
-    DialogUser window = OpenWindow();
-    window.Press(IDOK);
-    window.Press(IDCANCEL);
-  }
-  // Chooses an item as the user does (Shift held or not); none when it is disabled.
-  std::optional<uint16_t> Choose(const std::vector<std::u16string>& path, bool shift = false) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose(path);
-    host.TheUser().HoldShift(false);
-    return answer;
-  }
-  // A frame's entries with their entry numbers ("" without a frame).
-  static std::string Music(const standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t layer) {
-    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
-    return frame ? standin::FormatMusic(frame->entries) : "";
-  }
-  // The same without the entries' second flag words (which the notation doesn't say: the bit of their
-  // smart-shape marks).
-  static std::string MusicWithoutMarks(const standin::Document& doc, uint16_t staff, uint16_t measure,
-                                       uint16_t layer) {
-    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
-    if (!frame) return "";
-    std::vector<EXENTRY> entries = frame->entries;
-    for (EXENTRY& entry : entries) entry.flags2 = 0;
-    return standin::FormatMusic(entries);
-  }
-  static uint16_t Flags2(const standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t layer,
-                         std::size_t index) {
-    const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
-    return frame && index < frame->entries.size() ? frame->entries[index].flags2 : 0xFFFF;
-  }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
-  }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, "VLCF22000").value_or(standin::Bytes());
-  }
-  std::vector<std::string> Alerts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    return texts;
-  }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
-};
 
 TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:2.end"));
   DialogUser window = OpenWindow();
   EXPECT_EQ(window.Title(), u"Braid v6.10");
-  EXPECT_EQ(window.Items(kFrom), (std::vector<std::u16string>{u"All Layers", u"Layer 1", u"Layer 2", u"Layer 3", u"Layer 4"}));
+  EXPECT_EQ(window.Items(kFrom),
+            (std::vector<std::u16string>{u"All Layers", u"Layer 1", u"Layer 2", u"Layer 3", u"Layer 4"}));
   EXPECT_EQ(Shown(window, kFrom), u"All Layers");
   EXPECT_EQ(window.Items(kTo).size(), 4u);
   EXPECT_EQ(Shown(window, kTo), u"Layer 1");
@@ -183,7 +74,8 @@ TEST_F(BraidTest, ChordsAtEqualTimesAndRunsOfRestsFilledByTheMusicThatFitsThem) 
                                .Build(host);
   Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
   EXPECT_EQ(Music(doc, 1, 1, 0), "4:c4+g4@1 2:a4@15 4:e4@4")
-      << "the same note value: a chord; two quarter rests filled by a half; an eighth against a quarter: none";
+      << "the same note value: a chord; two quarter rests filled by a half; an eighth against a quarter: "
+         "none";
   EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@11 2r{80000800}@12 8@13 8@14")
       << "rests where music left, their beam details cleared (a cleared beam break is set)";
   EXPECT_EQ(Utf8(host.KeptEdits()), (std::vector<std::string>{"Braid 1"}));
@@ -210,10 +102,12 @@ TEST_F(BraidTest, AllLayersMergeInIncreasingOrderAndTheDestinationIsNeverItsOwnS
                                .Build(host);
   Merge(doc, {.source = 0xFFFF, .destination = 1}, "1:1.0-1:1.end");
   EXPECT_EQ(Music(doc, 1, 1, 1), "4:c4@14 4:e4+f4@18 4:g4@21 4r@22")
-      << "layer 1 fills the whole rest; layer 3 then the rests after c4; layer 4 a chord with e4 and the rests";
-  EXPECT_EQ(Music(doc, 1, 1, 0), "4r{80000800}@1 4r{80000800}@2 4r{80000800}@3 4r{80000800}@4");
-  EXPECT_EQ(Music(doc, 1, 1, 2), "4r@6 4r{80000800}@7 4r{80000800}@8 4r{80000800}@9");
-  EXPECT_EQ(Music(doc, 1, 1, 3), "4r@10 4r{80000800}@11 4r{80000800}@12 4r{80000800}@13");
+      << "layer 1 fills the whole rest; layer 3 then the rests after c4; layer 4 a chord with e4 and the "
+         "rests";
+  EXPECT_EQ(Music(doc, 1, 1, 0), "4r{80000800}@1 4r@2 4r@3 4r@4")
+      << "the source's own rests stay as they were";
+  EXPECT_EQ(Music(doc, 1, 1, 2), "4r@6 4r{80000800}@7 4r@8 4r@9");
+  EXPECT_EQ(Music(doc, 1, 1, 3), "4r@10 4r{80000800}@11 4r{80000800}@12 4r@13");
 }
 
 TEST_F(BraidTest, APartlySelectedMeasureWithAnEmptyDestinationTakesTheSourcesRhythmAsRests) {
@@ -232,12 +126,12 @@ TEST_F(BraidTest, AMovedGraceNoteLeavesTheSourceAndATupletGoesWithItsEntries) {
   standin::Document& doc = standin::Score()
                                .Measures(1)
                                .Music(1, 1, "1r@1")
-                               .Music(1, 1, 2, "g16:d5@11 4:c5@12 (2:3 8:e5@13 8@14) 2@15")
+                               .Music(1, 1, 2, "g16:d5@11 4:c5@12 (2:3 8:e5@13 8@14) 4.@15")
                                .Build(host);
   Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
-  EXPECT_EQ(Music(doc, 1, 1, 0), "g16:d5@16 4:c5@17 8:e5{80000}@18 8@19 2@20");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "g16:d5@16 4:c5@17 8:e5{80000}@18 8@19 4.@20");
   EXPECT_NE(doc.Records().Find(standin::Tag("PT\3E"), {18, -1, 0}), nullptr) << "the duplet went along";
-  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@12 8r{80080800}@13 8r{80000800}@14 2r{80000800}@15")
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@12 8r{80080800}@13 8r{80000800}@14 4.r{80000800}@15")
       << "no rest for the grace note; the source keeps its duplet";
   EXPECT_NE(doc.Records().Find(standin::Tag("PT\3E"), {13, -1, 0}), nullptr);
 }
@@ -267,13 +161,17 @@ TEST_F(BraidTest, TheMovedEntriesTakeTheirDetailsAndSmartShapes) {
 }
 
 TEST_F(BraidTest, TheSourceLayersExpressionsAtMovedEntriesMoveToTheDestinationLayer) {
-  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "2:c5@11 2:d5@12").Build(host);
+  standin::Document& doc =
+      standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "2:c5@11 2:d5@12").Build(host);
   EDTTextExpression2012 attached = standin::TextExpression(0, 0);
   attached.placement = 9;  // attached to a note
   standin::PutTextExpression(doc, 1, attached, u"");
-  standin::PutMeasureItem(doc, KivTag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 2)));
-  standin::PutMeasureItem(doc, KivTag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 0)));
-  standin::PutMeasureItem(doc, KivTag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 3)));
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 1,
+                          standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 2)));
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 1,
+                          standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 0)));
+  standin::PutMeasureItem(doc, KivTag("YDOS"), 1,
+                          standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 3)));
   Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
   const auto layerField = [&](int16_t inci) {
     const standin::Bytes* record = doc.Records().Find(KivTag("YDOS"), {1, -1, inci});
@@ -317,10 +215,13 @@ TEST_F(BraidTest, TheSameLayerAndNoSelectionAreRefusedBeforeTheRun) {
 TEST_F(BraidTest, SavedSettingsSitInASubmenuAndOneThatSkipsTheWindowNeedsASelection) {
   standin::win::RegistrySetValue(kSavedSettings, "VLSC22001",
                                  SavedSetting("Quick", 1, 1, {.source = 1, .destination = 0}));
-  standin::win::RegistrySetValue(kSavedSettings, "VLSC22002", SavedSetting("Into 3", 0, 0, {.source = 1, .destination = 2}));
-  standin::Document& doc = standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "1:c5@2").Build(host);
+  standin::win::RegistrySetValue(kSavedSettings, "VLSC22002",
+                                 SavedSetting("Into 3", 0, 0, {.source = 1, .destination = 2}));
+  standin::Document& doc =
+      standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "1:c5@2").Build(host);
   Module();
-  EXPECT_EQ(host.PlugInMenuTree(), "Manage Plug-ins...\n----\nBraid\n  Braid...\n  ----\n  Quick\n  Into 3...\n");
+  EXPECT_EQ(host.PlugInMenuTree(),
+            "Manage Plug-ins...\n----\nBraid\n  Braid...\n  ----\n  Quick\n  Into 3...\n");
   EXPECT_FALSE(Choose({u"Braid", u"Quick"}).has_value()) << "nothing selected";
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
   EXPECT_EQ(Choose({u"Braid", u"Quick"}), 0);
@@ -371,13 +272,15 @@ TEST_F(BraidTest, RebeamLetsTheHostRebeamEachMergedStaffMeasure) {
     EXPECT_EQ(+region.startPos, 0);
     EXPECT_EQ(+region.endPos, 0x7FFFFFFF);
   }
-  EXPECT_EQ(Music(doc, 1, 1, 0), "1r{800}@1") << "measure 1 starts before the selection: its whole rest stays";
+  EXPECT_EQ(Music(doc, 1, 1, 0), "1r{800}@1")
+      << "measure 1 starts before the selection: its whole rest stays";
 }
 
 // The records one Go reads, counted by the stand-in: each chord made takes its source entry's details kind by
 // kind, and the document's beam preferences, which each beam alteration starts from, are read once for the
 // copy and once for the clear of the source entry, not once for each of the copy's eight alterations and
-// the clear's four.
+// the clear's four. (The measure's expressions are read to their end once, the host asked once more whether
+// the last read found none or was refused.)
 TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForItsClear) {
   const auto recordsRead = [this](const char* destination, const char* source, const char* merged) {
     standin::Document& doc =
@@ -396,8 +299,103 @@ TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForI
   const uint64_t two = recordsRead("2:c4@1 2:d4@2", "2:g4@11 2:a4@12", "2:c4+g4@1 2:d4+a4@2");
   const uint64_t four = recordsRead("4:c4@1 4:d4@2 4:e4@3 4:f4@4", "4:g4@11 4:a4@12 4:b4@13 4:c5@14",
                                     "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
-  EXPECT_EQ(two, 64u);
+  EXPECT_EQ(two, 65u);
   EXPECT_EQ(four - two, 2u * 17u) << "two chords more";
+}
+
+// A stored layer the host doesn't have (a record written elsewhere, or altered): refused before anything
+// runs, in Replace In Target mode too, whose preparation would otherwise run the host's commands on the
+// active layer.
+TEST_F(BraidTest, AStoredLayerTheHostDoesntHaveIsRefusedBeforeAnythingRuns) {
+  standin::Document& doc =
+      standin::Score().Measures(1).Music(1, 1, "4:c4@1 4:d4@2 2r@3").Music(1, 1, 2, "1:c5@11").Build(host);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+  const std::string before = standin::DocumentText(doc);
+  for (const Config config :
+       {Config{.source = 1, .destination = 0x8000, .mode = 1},
+        Config{.source = 1, .destination = 4, .mode = 1}, Config{.source = 7, .destination = 0, .mode = 1}}) {
+    standin::win::RegistrySetValue(kSection, "VLCF22000", Record(config));
+    EXPECT_EQ(Choose({u"Braid..."}, true), 0);
+  }
+  EXPECT_EQ(host.MenuCommands(), std::vector<uint32_t>{}) << "no command of the host ran";
+  EXPECT_EQ(standin::DocumentText(doc), before);
+  EXPECT_EQ(Alerts(), std::vector<std::string>(3, "The settings name a layer that Finale doesn't have."));
+}
+
+// Braid run on a document that `build` makes (with its selection) with every read of a record refused in
+// turn, each on a fresh host: the document is left as it was with the user told, or the read didn't matter
+// and the merge is as without it; never half merged under a kept edit. `check` looks at the document the run
+// without failures merged.
+template <typename Build, typename Check>
+void EachReadRefused(Build build, const Config& config, Check check) {
+  const auto run = [&config](standin::Host& host) {
+    standin::win::RegistrySetValue(kSection, "VLCF22000", Record(config));
+    host.TheUser().HoldShift(true);
+    host.Choose({u"Braid..."});
+  };
+  standin::Host clean;
+  if (!clean.Start(BuiltModule("braid"))) Abandon("braid did not start");
+  standin::Document& document = build(clean);
+  clean.ClearCalls();
+  run(clean);
+  const std::string merged = standin::DocumentText(document);
+  const uint64_t reads = clean.CallCount("FX_LoadEData");
+  EXPECT_TRUE(clean.Alerts().empty());
+  check(document);
+  for (uint64_t n = 1; n <= reads; ++n) {
+    standin::Host host;
+    if (!host.Start(BuiltModule("braid"))) Abandon("braid did not start");
+    standin::Document& doc = build(host);
+    const std::string before = standin::DocumentText(doc);
+    host.ArmFailure("FX_LoadEData", n);
+    run(host);
+    if (!host.Failed()) continue;
+    const std::string after = standin::DocumentText(doc);
+    if (after == merged) continue;
+    EXPECT_EQ(after, before) << "read " << n << " refused: the document half changed";
+    EXPECT_EQ(host.Alerts().size(), 1u) << "read " << n << " refused: the user is told";
+  }
+}
+
+// A partly selected measure whose destination is empty gets rests of the source's rhythm, each with its
+// tuplet: a duplet that can't be read would leave rests that push the music out of place.
+TEST(BraidRefusals, ARefusedReadWhileMakingRestsForAPartlySelectedMeasureStopsTheRun) {
+  EachReadRefused(
+      [](standin::Host& host) -> standin::Document& {
+        standin::Document& doc =
+            standin::Score().Measures(1).Music(1, 1, 2, "(2:3 8:e4@1 8:f4@2) 8:a4@3 2:g4@4").Build(host);
+        doc.Select(standin::ParseSelection(doc, "1:1.2048-1:1.end"));
+        return doc;
+      },
+      {.source = 1, .destination = 0},
+      [](const standin::Document& merged) {
+        EXPECT_EQ(Music(merged, 1, 1, 0), "8r{80080000}@5 8r{80000000}@6 8r{80000000}@7 2:g4@9");
+      });
+}
+
+// The expressions of the source layer at moved entries: one that can't be read would stay behind in the
+// source layer, its note gone to the destination.
+TEST(BraidRefusals, ARefusedReadOfTheMeasuresExpressionsStopsTheRun) {
+  EachReadRefused(
+      [](standin::Host& host) -> standin::Document& {
+        standin::Document& doc =
+            standin::Score().Measures(1).Music(1, 1, "1r@1").Music(1, 1, 2, "2:c5@11 2:d5@12").Build(host);
+        EDTTextExpression2012 attached = standin::TextExpression(0, 0);
+        attached.placement = 9;  // attached to a note
+        standin::PutTextExpression(doc, 1, attached, u"");
+        standin::PutMeasureItem(doc, KivTag("YDOS"), 1,
+                                standin::AssignmentRecord(standin::Assignment(1, 1, 0, 0)));
+        standin::PutMeasureItem(doc, KivTag("YDOS"), 1,
+                                standin::AssignmentRecord(standin::Assignment(1, 1, 2048, 2)));
+        doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+        return doc;
+      },
+      {.source = 1, .destination = 0},
+      [](const standin::Document& merged) {
+        const standin::Bytes* moved = merged.Records().Find(KivTag("YDOS"), {1, -1, 1});
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ((*moved)[10] & 7, 1) << "the expression at the d5 went with it to layer 1";
+      });
 }
 
 TEST(BraidRefusals, AHostThatRefusesAStepStopsTheRunAndTheDocumentStaysAsItWas) {

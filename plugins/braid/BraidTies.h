@@ -1,0 +1,60 @@
+// The ties a merge may tear apart. A tied note that moves to the destination layer takes its tie with it;
+// when the note at the tie's other end doesn't follow it there (it stays in the source layer, lies beyond
+// the selection, or lands elsewhere), the tie would be half a tie in each layer. So the merge notes each tie
+// of a note that leaves its layer, with the note at its other end, and where every moved note went; at the
+// end of the run each such tie whose ends are no longer neighbours in one layer is cut at both ends.
+//
+// A tie joins a note to the note of the same pitch in the next entry of its voice, grace notes passed over:
+// in the same measure, or for the first voice the first entry of the next measure.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "library/host/KivFrameRecords.h"
+
+class KivEntryPtr;
+
+class BraidTies {
+ public:
+  // Forgets everything, for a new run of a document whose last measure is given.
+  void Clear(uint16_t lastMeasure);
+  // Before the notes of a source entry leave it: each tie of one of its notes, with the note at its other
+  // end (read in the neighbouring measure when the entry is the last, or first, of its voice there). 0 with
+  // an error pending when the host doesn't give that measure's frame.
+  uint16_t Leaving(const KivEntryPtr& source);
+  // Where the notes of the source entry went: the destination entry, with the ids noteIds maps them to
+  // (none: the same ids).
+  void Arrived(const KivEntryPtr& source, const KivEntryPtr& destination,
+               const std::map<uint16_t, uint16_t>* noteIds);
+  // Cuts at both ends each tie noted whose two notes are no longer neighbours. 1, or 0 with an error
+  // pending when a frame could not be saved.
+  uint16_t Mend();
+
+ private:
+  // A note: its frame (staff, measure, layer), entry number and note id.
+  struct Note {
+    uint16_t staff = 0;
+    uint16_t measure = 0;
+    uint16_t layer = 0;
+    uint32_t entry = 0;
+    uint16_t id = 0;
+    auto operator<=>(const Note&) const = default;
+  };
+  // Where a note is now.
+  Note Where(const Note& note) const;
+  // Clears a tie bit of a note in its frame and saves the frame; 1 also when the note is gone.
+  static uint16_t Cut(const Note& note, uint32_t bit);
+  // Whether `end` is the note that `start`'s tie reaches (an error pending when a frame wasn't given).
+  bool StillTied(const Note& start, const Note& end) const;
+  // Whether the note `fromId` of one entry is tied to the note `toId` of the next: the same pitch, a tie
+  // starting on the one and ending on the other.
+  static bool Joins(const EXENTRY& from, uint16_t fromId, const EXENTRY& to, uint16_t toId);
+
+  std::map<std::pair<uint32_t, uint16_t>, Note> moved_;  // (entry, note id) as they were -> where they are
+  std::set<std::pair<Note, Note>> ties_;                 // (start, end) as they were
+  uint16_t lastMeasure_ = 0;
+};

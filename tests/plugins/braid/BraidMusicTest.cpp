@@ -1,0 +1,223 @@
+// Braid on the music users have: two voices in a layer on either side, chords at the limit, tuplets, grace
+// notes, rests hidden or not, ties across the selection's edge, and the shapes and note details that name
+// the notes of a moved entry. Each case merges layer 2 into layer 1 (whole measures unless it says) and
+// reads both layers back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/host/KivEntryRecords.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/SmartShapes.h"
+#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/plugins/braid/BraidTestSupport.h"
+
+namespace kivtest {
+namespace {
+
+struct Case {
+  const char* name;  // the test's name
+  const char* what;
+  const char* destination;  // layer 1 of measure 1
+  const char* source;       // layer 2 of measure 1
+  const char* merged;       // layer 1 afterwards
+  const char* left;         // layer 2 afterwards
+  const char* selection = "1:1.0-1:1.end";
+  uint16_t hide = 0;
+};
+
+class BraidMusicTest : public BraidTest {
+ protected:
+  void Check(const Case& c) {
+    standin::Score score = standin::Score().Measures(1).Music(1, 1, 2, c.source);
+    if (*c.destination) score.Music(1, 1, c.destination);
+    standin::Document& doc = score.Build(host);
+    Merge(doc, {.source = 1, .destination = 0, .hide = c.hide}, c.selection);
+    EXPECT_EQ(Music(doc, 1, 1, 0), c.merged) << c.what;
+    EXPECT_EQ(Music(doc, 1, 1, 1), c.left) << c.what;
+    EXPECT_EQ(Alerts(), std::vector<std::string>{}) << c.what;
+  }
+  // The id of the note of an entry at a pitch ("e5"), 0 when the entry has none.
+  static uint16_t NoteIdAt(const standin::Document& doc, uint32_t entryNumber, const char* pitch) {
+    standin::NotatedFrame notated;
+    std::string error;
+    if (!standin::ParseMusic(std::string("4:") + pitch, &notated, &error)) return 0;
+    const EXNOTE& wanted = notated.entries[0].notes[0];
+    const standin::Frame* frame = doc.Frames().FindEntry(1, 1, entryNumber, nullptr, nullptr);
+    if (!frame) return 0;
+    for (const EXENTRY& entry : frame->entries)
+      if (entry.entryNumber == entryNumber)
+        for (int16_t k = 0; k < entry.noteCount && k < 12; ++k)
+          if (entry.notes[k].displacement == wanted.displacement &&
+              entry.notes[k].alteration == wanted.alteration)
+            return entry.notes[k].noteId;
+    return 0;
+  }
+};
+
+// Each case on a host of its own.
+class BraidMerges : public BraidMusicTest, public testing::WithParamInterface<Case> {};
+TEST_P(BraidMerges, AsAMusicianWould) {
+  Check(GetParam());
+}
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+// An entry pairs only with an entry of its own voice at its time; a run of rests is one voice's and takes
+// the music of that voice; a second voice goes with the entry that launches it, or stays with it.
+const Case kVoices[] = {
+    {"PairsWithinItsVoice",
+     "the first voice's g5 joins the c5 only, not the e4 of the second voice at the same time",
+     "^4:c5@1 _4:e4@2 4r@3 2r@4", "4:g5@11 4:a5@12 2:b5@13", "^4:c5+g5@1 _4:e4@2 4:a5@14 2:b5@15",
+     "4r{80000800}@11 4r{80000800}@12 2r{80000800}@13"},
+    {"SecondVoiceRestsAreNotFirstVoiceTime",
+     "the second voice's rests are not first-voice time: only the half rest after the c5 takes music",
+     "^2:c5@1 _4r@2 _4r@3 2r@4", "4:e4@11 4:f4@12 4:g4@13 4:a4@14", "^2:c5@1 _4r@2 _4r@3 4:g4@15 4:a4@16",
+     "4:e4@11 4:f4@12 4r{80000800}@13 4r{80000800}@14"},
+    {"SecondVoiceRestsTakeSecondVoiceMusic", "second-voice rests take second-voice music",
+     "^2:c5@1 _4r@2 _4r@3 2:d5@4", "^2r@11 _4:e4@12 _4:f4@13 2r@14", "^2:c5@1 _4:e4@15 _4:f4@16 2:d5@4",
+     "^2r@11 _4r{80000800}@12 _4r{80000800}@13 2r@14"},
+    {"LauncherMovesWithItsVoice", "an entry that launches a second voice moves with the whole voice", "1r@1",
+     "^2:c5@11 _4:e4@12 _4:f4@13 2:d5@14", "^2:c5@15 _4:e4@16 _4:f4@17 2:d5@18",
+     "^2r{80000800}@11 _4r{80000800}@12 _4r{80000800}@13 2r{80000800}@14"},
+    {"SecondVoiceKeptWhole",
+     "a second voice that would run into the destination's own stays where it is, with its launcher",
+     "2r@1 ^2r@2 _4:g4@3 _4:a4@4", "^2:c5@11 _2:e4@12 _2:f4@13 2:d5@14", "2r@1 ^2r@2 _4:g4@3 _4:a4@4",
+     "^2:c5@11 _2:e4@12 _2:f4@13 2:d5@14"},
+    {"SecondVoicesMakeChords",
+     "second voices make chords as first voices do; the launcher stays, its voice reaching the chord",
+     "2r@1 ^2r@2 _2:g4@3", "^2:c5@11 _2:e4@12 _2:f4@13 2:d5@14", "2r@1 ^2r@2 _2:f4=2+g4=1@3",
+     "^2:c5@11 _2:e4@12 _2r{80000800}@13 2:d5@14"},
+    {"PartlySelectedMeasureRestsOfTheFirstVoice",
+     "a partly selected measure gets rests of the source's first voice only", "",
+     "^2:c5@11 _4:e4@12 _4:f4@13 2:d5@14", "2r{80000000}@15 2:d5@17",
+     "^2:c5@11 _4:e4@12 _4:f4@13 2r{80000800}@14", "1:1.2048-1:1.end"},
+};
+INSTANTIATE_TEST_SUITE_P(Voices, BraidMerges, testing::ValuesIn(kVoices), CaseName);
+
+// Rests of the source are not music: a run of them moves nothing, and one among moved music leaves the
+// destination a rest as the destination had it. Hide Added Rests hides only the rests where music left.
+const Case kRests[] = {
+    {"HiddenSourceRestsStay", "hidden rests of the source don't replace the destination's visible ones",
+     "4:c4@1 4r@2 2r@3", "x4r@11 x4r@12 x2r@13", "4:c4@1 4r@2 2r@3", "x4r@11 x4r@12 x2r@13"},
+    {"SourceRestAmongMusic",
+     "a hidden rest among the music: the destination's rest there stays visible, the source's stays hidden",
+     "1r@1", "4:e4@11 x4r@12 2:g4@13", "4:e4@14 4r@15 2:g4@16", "4r{80000800}@11 x4r@12 2r{80000800}@13"},
+    {"HideAddedRests",
+     "Hide Added Rests hides where music left, and the destination's rests stay as they were", "x1r@1",
+     "4:e4@11 4r@12 2:g4@13", "4:e4@14 x4r@15 2:g4@16", "x4r{80000800}@11 4r@12 x2r{80000800}@13",
+     "1:1.0-1:1.end", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Rests, BraidMerges, testing::ValuesIn(kRests), CaseName);
+
+// Grace notes go with their main note: into the destination before the chord it joins, or as a chord with
+// the destination's grace notes; when the two groups don't match, the main note stays with its own.
+const Case kGraceNotes[] = {
+    {"GraceNoteBeforeTheChord", "the grace note goes before the chord its main note joins",
+     "4:e4@1 4r@2 2r@3", "g16:d5@11 4:c5@12 4r@13 2r@14", "g16:d5@15 4:e4+c5@1 4r@2 2r@3",
+     "4r{80000800}@12 4r@13 2r@14"},
+    {"GraceNotesChord", "grace notes of both layers make a chord as their main notes do",
+     "g16:a4@1 4:e4@2 4r@3 2r@4", "g16:d5@11 4:c5@12 4r@13 2r@14", "g16:a4+d5@1 4:e4+c5@2 4r@3 2r@4",
+     "4r{80000800}@12 4r@13 2r@14"},
+    {"GraceGroupsDontMatch", "grace groups that don't match: the main note stays with its grace note",
+     "g8:a4@1 4:e4@2 4r@3 2r@4", "g16:d5@11 4:c5@12 4r@13 2r@14", "g8:a4@1 4:e4@2 4r@3 2r@4",
+     "g16:d5@11 4:c5@12 4r@13 2r@14"},
+};
+INSTANTIATE_TEST_SUITE_P(GraceNotes, BraidMerges, testing::ValuesIn(kGraceNotes), CaseName);
+
+// Chords up to twelve notes, never a pitch twice; tuplets on both sides.
+const Case kChords[] = {
+    {"TwelveNotes", "eight notes and four more make twelve", "1:c4+d4+e4+f4+g4+a4+b4+c5@1",
+     "1:d5+e5+f5+g5@11", "1:c4+d4+e4+f4+g4+a4+b4+c5+d5+e5+f5+g5@1", "1r{80000800}@11"},
+    {"NoPitchTwice", "a note the chord holds already: the source entry stays whole", "2:c4+e4@1 2r@2",
+     "2:e4+g4@11 2:a4@12", "2:c4+e4@1 2:a4@13", "2:e4+g4@11 2r{80000800}@12"},
+    {"Triplets", "triplets on both sides: a chord at the first, the rests after it filled",
+     "(3:2 8:c4@1 8r@2 8r@3) 4r@4 2r@5", "(3:2 8:e4@11 8:f4@12 8:g4@13) 4:a4@14 2r@15",
+     "8:c4+e4{80000}@1 8:f4@16 8:g4@17 4:a4@18 2r@19",
+     "8r{80080800}@11 8r{80000800}@12 8r{80000800}@13 4r{80000800}@14 2r@15"},
+};
+INSTANTIATE_TEST_SUITE_P(Chords, BraidMerges, testing::ValuesIn(kChords), CaseName);
+
+// A tie whose other end stays behind is cut at both ends.
+const Case kTies[] = {
+    {"TieToANoteThatStays", "a note that joins a chord, tied to one that stays", "4:c4@1 2:d4@2 4r@3",
+     "4:e5~@11 4:~e5@12 2r@13", "4:c4+e5@1 2:d4@2 4r@3", "4r{80000800}@11 4:e5@12 2r@13"},
+    {"TieGoesAlongWhole", "both tied notes join chords: the tie goes along whole", "4:c4@1 4:d4@2 2r@3",
+     "4:e5~@11 4:~e5@12 2r@13", "4:c4+e5~@1 4:d4+~e5@2 2r@3", "4r{80000800}@11 4r{80000800}@12 2r@13"},
+};
+INSTANTIATE_TEST_SUITE_P(Ties, BraidMerges, testing::ValuesIn(kTies), CaseName);
+
+// Ties over the barline at the selection's edges: cut at both ends when one end stays behind, kept whole
+// when both move. Two measures: layer 2 ties its g4 over the barline, layer 1 rests.
+struct OverTheBarline {
+  const char* name;
+  const char* selection;
+  const char* merged1;
+  const char* merged2;
+  const char* left1;
+  const char* left2;
+};
+class BraidTieOverTheBarline : public BraidMusicTest, public testing::WithParamInterface<OverTheBarline> {};
+TEST_P(BraidTieOverTheBarline, IsCutAtBothEndsOrKeptWhole) {
+  const OverTheBarline& c = GetParam();
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, "1r@1")
+                               .Music(1, 2, "1r@2")
+                               .Music(1, 1, 2, "2r@11 2:g4~@12")
+                               .Music(1, 2, 2, "2:~g4@13 2r@14")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, c.selection);
+  EXPECT_EQ(Music(doc, 1, 1, 0), c.merged1);
+  EXPECT_EQ(Music(doc, 1, 2, 0), c.merged2);
+  EXPECT_EQ(Music(doc, 1, 1, 1), c.left1);
+  EXPECT_EQ(Music(doc, 1, 2, 1), c.left2);
+}
+const OverTheBarline kOverTheBarline[] = {
+    {"OnlyItsStartSelected", "1:1.0-1:1.end", "2r@15 2:g4@16", "1r@2", "2r@11 2r{80000800}@12", "2:g4@13 2r@14"},
+    {"OnlyItsEndSelected", "1:2.0-1:2.end", "1r@1", "2:g4@15 2r@16", "2r@11 2:g4@12", "2r{80000800}@13 2r@14"},
+    {"BothEndsSelected", "1:1.0-1:2.end", "2r@15 2:g4~@16", "2:~g4@17 2r@18", "2r@11 2r{80000800}@12",
+     "2r{80000800}@13 2r@14"},
+};
+INSTANTIATE_TEST_SUITE_P(Selections, BraidTieOverTheBarline, testing::ValuesIn(kOverTheBarline),
+                         [](const testing::TestParamInfo<OverTheBarline>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The notes of a chord get ids of their own: a shape attached to a moved note, and that note's details,
+// name its new id.
+TEST_F(BraidMusicTest, TheShapesAndDetailsOfAMovedNoteFollowItIntoTheChord) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "4:c4@1 4:d4@2 2r@3")
+                               .Music(1, 1, 2, "4:e5{400000}@11 4:g5@12 2r@13")
+                               .Build(host);
+  standin::Records(doc).Put(KivTag("nc\2E"), {11, 0}, Words(20, {1, 120}));
+  EDTSmartShape glissando = NoteShape(25, 1, 1, 11, 1, 12);
+  glissando.startAttach = 1;
+  glissando.endAttach = 1;
+  const int16_t shape = standin::PutSmartShape(doc, glissando);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(MusicWithoutMarks(doc, 1, 1, 0), "4:c4+e5{400000}@1 4:d4+g5@2 2r@3");
+  const uint16_t e5 = NoteIdAt(doc, 1, "e5");
+  const uint16_t g5 = NoteIdAt(doc, 2, "g5");
+  ASSERT_NE(e5, NoteIdAt(doc, 1, "c4"));
+  ASSERT_NE(g5, NoteIdAt(doc, 2, "d4"));
+  const auto moved =
+      standin::ReadRecord<EDTSmartShape>(doc.Records(), standin::tags::kSmartShape, {shape, -1, 0});
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(uint32_t{moved->start}, 1u);
+  EXPECT_EQ(uint16_t{moved->startAttach}, e5) << "the glissando starts at the e5, not at the c4";
+  EXPECT_EQ(uint32_t{moved->end}, 2u);
+  EXPECT_EQ(uint16_t{moved->endAttach}, g5);
+  const standin::Bytes* notehead = doc.Records().Find(KivTag("nc\2E"), {1, -1, 0});
+  ASSERT_NE(notehead, nullptr);
+  EXPECT_EQ((*notehead)[0] | (*notehead)[1] << 8, e5) << "the e5's notehead";
+  EXPECT_EQ(doc.Records().Find(KivTag("nc\2E"), {11, -1, 0}), nullptr);
+}
+
+}  // namespace
+}  // namespace kivtest
