@@ -57,6 +57,9 @@ constexpr uint64_t kChordDetails = 0x38F6FFFE;
 constexpr uint64_t kMovedEntryDetails = 0x38F6FFFF;
 constexpr uint64_t kRestDetails = 0x00000001;
 constexpr uint64_t kSourceClearDetails = 0x30F6FFFE;
+// A destination rest that music replaces goes with every detail it holds (its tuplet included: the music
+// brings its own), so that no record is left naming an entry the frame no longer has.
+constexpr uint64_t kReplacedRestDetails = 0x30F6FFFF;
 // The entry flags that say an entry holds records of the kinds.
 uint32_t DetailFlags(uint64_t kinds);
 
@@ -79,7 +82,8 @@ struct SourceRun {
 };
 
 // The next run of rests of the destination from entry `start` on: each of its rests inside the region
-// (whose staff is the cell's, `onStaff`), of one voice, none a note, none launching a second voice; a
+// (whose staff is the cell's, `onStaff`), of one voice, none a note, none launching a second voice, none
+// carrying an articulation or a smart shape (a fermata or a shape the user put on a rest stays); a
 // first-voice run at the destination's end reaches on to the end of the source's first voice (no further
 // than the measure and the region). False when there is none.
 bool FindRestRun(const KivTGFPtr& destination, const KivTGFPtr& source, const KivRegion& region, bool onStaff,

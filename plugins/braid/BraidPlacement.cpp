@@ -26,6 +26,7 @@ int64_t FirstVoiceEnd(const KivTGFPtr& frame) {
 
 // Whether an entry of a frame may be part of a run of rests.
 bool JoinsRun(const KivTGFPtr& frame, const EXENTRY& entry, const KivRegion& region) {
+  if ((entry.flags & kEntryArticulations) || (entry.flags2 & kEntry2SmartShapeMarks)) return false;
   return !IsNoteEntry(entry) && !LaunchesVoice(entry) &&
          IsInside(region, frame.MeasureNumber(), frame.GlobalTime(entry.elapsed));
 }

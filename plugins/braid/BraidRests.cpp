@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
+#include "library/copy/KivEntryDetailsCopy.h"
 #include "plugins/braid/BraidLayerMerge.h"
 
 namespace braid {
@@ -87,7 +88,17 @@ uint16_t LayerMerge::FillRests(bool reduce) {
 // source as it is.
 uint16_t LayerMerge::Fill(const RestRun& run, const SourceRun& found) {
   std::vector<EXENTRY> rests;
-  for (int16_t i = run.first; i < run.first + run.count; ++i) rests.push_back(*destination_.EntryRecord(i));
+  for (int16_t i = run.first; i < run.first + run.count; ++i) {
+    KivEntryPtr rest = destination_.EntryAt(i);
+    const uint32_t held = rest.Flags() & DetailFlags(kReplacedRestDetails);
+    if (held) {
+      uint16_t deleted = 0;
+      if (!ClearEntryDetails(rest, kReplacedRestDetails, &deleted, nullptr, nullptr))
+        return Failed("The details of a replaced rest could not be cleared.");
+      if (rest.Flags() & held) return Refused("The details of a replaced rest did not all leave it.");
+    }
+    rests.push_back(*destination_.EntryRecord(i));
+  }
   if (run.count > 0 && !DeleteFrameEntries(destination_.Frame(), run.first, run.count))
     return Refused("Unable to delete an entry.");
   if (!destination_.InsertEntries(run.first, found.count)) return Refused("Unable to insert an entry.");

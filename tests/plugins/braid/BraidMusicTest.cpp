@@ -11,6 +11,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/plugins/braid/BraidTestSupport.h"
 
@@ -177,14 +178,49 @@ TEST_P(BraidTieOverTheBarline, IsCutAtBothEndsOrKeptWhole) {
   EXPECT_EQ(Music(doc, 1, 2, 1), c.left2);
 }
 const OverTheBarline kOverTheBarline[] = {
-    {"OnlyItsStartSelected", "1:1.0-1:1.end", "2r@15 2:g4@16", "1r@2", "2r@11 2r{80000800}@12", "2:g4@13 2r@14"},
-    {"OnlyItsEndSelected", "1:2.0-1:2.end", "1r@1", "2:g4@15 2r@16", "2r@11 2:g4@12", "2r{80000800}@13 2r@14"},
+    {"OnlyItsStartSelected", "1:1.0-1:1.end", "2r@15 2:g4@16", "1r@2", "2r@11 2r{80000800}@12",
+     "2:g4@13 2r@14"},
+    {"OnlyItsEndSelected", "1:2.0-1:2.end", "1r@1", "2:g4@15 2r@16", "2r@11 2:g4@12",
+     "2r{80000800}@13 2r@14"},
     {"BothEndsSelected", "1:1.0-1:2.end", "2r@15 2:g4~@16", "2:~g4@17 2r@18", "2r@11 2r{80000800}@12",
      "2r{80000800}@13 2r@14"},
 };
 INSTANTIATE_TEST_SUITE_P(Selections, BraidTieOverTheBarline, testing::ValuesIn(kOverTheBarline),
                          [](const testing::TestParamInfo<OverTheBarline>& info) {
                            return std::string(info.param.name);
+                         });
+
+// A rest the user put a fermata or a shape on is not a place for music: it stays with what it carries, and
+// the rests around it take what fills them. A replaced rest takes its details along (no record is left
+// naming an entry the layer no longer has).
+class BraidRestCarrying : public BraidMusicTest, public testing::WithParamInterface<bool> {};
+TEST_P(BraidRestCarrying, StaysWithWhatItCarries) {
+  const bool shape = GetParam();
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, shape ? "4:c4@1 4r@2 2r@3" : "4:c4@1 4r{200000}@2 2r@3")
+                               .Music(1, 1, 2, "4:d5@11 4:e5@12 2:f5@13")
+                               .Build(host);
+  if (shape) {
+    standin::PutSmartShape(doc, NoteShape(0, 1, 1, 1, 1, 2));  // a slur from the c4 to the rest
+  } else {
+    standin::Records(doc)
+        .Put(KivTag("XI\4O"), {1, 0}, standin::ArticulationDefinition({.mainChar = 0xE4A0, .mainFont = 1}))
+        .Put(KivTag("MIde"), {2, 0}, Words(14, {1, 0}));
+  }
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(MusicWithoutMarks(doc, 1, 1, 0),
+            shape ? "4:c4+d5@1 4r@2 2:f5@14" : "4:c4+d5@1 4r{200000}@2 2:f5@14");
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@11 4:e5@12 2r{80000800}@13");
+  if (shape) {
+    EXPECT_EQ(standin::SmartShapeMarks(doc, 2, KivTag("xEde")), std::vector<uint16_t>{1});
+  } else {
+    EXPECT_NE(doc.Records().Find(KivTag("MIde"), {2, -1, 0}), nullptr) << "the fermata";
+  }
+}
+INSTANTIATE_TEST_SUITE_P(FermataOrShape, BraidRestCarrying, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Shape" : "Fermata");
                          });
 
 // The notes of a chord get ids of their own: a shape attached to a moved note, and that note's details,
