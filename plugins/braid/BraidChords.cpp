@@ -13,28 +13,18 @@
 namespace braid {
 namespace {
 
-constexpr int16_t kMostNotes = 12;
-// The fields of an entry that a moved one takes (note value up to the last note slot); the entry number and
-// the times stay the host's.
-constexpr std::size_t kMovedFieldsStart = offsetof(EXENTRY, duration);
-constexpr std::size_t kMovedFieldsEnd = offsetof(EXENTRY, elapsed);
-
-int16_t Notes(const EXENTRY& entry) {
-  return std::clamp<int16_t>(entry.noteCount, 0, kMostNotes);
-}
-
 // Whether the source entry's notes can join the destination entry's: the same note value and actual
 // duration, room for all of them, and no pitch twice.
 bool CanJoin(const EXENTRY& into, const EXENTRY& from) {
   if (!IsNoteEntry(into) || !IsNoteEntry(from) || into.duration != from.duration ||
-      into.actualDuration != from.actualDuration || Notes(into) + Notes(from) > kMostNotes)
+      into.actualDuration != from.actualDuration || NoteCount(into) + NoteCount(from) > kMostNotes)
     return false;
-  for (int16_t k = 0; k < Notes(from); ++k)
-    for (int16_t m = 0; m < Notes(into); ++m)
+  for (int16_t k = 0; k < NoteCount(from); ++k)
+    for (int16_t m = 0; m < NoteCount(into); ++m)
       if (from.notes[k].displacement == into.notes[m].displacement &&
           from.notes[k].alteration == into.notes[m].alteration)
         return false;
-  for (int16_t k = 0; k < Notes(from); ++k)
+  for (int16_t k = 0; k < NoteCount(from); ++k)
     for (int16_t m = 0; m < k; ++m)
       if (from.notes[k].displacement == from.notes[m].displacement &&
           from.notes[k].alteration == from.notes[m].alteration)
@@ -86,8 +76,8 @@ struct GraceInsert {
 // once in the chord).
 std::map<uint16_t, uint16_t> NoteIdsInChord(const EXENTRY& from, const EXENTRY& chord) {
   std::map<uint16_t, uint16_t> ids;
-  for (int16_t k = 0; k < Notes(from); ++k)
-    for (int16_t m = 0; m < Notes(chord); ++m)
+  for (int16_t k = 0; k < NoteCount(from); ++k)
+    for (int16_t m = 0; m < NoteCount(chord); ++m)
       if (from.notes[k].displacement == chord.notes[m].displacement &&
           from.notes[k].alteration == chord.notes[m].alteration)
         ids[from.notes[k].noteId] = chord.notes[m].noteId;
@@ -138,12 +128,12 @@ uint16_t LayerMerge::Chords() {
     const EXENTRY& from = *source_.EntryRecord(static_cast<int16_t>(source_.FindEntryIndex(pair.source)));
     EXENTRY& into =
         *destination_.EntryRecord(static_cast<int16_t>(destination_.FindEntryIndex(pair.destination)));
-    const int16_t have = Notes(into);
-    for (int16_t k = 0; k < Notes(from); ++k) {
+    const int16_t have = NoteCount(into);
+    for (int16_t k = 0; k < NoteCount(from); ++k) {
       into.notes[have + k] = from.notes[k];
       into.notes[have + k].noteId = 0;
     }
-    into.noteCount = static_cast<int16_t>(have + Notes(from));
+    into.noteCount = static_cast<int16_t>(have + NoteCount(from));
   }
   // ... and the grace notes that have no counterpart go before theirs.
   for (GraceInsert& insert : inserts) {
@@ -151,14 +141,8 @@ uint16_t LayerMerge::Chords() {
     if (!destination_.InsertEntries(at, static_cast<int16_t>(insert.source.size())))
       return Refused("Unable to insert an entry.");
     for (std::size_t k = 0; k < insert.source.size(); ++k) {
-      const auto* from = reinterpret_cast<const uint8_t*>(
-          source_.EntryRecord(static_cast<int16_t>(source_.FindEntryIndex(insert.source[k]))));
       EXENTRY& added = *destination_.EntryRecord(static_cast<int16_t>(at + k));
-      std::memcpy(reinterpret_cast<uint8_t*>(&added) + kMovedFieldsStart, from + kMovedFieldsStart,
-                  kMovedFieldsEnd - kMovedFieldsStart);
-      // The flags that say the entry holds details or marks come with the details themselves (Settle).
-      added.flags &= ~DetailFlags(kMovedEntryDetails);
-      added.flags2 &= static_cast<uint16_t>(~kEntry2SmartShapeMarks);
+      TakeMusic(added, *source_.EntryRecord(static_cast<int16_t>(source_.FindEntryIndex(insert.source[k]))));
       insert.added.push_back(uint32_t{added.entryNumber});
     }
   }

@@ -48,6 +48,11 @@ inline bool IsNoteEntry(const EXENTRY& entry) {
 inline bool IsGraceEntry(const EXENTRY& entry) {
   return (entry.flags & kEntryGrace) != 0;
 }
+// The notes an entry record holds: its count, within the record's twelve slots.
+constexpr int16_t kMostNotes = 12;
+inline int16_t NoteCount(const EXENTRY& entry) {
+  return entry.noteCount < 0 ? 0 : (entry.noteCount > kMostNotes ? kMostNotes : entry.noteCount);
+}
 
 // The kinds of details that go with moved music (KivEntryDetailsCopy.h): a chord takes everything but the
 // tuplet (the destination keeps its own), a moved entry its tuplet too, a rest that stands for a source entry
@@ -62,6 +67,10 @@ constexpr uint64_t kSourceClearDetails = 0x30F6FFFE;
 constexpr uint64_t kReplacedRestDetails = 0x30F6FFFF;
 // The entry flags that say an entry holds records of the kinds.
 uint32_t DetailFlags(uint64_t kinds);
+// A new destination entry takes a source entry's music (note value up to the last note slot; the entry
+// number and the times stay the host's), without the flags that say it holds details or marks: those come
+// with the details themselves (LayerMerge::Settle).
+void TakeMusic(EXENTRY& into, const EXENTRY& from);
 
 // A run of destination rests of one voice that source music may fill: the entries first..first+count-1 of
 // the destination (none for the time after a destination that ends early: first is then the entry count),

@@ -1,6 +1,8 @@
 // The merge of one source layer into the destination layer in one staff measure (BraidLayerMerge.h): its
 // run through the phases, what happens to each source entry whose music moved, and the expressions of the
 // moved entries.
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -33,6 +35,15 @@ uint32_t DetailFlags(uint64_t kinds) {
   if (kinds & (kEntryDetailAccidentals | kEntryDetailNoteheads)) flags |= kEntryNoteAlterations;
   if (kinds & (kEntryDetailTieStarts | kEntryDetailDots)) flags |= kEntryTieDotAlterations;
   return flags;
+}
+
+void TakeMusic(EXENTRY& into, const EXENTRY& from) {
+  constexpr std::size_t start = offsetof(EXENTRY, duration);
+  constexpr std::size_t end = offsetof(EXENTRY, elapsed);
+  std::memcpy(reinterpret_cast<uint8_t*>(&into) + start, reinterpret_cast<const uint8_t*>(&from) + start,
+              end - start);
+  into.flags &= ~DetailFlags(kMovedEntryDetails);
+  into.flags2 &= static_cast<uint16_t>(~kEntry2SmartShapeMarks);
 }
 
 bool IsInside(const KivRegion& region, uint16_t measure, int32_t globalTime) {

@@ -11,12 +11,6 @@
 namespace braid {
 namespace {
 
-// The fields of an entry that a moved one takes (note value up to the last note slot); the entry number and
-// the times stay the host's.
-constexpr std::size_t kMovedFieldsStart = offsetof(EXENTRY, duration);
-constexpr std::size_t kMovedFieldsEnd = offsetof(EXENTRY, elapsed);
-constexpr int16_t kMostNotes = 12;
-
 // Whether the destination's rests over a time (the staff's) are hidden: the first rest of the run that
 // covers it says; none covers it (the time after a destination that ended early): -1.
 int Hidden(const std::vector<EXENTRY>& rests, uint32_t time) {
@@ -105,12 +99,7 @@ uint16_t LayerMerge::Fill(const RestRun& run, const SourceRun& found) {
   for (int16_t k = 0; k < found.count; ++k) {
     const EXENTRY& from = *source_.EntryRecord(static_cast<int16_t>(found.first + k));
     EXENTRY& into = *destination_.EntryRecord(static_cast<int16_t>(run.first + k));
-    std::memcpy(reinterpret_cast<uint8_t*>(&into) + kMovedFieldsStart,
-                reinterpret_cast<const uint8_t*>(&from) + kMovedFieldsStart,
-                kMovedFieldsEnd - kMovedFieldsStart);
-    // The flags that say the entry holds details or marks come with the details themselves (Settle).
-    into.flags &= ~DetailFlags(kMovedEntryDetails);
-    into.flags2 &= static_cast<uint16_t>(~kEntry2SmartShapeMarks);
+    TakeMusic(into, from);
     if (IsNoteEntry(from)) continue;
     const int hidden = Hidden(rests, from.elapsed);
     if (hidden >= 0) into.flags = hidden ? (into.flags | kEntryIgnored) : (into.flags & ~kEntryIgnored);
@@ -125,8 +114,7 @@ uint16_t LayerMerge::Fill(const RestRun& run, const SourceRun& found) {
       continue;
     }
     // The host may have set the tie ends of the new notes on its own: they are the source's.
-    const int16_t notes = std::min(std::clamp<int16_t>(into.Entry()->noteCount, 0, kMostNotes),
-                                   std::clamp<int16_t>(source.Entry()->noteCount, 0, kMostNotes));
+    const int16_t notes = std::min(NoteCount(*into.Entry()), NoteCount(*source.Entry()));
     for (int16_t n = 0; n < notes; ++n) {
       EXNOTE& note = into.Entry()->notes[n];
       note.flags = (note.flags & ~kNoteTieEnd) | (source.Entry()->notes[n].flags & kNoteTieEnd);

@@ -9,14 +9,9 @@
 namespace {
 
 constexpr const char* kContext = "short __cdecl BraidTies::Mend(void)";
-constexpr int16_t kMostNotes = 12;
 
 bool SamePitch(const EXNOTE& a, const EXNOTE& b) {
   return a.displacement == b.displacement && a.alteration == b.alteration;
-}
-
-int16_t NoteCount(const EXENTRY& entry) {
-  return entry.noteCount < 0 ? 0 : (entry.noteCount > kMostNotes ? kMostNotes : entry.noteCount);
 }
 
 // The entry a tie from entry `index` reaches in its frame, forward or back: the next (previous) entry of its
@@ -64,7 +59,7 @@ uint16_t BraidTies::Leaving(const KivEntryPtr& source) {
   for (const bool forward : {true, false}) {
     const uint32_t own = forward ? kNoteTieStart : kNoteTieEnd;
     bool tied = false;
-    for (int16_t k = 0; k < NoteCount(*entry); ++k) tied = tied || (entry->notes[k].flags & own);
+    for (int16_t k = 0; k < braid::NoteCount(*entry); ++k) tied = tied || (entry->notes[k].flags & own);
     if (!tied) continue;
     // The entry the ties reach: in the frame, or in the neighbouring measure for the first voice.
     KivTGFPtr neighbour;
@@ -79,9 +74,9 @@ uint16_t BraidTies::Leaving(const KivEntryPtr& source) {
     }
     const EXENTRY* other = frame->EntryRecord(at);
     if (!other || !braid::IsNoteEntry(*other)) continue;
-    for (int16_t k = 0; k < NoteCount(*entry); ++k) {
+    for (int16_t k = 0; k < braid::NoteCount(*entry); ++k) {
       if (!(entry->notes[k].flags & own)) continue;
-      for (int16_t m = 0; m < NoteCount(*other); ++m) {
+      for (int16_t m = 0; m < braid::NoteCount(*other); ++m) {
         if (!SamePitch(entry->notes[k], other->notes[m]) ||
             !(other->notes[m].flags & (forward ? kNoteTieEnd : kNoteTieStart)))
           continue;
@@ -102,7 +97,7 @@ void BraidTies::Arrived(const KivEntryPtr& source, const KivEntryPtr& destinatio
   const EXENTRY* from = source.Entry();
   const EXENTRY* into = destination.Entry();
   if (!from || !into) return;
-  for (int16_t k = 0; k < NoteCount(*from); ++k) {
+  for (int16_t k = 0; k < braid::NoteCount(*from); ++k) {
     uint16_t id = from->notes[k].noteId;
     if (noteIds) {
       const auto found = noteIds->find(id);
@@ -140,9 +135,9 @@ bool BraidTies::StillTied(const Note& start, const Note& end) const {
 bool BraidTies::Joins(const EXENTRY& from, uint16_t fromId, const EXENTRY& to, uint16_t toId) {
   const EXNOTE* start = nullptr;
   const EXNOTE* end = nullptr;
-  for (int16_t k = 0; k < NoteCount(from); ++k)
+  for (int16_t k = 0; k < braid::NoteCount(from); ++k)
     if (from.notes[k].noteId == fromId) start = &from.notes[k];
-  for (int16_t k = 0; k < NoteCount(to); ++k)
+  for (int16_t k = 0; k < braid::NoteCount(to); ++k)
     if (to.notes[k].noteId == toId) end = &to.notes[k];
   return start && end && SamePitch(*start, *end) && (start->flags & kNoteTieStart) &&
          (end->flags & kNoteTieEnd);
@@ -155,7 +150,7 @@ uint16_t BraidTies::Cut(const Note& note, uint32_t bit) {
   if (index < 0) return 1;
   EXENTRY& entry = *frame.EntryRecord(static_cast<int16_t>(index));
   bool cut = false;
-  for (int16_t k = 0; k < NoteCount(entry); ++k)
+  for (int16_t k = 0; k < braid::NoteCount(entry); ++k)
     if (entry.notes[k].noteId == note.id && (entry.notes[k].flags & bit)) {
       entry.notes[k].flags &= ~bit;
       cut = true;
