@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarStringUtf16.h"
@@ -124,20 +125,36 @@ std::optional<std::u16string_view> DataStoreIsRecordFor(int16_t recordId, uint32
 std::optional<std::u16string_view> DataStoreFind(int16_t recordId, uint32_t key, KivTextExpression& expression) {
   std::map<Place, uint16_t>& places = Places();
   const Place place = PlaceOf(recordId, key);
+  // A text the document holds but the host didn't give leaves its error pending: no record is found then,
+  // as the record could be the one not given.
+  const bool pending = KivException::IsPending();
+  const auto refused = [&] {
+    if (pending || !KivException::IsPending()) return false;
+    expression.SetCmper1(static_cast<int16_t>(KivTextExpression::kNone));
+    expression.Reset(0);
+    return true;
+  };
   if (const auto it = places.find(place); it != places.end()) {
     expression.SetCmper1(static_cast<int16_t>(it->second));
     expression.Reset(0);
-    if (expression.Load())
+    if (expression.Load()) {
       if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) return payload;
+    } else if (refused()) {
+      return std::nullopt;
+    }
     places.erase(place);
   }
   KivMarkingCategory category;
   if (category.LoadByName(kKivDataStoreCategory)) {
     expression.SetCmper1(0);
     expression.Reset(0);
-    // A definition whose text doesn't load is passed over: it holds no record, and the walk goes on.
+    // A definition whose text isn't there is passed over: it holds no record, and the walk goes on.
     while (expression.LoadNextRecordOnly()) {
-      if (expression.CategoryNumber() != category.Cmper1() || !expression.LoadTextAndEnclosure()) continue;
+      if (expression.CategoryNumber() != category.Cmper1()) continue;
+      if (!expression.LoadTextAndEnclosure()) {
+        if (refused()) return std::nullopt;
+        continue;
+      }
       if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) {
         places[place] = static_cast<uint16_t>(expression.Cmper1());
         return payload;
