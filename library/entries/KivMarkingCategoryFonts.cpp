@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/entries/KivFont.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivTextExpression.h"
@@ -67,7 +68,11 @@ uint16_t KivMarkingCategory::SetTextFontAndUpdateExps(const KivFont& font) {
   while (definition.LoadNextRecordOnly()) {
     const uint16_t word = definition.Fixed().category;
     if ((word & kExpressionCategoryNumber) != category || !(word & kExpressionFontFromCategory)) continue;
-    if (!definition.LoadTextAndEnclosure()) continue;
+    if (!definition.LoadTextAndEnclosure()) {
+      if (!KivException::IsPending()) continue;
+      giveBack();  // a text held but not given stops the change
+      return 0;
+    }
     KivFont leading;
     if (!(definition.Text().GetLeadingFont(leading) & KivText::kLeadingFontTxt)) continue;
     std::u16string plain(definition.Text().GetPlainTextString().Text());

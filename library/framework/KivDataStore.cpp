@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarStringUtf16.h"
@@ -112,11 +113,23 @@ std::optional<std::u16string_view> FindRecord(int16_t recordId, uint32_t key, Ki
                                               const char* checked) {
   std::map<Place, uint16_t>& places = Places();
   const Place place = PlaceOf(recordId, key);
+  // A text the document holds but the host didn't give leaves its error pending: no record is found then,
+  // as the record could be the one not given.
+  const bool pending = KivException::IsPending();
+  const auto refused = [&] {
+    if (pending || !KivException::IsPending()) return false;
+    expression.SetCmper1(static_cast<int16_t>(KivTextExpression::kNone));
+    expression.Reset(0);
+    return true;
+  };
   if (const auto it = places.find(place); it != places.end()) {
     expression.SetCmper1(static_cast<int16_t>(it->second));
     expression.Reset(0);
-    if (expression.Load())
+    if (expression.Load()) {
       if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) return payload;
+    } else if (refused()) {
+      return std::nullopt;
+    }
     places.erase(place);
   }
   KivMarkingCategory category;
@@ -142,7 +155,10 @@ std::optional<std::u16string_view> FindRecord(int16_t recordId, uint32_t key, Ki
       // A definition whose text doesn't load (twice, when refusals are told) is passed over: it holds no
       // record, and the walk goes on.
       if (expression.CategoryNumber() != category.Cmper1()) continue;
-      if (!expression.LoadTextAndEnclosure() && (checked == nullptr || !expression.LoadTextAndEnclosure())) continue;
+      if (!expression.LoadTextAndEnclosure()) {
+        if (refused()) return std::nullopt;
+        if (checked == nullptr || !expression.LoadTextAndEnclosure()) continue;
+      }
       if (auto payload = DataStoreIsRecordFor(recordId, key, expression)) {
         places[place] = static_cast<uint16_t>(expression.Cmper1());
         return payload;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivPage.h"
@@ -101,6 +102,11 @@ int16_t KivPageText::TransferPageText(const KivPartView& source, int16_t first, 
     if (!exact) {
       onto.Reset(loose);
       if (loose >= 0) onto.Load();
+    }
+    // A text on the page the host didn't give leaves its error pending: the paste stops there.
+    if (KivException::IsPending()) {
+      undo.Undo();
+      return 0;
     }
     if (!onto.CopyAttributes(from)) continue;
 

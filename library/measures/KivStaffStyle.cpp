@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivRecordUndo.h"
@@ -165,7 +166,10 @@ uint16_t KivStaffStyle::DeleteDependents(KivRecordUndo& undo) {
     if (id == 0) continue;
     // The text block before the raw text it names.
     KivText text(KivRawText::kTextBlockTag, static_cast<int16_t>(id));
-    if (!text.Load()) continue;
+    if (!text.Load()) {
+      if (KivException::IsPending()) return 0;  // held but not given: not a name that isn't there
+      continue;
+    }
     if (!undo.Delete(text, kContext)) return 0;
     if (text.RawText().IsLoaded() && !undo.Delete(text.RawText(), kContext)) return 0;
   }

@@ -133,15 +133,8 @@ PluginModule* Host::Load(const std::filesystem::path& module, const LoadOptions&
   if (options.copy) {
     std::filesystem::path folder = options.folder.empty() ? NewFolder() : options.folder;
     path = folder / module.filename();
-    // A hard link where the file system allows it: a sanitizer build's module is tens of megabytes, and a
-    // process that is killed (a fuzz run, a test's time-out) never removes its folders.
     std::error_code error;
-    std::filesystem::remove(path, error);
-    std::filesystem::create_hard_link(module, path, error);
-    if (error) {
-      error.clear();
-      std::filesystem::copy_file(module, path, std::filesystem::copy_options::overwrite_existing, error);
-    }
+    std::filesystem::copy_file(module, path, std::filesystem::copy_options::overwrite_existing, error);
     if (error) return nullptr;
   }
   std::u16string wide = ToText(std::filesystem::absolute(path));

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivException.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/layout/KivInstrumentUsed.h"
@@ -83,7 +84,9 @@ std::vector<uint8_t> ImageOf(KivSerializableObject& object) {
   return image;
 }
 
+// An image not made must say why: a name the document holds that doesn't read leaves its error pending.
 void Put(KivSerializableObject& object, const std::vector<uint8_t>& image, const char* what) {
+  if (image.empty() && KivException::IsPending()) return;
   if (image.empty()) kivfuzz::Broken(what);
   if (!PutSerialized(object, image.data(), static_cast<uint32_t>(image.size()))) kivfuzz::Broken(what);
 }
