@@ -293,6 +293,12 @@ class Controls : public KivModeless {
     return 1;
   }
 
+  // Only Go acts on what was typed: Set fills the fields from the stored values, and the list and link
+  // buttons don't read them.
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override {
+    return controlId == IDOK ? KivModeless::ActsOnTypedValues(window, controlId) : 0;
+  }
+
   uint16_t OnCommand(HWND window, uint16_t control, uint8_t* handled) override {
     const uint32_t notification = static_cast<uint32_t>(Notification());
     switch (control) {

@@ -193,13 +193,19 @@ TEST_F(DialogControls, MeasureNumbersAndCharacters) {
     const char* reads;
   };
   const Case cases[] = {
-      {KIVML_MEASURE, "#7", "measure", "7"},       {KIVML_MEASURE, "1", "measure", "1"},
+      {KIVML_MEASURE, "#2", "measure", "2"},
+      {KIVML_MEASURE, "1", "measure", "1"},
+      {KIVML_MEASURE, "#7", "measure", "2"},     // past the document's two measures: the one last set
       {KIVML_MEASURE, "first", "measure", "2"},  // no measure: the one last set
-      {KIVML_CHARACTER, "#e0f5", "char", "57589"}, {KIVML_CHARACTER, "#", "char", "35"},
-      {KIVML_CHARACTER, "#12G", "char", "35"},     {KIVML_CHARACTER, "b", "char", "98"},
+      {KIVML_CHARACTER, "#e0f5", "char", "57589"},
+      {KIVML_CHARACTER, "#", "char", "35"},
+      {KIVML_CHARACTER, "#12G", "char", "35"},
+      {KIVML_CHARACTER, "b", "char", "98"},
       // A number sign before more than a code point can hold is the number sign itself.
-      {KIVML_CHARACTER, "#10FFFF", "char", "1114111"}, {KIVML_CHARACTER, "#110000", "char", "35"},
-      {KIVML_CHARACTER, "#000000041", "char", "35"},   {KIVML_CHARACTER, "#FFFFFFFFF", "char", "35"},
+      {KIVML_CHARACTER, "#10FFFF", "char", "1114111"},
+      {KIVML_CHARACTER, "#110000", "char", "35"},
+      {KIVML_CHARACTER, "#000000041", "char", "35"},
+      {KIVML_CHARACTER, "#FFFFFFFFF", "char", "35"},
   };
   for (const Case& c : cases) {
     window.Type(c.control, c.typed);
@@ -240,10 +246,13 @@ TEST_F(DialogControls, OkRefusesWhatANumberFieldCantTakeNamingTheFieldAndKeepsTh
       {KIVML_NUMBER, "3000000000", "The field “Number” takes a whole number from -2147483648 to 2147483647.",
        "-3"},
       {KIVML_COUNT, "2.5", "The field “Copies” takes a whole number from -2147483648 to 2147483647.", ""},
-      {KIVML_TIME, "two", "The field “Position” takes a number.", "2.5"},
-      {KIVML_DISTANCE, "far", "The field “Distance” takes a number.", "1.5"},
-      {KIVML_EFIX, "-", "The field “Fine” takes a number.", "0.25"},
-      {KIVML_MEASURE, "first", "The field “Measure” takes a measure of the document.", "#2"},
+      {KIVML_TIME, "two", "The field “Position” takes a number from 1 to 5.", "2.5"},
+      {KIVML_DISTANCE, "far",
+       "The field “Distance” takes a distance from -2147483648 to 2147483647 EVPU (288 EVPU to the inch).",
+       "1.5"},
+      {KIVML_EFIX, "-",
+       "The field “Fine” takes a distance from -33554432 to 33554431 EVPU (288 EVPU to the inch).", "0.25"},
+      {KIVML_MEASURE, "first", "The field “Measure” takes a measure of the document, from 1 to 2.", "#2"},
   };
   for (const Case& c : cases) {
     window.Type(c.control, c.typed);

@@ -109,7 +109,7 @@ TEST_F(KivKeyNonStandardTest, KeyFormatsOfTwoDocumentsThatDifferOnlyInTheirNumbe
   EXPECT_EQ(b.IsSame(a, acrossDocuments), 1);
   EXPECT_EQ(c.IsSame(a, acrossDocuments), 0) << "one step of the map differs";
   KivEnigmaCache sameDocument(second.Id(), 0, 0);
-  EXPECT_EQ(c.IsSame(b, sameDocument), 1) << "within one document the attributes alone decide";
+  EXPECT_EQ(c.IsSame(b, sameDocument), 0) << "within one document too, a differing map is another key";
 
   KivKeyNonStandard high(0x4005);
   EXPECT_EQ(high.IsSame(a, acrossDocuments), 0) << "low and high numbers differ";
