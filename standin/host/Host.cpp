@@ -263,7 +263,8 @@ std::optional<std::u16string> Host::Undo() {
   return step.name;
 }
 
-bool Host::TakeRefusal(const std::string& function) {
+bool Host::TakeRefusal(std::string_view function) {
+  if (refusals_.empty()) return false;
   auto it = refusals_.find(function);
   if (it == refusals_.end() || it->second < 1) return false;
   --it->second;
@@ -305,7 +306,7 @@ void Host::Entered(const char* function, uint32_t version) {
   ++callCount_;
   ++callCounts_[function];
   if (logCalls_) calls_.push_back({function, version});
-  if (!IsRecordCall(function) && version != kKivInterfaceVersion) {
+  if (version != kKivInterfaceVersion && !IsRecordCall(function)) {
     char text[128];
     std::snprintf(text, sizeof text, "%s called with version word 0x%08X", function, version);
     Violation(text);

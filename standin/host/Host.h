@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -211,14 +212,15 @@ class Host {
     hooks_[function] = std::move(hook);
   }
   template <typename Fn>
-  std::function<Fn>* HookFor(const std::string& function) {
+  std::function<Fn>* HookFor(std::string_view function) {
+    if (hooks_.empty()) return nullptr;  // asked on every call: most hosts have no hook
     auto it = hooks_.find(function);
     return it == hooks_.end() ? nullptr : std::any_cast<std::function<Fn>>(&it->second);
   }
   // Record-call faults: the next `times` calls of a record function ("FX_SaveEData" ...) or of the frame
   // save ("FX_SaveTGF") are refused (they answer 0 and change nothing). TakeRefusal is asked by those calls.
   void RefuseNext(const std::string& function, int times = 1) { refusals_[function] += times; }
-  bool TakeRefusal(const std::string& function);
+  bool TakeRefusal(std::string_view function);
   // The calls since the last ClearCalls: every call is counted (in all and per function); the log of each
   // call with its version word is kept while it is switched on (it is by default; a benchmark switches it
   // off).
@@ -286,7 +288,7 @@ class Host {
   bool keepUndo_ = false;
   std::optional<UndoStep> openUndo_;  // the outermost edit's, while it is open
   std::vector<UndoStep> undo_;
-  std::map<std::string, int> refusals_;
+  std::map<std::string, int, std::less<>> refusals_;
   int16_t maxLayers_ = 4;
   std::set<uint16_t> hiddenLayers_;
   uint16_t activeLayer_ = 0;
@@ -294,7 +296,7 @@ class Host {
   std::vector<EREGION> rebeams_;
   std::set<std::string> hidden_;
   bool exposeAll_ = false;
-  std::map<std::string, std::any> hooks_;
+  std::map<std::string, std::any, std::less<>> hooks_;  // found by any string type, no copy made
   std::vector<FxCall> calls_;
   bool logCalls_ = true;
   uint64_t callCount_ = 0;

@@ -1,6 +1,8 @@
 #include "standin/host/RecordTags.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 namespace standin {
 namespace {
@@ -30,7 +32,7 @@ constexpr uint32_t Source(char c1, char c2) {
 
 // The emulated preferences ("50fp", "PDfp", "SMfp", "ISfp") are not here: the host keeps no records of their
 // own (the plug-ins build them from small source records).
-const RecordTag kTags[] = {
+constexpr RecordTag kTags[] = {
     // Records keyed by cmper1 and inci.
     {Tag("OD\3O"), "shape expression definition", kOther, {{kV, 34}}, kShared},
     {Tag("eD\2O"), "enclosure of a text expression", kOther, {{kV, 24}}, kShared},
@@ -255,10 +257,43 @@ bool IsPerViewTag(uint32_t tag) {
   return known && known->parts == PartBehaviour::kPerView;
 }
 
+namespace {
+
+// The tags' index: an open-addressed table of the entries (each tag's first), found by a hash of the tag.
+// Every record call looks its tag up, some more than once, so the lookup is a probe or two instead of a
+// walk through the table.
+constexpr std::size_t kIndexSlots = 512;  // a power of two, more than twice the tags
+static_assert(std::size(kTags) * 2 < kIndexSlots);
+
+constexpr std::size_t IndexSlot(uint32_t tag) {
+  return (tag * 0x9E3779B1u) >> 23;  // the top 9 bits of a multiplicative hash: 0 .. 511
+}
+
+struct TagIndex {
+  const RecordTag* slots[kIndexSlots] = {};
+
+  constexpr TagIndex() {
+    for (const RecordTag& entry : kTags) {
+      std::size_t slot = IndexSlot(entry.tag);
+      while (slots[slot] != nullptr && slots[slot]->tag != entry.tag) slot = (slot + 1) % kIndexSlots;
+      if (slots[slot] == nullptr) slots[slot] = &entry;  // a tag listed twice keeps its first entry
+    }
+  }
+};
+
+constexpr TagIndex kIndex;  // built by the compiler: ready before any static initialiser asks
+
+}  // namespace
+
 const RecordTag* FindRecordTag(uint32_t tag) {
-  for (const RecordTag& entry : kTags)
-    if (entry.tag == tag) return &entry;
-  return nullptr;
+  for (std::size_t slot = IndexSlot(tag);; slot = (slot + 1) % kIndexSlots) {
+    const RecordTag* entry = kIndex.slots[slot];
+    if (entry == nullptr || entry->tag == tag) return entry;
+  }
+}
+
+std::span<const RecordTag> KnownRecordTags() {
+  return kTags;
 }
 
 uint16_t KeyBytes(KeyFamily family) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "library/host/KivTag.h"
@@ -49,6 +50,8 @@ struct RecordTag {
 
 // The tag's entry; none for a tag the host doesn't know.
 const RecordTag* FindRecordTag(uint32_t tag);
+// Every entry of the host's table, in its order.
+std::span<const RecordTag> KnownRecordTags();
 
 // The tag under which the store keeps a tag's records: the tag itself, or for a second tag of a record the
 // record's own tag (both read and write one record).
