@@ -1,6 +1,7 @@
 // Hiatus's stored settings (any bytes, of any length) through what Hiatus does with them, as the user meets
 // it: the input is the stored value. Its Settings dialog opens filled from them and the user presses OK
-// (the settings stored again, and copied into the document's options when they ask it); then, from the
+// (the settings stored again, and copied into the document's options when they ask it; Cancel when the
+// host keeps the dialog open for a field out of its range); then, from the
 // stored value again, Create and Force Create run with them; each on a fresh copy of a score of eight
 // measures of 4/4 (music in the third and sixth, an empty run on either side) selected from the second to
 // the eighth. Whatever the settings, the host's rules hold, and a run that keeps no edit leaves the
@@ -48,7 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     {
       kivfuzz::DocumentCopy copy;
       standin::win::RegistrySetValue(kSection, "VLCF21700", stored);
-      if (item == kSettings) kivfuzz::World().TheUser().OnDialog(kDialog, [](standin::DialogUser& d) { d.Press(IDOK); });
+      // OK; when the host keeps the dialog open (a field out of its range, named in an alert), Cancel.
+      if (item == kSettings)
+        kivfuzz::World().TheUser().OnDialog(kDialog, [](standin::DialogUser& d) {
+          d.Press(IDOK);
+          if (d.IsOpen()) d.Press(IDCANCEL);
+        });
       kivfuzz::ChooseItem(item, false, kDialog, false);
       kivfuzz::CheckRun(copy);
     }
