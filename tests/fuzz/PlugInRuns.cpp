@@ -102,6 +102,8 @@ void ChooseItem(uint16_t item, bool shift, uint16_t window, bool go) {
 
 void CheckRun(DocumentCopy& copy) {
   CheckHostRules();
+  if (World().Dialogs().OpenWindows().empty() && World().Loaded().Count() != 0)
+    Broken("frames handed out and never freed");
   if (World().KeptEdits().empty() && standin::DocumentText(copy.Document()) != copy.Before())
     Broken("the document changed without an undoable edit kept");
 }

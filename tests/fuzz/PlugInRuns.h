@@ -38,8 +38,9 @@ class DocumentCopy {
 // open.
 void ChooseItem(uint16_t item, bool shift, uint16_t window, bool go);
 
-// Stops the run when the host noticed a breach of its rules (printing each), or when the document was
-// changed without an undoable edit kept: a run refused, or one that stopped, leaves it as it was.
+// Stops the run when the host noticed a breach of its rules (printing each), when frames the host handed out
+// are still held with no window open, or when the document was changed without an undoable edit kept: a run
+// refused, or one that stopped, leaves it as it was.
 void CheckRun(DocumentCopy& copy);
 
 }  // namespace kivfuzz
