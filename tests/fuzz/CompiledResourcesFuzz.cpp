@@ -30,7 +30,8 @@ void CheckStrings(HINSTANCE instance, const std::map<uint32_t, std::u16string>& 
       const int length = LoadStringW(instance, id, buffer.data(), capacity);
       if (length < 0 || length >= capacity || buffer[static_cast<std::size_t>(length)] != 0)
         kivfuzz::Broken("a string loaded past its buffer or without its terminator");
-      if (buffer[static_cast<std::size_t>(capacity)] != 0xFFFF) kivfuzz::Broken("a string written past its buffer");
+      if (buffer[static_cast<std::size_t>(capacity)] != 0xFFFF)
+        kivfuzz::Broken("a string written past its buffer");
     }
     const WCHAR* resource = nullptr;
     const int length = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&resource), 0);

@@ -29,12 +29,8 @@ void Furnish() {
   static bool furnished = false;
   if (furnished) return;
   furnished = true;
-  kivfuzz::ScoreWorld(standin::Score()
-                          .Staves(2)
-                          .Measures(8)
-                          .Time(4, 4)
-                          .Music(1, 3, "1:c5@1")
-                          .Music(2, 6, "2:e3@2 2r@3"));
+  kivfuzz::ScoreWorld(
+      standin::Score().Staves(2).Measures(8).Time(4, 4).Music(1, 3, "1:c5@1").Music(2, 6, "2:e3@2 2r@3"));
   standin::Document& document = kivfuzz::WorldDocument();
   document.Select(standin::ParseSelection(document, "1:2.0-2:8.end"));
   kivfuzz::PlugIn();

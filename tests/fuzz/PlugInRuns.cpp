@@ -41,7 +41,8 @@ const std::string& WorldText() {
 void CheckHostRules() {
   standin::Host& host = World();
   if (host.Violations().empty()) return;
-  for (const std::string& violation : host.Violations()) std::fprintf(stderr, "host: %s\n", violation.c_str());
+  for (const std::string& violation : host.Violations())
+    std::fprintf(stderr, "host: %s\n", violation.c_str());
   Broken("the host's rules broken");
 }
 

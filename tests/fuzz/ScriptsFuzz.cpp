@@ -39,7 +39,8 @@ bool WrittenNumber(const std::string& field, long double* number) {
   if (field[at] == '+' || field[at] == '-') negative = field[at++] == '-';
   if (at >= field.size() || field[at] < '0' || field[at] > '9') return false;
   long double value = 0;
-  for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at) value = value * 10 + (field[at] - '0');
+  for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at)
+    value = value * 10 + (field[at] - '0');
   *number = negative ? -value : value;
   return true;
 }
