@@ -79,21 +79,25 @@ void CheckSelection(const std::string& text) {
 }
 
 void CheckScript(const std::string& text, bool day) {
-  static const std::string file = [] {
-    char name[] = "/tmp/kiv-fuzz-script-XXXXXX";
-    const int handle = mkstemp(name);
+  // One file for the whole run, removed as the program ends.
+  static char file[] = "/tmp/kiv-fuzz-script-XXXXXX";
+  static const bool made = [] {
+    const int handle = mkstemp(file);
     if (handle < 0) kivfuzz::Broken("no file for the script");
     close(handle);
-    return std::string(name);
+    std::atexit([] { std::remove(file); });
+    return true;
   }();
-  std::FILE* out = std::fopen(file.c_str(), "wb");
+  (void)made;
+  std::FILE* out = std::fopen(file, "wb");
   if (!out) kivfuzz::Broken("the script's file can't be written");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
   std::vector<kivhost::Step> steps;
   std::string error;
   if (!kivhost::ReadScript(file, day, &steps, &error)) {
-    if (error.find(file + ", line ") != 0) kivfuzz::Broken("a script refused without the line it stopped at");
+    if (error.find(std::string(file) + ", line ") != 0)
+      kivfuzz::Broken("a script refused without the line it stopped at");
     return;
   }
   for (const kivhost::Step& step : steps) {
