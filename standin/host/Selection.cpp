@@ -1,7 +1,9 @@
 #include "standin/host/Selection.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "standin/host/Measures.h"
 #include "standin/host/Staves.h"
@@ -11,16 +13,24 @@ namespace {
 
 constexpr int32_t kToTheEnd = 0x7FFFFFFF;
 
+// A staff or measure number at `start`, read as strtoul reads it; one beyond what an unsigned holds (or
+// negated) is none, rather than the number it wraps to.
+bool ParseCount(const char* start, char** end, unsigned* number) {
+  errno = 0;
+  const unsigned long value = std::strtoul(start, end, 10);
+  if (errno == ERANGE || value > std::numeric_limits<unsigned>::max()) return false;
+  *number = static_cast<unsigned>(value);
+  return true;
+}
+
 // "staff:measure.position" (position a number or "end").
 bool ParsePoint(const std::string& text, unsigned* staff, unsigned* measure, int32_t* position) {
   const std::size_t colon = text.find(':');
   const std::size_t dot = text.find('.', colon == std::string::npos ? 0 : colon);
   if (colon == std::string::npos || dot == std::string::npos) return false;
   char* end = nullptr;
-  *staff = static_cast<unsigned>(std::strtoul(text.c_str(), &end, 10));
-  if (end != text.c_str() + colon) return false;
-  *measure = static_cast<unsigned>(std::strtoul(text.c_str() + colon + 1, &end, 10));
-  if (end != text.c_str() + dot) return false;
+  if (!ParseCount(text.c_str(), &end, staff) || end != text.c_str() + colon) return false;
+  if (!ParseCount(text.c_str() + colon + 1, &end, measure) || end != text.c_str() + dot) return false;
   const std::string rest = text.substr(dot + 1);
   if (rest == "end") {
     *position = kToTheEnd;

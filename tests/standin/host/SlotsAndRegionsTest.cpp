@@ -70,6 +70,15 @@ TEST_F(SlotsAndRegions, TheWholeDocumentAndTheSelection) {
   EXPECT_EQ(host.Scrolls()[0].measure, 4);
 }
 
+TEST_F(SlotsAndRegions, AStaffOrMeasureNumberBeyondThirtyTwoBitsIsRefusedNotWrapped) {
+  standin::Document& doc = standin::Score().Staves(3).Measures(6).Build(host);
+  // Each would name staff 1 or measure 2 if it were cut to 32 bits.
+  for (const char* text : {"4294967297:1.0-1:1.end", "1:4294967298.0-1:3.end",
+                           "1:1.0--4294967295:1.end"})
+    EXPECT_FALSE(standin::ParseSelection(doc, text)) << text;
+  EXPECT_TRUE(standin::ParseSelection(doc, "3:6.0-3:6.end")) << "the last staff and measure";
+}
+
 TEST_F(SlotsAndRegions, TheWindowShowsTheCurrentDocumentInItsView) {
   FXWindowInfo info{};
   EXPECT_EQ(FX_GetCurrentWindowInfo(&info, kV), 0) << "no document";
