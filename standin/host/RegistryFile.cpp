@@ -76,7 +76,7 @@ bool ReadValues(const Json& file, std::vector<RegistryValue>* values, std::strin
 bool LoadRegistryFile(const std::filesystem::path& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = "cannot read " + path.string();
+    *error = "the file can't be read";
     return false;
   }
   std::ostringstream read;
@@ -86,18 +86,14 @@ bool LoadRegistryFile(const std::filesystem::path& path, std::string* error) {
   try {
     file = Json::parse(text);
   } catch (const Json::parse_error& e) {
-    *error = path.string() + ": " + NotJsonText(text, e.byte, e.what());
+    *error = NotJsonText(text, e.byte, e.what());
     return false;
   }
   std::vector<RegistryValue> values;
-  std::string why;
-  if (!ReadValues(file, &values, &why)) {
-    *error = path.string() + ": " + why;
-    return false;
-  }
+  if (!ReadValues(file, &values, error)) return false;
   for (const RegistryValue& value : values)
     if (!WriteValue(value)) {
-      *error = path.string() + ": cannot write " + value.name;
+      *error = "cannot write " + value.name;
       return false;
     }
   return true;

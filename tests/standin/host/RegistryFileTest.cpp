@@ -65,7 +65,6 @@ TEST_F(RegistryFile, AFileThatCantBeReadWholeWritesNothingAndSaysWhere) {
   for (const auto& [text, reason] : files) {
     const std::string error = Load(text);
     EXPECT_NE(error.find(reason), std::string::npos) << text << "\n  said: " << error << "\n  expected: " << reason;
-    EXPECT_NE(error.find("registry.json: "), std::string::npos) << error;
     EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
     EXPECT_TRUE(standin::win::RegistryValueNames("K").empty()) << text << ": a value written before the refusal";
   }
