@@ -95,11 +95,6 @@ T Bounded(const Json& value, int64_t low, int64_t high, const std::string& what)
 std::string Utf8(const std::u16string& text) {
   return rc::ToUtf8(text);
 }
-std::u16string Utf16(const std::string& text) {
-  std::u16string out;
-  if (!rc::DecodeCodePage(text, rc::kCodePageUtf8, &out)) throw FileError("text that isn't UTF-8");
-  return out;
-}
 std::u16string Utf16(const Json& value, const std::string& what) {
   std::u16string out;
   if (!rc::DecodeCodePage(Text(value, what), rc::kCodePageUtf8, &out))

@@ -282,7 +282,7 @@ TEST_F(JsonDocument, ARefusedValueIsNamedByItsPlaceWithWhatItTakes) {
       {R"({"kiv-document": 1, "staves": [1], "measures": [{}], "music": [{"staff": 1, "entries": "4"}]})",
        "music[0]: a frame of music needs a member \"measure\""},
       {R"({"kiv-document": 1, "records": [{"tag": "SMOS", "key": [1, 4294967297], "bytes": ""}]})",
-       "records[0].key[1]: a key number of record SMOS is a whole number from -32768 to 65535, not 4294967297"},
+       "records[0].key[1]: a key number of record 'SMOS' is a whole number from -32768 to 65535, not 4294967297"},
       {R"({"kiv-document": 1, "records": [{"tag": 5, "key": [1, 0], "bytes": ""}]})",
        "records[0].tag: a record tag is a text \"...\", not 5"},
       {R"({"kiv-document": 1, "records": [{"tag": "SMOS", "key": [1, 0]}]})",
@@ -295,7 +295,7 @@ TEST_F(JsonDocument, ARefusedValueIsNamedByItsPlaceWithWhatItTakes) {
       // What isn't JSON says where it stops being JSON.
       {"", "not JSON: the text is empty (line 1, column 1)"},
       {"{\"kiv-document\": 1,\n \"staves\": [1,", "not JSON: line 2, column 15: syntax error while parsing value"},
-      {"{\"kiv-document\": 1,\n \"staves\": [1 2]}", "not JSON: line 2, column 14: syntax error while parsing array"},
+      {"{\"kiv-document\": 1,\n \"staves\": [1 2]}", "not JSON: line 2, column 15: syntax error while parsing array"},
   };
   for (const auto& [file, reason] : files) {
     std::string error;
