@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HexText.h"
+#include "standin/host/JsonValues.h"
 #include "standin/host/Layout.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
@@ -40,15 +42,16 @@ constexpr int kMostMeasures = 32766;
 constexpr int kMostTimeUnits = 32767;
 constexpr std::size_t kMostRecordBytes = 1 << 20;
 
-// A mistake in the file.
+// A mistake in the file, and the value of the file it is in (for the message to say where).
 struct FileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& what, const Json* at = nullptr) : std::runtime_error(what), at(at) {}
+  const Json* at;
 };
 
 // An object of the file holds only the members it may have: a misspelt member ("musik") would otherwise
 // leave out what it holds without a word.
 void OnlyMembers(const Json& object, std::initializer_list<const char*> members, const std::string& what) {
-  if (!object.is_object()) throw FileError(what + " is an object {...}");
+  if (!object.is_object()) throw FileError(what + " is an object {...}, not " + ValueText(object), &object);
   for (const auto& item : object.items()) {
     const std::string& name = item.key();
     bool known = false;
@@ -56,16 +59,46 @@ void OnlyMembers(const Json& object, std::initializer_list<const char*> members,
     if (known) continue;
     std::string list;
     for (const char* member : members) list += (list.empty() ? "" : ", ") + std::string(member);
-    throw FileError(what + " has no member \"" + name + "\" (its members: " + list + ")");
+    throw FileError(what + " has no member \"" + name + "\" (its members: " + list + ")", &object);
   }
+}
+
+// A member that an object (checked by OnlyMembers) must have.
+const Json& Member(const Json& object, const char* name, const std::string& what) {
+  const auto it = object.find(name);
+  if (it == object.end()) throw FileError(what + " needs a member \"" + name + "\"", &object);
+  return *it;
+}
+
+// A value that must be a text, a list or true/false.
+std::string Text(const Json& value, const std::string& what) {
+  if (!value.is_string()) throw FileError(what + " is a text \"...\", not " + ValueText(value), &value);
+  return value.get<std::string>();
+}
+const Json& List(const Json& value, const std::string& what) {
+  if (!value.is_array()) throw FileError(what + " is a list [...], not " + ValueText(value), &value);
+  return value;
+}
+bool Flag(const Json& value, const std::string& what) {
+  if (!value.is_boolean()) throw FileError(what + " is true or false, not " + ValueText(value), &value);
+  return value.get<bool>();
+}
+
+// A whole number of [low, high], checked before it is converted to T.
+template <typename T>
+T Bounded(const Json& value, int64_t low, int64_t high, const std::string& what) {
+  const std::optional<int64_t> n = WholeNumberIn(value, low, high);
+  if (!n) throw FileError(what + " is " + WholeNumberRange(low, high) + ", not " + ValueText(value), &value);
+  return static_cast<T>(*n);
 }
 
 std::string Utf8(const std::u16string& text) {
   return rc::ToUtf8(text);
 }
-std::u16string Utf16(const std::string& text) {
+std::u16string Utf16(const Json& value, const std::string& what) {
   std::u16string out;
-  if (!rc::DecodeCodePage(text, rc::kCodePageUtf8, &out)) throw FileError("text that isn't UTF-8");
+  if (!rc::DecodeCodePage(Text(value, what), rc::kCodePageUtf8, &out))
+    throw FileError(what + " is a text of UTF-8", &value);
   return out;
 }
 
@@ -85,14 +118,15 @@ std::string TagName(uint32_t tag) {
   return text;
 }
 
-uint32_t ParseTag(const std::string& text) {
+uint32_t ParseTag(const Json& value) {
+  const std::string text = Text(value, "a record tag");
   if (text.size() == 4) return Tag({text[0], text[1], text[2], text[3], 0});
   if (text.size() == 10 && text.rfind("0x", 0) == 0) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(text.c_str() + 2, &end, 16);
     if (*end == 0) return static_cast<uint32_t>(value);
   }
-  throw FileError("a record tag is four characters or 0x and eight hex digits: \"" + text + "\"");
+  throw FileError("a record tag is four characters or 0x and eight hex digits: \"" + text + "\"", &value);
 }
 
 Json KeyJson(uint32_t tag, const RecordKey& key) {
@@ -109,11 +143,12 @@ Json KeyJson(uint32_t tag, const RecordKey& key) {
   return Json::array();
 }
 
-Bytes ParseHex(const std::string& text) {
+Bytes ParseHex(const Json& value) {
   Bytes bytes;
-  if (!ParseHexText(text, &bytes, kMostRecordBytes))
+  if (!ParseHexText(Text(value, "record bytes"), &bytes, kMostRecordBytes))
     throw FileError("record bytes are whole bytes of hex digits, " + std::to_string(kMostRecordBytes) +
-                    " at most");
+                        " at most",
+                    &value);
   return bytes;
 }
 
@@ -132,14 +167,16 @@ struct FileRecord {
 
 FileRecord ReadRecordJson(const Json& item, bool withBytes) {
   FileRecord record;
-  record.tag = ParseTag(item.at("tag").get<std::string>());
+  const Json& tag = Member(item, "tag", "a record");
+  record.tag = ParseTag(tag);
   const RecordTag* known = FindRecordTag(record.tag);
   if (!known || known->family == KeyFamily::kStaffPosition)
-    throw FileError("the host keeps no record " + TagText(record.tag));
-  const std::vector<int32_t> numbers = item.at("key").get<std::vector<int32_t>>();
-  for (int32_t n : numbers)
-    if (n < -32768 || (n > 65535 && known->family != KeyFamily::kEntry))
-      throw FileError("a key number out of range in record " + TagText(record.tag));
+    throw FileError("the host keeps no record " + TagText(record.tag), &tag);
+  const Json& key = List(Member(item, "key", "a record"), "a record's key");
+  std::vector<int32_t> numbers;
+  for (const Json& n : key)
+    numbers.push_back(Bounded<int32_t>(n, -32768, known->family == KeyFamily::kEntry ? 0x7FFFFFFF : 65535,
+                                       "a key number of record " + TagText(record.tag)));
   try {
     switch (numbers.size()) {
       case 1:
@@ -155,39 +192,37 @@ FileRecord ReadRecordJson(const Json& item, bool withBytes) {
         throw std::invalid_argument("a key has 1 to 3 numbers");
     }
   } catch (const std::invalid_argument& e) {
-    throw FileError(e.what());
+    throw FileError(e.what(), &key);
   }
   if (known->family != KeyFamily::kEntry) {
     record.key.cmper1 = static_cast<int16_t>(record.key.cmper1);
     record.key.cmper2 = static_cast<int16_t>(record.key.cmper2);
   }
   if (withBytes) {
-    record.bytes = ParseHex(item.at("bytes").get<std::string>());
+    const Json& bytes = Member(item, "bytes", "a record");
+    record.bytes = ParseHex(bytes);
     if (known->StoredSize() != 0 && record.bytes.size() != known->StoredSize())
-      throw FileError("record " + TagText(record.tag) + " has " + std::to_string(known->StoredSize()) +
-                      " bytes");
+      throw FileError("record " + TagText(record.tag) + " has " + std::to_string(known->StoredSize()) + " bytes",
+                      &bytes);
   }
   return record;
 }
 
 // --- the compact sections ---
 
-uint16_t KeyValueOf(int sharps) {
-  if (sharps < -7 || sharps > 7) throw FileError("a key has -7 to 7 sharps");
-  return static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
+uint16_t KeyValueOf(const Json& value) {
+  const auto sharps = Bounded<int8_t>(value, -7, 7, "a key's sharps (flats below 0)");
+  return static_cast<uint16_t>(static_cast<uint8_t>(sharps));
 }
 
 // A measure's key: sharps, {"sharps": n, "minor": true}, or {"value": n} (the host's key value).
 uint16_t ReadMeasureKey(const Json& key) {
-  if (!key.is_object()) return KeyValueOf(key.get<int>());
+  if (!key.is_object()) return KeyValueOf(key);
   OnlyMembers(key, {"sharps", "minor", "value"}, "a measure's key");
-  if (key.contains("value")) {
-    const int64_t value = key.at("value").get<int64_t>();
-    if (value < 0 || value > 0xFFFF) throw FileError("a key value is 0 to 65535");
-    return static_cast<uint16_t>(value);
-  }
-  const uint16_t value = KeyValueOf(key.value("sharps", 0));
-  return key.value("minor", false) ? static_cast<uint16_t>(value | 0x100) : value;
+  if (key.contains("value")) return Bounded<uint16_t>(key.at("value"), 0, 0xFFFF, "a key value");
+  const uint16_t value = key.contains("sharps") ? KeyValueOf(key.at("sharps")) : uint16_t{0};
+  const bool minor = key.contains("minor") && Flag(key.at("minor"), "a key's minor");
+  return minor ? static_cast<uint16_t>(value | 0x100) : value;
 }
 
 Json MeasureKeyJson(uint16_t key) {
@@ -200,20 +235,23 @@ Json MeasureKeyJson(uint16_t key) {
 
 void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   if (time.is_array()) {
-    const auto pair = time.get<std::vector<int32_t>>();
-    if (pair.size() != 2 || pair[0] < 1 || pair[0] > kMostTimeUnits || pair[1] < 1 ||
-        pair[1] > kMostTimeUnits)
-      throw FileError("a time signature [beats, beat duration]");
-    *beats = static_cast<uint16_t>(pair[0]);
-    *beatDuration = static_cast<uint16_t>(pair[1]);
+    if (time.size() != 2)
+      throw FileError("a time signature is [beats, beat duration] or \"beats/value\", not " + ValueText(time),
+                      &time);
+    *beats = Bounded<uint16_t>(time.at(0), 1, kMostTimeUnits, "a time signature's beats");
+    *beatDuration = Bounded<uint16_t>(time.at(1), 1, kMostTimeUnits, "a time signature's beat duration (EDU)");
     return;
   }
+  if (!time.is_string())
+    throw FileError("a time signature is \"beats/value\" or [beats, beat duration], not " + ValueText(time), &time);
   const std::string text = time.get<std::string>();
   int count = 0, value = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 ||
       count > kMostTimeUnits || value < 1 || value > 64 || (value & (value - 1)) != 0)
-    throw FileError("a time signature \"beats/value\": \"" + text + "\"");
+    throw FileError("a time signature is \"beats/value\" (beats 1 to " + std::to_string(kMostTimeUnits) +
+                        ", a value 1 to 64 that is a power of 2), not \"" + text + "\"",
+                    &time);
   *beats = static_cast<uint16_t>(count);
   *beatDuration = static_cast<uint16_t>(4096 / value);
 }
@@ -224,33 +262,27 @@ Json TimeJson(uint16_t beats, uint16_t beatDuration) {
   return Json::array({beats, beatDuration});
 }
 
-template <typename T>
-T Bounded(const Json& value, int64_t low, int64_t high, const char* what) {
-  const int64_t n = value.get<int64_t>();
-  if (n < low || n > high) throw FileError(std::string(what) + " out of range");
-  return static_cast<T>(n);
-}
-
-// A hexadecimal word of the file ("4200"), at most `most`.
-uint32_t HexWord(const Json& value, uint32_t most, const char* what) {
-  const std::string text = value.get<std::string>();
-  if (text.empty() || text.size() > 8 ||
-      text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    throw FileError(std::string(what) + " is not a hexadecimal word");
-  const unsigned long n = std::stoul(text, nullptr, 16);
-  if (n > most) throw FileError(std::string(what) + " out of range");
-  return static_cast<uint32_t>(n);
-}
-
 std::string HexWordText(uint32_t value) {
   char text[12];
   std::snprintf(text, sizeof text, "%X", value);
   return text;
 }
 
+// A hexadecimal word of the file ("4200"), at most `most`.
+uint32_t HexWord(const Json& value, uint32_t most, const char* what) {
+  const std::string text = Text(value, what);
+  if (text.empty() || text.size() > 8 ||
+      text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    throw FileError(std::string(what) + " is not a hexadecimal word", &value);
+  const unsigned long n = std::stoul(text, nullptr, 16);
+  if (n > most) throw FileError(std::string(what) + " is a hexadecimal word up to " + HexWordText(most), &value);
+  return static_cast<uint32_t>(n);
+}
+
 // An adjustment of a smart shape's end or piece: [x, y, "flags"].
 EDTSmartShapeAdjust ReadAdjust(const Json& value) {
-  if (!value.is_array() || value.size() != 3) throw FileError("an adjustment is [x, y, \"flags\"]");
+  if (!value.is_array() || value.size() != 3)
+    throw FileError("an adjustment is [x, y, \"flags\"], not " + ValueText(value), &value);
   return {Bounded<int16_t>(value.at(0), -32768, 32767, "an adjustment's x"),
           Bounded<int16_t>(value.at(1), -32768, 32767, "an adjustment's y"),
           static_cast<uint16_t>(HexWord(value.at(2), 0xFFFF, "an adjustment's flags"))};
@@ -267,14 +299,14 @@ bool IsZero(const EDTSmartShapeAdjust& adjust) {
 // The "smartShapes" section: each shape with its links, its centre shapes and, for a shape attached to
 // entries, the marks on its entries (PutSmartShape).
 void ReadSmartShapes(Document& document, const Json& list) {
-  for (const Json& item : list) {
+  for (const Json& item : List(list, "smartShapes")) {
     OnlyMembers(item,
                 {"number", "type", "flags", "start", "end", "startAdjust", "startBreak", "endAdjust",
                  "endBreak", "notes", "customLine", "centres"},
                 "a smart shape");
     EDTSmartShape shape{};
-    const auto number = Bounded<int16_t>(item.at("number"), 1, 32767, "a smart shape's number");
-    shape.type = Bounded<int16_t>(item.at("type"), 0, 32767, "a smart shape's type");
+    const auto number = Bounded<int16_t>(Member(item, "number", "a smart shape"), 1, 32767, "a smart shape's number");
+    shape.type = Bounded<int16_t>(Member(item, "type", "a smart shape"), 0, 32767, "a smart shape's type");
     if (item.contains("flags")) shape.flags = HexWord(item.at("flags"), 0xFFFFFFFF, "a smart shape's flags");
     struct End {
       int16_t staff;
@@ -283,13 +315,14 @@ void ReadSmartShapes(Document& document, const Json& list) {
     };
     auto readEnd = [](const Json& value) {
       if (!value.is_array() || value.size() != 3)
-        throw FileError("a smart shape's end is [staff, measure, position or entry]");
+        throw FileError("a smart shape's end is [staff, measure, position or entry], not " + ValueText(value),
+                        &value);
       return End{Bounded<int16_t>(value.at(0), 1, 32767, "a smart shape's staff"),
                  Bounded<int16_t>(value.at(1), 1, 32767, "a smart shape's measure"),
                  Bounded<uint32_t>(value.at(2), 0, 0xFFFFFFFF, "a smart shape's position")};
     };
-    const End start = readEnd(item.at("start"));
-    const End end = readEnd(item.at("end"));
+    const End start = readEnd(Member(item, "start", "a smart shape"));
+    const End end = readEnd(Member(item, "end", "a smart shape"));
     shape.startStaff = start.staff;
     shape.startMeasure = start.measure;
     shape.start = start.where;
@@ -302,7 +335,8 @@ void ReadSmartShapes(Document& document, const Json& list) {
     if (item.contains("endBreak")) shape.endBreak = ReadAdjust(item.at("endBreak"));
     if (item.contains("notes")) {
       const Json& notes = item.at("notes");
-      if (!notes.is_array() || notes.size() != 2) throw FileError("a smart shape's notes are [start, end]");
+      if (!notes.is_array() || notes.size() != 2)
+        throw FileError("a smart shape's notes are [start, end], not " + ValueText(notes), &notes);
       shape.startAttach = Bounded<uint16_t>(notes.at(0), 0, 65535, "a note id");
       shape.endAttach = Bounded<uint16_t>(notes.at(1), 0, 65535, "a note id");
     }
@@ -310,19 +344,19 @@ void ReadSmartShapes(Document& document, const Json& list) {
       shape.customLine = Bounded<uint16_t>(item.at("customLine"), 0, 65535, "a custom line");
     std::map<int16_t, EDTCenterShape> centres;
     if (item.contains("centres"))
-      for (const Json& centre : item.at("centres")) {
+      for (const Json& centre : List(item.at("centres"), "a smart shape's centres")) {
         OnlyMembers(centre, {"measure", "start", "end"}, "a centre shape");
         EDTCenterShape record{};
-        record.startAdjust = ReadAdjust(centre.at("start"));
-        record.endAdjust = ReadAdjust(centre.at("end"));
-        centres[Bounded<int16_t>(centre.at("measure"), 1, 32767, "a centre shape's measure")] = record;
+        record.startAdjust = ReadAdjust(Member(centre, "start", "a centre shape"));
+        record.endAdjust = ReadAdjust(Member(centre, "end", "a centre shape"));
+        centres[Bounded<int16_t>(Member(centre, "measure", "a centre shape"), 1, 32767, "a centre shape's measure")] = record;
       }
     if (document.Records().Find(tags::kSmartShape, RecordKey{number, -1, 0}))
-      throw FileError("two smart shapes numbered " + std::to_string(number));
+      throw FileError("two smart shapes numbered " + std::to_string(number), &item);
     try {
       PutSmartShape(document, shape, centres, number);
     } catch (const std::invalid_argument& e) {
-      throw FileError(e.what());
+      throw FileError(e.what(), &item);
     }
   }
 }
@@ -399,41 +433,42 @@ void ApplySections(Document& document, const Json& file) {
   RecordStore& records = document.Records();
   if (file.contains("fonts")) {
     document.Fonts().clear();
-    for (const Json& font : file.at("fonts")) document.Fonts().push_back(Utf16(font.get<std::string>()));
+    for (const Json& font : List(file.at("fonts"), "fonts")) document.Fonts().push_back(Utf16(font, "a font name"));
   }
   std::vector<uint16_t> order;
   if (file.contains("staves"))
-    for (const Json& staff : file.at("staves")) {
+    for (const Json& staff : List(file.at("staves"), "staves")) {
       if (staff.is_object()) OnlyMembers(staff, {"id", "name"}, "a staff");
-      const Json& id = staff.is_object() ? staff.at("id") : staff;
+      const Json& id = staff.is_object() ? Member(staff, "id", "a staff") : staff;
       order.push_back(Bounded<uint16_t>(id, 1, 32767, "a staff id"));
       WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, DefaultStaff());
       if (staff.is_object() && staff.contains("name"))
-        NameStaff(document, order.back(), Utf16(staff.at("name").get<std::string>()));
+        NameStaff(document, order.back(), Utf16(staff.at("name"), "a staff's name"));
     }
   SetStaffList(document, 0, order);
   if (file.contains("parts"))
-    for (const Json& part : file.at("parts")) {
+    for (const Json& part : List(file.at("parts"), "parts")) {
       if (part.is_object()) OnlyMembers(part, {"id", "name", "staves", "measures-per-system"}, "a part");
-      const Json& id = part.is_object() ? part.at("id") : part;
+      const Json& id = part.is_object() ? Member(part, "id", "a part") : part;
       const int16_t number = Bounded<int16_t>(id, 1, 32767, "a part id");
       std::vector<uint16_t> staves = order;
       if (part.is_object() && part.contains("staves")) {
         staves.clear();
-        for (const Json& staff : part.at("staves")) {
+        for (const Json& staff : List(part.at("staves"), "a part's staves")) {
           staves.push_back(Bounded<uint16_t>(staff, 1, 32767, "a staff id"));
           if (std::find(order.begin(), order.end(), staves.back()) == order.end())
-            throw FileError("a part shows a staff that the document doesn't have");
+            throw FileError("a part shows a staff that the document doesn't have", &staff);
         }
       }
-      document.AddPart(number, part.is_object() ? Utf16(part.value("name", std::string())) : u"", staves);
+      const bool named = part.is_object() && part.contains("name");
+      document.AddPart(number, named ? Utf16(part.at("name"), "a part's name") : u"", staves);
       if (part.is_object() && part.contains("measures-per-system"))
         document.SetMeasuresPerSystem(
             number, Bounded<int>(part.at("measures-per-system"), 1, 999, "measures per system"));
     }
   int measure = 0;
   if (file.contains("measures"))
-    for (const Json& run : file.at("measures")) {
+    for (const Json& run : List(file.at("measures"), "measures")) {
       OnlyMembers(run, {"count", "time", "key"}, "a run of measures");
       const int count =
           run.contains("count") ? Bounded<int>(run.at("count"), 1, 32767, "a measure count") : 1;
@@ -443,73 +478,82 @@ void ApplySections(Document& document, const Json& file) {
       record.key = run.contains("key") ? ReadMeasureKey(run.at("key")) : 0;
       for (int i = 0; i < count; ++i) {
         if (++measure > kMostMeasures)
-          throw FileError("more than " + std::to_string(kMostMeasures) + " measures");
+          throw FileError("more than " + std::to_string(kMostMeasures) + " measures (a document has 1 to " +
+                              std::to_string(kMostMeasures) + ")",
+                          &run);
         WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, record);
       }
     }
   if (file.contains("keyScales"))
-    for (const Json& scale : file.at("keyScales")) {
+    for (const Json& scale : List(file.at("keyScales"), "keyScales")) {
       OnlyMembers(scale, {"id", "divisions", "steps", "tonalCenter"}, "a key scale");
+      const auto id = Bounded<uint16_t>(Member(scale, "id", "a key scale"), 2, 65534, "a key format id");
+      const auto divisions =
+          Bounded<uint16_t>(Member(scale, "divisions", "a key scale"), 1, 1000, "divisions of the octave");
+      std::vector<uint16_t> steps;
+      for (const Json& step : List(Member(scale, "steps", "a key scale"), "a key scale's steps"))
+        steps.push_back(Bounded<uint16_t>(step, 0, 65535, "a scale step"));
+      const uint16_t centre = scale.contains("tonalCenter")
+                                  ? Bounded<uint16_t>(scale.at("tonalCenter"), 0, 1000, "a tonal centre")
+                                  : uint16_t{0};
       try {
-        PutKeyScale(document, Bounded<uint16_t>(scale.at("id"), 2, 65534, "a key format id"),
-                    Bounded<uint16_t>(scale.at("divisions"), 1, 1000, "divisions of the octave"),
-                    scale.at("steps").get<std::vector<uint16_t>>(),
-                    scale.contains("tonalCenter")
-                        ? Bounded<uint16_t>(scale.at("tonalCenter"), 0, 1000, "a tonal centre")
-                        : uint16_t{0});
+        PutKeyScale(document, id, divisions, steps, centre);
       } catch (const std::invalid_argument& e) {
-        throw FileError(e.what());
+        throw FileError(e.what(), &scale);
       }
     }
   EnsureFrameHolders(document);
   if (file.contains("music"))
-    for (const Json& cell : file.at("music")) {
+    for (const Json& cell : List(file.at("music"), "music")) {
       OnlyMembers(cell, {"staff", "measure", "layer", "frame", "entries"}, "a frame of music");
       FrameKey key;
-      key.staff = Bounded<uint16_t>(cell.at("staff"), 1, 32767, "a staff");
-      key.measure = Bounded<uint16_t>(cell.at("measure"), 1, 32767, "a measure");
+      key.staff = Bounded<uint16_t>(Member(cell, "staff", "a frame of music"), 1, 32767, "a staff");
+      key.measure = Bounded<uint16_t>(Member(cell, "measure", "a frame of music"), 1, 32767, "a measure");
       key.layer = static_cast<uint16_t>(
           (cell.contains("layer") ? Bounded<uint16_t>(cell.at("layer"), 1, 64, "a layer") : uint16_t{1}) - 1);
       const uint16_t number =
           cell.contains("frame") ? Bounded<uint16_t>(cell.at("frame"), 1, 65535, "a frame") : 0;
       if (!records.Find(tags::kStaff, RecordKey{key.staff, -1, 0}) || key.measure > measure)
-        throw FileError("music of a staff or measure that the document doesn't have");
+        throw FileError("music of a staff or measure that the document doesn't have", &cell);
+      const Json& entries = Member(cell, "entries", "a frame of music");
       try {
-        PutMusic(document, key, cell.at("entries").get<std::string>(), number);
+        PutMusic(document, key, Text(entries, "a frame's entries"), number);
       } catch (const std::invalid_argument& e) {
-        throw FileError(e.what());
+        throw FileError(e.what(), &entries);
       }
     }
   if (file.contains("items"))
-    for (const Json& item : file.at("items")) {
-      OnlyMembers(item, {"tag", "measure", "staff", "bytes"}, "an item attached to a measure");
-      const uint32_t tag = ParseTag(item.at("tag").get<std::string>());
+    for (const Json& item : List(file.at("items"), "items")) {
+      const std::string what = "an item attached to a measure";
+      OnlyMembers(item, {"tag", "measure", "staff", "bytes"}, what);
+      const uint32_t tag = ParseTag(Member(item, "tag", what));
       const MeasureItemKind* kind = FindMeasureItemKind(tag);
       const RecordTag* known = FindRecordTag(tag);
-      if (!kind || !known) throw FileError("no record attached to measures is " + TagText(tag));
-      const auto at = Bounded<uint16_t>(item.at("measure"), 1, 32767, "a measure");
+      if (!kind || !known) throw FileError("no record attached to measures is " + TagText(tag), &item.at("tag"));
+      const auto at = Bounded<uint16_t>(Member(item, "measure", what), 1, 32767, "a measure");
       const uint16_t staff =
           item.contains("staff") ? Bounded<uint16_t>(item.at("staff"), 1, 32767, "a staff") : uint16_t{0};
-      const Bytes bytes = ParseHex(item.at("bytes").get<std::string>());
+      const Bytes bytes = ParseHex(Member(item, "bytes", what));
       if (known->StoredSize() != 0 && bytes.size() != known->StoredSize())
-        throw FileError("record " + TagText(tag) + " has " + std::to_string(known->StoredSize()) + " bytes");
+        throw FileError("record " + TagText(tag) + " has " + std::to_string(known->StoredSize()) + " bytes",
+                        &item.at("bytes"));
       try {
         PutMeasureItem(document, tag, at, bytes, staff);
       } catch (const std::invalid_argument& e) {
-        throw FileError(e.what());
+        throw FileError(e.what(), &item);
       }
     }
   if (file.contains("smartShapes")) ReadSmartShapes(document, file.at("smartShapes"));
-  const std::string layout = file.contains("layout") ? file.at("layout").get<std::string>() : "update";
+  const std::string layout = file.contains("layout") ? Text(file.at("layout"), "layout") : "update";
   if (layout == "update")
     UpdateAllLayouts(document);
   else if (layout != "none")
-    throw FileError("layout is \"update\" or \"none\"");
+    throw FileError("layout is \"update\" or \"none\", not \"" + layout + "\"", &file.at("layout"));
 }
 
 // Makes everything the file says.
 void ApplyFile(Document& document, const Json& file) {
-  if (!file.is_object() || !file.contains("kiv-document") || file.at("kiv-document").get<int>() != kFormat)
+  if (!file.is_object() || !file.contains("kiv-document") || !WholeNumberIn(file.at("kiv-document"), kFormat, kFormat))
     throw FileError("not a document file of format 1 (\"kiv-document\": 1)");
   OnlyMembers(
       file,
@@ -519,43 +563,45 @@ void ApplyFile(Document& document, const Json& file) {
   ApplySections(document, file);
   RecordStore& records = document.Records();
   if (file.contains("absent"))
-    for (const Json& item : file.at("absent")) {
+    for (const Json& item : List(file.at("absent"), "absent")) {
       OnlyMembers(item, {"tag", "key"}, "an absent record");
       const FileRecord record = ReadRecordJson(item, false);
       records.Drop(record.tag, record.key);
     }
   if (file.contains("records"))
-    for (const Json& item : file.at("records")) {
+    for (const Json& item : List(file.at("records"), "records")) {
       OnlyMembers(item, {"tag", "key", "bytes"}, "a record");
       FileRecord record = ReadRecordJson(item, true);
       records.Put(record.tag, record.key, std::move(record.bytes));
     }
   for (const char* member : {"viewAbsent", "viewRecords"})
     if (file.contains(member))
-      for (const Json& item : file.at(member)) {
+      for (const Json& item : List(file.at(member), member)) {
         const bool absent = std::string(member) == "viewAbsent";
         if (absent)
           OnlyMembers(item, {"part", "tag", "key"}, "an absent record of a part's layout");
         else
           OnlyMembers(item, {"part", "tag", "key", "bytes"}, "a record of a part's layout");
         FileRecord record = ReadRecordJson(item, !absent);
-        const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
+        const int16_t part = Bounded<int16_t>(Member(item, "part", "a record of a part's layout"), 1, 32767,
+                                              "a part id");
         if ((!IsPerViewTag(record.tag) && !IsPartSpacingTag(record.tag)) || !document.HasPart(part))
           throw FileError(
               "a record of a part's own layout or spacing: a part of the document and a per-view, measure or "
-              "beat-chart record");
+              "beat-chart record",
+              &item);
         if (absent)
           document.ViewRecords(part).Drop(record.tag, record.key);
         else
           document.ViewRecords(part).Put(record.tag, record.key, std::move(record.bytes));
       }
   if (file.contains("partRecords"))
-    for (const Json& item : file.at("partRecords")) {
+    for (const Json& item : List(file.at("partRecords"), "partRecords")) {
       OnlyMembers(item, {"part", "tag", "key", "bytes"}, "a part's record");
       FileRecord record = ReadRecordJson(item, true);
-      const int16_t part = Bounded<int16_t>(item.at("part"), 1, 32767, "a part id");
+      const int16_t part = Bounded<int16_t>(Member(item, "part", "a part's record"), 1, 32767, "a part id");
       if (!records.Find(record.tag, record.key))
-        throw FileError("a part's version of a record the score lacks");
+        throw FileError("a part's version of a record the score lacks", &item);
       records.Put(record.tag, record.key, std::move(record.bytes), part);
     }
   if (records.LargestCmper1(tags::kMeasure) > kMostMeasures)
@@ -569,8 +615,8 @@ void ApplyFile(Document& document, const Json& file) {
   }
   if (file.contains("selection")) {
     std::string why;
-    auto region = ParseSelection(document, file.at("selection").get<std::string>(), &why);
-    if (!region) throw FileError("selection: " + why);
+    auto region = ParseSelection(document, Text(file.at("selection"), "the selection"), &why);
+    if (!region) throw FileError(why, &file.at("selection"));
     document.Select(region);
   }
 }
@@ -669,19 +715,27 @@ std::string Layout(const Json& file) {
   return text + "}\n";
 }
 
+// A refusal as the reader tells it: the place in the file of the value at fault ("staves[2]: ...").
+std::string Refusal(const Json& file, const FileError& e) {
+  const std::string place = e.at ? JsonPath(file, e.at) : std::string();
+  return place.empty() ? e.what() : place + ": " + e.what();
+}
+
 }  // namespace
 
 Document* OpenDocumentText(Host& host, const std::string& text, std::string* error) {
-  const Json file = Json::parse(text, nullptr, false);
-  if (file.is_discarded()) {
-    if (error) *error = "not JSON";
+  Json file;
+  try {
+    file = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    if (error) *error = NotJsonText(text, e.byte, e.what());
     return nullptr;
   }
   std::u16string path;
   try {
-    if (file.is_object() && file.contains("path")) path = Utf16(file.at("path").get<std::string>());
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (file.is_object() && file.contains("path")) path = Utf16(file.at("path"), "the path");
+  } catch (const FileError& e) {
+    if (error) *error = Refusal(file, e);
     return nullptr;
   }
   const uint16_t previous = host.CurrentDocumentId();
@@ -689,7 +743,8 @@ Document* OpenDocumentText(Host& host, const std::string& text, std::string* err
   try {
     ApplyFile(document, file);
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    const auto* refusal = dynamic_cast<const FileError*>(&e);
+    if (error) *error = refusal ? Refusal(file, *refusal) : e.what();
     host.CloseDocument(document.Id());
     host.SetCurrentDocument(previous);
     return nullptr;

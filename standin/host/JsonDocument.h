@@ -53,7 +53,10 @@
 //               doesn't have
 // Every frame holder, the staff records and lists, and the source records of the emulated preferences that
 // the sections above imply are made by the host itself; "records" and "absent" carry only what differs.
-// Saving a document and reading the file back gives the same records and frames.
+// Saving a document and reading the file back gives the same records and frames. A file the reader refuses is
+// refused with the place of the value at fault and what it takes ("measures[1].count: a measure count is a
+// whole number from 1 to 32767, not 40000"; every number is checked against its range before it is converted),
+// or, for a text that isn't JSON, the line and column where it stops being JSON.
 #pragma once
 
 #include <filesystem>

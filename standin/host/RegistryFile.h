@@ -13,8 +13,9 @@
 
 namespace standin {
 
-// Writes every value of the file into the registry. Answers false, with the reason, when the file can't be
-// read or a value can't be written.
+// Writes every value of the file into the registry. Answers false, with the reason (the place in the file
+// and what it takes; the file's name is the caller's to add), when the file can't be read or a value can't be
+// written; a file that can't be read whole writes no value.
 bool LoadRegistryFile(const std::filesystem::path& path, std::string* error);
 
 }  // namespace standin

@@ -9,6 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2}], "musik": [{"staff": 1, "measure": 1, "entries": "4 4 4 4"}]}' >"$work/misspelt.json"
 echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2}], "music": [{"staff": 1, "measure": 1, "entries": "8 8 8 8 8 8 8 8"}]}' >"$work/plain.json"
+echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2, "time": [4294967300, 1024]}]}' >"$work/wraps.json"
+printf '{"kiv-document": 1,\n "staves": [1' >"$work/cut.json"
+echo '{"kiv-registry": 1, "values": [{"key": "Software\\Kiv", "name": "A", "bytes": 1}]}' >"$work/registry.json"
 out=$work/out.json
 
 failed=0
@@ -44,6 +47,12 @@ expect 2 'run needs --doc <in.json> and --out <out.json>' run "$capo" --doc "$fi
 expect 2 '--language takes en or es, not "de"' list --language de "$capo"
 expect 2 'no command is named "lsit"' lsit "$capo"
 expect 1 'a document has no member "musik"' run "$rafter" --doc "$work/misspelt.json" --out "$out"
+# A number out of its range, JSON cut short and a value of the wrong kind: each said with its place.
+expect 1 "measures[0].time[0]: a time signature's beats is a whole number from 1 to 32767, not 4294967300" \
+  run "$rafter" --doc "$work/wraps.json" --out "$out"
+expect 1 "$work/cut.json: not JSON: line 2, column 14: syntax error" run "$rafter" --doc "$work/cut.json" --out "$out"
+expect 1 "$work/registry.json: values[0].bytes: a value's bytes are a text of whole bytes in hex" \
+  run "$rafter" --doc "$work/plain.json" --out "$out" --registry "$work/registry.json"
 expect 1 'the selection is reversed: it begins after it ends' \
   run "$rafter" --doc "$fixtures/documents/rafter.json" --out "$out" --select 1:2.0-1:1.end
 expect 1 'rafter.fxt item 0, "Rafter", is disabled: it needs a selection (--select)' \

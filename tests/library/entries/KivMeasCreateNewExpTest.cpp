@@ -161,6 +161,25 @@ TEST_F(KivMeasCreateNewExpTest, ATextsDefinitionIsMadeOnceInItsCategoryAndNeverT
   EXPECT_FALSE(KivException::IsPending());
 }
 
+// A user's definition without a category equal in every word to the one made (its text, font, alignment and
+// positions) is neither taken nor moved into the category: the category gets a definition of its own.
+TEST_F(KivMeasCreateNewExpTest, AUserDefinitionEqualInEveryWordStaysTheUsers) {
+  standin::PutCategory(doc, 7, {.type = 7, .name = u"Meas Nums"});
+  standin::PutText(doc, 1, 1, u"^font(Arial)^size(12)^nfx(0)3");
+  EDTTextExpression2012 users = standin::TextExpression(1, 0);
+  users.placement = 4;
+  users.justification = 1;
+  users.position24 = 3;
+  standin::PutTextExpression(doc, 1, users, u"");
+  EXPECT_EQ(KivMeas(1).CreateNewExp(1, u"3", 3, 12, 0, 4, 0, 0, 0, 7), 2);
+  EXPECT_EQ(Definitions(), "1:0:3 2:7:3");
+  KivTextExpression user(1);
+  ASSERT_EQ(user.Load(), 1);
+  EXPECT_EQ(user.Fixed().category, 0) << "the user's definition is left as it was";
+  EXPECT_EQ(Assignments(1), "2/1 0");
+  EXPECT_FALSE(KivException::IsPending());
+}
+
 TEST_F(KivMeasCreateNewExpTest, ACentredExpressionIsAdjustedByTheMeasuresSpacesAndTheRestPreferences) {
   KivNotesRestsPrefs prefs;
   ASSERT_EQ(prefs.Load(), 1);

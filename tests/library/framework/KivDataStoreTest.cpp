@@ -184,6 +184,10 @@ TEST_F(KivDataStoreTest, ARecordTextIsReadOnlyWhenItsPayloadIsValid) {
     uint32_t count = 99;
     EXPECT_EQ(Read(kWarble, 0, 12, &count), c.bytes) << Printable(c.text);
     EXPECT_EQ(count, c.count) << Printable(c.text);
+    // A read of length 0 into a buffer copies nothing into it, whatever the payload.
+    uint8_t beyond[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(DataStoreRead(kWarble, 0, beyond, 0), 0u) << Printable(c.text);
+    EXPECT_EQ(Bytes(beyond, beyond + 4), Bytes(4, 0xEE)) << Printable(c.text);
   }
   // Decoding alone: without a buffer the payload's bytes are counted, however many.
   EXPECT_EQ(DataStoreDecodeHex(u"0102030405060708090A0B0C0D0E", nullptr, 0), 14u);

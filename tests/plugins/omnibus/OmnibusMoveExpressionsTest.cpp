@@ -208,6 +208,34 @@ TEST_F(OmnibusMoveExpressions, ShiftAllMovesTheSelectionsItemsByTheSameDistance)
   window.Press(IDCANCEL);
 }
 
+// An assignment that moves to another measure is made there before the old one is deleted: the writes of a
+// move are a copy and then a delete, for each assignment moved.
+TEST_F(OmnibusMoveExpressions, EachAssignmentIsCopiedBeforeItsOldOneIsDeleted) {
+  Select("1:3.0-2:4.end");
+  DialogUser window = OpenWindow();
+  Points(window, "3", "1024", "5", "2048");
+  window.Click(kShapes);
+  host.LogCalls(true);
+  host.ClearCalls();
+  window.Press(IDOK);
+  std::string writes;
+  for (const standin::FxCall& call : host.Calls()) {
+    const std::string name = call.name;
+    if (name == "FX_CreateEData") writes += "copy ";
+    if (name == "FX_DeleteEData") writes += "delete ";
+  }
+  host.LogCalls(false);
+  EXPECT_EQ(writes, "copy delete copy delete ");
+  EXPECT_EQ(Assignments(), (std::vector<Placed>{{3, 1, -1, 1024},
+                                                {3, 1, 3, 1024},
+                                                {3, 2, 1, 1024},
+                                                {3, 3, 1, 0},
+                                                {3, 3, 2, 2048},
+                                                {5, 1, 1, 2048},
+                                                {5, 2, 2, 2048}}));
+  window.Press(IDCANCEL);
+}
+
 // A refused write stops the move there: the old assignment is never deleted after its copy was refused, and
 // a shape whose commit is refused is not met again and again.
 TEST_F(OmnibusMoveExpressions, ARefusedWriteStopsTheMove) {

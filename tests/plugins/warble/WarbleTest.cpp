@@ -663,6 +663,16 @@ TEST_F(WarbleTest, AnOlderRecordIsWidenedAndAFontNameIsBoundedByTheRecord) {
   ASSERT_EQ(stored.size(), 60u + 511u + 1u);
   EXPECT_EQ(stored.back(), 0);
   EXPECT_EQ(StoredFontName(stored), std::string(511, 'A'));
+
+  // One longer than the block the settings are read into (the fixed part and 4 * 511 + 1 bytes): the name
+  // ends with the block, no zero after it.
+  unterminated.resize(60);
+  unterminated.insert(unterminated.end(), 3000, 'B');
+  standin::win::RegistrySetValue(kSection, "VLCF22100", unterminated);
+  OpenWindow().Press(IDCANCEL);
+  stored = Stored();
+  ASSERT_EQ(stored.size(), 60u + 511u + 1u);
+  EXPECT_EQ(StoredFontName(stored), std::string(511, 'B'));
 }
 
 TEST_F(WarbleTest, TheFontOfTheParenthesesIsChosenInTheHostsFontDialog) {

@@ -229,6 +229,101 @@ TEST_F(JsonDocument, AMemberTheReaderDoesNotKnowOrADocumentItCantHoldIsRefusedBy
   EXPECT_TRUE(host.Documents().empty());
 }
 
+// Each number is checked against its range before it is converted: no number past 64 bits is converted, none
+// wraps into range, no fraction is cut. Each refusal names the place of the value and what it takes.
+TEST_F(JsonDocument, ARefusedValueIsNamedByItsPlaceWithWhatItTakes) {
+  const std::pair<const char*, const char*> files[] = {
+      {R"({"kiv-document": 1e300})", "not a document file of format 1"},
+      {R"({"kiv-document": 4294967297})", "not a document file of format 1"},
+      {R"({"kiv-document": 1.5})", "not a document file of format 1"},
+      {R"({"kiv-document": "1"})", "not a document file of format 1"},
+      {R"({"kiv-document": 1, "staves": [1, 2, 1.9]})",
+       "staves[2]: a staff id is a whole number from 1 to 32767, not 1.9"},
+      {R"({"kiv-document": 1, "staves": [1e300]})",
+       "staves[0]: a staff id is a whole number from 1 to 32767, not 1e+300"},
+      {R"({"kiv-document": 1, "staves": [65537]})",
+       "staves[0]: a staff id is a whole number from 1 to 32767, not 65537"},
+      {R"({"kiv-document": 1, "staves": [{"id": "one"}]})",
+       "staves[0].id: a staff id is a whole number from 1 to 32767, not \"one\""},
+      {R"({"kiv-document": 1, "staves": 1})", "staves: staves is a list [...], not 1"},
+      {R"({"kiv-document": 1, "staves": [{"name": "Flute"}]})", "staves[0]: a staff needs a member \"id\""},
+      {R"({"kiv-document": 1, "staves": [{"id": 1, "name": 7}]})",
+       "staves[0].name: a staff's name is a text \"...\", not 7"},
+      {R"({"kiv-document": 1, "measures": [{}, {"count": 40000}]})",
+       "measures[1].count: a measure count is a whole number from 1 to 32767, not 40000"},
+      {R"({"kiv-document": 1, "measures": [{"count": 2.5}]})",
+       "measures[0].count: a measure count is a whole number from 1 to 32767, not 2.5"},
+      {R"({"kiv-document": 1, "measures": [{"count": 30000}, {"count": 30000}]})",
+       "measures[1]: more than 32766 measures (a document has 1 to 32766)"},
+      {R"({"kiv-document": 1, "measures": [{"time": [4294967300, 1024]}]})",
+       "measures[0].time[0]: a time signature's beats is a whole number from 1 to 32767, not 4294967300"},
+      {R"({"kiv-document": 1, "measures": [{"time": [4, 1e300]}]})",
+       "measures[0].time[1]: a time signature's beat duration (EDU) is a whole number from 1 to 32767"},
+      {R"({"kiv-document": 1, "measures": [{"time": 4}]})",
+       "measures[0].time: a time signature is \"beats/value\" or [beats, beat duration], not 4"},
+      {R"({"kiv-document": 1, "measures": [{"time": "4/3"}]})",
+       "measures[0].time: a time signature is \"beats/value\" (beats 1 to 32767, a value 1 to 64 that is a "
+       "power of 2), not \"4/3\""},
+      {R"({"kiv-document": 1, "measures": [{"key": 1e300}]})",
+       "measures[0].key: a key's sharps (flats below 0) is a whole number from -7 to 7, not 1e+300"},
+      {R"({"kiv-document": 1, "measures": [{"key": {"sharps": 4294967298}}]})",
+       "measures[0].key.sharps: a key's sharps (flats below 0) is a whole number from -7 to 7"},
+      {R"({"kiv-document": 1, "measures": [{"key": {"value": 65536}}]})",
+       "measures[0].key.value: a key value is a whole number from 0 to 65535, not 65536"},
+      {R"({"kiv-document": 1, "measures": [{"key": {"sharps": 2, "minor": 1}}]})",
+       "measures[0].key.minor: a key's minor is true or false, not 1"},
+      {R"({"kiv-document": 1, "keyScales": [{"id": 3, "divisions": 31, "steps": [0, 5, 1e300]}]})",
+       "keyScales[0].steps[2]: a scale step is a whole number from 0 to 65535, not 1e+300"},
+      {R"({"kiv-document": 1, "keyScales": [{"id": 3, "divisions": 31, "steps": [0, 65541]}]})",
+       "keyScales[0].steps[1]: a scale step is a whole number from 0 to 65535, not 65541"},
+      {R"({"kiv-document": 1, "staves": [1], "measures": [{}], "music": [{"staff": 1, "measure": 1,
+           "entries": 4}]})",
+       "music[0].entries: a frame's entries is a text \"...\", not 4"},
+      {R"({"kiv-document": 1, "staves": [1], "measures": [{}], "music": [{"staff": 1, "entries": "4"}]})",
+       "music[0]: a frame of music needs a member \"measure\""},
+      {R"({"kiv-document": 1, "records": [{"tag": "SMOS", "key": [1, 4294967297], "bytes": ""}]})",
+       "records[0].key[1]: a key number of record 'SMOS' is a whole number from -32768 to 65535, not 4294967297"},
+      {R"({"kiv-document": 1, "records": [{"tag": 5, "key": [1, 0], "bytes": ""}]})",
+       "records[0].tag: a record tag is a text \"...\", not 5"},
+      {R"({"kiv-document": 1, "records": [{"tag": "SMOS", "key": [1, 0]}]})",
+       "records[0]: a record needs a member \"bytes\""},
+      {R"({"kiv-document": 1, "layout": "sometimes"})", "layout: layout is \"update\" or \"none\", not \"sometimes\""},
+      {R"({"kiv-document": 1, "path": 12})", "path: the path is a text \"...\", not 12"},
+      {R"({"kiv-document": 1, "smartShapes": [{"number": 1, "type": 0, "start": [1, 1, 1e300],
+           "end": [1, 1, 0]}]})",
+       "smartShapes[0].start[2]: a smart shape's position is a whole number from 0 to 4294967295, not 1e+300"},
+      // What isn't JSON says where it stops being JSON.
+      {"", "not JSON: the text is empty (line 1, column 1)"},
+      {"{\"kiv-document\": 1,\n \"staves\": [1,", "not JSON: line 2, column 15: syntax error while parsing value"},
+      {"{\"kiv-document\": 1,\n \"staves\": [1 2]}", "not JSON: line 2, column 15: syntax error while parsing array"},
+  };
+  for (const auto& [file, reason] : files) {
+    std::string error;
+    EXPECT_EQ(standin::OpenDocumentText(host, file, &error), nullptr) << file;
+    EXPECT_NE(error.find(reason), std::string::npos) << file << "\n  said: " << error << "\n  expected: " << reason;
+    EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(host.Documents().empty());
+}
+
+// Whole numbers written as such in any JSON form are taken; every fixture of the tests stays readable.
+TEST_F(JsonDocument, WholeNumbersInAnyFormAndEveryFixtureAreRead) {
+  standin::Document& doc = Open(R"({"kiv-document": 1.0, "staves": [1, 2e0], "measures": [{"count": 3.0,
+      "time": [3, 1024.0]}]})");
+  EXPECT_EQ(standin::StaffList(doc, 0), (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(standin::MeasureCount(doc), 3);
+  for (const auto& file : std::filesystem::recursive_directory_iterator(kivtest::Fixture(""))) {
+    if (file.path().extension() != ".json") continue;
+    std::stringstream text;
+    text << std::ifstream(file.path()).rdbuf();
+    if (text.str().find("\"kiv-document\"") == std::string::npos) continue;
+    std::string error;
+    standin::Document* read = standin::OpenDocumentText(host, text.str(), &error);
+    EXPECT_NE(read, nullptr) << file.path() << ": " << error;
+    if (read) host.CloseDocument(read->Id());
+  }
+}
+
 TEST_F(JsonDocument, WhatTheHostHoldsIsWrittenWholeOrNotAtAll) {
   // 65,535 beats of 65,535 EDU: the duration passes 32 bits, and the time what the compact section writes.
   standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
