@@ -13,7 +13,7 @@ namespace integrity {
 Check::Check(const Document& document) : document_(document), measures_(MeasureCount(document)) {
   for (const auto& [key, frame] : document.Frames().All())
     for (std::size_t i = 0; i < frame.entries.size(); ++i)
-      entries_.emplace(frame.entries[i].entryNumber, EntryPlace{key, i});
+      entries_.emplace(uint32_t{frame.entries[i].entryNumber}, EntryPlace{key, i});
 }
 
 std::string Check::Record(uint32_t tag, const RecordKey& key, int16_t part) {

@@ -77,15 +77,16 @@ void CheckFrame(Check& check, const FrameKey& key, std::set<uint32_t>& numbers) 
   for (const EXENTRY& entry : entries) {
     const std::string where = Check::Entry(key, entry.entryNumber);
     if (entry.entryNumber == 0) check.Add(where, "an entry without a number");
-    if (!numbers.insert(entry.entryNumber).second) check.Add(where, "an entry number that another entry has");
+    if (!numbers.insert(uint32_t{entry.entryNumber}).second) check.Add(where, "an entry number that another entry has");
+    std::set<uint16_t> ids;
     if (entry.noteCount < 0 || entry.noteCount > 12)
       check.Add(where, std::to_string(entry.noteCount) + " notes, where a chord holds 12 at most");
     else if ((entry.flags & kEntryNote) && entry.noteCount == 0)
       check.Add(where, "a note entry without a note");
-    std::set<uint16_t> ids;
-    for (int k = 0; k < std::clamp<int>(entry.noteCount, 0, 12); ++k)
-      if (!ids.insert(entry.notes[k].noteId).second)
-        check.Add(where, "note id " + std::to_string(entry.notes[k].noteId) + " twice in the entry");
+    else
+      for (int k = 0; k < entry.noteCount; ++k)
+        if (!ids.insert(uint16_t{entry.notes[k].noteId}).second)
+          check.Add(where, "note id " + std::to_string(entry.notes[k].noteId) + " twice in the entry");
     if (IsVoice2(entry) && !inSecondVoice) check.Add(where, "a second-voice entry that no entry launches");
     inSecondVoice = IsVoice2(entry) || Launches(entry);
     const int voice = IsVoice2(entry) ? 1 : 0;
