@@ -28,6 +28,10 @@
 //   records       every record's tag is one the host keeps, its key has the shape of its tag's family, its
 //                 size is the size the host makes; a part's own version has a score record; measures are
 //                 numbered from 1 without a gap
+// Not checked: the chain of entries (a frame keeps its entries as an array, there is no chain to break); a
+// centre shape for each middle piece of a shape (the layout makes no centre shapes when systems change, so
+// only those that links name are checked); text blocks and definitions that nothing names (the host keeps
+// unused definitions, and text blocks are named from many kinds of record: only raw texts are checked).
 #pragma once
 
 #include <string>

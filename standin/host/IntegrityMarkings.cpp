@@ -89,7 +89,8 @@ void CheckExpressions(Check& check) {
   for (const RecordKey& key : records.Keys(tags::kTextBlockRawText))
     if (!namedRaw.count(key.cmper1))
       check.Add(Check::Record(tags::kTextBlockRawText, key), "a raw text of text blocks that no text block names");
-  // A measure's "holds items" bits and its items.
+  // A measure's "holds items" bits and its items. The working day's document broke this (measure 5's
+  // smart-shape bit written into flag word 14): a fixture at fault, mended.
   const std::string disagreements = MeasureItemFlagDisagreements(document);
   for (std::size_t at = 0; at < disagreements.size();) {
     std::size_t end = disagreements.find('\n', at);

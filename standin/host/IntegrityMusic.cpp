@@ -89,6 +89,8 @@ void CheckFrame(Check& check, const FrameKey& key, std::set<uint32_t>& numbers) 
           check.Add(where, "note id " + std::to_string(entry.notes[k].noteId) + " twice in the entry");
     if (IsVoice2(entry) && !inSecondVoice) check.Add(where, "a second-voice entry that no entry launches");
     inSecondVoice = IsVoice2(entry) || Launches(entry);
+    // two-staves.json and two-staves-parts.json broke this (measures fuller than their time): fixtures
+    // at fault, mended.
     const int voice = IsVoice2(entry) ? 1 : 0;
     const int64_t end = int64_t{entry.elapsed} + entry.actualDuration;
     if (end > duration && !overrun[voice]) {
@@ -177,6 +179,8 @@ void CheckDetailRecords(Check& check, const RecordStore& records, int16_t view, 
       if (!Check::HasNote(*entry, noteId)) check.Add(where, "a detail of note " + std::to_string(noteId) +
                                                                  ", which the entry doesn't hold");
     }
+    // omnibus-lyrics.json broke this (syllables on entries without the lyric flag): a fixture at fault,
+    // mended.
     if ((kind->flag && !(entry->flags & kind->flag)) || (kind->flag2 && !(entry->flags2 & kind->flag2))) {
       char flag[16];
       std::snprintf(flag, sizeof flag, "0x%X", kind->flag ? kind->flag : kind->flag2);
