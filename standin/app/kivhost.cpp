@@ -47,6 +47,8 @@
 //                                  saw is printed; a step that can't be done or a violation stops the day
 //                                  and nothing is written; at the end each document is written to its
 //                                  --out (in the order of --doc)
+//   kivhost check <doc.json>      the integrity check of the document (IntegrityCheck.h): each violation on
+//                                  a line of its own, exit status 1; nothing, exit status 0, for a sound one
 //   FINALE.EXE fit [--language <id>] <module.fxt>...
 //                                  (the Windows build only) whether every text of the modules' dialogs fits
 //                                  its control as Windows lays the dialog out (see DialogFitCheck.h)
@@ -75,6 +77,7 @@
 #include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/host/HostPlatform.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
@@ -99,9 +102,11 @@ const char kUsage[] =
     "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
     "       kivhost day <module.fxt>... --doc <in.json>... --script <day.txt> --out <out.json>...\n"
     "                   [--registry <values.json>] [--language en|es] [--page-view]\n"
+    "       kivhost check <doc.json>\n"
     "  list  load each plug-in module as the host does at start-up and print its menu items\n"
     "  run   run a menu item of a module on a document file and write the document afterwards\n"
-    "  day   start every module, open the documents, play a day's script, write the documents\n";
+    "  day   start every module, open the documents, play a day's script, write the documents\n"
+    "  check print what makes a document unsound (nothing for a sound one)\n";
 
 }  // namespace
 
@@ -343,6 +348,19 @@ int Run(const RunOptions& options) {
   return kSucceeded;
 }
 
+// The integrity check of a document file: its violations, one a line.
+int CheckDocument(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1 || arguments[0].rfind("--", 0) == 0)
+    return Unreadable("check takes one document (.json) and no option");
+  standin::Host host;
+  std::string error;
+  standin::Document* document = standin::OpenDocumentFile(host, PathOf(arguments[0]), &error);
+  if (!document) return Failed(arguments[0] + ": " + error);
+  const std::vector<std::string> violations = standin::CheckIntegrity(*document);
+  for (const std::string& violation : violations) std::printf("%s\n", violation.c_str());
+  return violations.empty() ? kSucceeded : kFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,6 +370,7 @@ int main(int argc, char** argv) {
   arguments.erase(arguments.begin());
   if (command == "list") return List(arguments);
   if (command == "day") return kivhost::Day(arguments);
+  if (command == "check") return CheckDocument(arguments);
   if (command == "run") {
     RunOptions options;
     std::string error;
@@ -361,5 +380,5 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   if (command == "fit") return DialogFitCheck(arguments);
 #endif
-  return kivhost::Unreadable("no command is named " + kivhost::Quoted(command) + ": list, run or day");
+  return kivhost::Unreadable("no command is named " + kivhost::Quoted(command) + ": list, run, day or check");
 }

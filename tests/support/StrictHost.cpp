@@ -2,16 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "standin/host/Host.h"
+#include "standin/host/IntegrityCheck.h"
 
 namespace kivtest {
 
 void InstallStrictHostChecks() {
-  standin::Host::SetEndCheck([](standin::Host& host) {
+  // KIV_INTEGRITY_CHECK=1: every document still open when a host ends must also pass the integrity check.
+  const char* integrity = std::getenv("KIV_INTEGRITY_CHECK");
+  const bool checkDocuments = integrity && std::strcmp(integrity, "1") == 0;
+  standin::Host::SetEndCheck([checkDocuments](standin::Host& host) {
     for (const std::string& violation : host.Violations()) ADD_FAILURE() << "host violation: " << violation;
     EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";
     EXPECT_EQ(host.Loaded().ListCount(), 0u) << "metrics lists handed out and never taken back";
     EXPECT_EQ(host.TheUser().UnplayedDialogScripts(), 0u) << "a scripted dialog was never shown";
+    if (checkDocuments)
+      for (const auto& document : host.Documents())
+        for (const std::string& violation : standin::CheckIntegrity(*document))
+          ADD_FAILURE() << "document " << document->Id() << " unsound: " << violation;
   });
 }
 

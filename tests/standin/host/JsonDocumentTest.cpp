@@ -52,7 +52,7 @@ TEST_F(JsonDocument, AFixtureMakesItsDocument) {
   EXPECT_EQ(standin::MeasureCount(*doc), 3);
   EXPECT_EQ(standin::MeasureDuration(*doc, 3, 0), 3072);
   EXPECT_EQ(standin::KeyValue(*doc, 3, 1), 0xFF);
-  EXPECT_EQ(Music(*doc, 1, 2), "4:c4+e4+g4 4r 2.:f#4~");
+  EXPECT_EQ(Music(*doc, 1, 2), "4:c4+e4+g4 4r 2:f#4~");
   EXPECT_EQ(+doc->Frames().Find({2, 1, 1})->entries[1].elapsed, 341u) << "the tuplet's record is made";
   EXPECT_EQ(standin::SystemOfMeasure(*doc, 3), 1);
   ASSERT_TRUE(doc->Selection());
