@@ -20,7 +20,9 @@ TEST(RecordTags, EveryListedTagIsFoundAsItsFirstEntry) {
     const RecordTag* found = FindRecordTag(entry.tag);
     ASSERT_NE(found, nullptr) << standin::TagText(entry.tag);
     EXPECT_EQ(found->tag, entry.tag) << standin::TagText(entry.tag);
-    if (seen.insert(entry.tag).second) EXPECT_EQ(found, &entry) << standin::TagText(entry.tag);
+    if (seen.insert(entry.tag).second) {
+      EXPECT_EQ(found, &entry) << standin::TagText(entry.tag);
+    }
   }
 }
 
@@ -32,7 +34,9 @@ TEST(RecordTags, ATagNotListedIsNotFound) {
   for (const uint32_t tag : listed)
     for (int byte = 0; byte < 4; ++byte) others.insert(tag ^ (uint32_t{1} << (8 * byte)));
   for (const uint32_t tag : others)
-    if (!listed.count(tag)) EXPECT_EQ(FindRecordTag(tag), nullptr) << standin::TagText(tag);
+    if (!listed.count(tag)) {
+      EXPECT_EQ(FindRecordTag(tag), nullptr) << standin::TagText(tag);
+    }
 }
 
 }  // namespace
