@@ -92,12 +92,14 @@ int KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion, KivRecordUndo& 
 
   // The rests that start within the region: deleted, or started after it when they reach beyond it (and no
   // rest was split around the region): the rest at its new measure is made before the old one goes. This
-  // rest's own record is not a neighbour. A measure holds one rest at most: the walk visits no more records
-  // than the region has measures.
+  // rest's own record is not a neighbour; an older rest where a new one starts is (the new one's commit
+  // takes its record over, so it is not deleted here). A measure holds one rest at most: the walk visits no
+  // more records than the region has measures.
   KivMultimeasureRest scan(static_cast<int16_t>(first - 1));
   scan.Reset(0);
   for (int32_t n = 0; n <= last - first && scan.LoadNext() && scan.FirstMeasure() <= last; ++n) {
-    if (scan.FirstMeasure() == FirstMeasure()) continue;
+    const bool here = scan.FirstMeasure() == FirstMeasure();
+    if (here && IsLoaded()) continue;
     if (int32_t{scan.EndMeasure()} - 1 < first) continue;
     changed = true;
     if (!split && int32_t{scan.EndMeasure()} - 1 > last) {
@@ -106,7 +108,7 @@ int KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion, KivRecordUndo& 
       later.SetEndMeasure(scan.EndMeasure());
       if (!commit(later)) return -1;
     }
-    if (!undo.Delete(scan, kContext)) return -1;
+    if (!here && !undo.Delete(scan, kContext)) return -1;
   }
   return changed ? 1 : 0;
 }
