@@ -179,12 +179,8 @@ uint16_t KivStaff::Commit() {
   const uint16_t done = KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
     constexpr const char* kContext = "KivStaff::Commit";
     EDTStaffSpec2014& r = Record();
-    const auto commitName = [&undo](KivText& name, uint16_t& id) -> uint16_t {
-      if (!name.CommitKept(undo)) return 0;
-      id = name.IsLoaded() ? static_cast<uint16_t>(name.Cmper1()) : 0;
-      return 1;
-    };
-    if (namesLoaded_ && (!commitName(fullName_, r.fullName) || !commitName(abbreviatedName_, r.abbreviatedName)))
+    if (namesLoaded_ && (!KivCommitNameTextKept(fullName_, r.fullName, undo) ||
+                         !KivCommitNameTextKept(abbreviatedName_, r.abbreviatedName, undo)))
       return 0;
     if (r.flags10 & kHasFretInstrument) {
       if (!undo.Commit(fret_, kContext)) return 0;

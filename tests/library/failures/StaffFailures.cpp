@@ -1,9 +1,10 @@
-// Staves with the records that hang off them: their names' text blocks, the names' positions, a fret
-// instrument and four shape-note records, committed and deleted as one.
+// Staves with the records that hang off them (their names' text blocks, the names' positions, a fret
+// instrument and four shape-note records) and staff groups with their names, committed and deleted as one.
 #include <cstring>
 #include <memory>
 
 #include "library/measures/KivStaff.h"
+#include "library/measures/KivStaffGroup.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -37,6 +38,25 @@ std::shared_ptr<KivStaff> Horn(standin::Host& host) {
   horn->LoadNameTexts();
   horn->LoadShapeNotes();
   return horn;
+}
+
+// Group 1 of the staff order over staves 1 and 2 of three, named "Winds" (text 20) and "Wi." (text 21),
+// loaded with its names.
+std::shared_ptr<KivStaffGroup> Winds(standin::Host& host) {
+  standin::Document& doc = standin::Score().Staves(3).Measures(4).Build(host);
+  standin::PutText(doc, 20, 20, u"Winds");
+  standin::PutText(doc, 21, 21, u"Wi.");
+  EDTGroupSpec group{};
+  group.firstStaff = 1;
+  group.lastStaff = 2;
+  group.fullName = 20;
+  group.abbreviatedName = 21;
+  group.startMeasure = 1;
+  group.endMeasure = kGroupToTheEnd;
+  standin::WriteRecord(doc.Records(), Tag("GNDS"), {0, 1, 0}, group);
+  auto winds = std::make_shared<KivStaffGroup>(0, 1);
+  winds->Load();
+  return winds;
 }
 
 KIV_FAILING_OPERATIONS(Staves) {
@@ -73,6 +93,20 @@ KIV_FAILING_OPERATIONS(Staves) {
            std::memset(record.bytes, 0, sizeof record.bytes);
          }
          return [horn] { return horn->Commit(); };
+       }},
+      {"KivStaffGroup_Delete",
+       [](standin::Host& host) -> Run {
+         auto winds = Winds(host);
+         return [winds] { return winds->Delete(); };
+       }},
+      // Renamed, its abbreviated name emptied (its text block goes), over all three staves.
+      {"KivStaffGroup_Commit",
+       [](standin::Host& host) -> Run {
+         auto winds = Winds(host);
+         winds->FullName().RawText().SetText(u"Woodwinds");
+         winds->AbbreviatedName().RawText().SetText(u"");
+         winds->SetStaves(1, 3);
+         return [winds] { return winds->Commit(); };
        }},
       {"KivStaff_DeleteShapeNotes",
        [](standin::Host& host) -> Run {
