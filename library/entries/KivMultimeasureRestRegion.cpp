@@ -37,8 +37,10 @@ uint16_t KivMultimeasureRest::Commit() {
   }
   const int32_t count = int32_t{EndMeasure()} - FirstMeasure();
   if (!thresholdExceeded_ && Threshold() > count) Record().threshold = static_cast<int16_t>(count);
-  // The neighbours and the rest itself as one: a refused write takes back every write before it.
-  return WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+  // The neighbours and the rest itself as one: a refused write takes back every write before it, and a new
+  // rest stays new (not the record it was to take over).
+  const uint16_t loaded = IsLoaded();
+  const uint16_t done = WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
     if (Region() != nullptr) {
       KivRegion covered;
       if (AdjustNeighbours(GetRegion(covered), undo) < 0) return 0;
@@ -50,6 +52,8 @@ uint16_t KivMultimeasureRest::Commit() {
     }
     return KivMultimeasureRestBase::Commit();
   });
+  if (!done) SetLoaded(loaded);
+  return done;
 }
 
 bool KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion) {
