@@ -28,9 +28,9 @@ std::shared_ptr<KivStaff> Horn(standin::Host& host) {
     staff.flags10 |= KivStaff::kHasShapeNotes | KivStaff::kHasFretInstrument;
     staff.fretInstrument = 3;
   });
-  standin::Records(doc).Put(Tag("SNto"), {2, -1, 0}, standin::Filled(12, 1));
-  standin::Records(doc).Put(Tag("snto"), {2, -1, 0}, standin::Filled(12, 2));
-  standin::Records(doc).Put(Tag("If\25O"), {3, -1, 0}, standin::Filled(252, 3));
+  standin::Records(doc).Put(Tag("SNto"), {2, 0}, standin::Filled(12, 1));
+  standin::Records(doc).Put(Tag("snto"), {2, 0}, standin::Filled(12, 2));
+  standin::Records(doc).Put(Tag("If\25O"), {3, 0}, standin::Filled(252, 3));
   for (int16_t kind = 0; kind < 4; ++kind)
     standin::Records(doc).Put(Tag("IH\25D"), {2, kind, 0}, standin::Filled(410, static_cast<uint8_t>(4 + kind)));
   auto horn = std::make_shared<KivStaff>(2);
