@@ -37,8 +37,10 @@ uint16_t KivMultimeasureRest::Commit() {
   }
   const int32_t count = int32_t{EndMeasure()} - FirstMeasure();
   if (!thresholdExceeded_ && Threshold() > count) Record().threshold = static_cast<int16_t>(count);
-  // The neighbours and the rest itself as one: a refused write takes back every write before it.
-  return WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+  // The neighbours and the rest itself as one: a refused write takes back every write before it, and a new
+  // rest stays new (not the record it was to take over).
+  const uint16_t loaded = IsLoaded();
+  const uint16_t done = WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
     if (Region() != nullptr) {
       KivRegion covered;
       if (AdjustNeighbours(GetRegion(covered), undo) < 0) return 0;
@@ -50,6 +52,8 @@ uint16_t KivMultimeasureRest::Commit() {
     }
     return KivMultimeasureRestBase::Commit();
   });
+  if (!done) SetLoaded(loaded);
+  return done;
 }
 
 bool KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion) {
@@ -92,12 +96,14 @@ int KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion, KivRecordUndo& 
 
   // The rests that start within the region: deleted, or started after it when they reach beyond it (and no
   // rest was split around the region): the rest at its new measure is made before the old one goes. This
-  // rest's own record is not a neighbour. A measure holds one rest at most: the walk visits no more records
-  // than the region has measures.
+  // rest's own record is not a neighbour; an older rest where a new one starts is (the new one's commit
+  // takes its record over, so it is not deleted here). A measure holds one rest at most: the walk visits no
+  // more records than the region has measures.
   KivMultimeasureRest scan(static_cast<int16_t>(first - 1));
   scan.Reset(0);
   for (int32_t n = 0; n <= last - first && scan.LoadNext() && scan.FirstMeasure() <= last; ++n) {
-    if (scan.FirstMeasure() == FirstMeasure()) continue;
+    const bool here = scan.FirstMeasure() == FirstMeasure();
+    if (here && IsLoaded()) continue;
     if (int32_t{scan.EndMeasure()} - 1 < first) continue;
     changed = true;
     if (!split && int32_t{scan.EndMeasure()} - 1 > last) {
@@ -106,7 +112,7 @@ int KivMultimeasureRest::AdjustNeighbours(KivRegion& restRegion, KivRecordUndo& 
       later.SetEndMeasure(scan.EndMeasure());
       if (!commit(later)) return -1;
     }
-    if (!undo.Delete(scan, kContext)) return -1;
+    if (!here && !undo.Delete(scan, kContext)) return -1;
   }
   return changed ? 1 : 0;
 }

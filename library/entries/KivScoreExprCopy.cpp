@@ -210,9 +210,12 @@ uint16_t KivScoreExpr::CopyDependentStructs(const KivEnigmaData& source, KivEnig
     created = target.Created() != 0;
   }
   if (!otherDocument) return 1;
+  // A reused definition's category names a staff list of this document (a new assignment takes its
+  // category's list): the list is this document's. A list number that came with the source's record names a
+  // list of the source's document, whatever the definition.
   KivRegion* region = Region();
-  if (!created && (IsStaffList() || Assignment().staff < 1) && region != nullptr &&
-      ResolveCategoryStaffList() != 0) {
+  if (!created && (IsStaffList() || Assignment().staff < 1) && region != nullptr && !IsLoaded() &&
+      Record().category != 0 && ResolveCategoryStaffList() != 0) {
     KivScoreExprStaffList list(Assignment().staffList, region);
     return !list.Load() || list.ListsContainingStaff(region->SlotToInst(region->CursorSlot())) != 0 ? 1 : 0;
   }

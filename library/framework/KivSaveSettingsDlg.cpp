@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -43,6 +44,37 @@ void ReportInitFailure(const char* text) {
 std::u16string Cut(std::u16string text, std::size_t units) {
   if (text.size() > units) text.resize(units);
   return text;
+}
+
+// What a position of the saved settings held before a write, for a refused OK to put back.
+struct HeldBefore {
+  int16_t index = 0;
+  bool known = false;  // read whole (else left as the writes leave it)
+  std::vector<uint8_t> bytes;  // empty: nothing was stored there
+};
+
+HeldBefore ReadHeld(int16_t index) {
+  HeldBefore held;
+  held.index = index;
+  const uint32_t size = VLFX_GetSettings(kRecordPrefix, index, nullptr, 0, kKivSavedSettingsSection);
+  held.known = true;
+  if (size == 0) return held;
+  held.bytes.assign(size, 0);
+  held.known = VLFX_GetSettings(kRecordPrefix, index, held.bytes.data(), size, kKivSavedSettingsSection) == size;
+  return held;
+}
+
+// Puts back what the positions held, the last written first; stops at a write the registry refuses (what
+// was written then still keeps every setting stored somewhere).
+void PutBack(const std::vector<HeldBefore>& written) {
+  for (auto it = written.rbegin(); it != written.rend(); ++it) {
+    if (!it->known) continue;
+    const bool back = it->bytes.empty()
+                          ? VLFX_DeleteSettings(kRecordPrefix, it->index, kKivSavedSettingsSection) == ERROR_SUCCESS
+                          : VLFX_SaveSettings(kRecordPrefix, it->index, it->bytes.data(),
+                                              static_cast<uint32_t>(it->bytes.size()), kKivSavedSettingsSection) != 0;
+    if (!back) return;
+  }
 }
 
 }  // namespace
@@ -438,6 +470,14 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
   const int32_t spare = std::max(count, storedCount_) + 1;
   bool spareUsed = false;
   bool failed = KivException::IsPending();
+  std::vector<HeldBefore> written;  // each position as it was before its first write
+  std::vector<uint16_t> copied;     // the serials of new entries the plug-in copied its settings to
+  const auto holding = [&](int32_t position) {
+    const auto index = static_cast<int16_t>(base + position);
+    for (const HeldBefore& held : written)
+      if (held.index == index) return;
+    written.push_back(ReadHeld(index));
+  };
   for (;;) {
     int32_t next = 0, waiting = 0;
     for (int32_t p = 1; p <= count && next == 0; ++p) {
@@ -448,6 +488,7 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
     if (failed || waiting == 0) break;
     if (next == 0) {
       // A ring: the record stored at the first waiting position is copied to the spare position first.
+      holding(spare);
       if (!stored_[static_cast<std::size_t>(waiting) - 1]->PutToFile(static_cast<int16_t>(base + spare))) {
         KivException::Raise(KivConfigWriteError("SavedSettingPtr::PutToFile"));
         failed = true;
@@ -458,7 +499,11 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
       continue;
     }
     Planned& entry = plan[static_cast<std::size_t>(next)];
-    if (entry.isNew) plugIn_->OnCopyToSavedSetting(entry.record->Header().positionKeyOffset);
+    if (entry.isNew) {
+      plugIn_->OnCopyToSavedSetting(entry.record->Header().positionKeyOffset);
+      copied.push_back(entry.record->Header().positionKeyOffset);
+    }
+    holding(next);
     if (!WriteRecord(*entry.record, next, entry.name, entry.skip, next, window)) {
       failed = true;
       break;
@@ -467,8 +512,11 @@ uint16_t KivSaveSettingsDlg::WriteAllSettings(HWND window) {
     if (entry.from != 0) kept[static_cast<std::size_t>(entry.from)] = true;
   }
   if (failed || KivException::IsPending()) {
-    // What was written stays written, and every setting is still stored somewhere; the new entries' serials
-    // are handed out again by the next OK.
+    // The positions written get back what they held, and the plug-in forgets the new entries' settings: the
+    // list is as before the OK (should the registry refuse a write back too, every setting is still stored
+    // somewhere). The new entries' serials are handed out again by the next OK.
+    PutBack(written);
+    for (const uint16_t serial : copied) plugIn_->OnDeleteSavedSetting(serial);
     highestId_ = highestBefore;
     KivException::ReportPending();
     return 0;

@@ -37,9 +37,12 @@ class KivSaveSettingsDlg : public KivDialog {
   uint16_t OnCommand(HWND window, uint16_t controlId, uint8_t* handled) override;
 
   // Writes the list (see above); 0 keeps the dialog open (the question was not answered Yes, or a write
-  // failed: its error is shown). The writes keep every setting stored somewhere whichever of them fails: a
-  // position is written only when the record stored there is no longer needed there (records that take
-  // each other's positions go through a spare position after the last one, deleted at the end).
+  // failed: its error is shown). After a refused write the positions written get back what they held and
+  // the plug-in deletes what it copied for the new entries (OnDeleteSavedSetting), so that the stored list
+  // is as before the OK. The writes keep every setting stored somewhere whichever of them fails, also when
+  // a write back is refused: a position is written only when the record stored there is no longer needed
+  // there (records that take each other's positions go through a spare position after the last one,
+  // deleted at the end).
   uint16_t WriteAllSettings(HWND window);
   // The sorted (0-based) place of a name in the list; an equal name is made unique by a blank and a number
   // (written back into the name), or refused (-1) without makeUnique.

@@ -75,7 +75,9 @@ class KivMultimeasureRest : public KivMultimeasureRestBase {
   // them (its part after them becomes a rest of its own), and a rest that starts within them is deleted
   // (or, reaching beyond them, starts after them). Each neighbour is committed through the region
   // (KivRegion::CommitMeasureItem). A moved rest is made at its new measure before it goes from the old
-  // one. The record of this rest itself is left alone. True when a neighbour changed; a refused write takes
+  // one. The record of this rest itself is left alone; an older rest at this new rest's first measure is
+  // left for Commit to take over, its part beyond the region made a rest of its own first (a rest over 5-8
+  // where one of 5-10 starts leaves 5-8 and 9-10). True when a neighbour changed; a refused write takes
   // back the others (false, the error pending). The second form keeps the writes in the caller's undo and
   // answers 1 changed, 0 unchanged, -1 refused.
   bool AdjustNeighbours(KivRegion& restRegion);

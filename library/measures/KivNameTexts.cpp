@@ -22,6 +22,12 @@ uint16_t KivCommitNameText(KivText& name, uint16_t& id) {
   return 1;
 }
 
+uint16_t KivCommitNameTextKept(KivText& name, uint16_t& id, KivRecordUndo& undo) {
+  if (!name.CommitKept(undo)) return 0;
+  id = name.IsLoaded() ? name.Cmper1() : 0;
+  return 1;
+}
+
 int32_t KivNameTextFieldSize(KivText& name) {
   return KivNameHasText(name) ? static_cast<int32_t>(SerializedSize(name)) : 1;
 }

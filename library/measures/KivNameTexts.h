@@ -6,12 +6,16 @@
 
 #include "library/measures/KivText.h"
 
+class KivRecordUndo;
+
 // Empties the name: no text block, no text (raw text "lbxt").
 void KivEmptyNameText(KivText& name);
 // Loads the text block `id` into the name; id 0 empties it. 0 when the block doesn't load.
 uint16_t KivLoadNameText(KivText& name, uint16_t id);
-// Commits the name and writes its id (0 when it has no text) into `id`; 0 when the commit fails.
+// Commits the name and writes its id (0 when it has no text) into `id`; 0 when the commit fails. The Kept
+// form leaves its writes in the caller's undo.
 uint16_t KivCommitNameText(KivText& name, uint16_t& id);
+uint16_t KivCommitNameTextKept(KivText& name, uint16_t& id, KivRecordUndo& undo);
 // Whether the name holds any text.
 inline bool KivNameHasText(const KivText& name) {
   return !name.Text().empty();

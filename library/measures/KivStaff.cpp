@@ -9,6 +9,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivMiscPrefs.h"
 #include "library/measures/KivNameTexts.h"
 #include "library/measures/KivStaffGroup.h"
@@ -149,11 +150,18 @@ uint16_t KivStaff::LoadShapeNotes() {
 }
 
 uint16_t KivStaff::DeleteShapeNotes() {
-  if (!shapeNotesLoaded_) LoadShapeNotes();
-  uint16_t all = 1;
+  if (!KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return DeleteShapeNotes(undo); })) return 0;
   for (KivShapeNotes& record : shapeNotes_)
-    if (record.IsLoaded() && !record.Delete()) all = 0;
-  return all;
+    if (record.IsLoaded()) record.Reset(-1);
+  return 1;
+}
+
+uint16_t KivStaff::DeleteShapeNotes(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivStaff::DeleteShapeNotes";
+  if (!shapeNotesLoaded_) LoadShapeNotes();
+  for (KivShapeNotes& record : shapeNotes_)
+    if (record.IsLoaded() && !undo.Delete(record, kContext)) return 0;
+  return 1;
 }
 
 uint16_t KivStaff::CommitRecord() {
@@ -165,51 +173,75 @@ uint16_t KivStaff::Commit() {
     KivException::Raise(KivAppError("KivStaff::Commit", "Cannot modify a virtual staff."));
     return 0;
   }
-  EDTStaffSpec2014& r = Record();
-  if (namesLoaded_ && (!KivCommitNameText(fullName_, r.fullName) ||
-                       !KivCommitNameText(abbreviatedName_, r.abbreviatedName)))
-    return 0;
-  if (r.flags10 & kHasFretInstrument) {
-    if (!fret_.Commit()) return 0;
-    if (!fret_.IsLoaded()) {
-      r.flags10 &= static_cast<uint16_t>(~kHasFretInstrument);
-      r.fretInstrument = 0;
+  // Every record as one: a refused write takes back the writes before it, and the staff's wrappers are as
+  // before the commit.
+  bool deletedShapeNotes = false;
+  const uint16_t done = KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
+    constexpr const char* kContext = "KivStaff::Commit";
+    EDTStaffSpec2014& r = Record();
+    if (namesLoaded_ && (!KivCommitNameTextKept(fullName_, r.fullName, undo) ||
+                         !KivCommitNameTextKept(abbreviatedName_, r.abbreviatedName, undo)))
+      return 0;
+    if (r.flags10 & kHasFretInstrument) {
+      if (!undo.Commit(fret_, kContext)) return 0;
+      if (!fret_.IsLoaded()) {
+        r.flags10 &= static_cast<uint16_t>(~kHasFretInstrument);
+        r.fretInstrument = 0;
+      } else {
+        r.fretInstrument = fret_.Cmper1();
+      }
     } else {
-      r.fretInstrument = fret_.Cmper1();
+      r.fretInstrument = 0;
     }
-  } else {
-    r.fretInstrument = 0;
-  }
-  if (!CommitRecord()) return 0;
-  SetDependentKeys();
-  if (!fullNamePos_.Commit() || !abbreviatedNamePos_.Commit()) return 0;
-  if (!shapeNotesLoaded_) return 1;
-  if (r.flags10 & kHasShapeNotes) {
-    for (KivShapeNotes& record : shapeNotes_)
-      if (!record.Commit()) return 0;
-    if (std::none_of(shapeNotes_, shapeNotes_ + 4,
-                     [](const KivShapeNotes& record) { return record.IsLoaded() != 0; })) {
-      r.flags10 &= static_cast<uint16_t>(~kHasShapeNotes);
-      Save();
+    if (!undo.Commit(*this, kContext)) return 0;
+    SetDependentKeys();
+    if (!undo.Commit(fullNamePos_, kContext) || !undo.Commit(abbreviatedNamePos_, kContext)) return 0;
+    if (!shapeNotesLoaded_) return 1;
+    if (r.flags10 & kHasShapeNotes) {
+      for (KivShapeNotes& record : shapeNotes_)
+        if (!undo.Commit(record, kContext)) return 0;
+      if (std::none_of(shapeNotes_, shapeNotes_ + 4,
+                       [](const KivShapeNotes& record) { return record.IsLoaded() != 0; })) {
+        r.flags10 &= static_cast<uint16_t>(~kHasShapeNotes);
+        if (!undo.Commit(*this, kContext)) return 0;
+      }
+      return 1;
     }
+    if (!DeleteShapeNotes(undo)) return 0;
+    deletedShapeNotes = true;
     return 1;
-  }
-  DeleteShapeNotes();
-  return 1;
+  });
+  if (done && deletedShapeNotes)
+    for (KivShapeNotes& record : shapeNotes_)
+      if (record.IsLoaded()) record.Reset(-1);
+  return done;
 }
 
 uint16_t KivStaff::Delete() {
-  // A name's text block goes with the staff (one that isn't there has nothing to delete).
+  constexpr const char* kContext = "KivStaff::Delete";
+  // The staff record first (a refusal changes nothing), then what hangs off it: the names' text blocks (one
+  // that isn't there has nothing to delete), their positions, the fret instrument and the shape notes. A
+  // refused delete of one of those brings back what went before it.
   LoadNameTexts();
-  for (KivText* name : {&fullName_, &abbreviatedName_})
-    if (name->IsLoaded() && !name->Delete()) return 0;
-  if (fullNamePos_.IsLoaded() && !fullNamePos_.Delete()) return 0;
-  if (abbreviatedNamePos_.IsLoaded() && !abbreviatedNamePos_.Delete()) return 0;
-  if (fret_.IsLoaded() && !fret_.Delete()) return 0;
-  if (!DeleteShapeNotes()) return 0;
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  if (!shapeNotesLoaded_) LoadShapeNotes();
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, kContext)) return 0;
+  const auto fail = [&undo] {
+    undo.Undo();
+    return uint16_t{0};
+  };
+  // The text blocks are deleted through copies: a refusal leaves the staff's names as they were.
+  KivText names[] = {fullName_, abbreviatedName_};
+  for (KivText& name : names)
+    if (name.IsLoaded() && !name.DeleteKept(undo)) return fail();
+  KivEnigmaData* dependents[] = {&fullNamePos_, &abbreviatedNamePos_, &fret_};
+  for (KivEnigmaData* record : dependents)
+    if (record->IsLoaded() && !undo.Delete(*record, kContext)) return fail();
+  if (!DeleteShapeNotes(undo)) return fail();
+  for (KivEnigmaData* record : dependents)
+    if (record->IsLoaded()) record->Reset(-1);
+  for (KivShapeNotes& record : shapeNotes_)
+    if (record.IsLoaded()) record.Reset(-1);
   Reset(-1);
   return 1;
 }

@@ -21,6 +21,7 @@
 #include "library/measures/KivText.h"
 
 class KivMeas;
+class KivRecordUndo;
 
 class KivStaff : public KivStaffBase {
  public:
@@ -52,7 +53,13 @@ class KivStaff : public KivStaffBase {
   void ClearForPut() override { PutDataBlock(nullptr, DataSizeRaw()); }
   uint16_t Load() override;
   uint16_t LoadNext() override;
+  // The loaded names first, the fret instrument, the record, the name positions, then the loaded shape notes
+  // (saved, or deleted when the record's flag is clear; a record whose four are gone loses its flag). A
+  // refused write takes back those before it, and the staff's wrappers are as before the commit: 0, the
+  // error pending.
   uint16_t Commit() override;
+  // The record first, then the names' text blocks, their positions, the fret instrument and the shape notes.
+  // A refused delete brings back those before it: 0, the error pending, the staff whole with its names.
   uint16_t Delete() override;
   void Reset(int16_t inci) override;
   uint16_t Create() override;
@@ -66,8 +73,11 @@ class KivStaff : public KivStaffBase {
   KivText& AbbreviatedName() { return abbreviatedName_; }
   // The four shape-note records, once a load; 1 when flag 0x0080 is clear or all four loaded.
   uint16_t LoadShapeNotes();
-  // Deletes the loaded shape-note records; 1 when every delete tried succeeded.
+  // Deletes the shape-note records (loaded first when they weren't) as one: 1 when every delete succeeded;
+  // a refused delete brings back those before it (0, the error pending). The second form keeps the deletes
+  // in the caller's undo and leaves the wrappers loaded.
   uint16_t DeleteShapeNotes();
+  uint16_t DeleteShapeNotes(KivRecordUndo& undo);
 
   // The host's automatic name of the staff (from the full name's text block, else the abbreviated one's),
   // white space made blanks and trailing white space cut; "[Staff %d]" (string 20070) when that is empty.

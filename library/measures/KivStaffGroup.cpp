@@ -8,6 +8,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivDoc.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivNameTexts.h"
 
 namespace {
@@ -97,22 +98,38 @@ uint16_t KivStaffGroup::ResolveSlotsToStaves() {
 }
 
 uint16_t KivStaffGroup::Commit() {
-  EDTGroupSpec& r = Record();
   if (useSlots_ && !ResolveSlotsToStaves()) return 0;
-  if (!KivCommitNameText(fullName_, r.fullName) || !KivCommitNameText(abbreviatedName_, r.abbreviatedName))
-    return 0;
-  return KivEnigmaData::Commit();
+  // The names and the record as one: a refused write takes back those before it, and the group's wrappers
+  // are as before the commit.
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+    EDTGroupSpec& r = Record();
+    if (!KivCommitNameTextKept(fullName_, r.fullName, undo) ||
+        !KivCommitNameTextKept(abbreviatedName_, r.abbreviatedName, undo))
+      return 0;
+    return undo.Commit(*this, "KivStaffGroup::Commit");
+  });
 }
 
 uint16_t KivStaffGroup::Delete() {
+  constexpr const char* kContext = "KivStaffGroup::Delete";
+  // The record first (a refusal changes nothing), then the names' text blocks, through copies: a refused
+  // delete brings back what went before it and leaves the group's names as they were.
   EDTGroupSpec& r = Record();
-  for (auto [name, id] :
-       {std::pair{&fullName_, &r.fullName}, std::pair{&abbreviatedName_, &r.abbreviatedName}}) {
-    if (*id == 0 || !name->IsLoaded()) continue;
-    if (!name->Delete()) return 0;
-    *id = 0;
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, kContext)) return 0;
+  KivText full = fullName_, abbreviated = abbreviatedName_;
+  for (auto [name, id] : {std::pair{&full, r.fullName}, std::pair{&abbreviated, r.abbreviatedName}}) {
+    if (id == 0 || !name->IsLoaded()) continue;
+    if (!name->DeleteKept(undo)) {
+      undo.Undo();
+      return 0;
+    }
   }
-  return KivEnigmaData::Delete();
+  fullName_ = full;
+  abbreviatedName_ = abbreviated;
+  r.fullName = r.abbreviatedName = 0;
+  Reset(-1);
+  return 1;
 }
 
 void KivStaffGroup::PutDataBlock(const void* data, uint32_t size) {

@@ -50,13 +50,15 @@ class KivStaffGroup : public KivStaffGroupBase {
   // The next group of the same staff list: a walk never leaves its list (0 at its end, the list kept).
   uint16_t LoadNext() override;
   // With the use-slots flag the staves are taken from the slots first (ResolveSlotsToStaves; 0 when it
-  // fails); then the names (a name without text is no name: id 0) and the record.
+  // fails); then the names (a name without text is no name: id 0) and the record. A refused write takes back
+  // those before it, and the group's wrappers are as before the commit: 0, the error pending.
   uint16_t Commit() override;
   // Maps a stored group into the current document by its slots: 0 when the start measure lies past the
   // document's last measure or a slot has no staff in the current view's staff order; otherwise the staves
   // are the staves at the slots, an end measure at or past the last measure becomes 32767 (to the end), 1.
   uint16_t ResolveSlotsToStaves();
-  // The names' text blocks (those loaded) go with the group.
+  // The record, then the names' text blocks (those loaded). A refused delete brings back those before it: 0,
+  // the error pending, the group whole with its names.
   uint16_t Delete() override;
   uint16_t Cmper1() const override { return GroupId(); }
   // Another group's appearance, names and measures onto this one, narrowed to the outermost staves of the

@@ -6,6 +6,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivExpressionDefinitions.h"
 #include "library/measures/KivMarkingCategory.h"
 
@@ -126,28 +127,28 @@ uint16_t KivTextExpression::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* t
 }
 
 uint16_t KivTextExpression::Commit() {
-  if (!text_.Text().empty()) {
-    if (!text_.Commit()) return 0;
-    Fixed().textBlock = text_.Cmper1();
-  } else {
-    Fixed().textBlock = 0;
-  }
-  const uint16_t flags = Fixed().flags;
-  if (!KivEnigmaData::Commit()) return 0;
-  if (flags & kExpressionEnclosure) Fixed().flags |= kExpressionEnclosure;
-  if (!HasEnclosure()) return 1;
-  enclosure_.SetCmper1(static_cast<int16_t>(Cmper1()));
-  return enclosure_.Commit();
+  constexpr const char* kContext = "KivTextExpression::Commit";
+  // The text block, the record and the enclosure as one: a refused write takes back those before it, and
+  // the wrapper (with its text and enclosure) is as before the commit.
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+    if (!text_.Text().empty()) {
+      if (!text_.CommitKept(undo)) return 0;
+      Fixed().textBlock = text_.Cmper1();
+    } else {
+      Fixed().textBlock = 0;
+    }
+    const uint16_t flags = Fixed().flags;
+    if (!undo.Commit(*this, kContext)) return 0;
+    if (flags & kExpressionEnclosure) Fixed().flags |= kExpressionEnclosure;
+    if (!HasEnclosure()) return 1;
+    enclosure_.SetCmper1(static_cast<int16_t>(Cmper1()));
+    return undo.Commit(enclosure_, kContext);
+  });
 }
 
 uint16_t KivTextExpression::CommitNew() {
   if (IsLoaded()) return Commit();
-  const uint16_t block = text_.Cmper1();
-  const uint16_t rawText = text_.RawText().Cmper1();
   if (Commit()) return 1;
-  if (Cmper1() != kNone) KivEnigmaData::Delete();
-  if (text_.Cmper1() != block) text_.KivEnigmaData::Delete();
-  if (text_.RawText().Cmper1() != rawText) text_.RawText().Delete();
   SetCmper1(static_cast<int16_t>(kNone));
   Reset(0);
   return 0;
@@ -169,14 +170,26 @@ uint16_t KivTextExpression::Create() {
 }
 
 uint16_t KivTextExpression::Delete() {
+  constexpr const char* kContext = "KivTextExpression::Delete";
   KivTextExpression next(static_cast<uint16_t>(Cmper1() + 1));
   if (!KivDefinitionMayBeDeleted(next, "short __cdecl KivTextExpression::Delete(void)")) return 0;
+  // The record first (a refusal changes nothing), then the enclosure and the text block it names; a refused
+  // delete of one of those brings back what went before it.
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, kContext)) return 0;
+  const auto fail = [&undo] {
+    undo.Undo();
+    return uint16_t{0};
+  };
   if (HasEnclosure()) {
     enclosure_.SetCmper1(static_cast<int16_t>(Cmper1()));
-    enclosure_.Delete();
+    if (!enclosure_.IsLoaded() && !enclosure_.LoadOrRaiseIfStored(kContext) && KivException::IsPending())
+      return fail();
+    if (enclosure_.IsLoaded() && !undo.Delete(enclosure_, kContext)) return fail();
   }
-  if (text_.IsLoaded()) text_.Delete();
-  return KivEnigmaData::Delete();
+  if (text_.IsLoaded() && !text_.DeleteKept(undo)) return fail();
+  Reset(-1);
+  return 1;
 }
 
 uint16_t KivTextExpression::CopyAttributes(const KivEnigmaData& other) {

@@ -72,15 +72,14 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   uint16_t Load() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
   // The text block first (byte 0 becomes its number, or 0 without text), then the record (kept
-  // kExpressionEnclosure), then the enclosure.
+  // kExpressionEnclosure), then the enclosure. A refused write takes back the writes before it (a text block
+  // made for a new definition goes again), and the wrapper is as before the commit: 0, the error pending.
   uint16_t Commit() override;
-  // Commit for a new definition that leaves nothing behind when it fails: the records the refused commit
-  // made before it failed (the text block and its raw text, a definition the host made but could not give
-  // back) are deleted again, and the wrapper is an empty new definition. A loaded definition is committed as
-  // Commit does.
+  // Commit, and after a refused commit of a new definition the wrapper is an empty new definition. A loaded
+  // definition is committed as Commit does.
   uint16_t CommitNew();
-  // Refused (29999) unless no definition follows this one; else the enclosure, the text block and the
-  // record.
+  // Refused (29999) unless no definition follows this one; else the record, then the enclosure and the text
+  // block. A refused delete brings back what went before it: 0, the error pending, the definition whole.
   uint16_t Delete() override;
   // The source's record (this one's text block number kept), text and enclosure.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;

@@ -31,6 +31,15 @@ struct Key {
   Key* parent = nullptr;
   bool deleted = false;
   bool refuseWrites = false;
+  bool refuseNextWrite = false;  // the next write of a value only
+
+  // Whether a write of a value is refused (the one-time refusal spent by it).
+  bool RefusesValueWrite() {
+    if (refuseWrites) return true;
+    if (!refuseNextWrite) return false;
+    refuseNextWrite = false;
+    return true;
+  }
 };
 
 struct Handle {
@@ -211,6 +220,10 @@ void RegistryRefuseWrites(const std::string& key, bool refuse) {
   if (std::shared_ptr<Key> at = KeyAt(key, true)) at->refuseWrites = refuse;
 }
 
+void RegistryRefuseNextWrite(const std::string& key) {
+  if (std::shared_ptr<Key> at = KeyAt(key, true)) at->refuseNextWrite = true;
+}
+
 }  // namespace standin::win
 
 using namespace standin::win;
@@ -277,7 +290,7 @@ extern "C" LSTATUS RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, c
   Handle predefined;
   Handle* h = Resolve(handle, &predefined);
   if (LSTATUS status = Check(h)) return status;
-  if (!(h->access & KEY_SET_VALUE) || h->key->refuseWrites) return ERROR_ACCESS_DENIED;
+  if (!(h->access & KEY_SET_VALUE) || h->key->RefusesValueWrite()) return ERROR_ACCESS_DENIED;
   if (!data && size) return ERROR_INVALID_PARAMETER;
   const std::u16string valueName = FromAnsi(name);
   std::vector<uint8_t> bytes(data, data + size);
@@ -294,7 +307,7 @@ extern "C" LSTATUS RegDeleteValueA(HKEY handle, LPCSTR name) {
   Handle predefined;
   Handle* h = Resolve(handle, &predefined);
   if (LSTATUS status = Check(h)) return status;
-  if (!(h->access & KEY_SET_VALUE) || h->key->refuseWrites) return ERROR_ACCESS_DENIED;
+  if (!(h->access & KEY_SET_VALUE) || h->key->RefusesValueWrite()) return ERROR_ACCESS_DENIED;
   auto& values = h->key->values;
   const std::u16string valueName = FromAnsi(name);
   const auto it =

@@ -74,6 +74,9 @@ void RegistryDeleteKey(const std::string& key);
 // Makes every write to the key (setting or deleting a value, creating a subkey, deleting the key) fail with
 // ERROR_ACCESS_DENIED, or lets writes succeed again; creates the key when needed.
 void RegistryRefuseWrites(const std::string& key, bool refuse = true);
+// Makes the next write of a value of the key (setting or deleting it) fail with ERROR_ACCESS_DENIED, and
+// the writes after it succeed; creates the key when needed.
+void RegistryRefuseNextWrite(const std::string& key);
 
 // Lets go of destroyed windows, released device contexts and deleted GDI objects, whose handles new ones may
 // then take: for a program that holds none of them any more (the fuzz world between two inputs, whose runs

@@ -443,4 +443,22 @@ TEST_F(CopyAssignmentsTest, AStaffListOfTheSourceIsCarriedNotTakenByItsNumber) {
   EXPECT_EQ(PendingText(), "");
 }
 
+TEST_F(CopyAssignmentsTest, AStaffListIsCarriedWhenAnEqualDefinitionIsReused) {
+  // The target holds the definitions already, and a list 1 that holds staff 1 without staff 2: the group
+  // of the source's list 1 ({1, 2}) goes onto a list with the same staves, not onto list 1 of the target.
+  PutDefinitions(target);
+  standin::PutStaffList(target, 1, {1}, {}, u"Pair");
+  const std::size_t definitions = target.Records().Keys(tags::kTextExpression).size();
+  Copy(1, 1);
+  EXPECT_EQ(target.Records().Keys(tags::kTextExpression).size(), definitions) << "the definitions are reused";
+  EXPECT_EQ(Assignments(target, 1), "1/1@1024 2/1@1024 3/1@0g1 3/2@0g1!");
+  KivScoreExpr group(1, 2);
+  ASSERT_EQ(group.Load(), 1);
+  EXPECT_NE(group.Assignment().staffList, 1);
+  KivScoreExprStaffList carried(group.Assignment().staffList);
+  ASSERT_EQ(carried.Load(), 1);
+  EXPECT_EQ(carried.ScoreList().Staves(), (std::vector<int16_t>{1, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(PendingText(), "");
+}
+
 }  // namespace

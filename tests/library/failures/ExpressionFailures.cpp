@@ -11,6 +11,7 @@
 #include "library/measures/KivMeasNumberRegion.h"
 #include "library/measures/KivTextExpression.h"
 #include "standin/host/Expressions.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
@@ -59,6 +60,30 @@ KIV_FAILING_OPERATIONS(Expressions) {
            KivTextExpression made(*definition);
            return made.CommitNew();
          };
+       }},
+      // A new definition with a text and an enclosure, committed (not CommitNew) by the same wrapper again.
+      {"KivTextExpression_Commit_new",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto definition = std::make_shared<KivTextExpression>();
+         definition->Text().RawText().SetText(u"^font(Arial)^size(12)^nfx(0)4");
+         definition->Fixed().flags = kExpressionEnclosure;
+         const standin::Bytes frame = standin::Filled(24, 5);
+         definition->Enclosure().SetData(frame.data(), static_cast<uint32_t>(frame.size()));
+         return [definition] { return definition->Commit(); };
+       }},
+      // The last definition, with its text and enclosure.
+      {"KivTextExpression_Delete",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = Expressions(host);
+         standin::PutText(doc, 2, 2, u"^font(Arial)^size(12)^nfx(0)4");
+         EDTTextExpression2012 two = standin::TextExpression(2, 7);
+         two.flags = kExpressionEnclosure;
+         standin::PutTextExpression(doc, 2, two, u"");
+         doc.Records().Put(standin::tags::kEnclosure, {2, -1, 0}, standin::Filled(24, 7));
+         auto definition = std::make_shared<KivTextExpression>(2);
+         definition->Load();
+         return [definition] { return definition->Delete(); };
        }},
       {"KivMeas_CreateNewExp",
        [](standin::Host& host) -> Run {

@@ -11,13 +11,14 @@
 namespace kivtest::failures {
 namespace {
 
-// A rest over measures 5-8 of a score of sixteen with the rests given (first, end), its region with it.
+// A rest over measures 5-8 of a score of sixteen with the rests given (first, end), its region with it;
+// loaded from the rest at 5 when asked (else a new rest there).
 struct Rest {
   KivRegion region;
   KivMultimeasureRest rest;
 };
 
-Run CommitOver(standin::Host& host, std::initializer_list<std::pair<uint16_t, uint16_t>> rests) {
+Run CommitOver(standin::Host& host, std::initializer_list<std::pair<uint16_t, uint16_t>> rests, bool load = true) {
   standin::Document& doc = standin::Score().Measures(16).Build(host);
   for (const auto& [first, end] : rests) standin::PutMultimeasureRest(doc, first, end);
   auto item = std::make_shared<Rest>();
@@ -25,7 +26,7 @@ Run CommitOver(standin::Host& host, std::initializer_list<std::pair<uint16_t, ui
   item->region.Assign(&record);
   item->region.SetCursor(1, 5, 0);
   item->rest = KivMultimeasureRest(5, &item->region);
-  item->rest.Load();
+  if (load) item->rest.Load();
   item->rest.SetEndMeasure(9);
   return [item] { return item->rest.Commit(); };
 }
@@ -39,6 +40,10 @@ KIV_FAILING_OPERATIONS(MultimeasureRests) {
       {"KivMultimeasureRest_Commit_movesAndDeletesRests",
        [](standin::Host& host) {
          return CommitOver(host, {{2, 6}, {6, 8}, {8, 13}});
+       }},
+      {"KivMultimeasureRest_Commit_overALongerRestThatStartsThere",
+       [](standin::Host& host) {
+         return CommitOver(host, {{5, 11}}, false);
        }},
       {"KivMultimeasureRest_Commit_overARestThatStartsThere",
        [](standin::Host& host) {

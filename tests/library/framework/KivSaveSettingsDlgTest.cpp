@@ -232,6 +232,30 @@ TEST_F(KivSaveSettingsDlgTest, ARefusedWriteKeepsEverySettingStored) {
   EXPECT_FALSE(Stored(4));
 }
 
+TEST_F(KivSaveSettingsDlgTest, ARefusedWriteThenCancelLeavesTheListAsBefore) {
+  // As above, but the registry refuses only the new entry's write: what was written before it is put back.
+  Put(1, Record("Zed", 1, 1));
+  Put(2, Record("Yak", 2, 2));
+  owner.onCopy = [] { standin::win::RegistryRefuseNextWrite(kSection); };
+  Run([this](DialogUser& d) {
+    d.Choose(kList, u"Yak");
+    d.Type(kName, "Alpha");
+    d.Choose(kList, u"Warble/Saved Setting 1");
+    d.Press(IDOK);
+    ASSERT_TRUE(d.IsOpen()) << "the dialog stays open";
+    EXPECT_EQ(Records(), (std::vector<std::string>{"Zed 1 1", "Yak 2 2"}));
+    d.Press(IDCANCEL);
+  });
+  EXPECT_FALSE(dialog->Accepted());
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Zed 1 1", "Yak 2 2"}));
+  EXPECT_EQ(Stored(1).value_or(Bytes()), Record("Zed", 1, 1));
+  EXPECT_EQ(Stored(2).value_or(Bytes()), Record("Yak", 2, 2));
+  EXPECT_FALSE(Stored(3));
+  EXPECT_EQ(owner.copied, std::vector<uint16_t>{3});
+  EXPECT_EQ(owner.deleted, std::vector<uint16_t>{3}) << "what the plug-in copied for the new entry goes";
+}
+
 TEST_F(KivSaveSettingsDlgTest, ARecordWhoseTotalIsNotItsSizeIsListedAndKeptInItsPlace) {
   Put(1, Record("Apple", 5, 1));
   Bytes odd = Record("Cherry", 7, 2);

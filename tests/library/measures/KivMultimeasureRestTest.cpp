@@ -119,14 +119,24 @@ TEST_F(KivMultimeasureRestTest, TheThresholdRule) {
 }
 
 TEST_F(KivMultimeasureRestTest, ANewRestWhereOneStartsTakesItsPlace) {
-  standin::Document& doc = standin::Score().Measures(12).Build(host);
-  PutMultimeasureRest(doc, 5, 7);
-  KivRegion region = Measures(5, 8);
-  KivMultimeasureRest rest(5, &region);
-  rest.SetEndMeasure(9);
-  ASSERT_EQ(rest.Commit(), 1) << PendingText();
-  EXPECT_EQ(MultimeasureRests(doc), "5-8");
-  EXPECT_EQ(PendingText(), "");
+  const struct {
+    uint16_t end;  // of the older rest at measure 5
+    std::string after;
+  } cases[] = {
+      {7, "5-8"},
+      {9, "5-8"},
+      {11, "5-8 9-10"},  // the older rest's measures beyond the new one stay a rest
+  };
+  for (const auto& c : cases) {
+    standin::Document& doc = standin::Score().Measures(12).Build(host);
+    PutMultimeasureRest(doc, 5, c.end);
+    KivRegion region = Measures(5, 8);
+    KivMultimeasureRest rest(5, &region);
+    rest.SetEndMeasure(9);
+    ASSERT_EQ(rest.Commit(), 1) << PendingText();
+    EXPECT_EQ(MultimeasureRests(doc), c.after) << "over a rest ending at " << c.end;
+    EXPECT_EQ(PendingText(), "");
+  }
 }
 
 TEST_F(KivMultimeasureRestTest, TheMeasuresARestCovers) {
