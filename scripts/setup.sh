@@ -5,9 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-# One job a core, and none started while the machine is loaded twice over (it may be shared).
-jobs=$(nproc)
-build() { cmake --build --preset "$1" -j "$jobs" -- -l "$((2 * jobs))"; }
+# One job a core unless KIV_JOBS says otherwise; KIV_LOAD_LIMIT holds new jobs back on a loaded machine.
+. scripts/build-jobs.sh
 cmake --preset linux >/dev/null
 build linux
 cmake --preset windows >/dev/null

@@ -123,18 +123,31 @@ namespace {
 
 using namespace kivhost;
 
-int List(std::vector<std::string> paths) {
+std::string WithoutAmpersands(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '&') out += c;
+  return out;
+}
+
+int List(const std::vector<std::string>& arguments) {
   std::string registry;
   uint16_t language = 0;
-  while (!paths.empty() && paths[0].rfind("--", 0) == 0) {
-    const std::string option = paths[0];
+  std::vector<std::string> paths;
+  // Options come before, between or after the modules.
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    if (option.rfind("--", 0) != 0) {
+      paths.push_back(option);
+      continue;
+    }
     if (option != "--registry" && option != "--language") return Unreadable("list takes no option " + option);
-    if (paths.size() < 2) return Unreadable(Takes(option));
+    if (i + 1 >= arguments.size()) return Unreadable(Takes(option));
+    const std::string& value = arguments[++i];
     if (option == "--registry")
-      registry = paths[1];
-    else if (!(language = ParseLanguage(paths[1])))
-      return Unreadable(Takes(option) + ", not " + Quoted(paths[1]));
-    paths.erase(paths.begin(), paths.begin() + 2);
+      registry = value;
+    else if (!(language = ParseLanguage(value)))
+      return Unreadable(Takes(option) + ", not " + Quoted(value));
   }
   if (paths.empty()) return Unreadable("list takes one or more modules (.fxt)");
   standin::Host host;
@@ -155,7 +168,17 @@ int List(std::vector<std::string> paths) {
     }
     std::printf("%s\n", FileName(path).c_str());
     for (const auto& item : module->Items()) {
-      std::printf("  %2d  %s%s\n", item.index, Utf8(item.text).c_str(),
+      // The item as the user finds it in the menu, with the text it was loaded under where that differs.
+      const std::vector<std::u16string> menuPath =
+          host.MenuPathOf(*module, static_cast<uint16_t>(item.index));
+      std::string shown;
+      for (const std::u16string& step : menuPath) shown += (shown.empty() ? "" : " > ") + Utf8(step);
+      const std::string loaded = Utf8(item.text);
+      if (shown.empty())
+        shown = loaded + "  (not in the menu)";
+      else if (Utf8(menuPath.back()) != WithoutAmpersands(loaded))
+        shown += "  (loaded as " + Quoted(loaded) + ")";
+      std::printf("  %2d  %s%s\n", item.index, shown.c_str(),
                   item.needsSelection ? "  [needs a selection]" : "");
       if (!item.description.empty()) std::printf("      %s\n", Utf8(item.description).c_str());
     }

@@ -103,6 +103,9 @@ class Host {
   std::optional<uint16_t> Choose(const std::vector<std::u16string>& path);
   // The plug-in menu as an indented tree, one item a line (UTF-8).
   std::string PlugInMenuTree() const;
+  // Where the user finds a module's item: its path of menu texts below the plug-in menu ('&' left out), as
+  // the menu holds it now (a module may have renamed or moved its items); empty when the menu holds none.
+  std::vector<std::u16string> MenuPathOf(const PluginModule& module, uint16_t index) const;
 
   // Runs the message loop while the clock moves `milliseconds` forward, firing every timer as it falls due.
   void Pump(uint32_t milliseconds = 0);

@@ -75,6 +75,35 @@ void Host::AddMenuItems(PluginModule& module) {
   }
 }
 
+namespace {
+
+// The path below `menu` to the item with command id `command`, or false.
+bool FindCommand(HMENU menu, UINT command, std::vector<std::u16string>* path) {
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_SUBMENU;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) || (info.fType & MFT_SEPARATOR))
+      continue;
+    path->push_back(MenuText(menu, position));
+    if (info.hSubMenu ? FindCommand(info.hSubMenu, command, path) : info.wID == command) return true;
+    path->pop_back();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::u16string> Host::MenuPathOf(const PluginModule& module, uint16_t index) const {
+  std::vector<std::u16string> path;
+  for (const auto& [command, item] : commands_) {
+    if (item.module != &module || item.index != index) continue;
+    if (FindCommand(plugInMenu_, command, &path)) return path;
+  }
+  return {};
+}
+
 std::string Host::PlugInMenuTree() const {
   std::string tree;
   AppendTree(plugInMenu_, 0, &tree);

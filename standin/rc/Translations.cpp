@@ -51,4 +51,43 @@ std::vector<std::string> MissingTranslations(const ResFile& file) {
   return missing;
 }
 
+namespace {
+
+// Whether `text` holds a word of three or more ASCII letters that is not one of `names`.
+bool HoldsWordsToTranslate(const std::u16string& text, const std::set<std::u16string>& names) {
+  std::u16string word;
+  const auto counts = [&] { return word.size() >= 3 && names.count(word) == 0; };
+  for (char16_t c : text) {
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+      word += c;
+      continue;
+    }
+    if (counts()) return true;
+    word.clear();
+  }
+  return counts();
+}
+
+}  // namespace
+
+std::vector<std::string> UntranslatedStrings(const ResFile& file, LangId language,
+                                             const std::vector<std::u16string>& kept) {
+  const auto* english = file.Strings(0x0409);
+  const auto* translated = file.Strings(language);
+  if (!english || !translated) return {};
+  const std::set<std::u16string> words(kept.begin(), kept.end());
+  std::vector<std::string> untranslated;
+  for (const auto& [id, text] : *translated) {
+    const auto original = english->find(id);
+    if (original == english->end() || original->second != text || words.count(text) ||
+        !HoldsWordsToTranslate(text, words))
+      continue;
+    std::string utf8;
+    for (char16_t c : text) utf8 += c < 0x80 ? static_cast<char>(c) : '?';
+    untranslated.push_back("string " + std::to_string(id) + " is English in " + LanguageName(language) +
+                           ": \"" + utf8 + "\"");
+  }
+  return untranslated;
+}
+
 }  // namespace standin::rc

@@ -13,4 +13,11 @@ namespace standin::rc {
 // every language and are not compared.
 std::vector<std::string> MissingTranslations(const ResFile& file);
 
+// One message per string whose text in `language` is the English one word for word although it holds words
+// to translate ("string 21452 is English in Spanish (0x0C0A): \"Find...\""). A text found whole in `kept`
+// doesn't count, nor do words of fewer than three letters or found in `kept` (names, and words both
+// languages write alike).
+std::vector<std::string> UntranslatedStrings(const ResFile& file, LangId language,
+                                             const std::vector<std::u16string>& kept);
+
 }  // namespace standin::rc

@@ -12,6 +12,21 @@ namespace {
 
 class Resources : public testing::TestWithParam<std::string> {};
 
+// What Spanish keeps as it is: the plug-ins' names (Omnibus's submenu carries the name its folder has in
+// every language, "Miscellaneous", which also keeps a second copy from loading beside it) and the host's;
+// words Spanish writes as English does (the Italian terms, paper sizes, the unit); and the names of the
+// expression categories the plug-ins find in a document by name, which a translation would make twice.
+const std::vector<std::u16string> kKept = {u"Kiv",           u"Addendum",     u"Braid",
+                                           u"Capo",          u"Contour",      u"Courier",
+                                           u"Ferry",         u"Hiatus",       u"Keepsake",
+                                           u"Omnibus",       u"Rafter",       u"Roster",
+                                           u"Stride",        u"Tally",        u"Tether",
+                                           u"Vellum",        u"Warble",       u"Finale",
+                                           u"Miscellaneous", u"Crescendo",    u"Decrescendo",
+                                           u"Glissando",     u"Legal",        u"Octavo",
+                                           u"Folio",         u"EDU",          u"Multimeasure Rest Numbers",
+                                           u"Meas Nums",     u"Page-Oriented"};
+
 TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   standin::Host host;
   standin::PluginModule* module = host.Load(kivtest::BuiltModule(GetParam()));
@@ -21,6 +36,7 @@ TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   EXPECT_EQ(resources->Languages(), (std::vector<standin::rc::LangId>{0x0409, 0x0C0A}));
   EXPECT_EQ(standin::rc::MissingTranslations(*resources), std::vector<std::string>{});
   EXPECT_EQ(kivtest::TextsThatDoNotFit(*resources), std::vector<std::string>{});
+  EXPECT_EQ(standin::rc::UntranslatedStrings(*resources, 0x0C0A, kKept), std::vector<std::string>{});
   ASSERT_NE(resources->FindDialog(20001, 0x0C0A), nullptr) << "the library's question dialog";
 }
 
