@@ -43,14 +43,6 @@ void Furnish() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Furnish();
   const std::vector<uint8_t> stored(data, data + std::min(size, kMostStored));
-  for (bool shift : {true, false}) {
-    {
-      kivfuzz::DocumentCopy copy;
-      standin::win::RegistrySetValue(kSection, "VLCF22200", stored);
-      kivfuzz::ChooseItem(0, shift, kWindow, true);
-      kivfuzz::CheckRun(copy);
-    }
-    kivfuzz::EndRun();
-  }
+  kivfuzz::RunWithStoredSettings(kSection, "VLCF22200", stored, kWindow);
   return 0;
 }

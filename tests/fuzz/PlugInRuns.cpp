@@ -109,4 +109,18 @@ void CheckRun(DocumentCopy& copy) {
     Broken("the document changed without an undoable edit kept");
 }
 
+void RunWithStoredSettings(const char* section, const char* name, const std::vector<uint8_t>& stored,
+                           uint16_t window, void (*prepare)()) {
+  for (bool shift : {true, false}) {
+    {
+      DocumentCopy copy;
+      if (prepare) prepare();
+      standin::win::RegistrySetValue(section, name, stored);
+      ChooseItem(0, shift, window, true);
+      CheckRun(copy);
+    }
+    EndRun();
+  }
+}
+
 }  // namespace kivfuzz

@@ -43,4 +43,11 @@ void ChooseItem(uint16_t item, bool shift, uint16_t window, bool go);
 // refused, or one that stopped, leaves it as it was.
 void CheckRun(DocumentCopy& copy);
 
+// One input of a window's stored settings: for each way the user runs item 0 (with Shift held, the stored
+// settings run at once; without, its window `window` filled from them, Go, Close), the bytes stored as the
+// registry value `name` of `section` on a fresh copy of the world's document, `prepare` called first when
+// given, then the run checked.
+void RunWithStoredSettings(const char* section, const char* name, const std::vector<uint8_t>& stored,
+                           uint16_t window, void (*prepare)() = nullptr);
+
 }  // namespace kivfuzz

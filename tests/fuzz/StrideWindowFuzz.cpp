@@ -44,15 +44,6 @@ void Furnish() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Furnish();
   const std::vector<uint8_t> stored(data, data + std::min(size, kMostStored));
-  for (bool shift : {true, false}) {
-    {
-      kivfuzz::DocumentCopy copy;
-      DataStoreForgetPlaces();
-      standin::win::RegistrySetValue(kSection, "VLCF21800", stored);
-      kivfuzz::ChooseItem(0, shift, kWindow, true);
-      kivfuzz::CheckRun(copy);
-    }
-    kivfuzz::EndRun();
-  }
+  kivfuzz::RunWithStoredSettings(kSection, "VLCF21800", stored, kWindow, [] { DataStoreForgetPlaces(); });
   return 0;
 }
