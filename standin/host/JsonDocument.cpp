@@ -725,12 +725,7 @@ std::string Refusal(const Json& file, const FileError& e) {
 
 Document* OpenDocumentText(Host& host, const std::string& text, std::string* error) {
   Json file;
-  try {
-    file = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    if (error) *error = NotJsonText(text, e.byte, e.what());
-    return nullptr;
-  }
+  if (!ParseJsonText(text, &file, error)) return nullptr;
   std::u16string path;
   try {
     if (file.is_object() && file.contains("path")) path = Utf16(file.at("path"), "the path");

@@ -29,4 +29,27 @@ std::string NotJsonText(const std::string& text, std::size_t byte, const std::st
   return "not JSON: " + where + ": " + why;
 }
 
+std::string JsonNumberBeyondRange(const std::string& text, const std::string& libraryMessage) {
+  // "[json.exception.out_of_range.406] number overflow parsing '5e2909'"
+  const std::size_t open = libraryMessage.find('\'');
+  const std::size_t close = libraryMessage.rfind('\'');
+  std::string number;
+  if (open != std::string::npos && close > open) number = libraryMessage.substr(open + 1, close - open - 1);
+  const std::size_t at = number.empty() ? std::string::npos : text.find(number);
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; at != std::string::npos && i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  if (number.size() > 40) number = number.substr(0, 37) + "...";
+  const std::string what = number.empty() ? "a number" : "the number " + number;
+  if (at == std::string::npos) return "not JSON: " + what + " is beyond the range of any number";
+  return "not JSON: line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what +
+         " is beyond the range of any number";
+}
+
 }  // namespace standin

@@ -83,4 +83,23 @@ std::string JsonPath(const Json& root, const Json* node, int depth = 32) {
 // parse error (its byte offset, and its explanation without its own prefix).
 std::string NotJsonText(const std::string& text, std::size_t byte, const std::string& libraryMessage);
 
+// Why a text is not JSON when it holds a number beyond any double (5e2909): the library names the number but
+// not its place, so the place is that of the number's first appearance in the text.
+std::string JsonNumberBeyondRange(const std::string& text, const std::string& libraryMessage);
+
+// `text` read as JSON into `out`; false with why it is not JSON, and where, in `error`. Nothing the library
+// throws for a text gets past it: a fault of the syntax and a number too large for a double are both refused.
+template <typename Json>
+bool ParseJsonText(const std::string& text, Json* out, std::string* error) {
+  try {
+    *out = Json::parse(text);
+    return true;
+  } catch (const typename Json::parse_error& e) {
+    if (error) *error = NotJsonText(text, e.byte, e.what());
+  } catch (const typename Json::out_of_range& e) {
+    if (error) *error = JsonNumberBeyondRange(text, e.what());
+  }
+  return false;
+}
+
 }  // namespace standin

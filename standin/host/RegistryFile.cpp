@@ -83,12 +83,7 @@ bool LoadRegistryFile(const std::filesystem::path& path, std::string* error) {
   read << in.rdbuf();
   const std::string text = read.str();
   Json file;
-  try {
-    file = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    *error = NotJsonText(text, e.byte, e.what());
-    return false;
-  }
+  if (!ParseJsonText(text, &file, error)) return false;
   std::vector<RegistryValue> values;
   if (!ReadValues(file, &values, error)) return false;
   for (const RegistryValue& value : values)

@@ -296,6 +296,9 @@ TEST_F(JsonDocument, ARefusedValueIsNamedByItsPlaceWithWhatItTakes) {
       {"", "not JSON: the text is empty (line 1, column 1)"},
       {"{\"kiv-document\": 1,\n \"staves\": [1,", "not JSON: line 2, column 15: syntax error while parsing value"},
       {"{\"kiv-document\": 1,\n \"staves\": [1 2]}", "not JSON: line 2, column 15: syntax error while parsing array"},
+      // A number beyond any double is no JSON number the reader can hold: refused with its place.
+      {"{\"kiv-document\": 1,\n \"staves\": [1, 5e2909]}",
+       "not JSON: line 2, column 16: the number 5e2909 is beyond the range of any number"},
   };
   for (const auto& [file, reason] : files) {
     std::string error;

@@ -61,6 +61,7 @@ TEST_F(RegistryFile, AFileThatCantBeReadWholeWritesNothingAndSaysWhere) {
        "values[0].bytes: a value's bytes are a text of whole bytes in hex"},
       {"", "not JSON: the text is empty (line 1, column 1)"},
       {"{\"kiv-registry\": 1,\n \"values\": [", "not JSON: line 2, column 13: syntax error while parsing value"},
+      {"{\"kiv-registry\": -1e999}", "not JSON: line 1, column 18: the number -1e999 is beyond the range of any number"},
   };
   for (const auto& [text, reason] : files) {
     const std::string error = Load(text);
