@@ -51,9 +51,10 @@ uint16_t KivMeasNumberRegion::Delete() {
   for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot)
     staves.insert(staff);
 
-  // One walk over the separately placed numbers: on each staff and measure, the first that belongs to the
-  // region goes. The host moves the later numbers of that staff and measure down into its place. Every
-  // write is kept, so that a refused one brings back what went before it.
+  // One walk over the separately placed numbers: on each staff and measure, every one that belongs to the
+  // region goes. The host moves the later numbers of that staff and measure down into a deleted one's
+  // place, so the walk goes on from the one now there. Every write is kept, so that a refused one brings
+  // back what went before it.
   KivRecordUndo undo;
   std::set<int16_t> measures;
   KivMeasNumberSeparate number(0, 0, 0);  // before every staff's numbers
@@ -67,12 +68,18 @@ uint16_t KivMeasNumberRegion::Delete() {
       found = number.LoadNext() != 0;
       continue;
     }
+    const int16_t inci = number.Inci();
     if (!undo.Delete(number, kContext)) {
       undo.Undo();
       return 0;
     }
     measures.insert(measure);
-    // On to the next staff and measure (the numbers left here have other regions, or come after the first).
+    KivMeasNumberSeparate moved(staff, measure, inci);
+    if (moved.Load()) {
+      number = moved;
+      continue;
+    }
+    // On to the next staff and measure.
     KivMeasNumberSeparate next(staff, measure, 0x7FFF);
     number = next;
     found = number.LoadNext() != 0;

@@ -43,8 +43,8 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   // The host gives the region its id: the record goes to it with id 0.
   uint16_t Create() override;
   // Deletes the region's separately placed numbers (on each staff of the document's staff order and
-  // measure of the document, the first one that belongs to the region) with their measures' flags, then the
-  // region. A refused write brings back what went before it and answers 0 with its error pending: the
+  // measure of the document, every one that belongs to the region: none is left naming an id that is gone)
+  // with their measures' flags, then the region. A refused write brings back what went before it and answers 0 with its error pending: the
   // records are as before.
   uint16_t Delete() override;
   // The other region's record, but this region's id.

@@ -6,6 +6,7 @@
 #include "standin/host/IntegrityRules.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/PartSpacing.h"
 
 namespace standin {
 namespace integrity {
@@ -118,7 +119,8 @@ void CheckRecords(Check& check) {
     if (part == 0) continue;
     for (const auto& [tagKey, bytes] : document.ViewRecords(part).Score()) {
       CheckRecord(check, tagKey.first, tagKey.second, bytes, part);
-      if (!IsPerViewTag(tagKey.first))
+      // A part keeps its own layout, and its own spacing: measure widths and beat charts.
+      if (!IsPerViewTag(tagKey.first) && !IsPartSpacingTag(tagKey.first))
         check.Add(Check::Record(tagKey.first, tagKey.second, part), "a part's layout holds a record of the score's");
     }
   }

@@ -143,7 +143,7 @@ TEST_F(KivMeasNumberRegionTest, DeletingARegionTakesItsSeparateNumbers) {
   ASSERT_EQ(region.Load(), 1);
   host.ClearCalls();
   ASSERT_EQ(region.Delete(), 1);
-  EXPECT_EQ(Numbers(doc), "1/2:2 1/2:1 2/4:2") << "on each staff and measure the first of the region";
+  EXPECT_EQ(Numbers(doc), "1/2:2 2/4:2") << "every number of the region, the score's and the parts'";
   EXPECT_EQ(region.Inci(), -1);
   EXPECT_EQ(standin::RecordOf(doc, tags::kNumberRegion, {1, 0}), nullptr);
   EXPECT_EQ(Flags12(1) & kMeasureSeparateNumbers, 0) << "measure 1 has none left";
@@ -157,7 +157,7 @@ TEST_F(KivMeasNumberRegionTest, DeletingARegionTakesItsSeparateNumbers) {
   host.ArmFailure("FX_DeleteEData", 1);
   EXPECT_EQ(second.Delete(), 0);
   EXPECT_NE(standin::RecordOf(doc, tags::kNumberRegion, {2, 0}), nullptr);
-  EXPECT_EQ(Numbers(doc), "1/2:2 1/2:1 2/4:2");
+  EXPECT_EQ(Numbers(doc), "1/2:2 2/4:2");
 }
 
 TEST_F(KivMeasNumberRegionTest, TheHostGivesTheIdAndACopyKeepsItsOwn) {

@@ -8,6 +8,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Staves.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using standin::RecordKey;
 constexpr uint32_t kStaffName = standin::Tag("tEXN");  // a tag of the host's (any one will do for the store)
 
 TEST(EditJournal, ACancelledEditPutsEveryChangeBackExactly) {
+  kivtest::LeavesUnsoundDocuments("the journal shown with bare records, not a score");
   standin::Host host;
   standin::Document& doc =
       standin::Score().Staves(3).Measures(2).Parts({1}).Music(1, 1, "8 8 8 8 2").Music(2, 2, "1").Build(host);

@@ -7,6 +7,7 @@
 
 #include "standin/host/Expressions.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class Expressions : public kivtest::MusicTest {
 };
 
 TEST_F(Expressions, ACategoryIsReadAsTheHostAssemblesIt) {
+  kivtest::LeavesUnsoundDocuments("definitions, categories and staff lists shown as bare records");
   standin::PutCategory(doc, 11,
                        {.type = 4,
                         .name = u"Tempo Marks",
@@ -88,6 +90,7 @@ TEST_F(Expressions, ACategoryIsWrittenThroughItsRawRecordAndName) {
 }
 
 TEST_F(Expressions, DefinitionsAndStaffLists) {
+  kivtest::LeavesUnsoundDocuments("definitions, categories and staff lists shown as bare records");
   standin::PutTextExpression(doc, 2, standin::TextExpression(7, 11), u"Hiatus: skip");
   Key key{2, 0};
   uint32_t size = 0;

@@ -5,6 +5,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(Frames, ARefusedSaveChangesNothing) {
 }
 
 TEST_F(Frames, TheHostsTimesFollowGraceNotesVoicesAndTuplets) {
+  kivtest::LeavesUnsoundDocuments("the host's times shown on a frame built entry by entry, voices apart");
   standin::Document& doc =
       standin::Score().Measures(1).Music(1, 1, "g16:d5 g16:c5 4:b4 (3:2 ^8 8 8) _2 _4 8 8 4").Build(host);
   const auto& entries = doc.Frames().Find({1, 1, 0})->entries;

@@ -15,6 +15,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 #include "tests/support/TestModules.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST_F(JsonDocument, AFixtureMakesItsDocument) {
 }
 
 TEST_F(JsonDocument, SavingAndReadingBackGivesTheSameDocument) {
+  kivtest::LeavesUnsoundDocuments("every kind of record a file holds, bare and at the limits of its keys");
   standin::Document& doc = standin::Score()
                                .Staves(3)
                                .Measures(9)
@@ -328,6 +330,7 @@ TEST_F(JsonDocument, WholeNumbersInAnyFormAndEveryFixtureAreRead) {
 }
 
 TEST_F(JsonDocument, WhatTheHostHoldsIsWrittenWholeOrNotAtAll) {
+  kivtest::LeavesUnsoundDocuments("every kind of record a file holds, bare and at the limits of its keys");
   // 65,535 beats of 65,535 EDU: the duration passes 32 bits, and the time what the compact section writes.
   standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
   auto measure = *standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{2, -1, 0});

@@ -13,6 +13,7 @@
 #include "standin/host/PartSpacing.h"
 #include "standin/host/StaffStyles.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ class MeasureEdits : public kivtest::MusicTest {
 };
 
 TEST_F(MeasureEdits, InsertedMeasuresTakeWhatIsKeyedByTheMeasuresAfterThem) {
+  kivtest::LeavesUnsoundDocuments("measure edits shown on bare records keyed by measure");
   standin::Document& doc = Build();
   ASSERT_EQ(standin::InsertMeasures(doc, 5, 3), true);
   EXPECT_EQ(standin::MeasureCount(doc), 13);
@@ -89,6 +91,7 @@ TEST_F(MeasureEdits, InsertedMeasuresTakeWhatIsKeyedByTheMeasuresAfterThem) {
 }
 
 TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
+  kivtest::LeavesUnsoundDocuments("measure edits shown on bare records keyed by measure");
   standin::Document& doc = Build();
   ASSERT_EQ(standin::DeleteMeasures(doc, 3, 3), true);  // measures 3-5
   EXPECT_EQ(standin::MeasureCount(doc), 7);
@@ -113,6 +116,7 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
 }
 
 TEST_F(MeasureEdits, AnEditThroughTheHostIsUndone) {
+  kivtest::LeavesUnsoundDocuments("measure edits shown on bare records keyed by measure");
   standin::Document& doc = Build();
   const standin::Document::Snapshot before = doc.TakeSnapshot();
   doc.BeginEdit();
@@ -127,6 +131,7 @@ TEST_F(MeasureEdits, AnEditThroughTheHostIsUndone) {
 }
 
 TEST_F(MeasureEdits, ALinkedPartKeepsItsOwnWidthsAndCharts) {
+  kivtest::LeavesUnsoundDocuments("measure edits shown on bare records keyed by measure");
   standin::Document& doc = Build();
   const uint32_t chart = Tag("CBto");
   standin::Records(doc).Put(chart, {2, 0}, Filled(20, 0x11)).Put(chart, {2, 1}, Filled(20, 0x12));

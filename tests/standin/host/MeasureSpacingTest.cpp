@@ -6,6 +6,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace tags = standin::tags;
 class MeasureSpacing : public kivtest::MusicTest {};
 
 TEST_F(MeasureSpacing, ABeatChartWithItsMeasuresBitsAndTheIncisOfADeletedElement) {
+  kivtest::LeavesUnsoundDocuments("a measure's bits shown apart from the items they mark");
   standin::Document& doc = standin::Score().Measures(3).Build(host);
   standin::SetMeasureSpacing(doc, 2, 600, 12, -4);
   auto measure = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), tags::kMeasure, RecordKey{2, -1, 0});

@@ -5,6 +5,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/HexText.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ TEST_F(Measures, AWholeNonstandardKey) {
 }
 
 TEST_F(Measures, ItemsOfAMeasureAndTheBitsThatMarkThem) {
+  kivtest::LeavesUnsoundDocuments("a measure's bits shown apart from the items they mark");
   standin::Document& doc = standin::Score()
                                .Staves(2)
                                .Measures(3)

@@ -7,6 +7,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST_F(Metrics, WithoutALayoutThereAreNoMetrics) {
 }  // namespace
 
 TEST_F(Metrics, GraceNotesStandBeforeTheirNoteAndOffsetsMoveEntriesAndArticulations) {
+  kivtest::LeavesUnsoundDocuments("metrics shown with a detail record alone, without its entry's flag");
   standin::Document& doc = standin::Score().Music(1, 1, "g16@1 g16@2 4@3 2.@4").Build(host);
   std::vector<EXENTRY> entries = doc.Frames().Find({1, 1, 0})->entries;
   entries[3].positionAdjust = 40;

@@ -5,6 +5,7 @@
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST_F(NumberRegions, ANewRegionGetsAnIdOfItsOwn) {
 }
 
 TEST_F(NumberRegions, ASeparateNumberSetsItsMeasuresFlag) {
+  kivtest::LeavesUnsoundDocuments("a measure's bits shown apart from the items they mark");
   standin::Document& doc = standin::Score().Staves(2).Measures(3).Build(host);
   const uint16_t id = standin::PutNumberRegion(doc, 1, 1, 4);
   EXPECT_EQ(standin::PutSeparateNumber(doc, 2, 2, id), 0);

@@ -13,6 +13,7 @@
 #include "standin/host/FxFunctions.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ class RecordStore : public testing::Test {
 };
 
 TEST_F(RecordStore, EachFamilyReadsItsKeyBlock) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc)
       .Put(kMeasure, {3, 1}, Filled(30, 0xA1))
@@ -95,6 +97,7 @@ TEST_F(RecordStore, EachFamilyReadsItsKeyBlock) {
 }
 
 TEST_F(RecordStore, WalksFollowTheSignedKeyOrder) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc)
       .Put(kMeasure, {3, 0}, Filled(30, 3))
@@ -116,6 +119,7 @@ TEST_F(RecordStore, WalksFollowTheSignedKeyOrder) {
 }
 
 TEST_F(RecordStore, TheHostNumbersNewRecords) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc)
       .Put(kMeasure, {4, 0}, Filled(30, 1))
@@ -168,6 +172,7 @@ TEST_F(RecordStore, SaveWritesOrAddsAndDeleteRemoves) {
 }
 
 TEST_F(RecordStore, ADeleteLetsTheLaterIncisMoveDown) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc)
       .Parts({1})
@@ -192,6 +197,7 @@ TEST_F(RecordStore, ADeleteLetsTheLaterIncisMoveDown) {
 }
 
 TEST_F(RecordStore, AStaffAtAPositionIsTheStaffAndReadOnly) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc).Put(Tag("SIOS"), {4, 0}, Filled(136, 0x44));
   uint8_t key[8] = {4, 0, 2, 0, 0, 4, 0, 0};  // staff 4, measure 2, position 1024
@@ -248,6 +254,7 @@ TEST_F(RecordStore, AnOlderLayoutReadsAndWritesTheFirstBytes) {
 }
 
 TEST_F(RecordStore, CallsTheHostDoesNotExpectAreRefusedAsViolations) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc).Put(kMeasure, {1, 0}, Filled(30, 1));
   std::vector<uint8_t> key = Key({1, 0});
@@ -284,6 +291,7 @@ TEST_F(RecordStore, WithoutADocumentEveryCallAnswersZero) {
 }
 
 TEST_F(RecordStore, RefusedCallsChangeNothing) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   host.RefuseNext("FX_CreateEData");
   std::vector<uint8_t> key = Key({1, 0});
@@ -294,6 +302,7 @@ TEST_F(RecordStore, RefusedCallsChangeNothing) {
 }
 
 TEST_F(RecordStore, LinkedPartsHoldTheirOwnVersions) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc)
       .Parts({1, 2})
@@ -340,6 +349,7 @@ TEST_F(RecordStore, PartsWalkInOrderAndWrapToTheScore) {
 }
 
 TEST_F(RecordStore, CancelledEditsPutEveryDocumentBack) {
+  kivtest::LeavesUnsoundDocuments("the record store shown with bare records, not a score");
   standin::Document& first = host.NewDocument();
   standin::Records(first)
       .Parts({1})

@@ -9,6 +9,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/SmartShapes.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class SmartShapes : public kivtest::MusicTest {
 };
 
 TEST_F(SmartShapes, TheBuilderLinksEveryMeasureAndMarksTheEntries) {
+  kivtest::LeavesUnsoundDocuments("the host's numbering of shapes and links shown with bare records");
   standin::Document& doc = Build();
   EDTCenterShape middle{};
   middle.startAdjust = {10, 20, 0x4000};
@@ -75,6 +77,7 @@ TEST_F(SmartShapes, TheBuilderLinksEveryMeasureAndMarksTheEntries) {
 }
 
 TEST_F(SmartShapes, TheHostNumbersAShapesCentreShapesAndWalksThemInSignedOrder) {
+  kivtest::LeavesUnsoundDocuments("the host's numbering of shapes and links shown with bare records");
   standin::Document& doc = Build();
   standin::PutSmartShape(doc, Shape(3, 1, 0, 4, 0), {{2, EDTCenterShape{}}});
   EDTCenterShape centre{};
@@ -94,6 +97,7 @@ TEST_F(SmartShapes, TheHostNumbersAShapesCentreShapesAndWalksThemInSignedOrder) 
 }
 
 TEST_F(SmartShapes, APartKeepsItsOwnVersionOfShapesAndCentreShapes) {
+  kivtest::LeavesUnsoundDocuments("the host's numbering of shapes and links shown with bare records");
   standin::Document& doc = Build();
   standin::PutSmartShape(doc, Shape(3, 1, 0, 4, 0), {{2, EDTCenterShape{}}});
   FX_SetCurrentPartID(1, kV);

@@ -11,6 +11,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(StaffPositions, ClefChangesInsideAMeasureAndOnAStaffWithItsOwnTime) {
 }
 
 TEST_F(StaffPositions, TransposingPercussionAndFixedStaves) {
+  kivtest::LeavesUnsoundDocuments("metrics shown with a detail record alone, without its entry's flag");
   Document& doc = Score()
                       .Staves(5)
                       .Music(1, 1, "4:c4@1")
@@ -133,6 +135,7 @@ TEST_F(StaffPositions, RestsByDurationAndLayerOffsets) {
 }
 
 TEST_F(StaffPositions, CrossStaffedNotesAreDrawnOnTheirStaff) {
+  kivtest::LeavesUnsoundDocuments("metrics shown with a detail record alone, without its entry's flag");
   Document& doc = Score().Staves(2).Music(1, 1, "4:c4+e4!10000000@1").Build(host);
   standin::SetMeasureClef(doc, 2, 1, 3);
   standin::PutCrossStaff(doc, 1, 2, 2);
@@ -165,6 +168,7 @@ TEST_F(StaffPositions, PartVoicingShowsOneNoteOfEachChord) {
 }
 
 TEST_F(StaffPositions, MetricsComeAtTheStaffsScaleWithTheArticulations) {
+  kivtest::LeavesUnsoundDocuments("metrics shown with a detail record alone, without its entry's flag");
   Document& doc = Score().Music(1, 1, "4:c4+g4@1 4:e4@2").Build(host);
   auto system = *ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{1, -1, 0});
   system.percent = 80;

@@ -12,6 +12,7 @@
 #include "standin/host/Shapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST_F(TextsAndShapes, TheHostFunctionAnswersThePositionAfterTheCommand) {
 }
 
 TEST_F(TextsAndShapes, RawTextsAreRecordsOfAnyLengthNumberedByTheHost) {
+  kivtest::LeavesUnsoundDocuments("texts and shapes shown as bare records, without what names them");
   standin::Document& doc = host.NewDocument();
   uint8_t key[2] = {0xFF, 0xFF};  // no number yet
   Bytes hello = standin::TextUnits(u"Hello");
@@ -170,6 +172,7 @@ TEST_F(TextsAndShapes, TheRawShapeFollowsTheShape) {
 }
 
 TEST_F(TextsAndShapes, TheTextBlocksSecondTagReadsAndWritesTheTextBlock) {
+  kivtest::LeavesUnsoundDocuments("texts and shapes shown as bare records, without what names them");
   standin::Document& doc = host.NewDocument();
   standin::Records(doc).Put(standin::tags::kTextBlock, {4, 0}, standin::Filled(30, 0x21));
   uint8_t key[4] = {4, 0, 0, 0};
