@@ -15,11 +15,12 @@ set -uo pipefail
 build=$(cd "${1:?build dir}" && pwd) source=$(cd "${2:?source dir}" && pwd) page=${3:?page}
 [ -f "$page" ] || { echo "no page $page"; exit 1; }
 page=$(cd "$(dirname "$page")" && pwd)/$(basename "$page")
+name=${page#"$source"/}  # as the messages name it
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0 examples=0 line_no=0
 fail() {
-  echo "FAIL: $page:$1: $2"
+  echo "FAIL: $name:$1: $2"
   failed=1
 }
 
@@ -101,5 +102,5 @@ while IFS= read -r path; do
 done < <(grep -o '`\(\.ci\|bench\|cmake\|docs\|library\|platform\|plugins\|resources\|scripts\|standin\|tests\)/[^` <>*]*`' \
            "$page" | tr -d '`' | sort -u)
 
-[ $failed = 0 ] && echo "$page: $examples commands as the page says"
+[ $failed = 0 ] && echo "$name: $examples commands as the page says"
 exit $failed
