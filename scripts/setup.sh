@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, writes the installable Windows plug-ins to dist/windows/,
+# Installs what is missing, builds the Linux and Windows builds, writes the installable Windows plug-ins to dist/windows/,
 # then loads the built Linux modules in the stand-in host to show that they load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
