@@ -9,8 +9,8 @@
 # the source tree, one after the other in one scratch folder: "build/linux/" in a command stands for the build
 # dir given, "/tmp/" for the scratch folder. A command must end with exit status 0 (a page that shows a
 # refusal says so: "...; echo "exit status $?""). A "$ " line outside a fenced block would go untested and
-# is refused. A page under docs/plugins/ must hold an example. Paths the page names (a markdown link, or a
-# path of the tree in backquotes) must exist.
+# is refused. A page under docs/plugins/ must hold an example. What the page names must be there: a markdown
+# link's file and the heading its anchor names, and a path of the tree in backquotes.
 set -uo pipefail
 build=$(cd "${1:?build dir}" && pwd) source=$(cd "${2:?source dir}" && pwd) page=${3:?page}
 [ -f "$page" ] || { echo "no page $page"; exit 1; }
@@ -92,10 +92,20 @@ fi
 
 # The paths it names: markdown links (relative to the page) and paths of the tree in backquotes.
 dir=$(dirname "$page")
-while IFS= read -r target; do
-  target=${target%%#*}
-  [ -z "$target" ] && continue
-  [ -e "$dir/$target" ] || fail 0 "a link to $target, which is not there"
+# anchors <page.md>: the anchors of its headings, as the usual renderers make them.
+anchors() {
+  grep '^#' "$1" | sed 's/^#* *//' | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+while IFS= read -r link; do
+  target=${link%%#*} anchor=
+  [[ $link == *#* ]] && anchor=${link#*#}
+  file=$dir/$target
+  [ -z "$target" ] && file=$page
+  if [ ! -e "$file" ]; then
+    fail 0 "a link to $target, which is not there"
+  elif [ -n "$anchor" ] && ! anchors "$file" | grep -qx -- "$anchor"; then
+    fail 0 "a link to $link: no heading of $(basename "$file") has that anchor"
+  fi
 done < <(grep -o '\](\([^)h#][^)]*\|#[^)]*\))' "$page" | sed 's/^](//; s/)$//')
 while IFS= read -r path; do
   [ -e "$source/$path" ] || fail 0 "names $path, which is not there"
