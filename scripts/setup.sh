@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, writes the installable Windows plug-ins to dist/windows/,
-# then loads the built Linux modules in the stand-in host to show that they load.
+# Installs what is missing, builds the Linux and the Windows build (scripts/test.sh builds the fuzz build too),
+# writes the installable Windows plug-ins to dist/windows/, then loads the built Linux modules in the stand-in
+# host to show that they load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -475,8 +475,8 @@ TEST_F(KeepsakeTest, ASavedSettingHasStoredItemsOfItsOwn) {
 }
 
 
-// The README's example: kivhost pastes every group stored in the fixture scrapbook into the fixture score in
-// one undoable edit; the written document holds the stored records.
+// The example of Keepsake's page (docs/plugins/keepsake.md): kivhost pastes every group stored in the fixture
+// scrapbook into the fixture score in one undoable edit; the written document holds the stored records.
 TEST_F(KeepsakeTest, AKivhostRunPastesTheFixtureScrapbookIntoTheFixtureScore) {
   const std::string out = testing::TempDir() + "keepsake-run.json";
   const std::string command = std::string(KIV_BUILD_DIR) + "/standin/app/kivhost run " +

@@ -593,7 +593,8 @@ TEST_F(StrideTest, AForcedEmptyMeasureIsOneWhoseEveryStaffWasReadEmpty) {
     ExpectEachFailureCleanOrUndone(host, function, run);
 }
 
-// The example of the README: tests/fixtures/documents/stride.json spaced with Go in the window.
+// The example of Stride's page (docs/plugins/stride.md): tests/fixtures/documents/stride.json spaced with Go
+// in the window.
 TEST_F(StrideTest, TheReadmeExampleGivesTheWidthsItSays) {
   std::string error;
   standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/stride.json"), &error);
