@@ -293,35 +293,10 @@ Action WarbleFromItsWindow() {
 
 // Tally's window with a stored record of the given fields (the window's defaults beside them): Go after the
 // window's first tick, then Close.
-Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields) {
-  const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
-  return [command, fields](const EREGION& region) {
-    std::vector<uint8_t> record(324, 0);
-    const auto put = [&record](std::size_t offset, int16_t value) {
-      record[offset] = static_cast<uint8_t>(value & 0xFF);
-      record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    };
-    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
-             {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {126, 1}})
-      put(offset, value);
-    for (const auto& [offset, value] : fields) put(offset, value);
-    StoreSettings("Tally", "VLCF20100", record.data(), record.size());
-    command(region);
-    InWindow(20100, nullptr);
-  };
-}
 
 // The category that Tally's "Meas Nums" is made from.
-void PutTallyCategory() {
-  if (!standin::AssembledCategory(score->Records(), 4))
-    standin::PutCategory(*score, 4, {.type = 4, .name = u"Expressive Text"});
-}
 
 // The score's measure-number regions and separately placed numbers taken out (no host call).
-void RemoveNumberRegions(const EREGION&) {
-  for (const uint32_t tag : {standin::tags::kNumberRegion, standin::tags::kSeparateNumber})
-    for (const standin::RecordKey& key : score->Records().Keys(tag)) score->Records().Remove(tag, key);
-}
 
 // Ferry's window with its settings (tuplets, articulations, measure expressions and smart shapes), opened with
 // the score's first four measures (every staff) selected as its source; then the region selected and the
@@ -641,6 +616,41 @@ Action OmnibusAnswered(uint16_t item, const char* alert, uint8_t answer) {
 }
 
 }  // namespace
+
+Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields) {
+  const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
+  return [command, fields](const EREGION& region) {
+    std::vector<uint8_t> record(324, 0);
+    const auto put = [&record](std::size_t offset, int16_t value) {
+      record[offset] = static_cast<uint8_t>(value & 0xFF);
+      record[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    };
+    for (const auto& [offset, value] : std::vector<std::pair<std::size_t, int16_t>>{
+             {2, 16}, {6, 1}, {8, 1}, {14, 36}, {16, 1}, {18, 1}, {20, 3}, {126, 1}})
+      put(offset, value);
+    for (const auto& [offset, value] : fields) put(offset, value);
+    StoreSettings("Tally", "VLCF20100", record.data(), record.size());
+    command(region);
+    InWindow(20100, nullptr);
+  };
+}
+
+// The category that Tally's "Meas Nums" is made from.
+void PutTallyCategory() {
+  if (!standin::AssembledCategory(score->Records(), 4))
+    standin::PutCategory(*score, 4, {.type = 4, .name = u"Expressive Text"});
+}
+
+// The score's measure-number regions and separately placed numbers taken out (no host call).
+void RemoveNumberRegions(const EREGION&) {
+  for (const uint32_t tag : {standin::tags::kNumberRegion, standin::tags::kSeparateNumber})
+    for (const standin::RecordKey& key : score->Records().Keys(tag)) score->Records().Remove(tag, key);
+}
+
+// The generated score put back as its row began (no host call).
+void PutBackGenerated(const EREGION&) {
+  RestoreGenerated();
+}
 
 std::vector<Command> MoreCommands();  // BenchMoreCommands.cpp
 

@@ -54,6 +54,9 @@ struct Command {
 // The commands in the order of their rows.
 const std::vector<Command>& Commands();
 
+// The generated score put back (records, views and frames) as a row begins, without its furnishing.
+void RestoreGenerated();
+
 // The region of the whole score.
 EREGION WholeScore();
 

@@ -107,6 +107,7 @@ namespace {
 std::optional<standin::Document::Snapshot> generated;
 std::optional<standin::Document::Snapshot> generatedFiveBeat;
 int minRuns = 2;
+int maxRuns = 64;
 double minSeconds = 0.3;
 
 int64_t Reads(const Command& command, const EREGION& region) {
@@ -139,6 +140,14 @@ int64_t Reads(const Command& command, const EREGION& region) {
   return 0;
 }
 
+}  // namespace
+
+void RestoreGenerated() {
+  score->Restore(*generated);
+}
+
+namespace {
+
 // A row on a score of its own: the generated score put back, then furnished for the command.
 void FreshScore(const Command& command) {
   score->Restore(command.fiveBeatBars ? *generatedFiveBeat : *generated);
@@ -166,15 +175,16 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   int64_t runs = 0, frames = 0, reads = 0, writes = 0, counted = 0, peak = 0;
   for (auto _ : state) {
     // Runs until the row has taken its time and made its runs: every row's region moves and alternates.
-    while (runs < minRuns || seconds < minSeconds) {
+    while (runs < minRuns || (seconds < minSeconds && runs < maxRuns)) {
       const EREGION region = RegionOfRun(command, measures, runs);
       step = (runs & 1) ? -1 : 1;
       if (command.before) command.before(region);
       frames += FramesIn(*score, region);
       reads += Reads(command, region);
-      // What the run writes is counted on the row's first two runs (one in each direction).
+      // What the run writes is counted on the row's first run (a copy of the document and its comparison
+      // cost about as much as the run of a slow command over the whole score).
       std::optional<standin::Document::Snapshot> before;
-      if (counted < 2) before = score->TakeSnapshot();
+      if (counted < 1) before = score->TakeSnapshot();
       ResetPeakHeap();
       const uint64_t callsBefore = host->CallCount();
       const Clock::time_point start = Clock::now();
@@ -243,10 +253,11 @@ class TableReporter : public benchmark::BenchmarkReporter {
         std::snprintf(slope, sizeof slope, "%.2f",
                       std::log(row.ms / previous->ms) / std::log(double(row.measures) / previous->measures));
       const double rawMs = raw.count(Size(row.name)) ? raw[Size(row.name)] : 0;
-      std::printf("| %s | %s (%d) | %.0f | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %s | %.1f |\n", command.c_str(),
-                  Size(row.name).c_str(), row.measures, row.frames, row.runs, row.calls, row.floor,
-                  row.floor > 0 ? row.calls / row.floor : 0.0, row.ms, rawMs > 0 ? row.ms / rawMs : 0.0, slope,
-                  row.peak);
+      char ratio[16] = "-";  // no floor: the run wrote nothing and had nothing to read
+      if (row.floor > 0) std::snprintf(ratio, sizeof ratio, "%.2f", row.calls / row.floor);
+      std::printf("| %s | %s (%d) | %.0f | %d | %.2f | %.2f | %s | %.2f | %.2f | %s | %.1f |\n", command.c_str(),
+                  Size(row.name).c_str(), row.measures, row.frames, row.runs, row.calls, row.floor, ratio, row.ms,
+                  rawMs > 0 ? row.ms / rawMs : 0.0, slope, row.peak);
       previous = &row;
     }
   }
@@ -280,6 +291,8 @@ void TakeOptions(int& argc, char** argv) {
       size.layers = std::atoi(argv[++i]);
     else if (value && std::strcmp(argv[i], "--min-runs") == 0)
       minRuns = std::atoi(argv[++i]);
+    else if (value && std::strcmp(argv[i], "--max-runs") == 0)
+      maxRuns = std::atoi(argv[++i]);
     else if (value && std::strcmp(argv[i], "--min-time") == 0)
       minSeconds = std::atof(argv[++i]);
     else
@@ -299,7 +312,7 @@ int main(int argc, char** argv) {
   }
   TakeOptions(argc, argv);
   if (size.staves < 2 || size.staves > 50 || size.measures < 8 || size.measures > 800 || size.layers < 1 ||
-      size.layers > 2 || minRuns < 2 || minSeconds < 0) {
+      size.layers > 2 || minRuns < 2 || maxRuns < minRuns || minSeconds < 0) {
     std::fprintf(stderr,
                  "kiv_bench: a score of 2 to 50 staves, 8 to 800 measures and 1 or 2 layers, at least 2 runs a row\n");
     return 2;
