@@ -1,75 +1,92 @@
-// The plug-in commands and the library's walks over a large generated score (LargeScore.h), each over 1/8,
-// 1/4, 1/2 and the whole of the score's measures (every staff), beside the raw walk over the same region:
-// every frame loaded, saved and freed through the host calls alone, after one frame-holder read per staff
-// and measure. That walk's host calls are the floor of any walk that changes every frame. Regions of the
-// smaller sizes rotate across the score from one run to the next.
+// The plug-in commands that change a document and the library's walks over a large generated score
+// (LargeScore.h), each over 1/8, 1/4, 1/2 and the whole of the score's measures (every staff unless a row says
+// otherwise), beside the raw walk over the same region: every frame loaded, saved and freed through the host
+// calls alone, after one frame-holder read per staff and measure.
 //
-//   raw walk        the floor, through FX_LoadEData, FX_LoadTGF, FX_SaveTGF and FX_FreeTGF alone
-//   region walk     KivRegion::ForEachEntry raising every note (every frame saved)
-//   document walk   Kiv::ProcessAllOpenDocuments in mode 2 raising every note, in one undoable edit
-//   Rafter          Rafter's command through its module's entry points, on the region as the selection
-//   Rafter+Shift    the same with Shift held
-//   Capo            Capo's command run without its window (Shift), chromatically by a major third (up on even
-//                   runs, down on odd ones), notes and chord symbols
-//   Tether          Tether's command run without its window (Shift): every tie of the region set over on even
-//                   runs and under on odd ones, with the tie ends at system breaks processed
-//   Contour         Contour's window opened on the region (its list of the region's smart shapes collected,
-//                   the first shown) and closed; the score holds a hairpin on staff 1 every 16 measures and a
-//                   line across 3 measures on the last staff every 16
-//   Braid           Braid's merge run without its window (Shift): layer 2 into layer 1 on even runs, layer 1
-//                   into layer 2 on odd ones (the music goes back to where it came from), rebeamed
-//   Warble          Warble's window: OK with its defaults over a score given a quarter grace note before the
-//                   first note of each staff measure (runs last: the grace notes stay), then Close
-//   Hiatus Create   Hiatus's Create with stored settings that delete the rests of the region before making
-//                   them again, numbers drawn by the host
-//   Hiatus Refresh  Hiatus's Refresh of the rests Hiatus Create left over the region
-//   Hiatus Create+Delete  Hiatus's Create, then its Delete of the same region (the pair measured)
-//   Roster          Roster's Staff Set 3 with "Use Active" stored: each staff of the score tested for music in
-//                   the region measure by measure until one holds some, and the set written again
-//   Omnibus Rolled  Omnibus's Position Rolled Chord Marks over the region: every chord of each staff's first
-//                   layer carries a rolled-chord mark, put back as it was made before each run (into the
-//                   stand-in's records, no host call), so that every run positions the same marks
-//   Omnibus Resize  Omnibus's Resize Selected Staves window: the region's staves at 80 % and back, Go, Close
-//   Omnibus Restore Omnibus's Restore System Staff Layout over the region, the score's layout cached once
-//   Omnibus Find    Omnibus's Find Articulation from the region's start for an articulation the score doesn't
-//                   use: every cell of the document read once, round to the start ("not found")
-//   Omnibus Fill    Omnibus's Fill 5-Beat Bars Quintel Style over the region: on the score of five-beat bars
-//                   (--five-beat-bars) every lone whole note becomes a double-dotted note in a 7:5 tuplet,
-//                   its dots and accidental moved (a run again over rewritten bars moves them again); on the
-//                   generated 4/4 score it finds nothing to do
-//   Omnibus Page    Omnibus's Position Page-Oriented Expressions over the region's measure stacks (the score
-//                   has no such expressions: each measure's assignments looked at)
-//   Omnibus Arpeggio  Omnibus's Add Arpeggiated Ties over the region: each note joined to its pitch in the
-//                   next entry, the slurs of the runs before taken out first (every run makes its slurs anew)
-//   Omnibus LV      Omnibus's Add "Laissez vibrer" Ties over the region: a slur from every untied note, the
-//                   same way (a score holds at most 32,767 smart shapes: from half of the default score on
-//                   the slurs don't fit, the run stops with the host's refusal and is undone; --staves 2)
-//   Tally Repeats   Tally's Number Repeated Measures from its window, all staves together (the counts of the
-//                   run before removed first); /staff: each staff on its own
-//   Tally Show Last Tally's Create from its window with "Always Show Last" as long as the region: a region made
-//                   over it, its number forced onto every staff of every measure (the regions and numbers of
-//                   the run before removed first, in the stand-in's records)
-//   Omnibus Move    Omnibus's Move Expressions window: the expression and the hairpin that each staff of the
-//                   region's first measure is given at 1536 EDU moved to 512 EDU of the next measure, Go,
-//                   Close (the records of the two measures put back afterwards)
-//   Omnibus Lyric   Omnibus's Change Lyric Number window: verse 1, a syllable on the first note of each staff
-//                   measure's first layer in the region, moved to chorus 1 with its baselines, Go, Close (the
-//                   chorus taken out afterwards)
-//   Stride          Stride's spacing at once ("Shift-Select Opens Dialog" stored): every measure stack of the
-//                   region looked at for its option set and markers, then the host's note spacing, in runs
-//                   (the base list holds no sets: one run)
-//   Ferry Paste     Ferry's window opened with the score's first four measures (every staff) as its source,
-//                   the region selected and Paste (tuplets, articulations, measure expressions and smart
-//                   shapes), then Close
-//   Ferry Clear     Ferry's window: the region's tuplets, articulations, expressions and smart shapes cleared
-//   Vellum          Vellum's window over the pages that hold the region's measures ("Page Range" stored): the
-//                   music shifted into the pages with its systems (and the pages' texts) at 90 % on even runs
-//                   and back on odd ones, Go, then Close
-// A later plug-in's command joins with one line in Commands() (its module and menu item).
+// Every row starts from the generated score put back as it was built (records, views and frames), furnished
+// for its command as its row says. It runs at least twice (--min-runs) and until its runs took 0.3 s
+// (--min-time; at most --max-runs runs): its region moves across the score from run to run, and a command
+// that changes music one way on even runs changes it back on odd ones, whatever a run's time. What a row
+// does around its runs (furnishing, putting back) makes no host call and isn't timed.
 //
-// The program prints one table: per command and region size the host calls per frame that the stand-in
-// counted and their ratio to the floor, the time per run, its ratio to the raw walk's, the slope of time
-// against size from the size before (log-log), and the most heap the run used beyond the score's.
+// Each row prints the host calls a frame of its region, the command's own floor a frame and the ratio. The
+// floor is what its work must touch, each read once, and every write (BenchFloor.h):
+//   reads   by the row's kind: "frames" a holder a staff measure and two calls a frame (load, free);
+//           "source+frames" those and the same for Ferry's source (the first four measures); "document"
+//           those of the whole score; "staff measures" a record each; "measures" a record each; "systems"
+//           and "pages" a record each the region meets; "shapes" the region's smart-shape links and the shapes
+//           they name; "none" nothing beyond a few records whatever the region (not counted)
+//   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
+//           from before it, one call each
+// A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio.
+//
+// The rows, in this order:
+//   raw walk        frames: the floor of any walk that changes every frame (FX_LoadEData, FX_LoadTGF,
+//                   FX_SaveTGF, FX_FreeTGF)
+//   region walk     frames: KivRegion::ForEachEntry raising every note (every frame saved)
+//   document walk   frames: Kiv::ProcessAllOpenDocuments in mode 2 raising every note, in one undoable edit
+//   Rafter, Rafter+Shift  frames: Rafter's command on the region as the selection (Shift held)
+//   Capo            frames: without its window (Shift), chromatically by a major third, up on even runs and
+//                   down on odd ones, notes and chord symbols
+//   Tether          frames: without its window (Shift), every tie set over on even runs and under on odd
+//                   ones, the tie ends at system breaks processed
+//   Braid           frames: without its window (Shift), layer 2 into layer 1 on even runs, back on odd ones,
+//                   rebeamed
+//   Hiatus Create, Hiatus Force Create  measures: with stored settings that delete the rests of the region
+//                   before making them again, numbers drawn by the host
+//   Hiatus Refresh  measures: the rests that a Create over the whole score (the furnishing) left, refreshed
+//   Hiatus Create+Delete  measures: Create, then Delete of the same region (the pair measured)
+//   Roster          none: Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves
+//                   that hold music in the region
+//   Contour         shapes: its window opened on the region and closed; a hairpin on staff 1 and a line
+//                   across 3 measures on the last staff every 16 measures (the furnishing)
+//   Stride          measures: spaced at once ("Shift-Select Opens Dialog" stored), the document's spacing
+//                   preferences furnished
+//   Ferry Paste     source+frames: its window opened with the first four measures as source, the region
+//                   selected, Paste (tuplets, articulations, measure expressions, smart shapes), Close
+//   Ferry Clear     frames: the same kinds cleared from the region
+//   Vellum          pages: its window over the pages of the region's measures ("Page Range"), the systems at
+//                   90 % on even runs and back on odd ones, Go, Close
+//   Tally Repeats, Tally Repeats/staff  staff measures / frames: Number Repeated Measures from its window, all
+//                   staves together or each staff on its own
+//   Tally Show Last staff measures: Create with "Always Show Last" as long as the region (the regions of the
+//                   run before taken out first)
+//   Omnibus Rolled  frames: Position Rolled Chord Marks; every chord of each staff's first layer carries a
+//                   rolled-chord mark (the furnishing), put back as made before each run
+//   Omnibus Resize  systems: Resize Selected Staves, the region's staves at 80 % and back, Go, Close
+//   Omnibus Restore systems: Restore System Staff Layout, the layout cached over the whole score (the
+//                   furnishing) and the region's staves resized before each run
+//   Omnibus Find    document: Find Articulation for one the score doesn't use, round to the start
+//   Omnibus Fill    frames: Fill 5-Beat Bars Quintel Style on the score of five-beat bars
+//   Omnibus Page    measures: Position Page-Oriented Expressions (the score has none)
+//   Omnibus Arpeggio, Omnibus LV  frames, on the first 2 staves (a score holds at most 32,767 smart shapes):
+//                   Add Arpeggiated Ties and Add "Laissez vibrer" Ties, the slurs of the run before taken out
+//   Omnibus Move    none: Move Expressions, an expression and a hairpin on each staff of the region's first
+//                   measure moved to the next (put there before each run, put back after)
+//   Omnibus Lyric   staff measures: Change Lyric Number, verse 1 (a syllable a staff measure of the region,
+//                   put there before each run) to chorus 1 with its baselines
+//   Omnibus Insert Measures  measures: as many measures as the region holds inserted before it
+//   Omnibus Delete Measures  measures: the region's measures deleted
+//   Omnibus Insert Systems   systems: in page view, one system of four measures before the region
+//   Omnibus Delete Systems   systems: in page view, the region's systems deleted
+//   Omnibus Split Groups, Omnibus Join Groups  none: a group over each two staves and one over every staff
+//                   (the furnishing) split at the region's first measure, and (after a split) joined back
+//   Tally Create, Tally Create or Extend  measures: a new region over the region's measures (the regions of
+//                   the run before taken out)
+//   Tally Copy Previous  measures: a region copied from the one made on measure 1 before each run
+//   Tally Delete Range, Tally Modify Range, Tally Shift Range  none: over all regions, one made over the whole
+//                   score before each run
+//   Warble          frames: its window, OK with its defaults over a score given a quarter grace note before
+//                   the first note of each staff measure (the furnishing), then Close
+// The score is put back (with the row's furnishing) after each run of the measure, system and group rows.
+// A later command joins with one line in Commands() (BenchCommands.cpp, BenchMoreCommands.cpp).
+//
+// The table's columns: per command and region the frames, the runs, host calls a frame as the stand-in
+// counted them, the floor a frame and their ratio, the time a run, its ratio to the raw walk's, the slope of
+// time against size from the size before (log-log), and the most heap a run used beyond the score's.
+//
+//   kiv_bench [--staves N] [--measures N] [--layers 1|2] [--min-runs N] [--max-runs N] [--min-time S]
+//             [Google Benchmark's options, --benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
