@@ -72,8 +72,10 @@ void InWindow(uint16_t window, const std::function<void(standin::DialogUser&)>& 
     standin::DialogUser user = host->Dialogs().Open(window);
     fill(user);
   }
+  // A button the window keeps disabled (nothing to work on in the region) is passed over.
   for (const int32_t button : buttons)
-    if (host->Dialogs().IsOpen(window)) host->Dialogs().Open(window).Press(button);
+    if (host->Dialogs().IsOpen(window) && host->Dialogs().Open(window).IsEnabled(button))
+      host->Dialogs().Open(window).Press(button);
 }
 
 namespace {
@@ -234,22 +236,6 @@ void PutActiveSet() {
   standin::PutTextExpression(*score, kDefinition, standin::TextExpression(kDefinition, kCategory), u"Data for Roster");
 }
 
-// A hairpin on staff 1 and a line across 3 measures on the last staff every 16 measures.
-void PutShapes() {
-  for (int measure = 1; measure + 3 <= size.measures; measure += 16) {
-    EDTSmartShape hairpin{};
-    hairpin.type = 3;
-    hairpin.startStaff = hairpin.endStaff = 1;
-    hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
-    hairpin.end = 2048;
-    standin::PutSmartShape(*score, hairpin);
-    EDTSmartShape line = hairpin;
-    line.type = 11;
-    line.startStaff = line.endStaff = static_cast<int16_t>(size.staves);
-    line.endMeasure = static_cast<int16_t>(measure + 2);
-    standin::PutSmartShape(*score, line);
-  }
-}
 
 // Contour's window on the region: the shapes collected and the first shown, then Close.
 Action ContourWindow() {
@@ -645,6 +631,23 @@ void PutTallyCategory() {
 void RemoveNumberRegions(const EREGION&) {
   for (const uint32_t tag : {standin::tags::kNumberRegion, standin::tags::kSeparateNumber})
     for (const standin::RecordKey& key : score->Records().Keys(tag)) score->Records().Remove(tag, key);
+}
+
+// A hairpin on staff 1 and a line across 3 measures on the last staff every 16 measures.
+void PutShapes() {
+  for (int measure = 1; measure + 3 <= size.measures; measure += 16) {
+    EDTSmartShape hairpin{};
+    hairpin.type = 3;
+    hairpin.startStaff = hairpin.endStaff = 1;
+    hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
+    hairpin.end = 2048;
+    standin::PutSmartShape(*score, hairpin);
+    EDTSmartShape line = hairpin;
+    line.type = 11;
+    line.startStaff = line.endStaff = static_cast<int16_t>(size.staves);
+    line.endMeasure = static_cast<int16_t>(measure + 2);
+    standin::PutSmartShape(*score, line);
+  }
 }
 
 // The generated score put back as its row began (no host call).

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "library/base/KivFx.h"
 #include "library/host/KivMeasureRecords.h"
@@ -9,6 +10,7 @@
 #include "library/host/KivTag.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/windows/StandinWin.h"
 
 namespace kivbench {
 namespace {
@@ -94,6 +96,38 @@ int64_t PagesIn(const standin::Document& document, const EREGION& region) {
     if (page != pageOfSystem.begin()) pages.insert(std::prev(page)->second);
   }
   return static_cast<int64_t>(pages.size());
+}
+
+int16_t SystemOf(const standin::Document& document, int32_t measure) {
+  for (const auto& [number, measures] : Systems(document))
+    if (measures.first <= measure && measure < measures.second) return static_cast<int16_t>(number);
+  return 0;
+}
+
+int16_t PageOf(const standin::Document& document, int32_t measure) {
+  const int16_t system = SystemOf(document, measure);
+  int16_t found = 0;
+  int32_t firstSystem = 0;
+  const standin::RecordStore& records = document.ViewRecords(0);
+  for (const standin::RecordKey& key : records.Keys(KivTag("SPOS"))) {
+    const auto page = standin::ReadRecord<EDTPageSpec>(records, KivTag("SPOS"), key);
+    if (!page || static_cast<int16_t>(page->firstSystem) < 1 || page->firstSystem > system) continue;
+    if (page->firstSystem >= firstSystem) {
+      firstSystem = page->firstSystem;
+      found = static_cast<int16_t>(key.cmper1);
+    }
+  }
+  return found;
+}
+
+int64_t ScrapbookRecords() {
+  const std::string section = "Software\\VLM\\Finale Plugin Prefs\\Keepsake";
+  int64_t records = 0;
+  for (int item = 0; item < 100; ++item) {
+    const auto value = standin::win::RegistryValue(section, "KSPI" + std::to_string(20201 + item));
+    if (value && value->size() >= 66) records += (*value)[64] | (*value)[65] << 8;
+  }
+  return records;
 }
 
 int64_t ShapesIn(const standin::Document& document, const EREGION& region) {

@@ -23,6 +23,11 @@ int64_t FramesIn(const standin::Document& document, const EREGION& region);
 int64_t SystemsIn(const standin::Document& document, const EREGION& region);
 // The pages that hold those systems.
 int64_t PagesIn(const standin::Document& document, const EREGION& region);
+// The system that holds a measure of the score, and the page that holds that system (0: none).
+int16_t SystemOf(const standin::Document& document, int32_t measure);
+int16_t PageOf(const standin::Document& document, int32_t measure);
+// The records a scrapbook of Keepsake's (its stored items of slot 0) holds.
+int64_t ScrapbookRecords();
 // The smart-shape links of the region's measures, and the shapes they name (each once).
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);
 // The records and frames that differ between the document as it was and as it is.

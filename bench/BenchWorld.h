@@ -35,6 +35,7 @@ enum class Reads {
   kSystems,         // a record a system the region meets
   kPages,           // a record a page that holds those systems
   kShapes,          // the smart-shape links of the region's measures and each shape they name
+  kScrapbook,       // a record each that Keepsake's scrapbook holds (each written once)
   kNone,            // nothing but what it writes (and a few records, whatever the region)
 };
 

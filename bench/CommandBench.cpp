@@ -151,6 +151,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return PagesIn(*score, region);
     case Reads::kShapes:
       return ShapesIn(*score, region);
+    case Reads::kScrapbook:
+      return ScrapbookRecords();
     case Reads::kNone:
       return 0;
   }
