@@ -81,7 +81,15 @@ void PutGroups() {
   group.firstStaff = 1;
   group.lastStaff = static_cast<uint16_t>(size.staves);
   standin::WriteRecord(score->Records(), standin::Tag("GNDS"), {0, id, 0}, group);
-  host->TheUser().OnDialog(kAlertDialog, [](standin::DialogUser& d) { d.Press(IDOK); });
+}
+
+// Split Groups (0) or Join Groups (1), its alert (a question in page view, or what it did) answered OK.
+Action Groups(uint16_t item) {
+  const auto command = Omnibus(item);
+  return [command](const EREGION& region) {
+    host->TheUser().OnDialog(kAlertDialog, [](standin::DialogUser& d) { d.Press(IDOK); });
+    command(region);
+  };
 }
 
 // The region's first system with its staves at 80 % (in page view), so that a copy of its layout onto the
@@ -230,7 +238,7 @@ Action ContourButton(std::function<void(standin::DialogUser&)> fill, int32_t but
 }  // namespace
 
 std::vector<Command> MoreCommands() {
-  const Action split = Omnibus(0);
+  const Action split = Groups(0);
   const Action create = TallyFromItsWindow({{104, 2}});
   // Tally's regions of the run before taken out, and a region made over the whole score (not measured).
   const auto freshRegion = [create](const EREGION& region) {
@@ -238,16 +246,16 @@ std::vector<Command> MoreCommands() {
     create(WholeScore());
   };
   return {
-      {"Omnibus Insert Measures", InsertMeasures(), Reads::kMeasures, nullptr, nullptr, PutBackGenerated},
-      {"Omnibus Delete Measures", Omnibus(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated},
-      {"Omnibus Insert Systems", InsertSystems(), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated},
-      {"Omnibus Delete Systems", Omnibus(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated},
+      {"Omnibus Insert Measures", InsertMeasures(), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0, false, true},
+      {"Omnibus Delete Measures", Omnibus(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0, false, true},
+      {"Omnibus Insert Systems", InsertSystems(), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated, 0, false, true},
+      {"Omnibus Delete Systems", Omnibus(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated, 0, false, true},
       {"Omnibus Split Groups", split, Reads::kNone, PutGroups, nullptr,
        [](const EREGION&) {
          RestoreGenerated();
          PutGroups();
        }},
-      {"Omnibus Join Groups", Omnibus(1), Reads::kNone, PutGroups, split, nullptr},
+      {"Omnibus Join Groups", Groups(1), Reads::kNone, PutGroups, split, nullptr},
       {"Tally Create", create, Reads::kMeasures, PutTallyCategory, RemoveNumberRegions},
       {"Tally Create or Extend", TallyFromItsWindow({{104, 1}}), Reads::kMeasures, PutTallyCategory,
        RemoveNumberRegions},

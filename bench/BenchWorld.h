@@ -50,6 +50,9 @@ struct Command {
   Action after = nullptr;
   int staves = 0;  // the region's staves, when not every staff of the score
   bool fiveBeatBars = false;  // on the score of five-beat bars (LargeScore.h)
+  // The host moves the document's records and frames itself, in the one call that inserts or deletes
+  // measures or systems: what changes isn't the plug-in's writes, and its floor is its reads alone.
+  bool hostMoves = false;
 };
 
 // The commands in the order of their rows.
@@ -57,6 +60,9 @@ const std::vector<Command>& Commands();
 
 // The generated score put back (records, views and frames) as a row begins, without its furnishing.
 void RestoreGenerated();
+
+// The scripts for dialogs that the runs gave and no dialog played, forgotten (each run scripts its own).
+void ForgetDialogScripts();
 
 // The region of the whole score.
 EREGION WholeScore();

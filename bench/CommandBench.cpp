@@ -161,6 +161,12 @@ int64_t Reads(const Command& command, const EREGION& region) {
 
 }  // namespace
 
+void ForgetDialogScripts() {
+  for (const uint16_t dialog : {20001, 20015, 20016})
+    while (host->TheUser().TakeDialogScript(dialog)) {
+    }
+}
+
 void RestoreGenerated() {
   score->Restore(*generated);
 }
@@ -172,6 +178,7 @@ void FreshScore(const Command& command) {
   score->Restore(command.fiveBeatBars ? *generatedFiveBeat : *generated);
   score->Select(std::nullopt);
   if (command.furnish) command.furnish();
+  ForgetDialogScripts();
   host->TakeViolations();
 }
 
@@ -212,10 +219,11 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
       calls += host->CallCount() - callsBefore;
       peak = std::max(peak, PeakHeapAboveReset());
       if (before) {
-        writes += Writes(*before, *score);
+        if (!command.hostMoves) writes += Writes(*before, *score);
         ++counted;
       }
       if (command.after) command.after(region);
+      ForgetDialogScripts();
       ++runs;
     }
     state.SetIterationTime(seconds / static_cast<double>(runs));
