@@ -15,9 +15,11 @@
 //           "source+frames" those and the same for Ferry's source (the first four measures); "document"
 //           those of the whole score; "staff measures" a record each; "measures" a record each; "systems"
 //           and "pages" a record each the region meets; "shapes" the region's smart-shape links and the shapes
-//           they name; "none" nothing beyond a few records whatever the region (not counted)
+//           they name; "scrapbook" a record each that Keepsake's scrapbook holds; "none" nothing beyond a
+//           few records whatever the region (not counted)
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
-//           from before it, one call each
+//           from before it, one call each; none for the rows that insert or delete measures or systems,
+//           whose records the host moves itself in the one call that asks it to
 // A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio.
 //
 // The rows, in this order:
@@ -75,7 +77,21 @@
 //                   the run before taken out)
 //   Tally Copy Previous  measures: a region copied from the one made on measure 1 before each run
 //   Tally Delete Range, Tally Modify Range, Tally Shift Range  none: over all regions, one made over the whole
-//                   score before each run
+//                   score before each run (Modify: the first number 5; Shift: by 2)
+//   Omnibus Copy System Layout  systems: in page view, the region's first system (its staves resized to 80 %
+//                   before each run) copied onto the other systems the region meets (Single, replicated)
+//   Omnibus Copy System Baselines  systems: the same in its own window (the score has no baselines)
+//   Omnibus Copy Page Layout  pages: the page of the region's first measure (its left margin moved before
+//                   each run) copied onto the pages after it that hold the region (Automatic Update Layout
+//                   off)
+//   Contour Apply, Contour Flip, Contour Make Horizontal  shapes: Contour's window on the region (the shapes
+//                   of the Contour row): the first shape's start height typed and the vertical offsets carried
+//                   to every listed shape, Apply; Flip; Make Horizontal; then Close
+//   Addendum        none: with Shift, as many blank pages as the region's measures take added at the end
+//   Courier Paste, Courier Clear  pages: a title on every page (the furnishing); the titles on single pages of
+//                   the region's pages pasted onto the pages after them, or cleared
+//   Keepsake Paste All  scrapbook: every group of the chooser copied out of the generated score (the
+//                   furnishing) and pasted into it again
 //   Warble          frames: its window, OK with its defaults over a score given a quarter grace note before
 //                   the first note of each staff measure (the furnishing), then Close
 // The score is put back (with the row's furnishing) after each run of the measure, system and group rows.
