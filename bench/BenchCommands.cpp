@@ -206,9 +206,15 @@ Action HiatusCreateDelete() {
 
 // Roster's Staff Set 3 from the staves that hold music in the region ("Use Active", stored before each run),
 // the in-document store agreed to for good: the set's record and its staves written, the set shown.
-Action RosterUseActive() {
-  const auto command = PlugInCommand("plugins/roster/roster.fxt", 3, false);
-  return [command](const EREGION& region) {
+// Or Roster's Configure (item 0) from its dialog: "Use Active" clicked, OK.
+Action RosterUseActive(uint16_t item = 3) {
+  const auto command = PlugInCommand("plugins/roster/roster.fxt", item, false);
+  return [command, item](const EREGION& region) {
+    if (item == 0)
+      host->TheUser().OnDialog(20700, [](standin::DialogUser& d) {
+        d.Click(1003);
+        d.Press(IDOK);
+      });
     std::vector<uint8_t> record(1062, 0);
     const auto word = [&record](std::size_t at, uint16_t value) {
       record[at] = static_cast<uint8_t>(value & 0xFF);
@@ -674,6 +680,7 @@ const std::vector<Command>& Commands() {
         {"Hiatus Refresh", Hiatus(4), Reads::kMeasures, [] { Hiatus(1)(WholeScore()); }},
         {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasures},
         {"Roster", RosterUseActive(), Reads::kNone, PutActiveSet},
+        {"Roster Configure", RosterUseActive(0), Reads::kNone, PutActiveSet},
         {"Contour", ContourWindow(), Reads::kShapes, PutShapes},
         {"Stride", StrideSpacing(), Reads::kMeasures, PutSpacingPreferences},
         {"Ferry Paste", FerryButton(1001), Reads::kSourceAndFrames},

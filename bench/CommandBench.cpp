@@ -40,6 +40,7 @@
 //   Hiatus Create+Delete  measures: Create, then Delete of the same region (the pair measured)
 //   Roster          none: Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves
 //                   that hold music in the region
+//   Roster Configure  none: its dialog on the set shown, "Use Active" clicked, OK
 //   Contour         shapes: its window opened on the region and closed; a hairpin on staff 1 and a line
 //                   across 3 measures on the last staff every 16 measures (the furnishing)
 //   Stride          measures: spaced at once ("Shift-Select Opens Dialog" stored), the document's spacing
