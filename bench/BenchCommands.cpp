@@ -31,7 +31,8 @@
 namespace kivbench {
 
 EREGION WholeScore() {
-  return EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), static_cast<uint16_t>(size.measures), 0x7FFFFFFF};
+  return EREGION{
+      0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), static_cast<uint16_t>(size.measures), 0x7FFFFFFF};
 }
 
 Action PlugInCommand(const char* module, uint16_t item, bool shift) {
@@ -65,7 +66,8 @@ void AnswerForGood(const char* alert, uint8_t answer) {
                                  {1, 0, answer, 0});
 }
 
-void InWindow(uint16_t window, const std::function<void(standin::DialogUser&)>& fill, std::vector<int32_t> buttons) {
+void InWindow(uint16_t window, const std::function<void(standin::DialogUser&)>& fill,
+              std::vector<int32_t> buttons) {
   host->Pump(100);
   if (!host->Dialogs().IsOpen(window)) return;
   if (fill) {
@@ -144,8 +146,8 @@ void DocumentWalk(const EREGION& eregion) {
 Action CapoMajorThirds() {
   const auto command = PlugInCommand("plugins/capo/capo.fxt", 0, true);
   return [command](const EREGION& region) {
-    const uint16_t words[] = {28, static_cast<uint16_t>(2 * step), 0, 0, 0, 0, 0, 1, 0,
-                              static_cast<uint16_t>(step < 0 ? 1 : 0), 0, 0, 1, 1};
+    const uint16_t words[] = {28, static_cast<uint16_t>(2 * step),         0, 0, 0, 0, 0, 1,
+                              0,  static_cast<uint16_t>(step < 0 ? 1 : 0), 0, 0, 1, 1};
     StoreSettings("Transpose", "VLCF22200", words, sizeof words);
     command(region);
   };
@@ -157,9 +159,10 @@ Action CapoMajorThirds() {
 Action TetherDirections() {
   const auto command = PlugInCommand("plugins/tether/tether.fxt", 0, true);
   return [command](const EREGION& region) {
-    uint16_t words[73] = {146, 1, 1, 1, 1, 1, 0, 1, static_cast<uint16_t>(step > 0 ? 2 : 3), 0, 3, 1, 1, 0, 0, 0, 1};
-    const uint16_t tail[] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 12, static_cast<uint16_t>(-12), 24, 0,
-                             2, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    uint16_t words[73] = {146, 1, 1, 1, 1, 1, 0, 1, static_cast<uint16_t>(step > 0 ? 2 : 3),
+                          0,   3, 1, 1, 0, 0, 0, 1};
+    const uint16_t tail[] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 12, static_cast<uint16_t>(-12), 24, 0, 2,
+                             0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
     std::memcpy(words + 41, tail, sizeof tail);
     StoreSettings("Tether", "VLCF20300", words, sizeof words);
     command(region);
@@ -181,7 +184,7 @@ Action BraidMerges() {
 // Hiatus's stored settings: the rests of earlier runs deleted first, numbers drawn by the host.
 void StoreHiatusSettings() {
   const uint16_t words[26] = {52, 216, 28, 2, 9, 72, 0, 0, 0, 0, 36, 36, static_cast<uint16_t>(-36),
-                              1,  72,  1,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+                              1,  72,  1,  0, 0, 0,  1, 0, 0, 0, 0,  0,  0};
   StoreSettings("Hiatus", "VLCF21700", words, sizeof words);
 }
 
@@ -220,8 +223,8 @@ Action RosterUseActive(uint16_t item = 3) {
       record[at] = static_cast<uint8_t>(value & 0xFF);
       record[at + 1] = static_cast<uint8_t>(value >> 8);
     };
-    for (const auto& [at, value] : {std::pair<std::size_t, uint16_t>{0, 1062}, {2, 1062}, {1032, 3}, {1036, 18},
-                                    {1038, 1}, {1060, 12}})
+    for (const auto& [at, value] :
+         {std::pair<std::size_t, uint16_t>{0, 1062}, {2, 1062}, {1032, 3}, {1036, 18}, {1038, 1}, {1060, 12}})
       word(at, value);
     StoreSettings("Roster", "VLCF21600", record.data(), record.size());
     AnswerForGood("CKAT20054", 1);
@@ -239,9 +242,9 @@ void PutActiveSet() {
   // Its words 14, 0, 18, 1, 0, 0, 0, then "Active".
   const std::string text = "20700:3: 0E00000012000100000000000000416374697665";
   standin::PutText(*score, kDefinition, kDefinition, std::u16string(text.begin(), text.end()));
-  standin::PutTextExpression(*score, kDefinition, standin::TextExpression(kDefinition, kCategory), u"Data for Roster");
+  standin::PutTextExpression(*score, kDefinition, standin::TextExpression(kDefinition, kCategory),
+                             u"Data for Roster");
 }
-
 
 // Contour's window on the region: the shapes collected and the first shown, then Close.
 Action ContourWindow() {
@@ -271,7 +274,8 @@ void PutGraceNotes() {
     }
     graced.emplace_back(key, std::move(entries));
   }
-  for (auto& [key, entries] : graced) score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
+  for (auto& [key, entries] : graced)
+    score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
 }
 
 // Warble from its window: OK after the window's first tick, then Close (which stores the links).
@@ -290,8 +294,8 @@ Action WarbleFromItsWindow() {
 
 // The score's measure-number regions and separately placed numbers taken out (no host call).
 
-// Ferry's window with its settings (tuplets, articulations, measure expressions and smart shapes), opened with
-// the score's first four measures (every staff) selected as its source; then the region selected and the
+// Ferry's window with its settings (tuplets, articulations, measure expressions and smart shapes), opened
+// with the score's first four measures (every staff) selected as its source; then the region selected and the
 // window's button pressed (1001 Paste, 1002 Clear), and Close.
 Action FerryButton(int32_t button) {
   const auto command = PlugInCommand("plugins/ferry/ferry.fxt", 0, false);
@@ -432,7 +436,8 @@ void PutRolledChords() {
     }
     if (any) chords.emplace_back(key, std::move(entries));
   }
-  for (auto& [key, entries] : chords) score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
+  for (auto& [key, entries] : chords)
+    score->Frames().Put(key, std::move(entries), score->Frames().Find(key)->number);
 }
 
 // The marks of the region's measures put back as they were made (a run flags the marks of the lower staves of
@@ -445,9 +450,9 @@ void PutBackRolledMarks(const EREGION& region) {
       standin::WriteRecord(score->Records(), KivTag("MIde"), standin::RecordKey{entry, -1, 0}, mark);
 }
 
-// The tie-like slurs (types 0 and 1) taken out with their links and centre shapes, from the stand-in's records
-// (no host call): the host numbers a new shape after the highest, so runs that replaced their slurs would use
-// up the 32,767 numbers however few shapes the score held.
+// The tie-like slurs (types 0 and 1) taken out with their links and centre shapes, from the stand-in's
+// records (no host call): the host numbers a new shape after the highest, so runs that replaced their slurs
+// would use up the 32,767 numbers however few shapes the score held.
 void RemoveSlurs(const EREGION&) {
   standin::RecordStore& records = score->Records();
   std::set<int32_t> slurs;
@@ -475,7 +480,8 @@ class KeptRecords {
  public:
   void Keep(uint32_t tag, int32_t cmper1) {
     Under& under = kept_.emplace_back(Under{tag, cmper1, {}});
-    for (const auto& [key, bytes] : score->Records().Under(tag, cmper1)) under.records.emplace_back(key, *bytes);
+    for (const auto& [key, bytes] : score->Records().Under(tag, cmper1))
+      under.records.emplace_back(key, *bytes);
   }
   void PutBack() {
     standin::RecordStore& records = score->Records();
@@ -571,8 +577,8 @@ void PutVerse(const EREGION& region) {
         EDTLyric2011 lyric{};
         lyric.lyric = 1;
         lyric.syllable = static_cast<uint16_t>(1 + syllable++ % 4);
-        standin::WriteRecord(records, kVerses, standin::KeyOf(kVerses, {static_cast<int32_t>(entry.entryNumber), 0}),
-                             lyric);
+        standin::WriteRecord(records, kVerses,
+                             standin::KeyOf(kVerses, {static_cast<int32_t>(entry.entryNumber), 0}), lyric);
         break;
       }
     }
@@ -675,10 +681,10 @@ const std::vector<Command>& Commands() {
         {"Capo", CapoMajorThirds()},
         {"Tether", TetherDirections()},
         {"Braid", BraidMerges()},
-        {"Hiatus Create", Hiatus(1), Reads::kMeasures},
-        {"Hiatus Force Create", Hiatus(2), Reads::kMeasures},
-        {"Hiatus Refresh", Hiatus(4), Reads::kMeasures, [] { Hiatus(1)(WholeScore()); }},
-        {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasures},
+        {"Hiatus Create", Hiatus(1), Reads::kMeasureStacks},
+        {"Hiatus Force Create", Hiatus(2), Reads::kMeasureStacks},
+        {"Hiatus Refresh", Hiatus(4), Reads::kMeasureStacks, [] { Hiatus(1)(WholeScore()); }},
+        {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasureStacks},
         {"Roster", RosterUseActive(), Reads::kNone, PutActiveSet},
         {"Roster Configure", RosterUseActive(0), Reads::kNone, PutActiveSet},
         {"Contour", ContourWindow(), Reads::kShapes, PutShapes},
@@ -686,23 +692,25 @@ const std::vector<Command>& Commands() {
         {"Ferry Paste", FerryButton(1001), Reads::kSourceAndFrames},
         {"Ferry Clear", FerryButton(1002)},
         {"Vellum", VellumPages(), Reads::kPages},
-        {"Tally Repeats", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 0}}), Reads::kStaffMeasures, PutTallyCategory},
-        {"Tally Repeats/staff", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 1}}), Reads::kFrames, PutTallyCategory},
+        {"Tally Repeats", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 0}}), Reads::kStaffMeasures,
+         PutTallyCategory},
+        {"Tally Repeats/staff", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 1}}), Reads::kFrames,
+         PutTallyCategory},
         {"Tally Show Last", TallyFromItsWindow({{34, 32767}, {104, 2}}), Reads::kStaffMeasures, nullptr,
          RemoveNumberRegions},
-        {"Omnibus Rolled", PlugInCommand("plugins/omnibus/omnibus.fxt", 21, false), Reads::kFrames, PutRolledChords,
-         PutBackRolledMarks},
+        {"Omnibus Rolled", PlugInCommand("plugins/omnibus/omnibus.fxt", 21, false), Reads::kFrames,
+         PutRolledChords, PutBackRolledMarks},
         {"Omnibus Resize", OmnibusResize(), Reads::kSystems},
         {"Omnibus Restore", OmnibusAnswered(4, "CKAT21435", 1), Reads::kSystems,
          [omnibusCache] { omnibusCache(WholeScore()); }, OmnibusResize()},
         {"Omnibus Find", OmnibusFind(), Reads::kDocument},
-        {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false), Reads::kFrames, nullptr, nullptr,
-         nullptr, 0, true},
+        {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false), Reads::kFrames, nullptr,
+         nullptr, nullptr, 0, true},
         {"Omnibus Page", OmnibusAnswered(8, "CKAT21414", 1), Reads::kMeasures},
         {"Omnibus Arpeggio", PlugInCommand("plugins/omnibus/omnibus.fxt", 14, false), Reads::kFrames, nullptr,
          RemoveSlurs, nullptr, 2},
-        {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false), Reads::kFrames, nullptr, RemoveSlurs,
-         nullptr, 2},
+        {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false), Reads::kFrames, nullptr,
+         RemoveSlurs, nullptr, 2},
         {"Omnibus Move", OmnibusMoveExpressions(), Reads::kNone, nullptr, PutMovedItems, PutBackMovedItems},
         {"Omnibus Lyric", OmnibusLyricNumber(), Reads::kStaffMeasures, nullptr, PutVerse, RemoveLyrics},
     };

@@ -43,7 +43,8 @@ int64_t Differing(const standin::RecordStore& before, const standin::RecordStore
   for (const int16_t part : parts) {
     const auto b = before.Parts().find(part);
     const auto a = after.Parts().find(part);
-    count += Differing(b == before.Parts().end() ? kNone : b->second, a == after.Parts().end() ? kNone : a->second);
+    count += Differing(b == before.Parts().end() ? kNone : b->second,
+                       a == after.Parts().end() ? kNone : a->second);
   }
   return count;
 }

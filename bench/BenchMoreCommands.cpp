@@ -67,7 +67,8 @@ void ScrollViewAndGenerated(const EREGION& region) {
   PutBackGenerated(region);
 }
 
-// A staff group over each two staves of the generated score, over every measure, and a group over every staff.
+// A staff group over each two staves of the generated score, over every measure, and a group over every
+// staff.
 void PutGroups() {
   EDTGroupSpec group{};
   group.startMeasure = 1;
@@ -193,7 +194,8 @@ Action CourierButton(int32_t button) {
   return [command, button](const EREGION& region) {
     const auto first = static_cast<uint16_t>(PageOf(*score, region.startMeas));
     const auto last = static_cast<uint16_t>(PageOf(*score, region.endMeas));
-    const uint16_t words[18] = {36, 0, 0, 1, 0, 0, 1, first, last, 1, static_cast<uint16_t>(last + 1), 0, 0, 1, 0, 0, 0, 2};
+    const uint16_t words[18] = {36, 0, 0, 1, 0, 0, 1, first, last, 1, static_cast<uint16_t>(last + 1),
+                                0,  0, 1, 0, 0, 0, 2};
     StoreSettings("Courier", "VLCF21500", words, sizeof words);
     command(region);
     InWindow(21500, nullptr, {button, IDCANCEL});
@@ -246,10 +248,14 @@ std::vector<Command> MoreCommands() {
     create(WholeScore());
   };
   return {
-      {"Omnibus Insert Measures", InsertMeasures(), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0, false, true},
-      {"Omnibus Delete Measures", Omnibus(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0, false, true},
-      {"Omnibus Insert Systems", InsertSystems(), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated, 0, false, true},
-      {"Omnibus Delete Systems", Omnibus(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated, 0, false, true},
+      {"Omnibus Insert Measures", InsertMeasures(), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0,
+       false, true},
+      {"Omnibus Delete Measures", Omnibus(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0, false,
+       true},
+      {"Omnibus Insert Systems", InsertSystems(), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated,
+       0, false, true},
+      {"Omnibus Delete Systems", Omnibus(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated, 0,
+       false, true},
       {"Omnibus Split Groups", split, Reads::kNone, PutGroups, nullptr,
        [](const EREGION&) {
          RestoreGenerated();
@@ -265,27 +271,32 @@ std::vector<Command> MoreCommands() {
          create(EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 1, 0x7FFFFFFF});
        }},
       {"Tally Delete Range", TallyFromItsWindow({{104, 5}}), Reads::kNone, PutTallyCategory, freshRegion},
-      {"Tally Modify Range", TallyFromItsWindow({{104, 6}, {6, 5}, {106, 1}}), Reads::kNone, PutTallyCategory, freshRegion},
-      {"Tally Shift Range", TallyFromItsWindow({{104, 7}, {116, 2}}), Reads::kNone, PutTallyCategory, freshRegion},
+      {"Tally Modify Range", TallyFromItsWindow({{104, 6}, {6, 5}, {106, 1}}), Reads::kNone, PutTallyCategory,
+       freshRegion},
+      {"Tally Shift Range", TallyFromItsWindow({{104, 7}, {116, 2}}), Reads::kNone, PutTallyCategory,
+       freshRegion},
       {"Omnibus Copy System Layout", CopySystems(2), Reads::kSystems, nullptr, ResizeFirstSystem,
        ScrollViewAndGenerated},
-      {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated},
+      {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystems, nullptr, PageView,
+       ScrollViewAndGenerated},
       {"Omnibus Copy Page Layout", CopyPages(), Reads::kPages, LayoutUpdateOff, WidenFirstPage,
        [](const EREGION& region) {
          PutBackGenerated(region);
          LayoutUpdateOff();
        }},
-      {"Contour Apply", ContourButton(
+      {"Contour Apply",
+       ContourButton(
            [](standin::DialogUser& window) {
              if (!window.IsEnabled(1006)) return;  // no shape in the region
-             window.Tick(1022);                     // the vertical offsets carried to every listed shape
+             window.Tick(1022);                    // the vertical offsets carried to every listed shape
              window.Tick(1028);
              window.Type(1006, step > 0 ? "-30" : "-20");
            },
            IDOK),
        Reads::kShapes, PutShapes},
       {"Contour Flip", ContourButton(nullptr, 1035), Reads::kShapes, PutShapes},
-      {"Contour Make Horizontal", ContourButton(
+      {"Contour Make Horizontal",
+       ContourButton(
            [](standin::DialogUser& window) {
              if (window.IsEnabled(1006)) window.Type(1006, "-24");
            },

@@ -27,16 +27,17 @@ using Action = std::function<void(const EREGION&)>;
 
 // The records and frames a command's work must touch, counted from the region before each run (BenchFloor.h):
 enum class Reads {
-  kFrames,          // each staff measure's frame holder and each frame (its load and free)
-  kSourceAndFrames, // the same, and those of Ferry's source (the score's first four measures)
-  kDocument,        // every frame holder and frame of the document
-  kStaffMeasures,   // a record a staff measure
-  kMeasures,        // a record a measure
-  kSystems,         // a record a system the region meets
-  kPages,           // a record a page that holds those systems
-  kShapes,          // the smart-shape links of the region's measures and each shape they name
-  kScrapbook,       // a record each that Keepsake's scrapbook holds (each written once)
-  kNone,            // nothing but what it writes (and a few records, whatever the region)
+  kFrames,           // each staff measure's frame holder and each frame (its load and free)
+  kSourceAndFrames,  // the same, and those of Ferry's source (the score's first four measures)
+  kDocument,         // every frame holder and frame of the document
+  kStaffMeasures,    // a record a staff measure
+  kMeasures,         // a record a measure
+  kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff
+  kSystems,          // a record a system the region meets
+  kPages,            // a record a page that holds those systems
+  kShapes,           // the smart-shape links of the region's measures and each shape they name
+  kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
+  kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 
 struct Command {
@@ -48,7 +49,7 @@ struct Command {
   std::function<void()> furnish = nullptr;
   Action before = nullptr;
   Action after = nullptr;
-  int staves = 0;  // the region's staves, when not every staff of the score
+  int staves = 0;             // the region's staves, when not every staff of the score
   bool fiveBeatBars = false;  // on the score of five-beat bars (LargeScore.h)
   // The host moves the document's records and frames itself, in the one call that inserts or deletes
   // measures or systems: what changes isn't the plug-in's writes, and its floor is its reads alone.

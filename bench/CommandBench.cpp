@@ -1,7 +1,7 @@
 // The plug-in commands that change a document and the library's walks over a large generated score
-// (LargeScore.h), each over 1/8, 1/4, 1/2 and the whole of the score's measures (every staff unless a row says
-// otherwise), beside the raw walk over the same region: every frame loaded, saved and freed through the host
-// calls alone, after one frame-holder read per staff and measure.
+// (LargeScore.h), each over 1/8, 1/4, 1/2 and the whole of the score's measures (every staff unless a row
+// says otherwise), beside the raw walk over the same region: every frame loaded, saved and freed through the
+// host calls alone, after one frame-holder read per staff and measure.
 //
 // Every row starts from the generated score put back as it was built (records, views and frames), furnished
 // for its command as its row says. It runs at least twice (--min-runs) and until its runs took 0.3 s
@@ -12,91 +12,92 @@
 // Each row prints the host calls a frame of its region, the command's own floor a frame and the ratio. The
 // floor is what its work must touch, each read once, and every write (BenchFloor.h):
 //   reads   by the row's kind: "frames" a holder a staff measure and two calls a frame (load, free);
-//           "source+frames" those and the same for Ferry's source (the first four measures); "document"
-//           those of the whole score; "staff measures" a record each; "measures" a record each; "systems"
-//           and "pages" a record each the region meets; "shapes" the region's smart-shape links and the shapes
-//           they name; "scrapbook" a record each that Keepsake's scrapbook holds; "none" nothing beyond a
-//           few records whatever the region (not counted)
+//           "source+frames" those and the same for Ferry's source (the first four measures);
+//           "document" those of the whole score; "staff measures" a record each; "measures" a record
+//           each; "measure stacks" a record a measure and the first staff's holders and frames (what
+//           settles a stack that holds music); "systems" and "pages" a record each the region meets;
+//           "shapes" the region's smart-shape links and the shapes they name; "scrapbook" a record each
+//           that Keepsake's scrapbook holds; "none" nothing beyond a few records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
 // A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio.
 //
-// The rows, in this order:
-//   raw walk        frames: the floor of any walk that changes every frame (FX_LoadEData, FX_LoadTGF,
-//                   FX_SaveTGF, FX_FreeTGF)
-//   region walk     frames: KivRegion::ForEachEntry raising every note (every frame saved)
-//   document walk   frames: Kiv::ProcessAllOpenDocuments in mode 2 raising every note, in one undoable edit
-//   Rafter, Rafter+Shift  frames: Rafter's command on the region as the selection (Shift held)
-//   Capo            frames: without its window (Shift), chromatically by a major third, up on even runs and
-//                   down on odd ones, notes and chord symbols
-//   Tether          frames: without its window (Shift), every tie set over on even runs and under on odd
-//                   ones, the tie ends at system breaks processed
-//   Braid           frames: without its window (Shift), layer 2 into layer 1 on even runs, back on odd ones,
-//                   rebeamed
-//   Hiatus Create, Hiatus Force Create  measures: with stored settings that delete the rests of the region
-//                   before making them again, numbers drawn by the host
-//   Hiatus Refresh  measures: the rests that a Create over the whole score (the furnishing) left, refreshed
-//   Hiatus Create+Delete  measures: Create, then Delete of the same region (the pair measured)
-//   Roster          none: Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves
-//                   that hold music in the region
-//   Roster Configure  none: its dialog on the set shown, "Use Active" clicked, OK
-//   Contour         shapes: its window opened on the region and closed; a hairpin on staff 1 and a line
-//                   across 3 measures on the last staff every 16 measures (the furnishing)
-//   Stride          measures: spaced at once ("Shift-Select Opens Dialog" stored), the document's spacing
-//                   preferences furnished
-//   Ferry Paste     source+frames: its window opened with the first four measures as source, the region
-//                   selected, Paste (tuplets, articulations, measure expressions, smart shapes), Close
-//   Ferry Clear     frames: the same kinds cleared from the region
-//   Vellum          pages: its window over the pages of the region's measures ("Page Range"), the systems at
-//                   90 % on even runs and back on odd ones, Go, Close
-//   Tally Repeats, Tally Repeats/staff  staff measures / frames: Number Repeated Measures from its window, all
-//                   staves together or each staff on its own
-//   Tally Show Last staff measures: Create with "Always Show Last" as long as the region (the regions of the
-//                   run before taken out first)
-//   Omnibus Rolled  frames: Position Rolled Chord Marks; every chord of each staff's first layer carries a
-//                   rolled-chord mark (the furnishing), put back as made before each run
-//   Omnibus Resize  systems: Resize Selected Staves, the region's staves at 80 % and back, Go, Close
-//   Omnibus Restore systems: Restore System Staff Layout, the layout cached over the whole score (the
-//                   furnishing) and the region's staves resized before each run
-//   Omnibus Find    document: Find Articulation for one the score doesn't use, round to the start
-//   Omnibus Fill    frames: Fill 5-Beat Bars Quintel Style on the score of five-beat bars
-//   Omnibus Page    measures: Position Page-Oriented Expressions (the score has none)
-//   Omnibus Arpeggio, Omnibus LV  frames, on the first 2 staves (a score holds at most 32,767 smart shapes):
-//                   Add Arpeggiated Ties and Add "Laissez vibrer" Ties, the slurs of the run before taken out
-//   Omnibus Move    none: Move Expressions, an expression and a hairpin on each staff of the region's first
-//                   measure moved to the next (put there before each run, put back after)
-//   Omnibus Lyric   staff measures: Change Lyric Number, verse 1 (a syllable a staff measure of the region,
-//                   put there before each run) to chorus 1 with its baselines
-//   Omnibus Insert Measures  measures: as many measures as the region holds inserted before it
-//   Omnibus Delete Measures  measures: the region's measures deleted
-//   Omnibus Insert Systems   systems: in page view, one system of four measures before the region
-//   Omnibus Delete Systems   systems: in page view, the region's systems deleted
-//   Omnibus Split Groups, Omnibus Join Groups  none: a group over each two staves and one over every staff
-//                   (the furnishing) split at the region's first measure, and (after a split) joined back
-//   Tally Create, Tally Create or Extend  measures: a new region over the region's measures (the regions of
-//                   the run before taken out)
-//   Tally Copy Previous  measures: a region copied from the one made on measure 1 before each run
-//   Tally Delete Range, Tally Modify Range, Tally Shift Range  none: over all regions, one made over the whole
-//                   score before each run (Modify: the first number 5; Shift: by 2)
-//   Omnibus Copy System Layout  systems: in page view, the region's first system (its staves resized to 80 %
-//                   before each run) copied onto the other systems the region meets (Single, replicated)
-//   Omnibus Copy System Baselines  systems: the same in its own window (the score has no baselines)
-//   Omnibus Copy Page Layout  pages: the page of the region's first measure (its left margin moved before
-//                   each run) copied onto the pages after it that hold the region (Automatic Update Layout
-//                   off)
-//   Contour Apply, Contour Flip, Contour Make Horizontal  shapes: Contour's window on the region (the shapes
-//                   of the Contour row): the first shape's start height typed and the vertical offsets carried
-//                   to every listed shape, Apply; Flip; Make Horizontal; then Close
-//   Addendum        none: with Shift, as many blank pages as the region's measures take added at the end
-//   Courier Paste, Courier Clear  pages: a title on every page (the furnishing); the titles on single pages of
-//                   the region's pages pasted onto the pages after them, or cleared
-//   Keepsake Paste All  scrapbook: every group of the chooser copied out of the generated score (the
-//                   furnishing) and pasted into it again
-//   Warble          frames: its window, OK with its defaults over a score given a quarter grace note before
-//                   the first note of each staff measure (the furnishing), then Close
-// The score is put back (with the row's furnishing) after each run of the measure, system and group rows.
-// A later command joins with one line in Commands() (BenchCommands.cpp, BenchMoreCommands.cpp).
+// The rows, in this order (name, kind of reads, what a run does):
+//   raw walk: frames; the floor of any walk that changes every frame (FX_LoadEData, FX_LoadTGF,
+//     FX_SaveTGF, FX_FreeTGF)
+//   region walk: frames; KivRegion::ForEachEntry raising every note (every frame saved)
+//   document walk: frames; Kiv::ProcessAllOpenDocuments in mode 2 raising every note, one undoable edit
+//   Rafter, Rafter+Shift: frames; Rafter's command on the region as the selection (Shift held)
+//   Capo: frames; without its window (Shift), chromatically by a major third, up on even runs and down on
+//     odd ones, notes and chord symbols
+//   Tether: frames; without its window (Shift), every tie set over on even runs and under on odd ones, the
+//     tie ends at system breaks processed
+//   Braid: frames; without its window (Shift), layer 2 into layer 1 on even runs, back on odd ones,
+//     rebeamed
+//   Hiatus Create, Hiatus Force Create: measure stacks; with stored settings that delete the rests of the
+//     region before making them again, numbers drawn by the host
+//   Hiatus Refresh: measure stacks; the rests that a Create over the whole score (the furnishing) left
+//   Hiatus Create+Delete: measure stacks; Create, then Delete of the same region (the pair measured)
+//   Roster: none; Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves that
+//     hold music in the region
+//   Roster Configure: none; its dialog on the set shown, "Use Active" clicked, OK
+//   Contour: shapes; its window opened on the region and closed; a hairpin on staff 1 and a line across 3
+//     measures on the last staff every 16 measures (the furnishing)
+//   Stride: measures; spaced at once ("Shift-Select Opens Dialog" stored), the document's spacing
+//     preferences furnished
+//   Ferry Paste: source+frames; its window opened with the first four measures as source, the region
+//     selected, Paste (tuplets, articulations, measure expressions, smart shapes), Close
+//   Ferry Clear: frames; the same kinds cleared from the region
+//   Vellum: pages; its window over the pages of the region's measures ("Page Range"), the systems at 90 %
+//     on even runs and back on odd ones, Go, Close
+//   Tally Repeats, Tally Repeats/staff: staff measures, frames; Number Repeated Measures from its window,
+//     all staves together or each staff on its own
+//   Tally Show Last: staff measures; Create with "Always Show Last" as long as the region (the regions of
+//     the run before taken out first)
+//   Omnibus Rolled: frames; Position Rolled Chord Marks; every chord of each staff's first layer carries a
+//     rolled-chord mark (the furnishing), put back as made before each run
+//   Omnibus Resize: systems; Resize Selected Staves, the region's staves at 80 % and back, Go, Close
+//   Omnibus Restore: systems; Restore System Staff Layout, the layout cached over the whole score (the
+//     furnishing) and the region's staves resized before each run
+//   Omnibus Find: document; Find Articulation for one the score doesn't use, round to the start
+//   Omnibus Fill: frames; Fill 5-Beat Bars Quintel Style on the score of five-beat bars
+//   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
+//   Omnibus Arpeggio, Omnibus LV: frames, on the first 2 staves (a score holds at most 32,767 smart
+//     shapes); Add Arpeggiated Ties and Add "Laissez vibrer" Ties, the slurs of the run before taken out
+//   Omnibus Move: none; Move Expressions, an expression and a hairpin on each staff of the region's first
+//     measure moved to the next (put there before each run, put back after)
+//   Omnibus Lyric: staff measures; Change Lyric Number, verse 1 (a syllable a staff measure of the region,
+//     put there before each run) to chorus 1 with its baselines
+//   Omnibus Insert Measures: measures; as many measures as the region holds inserted before it
+//   Omnibus Delete Measures: measures; the region's measures deleted
+//   Omnibus Insert Systems: systems; in page view, one system of four measures before the region
+//   Omnibus Delete Systems: systems; in page view, the region's systems deleted
+//   Omnibus Split Groups, Omnibus Join Groups: none; a group over each two staves and one over every staff
+//     (the furnishing) split at the region's first measure, and (after a split) joined back
+//   Tally Create, Tally Create or Extend: measures; a new region over the region's measures (the regions of
+//     the run before taken out)
+//   Tally Copy Previous: measures; a region copied from the one made on measure 1 before each run
+//   Tally Delete Range, Tally Modify Range, Tally Shift Range: none; over all regions, one made over the
+//     whole score before each run (Modify: the first number 5; Shift: by 2)
+//   Omnibus Copy System Layout: systems; in page view, the region's first system (its staves resized to
+//     80 % before each run) copied onto the other systems the region meets (Single, replicated)
+//   Omnibus Copy System Baselines: systems; the same in its own window (the score has no baselines)
+//   Omnibus Copy Page Layout: pages; the page of the region's first measure (its left margin moved before
+//     each run) copied onto the pages after it that hold the region (Automatic Update Layout off)
+//   Contour Apply, Contour Flip, Contour Make Horizontal: shapes; Contour's window on the region (the
+//     shapes of the Contour row): the first shape's start height typed and the vertical offsets carried to
+//     every listed shape, Apply; Flip; Make Horizontal; then Close
+//   Addendum: none; with Shift, as many blank pages as the region's measures take added at the end
+//   Courier Paste, Courier Clear: pages; a title on every page (the furnishing); the titles on single pages
+//     of the region's pages pasted onto the pages after them, or cleared
+//   Keepsake Paste All: scrapbook; every group of the chooser copied out of the generated score (the
+//     furnishing) and pasted into it again
+//   Warble: frames; its window, OK with its defaults over a score given a quarter grace note before the
+//     first note of each staff measure (the furnishing), then Close
+// The score is put back (with the row's furnishing) after each run of the measure, system, group, layout
+// and page rows. A later command joins with one line in Commands() (BenchCommands.cpp,
+// BenchMoreCommands.cpp).
 //
 // The table's columns: per command and region the frames, the runs, host calls a frame as the stand-in
 // counted them, the floor a frame and their ratio, the time a run, its ratio to the raw walk's, the slope of
@@ -155,13 +156,19 @@ int64_t Reads(const Command& command, const EREGION& region) {
     case Reads::kFrames:
       return frames(region);
     case Reads::kSourceAndFrames:
-      return frames(region) + frames(EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 4, 0x7FFFFFFF});
+      return frames(region) +
+             frames(EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 4, 0x7FFFFFFF});
     case Reads::kDocument:
       return frames(WholeScore());
     case Reads::kStaffMeasures:
       return staves * measures;
     case Reads::kMeasures:
       return measures;
+    case Reads::kMeasureStacks: {
+      EREGION first = region;
+      first.endSlot = first.startSlot;
+      return measures + frames(first);
+    }
     case Reads::kSystems:
       return SystemsIn(*score, region);
     case Reads::kPages:
@@ -205,8 +212,14 @@ EREGION RegionOfRun(const Command& command, int measures, int64_t run) {
   const int starts = size.measures - measures + 1;
   const int start = 1 + static_cast<int>((run * 97) % starts);
   const int staves = command.staves > 0 ? std::min(command.staves, size.staves) : size.staves;
-  return EREGION{0, 1, static_cast<uint16_t>(start), 0, 0, static_cast<uint16_t>(staves),
-                 static_cast<uint16_t>(start + measures - 1), 0x7FFFFFFF};
+  return EREGION{0,
+                 1,
+                 static_cast<uint16_t>(start),
+                 0,
+                 0,
+                 static_cast<uint16_t>(staves),
+                 static_cast<uint16_t>(start + measures - 1),
+                 0x7FFFFFFF};
 }
 
 void Run(benchmark::State& state, const Command& command, int fraction) {
@@ -247,7 +260,8 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   }
   const double perRun = 1.0 / static_cast<double>(runs);
   const double framesPerRun = std::max(1.0, static_cast<double>(frames) * perRun);
-  const double floorPerRun = static_cast<double>(reads) * perRun + static_cast<double>(writes) / std::max<int64_t>(counted, 1);
+  const double floorPerRun =
+      static_cast<double>(reads) * perRun + static_cast<double>(writes) / std::max<int64_t>(counted, 1);
   state.counters["calls_per_frame"] = static_cast<double>(calls) * perRun / framesPerRun;
   state.counters["floor_per_frame"] = floorPerRun / framesPerRun;
   state.counters["peak_mb"] = static_cast<double>(peak) / 1e6;
@@ -286,22 +300,24 @@ class TableReporter : public benchmark::BenchmarkReporter {
     std::map<std::string, double> raw;  // the raw walk's time by size
     for (const Row& row : rows_)
       if (Command(row.name) == "raw walk") raw[Size(row.name)] = row.ms;
-    std::printf("| command | region | frames | runs | host calls / frame | floor / frame | / floor | time (ms) |"
-                " / raw walk | slope | peak heap (MB) |\n");
+    std::printf(
+        "| command | region | frames | runs | host calls / frame | floor / frame | / floor | time (ms) |"
+        " / raw walk | slope | peak heap (MB) |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     const Row* previous = nullptr;
     for (const Row& row : rows_) {
       const std::string command = Command(row.name);
       char slope[16] = "";
-      if (previous && Command(previous->name) == command && previous->ms > 0 && row.measures != previous->measures)
+      if (previous && Command(previous->name) == command && previous->ms > 0 &&
+          row.measures != previous->measures)
         std::snprintf(slope, sizeof slope, "%.2f",
                       std::log(row.ms / previous->ms) / std::log(double(row.measures) / previous->measures));
       const double rawMs = raw.count(Size(row.name)) ? raw[Size(row.name)] : 0;
       char ratio[16] = "-";  // no floor: the run wrote nothing and had nothing to read
       if (row.floor > 0) std::snprintf(ratio, sizeof ratio, "%.2f", row.calls / row.floor);
-      std::printf("| %s | %s (%d) | %.0f | %d | %.2f | %.2f | %s | %.2f | %.2f | %s | %.1f |\n", command.c_str(),
-                  Size(row.name).c_str(), row.measures, row.frames, row.runs, row.calls, row.floor, ratio, row.ms,
-                  rawMs > 0 ? row.ms / rawMs : 0.0, slope, row.peak);
+      std::printf("| %s | %s (%d) | %.0f | %d | %.2f | %.2f | %s | %.2f | %.2f | %s | %.1f |\n",
+                  command.c_str(), Size(row.name).c_str(), row.measures, row.frames, row.runs, row.calls,
+                  row.floor, ratio, row.ms, rawMs > 0 ? row.ms / rawMs : 0.0, slope, row.peak);
       previous = &row;
     }
   }
@@ -357,15 +373,16 @@ int main(int argc, char** argv) {
   TakeOptions(argc, argv);
   if (size.staves < 2 || size.staves > 50 || size.measures < 8 || size.measures > 800 || size.layers < 1 ||
       size.layers > 2 || minRuns < 2 || maxRuns < minRuns || minSeconds < 0) {
-    std::fprintf(stderr,
-                 "kiv_bench: a score of 2 to 50 staves, 8 to 800 measures and 1 or 2 layers, at least 2 runs a row\n");
+    std::fprintf(
+        stderr,
+        "kiv_bench: a score of 2 to 50 staves, 8 to 800 measures and 1 or 2 layers, at least 2 runs a row\n");
     return 2;
   }
   host = std::make_unique<standin::Host>();
   host->LogCalls(false);
   KivHostBinding::Forget();
-  std::fprintf(stderr, "kiv_bench: a score of %d staves, %d measures, %d layers\n", size.staves, size.measures,
-               size.layers);
+  std::fprintf(stderr, "kiv_bench: a score of %d staves, %d measures, %d layers\n", size.staves,
+               size.measures, size.layers);
   LargeScoreSize fiveBeat = size;
   fiveBeat.fiveBeatBars = true;
   standin::Document& other = BuildLargeScore(*host, fiveBeat);
@@ -375,8 +392,9 @@ int main(int argc, char** argv) {
   generated = score->TakeSnapshot();
   for (const Command& command : Commands())
     for (int fraction : {8, 4, 2, 1})
-      benchmark::RegisterBenchmark((std::string(command.name) + "/" + std::to_string(fraction)).c_str(),
-                                   [&command, fraction](benchmark::State& state) { Run(state, command, fraction); })
+      benchmark::RegisterBenchmark(
+          (std::string(command.name) + "/" + std::to_string(fraction)).c_str(),
+          [&command, fraction](benchmark::State& state) { Run(state, command, fraction); })
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1)
           ->UseManualTime();
