@@ -45,6 +45,18 @@ Action InsertMeasures() {
   };
 }
 
+// Omnibus's Delete Measures (18) or Delete Systems (20) of the region; over the whole score the last 8
+// measures stay (the host keeps a score from losing every measure).
+Action DeleteRegion(uint16_t item) {
+  const auto command = Omnibus(item);
+  return [command](const EREGION& region) {
+    EREGION kept = region;
+    if (kept.startMeas == 1 && kept.endMeas >= size.measures)
+      kept.endMeas = static_cast<uint16_t>(size.measures - 8);
+    command(kept);
+  };
+}
+
 // Omnibus's Insert Systems in page view: one system of four measures before the region.
 Action InsertSystems() {
   const auto command = Omnibus(19);
@@ -250,12 +262,12 @@ std::vector<Command> MoreCommands() {
   return {
       {"Omnibus Insert Measures", InsertMeasures(), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0,
        false, true},
-      {"Omnibus Delete Measures", Omnibus(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0, false,
-       true},
+      {"Omnibus Delete Measures", DeleteRegion(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0,
+       false, true},
       {"Omnibus Insert Systems", InsertSystems(), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated,
        0, false, true},
-      {"Omnibus Delete Systems", Omnibus(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated, 0,
-       false, true},
+      {"Omnibus Delete Systems", DeleteRegion(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated,
+       0, false, true},
       {"Omnibus Split Groups", split, Reads::kNone, PutGroups, nullptr,
        [](const EREGION&) {
          RestoreGenerated();

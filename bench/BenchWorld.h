@@ -65,6 +65,9 @@ void RestoreGenerated();
 // The scripts for dialogs that the runs gave and no dialog played, forgotten (each run scripts its own).
 void ForgetDialogScripts();
 
+// The "Expressive Text" category (4), as a document has it, from which new marking categories are made.
+void PutTallyCategory();
+
 // The region of the whole score.
 EREGION WholeScore();
 

@@ -70,9 +70,10 @@
 //   Omnibus Lyric: staff measures; Change Lyric Number, verse 1 (a syllable a staff measure of the region,
 //     put there before each run) to chorus 1 with its baselines
 //   Omnibus Insert Measures: measures; as many measures as the region holds inserted before it
-//   Omnibus Delete Measures: measures; the region's measures deleted
+//   Omnibus Delete Measures: measures; the region's measures deleted (over the whole score, all but the
+//     last 8: the host keeps a score from losing every measure)
 //   Omnibus Insert Systems: systems; in page view, one system of four measures before the region
-//   Omnibus Delete Systems: systems; in page view, the region's systems deleted
+//   Omnibus Delete Systems: systems; in page view, the region's systems deleted (the same)
 //   Omnibus Split Groups, Omnibus Join Groups: none; a group over each two staves and one over every staff
 //     (the furnishing) split at the region's first measure, and (after a split) joined back
 //   Tally Create, Tally Create or Extend: measures; a new region over the region's measures (the regions of
@@ -98,6 +99,8 @@
 // The score is put back (with the row's furnishing) after each run of the measure, system, group, layout
 // and page rows. A later command joins with one line in Commands() (BenchCommands.cpp,
 // BenchMoreCommands.cpp).
+//
+// The alerts a row's runs showed are told beside the table (stderr), the first of them with their count.
 //
 // The table's columns: per command and region the frames, the runs, host calls a frame as the stand-in
 // counted them, the floor a frame and their ratio, the time a run, its ratio to the raw walk's, the slope of
@@ -197,12 +200,33 @@ void RestoreGenerated() {
 
 namespace {
 
+// A text of the host in UTF-8 (the basic plane; a surrogate as '?').
+std::string Narrow(const std::u16string& text) {
+  std::string out;
+  for (const char16_t unit : text) {
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out += static_cast<char>(0xC0 | unit >> 6);
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else if (unit >= 0xD800 && unit < 0xE000) {
+      out += '?';
+    } else {
+      out += static_cast<char>(0xE0 | unit >> 12);
+      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return out;
+}
+
 // A row on a score of its own: the generated score put back, then furnished for the command.
 void FreshScore(const Command& command) {
   score->Restore(command.fiveBeatBars ? *generatedFiveBeat : *generated);
   score->Select(std::nullopt);
   if (command.furnish) command.furnish();
   ForgetDialogScripts();
+  host->ClearAlerts();
   host->TakeViolations();
 }
 
@@ -268,6 +292,13 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   state.counters["measures"] = measures;
   state.counters["frames"] = framesPerRun;
   state.counters["runs"] = static_cast<double>(runs);
+  // The alerts the row's runs showed, told beside the table (a command that stopped measured little).
+  if (!host->Alerts().empty()) {
+    const std::string text = Narrow(host->Alerts().front().text);
+    std::fprintf(stderr, "  %s/%d: %zu alerts, the first: %s\n", command.name, fraction,
+                 host->Alerts().size(), text.c_str());
+    host->ClearAlerts();
+  }
   const std::vector<std::string> violations = host->TakeViolations();
   if (!violations.empty()) state.SkipWithError(violations.front().c_str());
 }
@@ -386,9 +417,12 @@ int main(int argc, char** argv) {
   LargeScoreSize fiveBeat = size;
   fiveBeat.fiveBeatBars = true;
   standin::Document& other = BuildLargeScore(*host, fiveBeat);
+  score = &other;
+  PutTallyCategory();
   generatedFiveBeat = other.TakeSnapshot();
   host->CloseDocument(other.Id());
   score = &BuildLargeScore(*host, size);
+  PutTallyCategory();
   generated = score->TakeSnapshot();
   for (const Command& command : Commands())
     for (int fraction : {8, 4, 2, 1})
