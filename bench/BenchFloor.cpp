@@ -1,0 +1,160 @@
+#include "bench/BenchFloor.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "library/base/KivFx.h"
+#include "library/host/KivMeasureRecords.h"
+#include "library/host/KivLayoutRecords.h"
+#include "library/host/KivTag.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/windows/StandinWin.h"
+
+namespace kivbench {
+namespace {
+
+// The keys of two ordered maps that differ: in one only, or in both with different values.
+template <typename Map>
+int64_t Differing(const Map& before, const Map& after) {
+  int64_t count = 0;
+  auto b = before.begin();
+  auto a = after.begin();
+  while (b != before.end() || a != after.end()) {
+    if (a == after.end() || (b != before.end() && b->first < a->first)) {
+      ++count, ++b;
+    } else if (b == before.end() || a->first < b->first) {
+      ++count, ++a;
+    } else {
+      if (!(b->second == a->second)) ++count;
+      ++b, ++a;
+    }
+  }
+  return count;
+}
+
+int64_t Differing(const standin::RecordStore& before, const standin::RecordStore& after) {
+  int64_t count = Differing(before.Score(), after.Score());
+  static const standin::RecordStore::Records kNone;
+  std::set<int16_t> parts;
+  for (const auto& [part, records] : before.Parts()) parts.insert(part);
+  for (const auto& [part, records] : after.Parts()) parts.insert(part);
+  for (const int16_t part : parts) {
+    const auto b = before.Parts().find(part);
+    const auto a = after.Parts().find(part);
+    count += Differing(b == before.Parts().end() ? kNone : b->second,
+                       a == after.Parts().end() ? kNone : a->second);
+  }
+  return count;
+}
+
+// The measure runs [first, end) of the score's systems, by system number.
+std::map<int32_t, std::pair<int32_t, int32_t>> Systems(const standin::Document& document) {
+  std::map<int32_t, std::pair<int32_t, int32_t>> systems;
+  const standin::RecordStore& records = document.ViewRecords(0);
+  for (const standin::RecordKey& key : records.Keys(KivTag("SSOS"))) {
+    const auto system = standin::ReadRecord<EDTStaffSystemSpec2005>(records, KivTag("SSOS"), key);
+    if (system && key.cmper1 > 0) systems[key.cmper1] = {system->firstMeasure, system->endMeasure};
+  }
+  return systems;
+}
+
+bool Meets(const std::pair<int32_t, int32_t>& measures, const EREGION& region) {
+  return measures.first <= region.endMeas && measures.second > region.startMeas;
+}
+
+}  // namespace
+
+int64_t FramesIn(const standin::Document& document, const EREGION& region) {
+  int64_t frames = 0;
+  const auto& all = document.Frames().All();
+  for (uint32_t staff = region.startSlot; staff <= region.endSlot; ++staff)
+    for (auto it = all.lower_bound(standin::FrameKey{static_cast<uint16_t>(staff), region.startMeas, 0});
+         it != all.end() && it->first.staff == staff && it->first.measure <= region.endMeas; ++it)
+      if (!it->second.entries.empty()) ++frames;
+  return frames;
+}
+
+int64_t SystemsIn(const standin::Document& document, const EREGION& region) {
+  int64_t count = 0;
+  for (const auto& [number, measures] : Systems(document))
+    if (Meets(measures, region)) ++count;
+  return count;
+}
+
+int64_t PagesIn(const standin::Document& document, const EREGION& region) {
+  const standin::RecordStore& records = document.ViewRecords(0);
+  std::map<int32_t, int16_t> pageOfSystem;  // first system -> page
+  for (const standin::RecordKey& key : records.Keys(KivTag("SPOS"))) {
+    const auto page = standin::ReadRecord<EDTPageSpec>(records, KivTag("SPOS"), key);
+    if (page && static_cast<int16_t>(page->firstSystem) > 0) pageOfSystem[page->firstSystem] = key.cmper1;
+  }
+  std::set<int16_t> pages;
+  for (const auto& [number, measures] : Systems(document)) {
+    if (!Meets(measures, region)) continue;
+    auto page = pageOfSystem.upper_bound(number);
+    if (page != pageOfSystem.begin()) pages.insert(std::prev(page)->second);
+  }
+  return static_cast<int64_t>(pages.size());
+}
+
+int16_t SystemOf(const standin::Document& document, int32_t measure) {
+  for (const auto& [number, measures] : Systems(document))
+    if (measures.first <= measure && measure < measures.second) return static_cast<int16_t>(number);
+  return 0;
+}
+
+int16_t PageOf(const standin::Document& document, int32_t measure) {
+  const int16_t system = SystemOf(document, measure);
+  int16_t found = 0;
+  int32_t firstSystem = 0;
+  const standin::RecordStore& records = document.ViewRecords(0);
+  for (const standin::RecordKey& key : records.Keys(KivTag("SPOS"))) {
+    const auto page = standin::ReadRecord<EDTPageSpec>(records, KivTag("SPOS"), key);
+    if (!page || static_cast<int16_t>(page->firstSystem) < 1 || page->firstSystem > system) continue;
+    if (page->firstSystem >= firstSystem) {
+      firstSystem = page->firstSystem;
+      found = static_cast<int16_t>(key.cmper1);
+    }
+  }
+  return found;
+}
+
+int64_t ScrapbookRecords() {
+  const std::string section = "Software\\VLM\\Finale Plugin Prefs\\Keepsake";
+  int64_t records = 0;
+  for (int item = 0; item < 100; ++item) {
+    const auto value = standin::win::RegistryValue(section, "KSPI" + std::to_string(20201 + item));
+    if (value && value->size() >= 66) records += (*value)[64] | (*value)[65] << 8;
+  }
+  return records;
+}
+
+int64_t ShapesIn(const standin::Document& document, const EREGION& region) {
+  std::set<int32_t> shapes;
+  int64_t links = 0;
+  for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+    for (const auto& [key, bytes] : document.Records().Under(standin::tags::kSmartShapeLink, measure)) {
+      ++links;
+      const auto link = standin::FromBytes<EDTSmartShapeMeas>(*bytes);
+      shapes.insert(link.shape);
+    }
+  return links + static_cast<int64_t>(shapes.size());
+}
+
+int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after) {
+  int64_t count = Differing(before.records, after.Records());
+  std::set<int16_t> views;
+  for (const auto& [part, records] : before.views) views.insert(part);
+  for (const int16_t part : after.Parts())
+    if (part > 0) views.insert(part);
+  static const standin::RecordStore kNone;
+  for (const int16_t part : views) {
+    const auto b = before.views.find(part);
+    count += Differing(b == before.views.end() ? kNone : b->second, after.ViewRecords(part));
+  }
+  return count + Differing(before.frames.All(), after.Frames().All());
+}
+
+}  // namespace kivbench

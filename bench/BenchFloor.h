@@ -1,0 +1,36 @@
+// What a command's own floor of host calls is counted from: the records and frames its work must touch, each
+// read once, and every record and frame it writes.
+//
+// Reads are counted from the region on the document as it stands before a run (a frame costs two calls,
+// its load and its free; a frame holder, a measure, a system or any other record one). Writes are counted
+// from the document itself: the records (the score's, the parts' versions and the views') and the frames
+// that differ after the run from before it, each one call, whatever the calls the command made for it (a
+// record written twice counts once; one made and deleted again in the run not at all; a record taken out of
+// a chain counts with every later record of the chain that moved up).
+#pragma once
+
+#include <cstdint>
+
+#include "library/host/KivHostRecords.h"
+#include "standin/host/Document.h"
+
+namespace kivbench {
+
+// The frames (staff, measure, layer cells with entries) of the region's staves and measures (slot n of the
+// generated score's order is staff n).
+int64_t FramesIn(const standin::Document& document, const EREGION& region);
+// The staff systems of the score whose measures meet the region's.
+int64_t SystemsIn(const standin::Document& document, const EREGION& region);
+// The pages that hold those systems.
+int64_t PagesIn(const standin::Document& document, const EREGION& region);
+// The system that holds a measure of the score, and the page that holds that system (0: none).
+int16_t SystemOf(const standin::Document& document, int32_t measure);
+int16_t PageOf(const standin::Document& document, int32_t measure);
+// The records a scrapbook of Keepsake's (its stored items of slot 0) holds.
+int64_t ScrapbookRecords();
+// The smart-shape links of the region's measures, and the shapes they name (each once).
+int64_t ShapesIn(const standin::Document& document, const EREGION& region);
+// The records and frames that differ between the document as it was and as it is.
+int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after);
+
+}  // namespace kivbench

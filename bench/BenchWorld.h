@@ -1,0 +1,85 @@
+// What the bench's commands share: the host, the score they run on, the direction of a run, and how a
+// command is run and counted (CommandBench.cpp measures each row, BenchCommands.cpp and
+// BenchMoreCommands.cpp say how each command is run).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/LargeScore.h"
+#include "library/host/KivHostRecords.h"
+#include "standin/host/DialogUser.h"
+#include "standin/host/Host.h"
+
+namespace kivbench {
+
+extern LargeScoreSize size;
+extern std::unique_ptr<standin::Host> host;
+extern standin::Document* score;
+// +1 on a row's even runs, -1 on its odd ones: a command that changes music in one direction goes back the
+// other way on the next run.
+extern int16_t step;
+
+using Action = std::function<void(const EREGION&)>;
+
+// The records and frames a command's work must touch, counted from the region before each run (BenchFloor.h):
+enum class Reads {
+  kFrames,           // each staff measure's frame holder and each frame (its load and free)
+  kSourceAndFrames,  // the same, and those of Ferry's source (the score's first four measures)
+  kDocument,         // every frame holder and frame of the document
+  kStaffMeasures,    // a record a staff measure
+  kMeasures,         // a record a measure
+  kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff
+  kSystems,          // a record a system the region meets
+  kPages,            // a record a page that holds those systems
+  kShapes,           // the smart-shape links of the region's measures and each shape they name
+  kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
+  kNone,             // nothing but what it writes (and a few records, whatever the region)
+};
+
+struct Command {
+  const char* name;
+  Action run;  // measured: its host calls, its time, and what it writes
+  Reads reads = Reads::kFrames;
+  // Not measured: once on the row's fresh score before its first run (over the whole score), and around
+  // each run.
+  std::function<void()> furnish = nullptr;
+  Action before = nullptr;
+  Action after = nullptr;
+  int staves = 0;             // the region's staves, when not every staff of the score
+  bool fiveBeatBars = false;  // on the score of five-beat bars (LargeScore.h)
+  // The host moves the document's records and frames itself, in the one call that inserts or deletes
+  // measures or systems: what changes isn't the plug-in's writes, and its floor is its reads alone.
+  bool hostMoves = false;
+};
+
+// The commands in the order of their rows.
+const std::vector<Command>& Commands();
+
+// The generated score put back (records, views and frames) as a row begins, without its furnishing.
+void RestoreGenerated();
+
+// The scripts for dialogs that the runs gave and no dialog played, forgotten (each run scripts its own).
+void ForgetDialogScripts();
+
+// The "Expressive Text" category (4), as a document has it, from which new marking categories are made.
+void PutTallyCategory();
+
+// The region of the whole score.
+EREGION WholeScore();
+
+// A plug-in command as the user runs it: the region selected, the module's menu item chosen.
+Action PlugInCommand(const char* module, uint16_t item, bool shift);
+// A stored settings record of the plug-in (under Finale Plugin Prefs\<key>, value <name>).
+void StoreSettings(const char* key, const char* name, const void* bytes, std::size_t size);
+// The user's answer to an alert kept for good ("Dont Show Again Alert").
+void AnswerForGood(const char* alert, uint8_t answer);
+// The window a command opened, after its first tick: the user fills it in and presses its buttons in turn
+// (a button no longer there is passed over).
+void InWindow(uint16_t window, const std::function<void(standin::DialogUser&)>& fill,
+              std::vector<int32_t> buttons = {IDOK, IDCANCEL});
+
+}  // namespace kivbench
