@@ -65,14 +65,17 @@ class OmnibusTies : public PluginTest {
 };
 
 TEST_F(OmnibusTies, ArpeggiatedTiesJoinEachNoteToItsPitchInTheNextEntry) {
-  standin::Document& doc = standin::Score()
-                               .Staves(2)
-                               .Measures(2)
-                               .Music(1, 1, "g8:c5@1 g8:e5@2 2:c5+e5+g5@3 4:c5+e5@4 4:c4+e4@5")
-                               .Music(1, 2, "2:c4@6 2:e4@7")
-                               .Music(2, 1, "4:c3~+e3@11 4:~c3+e3@12 2r@13")
-                               .Music(2, 2, "1r@14")
-                               .Build(host);
+  const auto build = [this]() -> standin::Document& {
+    return standin::Score()
+        .Staves(2)
+        .Measures(2)
+        .Music(1, 1, "g8:c5@1 g8:e5@2 2:c5+e5+g5@3 4:c5+e5@4 4:c4+e4@5")
+        .Music(1, 2, "2:c4@6 2:e4@7")
+        .Music(2, 1, "4:c3~+e3@11 4:~c3+e3@12 2r@13")
+        .Music(2, 2, "1r@14")
+        .Build(host);
+  };
+  standin::Document& doc = build();
   doc.Select(standin::ParseSelection(doc, "1:1.0-2:1.end"));
   ASSERT_EQ(Choose(u"Add Arpeggiated Ties"), std::optional<uint16_t>(1));
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Add Arpeggiated Ties"});
@@ -94,14 +97,14 @@ TEST_F(OmnibusTies, ArpeggiatedTiesJoinEachNoteToItsPitchInTheNextEntry) {
   EXPECT_EQ(Spans(doc), expected);
 
   // The reach ends one EDU past the selection: the quarter chord at 2048 is in reach of a selection ending
-  // at 2047, not of one ending at 2046.
-  for (const standin::RecordKey& key : doc.Records().Keys(kShapeTag)) doc.Records().Remove(kShapeTag, key);
-  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.2046"));
+  // at 2047, not of one ending at 2046 (on the music as it was before any run).
+  standin::Document& reach = build();
+  reach.Select(standin::ParseSelection(reach, "1:1.0-1:1.2046"));
   ASSERT_EQ(Choose(u"Add Arpeggiated Ties"), std::optional<uint16_t>(1));
-  EXPECT_TRUE(Spans(doc).empty());
-  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.2047"));
+  EXPECT_TRUE(Spans(reach).empty());
+  reach.Select(standin::ParseSelection(reach, "1:1.0-1:1.2047"));
   ASSERT_EQ(Choose(u"Add Arpeggiated Ties"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Spans(doc), (std::vector<std::string>{"1:1.0-1:1.2048", "1:1.0-1:1.2048"}));
+  EXPECT_EQ(Spans(reach), (std::vector<std::string>{"1:1.0-1:1.2048", "1:1.0-1:1.2048"}));
 }
 
 TEST_F(OmnibusTies, LaissezVibrerOnTheSelectedNotes) {
@@ -123,14 +126,18 @@ TEST_F(OmnibusTies, LaissezVibrerOnTheSelectedNotes) {
 // per note, however many voice states are looked at), none of its own for the selection's last measure; in
 // one measure (or with Shift) from the selection's start to its end.
 TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
-  standin::Document& doc = standin::Score()
-                               .Staves(1)
-                               .Measures(4)
-                               .Music(1, 1, "2r@1 2:c5+e5@2")
-                               .Music(1, 2, "1r@3")
-                               .Music(1, 3, "1r@4")
-                               .Music(1, 4, "1r@5")
-                               .Build(host);
+  // Each selection below on a document of its own, as it was before any run.
+  const auto build = [this]() -> standin::Document& {
+    return standin::Score()
+        .Staves(1)
+        .Measures(4)
+        .Music(1, 1, "2r@1 2:c5+e5@2")
+        .Music(1, 2, "1r@3")
+        .Music(1, 3, "1r@4")
+        .Music(1, 4, "1r@5")
+        .Build(host);
+  };
+  standin::Document& doc = build();
   // Measure 2 keeps 30 EVPU after its last entry, measure 3 10 before its first: the slur across their
   // barline starts 20 further right.
   for (const auto& [measure, front, back] : {std::tuple{2, 0, 30}, {3, 10, 0}}) {
@@ -149,18 +156,18 @@ TEST_F(OmnibusTies, LaissezVibrerFromTheChordSoundingIntoTheSelection) {
   EXPECT_EQ(int{slurs[0].startAdjust.x}, 30 - 10);
   EXPECT_EQ(int{slurs[2].startAdjust.x}, 0);
 
-  for (const standin::RecordKey& key : doc.Records().Keys(kShapeTag)) doc.Records().Remove(kShapeTag, key);
-  doc.Select(standin::ParseSelection(doc, "1:2.0-1:2.2047"));
+  standin::Document& part = build();
+  part.Select(standin::ParseSelection(part, "1:2.0-1:2.2047"));
   ASSERT_EQ(Choose(u"Add “Laissez vibrer” Ties"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Spans(doc), (std::vector<std::string>{"1:2.0-1:2.2048", "1:2.0-1:2.2048"}));
+  EXPECT_EQ(Spans(part), (std::vector<std::string>{"1:2.0-1:2.2048", "1:2.0-1:2.2048"}));
   EXPECT_EQ(KeptEdits().back(), "Add “Laissez vibrer” Ties");
 
   // The whole measure selected: to its end; run again over the slurs of the first run, the same slurs.
-  for (const standin::RecordKey& key : doc.Records().Keys(kShapeTag)) doc.Records().Remove(kShapeTag, key);
-  doc.Select(standin::ParseSelection(doc, "1:2.0-1:2.end"));
+  standin::Document& whole = build();
+  whole.Select(standin::ParseSelection(whole, "1:2.0-1:2.end"));
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(Choose(u"Add “Laissez vibrer” Ties"), std::optional<uint16_t>(1));
-    EXPECT_EQ(Spans(doc), (std::vector<std::string>{"1:2.0-1:2.4096", "1:2.0-1:2.4096"})) << "run " << run;
+    EXPECT_EQ(Spans(whole), (std::vector<std::string>{"1:2.0-1:2.4096", "1:2.0-1:2.4096"})) << "run " << run;
   }
 }
 

@@ -339,8 +339,9 @@ TEST_F(TetherTest, RevertingPutsTiesBackOnThePreferencesAndCreatesNoRecords) {
   own.startOffsetFlags = kTieOffsetAbsolute | 2;
   own.startHeight = 30;
   own.heightFlags = kTieHeightsGiven;
+  // The entry flag that says a tie has its record goes where the record is put.
   const standin::Score score = Ties({{1, "2:c5~{1000}@1 2:~c5@2"}, {6, "2:g4~{1000}@10 2:~g4@11"}});
-  standin::Document& doc = Document(Open({{28, 1}}), score);
+  standin::Document& doc = Document(Open({{28, 1}}), Ties({{1, "2:c5~{1000}@1 2:~c5@2"}, {6, "2:g4~@10 2:~g4@11"}}));
   PutTie(doc, kTieStart, 1, own);
   Go();
   const EDTTieMods tie = *Tie(doc, kTieStart, 1);
