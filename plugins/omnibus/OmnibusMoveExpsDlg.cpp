@@ -3,6 +3,7 @@
 #include "plugins/omnibus/OmnibusMoveExpsDlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
@@ -236,6 +237,7 @@ bool OmnibusMoveExpsDlg::Shifted(int32_t position, int32_t& moved) const {
 
 uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
   const auto measure = static_cast<int16_t>(from_);
+  bool movedOut = false;
   for (int16_t inci = 0;;) {
     const bool earlier = KivException::IsPending();
     KivScoreExpr expression(measure, inci);
@@ -267,6 +269,15 @@ uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
     KivScoreExpr moved(static_cast<int16_t>(point.measure), -1);
     moved.Record() = expression.Record();
     if (!moved.Commit() || !expression.Delete()) return 0;
+    movedOut = true;
+  }
+  // The From measure says it holds expressions only while one is left there: read first, so that a refused
+  // read can't clear the bit of expressions that stay.
+  if (movedOut) {
+    const bool earlier = KivException::IsPending();
+    KivScoreExpr left(measure, 0);
+    if (!left.Load() && LoadFailed(left, earlier)) return 0;
+    if (!left.UpdateMeasureFlags()) return 0;
   }
   return 1;
 }
@@ -322,6 +333,19 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
     if (moveEnd) {
       ends.endMeasure = static_cast<int16_t>(end.measure);
       shape.SetEndPosToStaffTime(end.position);
+    }
+    // A shape never ends before it starts: an end the moved start passed goes to the start, and a start the
+    // moved end passed goes to the end.
+    const std::pair<int32_t, int32_t> first{ends.startMeasure, moveStart ? start.position : startPos};
+    const std::pair<int32_t, int32_t> last{ends.endMeasure, moveEnd ? end.position : endPos};
+    if (last < first && moveStart != moveEnd) {
+      if (moveStart) {
+        ends.endMeasure = ends.startMeasure;
+        shape.SetEndPosToStaffTime(first.second);
+      } else {
+        ends.startMeasure = ends.endMeasure;
+        shape.SetStartPosToStaffTime(last.second);
+      }
     }
     if (!shape.Commit()) return 0;
     // A shape that left the measure took its link along: the next link stands at this inci (met once more

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -177,8 +178,14 @@ void Host::PostMenuEvent(uint32_t command) {
 
 Document& Host::NewDocument(const std::u16string& path) {
   const bool reuse = reusedDocumentId_ != 0 && !FindDocument(reusedDocumentId_);
-  const uint16_t id = reuse ? reusedDocumentId_ : nextDocumentId_++;
+  uint16_t id = reusedDocumentId_;
   reusedDocumentId_ = 0;
+  // Past the last id the count starts again at 1; an id still open is passed over, never given twice.
+  for (uint32_t tried = 0; !reuse; ++tried) {
+    if (tried > 0xFFFF) throw std::length_error("every document id is in use");
+    id = nextDocumentId_++;
+    if (id != 0 && !FindDocument(id)) break;
+  }
   std::u16string documentPath =
       path.empty() ? u"C:\\Scores\\Document " + ToText(std::to_string(id)) + u".musx" : path;
   // The documents stay in the order of their ids.

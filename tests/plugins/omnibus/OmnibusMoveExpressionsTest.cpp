@@ -157,7 +157,8 @@ TEST_F(OmnibusMoveExpressions, WhatStandsAtTheFromPointMovesToTheToPoint) {
                                                 {3, 3, 2, 2048},
                                                 {6, 1, 1, 1},
                                                 {6, 2, 2, 1}}));
-  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{6, 1, 6, 0}));
+  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{6, 1, 6, 1})) << "its end, passed by its start, goes along to it";
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(*doc), "") << "measure 5 has no expression left";
   EXPECT_EQ(host.KeptEdits().size(), 3u);
 
   // A To measure past the document's end is refused by the field's name before anything moves.
