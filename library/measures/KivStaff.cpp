@@ -252,7 +252,11 @@ uint16_t KivStaff::Create() {
   raw.SetData(&Record(), std::min<uint32_t>(raw.DataSizeRaw(), kRecordBytes));
   if (!raw.Commit()) return 0;
   if (!raw.IsLoaded() && !raw.Created()) return 0;
-  return KivStaffBase::Load();
+  if (KivStaffBase::Load()) return 1;
+  // A staff made that the host doesn't give back goes again: the refused create leaves nothing made.
+  if (raw.Created()) raw.Delete();
+  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed("KivStaff::Create", Tag()));
+  return 0;
 }
 
 void KivStaff::PutDataBlock(const void* data, uint32_t size) {
