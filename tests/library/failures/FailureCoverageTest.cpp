@@ -95,7 +95,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivCenterShape_Commit", "not reached yet: a center shape in a score and parts"},
     {"KivCenterShape_Delete", "not reached yet: a center shape in a score and parts"},
     {"KivKeyFormat_Commit", "not reached yet: a nonstandard key's format"},
-    {"KivKeyNonStandard_Commit", "not reached yet: a nonstandard key"},
     {"KivKeyNonStandard_Create", "not reached yet: a nonstandard key"},
     {"KivLyricBaseline_Commit", "not reached yet: lyric baselines"},
     {"KivLyricText_Create", "not reached yet: lyric texts"},
