@@ -51,6 +51,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivStaffStyleAssign_DeleteInCurrentView", "KivStaffStyleAssign_Delete_everyView"},
     {"KivRecordUndo_Undo", "KivStaff_Delete"},
     {"KivStaffSystem_SetMeasureCount", "KivPage_CopyPageRangeLayout"},
+    {"KivKeyNonStandard_Create", "KivKeyNonStandard_Commit_new"},
 };
 
 // Operations with no run of their own, and why.
@@ -60,6 +61,7 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivModeless_OnGo", "a window's button: runs the command, whose own failure test holds it"},
     {"KivPartSelectDlg_OnCommand", "a dialog's button: changes its list, writes nothing"},
     {"KivPlugInMenu_BuildPlugInMenu", "builds the host's menu: creates menu items, writes no record"},
+    {"KivKeyFormat_Commit", "writes one record; its loop only looks for a free number"},
     {"KivRegion_WalkEntries", "walks the entries and calls back; the caller's writes are the caller's"},
     {"KivSaveSettingsDlg_AddEntry", "fills the dialog's list; its writes to the settings store are its OK's, held "
                                     "by the Save Settings dialog's refused-OK tests"},
@@ -92,10 +94,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivEnigmaData_CommitInPartAndScore", "not reached yet: a record of a linked view in a part and the score"},
     {"KivEnigmaData_DeleteOrKeepUnlinked", "not reached yet: an unlinked record in a part"},
     {"KivEnigmaData_Relink", "not reached yet: an unlinked record in a part"},
-    {"KivCenterShape_Commit", "not reached yet: a center shape in a score and parts"},
-    {"KivCenterShape_Delete", "not reached yet: a center shape in a score and parts"},
-    {"KivKeyFormat_Commit", "not reached yet: a nonstandard key's format"},
-    {"KivKeyNonStandard_Create", "not reached yet: a nonstandard key"},
     {"KivLyricBaseline_Commit", "not reached yet: lyric baselines"},
     {"KivLyricText_Create", "not reached yet: lyric texts"},
     {"KivNoteDetail_CommitForNote", "not reached yet: a note's detail behind the entry-detail copy"},
