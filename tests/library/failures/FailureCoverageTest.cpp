@@ -17,7 +17,8 @@
 namespace kivtest::failures {
 namespace {
 
-// Steps of a registered operation: their writes are made, and failed one by one, by the run named.
+// Steps of a registered operation: their writes are made, and failed one by one, by the run named (where
+// that run is past a point of no return, as the measure-item passes are, only its answer is held).
 const std::map<std::string, std::string> kStepOf = {
     {"KivEnigmaData_Commit", "KivStaffStyle_Commit"},
     {"KivEnigmaData_Create", "KivStaffStyle_Commit_new"},
@@ -52,6 +53,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivRecordUndo_Undo", "KivStaff_Delete"},
     {"KivStaffSystem_SetMeasureCount", "KivPage_CopyPageRangeLayout"},
     {"KivKeyNonStandard_Create", "KivKeyNonStandard_Commit_new"},
+    {"KivStaffView_SetAndCommitName", "KivFileInfo_Save"},
 };
 
 // Operations with no run of their own, and why.
@@ -102,7 +104,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivRegion_DeleteExpressionsOfCategory", "not reached yet: expressions of a category over a region"},
     {"KivScoreExpr_CarryStaffList", "not reached yet: a staff list carried into another document"},
     {"KivSmartShape_RelinkEntryMarks", "not reached yet: a smart shape's entry marks in a part"},
-    {"KivStaffView_SetAndCommitName", "not reached yet: a view's name"},
 };
 
 bool HasRun(const std::set<std::string>& runs, const std::string& operation) {
