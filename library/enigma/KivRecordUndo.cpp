@@ -184,9 +184,12 @@ KivRecordUndo::Write KivRecordUndo::ChainOf(KivEnigmaVarArray& chain) {
   write.wrapperLoaded = state.wrapperLoaded;
   write.wrapperCreated = state.wrapperCreated;
   write.wrapperBytes = state.wrapperBytes;
-  write.inciWord = chain.IsDetailTag() ? 2 : 1;
+  // Detail tags (upper half 0x6474) keep the inci in the key's third word, and 12-byte detail chains run on
+  // into later cmper2s (as KivEnigmaVarArray keeps them).
+  const bool detail = (chain.Tag() >> 16) == 0x6474;
+  write.inciWord = detail ? 2 : 1;
   write.recordSize = chain.RecordSize();
-  write.follows = chain.IsDetailTag() && chain.RecordSize() >= 12 ? 1 : 0;
+  write.follows = detail && chain.RecordSize() >= 12 ? 1 : 0;
   return write;
 }
 
