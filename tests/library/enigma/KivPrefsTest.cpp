@@ -248,7 +248,7 @@ TEST_F(EmulatedPrefsThroughWrappers, ASourceThatCannotBeLoadedIsNotWritten) {
   const auto before = SourceWord("OB", 0, 0, 0);
   EXPECT_EQ(prefs.Commit(), 0) << "not every source was written";
   EXPECT_EQ(standin::RecordOf(doc, Source("OB"), {0, 1}), nullptr) << "not made up from nothing";
-  EXPECT_EQ(SourceWord("OB", 0, 0, 0), before) << "nor the other sources: the preference is saved whole or not";
+  EXPECT_EQ(SourceWord("OB", 0, 0, 0), before) << "nor the others: the preference is saved whole or not";
   EXPECT_EQ(PendingText(), "KivEnigmaData::Save->Unable to save Enigma Data. EXTAG is 'pfMS'.");
 }
 

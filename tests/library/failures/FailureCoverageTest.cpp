@@ -65,8 +65,9 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivKeyFormat_Commit", "writes one record; its loop only looks for a free number"},
     {"KivLyricBaseline_Commit", "writes one record; its loop looks for the record of its lyric number"},
     {"KivRegion_WalkEntries", "walks the entries and calls back; the caller's writes are the caller's"},
-    {"KivSaveSettingsDlg_AddEntry", "fills the dialog's list; its writes to the settings store are its OK's, held "
-                                    "by the Save Settings dialog's refused-OK tests"},
+    {"KivSaveSettingsDlg_AddEntry",
+     "fills the dialog's list; its writes to the settings store are its OK's, held "
+     "by the Save Settings dialog's refused-OK tests"},
     {"KivSaveSettingsDlg_OnInitializeWindow", "fills the dialog's controls"},
     // Past the point of no return of Insert/Delete Measures and Systems: the host's measure edit is taken,
     // what follows it is checked for its answer only (their rows' pointOfNoReturn).
@@ -87,13 +88,17 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivClefChange_Delete", "behind the measure-item passes, past Delete Measures' point of no return"},
     {"KivMeasureText_Commit", "behind the measure-item passes, past Insert Measures' point of no return"},
     {"KivMeasureText_Delete", "behind the measure-item passes, past Delete Measures' point of no return"},
-    {"KivMeasOther_UpdateMeasureFlags", "a measure's flags after a measure item's write: behind every item's row"},
-    {"KivStaffOther_UpdateMeasureFlags", "a measure's flags after a staff item's write: behind every item's row"},
+    {"KivMeasOther_UpdateMeasureFlags",
+     "a measure's flags after a measure item's write: behind every item's row"},
+    {"KivStaffOther_UpdateMeasureFlags",
+     "a measure's flags after a staff item's write: behind every item's row"},
     {"KivMeasNumberSeparate_SyncMeasureFlag", "the measure's flag after a separate number's write"},
     // Not reached yet: no arrangement of their records in the failure test so far.
-    {"KivEnigmaData_CommitInScoreAndParts", "not reached yet: a record of a linked view in a score and parts"},
+    {"KivEnigmaData_CommitInScoreAndParts",
+     "not reached yet: a record of a linked view in a score and parts"},
     {"KivEnigmaData_CommitInAllParts", "not reached yet: a record of a linked view in every part"},
-    {"KivEnigmaData_CommitInPartAndScore", "not reached yet: a record of a linked view in a part and the score"},
+    {"KivEnigmaData_CommitInPartAndScore",
+     "not reached yet: a record of a linked view in a part and the score"},
     {"KivEnigmaData_DeleteOrKeepUnlinked", "not reached yet: an unlinked record in a part"},
     {"KivEnigmaData_Relink", "not reached yet: an unlinked record in a part"},
     {"KivLyricText_Create", "not reached yet: lyric texts"},

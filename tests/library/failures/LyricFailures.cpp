@@ -22,9 +22,12 @@ KIV_FAILING_OPERATIONS(Lyrics) {
       {"KivLyricBaseline_TransferBaseline",
        [](standin::Host& host) -> Run {
          standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
-         standin::WriteRecord(doc.Records(), KivBaseline::kSystemVerseTag, {3, 2, 0}, EDTBaseline{-40, 1, 0, 0});
-         standin::WriteRecord(doc.Records(), KivBaseline::kSystemChorusTag, {3, 2, 0}, EDTBaseline{-7, 4, 0, 0});
-         standin::WriteRecord(doc.Records(), KivBaseline::kSystemChorusTag, {3, 2, 1}, EDTBaseline{-9, 2, 0, 0});
+         standin::WriteRecord(doc.Records(), KivBaseline::kSystemVerseTag, {3, 2, 0},
+                              EDTBaseline{-40, 1, 0, 0});
+         standin::WriteRecord(doc.Records(), KivBaseline::kSystemChorusTag, {3, 2, 0},
+                              EDTBaseline{-7, 4, 0, 0});
+         standin::WriteRecord(doc.Records(), KivBaseline::kSystemChorusTag, {3, 2, 1},
+                              EDTBaseline{-9, 2, 0, 0});
          auto transfer = std::make_shared<Transfer>();
          return [transfer] { return transfer->from.TransferBaseline(transfer->to, 1, 2); };
        }},

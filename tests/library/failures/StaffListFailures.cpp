@@ -14,7 +14,8 @@ namespace {
 // The list's staves, whole records of six.
 void SetStaves(KivScoreExprStaffList::KivScoreExprStaffListData& list, const std::vector<int16_t>& staves) {
   list.ResizeToRecords(staves.size() * sizeof(int16_t));
-  for (std::size_t i = 0; i < list.ElementCount(); ++i) list.Elements()[i] = i < staves.size() ? staves[i] : 0;
+  for (std::size_t i = 0; i < list.ElementCount(); ++i)
+    list.Elements()[i] = i < staves.size() ? staves[i] : 0;
 }
 
 // Four staves, list 1 of staves 1 to 3 (the parts: 1 and 2) named "All".

@@ -107,7 +107,8 @@ void CollectDefinitions(const std::string& code, const std::string& file,
     if (brace >= code.size() || code[brace] == ';') continue;
     const std::size_t close = Closing(code, brace, '{', '}');
     after = close;
-    definitions.emplace((*it)[1].str() + "::" + (*it)[2].str(), Definition{file, code.substr(brace, close - brace + 1)});
+    definitions.emplace((*it)[1].str() + "::" + (*it)[2].str(),
+                        Definition{file, code.substr(brace, close - brace + 1)});
   }
 }
 
@@ -125,7 +126,8 @@ std::set<WritingOperation> ScanWritingOperations(const std::string& libraryDir) 
   }
   static const std::regex write(
       R"(\b(FX_SaveEData|FX_CreateEData|FX_DeleteEData|FX_SaveTGF|FX_DeleteEXENTRY|FX_InsertEXENTRY|)"
-      R"(FX_InsertMeasures|FX_DeleteMeasures|FX_ReduceEntries|FX_RebeamRegion|(Commit|Save|Delete|Create|Insert)\w*)\s*\()");
+      R"(FX_InsertMeasures|FX_DeleteMeasures|FX_ReduceEntries|FX_RebeamRegion|)"
+      R"((Commit|Save|Delete|Create|Insert)\w*)\s*\()");
   static const std::regex loop(R"(\b(for|while)\s*\()");
   std::set<WritingOperation> operations;
   for (const auto& [member, definition] : definitions) {

@@ -1,5 +1,5 @@
 // A scan of the library's sources for the public operations that write several records: a public member
-// function of a library class whose definition holds two or more write calls, or one inside a loop. A write
+// function of a library class whose definition holds two or more write calls, or one and a loop. A write
 // call is a host call that saves, creates or deletes a record, a frame, entries or measures, or a call of a
 // member whose name says it writes (Commit..., Save..., Delete..., Create..., Insert...). A scan of text, not
 // of meaning: it errs towards listing too much, and the guard's exceptions say why each extra is none.
