@@ -105,7 +105,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivNoteDetail_CommitForNote", "not reached yet: a note's detail behind the entry-detail copy"},
     {"KivPage_TransferToDoc", "not reached yet: a page carried into another document"},
     {"KivPageText_CommitInScoreAndParts", "not reached yet: a page text in a score and parts"},
-    {"KivRegion_DeleteExpressionsOfCategory", "not reached yet: expressions of a category over a region"},
     {"KivScoreExpr_CarryStaffList", "not reached yet: a staff list carried into another document"},
     {"KivSmartShape_RelinkEntryMarks", "not reached yet: a smart shape's entry marks in a part"},
 };
