@@ -1,7 +1,7 @@
-// Expression assignments: a staff-list assignment made as a group of records, a group deleted together, and
-// the measure-level copy of assignments (a group among them) within a document, the removal of a category's
-// expressions over a region. (A copy into another
-// document that is refused leaves the definitions it made for its items: see KivMeasureItemsCopy.h.)
+// Expression assignments: a staff-list assignment made as a group of records, a group deleted together, the
+// measure-level copy of assignments (a group among them) within a document, and the removal of a category's
+// expressions over a region. (A copy into another document that is refused leaves the definitions it made
+// for its items: see KivMeasureItemsCopy.h.)
 #include <memory>
 
 #include "library/copy/KivMeasureItemsCopy.h"

@@ -93,7 +93,8 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivStaffOther_UpdateMeasureFlags",
      "a measure's flags after a staff item's write: behind every item's row"},
     {"KivMeasNumberSeparate_SyncMeasureFlag", "the measure's flag after a separate number's write"},
-    // Not reached yet: no arrangement of their records in the failure test so far.
+    // Not reached yet: no arrangement of their records in the failure test so far. The commits into other
+    // views run the record type's own Commit in each view, so that one undo across views needs each type's.
     {"KivEnigmaData_CommitInScoreAndParts",
      "not reached yet: a record of a linked view in a score and parts"},
     {"KivEnigmaData_CommitInAllParts", "not reached yet: a record of a linked view in every part"},
