@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "library/base/KivFx.h"
@@ -247,23 +248,40 @@ uint16_t KivEmulatedPrefSave(uint32_t tag, const void* data, uint32_t size) {
   if (!table || !data || size < Extent(*table)) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::vector<bool> done(table->count, false);
-  uint16_t answer = 1;
+  // Every source record the structure changes, read first: nothing is written before all are known.
+  struct Planned {
+    std::size_t row;
+    uint16_t before[6];
+    uint16_t after[6];
+  };
+  std::vector<Planned> plan;
   for (std::size_t i = 0; i < table->count; ++i) {
     if (done[i]) continue;
-    uint16_t words[6];
-    const bool loaded = LoadSource(table->rows[i], words);
+    Planned planned{i, {}, {}};
+    const bool loaded = LoadSource(table->rows[i], planned.before);
+    std::copy(std::begin(planned.before), std::end(planned.before), std::begin(planned.after));
     bool changed = false;
     for (std::size_t j = i; j < table->count; ++j) {
       if (done[j] || !SameSource(table->rows[i], table->rows[j])) continue;
-      changed = SaveField(*table, table->rows[j], bytes, words) || changed;
+      changed = SaveField(*table, table->rows[j], bytes, planned.after) || changed;
       done[j] = true;
     }
     if (!changed) continue;
-    // A record that couldn't be loaded is not written (its other words are unknown), and the preference is
-    // then not saved; neither is it when the host refuses a record.
-    SourceKey key = KeyOf(table->rows[i]);
-    if (!loaded || !FX_SaveEData(SourceTag(table->rows[i]), &key, words, kSourceSize, kSourceVersion))
-      answer = 0;
+    // A record that couldn't be loaded is not written (its other words are unknown): the preference is then
+    // not saved, and nothing of it is.
+    if (!loaded) return 0;
+    plan.push_back(planned);
   }
-  return answer;
+  // A record the host refuses puts back those written before it.
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    SourceKey key = KeyOf(table->rows[plan[k].row]);
+    if (FX_SaveEData(SourceTag(table->rows[plan[k].row]), &key, plan[k].after, kSourceSize, kSourceVersion))
+      continue;
+    while (k-- > 0) {
+      SourceKey back = KeyOf(table->rows[plan[k].row]);
+      FX_SaveEData(SourceTag(table->rows[plan[k].row]), &back, plan[k].before, kSourceSize, kSourceVersion);
+    }
+    return 0;
+  }
+  return 1;
 }

@@ -10,5 +10,6 @@ bool KivIsEmulatedPrefTag(uint32_t tag);
 // Fills the structure of an emulated tag (or, with no buffer, reports its size); 1 on success.
 uint16_t KivEmulatedPrefLoad(uint32_t tag, void* data, uint32_t* size);
 
-// Spreads the structure over its source records; 1 on success.
+// Spreads the structure over its source records; 1 on success. Every source record is read before any is
+// written; a refused write puts back those written before it, and the answer is 0.
 uint16_t KivEmulatedPrefSave(uint32_t tag, const void* data, uint32_t size);

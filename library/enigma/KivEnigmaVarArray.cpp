@@ -216,10 +216,18 @@ uint16_t KivEnigmaVarArray::Create() {
     DeleteChain(Tag(), key, start, Follows(), nullptr, Version());
     return IsLoaded();
   }
+  const KivEnigmaKey before = [this] {
+    KivEnigmaKey own;
+    FillKey(own);
+    return own;
+  }();
   TakeKey(key);
   SetInci(static_cast<int16_t>(start));
-  Load();
-  return IsLoaded();
+  if (Load()) return 1;
+  // A chain made that doesn't read back goes again: the refused create leaves nothing made.
+  DeleteChain(Tag(), key, start, Follows(), nullptr, Version());
+  TakeKey(before);
+  return 0;
 }
 
 uint16_t KivEnigmaVarArray::Delete() {

@@ -144,12 +144,19 @@ uint16_t KivNotesRestsPrefs::Load() {
 }
 
 uint16_t KivNotesRestsPrefs::Commit() {
+  constexpr const char* kContext = "KivNotesRestsPrefs::Commit";
   KivDistancePrefsRecord distances;
   KivNoteRestPrefsRecord notes;
-  if (!distances.Load() || !notes.Load()) return 0;
+  if (!LoadToWrite(distances) || !LoadToWrite(notes)) return 0;
   CopyIn(Fields(), kNotesRestsDistanceMap, distances);
   CopyIn(Fields(), NotesRestsMap(), notes);
-  return distances.Commit() && notes.Commit() ? 1 : 0;
+  distances.SetKeepWhenEmpty(1);
+  notes.SetKeepWhenEmpty(1);
+  // The two records as one: a refused second takes the first back.
+  KivRecordUndo undo;
+  if (undo.Commit(distances, kContext) && undo.Commit(notes, kContext)) return 1;
+  undo.Undo();
+  return 0;
 }
 
 uint16_t KivAcciPrefs::Load() {
@@ -248,13 +255,21 @@ uint16_t KivMusicCharsPrefs::Load() {
 
 uint16_t KivMusicCharsPrefs::Commit() {
   // The fields at 204 and 264 to 272 keep the document's own values.
+  constexpr const char* kContext = "KivMusicCharsPrefs::Commit";
   KivMusicCharsPrefsRecord current;
-  if (!current.Load()) return 0;
+  KivDistancePrefsRecord distances;
+  if (!LoadToWrite(current) || !LoadToWrite(distances)) return 0;
   KivSetDataWord(characters_, 204, KivDataWord(current, 204));
   for (std::size_t offset = 264; offset <= 272; offset += 2)
     KivSetDataWord(characters_, offset, KivDataWord(current, offset));
-  if (!characters_.Commit()) return 0;
-  return CommitWords<KivDistancePrefsRecord>(Fields(), kMusicCharsDistanceMap);
+  CopyIn(Fields(), kMusicCharsDistanceMap, distances);
+  characters_.SetKeepWhenEmpty(1);
+  distances.SetKeepWhenEmpty(1);
+  // The two records as one: a refused second takes the first back (and the characters' wrapper with it).
+  KivRecordUndo undo;
+  if (undo.Commit(characters_, kContext) && undo.Commit(distances, kContext)) return 1;
+  undo.Undo();
+  return 0;
 }
 
 int32_t KivMusicCharsPrefs::GetFieldSize(int16_t field, uint16_t) {

@@ -2,6 +2,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivEnigmaVarArray.h"
 #include "library/enigma/KivStaffView.h"
 
 namespace {
@@ -28,7 +29,9 @@ KivRecordUndo::Write KivRecordUndo::Of(uint32_t tag, const KivEnigmaKey& key, ui
                {},
                0,
                0,
-               {}};
+               {},
+               0,
+               0};
 }
 
 KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) {
@@ -173,13 +176,91 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
   return 1;
 }
 
+KivRecordUndo::Write KivRecordUndo::ChainOf(KivEnigmaVarArray& chain) {
+  Write write = Of(chain, Write::kChain);
+  const Write state = WrapperState(chain);
+  write.wrapper = state.wrapper;
+  write.wrapperKey = state.wrapperKey;
+  write.wrapperLoaded = state.wrapperLoaded;
+  write.wrapperCreated = state.wrapperCreated;
+  write.wrapperBytes = state.wrapperBytes;
+  // Detail tags (upper half 0x6474) keep the inci in the key's third word, and 12-byte detail chains run on
+  // into later cmper2s (as KivEnigmaVarArray keeps them).
+  const bool detail = (chain.Tag() >> 16) == 0x6474;
+  write.inciWord = detail ? 2 : 1;
+  write.recordSize = chain.RecordSize();
+  write.follows = detail && chain.RecordSize() >= 12 ? 1 : 0;
+  return write;
+}
+
+bool KivRecordUndo::StoredChain(const Write& write, std::vector<uint8_t>& bytes) {
+  KivEnigmaKey key = write.key;
+  const uint64_t size = TransferChainedEData(KivChainMode::kLoad, write.tag, key, nullptr, 0x7FFFFFFF,
+                                             write.recordSize, write.version);
+  if (size == 0) return false;
+  bytes.assign(size, 0);
+  key = write.key;
+  return TransferChainedEData(KivChainMode::kLoad, write.tag, key, bytes.data(), size, write.recordSize,
+                              write.version) == size;
+}
+
+uint16_t KivRecordUndo::RestoreChain(const Write& write) {
+  KivEnigmaKey key = write.key;
+  const auto inci = [&] { return key.Word(write.inciWord); };
+  if (!write.bytes.empty() &&
+      TransferChainedEData(KivChainMode::kSave, write.tag, key, const_cast<uint8_t*>(write.bytes.data()),
+                           write.bytes.size(), write.recordSize, write.version) != write.bytes.size())
+    return 0;
+  // What lies beyond the chain as it was: the records a longer value made, or the whole chain made anew.
+  bool refused = false;
+  ::DeleteChain(write.tag, key, inci(), write.follows, &refused, write.version);
+  return refused ? 0 : 1;
+}
+
+uint16_t KivRecordUndo::CommitChain(KivEnigmaVarArray& chain, const char* context) {
+  const bool stored = chain.IsLoaded() != 0;
+  Write write = ChainOf(chain);
+  if (stored && !StoredChain(write, write.bytes)) {
+    KivException::Raise(KivLoadEDataFailed(context, chain.Tag()));
+    return 0;
+  }
+  if (!chain.Commit()) {
+    if (stored) RestoreChain(write);  // a chain saved in part (a refused new one takes itself back)
+    PutBack(write);
+    if (!KivException::IsPending()) {
+      if (stored)
+        KivException::Raise(KivSaveEDataFailed(context, chain.Tag()));
+      else
+        KivException::Raise(KivCreateEDataFailed(context, chain.Tag()));
+    }
+    return 0;
+  }
+  if (!stored && !chain.IsLoaded()) return 1;  // nothing to store: nothing written
+  if (!stored) chain.FillKey(write.key);       // the key the host gave
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
+uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* context) {
+  Write write = ChainOf(chain);
+  if (!StoredChain(write, write.bytes)) return 1;  // no chain: nothing to delete
+  if (!chain.Delete()) {
+    RestoreChain(write);  // a chain deleted in part
+    PutBack(write);
+    if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(context, chain.Tag()));
+    return 0;
+  }
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
 void KivRecordUndo::Created(const KivEnigmaData& record) {
   writes_.push_back(Of(record, Write::kCreated));
 }
 
 KivRecordUndo::Write KivRecordUndo::WrapperState(KivEnigmaData& record) {
   // The wrapper alone: no host call.
-  Write state{Write::kSaved, record.Tag(), {}, record.Version(), 0, 0, {}, -1, &record, {}, 0, 0, {}};
+  Write state{Write::kSaved, record.Tag(), {}, record.Version(), 0, 0, {}, -1, &record, {}, 0, 0, {}, 0, 0};
   record.FillKey(state.wrapperKey);
   state.wrapperLoaded = record.loaded_;
   state.wrapperCreated = record.created_;
@@ -219,6 +300,9 @@ uint16_t KivRecordUndo::Undo() {
         break;
       case Write::kSaved:
         done = FX_SaveEData(write->tag, key.bytes, write->bytes.data(), size, write->version);
+        break;
+      case Write::kChain:
+        done = RestoreChain(*write);
         break;
     }
     if (!done) all = 0;

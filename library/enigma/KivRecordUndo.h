@@ -23,6 +23,8 @@
 
 #include "library/enigma/KivEnigmaData.h"
 
+class KivEnigmaVarArray;
+
 class KivRecordUndo {
  public:
   KivRecordUndo() = default;
@@ -40,6 +42,12 @@ class KivRecordUndo {
   // refusal leaves the commit's error pending, or KivSaveEDataFailed (29996) / KivDeleteEDataFailed with the
   // context given where the commit left none.
   uint16_t Commit(KivEnigmaData& record, const char* context, bool keepWrapper = true);
+  // The same for a record the host keeps as a chain of records (KivEnigmaVarArray): the chain's own Commit
+  // or Delete, keeping the whole chain as the host stored it before (read first). A chain written only in
+  // part when the host refuses a record of it is put back whole at once, the wrapper as it was. Undo writes
+  // the chain back as it was (or removes it, when there was none) and puts the wrapper back.
+  uint16_t CommitChain(KivEnigmaVarArray& chain, const char* context);
+  uint16_t DeleteChain(KivEnigmaVarArray& chain, const char* context);
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
   // The same for a record that the caller wrote by other means (an entry detail), in the current view, by
@@ -78,7 +86,7 @@ class KivRecordUndo {
 
  private:
   struct Write {
-    enum Kind { kDeleted, kCreated, kSaved } kind;
+    enum Kind { kDeleted, kCreated, kSaved, kChain } kind;
     uint32_t tag;
     KivEnigmaKey key;
     uint32_t version;
@@ -91,6 +99,8 @@ class KivRecordUndo {
     uint16_t wrapperLoaded;
     uint16_t wrapperCreated;
     std::vector<uint8_t> wrapperBytes;
+    uint32_t recordSize;  // kChain: bytes per record of the chain
+    uint16_t follows;     // kChain: the chain runs on into later cmper2s
   };
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
@@ -102,6 +112,10 @@ class KivRecordUndo {
   static int16_t InciWord(KivEnigmaData& record);
   // Puts a wrapper back as it was before the commit that wrote it: its bytes, key and state.
   static void PutBack(const Write& write);
+  // A chain's write with the wrapper's state; its stored bytes (none: the host gives no chain); puts it back.
+  static Write ChainOf(KivEnigmaVarArray& chain);
+  static bool StoredChain(const Write& write, std::vector<uint8_t>& bytes);
+  static uint16_t RestoreChain(const Write& write);
   // Creates a deleted record again in its place.
   static uint16_t Recreate(const Write& write);
 

@@ -25,35 +25,32 @@ uint16_t KivCenterShape::Load() {
 }
 
 uint16_t KivCenterShape::Commit() {
+  constexpr const char* kContext = "KivCenterShape::Commit";
   const int16_t current = FX_GetCurrentPartID();
-  uint16_t result = 0;
-  {
-    KivRememberedView remembered;
-    if (partId_ != current) FX_SetCurrentPartID(partId_);
-    result = KivCenterShapeBase::Commit();
-  }
-  if (!result || partId_ == current) return result;
-  KivCenterShape here(static_cast<int16_t>(Cmper1()), Cmper2(), thisPartOnly_);
-  here.Load();
-  here.CopyAttributes(*this);
-  return here.KivCenterShapeBase::Commit();
+  // The view it was read in and the current one as one: a refused second write takes back the first.
+  return KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
+    {
+      KivRememberedView remembered;
+      if (partId_ != current) FX_SetCurrentPartID(partId_);
+      if (!undo.Commit(*this, kContext)) return 0;
+    }
+    if (partId_ == current) return 1;
+    KivCenterShape here(static_cast<int16_t>(Cmper1()), Cmper2(), thisPartOnly_);
+    here.Load();
+    here.CopyAttributes(*this);
+    return undo.Commit(here, kContext, false);
+  });
 }
 
 uint16_t KivCenterShape::Delete() {
-  KivEnigmaKey key;
-  FillKey(key);
-  const uint16_t result = KivCenterShapeBase::Delete();
-  if (thisPartOnly_) return result;
-  KivRememberedView remembered;
-  KivStaffView view;
-  view.SetCmper1(-1);
-  while (view.MoveToNextPart()) {
-    if (!view.IsLoaded()) continue;
-    view.MakeCurrent();
-    KivEnigmaKey again = key;
-    FX_DeleteEData(Tag(), again.bytes, Version());
+  // Every view's version as one: a refused delete brings back those deleted before it.
+  KivRecordUndo undo;
+  if (!DeleteKept(undo)) {
+    undo.Undo();
+    return 0;
   }
-  return result;
+  Reset(-1);
+  return 1;
 }
 
 uint16_t KivCenterShape::DeleteKept(KivRecordUndo& undo) {

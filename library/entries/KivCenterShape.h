@@ -25,10 +25,11 @@ class KivCenterShape : public KivCenterShapeBase {
 
   // Reads the record in the current part; when a part is current and has none, in the score.
   uint16_t Load() override;
-  // Commits in the part the record was read in, then (when that is another) in the current part too.
+  // Commits in the part the record was read in, then (when that is another) in the current part too; a
+  // refused write leaves both as they were, 0 with the error pending.
   uint16_t Commit() override;
-  // Deletes the record, and unless told otherwise the same record in the score and every part. Answers the
-  // first delete's answer.
+  // Deletes the record, and unless told otherwise the same record in the score and every part (DeleteKept);
+  // a refused delete brings back those deleted before it, 0 with the error pending.
   uint16_t Delete() override;
   // The same with every record read before it goes and its delete kept in the undo; 0, with the error
   // pending, when a delete is refused. A view without a version of the record has nothing to delete.

@@ -8,6 +8,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivRegion.h"
 
 namespace {
@@ -232,24 +233,33 @@ uint16_t KivScoreExprStaffList::LoadNext() {
 }
 
 uint16_t KivScoreExprStaffList::Commit() {
-  uint16_t any = 0;
-  for (KivEnigmaVarArray* member : Members()) {
-    if (!member->Commit()) continue;
-    any = 1;
-    if (Cmper1() == kNone && member->IsLoaded()) SetNumber(member->Cmper1());
+  const uint16_t number = Cmper1();
+  // The members as one: a member the host refuses takes back those written before it.
+  const uint16_t done = KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+    for (KivEnigmaVarArray* member : Members()) {
+      if (!undo.CommitChain(*member, "KivScoreExprStaffList::Commit")) return 0;
+      if (Cmper1() == kNone && member->IsLoaded()) SetNumber(member->Cmper1());
+    }
+    return 1;
+  });
+  if (!done) {
+    SetNumber(number);
+    return 0;
   }
-  if (any) SetLoaded(score_.IsLoaded() || parts_.IsLoaded() || name_.IsLoaded());
-  return any;
+  SetLoaded(score_.IsLoaded() || parts_.IsLoaded() || name_.IsLoaded());
+  return 1;
 }
 
 uint16_t KivScoreExprStaffList::Delete() {
   const uint16_t number = Cmper1();
-  uint16_t any = 0;
-  for (KivEnigmaVarArray* member : Members())
-    if (member->Delete()) any = 1;
+  const uint16_t done = KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+    for (KivEnigmaVarArray* member : Members())
+      if (!undo.DeleteChain(*member, "KivScoreExprStaffList::Delete")) return 0;
+    return 1;
+  });
   SetNumber(number);  // a deleted member forgets its number
-  if (any) Reset(-1);
-  return any;
+  if (done) Reset(-1);
+  return done;
 }
 
 uint16_t KivScoreExprStaffList::CopyAttributes(const KivEnigmaData& other) {

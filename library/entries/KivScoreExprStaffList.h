@@ -87,7 +87,10 @@ class KivScoreExprStaffList : public KivEnigmaData {
   uint16_t LoadNext() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
   // Commits every member; a list the host numbers gives its number to the wrapper and the other members.
+  // A member the host refuses leaves every member as it was stored (and the wrapper as it was), 0 with the
+  // error pending.
   uint16_t Commit() override;
+  // Deletes every member; a refusal puts back the members deleted before it, 0 with the error pending.
   uint16_t Delete() override;
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   void Reset(int16_t inci) override;

@@ -84,7 +84,8 @@ class KivLyricBaseline : public KivBaseline {
   // the To record of that number (or into a new one); without a From record the To record of that number
   // is deleted. The From record is deleted afterwards when the first key is not 0: a system's baseline
   // moves, a staff's stays. 0 with the error pending when a write or a delete fails; a failed write
-  // deletes nothing. With an undo every write is kept in it, for the caller to take back.
+  // deletes nothing; a refused delete of the From record takes back the To record's write. With an undo
+  // every write is kept in it instead, for the caller to take back.
   uint16_t TransferBaseline(KivLyricBaseline& to, int16_t fromNumber, int16_t toNumber,
                             KivRecordUndo* undo = nullptr);
 

@@ -17,26 +17,27 @@ uint16_t KivLyricBaseline::TransferBaseline(KivLyricBaseline& to, int16_t fromNu
   KivLyricBaseline target(to.Tag(), to.Cmper1(), to.Cmper2(), -1);
   const uint16_t hasTarget = target.LoadForLyricNumber(static_cast<uint16_t>(toNumber));
 
+  // Without the caller's undo the transfer keeps its writes itself: a refused delete of the From record takes
+  // back the To record written before it.
+  KivRecordUndo own;
+  KivRecordUndo& kept = undo != nullptr ? *undo : own;
   if (hasFrom) {
     // Written over the To record in place (or into a new one) before anything is deleted.
     if (!hasTarget) target.Reset(target.DefaultInci());
     target.Record() = from.Record();
     target.SetLyricNumber(static_cast<uint16_t>(toNumber));
     const bool earlierError = KivException::IsPending();
-    if (!(undo ? undo->Commit(target, kContext, false) : target.Commit())) {
+    if (!kept.Commit(target, kContext, false)) {
       // The transfer's own error names what failed, unless one was pending before it.
       if (!earlierError) KivException::DiscardPending();
       KivException::Raise(KivSaveEDataFailed(kContext, target.Tag()));
       return 0;
     }
-  } else if (hasTarget && !(undo ? undo->Delete(target, kContext) : target.Delete())) {
-    if (undo) return 0;
-    KivException::Raise(KivDeleteEDataFailed(kContext, target.Tag()));
+  } else if (hasTarget && !kept.Delete(target, kContext)) {
     return 0;
   }
-  if (hasFrom && from.Cmper1() != 0 && !(undo ? undo->Delete(from, kContext) : from.Delete())) {
-    if (undo) return 0;
-    KivException::Raise(KivDeleteEDataFailed(kContext, from.Tag()));
+  if (hasFrom && from.Cmper1() != 0 && !kept.Delete(from, kContext)) {
+    if (undo == nullptr) own.Undo();
     return 0;
   }
   return 1;

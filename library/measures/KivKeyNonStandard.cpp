@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 
@@ -148,32 +149,43 @@ uint16_t KivKeyNonStandard::Create() {
 }
 
 uint16_t KivKeyNonStandard::Commit() {
-  if (symbols_.IsEmpty()) {
-    Record().symbolList = 0;
-  } else {
-    bool shared = false;
-    if (!symbolsMatched_) {
-      KivKeyAcciSymbolList equal(0);
-      if (equal.FindMatchingRecordInDocument(symbols_, 0)) {
-        Record().symbolList = equal.Cmper1();
-        symbols_.Assign(equal);
-        symbolsMatched_ = 1;
-        shared = true;
+  constexpr const char* kContext = "KivKeyNonStandard::Commit";
+  // Every member as one: a refused write takes back the writes before it (the chains whole), and the key and
+  // its members are as before the commit.
+  const uint16_t matched = symbolsMatched_;
+  const uint16_t done = KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
+    if (symbols_.IsEmpty()) {
+      Record().symbolList = 0;
+    } else {
+      bool shared = false;
+      if (!symbolsMatched_) {
+        KivKeyAcciSymbolList equal(0);
+        if (equal.FindMatchingRecordInDocument(symbols_, 0)) {
+          Record().symbolList = equal.Cmper1();
+          symbols_.Assign(equal);
+          symbolsMatched_ = 1;
+          shared = true;
+        }
+      }
+      if (!shared) {
+        if (!undo.CommitChain(symbols_, kContext)) return 0;
+        Record().symbolList = symbols_.Cmper1();
       }
     }
-    if (!shared) {
-      if (!symbols_.Commit()) return 0;
-      Record().symbolList = symbols_.Cmper1();
+    if (!undo.Commit(*this, kContext)) return 0;
+    const auto number = static_cast<uint16_t>(Cmper1());
+    GiveNumber(format_, number);
+    if (!undo.Commit(format_, kContext)) return 0;
+    KivEnigmaVarArray* rest[] = {&stepMap_, &pO_, &nO_, &pA_, &nA_, &pT_, &nT_, &pC_, &nC_};
+    for (KivEnigmaVarArray* member : rest) {
+      GiveNumber(*member, number);
+      if (!undo.CommitChain(*member, kContext)) return 0;
     }
-  }
-  if (!KivKeyAttributes::Commit()) return 0;
-  const auto number = static_cast<uint16_t>(Cmper1());
-  GiveNumber(format_, number);
-  if (!format_.Commit(kFirstHighNumber)) return 0;
-  KivEnigmaData* rest[] = {&stepMap_, &pO_, &nO_, &pA_, &nA_, &pT_, &nT_, &pC_, &nC_};
-  for (KivEnigmaData* member : rest) {
-    GiveNumber(*member, number);
-    if (!member->Commit()) return 0;
+    return 1;
+  });
+  if (!done) {
+    symbolsMatched_ = matched;
+    return 0;
   }
   SetLowNumberFromNumber();
   return 1;

@@ -7,6 +7,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivCaretCommands.h"
 #include "library/measures/KivTextExpression.h"
 
@@ -81,11 +82,18 @@ uint16_t KivMarkingCategory::Create() {
 }
 
 uint16_t KivMarkingCategory::Save() {
+  constexpr const char* kContext = "KivMarkingCategory::Save";
   KivMarkingCategoryRaw raw(static_cast<int16_t>(Cmper1()));
   if (!raw.Load()) return 0;
   FillRaw(raw.Record());
-  if (!raw.Commit()) return 0;
-  return CommitName(Cmper1());
+  KivMarkingCategoryNameRaw name(Cmper1());
+  name.Load();  // a category without a name record gets one
+  name.SetString(Name().c_str());
+  // The record and its name as one: a refused name takes the record back.
+  KivRecordUndo undo;
+  if (undo.Commit(raw, kContext) && undo.CommitChain(name, kContext)) return 1;
+  undo.Undo();
+  return 0;
 }
 
 uint16_t KivMarkingCategory::IsSame(const KivEnigmaData& other, KivEnigmaCache&) const {

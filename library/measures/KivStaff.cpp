@@ -250,9 +250,21 @@ uint16_t KivStaff::Create() {
   if (!createRaw_) return KivStaffBase::Create();
   KivStaffRaw raw(static_cast<int16_t>(Cmper1()));
   raw.SetData(&Record(), std::min<uint32_t>(raw.DataSizeRaw(), kRecordBytes));
-  if (!raw.Commit()) return 0;
-  if (!raw.IsLoaded() && !raw.Created()) return 0;
-  return KivStaffBase::Load();
+  if (raw.IsEmpty()) return 0;
+  if (!raw.CreateInHost()) {
+    if (!KivException::IsPending()) KivException::Raise(KivCreateEDataFailed("KivStaff::Create", raw.Tag()));
+    return 0;
+  }
+  if (KivStaffBase::Load()) return 1;
+  // A staff made that the host doesn't give back goes again, its raw record and the staff record the raw
+  // record made: the refused create leaves nothing made.
+  KivEnigmaKey made;
+  raw.FillKey(made);
+  FX_DeleteEData(raw.Tag(), made.bytes, raw.Version());
+  FillKey(made);
+  FX_DeleteEData(Tag(), made.bytes, Version());
+  if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed("KivStaff::Create", Tag()));
+  return 0;
 }
 
 void KivStaff::PutDataBlock(const void* data, uint32_t size) {

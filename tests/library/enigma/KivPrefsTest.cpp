@@ -245,9 +245,10 @@ TEST_F(EmulatedPrefsThroughWrappers, ASourceThatCannotBeLoadedIsNotWritten) {
   fields = WithWord(fields, 0, 9);   // OB(1) word 0: the missing record
   fields = WithWord(fields, 2, 11);  // OB(0) word 0
   kivtest::Fill(prefs, fields);
+  const auto before = SourceWord("OB", 0, 0, 0);
   EXPECT_EQ(prefs.Commit(), 0) << "not every source was written";
   EXPECT_EQ(standin::RecordOf(doc, Source("OB"), {0, 1}), nullptr) << "not made up from nothing";
-  EXPECT_EQ(SourceWord("OB", 0, 0, 0), 11) << "the other sources are written";
+  EXPECT_EQ(SourceWord("OB", 0, 0, 0), before) << "nor the others: the preference is saved whole or not";
   EXPECT_EQ(PendingText(), "KivEnigmaData::Save->Unable to save Enigma Data. EXTAG is 'pfMS'.");
 }
 

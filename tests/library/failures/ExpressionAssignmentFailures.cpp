@@ -1,6 +1,7 @@
-// Expression assignments: a staff-list assignment made as a group of records, a group deleted together, and
-// the measure-level copy of assignments (a group among them) within a document. (A copy into another
-// document that is refused leaves the definitions it made for its items: see KivMeasureItemsCopy.h.)
+// Expression assignments: a staff-list assignment made as a group of records, a group deleted together, the
+// measure-level copy of assignments (a group among them) within a document, and the removal of a category's
+// expressions over a region. (A copy into another document that is refused leaves the definitions it made
+// for its items: see KivMeasureItemsCopy.h.)
 #include <memory>
 
 #include "library/copy/KivMeasureItemsCopy.h"
@@ -69,6 +70,22 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
          item->Load();
          return [item] { return item->Delete(); };
        }},
+      // The tempo marks (category 11) of measures 1 to 4 removed, another text left; what went before a
+      // refusal stays removed, as the operation's header says: past the point of no return from the start.
+      {"KivRegion_DeleteExpressionsOfCategory",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithDefinitions(host);
+         for (int16_t measure : {1, 3})
+           standin::PutMeasureItem(doc, kAssignmentTag, measure,
+                                   standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+         standin::PutMeasureItem(doc, kAssignmentTag, 3,
+                                 standin::AssignmentRecord(standin::Assignment(2, 2, 0)));
+         auto region = std::make_shared<KivRegion>();
+         const EREGION whole{0, 1, 1, 0, 0, 3, 4, KivRegion::kToMeasureEnd};
+         region->Assign(&whole);
+         return [region] { return region->DeleteExpressionsOfCategory(11); };
+       },
+       "*"},
       {"CopyMeasureItemsInRegion_expressionsWithinADocument",
        [](standin::Host& host) -> Run {
          standin::Document& doc = WithDefinitions(host);

@@ -1,6 +1,7 @@
 // Marking categories made by name, text expression definitions made new, and expressions assigned to a
 // measure (on their own and with the definition of a text).
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,18 @@ KIV_FAILING_OPERATIONS(Expressions) {
            std::copy(name.begin(), name.end(), category.Record().name);
            return category.Commit();
          };
+       }},
+      // Category 4 renamed to a longer name and given another type: its record and its name's records.
+      {"KivMarkingCategory_Save",
+       [](standin::Host& host) -> Run {
+         Expressions(host);
+         auto category = std::make_shared<KivMarkingCategory>(4);
+         category->Load();
+         category->Record().type = 5;
+         const std::u16string name = u"Expressive Text and More";
+         std::fill(std::begin(category->Record().name), std::end(category->Record().name), u'\0');
+         std::copy(name.begin(), name.end(), category->Record().name);
+         return [category] { return category->Save(); };
        }},
       {"KivTextExpression_CommitNew",
        [](standin::Host& host) -> Run {

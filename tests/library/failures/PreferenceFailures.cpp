@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "library/enigma/KivPseudoPrefs.h"
+#include "library/enigma/KivRecordWords.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -23,6 +24,25 @@ KIV_FAILING_OPERATIONS(Preferences) {
          auto prefs = std::make_shared<KivTimeSigPrefs>();
          prefs->Load();
          for (auto& word : prefs->Fields().words) word = 0x0707;
+         return [prefs] { return prefs->Commit(); };
+       }},
+      // The distances (an emulated preference: several source records) and the note and rest record.
+      {"KivNotesRestsPrefs_Commit",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(1).Measures(2).Build(host);
+         auto prefs = std::make_shared<KivNotesRestsPrefs>();
+         prefs->Load();
+         for (auto& word : prefs->Fields().words) word = 0x0101;
+         return [prefs] { return prefs->Commit(); };
+       }},
+      // The music characters' record and the distances.
+      {"KivMusicCharsPrefs_Commit",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(1).Measures(2).Build(host);
+         auto prefs = std::make_shared<KivMusicCharsPrefs>();
+         prefs->Load();
+         for (auto& word : prefs->Fields().words) word = 0x0202;
+         KivSetDataWord(prefs->Characters(), 2, 0xE0A0);
          return [prefs] { return prefs->Commit(); };
        }},
   };

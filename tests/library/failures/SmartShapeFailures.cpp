@@ -2,7 +2,12 @@
 // centre shapes: made, moved to other measures, and deleted.
 #include <memory>
 
+#include "library/base/KivFx.h"
+#include "library/entries/KivCenterShape.h"
 #include "library/entries/KivSmartShape.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
@@ -43,6 +48,27 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          WithShape(host);
          auto shape = std::make_shared<KivSmartShape>(1);
          return [shape] { return shape->Delete(); };
+       }},
+      // Read in the score, committed there and in the part that is current.
+      {"KivCenterShape_Commit",
+       [](standin::Host& host) -> Run {
+         WithShape(host);
+         auto centre = std::make_shared<KivCenterShape>(1, 1);
+         centre->Load();
+         FX_SetCurrentPartID(1);
+         centre->StartAdjust() = {9, 2, 0x4000};
+         return [centre] { return centre->Commit(); };
+       }},
+      // In the score and in the part's own version.
+      {"KivCenterShape_Delete",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithShape(host);
+         EDTCenterShape own{};
+         own.endAdjust = {3, 3, 0x4100};
+         standin::Records(doc).InPart(1).Put(standin::tags::kCentreShape, {1, 1, 0}, standin::ToBytes(own));
+         auto centre = std::make_shared<KivCenterShape>(1, 1);
+         centre->Load();
+         return [centre] { return centre->Delete(); };
        }},
   };
 }

@@ -108,6 +108,15 @@ KIV_FAILING_OPERATIONS(Staves) {
          winds->SetStaves(1, 3);
          return [winds] { return winds->Commit(); };
        }},
+      // A staff made through the host's raw staff record, then loaded whole.
+      {"KivStaff_Create_raw",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(2).Measures(4).Build(host);
+         auto staff = std::make_shared<KivStaff>(7);
+         staff->Record().notation = 0x2003;
+         staff->SetCreateRaw(1);
+         return [staff] { return staff->Create(); };
+       }},
       {"KivStaff_DeleteShapeNotes",
        [](standin::Host& host) -> Run {
          auto horn = Horn(host);
