@@ -29,9 +29,7 @@ uint16_t FX_MassEditProgress(FXMassEditHandle handle, uint16_t position, uint16_
                              int16_t layer);
 void FX_EndMassEdit(FXMassEditHandle handle, uint16_t cancelled);
 
-// Documents, parts and views. Missing: 0 (part ids: -1). In a run (KivRunDocument) the current document is
-// asked of the host once and remembered: a switch made current by FX_SetCurrentEnigmaDocument is remembered,
-// and a refused switch or a host menu command has the next question ask the host again.
+// Documents, parts and views. Missing: 0 (part ids: -1).
 uint16_t FX_GetCurrentEnigmaDocument();
 uint16_t FX_GetNextEnigmaDocument(uint16_t document);
 uint16_t FX_SetCurrentEnigmaDocument(uint16_t document);
