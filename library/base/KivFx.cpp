@@ -11,14 +11,20 @@
 uint16_t FX_AlertMessage_UTF16(HWND owner, uint16_t kind, uint32_t stringId, const char16_t* text) {
   return KivCallHost(KIV_HOST(FX_AlertMessage_UTF16), uint16_t{0}, owner, kind, stringId, text);
 }
+// The host's selection dialogs let the user look at another document: the next question asks the host.
 uint16_t FX_SelectionDialog(HWND owner, uint16_t kind, void* item, uint16_t* out) {
-  return KivCallHost(KIV_HOST(FX_SelectionDialog), uint16_t{0}, owner, kind, item, out);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_SelectionDialog), uint16_t{0}, owner, kind, item, out);
+  KivRunDocument::Forget();
+  return answer;
 }
 uint16_t FX_FontDialog_UTF16(HWND owner, void* font, const char16_t* sample, uint32_t zero1, uint32_t zero2) {
   return KivCallHost(KIV_HOST(FX_FontDialog_UTF16), uint16_t{0}, owner, font, sample, zero1, zero2);
 }
 uint16_t FX_SelectExpressionDialog(HWND owner, void* item, uint16_t* out, void* further) {
-  return KivCallHost(KIV_HOST(FX_SelectExpressionDialog), uint16_t{0}, owner, item, out, further);
+  const uint16_t answer =
+      KivCallHost(KIV_HOST(FX_SelectExpressionDialog), uint16_t{0}, owner, item, out, further);
+  KivRunDocument::Forget();
+  return answer;
 }
 
 FXMassEditHandle FX_StartMassEdit(EREGION* region, uint32_t zero) {

@@ -3,9 +3,10 @@
 // for its life. In a run, FX_GetCurrentEnigmaDocument asks the host at its first question and answers the
 // remembered document after that, so that records, frames and document guards (KivCurrentDocument) cost
 // no host call to learn it. The library's own switches (FX_SetCurrentEnigmaDocument) keep it right; a
-// switch the host refused, and a host menu command (which may switch documents), have the next question ask
-// the host again. A run begun inside another (a window's message while a dialog is open) asks again too,
-// and leaves what it knows to the outer run. Outside every run each question asks the host.
+// switch the host refused, a host menu command and the host's selection dialogs (which may switch documents)
+// have the next question ask the host again. A run begun inside another (a window's message while a dialog
+// is open) asks again too, and leaves what it knows to the outer run. Outside every run each question asks
+// the host.
 #pragma once
 
 #include <cstdint>

@@ -159,7 +159,8 @@ TEST_F(ModelessWindow, EachGoWorksInTheDocumentItWasMeantForAndAsksForItOnce) {
        "4:e4 4:e4 4:e4 4:e4"},
       {"the first made current, then Go at once", first.Id(), 0, "1:0 1:1", "4:e4 4:e4 4:e4 4:e4",
        "4:e4 4:e4 4:e4 4:e4"},
-      {"the second again, after a tick", second.Id(), 100, "2:0", "4:e4 4:e4 4:e4 4:e4", "4:f4 4:f4 4:f4 4:f4"},
+      {"the second again, after a tick", second.Id(), 100, "2:0", "4:e4 4:e4 4:e4 4:e4",
+       "4:f4 4:f4 4:f4 4:f4"},
   };
   for (const Step& step : steps) {
     host_.SetCurrentDocument(step.document);
