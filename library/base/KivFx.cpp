@@ -4,20 +4,27 @@
 #include <cstring>
 
 #include "library/base/KivHostBinding.h"
+#include "library/base/KivRunDocument.h"
 
 #define KIV_HOST(name) KIV_HOST_FUNCTION(name)
 
 uint16_t FX_AlertMessage_UTF16(HWND owner, uint16_t kind, uint32_t stringId, const char16_t* text) {
   return KivCallHost(KIV_HOST(FX_AlertMessage_UTF16), uint16_t{0}, owner, kind, stringId, text);
 }
+// The host's selection dialogs let the user look at another document: the next question asks the host.
 uint16_t FX_SelectionDialog(HWND owner, uint16_t kind, void* item, uint16_t* out) {
-  return KivCallHost(KIV_HOST(FX_SelectionDialog), uint16_t{0}, owner, kind, item, out);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_SelectionDialog), uint16_t{0}, owner, kind, item, out);
+  KivRunDocument::Forget();
+  return answer;
 }
 uint16_t FX_FontDialog_UTF16(HWND owner, void* font, const char16_t* sample, uint32_t zero1, uint32_t zero2) {
   return KivCallHost(KIV_HOST(FX_FontDialog_UTF16), uint16_t{0}, owner, font, sample, zero1, zero2);
 }
 uint16_t FX_SelectExpressionDialog(HWND owner, void* item, uint16_t* out, void* further) {
-  return KivCallHost(KIV_HOST(FX_SelectExpressionDialog), uint16_t{0}, owner, item, out, further);
+  const uint16_t answer =
+      KivCallHost(KIV_HOST(FX_SelectExpressionDialog), uint16_t{0}, owner, item, out, further);
+  KivRunDocument::Forget();
+  return answer;
 }
 
 FXMassEditHandle FX_StartMassEdit(EREGION* region, uint32_t zero) {
@@ -32,13 +39,22 @@ void FX_EndMassEdit(FXMassEditHandle handle, uint16_t cancelled) {
 }
 
 uint16_t FX_GetCurrentEnigmaDocument() {
-  return KivCallHost(KIV_HOST(FX_GetCurrentEnigmaDocument), uint16_t{0});
+  uint16_t document = 0;
+  if (KivRunDocument::Known(&document)) return document;
+  document = KivCallHost(KIV_HOST(FX_GetCurrentEnigmaDocument), uint16_t{0});
+  KivRunDocument::Remember(document);
+  return document;
 }
 uint16_t FX_GetNextEnigmaDocument(uint16_t document) {
   return KivCallHost(KIV_HOST(FX_GetNextEnigmaDocument), uint16_t{0}, document);
 }
 uint16_t FX_SetCurrentEnigmaDocument(uint16_t document) {
-  return KivCallHost(KIV_HOST(FX_SetCurrentEnigmaDocument), uint16_t{0}, document);
+  const uint16_t made = KivCallHost(KIV_HOST(FX_SetCurrentEnigmaDocument), uint16_t{0}, document);
+  if (made)
+    KivRunDocument::Remember(document);
+  else
+    KivRunDocument::Forget();
+  return made;
 }
 uint16_t FX_GetDocumentPath(uint16_t document, char16_t* path) {
   return KivCallHost(KIV_HOST(FX_GetDocumentPath), uint16_t{0}, document, path);
@@ -65,7 +81,9 @@ uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info) {
   return KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
 }
 uint16_t FX_ExecuteMenuItem(uint32_t command) {
-  return KivCallHost(KIV_HOST(FX_ExecuteMenuItem), uint16_t{0}, command);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_ExecuteMenuItem), uint16_t{0}, command);
+  KivRunDocument::Forget();  // the command may have made another document current
+  return answer;
 }
 
 uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeDocument) {

@@ -5,6 +5,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivRunDocument.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivGenericControl.h"
@@ -320,6 +321,9 @@ INT_PTR KivDialog::DialogProc(HWND window, uint32_t message, WPARAM first, LPARA
   auto* dialog = static_cast<KivDialog*>(object);
   if (!dialog) return 0;
   if (dialog->window_ && dialog->window_ != window) return 0;
+  // Each message is a run of its own: a window's tick asks the host for the current document once, so that
+  // a document the user made current between two messages is the one the next works in.
+  KivRunDocument run;
   switch (message) {
     case WM_INITDIALOG: {
       dialog->window_ = window;

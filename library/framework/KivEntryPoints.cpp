@@ -3,6 +3,7 @@
 #include "library/framework/KivEntryPoints.h"
 
 #include "library/base/KivHostBinding.h"
+#include "library/base/KivRunDocument.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/framework/KivPlugInEntries.h"
 #include "library/framework/KivPlugInMenu.h"
@@ -11,6 +12,7 @@
 namespace {
 
 void RunPlugInStartupJob() {
+  KivRunDocument run;
   KivThePlugIn().StartupJob();
 }
 
@@ -64,10 +66,12 @@ KIV_EXPORT uint16_t FinaleExtensionEnumerate_UTF16(HWND, int16_t index, MenuItem
 }
 
 KIV_EXPORT uint16_t FinaleExtensionGetMenuStatus(uint16_t index) {
+  KivRunDocument run;
   return KivThePlugIn().MenuStatus(index);
 }
 
 KIV_EXPORT uint16_t FinaleExtensionInvoke(HWND hostWindow, uint16_t index, EREGION* selection,
                                           EREGION* wholeDocument) {
+  KivRunDocument run;  // the command's document: asked once, kept right by the library's switches
   return KivThePlugIn().Invoke(hostWindow, index, selection, wholeDocument);
 }

@@ -129,6 +129,50 @@ TEST_F(ModelessWindow, GoOverEveryOpenDocumentAndEveryPart) {
   EXPECT_EQ(Runs(), "1:1 1:2") << "the parts without the score";
 }
 
+// A run asks the host for its document once: over two documents and a linked part the library's own switches
+// keep it right, and a document the user makes current between two messages is the one the next Go works in.
+TEST_F(ModelessWindow, EachGoWorksInTheDocumentItWasMeantForAndAsksForItOnce) {
+  standin::Document& first = Music({1});
+  standin::Document& second = Music();
+  host_.SetCurrentDocument(first.Id());
+  DialogUser window =
+      OpenWatcher({KIVML_WATCHER_ALL_DOCUMENTS, KIVML_WATCHER_EVERY_PART, KIVML_WATCHER_SCORE_TOO});
+  host_.ClearCalls();
+  window.Press(IDOK);
+  EXPECT_EQ(Runs(), "1:0 1:1 2:0");
+  EXPECT_LE(host_.CallCount("FX_GetCurrentEnigmaDocument"), 2u) << "not by every record, frame and guard";
+  EXPECT_EQ(Notes(first), "4:d4 4:d4 4:d4 4:d4");
+  EXPECT_EQ(Notes(second), "4:d4 4:d4 4:d4 4:d4");
+  EXPECT_EQ(host_.CurrentDocumentId(), first.Id()) << "the document current before Go is current again";
+
+  window.Untick(KIVML_WATCHER_ALL_DOCUMENTS);
+  struct Step {
+    const char* what;
+    uint16_t document;
+    uint32_t ticks;  // the host's clock moved on before Go (100: one tick)
+    const char* runs;
+    const char* first;
+    const char* second;
+  };
+  const Step steps[] = {
+      {"the second made current, a tick, then Go", second.Id(), 100, "2:0", "4:d4 4:d4 4:d4 4:d4",
+       "4:e4 4:e4 4:e4 4:e4"},
+      {"the first made current, then Go at once", first.Id(), 0, "1:0 1:1", "4:e4 4:e4 4:e4 4:e4",
+       "4:e4 4:e4 4:e4 4:e4"},
+      {"the second again, after a tick", second.Id(), 100, "2:0", "4:e4 4:e4 4:e4 4:e4",
+       "4:f4 4:f4 4:f4 4:f4"},
+  };
+  for (const Step& step : steps) {
+    host_.SetCurrentDocument(step.document);
+    host_.Pump(step.ticks);
+    window.Press(IDOK);
+    EXPECT_EQ(Runs(), step.runs) << step.what;
+    EXPECT_EQ(Notes(first), step.first) << step.what;
+    EXPECT_EQ(Notes(second), step.second) << step.what;
+    EXPECT_EQ(host_.CurrentDocumentId(), step.document) << step.what;
+  }
+}
+
 TEST_F(ModelessWindow, OverThePartsWhatTheyShareChangesOnceAndWhatOnePartShowsChangesThere) {
   // Staff 2 in both parts, staff 1 in the second alone.
   standin::Document& doc = standin::Score()

@@ -107,6 +107,30 @@ TEST_F(RunSequence, EveryOpenDocumentIsWalkedInAnEditOfItsOwn) {
   (void)third;
 }
 
+// A command asks the host for its document once, whatever it walks: its records, frames and document
+// guards read the document the run remembers, and the library's switches between documents keep it right.
+TEST_F(RunSequence, ARunAsksForItsDocumentOnceWhateverItWalks) {
+  standin::Score().Staves(1).Measures(2).Build(host);
+  standin::Document& second = standin::Score().Staves(2).Measures(3).Build(host);
+  host.TheUser().OnDialog(kQuestion, [](DialogUser& d) {
+    d.Tick(4);  // Do not show again.
+    d.Press(IDOK);
+  });
+  const struct {
+    uint16_t item;
+    const char* walked;
+  } runs[] = {
+      {kStaves, "[doc 2: 1-3] 1.1 1.2 2.1 2.2 3.1 3.2 | answer 1 cancelled 0"},
+      {kEverywhere, "[doc 1: 1-2] 1.1 2.1 [doc 2: 1-3] 1.1 1.2 2.1 2.2 3.1 3.2 | answer 1 cancelled 0"},
+  };
+  for (const auto& run : runs) {
+    host.ClearCalls();
+    EXPECT_EQ(Run(run.item), run.walked);
+    EXPECT_LE(host.CallCount("FX_GetCurrentEnigmaDocument"), 2u) << "item " << run.item;
+    EXPECT_EQ(host.CurrentDocumentId(), second.Id()) << "item " << run.item;
+  }
+}
+
 TEST_F(RunSequence, ADocumentTheHostDoesntMakeCurrentEndsTheRunOverEveryDocumentWithTheUserTold) {
   standin::Score().Staves(1).Measures(2).Build(host);
   standin::Document& second = standin::Score().Staves(2).Measures(3).Build(host);
