@@ -136,10 +136,10 @@ Action CopySystems(uint16_t item) {
 void WidenFirstPage(const EREGION& region) {
   const int16_t page = PageOf(*score, region.startMeas);
   standin::RecordStore& records = score->ViewRecords(0);
-  auto spec = standin::ReadRecord<EDTPageSpec>(records, standin::Tag("SPOS"), {page, -1, 0});
-  if (!spec) return;
-  spec->leftMargin = static_cast<int16_t>(spec->leftMargin + 72);
-  standin::WriteRecord(records, standin::Tag("SPOS"), {page, -1, 0}, *spec);
+  auto pageRecord = standin::ReadRecord<EDTPageSpec>(records, standin::Tag("SPOS"), {page, -1, 0});
+  if (!pageRecord) return;
+  pageRecord->leftMargin = static_cast<int16_t>(pageRecord->leftMargin + 72);
+  standin::WriteRecord(records, standin::Tag("SPOS"), {page, -1, 0}, *pageRecord);
 }
 
 // Automatic Update Layout off in the document's general preferences, as Copy Page Layout asks.
