@@ -22,9 +22,9 @@
 //                 with its items
 //   regions       multimeasure rests inside the document and not overlapping; measure-number regions
 //                 inside the document, not overlapping, with unique ids; separately placed numbers name a
-//                 region that exists; staff-style assignments, staff lists, page texts, pages, systems,
-//                 enductions and baselines name staves, pages and systems that exist; a view's systems
-//                 cover each measure once
+//                 region that exists; staff-style assignments, staff lists, pages, systems, enductions
+//                 and baselines name staves and systems that exist; page texts name a text block that
+//                 exists; a view's systems cover each measure once
 //   records       every record's tag is one the host keeps, its key has the shape of its tag's family, its
 //                 size is the size the host makes; a part's own version has a score record; measures are
 //                 numbered from 1 without a gap

@@ -127,9 +127,7 @@ void CheckView(Check& check, const RecordStore& view, int16_t part) {
   if (any && next != measures + 1)
     check.Add(std::string("the systems") + (part > 0 ? " of part " + std::to_string(part) : std::string()),
               "cover the measures to " + std::to_string(next - 1) + " of " + std::to_string(measures));
-  std::set<int32_t> pages;
   for (const RecordKey& key : view.Keys(tags::kPage)) {
-    pages.insert(key.cmper1);
     const auto page = *ReadRecord<EDTPageSpec>(view, tags::kPage, key);
     if (page.firstSystem != kPageNoSystem && !systems.count(page.firstSystem))
       check.Add(Check::Record(tags::kPage, key, part),
@@ -163,14 +161,14 @@ void CheckView(Check& check, const RecordStore& view, int16_t part) {
         check.Add(Check::Record(tag, key, part), "names staff " + std::to_string(key.cmper2) +
                                                      ", which the document doesn't have");
     }
-  // Page texts: the score's records in the score, each part's own versions in the part.
+  // Page texts: the score's records in the score, each part's own versions in the part. Their pages aren't
+  // checked: the host keeps a title on a page the view lacks (a paste past the last page, pages taken away),
+  // and shows it again when the view has that page.
   const auto pageText = [&](const RecordKey& key, const Bytes& bytes) {
     const auto text = FromBytes<EDTPageText>(bytes);
     const std::string where = Check::Record(Tag("Tp\2O"), key, part);
     if (text.textBlock != 0 && !Has(records, tags::kTextBlock, text.textBlock))
       check.Add(where, "names text block " + std::to_string(text.textBlock) + ", which the document doesn't have");
-    if (key.cmper1 > 0 && !pages.empty() && !pages.count(key.cmper1))
-      check.Add(where, "on page " + std::to_string(key.cmper1) + ", which the view doesn't have");
   };
   if (part == 0) {
     for (const auto& [tagKey, bytes] : records.Score())

@@ -28,9 +28,10 @@ void LeavesUnsoundDocuments(const char* why) { UnsoundWhy() = why && *why ? why 
 
 void InstallStrictHostChecks() {
   testing::UnitTest::GetInstance()->listeners().Append(new ForgetUnsoundDocuments);
-  // KIV_INTEGRITY_CHECK=1: every document still open when a host ends must also pass the integrity check.
+  // Every document still open when a host ends must also pass the integrity check, unless
+  // KIV_INTEGRITY_CHECK=0 turns that off for a run.
   const char* integrity = std::getenv("KIV_INTEGRITY_CHECK");
-  const bool checkDocuments = integrity && std::strcmp(integrity, "1") == 0;
+  const bool checkDocuments = !(integrity && std::strcmp(integrity, "0") == 0);
   standin::Host::SetEndCheck([checkDocuments](standin::Host& host) {
     for (const std::string& violation : host.Violations()) ADD_FAILURE() << "host violation: " << violation;
     EXPECT_EQ(host.Loaded().Count(), 0u) << "frames handed out and never freed";

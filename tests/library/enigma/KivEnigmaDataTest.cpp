@@ -11,6 +11,7 @@
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaStringUtf16.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ class Measure : public KivMeasBase {
 
 class KivEnigmaDataTest : public kivtest::RecordTest {
  protected:
+  KivEnigmaDataTest() {
+    kivtest::LeavesUnsoundDocuments("the record protocol on measure records written alone, without the items "
+                                    "and measures before them that their bits and keys name");
+  }
   standin::Document& doc = host.NewDocument();
 };
 

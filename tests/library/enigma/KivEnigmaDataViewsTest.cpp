@@ -6,6 +6,7 @@
 #include "library/enigma/KivStaffView.h"
 #include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -20,7 +21,11 @@ constexpr uint32_t kExpressionTag = Tag("YDOS");
 class KivEnigmaDataViews : public kivtest::RecordTest {
  protected:
   // Measure 1 holds the expressions (their commits keep its flag bit for them).
-  KivEnigmaDataViews() { standin::Records(doc).Parts({1, 2}).Put(Tag("SMOS"), {1, 0}, Filled(30, 0)); }
+  KivEnigmaDataViews() {
+    standin::Records(doc).Parts({1, 2}).Put(Tag("SMOS"), {1, 0}, Filled(30, 0));
+    kivtest::LeavesUnsoundDocuments("relink and commits on records of filler bytes, whose staves, definitions "
+                                    "and staff lists no document holds");
+  }
 
   // The view current now, as (document, part).
   std::pair<uint16_t, int16_t> View() const { return {FX_GetCurrentEnigmaDocument(), FX_GetCurrentPartID()}; }

@@ -13,6 +13,7 @@
 #include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/TestModules.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(KivEnigmaVarArrayTest, AChainReadOnlyInPartIsNotLoaded) {
 
 TEST_F(KivEnigmaVarArrayTest, ADamagedChainWithARecordOfNoBytesReadsWithoutHarm) {
   // Found by fuzzing: the host copied out a stored record of no bytes from no memory.
+  kivtest::LeavesUnsoundDocuments("a damaged chain the reader must survive");
   doc.Records().Put(kChain, standin::RecordKey{3, -1, 0}, Bytes{});
   doc.Records().Put(kChain, standin::RecordKey{3, -1, 1}, Utf16(u"ab"));
   KivOtherStringUtf16 string(kChain, 3);
@@ -221,6 +223,7 @@ TEST_F(KivEnigmaVarArrayTest, AChainWrittenOnlyInPartIsAFailedSaveThatDeletesNot
 
 // A record of variable length: the host is asked for its size first.
 TEST_F(KivEnigmaVarArrayTest, AVariableLengthRecordIsSizedByTheHost) {
+  kivtest::LeavesUnsoundDocuments("measure records of filler bytes, written alone as a variable-length kind");
   standin::Records(doc).Put(Tag("SMOS"), {2, 0}, Filled(30, 2)).Put(Tag("SMOS"), {5, 0}, Filled(30, 5));
   KivEnigmaVarLenTemplate<uint8_t, 4> record(Tag("SMOS"), 2, -1);
   EXPECT_EQ(record.DataSizeRaw(), 0u) << "not reset yet";

@@ -14,6 +14,7 @@
 #include "standin/host/Shapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST_F(KivArticulationTest, TheSameDefinitionIsTheSameArticulationWhereverItIsPl
 }
 
 TEST_F(KivArticulationTest, CreatedRecordsCarryTheirOwnWordAndEmptyOnesAreDeleted) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Source();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -131,6 +133,7 @@ TEST_F(KivArticulationTest, ADeleteTheHostRefusesIsReportedAsAFailure) {
 }
 
 TEST_F(KivArticulationTest, WhereAnArticulationIs) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   Source();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(1);
@@ -151,6 +154,7 @@ TEST_F(KivArticulationTest, WhereAnArticulationIs) {
 }
 
 TEST_F(KivArticulationTest, ACopyIntoAnotherDocumentFindsOrCreatesTheDefinitionAndItsShape) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& source = Source();
   KivTGFPtr sourceFrame(1, 1, 0);
   KivEntryPtr sourceEntry = sourceFrame.EntryAt(0);

@@ -5,6 +5,7 @@
 
 #include "library/entries/KivStemDetails.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST_F(KivBeamDetailsTest, WhenARecordIsEmpty) {
 }
 
 TEST_F(KivBeamDetailsTest, SecondaryBeamAlterationsAreToldApartByTheirBeam) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   standin::Records(doc)
       .Put(kSecondary, {1, 0}, Words(20, {5, 0, 0, 0, 1, 0, 0xFFFF}))
@@ -150,6 +152,7 @@ TEST_F(KivBeamDetailsTest, TheSharedBitStaysWhileAnyOfItsKindsHasARecord) {
 }
 
 TEST_F(KivBeamDetailsTest, ACustomStemUpdatedKeepsItsShape) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   standin::Records(doc)
       .Put(KivTag("USde"), {1, 0}, Words(10, {4, 1}))

@@ -10,6 +10,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class KivBeamTest : public kivtest::EntryTest {
 };
 
 TEST_F(KivBeamTest, TheGroupsAlterationRecordOrTheDefaults) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   const Bytes altered = standin::WithWord(standin::WithWord(standin::Filled(20, 0), 0, 5), 10, 12);
   const struct {
     const char* pitch;

@@ -14,6 +14,7 @@
 #include "library/entries/KivTieRaw.h"
 #include "library/entries/KivTuplet.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ TEST_F(KivEntryDetailCopyTest, OnlyTheEntrysOwnAttributesAreCreatedWhereOnlyExis
 }
 
 TEST_F(KivEntryDetailCopyTest, NotesAndRestsAndTheKindsThatPassBetweenThem) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   Articulate(doc, 1, {3});
   standin::Records(doc).Put(KivTag("PT\3E"), {1, 0}, Words(30, {3, 256, 2, 256}));
@@ -134,6 +136,7 @@ TEST_F(KivEntryDetailCopyTest, NotesAndRestsAndTheKindsThatPassBetweenThem) {
 }
 
 TEST_F(KivEntryDetailCopyTest, WhereTheSourceLacksAOneRecordKindTheTargetsIsEmptied) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   for (int32_t entry : {11, 13})
     standin::Records(doc).Put(KivTag("EUde"), {entry, 0}, Words(10, {40, 0, 0, 0, 1}));
@@ -219,6 +222,7 @@ TEST_F(KivEntryDetailCopyTest, ARelinkReachesEveryRecordOnceAndPutsTheViewBack) 
 }
 
 TEST_F(KivEntryDetailCopyTest, CachingAKindTakesEveryRecordOfItAndTheEntrysDirection) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   Articulate(doc, 1, {1, 2});
   standin::Records(doc).Put(KivTag("EUde"), {1, 0}, Words(10, {40, 0, 0, 0, 1}));

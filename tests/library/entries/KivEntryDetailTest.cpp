@@ -13,6 +13,7 @@
 #include "library/entries/KivNoteAlts.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST_F(KivEntryDetailTest, AnAllZeroDetailIsDeletedAndTheBitGoesWithTheLastRecor
 }
 
 TEST_F(KivEntryDetailTest, WhileAPartIsCurrentAnAllZeroDetailIsWrittenAsItIs) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score({1});
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -105,6 +107,7 @@ TEST_F(KivEntryDetailTest, WhileAPartIsCurrentAnAllZeroDetailIsWrittenAsItIs) {
 }
 
 TEST_F(KivEntryDetailTest, TheStemDirectionChoosesTheTagAndTheBit) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -129,6 +132,7 @@ TEST_F(KivEntryDetailTest, TheStemDirectionChoosesTheTagAndTheBit) {
 }
 
 TEST_F(KivEntryDetailTest, LoadSaveAndCreateKeepTheirRules) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -164,6 +168,7 @@ TEST_F(KivEntryDetailTest, LoadSaveAndCreateKeepTheirRules) {
 }
 
 TEST_F(KivEntryDetailTest, RecordsTheHostRefusesAreReported) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -212,6 +217,7 @@ TEST_F(KivEntryDetailTest, NothingIsWrittenIntoADocumentThatIsNotCurrent) {
 }
 
 TEST_F(KivEntryDetailTest, RelinkMakesTheRecordTheScoresAgainAndComesBackToThePart) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score({1});
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -249,6 +255,7 @@ TEST_F(KivEntryDetailTest, SharedPresenceBitsStayWhileAnotherKindRemains) {
 }
 
 TEST_F(KivEntryDetailTest, CachedDetailsAreKeyedByEntryNumberAndInci) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);

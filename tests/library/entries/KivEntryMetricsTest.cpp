@@ -9,6 +9,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST_F(KivEntryMetricsTest, ValuesComeAtTheStaffsScale) {
 }
 
 TEST_F(KivEntryMetricsTest, TheEntrysArticulationsAreItsAttachmentPoints) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Build(standin::Score().Music(1, 1, "4@1 4@2 2@3"));
   standin::Records(doc)
       .Put(tags::kArticulation, {1, 0}, standin::Bytes(14, 0))

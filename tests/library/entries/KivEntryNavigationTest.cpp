@@ -15,6 +15,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ TEST_F(KivEntryNavigationTest, OnlyNoteheadsOnLedgerLinesGiveExtentsWidenedByThe
 }
 
 TEST_F(KivEntryNavigationTest, CustomStemsAreWrittenWithoutAShapeInBothDirections) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Build(standin::Score().Music(1, 1, "4@1 4@2 2@3"));
   standin::Bytes shaped(10, 0);
   shaped[0] = 5;

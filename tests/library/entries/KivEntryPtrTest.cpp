@@ -9,6 +9,7 @@
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivNotePtr.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST_F(KivEntryPtrTest, FindsAnEntryByNumberInAnyLayer) {
 }
 
 TEST_F(KivEntryPtrTest, EntryDetailsThroughThePointer) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Build(standin::Score().Staves(1).Measures(1).Music(1, 1, "1@7"));
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);

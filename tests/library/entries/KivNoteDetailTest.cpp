@@ -15,6 +15,7 @@
 #include "library/entries/KivNoteMods.h"
 #include "library/entries/KivNotePtr.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ class KivNoteDetailTest : public EntryTest {
 };
 
 TEST_F(KivNoteDetailTest, ARecordIsFoundByItsNoteIdAmongTheIncis) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -144,6 +146,7 @@ TEST_F(KivNoteDetailTest, TieBitsAreTheTieItself) {
 }
 
 TEST_F(KivNoteDetailTest, StaleNoteBitsGo) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);
@@ -219,6 +222,7 @@ TEST_F(KivNoteDetailTest, CopiesIntoAnotherDocumentKeepTheSlotDistanceAndTheFont
 }
 
 TEST_F(KivNoteDetailTest, ACreateTheHostRefusesLosesNothingAndSaysSo) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);

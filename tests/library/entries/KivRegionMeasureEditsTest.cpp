@@ -8,6 +8,7 @@
 #include "library/base/KivFx.h"
 #include "library/entries/KivBookmark.h"
 #include "standin/host/Bookmarks.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/Metrics.h"
 #include "standin/host/NumberRegions.h"
@@ -17,6 +18,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ class KivRegionMeasureEditsTest : public kivtest::PartsTest {
     EDTTextRepeat2005 repeat{};
     repeat.targetMeasure = target;
     repeat.flags = flags;
-    standin::Records(*doc).Put(kTextRepeat, {measure, 0}, standin::ToBytes(repeat));
+    standin::PutMeasureItem(*doc, kTextRepeat, static_cast<uint16_t>(measure), standin::ToBytes(repeat));
   }
   uint16_t PutNumberRegion(int16_t id, int16_t first, int16_t end) {
     return standin::PutNumberRegion(*doc, id, first, end);
@@ -179,6 +181,7 @@ TEST_F(KivRegionMeasureEditsTest, InsertingAfterTheRegionOrAtTheEnd) {
 }
 
 TEST_F(KivRegionMeasureEditsTest, DeletedMeasuresTakeTheirBookmarksAndMoveTheRest) {
+  kivtest::LeavesUnsoundDocuments("number regions that overlap, to show in one edit how a region inside, across and after the deleted measures moves");
   standin::PutBookmark(*doc, 1, 3, u"Three");
   const uint16_t name = standin::PutBookmark(*doc, 2, 5, u"Five");
   standin::PutBookmark(*doc, 3, 8, u"Eight");

@@ -13,6 +13,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST_F(KivSmartShapeMeasTest, ClearingAMeasureDeletesTheShapesThatStartThereAndK
 
 TEST_F(KivSmartShapeMeasTest, ALinkWithoutItsShape) {
   standin::Document& doc = Document();
+  kivtest::LeavesUnsoundDocuments("a damaged document: a measure's link to a shape it doesn't have");
   standin::PutMeasureItem(doc, tags::kSmartShapeLink, 3, standin::WithWord(standin::Bytes(12, 0), 0, 9));
   KivRegion region = RegionOf(2, 3, 3, 3);
 

@@ -21,6 +21,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -397,6 +398,7 @@ TEST_F(KivTieTest, TheEndsPositionFromTheMetrics) {
 }
 
 TEST_F(KivTieTest, CommittedAlterationsFreezeTheOptionsAndKeepTheTieAndTheSharedBit) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Music("2:c5~@1 2:~c5@2");
   SetPrefs(doc, kAfterSingleDot, 1);
   SetPrefs(doc, 24, 2);
@@ -441,6 +443,7 @@ TEST_F(KivTieTest, CommittedAlterationsFreezeTheOptionsAndKeepTheTieAndTheShared
 }
 
 TEST_F(KivTieTest, ANoteGetsNoSecondRecordOfAnEnd) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Music("2:c5~ 2:~c5");
   KivTGFPtr frame(1, 1, 0);
   KivNotePtr note(frame.EntryAt(0), 0);

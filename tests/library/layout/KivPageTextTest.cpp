@@ -7,6 +7,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ TEST_F(PageText, TitlesLandFromTheStartPageAndTitlesOnSeveralPagesKeepTheirPages
 }
 
 TEST_F(PageText, ATitleWhoseTextCantBeReadIsPassedOverAndTheOthersGoOn) {
+  kivtest::LeavesUnsoundDocuments("a damaged document: a title whose text block is gone");
   Put(*doc, 1, 0, u"Broken", 10);
   Put(*doc, 1, 1, u"Title", 20);
   Put(*doc, 2, 0, u"Page two", 30);

@@ -14,6 +14,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST_F(KivFileInfoTest, TheImageCarriesTheTextsAndTheScoresName) {
 
 TEST_F(KivFileInfoTest, AnOlderHostsHeaderIsWidened) {
   KivModule::SetHostVersion(0x19200000);
+  kivtest::LeavesUnsoundDocuments("an older host's header, of the size that host kept, in the stand-in's document");
   EDTFileHeader2014 old{};
   std::memcpy(old.blocks[0].text, "Caf\xc3\xa9", 5);
   std::memset(old.blocks[1].text, 'x', sizeof old.blocks[1].text);  // all 33 bytes, no terminator

@@ -14,6 +14,7 @@
 #include "standin/host/MeasureItems.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ TEST_F(KivMeasOtherTest, WhereAnItemLiesAndWhereItLands) {
 }
 
 TEST_F(KivMeasOtherTest, LikeItemsPairInTurnSoThatACopyRepeatedUpdatesThem) {
+  kivtest::LeavesUnsoundDocuments("measure items of bare words that stand for any kind, naming no definition or staff");
   standin::Document& doc = standin::Score()
                                .Staves(2)
                                .Measures(4)
@@ -256,6 +258,7 @@ TEST_F(KivMeasOtherTest, LikeItemsPairInTurnSoThatACopyRepeatedUpdatesThem) {
 }
 
 TEST_F(KivMeasOtherTest, CopiesFromAnotherDocumentThroughTheCache) {
+  kivtest::LeavesUnsoundDocuments("measure items of bare words that stand for any kind, naming no definition or staff");
   standin::Document& other = standin::Score()
                                  .Staves(1)
                                  .Measures(2)
@@ -297,6 +300,7 @@ TEST_F(KivMeasOtherTest, CopiesFromAnotherDocumentThroughTheCache) {
 }
 
 TEST_F(KivMeasOtherTest, ClearingKeepsWhatTheKindKeepsAndPutsTheBitRight) {
+  kivtest::LeavesUnsoundDocuments("measure items of bare words that stand for any kind, naming no definition or staff");
   standin::Document& doc = standin::Score()
                                .Staves(2)
                                .Measures(3)
@@ -329,6 +333,7 @@ TEST_F(KivMeasOtherTest, ClearingKeepsWhatTheKindKeepsAndPutsTheBitRight) {
 }
 
 TEST_F(KivMeasOtherTest, RelinkingMakesThePartShowTheScoresItems) {
+  kivtest::LeavesUnsoundDocuments("measure items of bare words that stand for any kind, naming no definition or staff");
   standin::Document& doc = standin::Score()
                                .Staves(1)
                                .Measures(2)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/host/MeasureItems.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
@@ -46,10 +47,9 @@ TEST_F(KivRepeatsTest, TargetsMoveAndKeysStay) {
   standin::Document& doc = standin::Score().Measures(9).Build(host);
   const uint32_t tag = Tag("UROS");
   // Text repeats of measures 2 (two) and 6, jumping to 5, 1 and 8; the one to 8 jumps to no measure.
-  standin::Records(doc)
-      .Put(tag, {2, 0}, WithWord(WithWord(Filled(14, 0x11), 4, 5), 10, 0))
-      .Put(tag, {2, 1}, WithWord(WithWord(Filled(14, 0x22), 4, 1), 10, 0))
-      .Put(tag, {6, 0}, WithWord(WithWord(Filled(14, 0x33), 4, 8), 10, 0x80));
+  standin::PutMeasureItem(doc, tag, 2, WithWord(WithWord(Filled(14, 0x11), 4, 5), 10, 0));
+  standin::PutMeasureItem(doc, tag, 2, WithWord(WithWord(Filled(14, 0x22), 4, 1), 10, 0));
+  standin::PutMeasureItem(doc, tag, 6, WithWord(WithWord(Filled(14, 0x33), 4, 8), 10, 0x80));
   KivTextRepeat repeat;
   std::vector<std::string> seen;
   while (repeat.LoadNext()) {

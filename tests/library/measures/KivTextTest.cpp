@@ -15,6 +15,7 @@
 #include "standin/host/Shapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST_F(KivTextTest, ATextBlockIsCommittedLoadedAndDeletedWithItsRawText) {
 }
 
 TEST_F(KivTextTest, ABlockWhoseRawTextIsMissingHasNoText) {
+  kivtest::LeavesUnsoundDocuments("a damaged document: a text block whose raw text is gone");
   standin::PutText(target, 4, 9, u"Lento");
   target.Records().Drop(tags::kTextBlockRawText, {9, -1, 0});
   KivText text(KivRawText::kTextBlockTag, 4, 1);

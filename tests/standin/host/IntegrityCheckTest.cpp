@@ -252,13 +252,20 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          view.Put(tags::kSystem, {1, -1, 0}, standin::ToBytes(*system));
        },
        {"the systems of part 1: cover the measures to 3 of 4"}},
-      {"a page text on no page",
+      {"a page text on a page the view lacks, kept for when it has that page (no violation)",
        [](Document& doc) {
          EDTPageText text{};
          text.textBlock = 1;
          doc.Records().Put(standin::Tag("Tp\2O"), {5, -1, 0}, standin::ToBytes(text));
        },
-       {At(standin::Tag("Tp\2O"), {5, -1, 0}) + ": on page 5, which the view doesn't have"}},
+       {}},
+      {"a page text of no text block",
+       [](Document& doc) {
+         EDTPageText text{};
+         text.textBlock = 9;
+         doc.Records().Put(standin::Tag("Tp\2O"), {1, -1, 0}, standin::ToBytes(text));
+       },
+       {At(standin::Tag("Tp\2O"), {1, -1, 0}) + ": names text block 9, which the document doesn't have"}},
       // Records.
       {"a record of the wrong size",
        [](Document& doc) { doc.Records().Put(tags::kBookmark, {1, -1, 0}, Bytes(5)); },
