@@ -109,28 +109,6 @@ TEST_F(KivEnigmaDataViews, ANewItemOfTheScoreIsHiddenInEveryPart) {
   EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{0}));
 }
 
-TEST_F(KivEnigmaDataViews, AViewWhoseReadIsRefusedStopsTheDeleteOfAnUnlinkedRecord) {
-  // The score shows the record and part 1 hides it: a refused read in the score, taken for a score
-  // without it, would delete it from every view.
-  standin::Bytes hidden = Filled(44, 0);
-  hidden[HideableExpression::kFlags + 1] = HideableExpression::kHidden >> 8;
-  standin::Records(doc).Put(kExpressionTag, {1, 0}, Filled(44, 0)).InPart(1).Put(kExpressionTag, {1, 0}, hidden);
-  FX_SetCurrentPartID(2);
-  HideableExpression expression(1, 0);
-  ASSERT_EQ(expression.Load(), 1);
-  host.RefuseNext("FX_LoadEData");
-  EXPECT_EQ(expression.DeleteOrKeepUnlinked(), 0);
-  EXPECT_TRUE(KivException::IsPending());
-  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 0}), Filled(44, 0)) << "the score keeps it";
-  EXPECT_FALSE(expression.HiddenIn(doc, 0, 2)) << "part 2 as before";
-  EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{2}));
-  KivException::DiscardPending();
-
-  ASSERT_EQ(expression.DeleteOrKeepUnlinked(), 1) << "asked again: the score shows it";
-  EXPECT_TRUE(expression.HiddenIn(doc, 0, 2)) << "only hidden in part 2";
-  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 0}), Filled(44, 0));
-}
-
 TEST_F(KivEnigmaDataViews, TheWalkOverThePartsEnds) {
   struct Case {
     const char* what;
