@@ -85,8 +85,7 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   virtual uint16_t IsVisibleInCurrentView();
   // Deletes the record from the current view, or only hides it there (and commits it) while another view of
   // the document (the score or another part) still shows it. A record the current view doesn't show is left
-  // alone (1). The current document and part are as before. A view that holds the record but whose read is
-  // refused ends it with KivLoadEDataFailed pending (0), nothing written.
+  // alone (1). The current document and part are as before.
   uint16_t DeleteOrKeepUnlinked();
   virtual uint16_t Cmper1() const { return static_cast<uint16_t>(cmper1_); }
   virtual uint16_t LoadLast() { return LoadLastCmper1(0xFFFF); }

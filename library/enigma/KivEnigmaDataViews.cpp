@@ -95,22 +95,11 @@ uint16_t KivEnigmaData::CommitInAllParts(KivRecordUndo& undo) {
 }
 
 uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
-  constexpr const char* kContext = "KivEnigmaData::DeleteOrKeepUnlinked";
   if (!IsVisibleInCurrentView()) return 1;
   bool shownElsewhere = false;
-  bool refused = false;
   {
     KivRememberedView remembered;
-    // A view that holds the record but doesn't give it stops the walk: taken for a view without it, the
-    // record would be deleted from that view too.
-    const auto shown = [&] {
-      if (Load()) return IsVisibleInCurrentView() && IsVisible();
-      if (IsStored()) {
-        KivException::Raise(KivLoadEDataFailed(kContext, Tag()));
-        refused = true;
-      }
-      return false;
-    };
+    const auto shown = [this] { return Load() && IsVisibleInCurrentView() && IsVisible(); };
     if (!remembered.IsScore()) {
       KivSwitchToScore();
       shownElsewhere = shown();
@@ -118,14 +107,14 @@ uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
     KivStaffView part = remembered.View();
     part.SetCmper1(0);
     part.Reset(0);
-    while (!refused && !shownElsewhere && part.MoveToNextPart()) {
+    while (!shownElsewhere && part.MoveToNextPart()) {
       if (!part.IsLoaded() || part.PartId() == remembered.PartId()) continue;
       part.MakeCurrent();
       shownElsewhere = shown();
     }
     remembered.Restore();
   }
-  if (refused || !LoadOrRaiseIfStored(kContext)) return 0;
+  if (!Load()) return 0;
   if (!shownElsewhere) return Delete();
   Hide();
   return Commit();
