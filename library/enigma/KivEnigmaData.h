@@ -21,6 +21,7 @@
 #include "library/enigma/KivSerializableObject.h"
 
 class KivEnigmaCache;
+class KivRecordUndo;
 class KivRegion;
 class KivStaffView;
 
@@ -66,13 +67,20 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // Creates the record when it is not loaded, saves it when it is; an all-zero record is deleted instead
   // (or, never loaded, left alone) unless keep-when-empty is set.
   virtual uint16_t Commit();
-  // A new visible record is created hidden in the score and visible in the current part.
+  // Commit with its writes kept in the undo (the caller takes them back). Here the record alone; a class
+  // whose Commit writes more than its record keeps those writes too.
+  virtual uint16_t CommitKept(KivRecordUndo& undo);
+  // A new visible record is created hidden in the score and visible in the current part. As one: a refused
+  // write takes back the writes before it (0, the error pending).
   virtual uint16_t CommitInPartAndScore();
   // Commits in the current view; from the score, a visible record is then committed hidden in every part.
+  // As one, as CommitInAllParts; the undo form leaves that to the caller's undo.
   virtual uint16_t CommitInScoreAndParts();
+  uint16_t CommitInScoreAndParts(KivRecordUndo& undo);
   virtual uint16_t Delete();
   // Deletes the record in the score and creates it again, so that every linked part shows it as the
-  // wrapper holds it.
+  // wrapper holds it. A refused create puts the record back under its key with the wrapper's data (0, the
+  // error pending); the parts' own versions, which the delete took along, stay gone.
   virtual uint16_t Relink();
   virtual uint16_t IsVisibleInCurrentView();
   // Deletes the record from the current view, or only hides it there (and commits it) while another view of
@@ -167,10 +175,14 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // The last record before (value, inci 0); 0xFFFF: the last record of the tag.
   uint16_t LoadLastCmper1(uint16_t value);
   // Creates a new record in the score, hidden, when the current view is a part; the record stays unhidden
-  // in the wrapper. 1 when there is nothing to do.
+  // in the wrapper. 1 when there is nothing to do. The undo form keeps its write in the caller's undo.
   uint16_t CommitInScore();
-  // Commits the record hidden in every linked part; the score's wrapper is unhidden again. Always 1.
+  uint16_t CommitInScore(KivRecordUndo& undo);
+  // Commits the record hidden in every linked part; the score's wrapper is unhidden again. As one: a refused
+  // commit in a part takes back the parts' commits before it (each such part keeps a version of its own,
+  // showing what it showed), 0 with the error pending. The undo form leaves that to the caller's undo.
   uint16_t CommitInAllParts();
+  uint16_t CommitInAllParts(KivRecordUndo& undo);
   // Positions this wrapper on a record of the current document equal to the source: the record at key 0
   // when it is equal, else the first exact match of the walk, else (unless exactOnly) the first loose one.
   // With a last number the walk ends at the first record whose cmper1 is above it: no record beyond it is

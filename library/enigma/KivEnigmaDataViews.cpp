@@ -1,12 +1,19 @@
 // The record operations that visit other views of the document: relink and the commits into the score and
 // the linked parts. Each remembers the view current at its start and makes it current again on every path.
+// The commits write as one: a refused write takes back the writes before it in every view (a part's save
+// taken back leaves the part its own version, showing what it showed), and the wrapper is as before.
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaData.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 
 uint16_t KivEnigmaData::IsVisibleInCurrentView() {
   return FX_GetCurrentPartID() < 1 ? IsVisibleInScore() : IsVisibleInParts();
+}
+
+uint16_t KivEnigmaData::CommitKept(KivRecordUndo& undo) {
+  return undo.Commit(*this, "KivEnigmaData::Commit");
 }
 
 uint16_t KivEnigmaData::Relink() {
@@ -31,12 +38,16 @@ uint16_t KivEnigmaData::Relink() {
 }
 
 uint16_t KivEnigmaData::CommitInScore() {
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitInScore(undo); });
+}
+
+uint16_t KivEnigmaData::CommitInScore(KivRecordUndo& undo) {
   KivRememberedView remembered;
   uint16_t result = 1;
   if (HasNoInci() && !remembered.IsScore()) {
     Hide();
     KivSwitchToScore();
-    result = Commit();
+    result = CommitKept(undo);
     remembered.Restore();
   }
   Unhide();
@@ -44,17 +55,27 @@ uint16_t KivEnigmaData::CommitInScore() {
 }
 
 uint16_t KivEnigmaData::CommitInPartAndScore() {
-  if (IsVisible() && !CommitInScore()) return 0;
-  return Commit();
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+    if (IsVisible() && !CommitInScore(undo)) return 0;
+    return CommitKept(undo);
+  });
 }
 
 uint16_t KivEnigmaData::CommitInScoreAndParts() {
-  if (!Commit()) return 0;
-  if (FX_GetCurrentPartID() < 1 && IsVisible()) CommitInAllParts();
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitInScoreAndParts(undo); });
+}
+
+uint16_t KivEnigmaData::CommitInScoreAndParts(KivRecordUndo& undo) {
+  if (!CommitKept(undo)) return 0;
+  if (FX_GetCurrentPartID() < 1 && IsVisible()) return CommitInAllParts(undo);
   return 1;
 }
 
 uint16_t KivEnigmaData::CommitInAllParts() {
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return CommitInAllParts(undo); });
+}
+
+uint16_t KivEnigmaData::CommitInAllParts(KivRecordUndo& undo) {
   KivRememberedView remembered;
   if (IsVisibleInParts()) {
     // The walk starts at the score and visits the parts after it.
@@ -65,7 +86,7 @@ uint16_t KivEnigmaData::CommitInAllParts() {
       if (!part.IsLoaded()) continue;
       part.MakeCurrent();
       Hide();
-      Commit();
+      if (!CommitKept(undo)) return 0;
     }
   }
   remembered.Restore();

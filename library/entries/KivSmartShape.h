@@ -274,7 +274,7 @@ class KivSmartShape : public KivSmartShapeBase {
   // undo when there is one).
   uint16_t CommitDirectionInViews(int16_t currentPart, KivRecordUndo* undo = nullptr);
   // The writes of a commit, kept in the undo.
-  uint16_t CommitKept(KivRecordUndo& undo);
+  uint16_t CommitKept(KivRecordUndo& undo) override;
   // Runs writes with an undo of their own: a refusal takes them back and leaves the shape as before.
   template <typename Write>
   uint16_t AsOne(Write write);

@@ -65,7 +65,11 @@ uint16_t KivLyricText::Create() {
     if (walk.HasBuffer() && !walk.Text().empty()) continue;
     SetCmper1(static_cast<int16_t>(walk.Cmper1()));
     SetLoaded(1);
-    return Save();
+    if (Save()) return 1;
+    // Refused: the text stays new, as before.
+    SetCmper1(static_cast<int16_t>(kNone));
+    SetLoaded(0);
+    return 0;
   }
   return KivRawText::Create();
 }

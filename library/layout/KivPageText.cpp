@@ -129,16 +129,18 @@ uint16_t KivPageText::CommitInPartAndScoreKept(KivRecordUndo& undo) {
 }
 
 uint16_t KivPageText::CommitInScoreAndParts() {
-  const auto oldCmper1 = static_cast<int16_t>(Cmper1());
-  const int16_t oldInci = Inci();
-  const uint16_t wasLoaded = IsLoaded();
-  const uint16_t move = MovesOnRekey();
-  SetMovesOnRekey(0);
-  const uint16_t result = KivPageAttached::CommitInScoreAndParts();
-  SetMovesOnRekey(move);
-  if (result && move && Cmper1() != static_cast<uint16_t>(oldCmper1))
-    return DeleteOldKey(oldCmper1, oldInci, wasLoaded, nullptr);
-  return result;
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+    const auto oldCmper1 = static_cast<int16_t>(Cmper1());
+    const int16_t oldInci = Inci();
+    const uint16_t wasLoaded = IsLoaded();
+    const uint16_t move = MovesOnRekey();
+    SetMovesOnRekey(0);
+    const uint16_t result = KivEnigmaData::CommitInScoreAndParts(undo);
+    SetMovesOnRekey(move);
+    if (result && move && Cmper1() != static_cast<uint16_t>(oldCmper1))
+      return DeleteOldKey(oldCmper1, oldInci, wasLoaded, &undo);
+    return result;
+  });
 }
 
 uint16_t KivPageText::Delete() {

@@ -34,12 +34,12 @@ class KivPageText : public KivPageAttached<EDTPageText, KivPageTextBase::kTag> {
   // old key is deleted and the object left one inci before it, so that a walk goes on behind it.
   uint16_t Commit() override;
   // The same with every write kept in the caller's undo.
-  uint16_t CommitKept(KivRecordUndo& undo);
+  uint16_t CommitKept(KivRecordUndo& undo) override;
   // A visible text is first committed hidden in the score (a new one), then in the part; as one, like
   // Commit (the Kept form with every write in the caller's undo).
   uint16_t CommitInPartAndScore() override;
   uint16_t CommitInPartAndScoreKept(KivRecordUndo& undo);
-  // In the score, a visible text is then committed hidden in every part.
+  // In the score, a visible text is then committed hidden in every part. As one, as Commit.
   uint16_t CommitInScoreAndParts() override;
   // The record, then its text block; the object is then reset (inci 65535). Commit and Delete write as one:
   // a refused write takes back what went before it, and the answer is 0 with the error pending.

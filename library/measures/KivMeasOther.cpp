@@ -56,6 +56,14 @@ uint16_t KivMeasOther::Commit() {
   });
 }
 
+uint16_t KivMeasOther::CommitKept(KivRecordUndo& undo) {
+  KivRecordUndo* const attached = undo_;
+  undo_ = &undo;
+  const uint16_t done = Commit();
+  undo_ = attached;
+  return done;
+}
+
 uint16_t KivMeasOther::CommitRecordOf(KivEnigmaData& record, const char* context) const {
   if (undo_ != nullptr) return undo_->Commit(record, context, false);
   if (record.Commit()) return 1;

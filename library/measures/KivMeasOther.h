@@ -99,6 +99,8 @@ class KivMeasOther : public KivOther {
   // Deletes an empty record (unless kept when empty), else creates or saves it; then UpdateMeasureFlags. A
   // refused flag takes the record's write back: 0 with the error pending, the records as before.
   uint16_t Commit() override;
+  // Commit with the undo attached for its writes (the record's and the measure's flag).
+  uint16_t CommitKept(KivRecordUndo& undo) override;
   // The undo of the operation whose writes this item makes (not owned; none: the item's operations keep
   // their own). An operation that writes several items attaches its undo to each, so that a refusal can
   // take back every write it made; the item's commits, flags and deletes then go into it.

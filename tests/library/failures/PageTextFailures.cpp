@@ -1,5 +1,5 @@
 // Page texts with their text blocks: made, moved to the key of their pages, deleted, made in a part and
-// the score together, and carried from one view's pages onto another's (tests/fixtures/documents/parts.json:
+// the score together (or in the score and hidden in the parts), and carried from one view's pages onto another's (tests/fixtures/documents/parts.json:
 // the score and part 1 have two pages each).
 #include <memory>
 #include <stdexcept>
@@ -81,6 +81,13 @@ KIV_FAILING_OPERATIONS(PageTexts) {
          WithTexts(host).SetCurrentPart(1);
          auto text = NewText();
          return [text] { return text->CommitInPartAndScore(); };
+       }},
+      // A new text of the score's page 2, hidden in every part.
+      {"KivPageText_CommitInScoreAndParts_new",
+       [](standin::Host& host) -> Run {
+         WithTexts(host);
+         auto text = NewText();
+         return [text] { return text->CommitInScoreAndParts(); };
        }},
       {"KivPageText_TransferPageText",
        [](standin::Host& host) -> Run {

@@ -1,0 +1,84 @@
+// An expression assignment written into the other views of a document with linked parts
+// (tests/fixtures/documents/parts.json: part 1 shows staff 1, part 2 staves 2 and 3): committed in the score
+// and then hidden in every part, and made in a part and hidden in the score.
+//
+// A part's own version of a record, once a save made it, is the host's to keep: no host call takes it back
+// but a delete of the record in every view. The runs that save an existing record in a part are past their
+// point of no return from their first save on (what stays: the parts' versions, showing what they showed).
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "library/entries/KivScoreExpr.h"
+#include "standin/host/Expressions.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/MeasureItems.h"
+#include "standin/host/TextBuilders.h"
+#include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest::failures {
+namespace {
+
+constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
+
+// The parts document with text expression 1 ("Allegro") and two assignments of it on staff 1 in measure 2.
+standin::Document& WithAssignments(standin::Host& host) {
+  std::string error;
+  standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/parts.json"), &error);
+  if (doc == nullptr) throw std::runtime_error(error);
+  standin::PutText(*doc, 5, 9, u"Allegro");
+  standin::PutTextExpression(*doc, 1, standin::TextExpression(5, 0), u"");
+  standin::PutMeasureItem(*doc, kAssignmentTag, 2, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+  standin::PutMeasureItem(*doc, kAssignmentTag, 2, standin::AssignmentRecord(standin::Assignment(1, 1, 256)));
+  return *doc;
+}
+
+// A new assignment of text 1 on staff 1 in measure 3 (the measure's flag is set by its commit).
+std::shared_ptr<KivScoreExpr> NewAssignment() {
+  auto item = std::make_shared<KivScoreExpr>(3, -1);
+  item->Assignment() = standin::Assignment(1, 1, 128);
+  return item;
+}
+
+// The assignment at measure 2, inci 0, loaded in the view current now.
+std::shared_ptr<KivScoreExpr> FirstAssignment() {
+  auto item = std::make_shared<KivScoreExpr>(2, 0);
+  if (!item->Load()) throw std::runtime_error("the assignment doesn't load");
+  return item;
+}
+
+KIV_FAILING_OPERATIONS(ViewCommits) {
+  return {
+      {"KivEnigmaData_CommitInScoreAndParts_new",
+       [](standin::Host& host) -> Run {
+         WithAssignments(host);
+         auto item = NewAssignment();
+         return [item] { return item->CommitInScoreAndParts(); };
+       }},
+      {"KivEnigmaData_CommitInScoreAndParts_existing",
+       [](standin::Host& host) -> Run {
+         WithAssignments(host);
+         auto item = FirstAssignment();
+         item->SetStoredPosition(64);
+         return [item] { return item->CommitInScoreAndParts(); };
+       },
+       "FX_SaveEData"},
+      {"KivEnigmaData_CommitInAllParts",
+       [](standin::Host& host) -> Run {
+         WithAssignments(host);
+         auto item = FirstAssignment();
+         return [item] { return item->CommitInAllParts(); };
+       },
+       "FX_SaveEData"},
+      {"KivEnigmaData_CommitInPartAndScore_new",
+       [](standin::Host& host) -> Run {
+         WithAssignments(host).SetCurrentPart(1);
+         auto item = NewAssignment();
+         return [item] { return item->CommitInPartAndScore(); };
+       }},
+  };
+}
+
+}  // namespace
+}  // namespace kivtest::failures
