@@ -83,6 +83,14 @@ void HostDialogs::Run(HMODULE module, uint16_t resourceId, FXDialogProc proc, HW
     host_.Violation("FX_Dialog: the dialog procedure is in no loaded module");
     return;
   }
+  // Outside every other run, no one holds a destroyed dialog's run any more: forgetting them keeps each
+  // search of the runs as short as the dialogs open, however many came and went before.
+  if (running_ == 0) runs_.remove_if([](const std::unique_ptr<DialogRun>& run) { return run->destroyed; });
+  struct Running {
+    int& depth;
+    explicit Running(int& d) : depth(d) { ++depth; }
+    ~Running() { --depth; }
+  } running(running_);
   runs_.push_back(std::make_unique<DialogRun>());
   DialogRun& run = *runs_.back();
   run.id = resourceId;

@@ -112,6 +112,7 @@ class HostDialogs {
 
   Host& host_;
   std::list<std::unique_ptr<DialogRun>> runs_;
+  int running_ = 0;  // the runs of FX_Dialog under way (a modal dialog's run holds its DialogRun)
   std::vector<ShownDialog> shown_;
   MeasurementUnit unit_ = MeasurementUnit::kInches;
   DialogCheck check_;

@@ -19,6 +19,7 @@
 // top (BringWindowToTop) comes to the front; GetTopWindow(NULL) answers the frontmost.
 #include <algorithm>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "standin/windows/Win32State.h"
@@ -43,6 +44,12 @@ std::list<Window>& Windows() {
 std::list<Window>& DestroyedWindows() {
   static std::list<Window> windows;
   return windows;
+}
+
+// The live windows by handle, so that finding one doesn't grow with the windows a program made.
+std::unordered_map<HWND, Window*>& LiveWindows() {
+  static std::unordered_map<HWND, Window*> live;
+  return live;
 }
 
 HWND focus = nullptr;
@@ -91,9 +98,8 @@ void SendPositionChanged(HWND handle, const Window& window, UINT flags) {
 
 Window* FindWindowObject(HWND handle) {
   if (!handle) return nullptr;
-  for (Window& window : Windows())
-    if (reinterpret_cast<HWND>(&window) == handle && window.alive) return &window;
-  return nullptr;
+  const auto found = LiveWindows().find(handle);
+  return found != LiveWindows().end() && found->second->alive ? found->second : nullptr;
 }
 
 HWND HandleOf(Window* window) {
@@ -149,6 +155,7 @@ void ForgetDestroyedWindows() {
 void ResetWindows() {
   Windows().clear();
   DestroyedWindows().clear();
+  LiveWindows().clear();
   focus = nullptr;
   frontmost = 0;
 }
@@ -175,6 +182,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   window.procedure = ClassProcedure(window.className);
   window.needsPaint = true;
   if (!IsChild(window)) window.zOrder = ++frontmost;
+  LiveWindows().emplace(HandleOf(&window), &window);
   return HandleOf(&window);
 }
 
@@ -200,6 +208,7 @@ extern "C" BOOL DestroyWindow(HWND handle) {
   KillWindowTimers(handle);
   if (focus == handle) focus = nullptr;
   window->alive = false;
+  LiveWindows().erase(handle);
   // As Windows does, a dialog deletes the font it made from its template.
   if (window->templateFont) DeleteObject(window->templateFont);
   for (auto at = Windows().begin(); at != Windows().end(); ++at)
@@ -293,15 +302,22 @@ extern "C" HWND GetWindow(HWND handle, UINT command) {
     return nullptr;
   }
   switch (command) {
-    case GW_CHILD: {
-      const std::vector<HWND> children = ChildrenOf(handle);
-      return children.empty() ? nullptr : children.front();
-    }
+    case GW_CHILD:
+      for (Window& child : Windows())
+        if (child.alive && child.parent == handle && IsChild(child)) return HandleOf(&child);
+      return nullptr;
     case GW_HWNDNEXT: {
+      // The next live sibling in the order ChildrenOf lists them, found without making the list.
       if (!IsChild(*window)) return nullptr;
-      const std::vector<HWND> siblings = ChildrenOf(window->parent);
-      const auto at = std::find(siblings.begin(), siblings.end(), handle);
-      return at == siblings.end() || at + 1 == siblings.end() ? nullptr : *(at + 1);
+      bool past = false;
+      for (Window& sibling : Windows()) {
+        if (&sibling == window) {
+          past = true;
+        } else if (past && sibling.alive && sibling.parent == window->parent && IsChild(sibling)) {
+          return HandleOf(&sibling);
+        }
+      }
+      return nullptr;
     }
     case GW_OWNER:
       return IsChild(*window) ? nullptr : window->parent;
@@ -594,9 +610,12 @@ extern "C" HWND GetFocus(void) {
 }
 
 extern "C" HWND GetDlgItem(HWND dialog, int id) {
-  for (HWND child : ChildrenOf(dialog)) {
-    if (static_cast<int>(reinterpret_cast<UINT_PTR>(FindWindowObject(child)->menu)) == id) return child;
-  }
+  // The first live child with the id, in the order the children were made (as ChildrenOf lists them).
+  if (dialog)
+    for (Window& window : Windows())
+      if (window.alive && window.parent == dialog && IsChild(window) &&
+          static_cast<int>(reinterpret_cast<UINT_PTR>(window.menu)) == id)
+        return HandleOf(&window);
   SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND
   return nullptr;
 }

@@ -637,6 +637,10 @@ class InjectedFailures : public testing::TestWithParam<Command> {
   // Runs the command on a fresh copy of its fixture (after a fresh copy of the other one); the documents are
   // closed afterwards.
   Outcome Run(const Command& command, std::vector<standin::Document::Snapshot>* before) {
+    // Each run is told apart by what it adds; what the runs before it logged only makes every count longer.
+    host.ForgetCommandLogs();
+    host.ClearAlerts();
+    host.Dialogs().ForgetClosed();
     std::string error;
     std::vector<uint16_t> ids;
     for (const char* fixture : {command.other, command.fixture}) {
@@ -868,6 +872,8 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
   std::map<std::string, uint64_t> calls;
   for (const standin::FxCall& call : host.Calls())
     if (failable.count(call.name)) ++calls[call.name];
+  // The failing runs are counted per function by the host; their calls need no log.
+  host.LogCalls(false);
   for (const auto& [function, count] : calls)
     for (uint64_t n = 1; n <= count; ++n) {
       const std::string what = Name(command) + ", call " + std::to_string(n) + " of " + function + " failing";
