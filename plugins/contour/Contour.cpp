@@ -183,17 +183,18 @@ void Contour::CollectRegionShapes() {
   const uint16_t firstSlot = std::min(region.startSlot, region.endSlot);
   const uint16_t lastSlot = std::max(region.startSlot, region.endSlot);
   for (uint16_t slot = firstSlot; slot <= lastSlot; ++slot) {
+    // The slot's staff, asked once for all its measures.
+    const auto staff = static_cast<int16_t>(region.SlotToInst(slot));
     for (uint32_t measure = region.startMeas; measure <= region.endMeas; ++measure) {
       if (collected_.size() >= kMostShapes) return;
       region.SetCursor(slot, static_cast<uint16_t>(measure), 0);
-      CollectMeasure(walk, static_cast<uint16_t>(measure), pageView);
+      CollectMeasure(walk, static_cast<uint16_t>(measure), staff, pageView);
     }
   }
 }
 
-void Contour::CollectMeasure(Walk& walk, uint16_t measure, bool pageView) {
+void Contour::CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, bool pageView) {
   const KivRegion& region = walk.region;
-  const auto cursorStaff = static_cast<int16_t>(region.SlotToInst(region.CursorSlot()));
   for (const Walk::Link& link : walk.LinksOf(measure)) {
     Walk::Shape& found = walk.ShapeOf(link.shape);
     const KivSmartShape& shape = found.shape;

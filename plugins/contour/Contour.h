@@ -89,7 +89,7 @@ class Contour : public KivModeless {
   struct Walk;
   // One measure of the walk on the cursor's slot: the shapes it starts, and the pieces of the shapes that
   // cross systems there.
-  void CollectMeasure(Walk& walk, uint16_t measure, bool pageView);
+  void CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, bool pageView);
   // The entry chosen in the list (1 when none is).
   int32_t Chosen();
   // Writes the vertical values typed for the chosen entry into a shape's addressed piece; false (nothing

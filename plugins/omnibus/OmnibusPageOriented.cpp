@@ -5,6 +5,7 @@
 // the region; with Shift and no selection it does the score and every part.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "library/base/KivErrors.h"
@@ -114,27 +115,33 @@ uint16_t Omnibus::PositionPageOrientedExpressions() {
 }
 
 uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t staffSystem) {
-  const uint16_t pageNumber = KivPage::FindPageOfSystem(staffSystem);
-  KivPage page(pageNumber);
-  if (pageNumber == KivPage::kNone || !page.IsLoaded()) {
-    KivException::Raise(KivLoadEDataFailed(kContext, page.Tag()));
-    return 0;
-  }
-  KivStaffSystem system(staffSystem);
-  if (!system.IsLoaded()) {
-    KivException::Raise(KivLoadEDataFailed(kContext, system.Tag()));
-    return 0;
-  }
-  KivRegion systemRegion;
-  systemRegion.Assign(&region_);
-  systemRegion.UseStaffList(staffSystem);
-  KivRegion selected;
-  selected.Assign(&region_);
-
-  const EDTPageSpec& pageRecord = page.Record();
-  const double s =
-      pageRecord.percent == 100 || (pageRecord.flags & kPageHoldsPercent) ? 1.0 : pageRecord.percent / 100.0;
-  const double p = pageRecord.percent / 100.0;
+  // The page, the system and its staves are read for the first expression that qualifies: most measures
+  // hold none.
+  std::optional<KivPage> found;
+  bool placed = false;
+  std::optional<KivRegion> systemRegion;
+  std::optional<KivRegion> selected;
+  const auto readPlace = [&]() -> bool {
+    if (placed) return true;
+    const uint16_t pageNumber = KivPage::FindPageOfSystem(staffSystem);
+    found.emplace(pageNumber);
+    if (pageNumber == KivPage::kNone || !found->IsLoaded()) {
+      KivException::Raise(KivLoadEDataFailed(kContext, found->Tag()));
+      return false;
+    }
+    const KivStaffSystem system(staffSystem);
+    if (!system.IsLoaded()) {
+      KivException::Raise(KivLoadEDataFailed(kContext, system.Tag()));
+      return false;
+    }
+    systemRegion.emplace();
+    systemRegion->Assign(&region_);
+    systemRegion->UseStaffList(staffSystem);
+    selected.emplace();
+    selected->Assign(&region_);
+    placed = true;
+    return true;
+  };
 
   for (int16_t inci = 0;; ++inci) {
     KivScoreExpr assignment(static_cast<int16_t>(measure), inci);
@@ -164,16 +171,24 @@ uint16_t Omnibus::ProcessMeasStackForPageOriented(uint16_t measure, uint16_t sta
       verticalWarned_ = 1;
       continue;
     }
+    if (!readPlace()) return 0;
+    const KivPage& page = *found;
+    const EDTPageSpec& pageRecord = page.Record();
+    const double s = pageRecord.percent == 100 || (pageRecord.flags & kPageHoldsPercent)
+                         ? 1.0
+                         : pageRecord.percent / 100.0;
+    const double p = pageRecord.percent / 100.0;
 
     uint16_t staff = static_cast<uint16_t>(record.staff);
-    if (record.staffList != 0 && record.staff == -2) staff = systemRegion.SlotToInst(systemRegion.LastSlot());
-    if (record.staffList != 0 && record.staff == -1) staff = systemRegion.SlotToInst(1);
-    const uint16_t slot = selected.InstToSlot(staff);
-    if (slot < selected.startSlot || slot > selected.endSlot) continue;
+    if (record.staffList != 0 && record.staff == -2)
+      staff = systemRegion->SlotToInst(systemRegion->LastSlot());
+    if (record.staffList != 0 && record.staff == -1) staff = systemRegion->SlotToInst(1);
+    const uint16_t slot = selected->InstToSlot(staff);
+    if (slot < selected->startSlot || slot > selected->endSlot) continue;
 
     // A staff the system doesn't show (nothing drawn) is passed over; the metrics of a staff it shows that
     // the host can't give stop the command, as the expression can't be placed.
-    if (systemRegion.InstToSlot(staff) == 0) continue;
+    if (systemRegion->InstToSlot(staff) == 0) continue;
     KivMeasureMetrics metrics(staff, measure);
     if (!metrics.Load(1)) {
       KivException::Raise(KivAppError(kContext, "Unable to get the measure's metrics."));

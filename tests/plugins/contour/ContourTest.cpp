@@ -447,5 +447,23 @@ TEST_F(ContourTest, TheHostsCommandsAndAChangedUnitAreFollowed) {
   window.Press(IDCANCEL);
 }
 
+// Listing the shapes of the selection reads each measure's links once, and asks a staff's place once: a
+// staff more of empty measures costs a few calls, not a few a measure.
+TEST_F(ContourTest, AStaffOfEmptyMeasuresCostsTheListAFewCalls) {
+  const auto callsOfListing = [this](int staves) {
+    standin::Document& doc = standin::Score().Staves(staves).Measures(16).Build(host);
+    doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(staves) + ":16.end"));
+    host.ClearCalls();
+    DialogUser window = OpenWindow();
+    EXPECT_TRUE(window.Items(kShapes).empty());
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    return calls;
+  };
+  const int64_t two = callsOfListing(2);
+  const int64_t six = callsOfListing(6);
+  EXPECT_LE(six - two, 4 * 4) << two << " calls for 2 staves, " << six << " for 6";
+}
+
 }  // namespace
 }  // namespace kivtest

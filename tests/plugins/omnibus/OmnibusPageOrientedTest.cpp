@@ -57,9 +57,9 @@ class OmnibusPageOriented : public PluginTest {
   // Two systems of four measures on one page, system 2 indented by 100; the category "Page-Oriented" unless
   // told otherwise; each definition n assigned at 10, 20 on staff 1 of its measure.
   standin::Document& Build(const std::vector<std::pair<int, Definition>>& assigned, bool withCategory = true,
-                           std::vector<int16_t> parts = {}) {
+                           std::vector<int16_t> parts = {}, int measures = 8) {
     standin::Score score;
-    score.Staves(2).Measures(8);
+    score.Staves(2).Measures(measures);
     for (int16_t part : parts) score.Part(part, u"Part", {1});
     standin::Document& doc = score.Build(host);
     if (withCategory) standin::PutCategory(doc, kCategory, {.type = 4, .name = u"Page-Oriented"});
@@ -80,7 +80,7 @@ class OmnibusPageOriented : public PluginTest {
       standin::PutMeasureItem(doc, kAssignmentTag, measure, standin::AssignmentRecord(assignment));
       ++n;
     }
-    doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:" + std::to_string(measures) + ".end"));
     return doc;
   }
   std::optional<uint16_t> Choose() {
@@ -221,6 +221,22 @@ TEST_F(OmnibusPageOriented, WithShiftTheScoreAndEveryPart) {
   host.TheUser().HoldShift(false);
   EXPECT_TRUE(shown.empty()) << "with a selection nothing is asked";
   EXPECT_EQ(Offsets(doc, 1, 0, 1), At(kPageRight + 10, 20)) << "the part is not visited";
+}
+
+// The host calls of a run grow by what a measure holds: a measure without expressions costs the walk's own
+// reads of it (its system, the progress) and the one read that finds no expression, nothing of its page or
+// staves.
+TEST_F(OmnibusPageOriented, AMeasureWithoutExpressionsIsReadOnce) {
+  const auto callsOfRun = [this](int measures) {
+    standin::Document& doc = Build({{1, {u"Page-Oriented", kRight}}}, true, {}, measures);
+    host.ClearCalls();
+    EXPECT_EQ(Choose(), std::optional<uint16_t>(1));
+    EXPECT_EQ(Offsets(doc, 1, 0), At(kPageRight + 10, 20));
+    return static_cast<int64_t>(host.CallCount());
+  };
+  const int64_t eight = callsOfRun(8);
+  const int64_t twentyFour = callsOfRun(24);
+  EXPECT_LE(twentyFour - eight, 16 * 5) << eight << " calls for 8 measures, " << twentyFour << " for 24";
 }
 
 }  // namespace
