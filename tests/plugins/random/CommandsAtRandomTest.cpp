@@ -1,0 +1,29 @@
+// Commands at random over scores at random, through each plug-in's entry points as a user runs them: a
+// table of seeds, each a command that must leave every document sound, be undone exactly, and change
+// nothing when repeated where it has nothing left to do (tests/support/CommandsAtRandom.h). The fuzz target
+// of the same runner goes on from here.
+#include <gtest/gtest.h>
+
+#include "tests/support/CommandsAtRandom.h"
+#include "tests/support/TestModules.h"
+
+namespace kivtest {
+namespace {
+
+TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
+  standin::Host host;
+  CommandsAtRandom runner(host, [](const std::string& name) { return BuiltModule(name); });
+  for (uint32_t seed = 1; seed <= 64; ++seed) {
+    const std::vector<uint8_t> bytes = SeedBytes(seed);
+    Choices choices(bytes.data(), bytes.size());
+    std::string what;
+    const std::vector<std::string> faults = runner.Run(choices, &what);
+    std::string joined;
+    for (const std::string& fault : faults) joined += fault + "\n";
+    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what;
+  }
+  EXPECT_EQ(runner.Commands(), 64);
+}
+
+}  // namespace
+}  // namespace kivtest
