@@ -147,6 +147,8 @@ void CommandsAtRandom::RunItem(standin::PluginModule& module, uint16_t index, bo
 
 std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* what) {
   std::vector<std::string> faults;
+  // Each run from the plug-ins' default settings, so that one input makes the same run again.
+  standin::win::RegistryDeleteKey("Software\\VLM\\Finale Plugin Prefs");
   host_.KeepUndo(true);
   host_.TakeViolations();
   host_.ClearAlerts();
@@ -177,6 +179,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   std::map<uint16_t, std::optional<EREGION>> selections;
   for (const auto& open : host_.Documents()) selections[open->Id()] = open->Selection();
   const std::map<uint16_t, std::string> before = Texts(host_);
+  scoreBefore_ = before.at(document.Id());
   const std::size_t keptBefore = host_.KeptEdits().size();
   const std::size_t choicesAt = choices.Position();
   ++commands_;

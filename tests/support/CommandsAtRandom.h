@@ -36,6 +36,9 @@ class CommandsAtRandom {
   // How many commands ran, and on how many documents.
   int Commands() const { return commands_; }
   int Documents() const { return documents_; }
+  // The file text of the last run's score as it was before the command (its selection in it), to keep
+  // what a fault was found on.
+  const std::string& ScoreBefore() const { return scoreBefore_; }
 
  private:
   standin::PluginModule* Module(const std::string& name);
@@ -47,6 +50,7 @@ class CommandsAtRandom {
   std::map<std::string, standin::PluginModule*> modules_;
   int commands_ = 0;
   int documents_ = 0;
+  std::string scoreBefore_;
 };
 
 }  // namespace kivtest

@@ -13,16 +13,16 @@ namespace {
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
   CommandsAtRandom runner(host, [](const std::string& name) { return BuiltModule(name); });
-  for (uint32_t seed = 1; seed <= 64; ++seed) {
+  for (uint32_t seed = 1; seed <= 96; ++seed) {
     const std::vector<uint8_t> bytes = SeedBytes(seed);
     Choices choices(bytes.data(), bytes.size());
     std::string what;
     const std::vector<std::string> faults = runner.Run(choices, &what);
     std::string joined;
     for (const std::string& fault : faults) joined += fault + "\n";
-    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what;
+    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what << "\n" << runner.ScoreBefore();
   }
-  EXPECT_EQ(runner.Commands(), 64);
+  EXPECT_EQ(runner.Commands(), 96);
 }
 
 }  // namespace
