@@ -122,7 +122,7 @@ void CommandsAtRandom::RunItem(standin::PluginModule& module, uint16_t index, bo
   for (int copies = 0; copies < 2; ++copies)
     for (const uint16_t id : dialogs)
       host_.TheUser().OnDialog(id, [this, &choices](standin::DialogUser& window) {
-        ActOnWindow(host_, window, choices, true);
+        ActOnWindow(host_, window, choices, true, &actions_);
       });
   host_.TheUser().HoldShift(shift);
   host_.Choose(host_.MenuPathOf(module, index));
@@ -134,7 +134,7 @@ void CommandsAtRandom::RunItem(standin::PluginModule& module, uint16_t index, bo
     for (const auto& [window, id] : open) {
       if (!host_.Dialogs().IsOpen(id)) continue;
       standin::DialogUser user = host_.Dialogs().Open(id);
-      ActOnWindow(host_, user, choices, true);
+      ActOnWindow(host_, user, choices, true, &actions_);
       host_.Pump(100);
     }
   }
@@ -152,6 +152,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   host_.KeepUndo(true);
   host_.TakeViolations();
   host_.ClearAlerts();
+  actions_.clear();
   std::set<uint16_t> existing;
   for (const auto& document : host_.Documents()) existing.insert(document->Id());
 

@@ -39,6 +39,8 @@ class CommandsAtRandom {
   // The file text of the last run's score as it was before the command (its selection in it), to keep
   // what a fault was found on.
   const std::string& ScoreBefore() const { return scoreBefore_; }
+  // What the user did in the windows of the last run, a line of kivhost's script each.
+  const std::string& Actions() const { return actions_; }
 
  private:
   standin::PluginModule* Module(const std::string& name);
@@ -51,6 +53,7 @@ class CommandsAtRandom {
   int commands_ = 0;
   int documents_ = 0;
   std::string scoreBefore_;
+  std::string actions_;
 };
 
 }  // namespace kivtest

@@ -5,13 +5,17 @@
 // person can reach only those. The same choices on a window in the same state act the same way.
 #pragma once
 
+#include <string>
+
 #include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "tests/support/Choices.h"
 
 namespace kivtest {
 
-// Acts on the window; `close`: ends it (OK, else Cancel, else its close box) before returning.
-void ActOnWindow(standin::Host& host, standin::DialogUser& window, Choices& choices, bool close);
+// Acts on the window; `close`: ends it (OK, else Cancel, else its close box) before returning. Each action
+// is added to `actions` as a line of kivhost's script ("tick 22000:1010"), when given.
+void ActOnWindow(standin::Host& host, standin::DialogUser& window, Choices& choices, bool close,
+                 std::string* actions = nullptr);
 
 }  // namespace kivtest

@@ -34,7 +34,7 @@ TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
     const std::vector<std::string> faults = runner.Run(choices, &what);
     std::string joined;
     for (const std::string& fault : faults) joined += fault + "\n";
-    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what << "\n" << runner.ScoreBefore();
+    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what << "\n" << runner.Actions() << runner.ScoreBefore();
   }
   EXPECT_EQ(runner.Commands() + skipped, 96);
 }
