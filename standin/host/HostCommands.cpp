@@ -11,6 +11,7 @@
 #include "standin/host/NoteSpacing.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/RecordTags.h"
 #include "standin/host/Staves.h"
 
 namespace standin {
@@ -49,6 +50,17 @@ void ForEachFrame(const Document& document, const EREGION& region, const std::ve
   for (const FrameKey& key : keys) visit(key);
 }
 
+// The entry-attached records (details, smart-shape marks) of entries the host deleted go with them.
+void DropEntryRecords(RecordStore& records, const std::vector<uint32_t>& entries) {
+  if (entries.empty()) return;
+  for (const RecordTag& known : KnownRecordTags()) {
+    if (known.family != KeyFamily::kEntry || StoredTag(known.tag) != known.tag) continue;
+    for (const uint32_t number : entries)
+      for (const auto& [key, bytes] : records.Under(known.tag, static_cast<int32_t>(number)))
+        records.Drop(known.tag, key);
+  }
+}
+
 void ClearSelection(Host& host, Document& document) {
   if (!document.Selection()) return;
   std::vector<uint16_t> layers;
@@ -60,8 +72,14 @@ void ClearSelection(Host& host, Document& document) {
   const EREGION region = *document.Selection();
   ForEachFrame(document, region, layers, [&](const FrameKey& key) {
     std::vector<EXENTRY> kept;
+    std::vector<uint32_t> cleared;
     for (const EXENTRY& entry : document.Frames().Find(key)->entries)
-      if (!Inside(region, key.measure, GlobalStart(document, key, entry))) kept.push_back(entry);
+      if (!Inside(region, key.measure, GlobalStart(document, key, entry)))
+        kept.push_back(entry);
+      else
+        cleared.push_back(uint32_t{entry.entryNumber});
+    DropEntryRecords(document.Records(), cleared);
+    for (int16_t part : document.Parts()) DropEntryRecords(document.ViewRecords(part), cleared);
     Retime(document.Records(), kept);
     document.Frames().Put(key, std::move(kept));
   });
