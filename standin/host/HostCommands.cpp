@@ -50,17 +50,6 @@ void ForEachFrame(const Document& document, const EREGION& region, const std::ve
   for (const FrameKey& key : keys) visit(key);
 }
 
-// The entry-attached records (details, smart-shape marks) of entries the host deleted go with them.
-void DropEntryRecords(RecordStore& records, const std::vector<uint32_t>& entries) {
-  if (entries.empty()) return;
-  for (const RecordTag& known : KnownRecordTags()) {
-    if (known.family != KeyFamily::kEntry || StoredTag(known.tag) != known.tag) continue;
-    for (const uint32_t number : entries)
-      for (const auto& [key, bytes] : records.Under(known.tag, static_cast<int32_t>(number)))
-        records.Drop(known.tag, key);
-  }
-}
-
 void ClearSelection(Host& host, Document& document) {
   if (!document.Selection()) return;
   std::vector<uint16_t> layers;
@@ -78,14 +67,27 @@ void ClearSelection(Host& host, Document& document) {
         kept.push_back(entry);
       else
         cleared.push_back(uint32_t{entry.entryNumber});
-    DropEntryRecords(document.Records(), cleared);
-    for (int16_t part : document.Parts()) DropEntryRecords(document.ViewRecords(part), cleared);
+    DropEntryRecords(document, cleared);
     Retime(document.Records(), kept);
     document.Frames().Put(key, std::move(kept));
   });
 }
 
 }  // namespace
+
+void DropEntryRecords(Document& document, const std::vector<uint32_t>& entries) {
+  if (entries.empty()) return;
+  const auto drop = [&](RecordStore& records) {
+    for (const RecordTag& known : KnownRecordTags()) {
+      if (known.family != KeyFamily::kEntry || StoredTag(known.tag) != known.tag) continue;
+      for (const uint32_t number : entries)
+        for (const auto& [key, bytes] : records.Under(known.tag, static_cast<int32_t>(number)))
+          records.Drop(known.tag, key);
+    }
+  };
+  drop(document.Records());
+  for (int16_t part : document.Parts()) drop(document.ViewRecords(part));
+}
 
 uint32_t MiscPrefsTag(uint32_t hostVersion) {
   return hostVersion < 0x1B400000 ? Tag("MO\2O") : Tag("MO\3O");

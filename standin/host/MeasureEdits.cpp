@@ -11,6 +11,7 @@
 
 #include "library/host/KivEntryRecords.h"
 #include "standin/host/FrameHolders.h"
+#include "standin/host/HostCommands.h"
 #include "standin/host/Layout.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
@@ -304,6 +305,11 @@ bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
   r.start = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d; };
   r.end = [=](int32_t e) { return e <= d ? e : e >= d + n ? e - n : d; };
   r.last = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d - 1; };
+  std::vector<uint32_t> deleted;
+  for (const auto& [key, frame] : document.Frames().All())
+    if (key.measure >= d && key.measure < d + n)
+      for (const EXENTRY& entry : frame.entries) deleted.push_back(uint32_t{entry.entryNumber});
+  DropEntryRecords(document, deleted);
   Renumber(document, r);
   DropTieEndsAt(document, d);
   DropPartSpacingFrom(document, first);

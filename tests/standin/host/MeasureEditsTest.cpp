@@ -118,12 +118,13 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
 }
 
 // A slur from measure 1 into measure 2 and a tie from measure 2 into measure 3: deleting measure 2 takes
-// the slur with its link and mark in measure 1, and the tie's end in measure 3 with its start.
+// the slur with its link and mark in measure 1, the triplet's record with its entries, and the tie's end in
+// measure 3 with its start.
 TEST_F(MeasureEdits, DeletedMeasuresTakeTheLinksAndMarksOfTheirShapesAndTheEndsOfTheirTies) {
   standin::Document& doc = standin::Score()
                                .Measures(3)
                                .Music(1, 1, "1:c4@1")
-                               .Music(1, 2, "1:e4~@2")
+                               .Music(1, 2, "(3:2 2:d4@4 2:d4@5 2:e4~@2)")
                                .Music(1, 3, "1:~e4@3")
                                .Build(host);
   EDTSmartShape slur{};
@@ -137,7 +138,9 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheLinksAndMarksOfTheirShapesAndTheEndsO
   standin::PutSmartShape(doc, slur);
   ASSERT_EQ(Keys(doc.Records(), tags::kSmartShapeLink), "1 2 ");
   ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+  ASSERT_NE(doc.Records().Find(Tag("PT\3E"), {4, -1, 0}), nullptr);
   ASSERT_EQ(standin::DeleteMeasures(doc, 2, 1), true);
+  EXPECT_EQ(doc.Records().Find(Tag("PT\3E"), {4, -1, 0}), nullptr) << "the triplet went with its entries";
   EXPECT_EQ(Keys(doc.Records(), tags::kSmartShape), "");
   EXPECT_EQ(Keys(doc.Records(), tags::kSmartShapeLink), "") << "no link to the slur in measure 1";
   EXPECT_EQ(Keys(doc.Records(), tags::kSmartShapeMark), "") << "no mark of the slur on entry 1";
