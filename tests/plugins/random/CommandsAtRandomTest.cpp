@@ -14,10 +14,8 @@ namespace kivtest {
 namespace {
 
 // Seeds whose runs find faults not mended yet: 31 (Ferry's paste by elapsed time, after the earlier seeds'
-// runs, fills a measure past its end) and 94 (Delete Measures leaves a tie ending on the first note after
-// the deleted measures, and the measure links of the smart shapes that went with them). Each joins the
-// table when its fault is mended.
-constexpr uint32_t kFindsFaults[] = {31, 94};
+// runs, fills a measure past its end). Each joins the table when its fault is mended.
+constexpr uint32_t kFindsFaults[] = {31};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
