@@ -157,7 +157,9 @@ std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r)
 void DropLinksAndMarks(Document& document, const std::vector<int32_t>& gone) {
   if (gone.empty()) return;
   RecordStore& records = document.Records();
-  const auto isGone = [&](uint16_t shape) { return std::find(gone.begin(), gone.end(), shape) != gone.end(); };
+  const auto isGone = [&](uint16_t shape) {
+    return std::find(gone.begin(), gone.end(), shape) != gone.end();
+  };
   std::set<int32_t> unlinked;  // measures that lost a link
   const auto drop = [&](uint32_t tag) {
     std::vector<RecordKey> keys = records.Keys(tag);
@@ -172,7 +174,8 @@ void DropLinksAndMarks(Document& document, const std::vector<int32_t>& gone) {
   // A measure left without links loses the flag that says it has some.
   for (const int32_t measure : unlinked) {
     const RecordKey key{static_cast<int16_t>(measure), -1, 0};
-    if (!records.Under(tags::kSmartShapeLink, measure).empty() || !records.Find(tags::kMeasure, key)) continue;
+    if (!records.Under(tags::kSmartShapeLink, measure).empty() || !records.Find(tags::kMeasure, key))
+      continue;
     Held held = Hold(records, tags::kMeasure, key);
     const auto unflag = [](Bytes& bytes) {
       Write<uint16_t>(bytes, kMeasureFlagsOffset,
