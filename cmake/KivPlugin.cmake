@@ -91,7 +91,12 @@ function(add_kiv_plugin name)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/standin_module.cpp
                                    ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
     target_link_libraries(${name} PRIVATE kivwin)
-    target_link_options(${name} PRIVATE -Wl,--version-script=${KIV_PLUGIN_MAP} -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${KIV_PLUGIN_MAP})
+    # The fuzz build's modules take the sanitizers' and the fuzzer's runtime from the program that loads
+    # them (clang links it into programs only).
+    if(NOT KIV_FUZZ)
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${KIV_PLUGIN_MAP})
   endif()
   set_target_properties(${name} PROPERTIES KIV_TEST_MODULE ${ARG_TEST})

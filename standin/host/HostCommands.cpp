@@ -11,6 +11,7 @@
 #include "standin/host/NoteSpacing.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/RecordTags.h"
 #include "standin/host/Staves.h"
 
 namespace standin {
@@ -60,14 +61,33 @@ void ClearSelection(Host& host, Document& document) {
   const EREGION region = *document.Selection();
   ForEachFrame(document, region, layers, [&](const FrameKey& key) {
     std::vector<EXENTRY> kept;
+    std::vector<uint32_t> cleared;
     for (const EXENTRY& entry : document.Frames().Find(key)->entries)
-      if (!Inside(region, key.measure, GlobalStart(document, key, entry))) kept.push_back(entry);
+      if (!Inside(region, key.measure, GlobalStart(document, key, entry)))
+        kept.push_back(entry);
+      else
+        cleared.push_back(uint32_t{entry.entryNumber});
+    DropEntryRecords(document, cleared);
     Retime(document.Records(), kept);
     document.Frames().Put(key, std::move(kept));
   });
 }
 
 }  // namespace
+
+void DropEntryRecords(Document& document, const std::vector<uint32_t>& entries) {
+  if (entries.empty()) return;
+  const auto drop = [&](RecordStore& records) {
+    for (const RecordTag& known : KnownRecordTags()) {
+      if (known.family != KeyFamily::kEntry || StoredTag(known.tag) != known.tag) continue;
+      for (const uint32_t number : entries)
+        for (const auto& [key, bytes] : records.Under(known.tag, static_cast<int32_t>(number)))
+          records.Drop(known.tag, key);
+    }
+  };
+  drop(document.Records());
+  for (int16_t part : document.Parts()) drop(document.ViewRecords(part));
+}
 
 uint32_t MiscPrefsTag(uint32_t hostVersion) {
   return hostVersion < 0x1B400000 ? Tag("MO\2O") : Tag("MO\3O");

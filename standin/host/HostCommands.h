@@ -4,8 +4,9 @@
 //   10633 + n      makes layer n + 1 the active layer (n from 0);
 //   12106          applies note spacing to the selected measures (NoteSpacing.h);
 //   16048          clears the selected music: the entries of the selection (their start inside it) go, in the
-//                  active layer only while the option is on, else in every layer; a frame left without
-//                  entries goes, the others keep the host's times;
+//                  active layer only while the option is on, else in every layer, with the records that
+//                  hang on them (DropEntryRecords); a frame left without entries goes, the others keep the
+//                  host's times;
 // other commands do nothing here.
 //
 // The option is the 16-bit field at offset 8 of the miscellaneous preferences (record 0 of "MO\3O", or of
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/host/KivHostRecords.h"
 #include "standin/host/Document.h"
@@ -29,6 +31,10 @@ constexpr uint32_t kClearSelection = 16048;
 uint32_t MiscPrefsTag(uint32_t hostVersion);
 bool ShowsActiveLayerOnly(const Document& document, uint32_t hostVersion);
 void SetShowActiveLayerOnly(Document& document, uint32_t hostVersion, bool on);
+
+// Removes the records that hang on entries the host deleted: their details and smart-shape marks (every
+// record keyed by an entry number), in the score, its linked parts and each view.
+void DropEntryRecords(Document& document, const std::vector<uint32_t>& entries);
 
 // Runs a command; 1 when the stand-in knows it.
 uint16_t RunMenuCommand(Host& host, Document& document, uint32_t command);

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
 #include "standin/host/FrameHolders.h"
+#include "standin/host/HostCommands.h"
 #include "standin/host/Layout.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
@@ -22,6 +24,9 @@ namespace {
 constexpr uint32_t kMultimeasureRest = Tag("IX\2O");
 constexpr uint32_t kStaffStyleAssign = tags::kStyleAssign;
 constexpr int32_t kToMeasureEnd = 0x7FFFFFFF;
+// The measure record's flag word, and its bit that says the measure holds smart-shape links.
+constexpr std::size_t kMeasureFlagsOffset = 12;
+constexpr uint16_t kMeasureHasShapes = 0x2000;
 
 struct KeyedTag {
   uint32_t tag;
@@ -129,7 +134,7 @@ void MoveFrames(FrameStore& frames, const Renumbering& r) {
       frames.Put(FrameKey{key.staff, static_cast<uint16_t>(*to), key.layer}, frame.entries, frame.number);
 }
 
-void MoveSmartShapes(RecordStore& records, const Renumbering& r) {
+std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r) {
   std::vector<int32_t> gone;
   Rekey(records, tags::kSmartShape, [&](RecordKey& key, Bytes& bytes) {
     const auto start = r.measure(Read<int16_t>(bytes, offsetof(EDTSmartShape, startMeasure)));
@@ -144,6 +149,78 @@ void MoveSmartShapes(RecordStore& records, const Renumbering& r) {
   });
   for (int32_t shape : gone)
     for (const auto& [key, bytes] : records.Under(tags::kCentreShape, shape)) records.Drop(tags::kCentreShape, key);
+  return gone;
+}
+
+// The shapes that went: their links in the measures that stay (the incis of each measure close up) and
+// their marks on the entries that stay (an entry left without marks loses the flag that says it has some).
+void DropLinksAndMarks(Document& document, const std::vector<int32_t>& gone) {
+  if (gone.empty()) return;
+  RecordStore& records = document.Records();
+  const auto isGone = [&](uint16_t shape) {
+    return std::find(gone.begin(), gone.end(), shape) != gone.end();
+  };
+  std::set<int32_t> unlinked;  // measures that lost a link
+  const auto drop = [&](uint32_t tag) {
+    std::vector<RecordKey> keys = records.Keys(tag);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+      if (isGone(Read<uint16_t>(*records.Find(tag, *it), 0))) {
+        if (tag == tags::kSmartShapeLink) unlinked.insert(it->cmper1);
+        records.Remove(tag, *it);
+      }
+  };
+  drop(tags::kSmartShapeLink);
+  drop(tags::kSmartShapeMark);
+  // A measure left without links loses the flag that says it has some.
+  for (const int32_t measure : unlinked) {
+    const RecordKey key{static_cast<int16_t>(measure), -1, 0};
+    if (!records.Under(tags::kSmartShapeLink, measure).empty() || !records.Find(tags::kMeasure, key))
+      continue;
+    Held held = Hold(records, tags::kMeasure, key);
+    const auto unflag = [](Bytes& bytes) {
+      Write<uint16_t>(bytes, kMeasureFlagsOffset,
+                      static_cast<uint16_t>(Read<uint16_t>(bytes, kMeasureFlagsOffset) & ~kMeasureHasShapes));
+    };
+    unflag(held.score);
+    for (auto& [part, bytes] : held.parts) unflag(bytes);
+    PutBack(records, tags::kMeasure, held);
+  }
+  std::vector<std::pair<FrameKey, Frame>> changed;
+  for (const auto& [key, frame] : document.Frames().All()) {
+    Frame copy = frame;
+    bool any = false;
+    for (EXENTRY& entry : copy.entries)
+      if ((entry.flags2 & kEntry2SmartShapeMarks) &&
+          records.Under(tags::kSmartShapeMark, static_cast<int32_t>(entry.entryNumber)).empty()) {
+        entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kEntry2SmartShapeMarks);
+        any = true;
+      }
+    if (any) changed.emplace_back(key, std::move(copy));
+  }
+  for (auto& [key, frame] : changed) document.Frames().Put(key, std::move(frame.entries), frame.number);
+}
+
+// The first entry of the first voice of each frame of a measure that followed deleted ones ends no tie: the
+// notes its ties came from went with the deleted measures.
+void DropTieEndsAt(Document& document, int32_t measure) {
+  std::vector<std::pair<FrameKey, Frame>> changed;
+  for (const auto& [key, frame] : document.Frames().All()) {
+    if (key.measure != measure) continue;
+    Frame copy = frame;
+    for (EXENTRY& entry : copy.entries) {
+      if ((entry.flags & kEntryVoice2) || (entry.flags & kEntryGrace)) continue;
+      bool any = false;
+      const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
+      for (int k = 0; k < count; ++k)
+        if (entry.notes[k].flags & kNoteTieEnd) {
+          entry.notes[k].flags &= ~kNoteTieEnd;
+          any = true;
+        }
+      if (any) changed.emplace_back(key, std::move(copy));
+      break;
+    }
+  }
+  for (auto& [key, frame] : changed) document.Frames().Put(key, std::move(frame.entries), frame.number);
 }
 
 // Staff-style assignments keep their incis 0, 1, ... per staff: one left without measures is removed and the
@@ -178,7 +255,7 @@ void Renumber(Document& document, const Renumbering& r) {
   for (const KeyedTag& keyed : kKeyedByMeasure) MoveKeyed(records, keyed, r);
   MoveFrames(document.Frames(), r);
   MoveRuns(records, kMultimeasureRest, offsetof(EDTMultimeasureRest, endMeasure), r);
-  MoveSmartShapes(records, r);
+  DropLinksAndMarks(document, MoveSmartShapes(records, r));
   MoveStyleAssignments(records, r);
   MoveRuns(records, tags::kFrozenSystem, offsetof(EDTFreezeMeasures, endMeasure), r);
   for (int16_t part : document.Parts()) {
@@ -231,7 +308,13 @@ bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
   r.start = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d; };
   r.end = [=](int32_t e) { return e <= d ? e : e >= d + n ? e - n : d; };
   r.last = [=](int32_t m) { return m < d ? m : m >= d + n ? m - n : d - 1; };
+  std::vector<uint32_t> deleted;
+  for (const auto& [key, frame] : document.Frames().All())
+    if (key.measure >= d && key.measure < d + n)
+      for (const EXENTRY& entry : frame.entries) deleted.push_back(uint32_t{entry.entryNumber});
+  DropEntryRecords(document, deleted);
   Renumber(document, r);
+  DropTieEndsAt(document, d);
   DropPartSpacingFrom(document, first);
   UpdateAllLayouts(document);
   return true;

@@ -8,7 +8,10 @@
 // system (a run that holds the place where measures are inserted grows), the two ends of a smart shape, the
 // range of each view's staff-style assignments. Records keyed by a deleted measure go; a rest, frozen system
 // or staff-style assignment left without a measure goes; a smart shape with an end in deleted measures goes
-// with its centre shapes. Then every view's layout is updated (Layout.h).
+// with its centre shapes, its links and its entry marks in the measures that stay (a measure or an entry left
+// without any loses the flag that says it has some). The entries of the deleted measures go with every
+// record keyed by their numbers (HostCommands.h, DropEntryRecords); a tie into the measure after them loses
+// its end, its start gone with them. Then every view's layout is updated (Layout.h).
 //
 // The host leaves alone what the plug-ins repair themselves: the ranges of measure-number regions, the
 // measures and pages that bookmarks name, the targets of repeats, a linked part's own widths and beat

@@ -11,6 +11,7 @@
 
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/RecordBuilder.h"
@@ -196,6 +197,20 @@ TEST_F(BraidTest, ReplaceInTargetClearsTheDestinationFirstAndLeavesTheViewAsItWa
   EXPECT_EQ(host.ActiveLayer(), 2);
   EXPECT_EQ(host.MenuCommands(), (std::vector<uint32_t>{10632, 10633, 16048, 10635, 10632}));
   EXPECT_EQ(doc.Records().Find(standin::Tag("MO\3O"), {0, -1, 0})->at(8), 0) << "the option off again";
+}
+
+TEST_F(BraidTest, ASecondReplaceWithNothingLeftToMoveLeavesNoDetailOfTheClearedMusic) {
+  standin::Document& doc =
+      standin::Score().Measures(1).Music(1, 1, 2, "4:c5@12 (2:3 8:e5@13 8@14) 4.@15").Build(host);
+  const Config replace{.source = 1, .destination = 0, .mode = 1};
+  Merge(doc, replace, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "4:c5@16 8:e5{80000}@17 8@18 4.@19");
+  ASSERT_NE(doc.Records().Find(standin::Tag("PT\3E"), {17, -1, 0}), nullptr) << "the duplet went along";
+  Merge(doc, replace, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "") << "the destination cleared; the source holds rests only";
+  EXPECT_EQ(doc.Records().Find(standin::Tag("PT\3E"), {17, -1, 0}), nullptr)
+      << "the cleared entry's tuplet went with it";
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
 
 TEST_F(BraidTest, TheSameLayerAndNoSelectionAreRefusedBeforeTheRun) {

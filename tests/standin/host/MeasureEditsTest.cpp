@@ -5,12 +5,14 @@
 
 #include "library/host/KivEntryRecords.h"
 #include "standin/host/Bookmarks.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/Layout.h"
 #include "standin/host/MeasureEdits.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
+#include "standin/host/SmartShapes.h"
 #include "standin/host/StaffStyles.h"
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
@@ -113,6 +115,38 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
   EXPECT_EQ(standin::InsertMeasures(doc, 9, 1), false);
   EXPECT_EQ(standin::InsertMeasures(doc, 0, 1), false);
   EXPECT_EQ(standin::MeasureCount(doc), 7);
+}
+
+// A slur from measure 1 into measure 2 and a tie from measure 2 into measure 3: deleting measure 2 takes
+// the slur with its link and mark in measure 1, the triplet's record with its entries, and the tie's end in
+// measure 3 with its start.
+TEST_F(MeasureEdits, DeletedMeasuresTakeTheLinksAndMarksOfTheirShapesAndTheEndsOfTheirTies) {
+  standin::Document& doc = standin::Score()
+                               .Measures(3)
+                               .Music(1, 1, "1:c4@1")
+                               .Music(1, 2, "(3:2 2:d4@4 2:d4@5 2:e4~@2)")
+                               .Music(1, 3, "1:~e4@3")
+                               .Build(host);
+  EDTSmartShape slur{};
+  slur.type = 1;
+  slur.flags = kShapeEntryAttached;
+  slur.startStaff = slur.endStaff = 1;
+  slur.startMeasure = 1;
+  slur.start = 1;
+  slur.endMeasure = 2;
+  slur.end = 2;
+  standin::PutSmartShape(doc, slur);
+  ASSERT_EQ(Keys(doc.Records(), tags::kSmartShapeLink), "1 2 ");
+  ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+  ASSERT_NE(doc.Records().Find(Tag("PT\3E"), {4, -1, 0}), nullptr);
+  ASSERT_EQ(standin::DeleteMeasures(doc, 2, 1), true);
+  EXPECT_EQ(doc.Records().Find(Tag("PT\3E"), {4, -1, 0}), nullptr) << "the triplet went with its entries";
+  EXPECT_EQ(Keys(doc.Records(), tags::kSmartShape), "");
+  EXPECT_EQ(Keys(doc.Records(), tags::kSmartShapeLink), "") << "no link to the slur in measure 1";
+  EXPECT_EQ(Keys(doc.Records(), tags::kSmartShapeMark), "") << "no mark of the slur on entry 1";
+  EXPECT_EQ(doc.Frames().Find({1, 1, 0})->entries[0].flags2 & kEntry2SmartShapeMarks, 0);
+  EXPECT_EQ(Music(doc, 1, 2), "1:e4") << "the tie's end went with its start";
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
 
 TEST_F(MeasureEdits, AnEditThroughTheHostIsUndone) {
