@@ -27,6 +27,12 @@ constexpr KeptTag kKeptTags[] = {
     {KivTag("SMOS"), 4},  // measure
     {KivTag("Dpto"), 4},  // part definition
     {KivTag("DVto"), 4},  // part voicing
+    {KivTag("GPfp"), 4},  // part preferences
+    {KivTag("ZOfp"), 2},  // clef preferences
+    {KivTag("fcbg"), 2},  // clef definition
+    {KivTag("SNto"), 4},  // a staff's full-name position
+    {KivTag("snto"), 4},  // a staff's abbreviated-name position
+    {KivTag("SSOS"), 4},  // staff system
 };
 
 // The records whose writes leave every kept answer as it was.
