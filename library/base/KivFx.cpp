@@ -87,7 +87,10 @@ uint16_t FX_GetPartName_UTF16(int16_t part, char16_t* name, uint32_t capacity) {
   return KivCallHost(KIV_HOST(FX_GetPartName_UTF16), uint16_t{0}, part, name, capacity);
 }
 uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info) {
-  return KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
+  if (KivRunCache::Window(info)) return 1;
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
+  if (answer && info) KivRunCache::Keep(*info);
+  return answer;
 }
 uint16_t FX_ExecuteMenuItem(uint32_t command) {
   const uint16_t answer = KivCallHost(KIV_HOST(FX_ExecuteMenuItem), uint16_t{0}, command);
@@ -99,6 +102,7 @@ uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeD
   return KivCallHost(KIV_HOST(FX_GetCurERegions), uint16_t{0}, unused, selection, wholeDocument);
 }
 void FX_ScrollTo(uint16_t measure, uint16_t staff) {
+  KivRunCache::Drop();
   KivCallHostVoid(KIV_HOST(FX_ScrollTo), measure, staff);
 }
 uint16_t FX_SetCurERegion(EREGION* region) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -74,6 +75,7 @@ using AnswerKey = std::tuple<KivRunCache::Question, uint32_t, uint32_t, uint32_t
 
 std::map<LoadKey, Loaded> loads;
 std::map<AnswerKey, int32_t> answers;
+std::optional<FXWindowInfo> window;
 
 bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, uint32_t version,
            LoadKey* out) {
@@ -124,6 +126,16 @@ void KivRunCache::Keep(Question question, int32_t value, uint32_t a, uint32_t b,
   if (KivRunDocument::Running()) answers[AnswerKey{question, a, b, c}] = value;
 }
 
+bool KivRunCache::Window(FXWindowInfo* info) {
+  if (!window || info == nullptr || !KivRunDocument::Running()) return false;
+  *info = *window;
+  return true;
+}
+
+void KivRunCache::Keep(const FXWindowInfo& info) {
+  if (KivRunDocument::Running()) window = info;
+}
+
 void KivRunCache::Written(uint32_t tag) {
   if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) == std::end(kLeafTags)) Drop();
 }
@@ -131,8 +143,9 @@ void KivRunCache::Written(uint32_t tag) {
 void KivRunCache::Drop() {
   loads.clear();
   answers.clear();
+  window.reset();
 }
 
 std::size_t KivRunCache::Kept() {
-  return loads.size() + answers.size();
+  return loads.size() + answers.size() + (window ? 1 : 0);
 }

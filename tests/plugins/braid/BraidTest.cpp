@@ -27,6 +27,9 @@
 namespace kivtest {
 namespace {
 
+// The host calls a Go may make, in floors of its run (HostCallsStayNearTheFloor).
+constexpr int64_t kBraidCallsBound = 3;
+
 TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:2.end"));
@@ -301,6 +304,39 @@ TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForI
                                     "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
   EXPECT_EQ(two, 65u);
   EXPECT_EQ(four - two, 2u * 17u) << "two chords more";
+}
+
+// A Go's host calls stay near its floor: each staff measure's frame holder and each frame (its load and its
+// free) read once, and each record and frame it changes written once.
+TEST_F(BraidTest, HostCallsStayNearTheFloor) {
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, "4:c4@1 4:d4@2 4:e4@3 4:f4@4")
+                               .Music(1, 1, 2, "4:g4@11 4:a4@12 4:b4@13 4:c5@14")
+                               .Music(1, 2, "4:c4@21 4:d4@22 4:e4@23 4:f4@24")
+                               .Music(1, 2, 2, "4:g4@31 4:a4@32 4:b4@33 4:c5@34")
+                               .Build(host);
+  standin::win::RegistrySetValue(kSection, "VLCF22000", Record({.source = 1, .destination = 0}));
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:2.end"));
+  DialogUser window = OpenWindow();
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  host.ClearCalls();
+  window.Press(IDOK);
+  const auto calls = static_cast<int64_t>(host.CallCount());
+  window.Press(IDCANCEL);
+  EXPECT_EQ(MusicWithoutMarks(doc, 1, 1, 0), "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
+  int64_t written = 0;
+  for (const auto& [key, frame] : doc.Frames().All()) {
+    const standin::Frame* was = before.frames.Find(key);
+    written += was == nullptr || !(*was == frame);
+  }
+  for (const auto& [key, frame] : before.frames.All()) written += doc.Frames().Find(key) == nullptr;
+  for (const auto& [key, bytes] : doc.Records().Score()) {
+    const auto was = before.records.Score().find(key);
+    written += was == before.records.Score().end() || was->second != bytes;
+  }
+  const int64_t floor = 2 + 2 * 4 + written;
+  EXPECT_LE(calls, kBraidCallsBound * floor) << "calls " << calls << ", floor " << floor;
 }
 
 // A stored layer the host doesn't have (a record written elsewhere, or altered): refused before anything
