@@ -108,12 +108,13 @@ void FX_ScrollTo(uint16_t measure, uint16_t staff) {
 uint16_t FX_SetCurERegion(EREGION* region) {
   return KivCallHost(KIV_HOST(FX_SetCurERegion), uint16_t{0}, region);
 }
+// A slot, staff or duration of 0 (none) isn't kept: the next question asks the host again.
 uint16_t FX_SlotToInst(uint16_t slot, uint16_t list) {
   int32_t kept = 0;
   if (KivRunCache::Answer(KivRunCache::Question::kSlotToInst, &kept, slot, list))
     return static_cast<uint16_t>(kept);
   const uint16_t answer = KivCallHost(KIV_HOST(FX_SlotToInst), uint16_t{0}, slot, list);
-  KivRunCache::Keep(KivRunCache::Question::kSlotToInst, answer, slot, list);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kSlotToInst, answer, slot, list);
   return answer;
 }
 uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
@@ -121,7 +122,7 @@ uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
   if (KivRunCache::Answer(KivRunCache::Question::kInstToSlot, &kept, staff, list))
     return static_cast<uint16_t>(kept);
   const uint16_t answer = KivCallHost(KIV_HOST(FX_InstToSlot), uint16_t{0}, staff, list);
-  KivRunCache::Keep(KivRunCache::Question::kInstToSlot, answer, staff, list);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kInstToSlot, answer, staff, list);
   return answer;
 }
 int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff) {
@@ -129,7 +130,7 @@ int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff) {
   if (KivRunCache::Answer(KivRunCache::Question::kMeasureDuration, &kept, measure, staff))
     return static_cast<int32_t>(kept);
   const int32_t answer = KivCallHost(KIV_HOST(FX_GetMeasureDuration), int32_t{0}, measure, staff);
-  KivRunCache::Keep(KivRunCache::Question::kMeasureDuration, answer, measure, staff);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kMeasureDuration, answer, measure, staff);
   return answer;
 }
 uint16_t FX_GetKeySig(uint16_t measure, uint16_t staff, uint16_t flag, uint32_t zero) {

@@ -68,7 +68,7 @@ struct LoadKey {
 struct Loaded {
   uint16_t answer;
   uint32_t size;               // the size as the host left it
-  std::vector<uint8_t> bytes;  // the buffer as the host filled it (nothing for a probe or a failed load)
+  std::vector<uint8_t> bytes;  // the buffer as the host filled it (nothing for a probe)
 };
 
 using AnswerKey = std::tuple<KivRunCache::Question, uint32_t, uint32_t, uint32_t>;
@@ -96,7 +96,6 @@ bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size
   if (found == loads.end()) return false;
   const Loaded& kept = found->second;
   *answer = kept.answer;
-  if (kept.answer == 0) return true;  // a refused load leaves the buffer and size alone
   if (data) std::memcpy(data, kept.bytes.data(), kept.bytes.size());
   *size = kept.size;
   return true;
@@ -105,9 +104,10 @@ bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size
 void KivRunCache::Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked,
                        const uint32_t* size, uint32_t version, uint16_t answer) {
   LoadKey at;
-  if (size == nullptr || !KeyOf(tag, key, data, sizeAsked, version, &at)) return;
+  // A refused load is the host's answer of the moment: the next asks again.
+  if (answer == 0 || size == nullptr || !KeyOf(tag, key, data, sizeAsked, version, &at)) return;
   Loaded kept{answer, *size, {}};
-  if (answer != 0 && data) {
+  if (data) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     kept.bytes.assign(bytes, bytes + sizeAsked);
   }

@@ -35,7 +35,7 @@ class KivRunCache {
   // *answer is the host's answer.
   static bool Load(uint32_t tag, const void* key, void* data, uint32_t* size, uint32_t version,
                    uint16_t* answer);
-  // Keeps the answer of a load just made (when a run is on and the tag is kept).
+  // Keeps the answer of a load just made (when a run is on, the tag is kept and the host gave the record).
   static void Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, const uint32_t* size,
                    uint32_t version, uint16_t answer);
 
