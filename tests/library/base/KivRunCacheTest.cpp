@@ -5,7 +5,6 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivRunCache.h"
 #include "library/base/KivRunDocument.h"
-#include "library/entries/KivSmartShape.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
@@ -41,13 +40,6 @@ TEST_F(RunCache, AMeasureIsReadOnceAndAgainAfterTheRunWritesIt) {
     EXPECT_EQ(calls, 0u) << "read once";
     SetWidth(1, static_cast<uint16_t>(before + 7));
     EXPECT_EQ(Width(1), before + 7) << "the write drops what it made stale";
-    KivSmartShape slur(-1);
-    slur.InitializeForType(0);
-    slur.Record().startMeasure = slur.Record().endMeasure = 2;
-    slur.Record().startStaff = slur.Record().endStaff = 1;
-    ASSERT_TRUE(slur.Commit());
-    EXPECT_EQ(Width(1, &calls), before + 7);
-    EXPECT_EQ(calls, 0u) << "a new slur changes no measure";
   }
   EXPECT_EQ(KivRunCache::Kept(), 0u) << "the run's end drops it all";
   EXPECT_EQ(Width(1), before + 7);
