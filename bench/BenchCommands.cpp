@@ -708,14 +708,15 @@ const std::vector<Command>& Commands() {
          nullptr, nullptr, 0, true},
         {"Omnibus Page", OmnibusAnswered(8, "CKAT21414", 1), Reads::kMeasures},
         {"Omnibus Arpeggio", PlugInCommand("plugins/omnibus/omnibus.fxt", 14, false), Reads::kFrames, nullptr,
-         RemoveSlurs, nullptr, 2},
+         RemoveSlurs, nullptr, 2, false, false, Questions::kTies},
         {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false), Reads::kFrames, nullptr,
-         RemoveSlurs, nullptr, 2},
+         RemoveSlurs, nullptr, 2, false, false, Questions::kTies},
         {"Omnibus Move", OmnibusMoveExpressions(), Reads::kNone, nullptr, PutMovedItems, PutBackMovedItems},
         {"Omnibus Lyric", OmnibusLyricNumber(), Reads::kStaffMeasures, nullptr, PutVerse, RemoveLyrics},
     };
     for (Command& command : MoreCommands()) list.push_back(std::move(command));
-    list.push_back({"Warble", WarbleFromItsWindow(), Reads::kFrames, PutGraceNotes});
+    list.push_back({"Warble", WarbleFromItsWindow(), Reads::kFrames, PutGraceNotes, nullptr, nullptr, 0, false,
+                    false, Questions::kGraceNotes});
     return list;
   }();
   return commands;

@@ -6,6 +6,7 @@
 
 #include "library/base/KivFx.h"
 #include "library/host/KivMeasureRecords.h"
+#include "library/host/KivFrameRecords.h"
 #include "library/host/KivLayoutRecords.h"
 #include "library/host/KivTag.h"
 #include "standin/host/MusicTags.h"
@@ -74,6 +75,21 @@ int64_t FramesIn(const standin::Document& document, const EREGION& region) {
          it != all.end() && it->first.staff == staff && it->first.measure <= region.endMeas; ++it)
       if (!it->second.entries.empty()) ++frames;
   return frames;
+}
+
+Items ItemsIn(const standin::Document& document, const EREGION& region) {
+  Items items;
+  const auto& all = document.Frames().All();
+  for (uint32_t staff = region.startSlot; staff <= region.endSlot; ++staff)
+    for (auto it = all.lower_bound(standin::FrameKey{static_cast<uint16_t>(staff), region.startMeas, 0});
+         it != all.end() && it->first.staff == staff && it->first.measure <= region.endMeas; ++it)
+      for (const EXENTRY& entry : it->second.entries) {
+        if (!(entry.flags & kEntryNote)) continue;
+        ++items.noteEntries;
+        items.notes += entry.noteCount;
+        if (entry.flags & kEntryGrace) ++items.graceEntries;
+      }
+  return items;
 }
 
 int64_t SystemsIn(const standin::Document& document, const EREGION& region) {

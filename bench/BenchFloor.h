@@ -1,5 +1,6 @@
 // What a command's own floor of host calls is counted from: the records and frames its work must touch, each
-// read once, and every record and frame it writes.
+// read once, every record and frame it writes, and the questions only the host can answer about an item
+// (an entry's metrics, a tie's beam group and placement), each asked once an item.
 //
 // Reads are counted from the region on the document as it stands before a run (a frame costs two calls,
 // its load and its free; a frame holder, a measure, a system or any other record one). Writes are counted
@@ -30,6 +31,14 @@ int16_t PageOf(const standin::Document& document, int32_t measure);
 int64_t ScrapbookRecords();
 // The smart-shape links of the region's measures, and the shapes they name (each once).
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);
+// The items of the region's frames that the host alone answers questions about: the entries that hold notes
+// (their metrics), their notes (a tie's beam group and placement) and the grace notes among them.
+struct Items {
+  int64_t noteEntries = 0;
+  int64_t notes = 0;
+  int64_t graceEntries = 0;
+};
+Items ItemsIn(const standin::Document& document, const EREGION& region);
 // The records and frames that differ between the document as it was and as it is.
 int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after);
 

@@ -40,6 +40,14 @@ enum class Reads {
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 
+// The questions only the host answers, asked once an item of the region (BenchFloor.h: ItemsIn), that the
+// command's work needs besides its reads:
+enum class Questions {
+  kNone,
+  kTies,        // each entry's metrics (where its slurs end) and each note's tie (its beam group, its place)
+  kGraceNotes,  // each grace note's metrics and those of the note it leads to
+};
+
 struct Command {
   const char* name;
   Action run;  // measured: its host calls, its time, and what it writes
@@ -54,6 +62,7 @@ struct Command {
   // The host moves the document's records and frames itself, in the one call that inserts or deletes
   // measures or systems: what changes isn't the plug-in's writes, and its floor is its reads alone.
   bool hostMoves = false;
+  Questions questions = Questions::kNone;
 };
 
 // The commands in the order of their rows.

@@ -10,7 +10,8 @@
 // does around its runs (furnishing, putting back) makes no host call and isn't timed.
 //
 // Each row prints the host calls a frame of its region, the command's own floor a frame and the ratio. The
-// floor is what its work must touch, each read once, and every write (BenchFloor.h):
+// floor is what its work must touch, each read once, every write, and the questions only the host answers
+// about an item, each asked once (BenchFloor.h):
 //   reads   by the row's kind: "frames" a holder a staff measure and two calls a frame (load, free);
 //           "source+frames" those and the same for Ferry's source (the first four measures);
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
@@ -21,6 +22,8 @@
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
+//   questions  what only the host answers about an item, one call an item (the Omnibus tie commands: each
+//           entry's metrics and each note's tie; Warble: each grace note's metrics and its main note's)
 // A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio.
 //
 // The rows, in this order (name, kind of reads, what a run does):
@@ -155,9 +158,13 @@ int64_t Reads(const Command& command, const EREGION& region) {
     return int64_t{cells.endSlot - cells.startSlot + 1} * (cells.endMeas - cells.startMeas + 1) +
            2 * FramesIn(*score, cells);
   };
+  const Items items = ItemsIn(*score, region);
+  const int64_t questions = command.questions == Questions::kTies         ? items.noteEntries + items.notes
+                            : command.questions == Questions::kGraceNotes ? 2 * items.graceEntries
+                                                                          : 0;
   switch (command.reads) {
     case Reads::kFrames:
-      return frames(region);
+      return frames(region) + questions;
     case Reads::kSourceAndFrames:
       return frames(region) +
              frames(EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 4, 0x7FFFFFFF});

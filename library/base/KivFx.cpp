@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/base/KivHostBinding.h"
+#include "library/base/KivRunCache.h"
 #include "library/base/KivRunDocument.h"
 
 #define KIV_HOST(name) KIV_HOST_FUNCTION(name)
@@ -36,6 +37,7 @@ uint16_t FX_MassEditProgress(FXMassEditHandle handle, uint16_t position, uint16_
 }
 void FX_EndMassEdit(FXMassEditHandle handle, uint16_t cancelled) {
   KivCallHostVoid(KIV_HOST(FX_EndMassEdit), handle, cancelled);
+  KivRunCache::Drop();  // a cancelled mass edit may put records back
 }
 
 uint16_t FX_GetCurrentEnigmaDocument() {
@@ -49,6 +51,7 @@ uint16_t FX_GetNextEnigmaDocument(uint16_t document) {
   return KivCallHost(KIV_HOST(FX_GetNextEnigmaDocument), uint16_t{0}, document);
 }
 uint16_t FX_SetCurrentEnigmaDocument(uint16_t document) {
+  KivRunCache::Drop();
   const uint16_t made = KivCallHost(KIV_HOST(FX_SetCurrentEnigmaDocument), uint16_t{0}, document);
   if (made)
     KivRunDocument::Remember(document);
@@ -60,15 +63,21 @@ uint16_t FX_GetDocumentPath(uint16_t document, char16_t* path) {
   return KivCallHost(KIV_HOST(FX_GetDocumentPath), uint16_t{0}, document, path);
 }
 int16_t FX_GetCurrentPartID() {
-  return KivCallHost(KIV_HOST(FX_GetCurrentPartID), int16_t{-1});
+  int32_t part = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kCurrentPart, &part)) return static_cast<int16_t>(part);
+  const int16_t answer = KivCallHost(KIV_HOST(FX_GetCurrentPartID), int16_t{-1});
+  KivRunCache::Keep(KivRunCache::Question::kCurrentPart, answer);
+  return answer;
 }
 int16_t FX_GetNextPartID(uint16_t part) {
   return KivCallHost(KIV_HOST(FX_GetNextPartID), int16_t{-1}, part);
 }
 void FX_SetCurrentPartID(int16_t part) {
+  KivRunCache::Drop();
   KivCallHostVoid(KIV_HOST(FX_SetCurrentPartID), part);
 }
 void FX_SetCurrentPartInView(int16_t part) {
+  KivRunCache::Drop();
   KivCallHostVoid(KIV_HOST(FX_SetCurrentPartInView), part);
 }
 int16_t FX_CountParts() {
@@ -78,7 +87,10 @@ uint16_t FX_GetPartName_UTF16(int16_t part, char16_t* name, uint32_t capacity) {
   return KivCallHost(KIV_HOST(FX_GetPartName_UTF16), uint16_t{0}, part, name, capacity);
 }
 uint16_t FX_GetCurrentWindowInfo(FXWindowInfo* info) {
-  return KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
+  if (KivRunCache::Window(info)) return 1;
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_GetCurrentWindowInfo), uint16_t{0}, info);
+  if (answer && info) KivRunCache::Keep(*info);
+  return answer;
 }
 uint16_t FX_ExecuteMenuItem(uint32_t command) {
   const uint16_t answer = KivCallHost(KIV_HOST(FX_ExecuteMenuItem), uint16_t{0}, command);
@@ -90,36 +102,70 @@ uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeD
   return KivCallHost(KIV_HOST(FX_GetCurERegions), uint16_t{0}, unused, selection, wholeDocument);
 }
 void FX_ScrollTo(uint16_t measure, uint16_t staff) {
+  KivRunCache::Drop();
   KivCallHostVoid(KIV_HOST(FX_ScrollTo), measure, staff);
 }
 uint16_t FX_SetCurERegion(EREGION* region) {
   return KivCallHost(KIV_HOST(FX_SetCurERegion), uint16_t{0}, region);
 }
+// A slot, staff or duration of 0 (none) isn't kept: the next question asks the host again.
 uint16_t FX_SlotToInst(uint16_t slot, uint16_t list) {
-  return KivCallHost(KIV_HOST(FX_SlotToInst), uint16_t{0}, slot, list);
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kSlotToInst, &kept, slot, list))
+    return static_cast<uint16_t>(kept);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_SlotToInst), uint16_t{0}, slot, list);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kSlotToInst, answer, slot, list);
+  return answer;
 }
 uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
-  return KivCallHost(KIV_HOST(FX_InstToSlot), uint16_t{0}, staff, list);
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kInstToSlot, &kept, staff, list))
+    return static_cast<uint16_t>(kept);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_InstToSlot), uint16_t{0}, staff, list);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kInstToSlot, answer, staff, list);
+  return answer;
 }
 int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff) {
-  return KivCallHost(KIV_HOST(FX_GetMeasureDuration), int32_t{0}, measure, staff);
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kMeasureDuration, &kept, measure, staff))
+    return static_cast<int32_t>(kept);
+  const int32_t answer = KivCallHost(KIV_HOST(FX_GetMeasureDuration), int32_t{0}, measure, staff);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kMeasureDuration, answer, measure, staff);
+  return answer;
 }
 uint16_t FX_GetKeySig(uint16_t measure, uint16_t staff, uint16_t flag, uint32_t zero) {
-  return KivCallHost(KIV_HOST(FX_GetKeySig), uint16_t{0}, measure, staff, flag, zero);
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kKeySig, &kept, measure, staff, flag))
+    return static_cast<uint16_t>(kept);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_GetKeySig), uint16_t{0}, measure, staff, flag, zero);
+  KivRunCache::Keep(KivRunCache::Question::kKeySig, answer, measure, staff, flag);
+  return answer;
 }
 int16_t FX_GetMaxLayers() {
-  return KivCallHost(KIV_HOST(FX_GetMaxLayers), int16_t{4});
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kMaxLayers, &kept)) return static_cast<int16_t>(kept);
+  const int16_t answer = KivCallHost(KIV_HOST(FX_GetMaxLayers), int16_t{4});
+  KivRunCache::Keep(KivRunCache::Question::kMaxLayers, answer);
+  return answer;
 }
 uint16_t FX_GetShowLayer(uint16_t layer) {
-  return KivCallHost(KIV_HOST(FX_GetShowLayer), uint16_t{0}, layer);
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kShowLayer, &kept, layer))
+    return static_cast<uint16_t>(kept);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_GetShowLayer), uint16_t{0}, layer);
+  KivRunCache::Keep(KivRunCache::Question::kShowLayer, answer, layer);
+  return answer;
 }
 void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
+  KivRunCache::Drop();
   KivCallHostVoid(KIV_HOST(FX_UpdateLayout), arg, zero);
 }
 uint16_t FX_InsertMeasures(uint16_t measure, uint16_t count, uint16_t one) {
+  KivRunCache::Drop();
   return KivCallHost(KIV_HOST(FX_InsertMeasures), uint16_t{0}, measure, count, one);
 }
 uint16_t FX_DeleteMeasures(uint16_t first, uint16_t count, uint16_t one) {
+  KivRunCache::Drop();
   return KivCallHost(KIV_HOST(FX_DeleteMeasures), uint16_t{0}, first, count, one);
 }
 void FX_RedrawMusic(EREGION* area) {
@@ -198,6 +244,7 @@ const char16_t* FX_ParseCaretCommand_UTF16(const char16_t* text, uint16_t* error
 
 void FX_Dialog(uint16_t resourceId, FXDialogProc proc, HWND parent, uint16_t runFlags, void* dialog) {
   KivCallHostVoid(KIV_HOST(FX_Dialog), resourceId, proc, parent, runFlags, dialog);
+  KivRunCache::Drop();
 }
 uint16_t FX_EndDialog(HWND dialog) {
   return KivCallHost(KIV_HOST(FX_EndDialog), uint16_t{0}, dialog);

@@ -1,6 +1,7 @@
-// Undoable edits with the module's nesting counter.
+// Undoable edits with the module's nesting counter. A cancelled edit drops what the run keeps.
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
+#include "library/base/KivRunCache.h"
 
 namespace {
 int32_t editNesting = 0;
@@ -25,4 +26,5 @@ void FX_CancelFinaleEdit() {
   if (editNesting < 1) return;
   --editNesting;
   KivCallHostVoid(KIV_HOST_FUNCTION(FX_CancelFinaleEdit));
+  KivRunCache::Drop();  // the host puts back what the edit wrote
 }

@@ -1,11 +1,13 @@
 // The record bindings. Loads and saves are routed: the emulated preference tags are served by the library
-// itself, and the fret-instrument record gets the host's old treatment of a partly filled buffer.
+// itself, and the fret-instrument record gets the host's old treatment of a partly filled buffer. The loads
+// that a run keeps are answered from KivRunCache; every save, create and delete tells it.
 #include <algorithm>
 #include <cstring>
 
 #include "library/base/KivEmulatedPrefs.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
+#include "library/base/KivRunCache.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
 
@@ -79,10 +81,16 @@ uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint3
       return std::any_of(bytes, bytes + cleared, [](uint8_t b) { return b != 0; }) ? 1 : 0;
     }
   }
-  return HostLoad(tag, key, data, size, version);
+  uint16_t answer = 0;
+  if (KivRunCache::Load(tag, key, data, size, version, &answer)) return answer;
+  const uint32_t sizeAsked = size ? *size : 0;
+  answer = HostLoad(tag, key, data, size, version);
+  KivRunCache::Keep(tag, key, data, sizeAsked, size, version, answer);
+  return answer;
 }
 
 uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  KivRunCache::Written(tag);
   if (KivIsEmulatedPrefTag(tag) && version >= kEmulatedSaveVersion)
     return KivEmulatedPrefSave(tag, data, size);
   auto* save = KIV_HOST_FUNCTION(FX_SaveEData);
@@ -90,11 +98,13 @@ uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32
 }
 
 uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
+  KivRunCache::Written(tag);
   auto* create = KIV_HOST_FUNCTION(FX_CreateEData);
   return create ? create(tag, key, data, size, version) : 0;
 }
 
 uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
+  KivRunCache::Written(tag);
   auto* remove = KIV_HOST_FUNCTION(FX_DeleteEData);
   return remove ? remove(tag, key, version) : 0;
 }

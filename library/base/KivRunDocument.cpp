@@ -1,5 +1,7 @@
 #include "library/base/KivRunDocument.h"
 
+#include "library/base/KivRunCache.h"
+
 namespace {
 
 // The runs on now (nested ones counted), and the document of the innermost while it is known.
@@ -12,10 +14,16 @@ uint16_t current = 0;
 KivRunDocument::KivRunDocument() {
   ++runs;
   known = false;
+  KivRunCache::Drop();
 }
 
 KivRunDocument::~KivRunDocument() {
   if (--runs == 0) known = false;
+  KivRunCache::Drop();
+}
+
+bool KivRunDocument::Running() {
+  return runs > 0;
 }
 
 bool KivRunDocument::Known(uint16_t* document) {
@@ -26,10 +34,12 @@ bool KivRunDocument::Known(uint16_t* document) {
 
 void KivRunDocument::Remember(uint16_t document) {
   if (runs == 0) return;
+  if (!known || current != document) KivRunCache::Drop();
   current = document;
   known = true;
 }
 
 void KivRunDocument::Forget() {
   known = false;
+  KivRunCache::Drop();
 }

@@ -6,7 +6,7 @@
 // switch the host refused, a host menu command and the host's selection dialogs (which may switch documents)
 // have the next question ask the host again. A run begun inside another (a window's message while a dialog
 // is open) asks again too, and leaves what it knows to the outer run. Outside every run each question asks
-// the host.
+// the host. A run's beginning and end, and every change of its document, drop what KivRunCache keeps.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ class KivRunDocument {
   KivRunDocument& operator=(const KivRunDocument&) = delete;
   ~KivRunDocument();
 
+  // Whether a run is on.
+  static bool Running();
   // Whether a run is on and its document known: then *document is it.
   static bool Known(uint16_t* document);
   // The current document as the host answered it, or as the library made it current: remembered while a run

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/host/Expressions.h"
@@ -27,6 +28,9 @@
 
 namespace kivtest {
 namespace {
+
+// The host calls a Go may make, in floors of its run (HostCallsStayNearTheFloor).
+constexpr int64_t kBraidCallsBound = 8;
 
 TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);
@@ -292,10 +296,9 @@ TEST_F(BraidTest, RebeamLetsTheHostRebeamEachMergedStaffMeasure) {
 }
 
 // The records one Go reads, counted by the stand-in: each chord made takes its source entry's details kind by
-// kind, and the document's beam preferences, which each beam alteration starts from, are read once for the
-// copy and once for the clear of the source entry, not once for each of the copy's eight alterations and
-// the clear's four. (The measure's expressions are read to their end once, the host asked once more whether
-// the last read found none or was refused.)
+// kind, and the document's beam preferences, which each beam alteration starts from, are read once in the
+// run, not once for each of the copy's eight alterations and the clear's four. (The measure's expressions are
+// read to their end once, the host asked once more whether the last read found none or was refused.)
 TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForItsClear) {
   const auto recordsRead = [this](const char* destination, const char* source, const char* merged) {
     standin::Document& doc =
@@ -314,8 +317,49 @@ TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForI
   const uint64_t two = recordsRead("2:c4@1 2:d4@2", "2:g4@11 2:a4@12", "2:c4+g4@1 2:d4+a4@2");
   const uint64_t four = recordsRead("4:c4@1 4:d4@2 4:e4@3 4:f4@4", "4:g4@11 4:a4@12 4:b4@13 4:c5@14",
                                     "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
-  EXPECT_EQ(two, 65u);
-  EXPECT_EQ(four - two, 2u * 17u) << "two chords more";
+  EXPECT_EQ(two, 45u);
+  EXPECT_EQ(four - two, 2u * 7u) << "two chords more";
+}
+
+// A Go's host calls stay near its floor, measure for measure (what a run costs whatever its region, its
+// window and settings, aside): each staff measure's frame holder and each frame (its load and its free) read
+// once, and each record and frame it changes written once.
+TEST_F(BraidTest, HostCallsStayNearTheFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Measures(measures);
+    for (int m = 1; m <= measures; ++m) {
+      const auto id = [m](int k) { return "@" + std::to_string(100 * m + k); };
+      score.Music(1, m, "4:c4" + id(1) + " 4:d4" + id(2) + " 4:e4" + id(3) + " 4:f4" + id(4));
+      score.Music(1, m, 2, "4:g4" + id(11) + " 4:a4" + id(12) + " 4:b4" + id(13) + " 4:c5" + id(14));
+    }
+    standin::Document& doc = score.Build(host);
+    standin::win::RegistrySetValue(kSection, "VLCF22000", Record({.source = 1, .destination = 0}));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-1:" + std::to_string(measures) + ".end"));
+    DialogUser window = OpenWindow();
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(IDOK);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    int64_t written = 0;
+    for (const auto& [key, frame] : doc.Frames().All()) {
+      const standin::Frame* was = before.frames.Find(key);
+      written += was == nullptr || !(*was == frame);
+    }
+    for (const auto& [key, frame] : before.frames.All()) written += doc.Frames().Find(key) == nullptr;
+    for (const auto& [key, bytes] : doc.Records().Score()) {
+      const auto was = before.records.Score().find(key);
+      written += was == before.records.Score().end() || was->second != bytes;
+    }
+    host.CloseDocument(doc.Id());
+    return std::make_pair(calls, measures + 2 * 2 * measures + written);
+  };
+  const auto [calls2, floor2] = callsAndFloor(2);
+  const auto [calls4, floor4] = callsAndFloor(4);
+  EXPECT_LE(calls4 - calls2, kBraidCallsBound * (floor4 - floor2))
+      << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 
 // A stored layer the host doesn't have (a record written elsewhere, or altered): refused before anything

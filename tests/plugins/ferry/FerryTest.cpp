@@ -724,9 +724,9 @@ TEST_F(FerryTest, APasteReadsTheMeasureDurationsOnceNotForEveryEntry) {
   for (int entry = 1; entry <= 16; ++entry) sixteenths += (entry > 1 ? " 16@" : "16@") + std::to_string(entry);
   const uint64_t quarters = durationsAsked("4@1 4@2 4@3 4@4");
   EXPECT_EQ(durationsAsked(sixteenths), quarters);
-  // Each of the seven measures once and the source's once more for its length, then two for each of the 29
-  // frames the walk loads (a frame knows its measure's duration and its staff's).
-  EXPECT_EQ(quarters, 7u + 1u + 2u * 29u);
+  // Each of the seven measures' duration and its staff's (a frame knows both), asked of the host once in the
+  // run whatever the frames the walk loads.
+  EXPECT_EQ(quarters, 2u * 7u);
 }
 
 // A first-voice entry that lands past the end of the target's last measure lands nowhere; the second voice

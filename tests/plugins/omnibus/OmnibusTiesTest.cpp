@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr uint32_t kShapeTag = standin::Tag("xS\10O");
 constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
 constexpr uint32_t kTieStart = 0x40000000;
 constexpr uint32_t kTieEnd = 0x20000000;
+// The host calls a tie command may make, in floors of its run (ARunsHostCallsStayNearItsFloor).
+constexpr int64_t kTieCallsBound = 7;
 
 class OmnibusTies : public PluginTest {
  protected:
@@ -180,13 +183,14 @@ TEST_F(OmnibusTies, ASlurCostsTheSameWhateverItsMeasureHoldsAlready) {
     standin::Score score;
     score.Staves(4).Measures(2);
     for (int staff = 1; staff <= 4; ++staff)
-      for (int measure = 1; measure <= 2; ++measure) score.Music(staff, measure, "8:c5 8:c5 8:c5 8:c5 2:c5+e5");
+      for (int measure = 1; measure <= 2; ++measure)
+        score.Music(staff, measure, "8:c5 8:c5 8:c5 8:c5 2:c5+e5");
     standin::Document& doc = score.Build(host);
     doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(staves) + ":2.end"));
     Module();
     std::vector<int64_t> calls;
-    for (const std::u16string item : {u"Add Arpeggiated Ties", u"Add Arpeggiated Ties", u"Add “Laissez vibrer” Ties",
-                                      u"Add “Laissez vibrer” Ties"}) {
+    for (const std::u16string item : {u"Add Arpeggiated Ties", u"Add Arpeggiated Ties",
+                                      u"Add “Laissez vibrer” Ties", u"Add “Laissez vibrer” Ties"}) {
       host.ClearCalls();
       EXPECT_EQ(host.Choose({u"Miscellaneous", item}), std::optional<uint16_t>(1));
       calls.push_back(static_cast<int64_t>(host.CallCount()));
@@ -200,6 +204,38 @@ TEST_F(OmnibusTies, ASlurCostsTheSameWhateverItsMeasureHoldsAlready) {
   const std::vector<int64_t> three = callsOfRuns(3);
   for (std::size_t run = 0; run < one.size(); ++run)
     EXPECT_NEAR(three[run] - two[run], two[run] - one[run], 20) << "run " << run;
+}
+
+// The host calls of a run are held near the run's own floor, measure for measure (what a run costs whatever
+// its region aside): each staff measure's frame holder and each frame (its load and free) read once, each
+// record it writes (a slur and its measure's link), and the questions only the host answers per item (an
+// entry's metrics, a note's tie), each asked once.
+TEST_F(OmnibusTies, ARunsHostCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](const char16_t* item, int measures) {
+    standin::Score score;
+    score.Staves(2).Measures(measures);
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int measure = 1; measure <= measures; ++measure)
+        score.Music(staff, measure, "8:c5 8:c5 8:c5 8:c5 2:c5+e5");
+    standin::Document& doc = score.Build(host);
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:" + std::to_string(measures) + ".end"));
+    const std::size_t links = doc.Records().Keys(standin::Tag("xMto")).size();
+    host.ClearCalls();
+    EXPECT_EQ(Choose(item), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    const auto slurs = static_cast<int64_t>(Spans(doc).size());
+    const auto written =
+        slurs + static_cast<int64_t>(doc.Records().Keys(standin::Tag("xMto")).size() - links);
+    // Five entries a staff measure, six notes.
+    const int64_t frames = 2 * measures;
+    return std::make_pair(calls, frames + 2 * frames + written + frames * (5 + 6));
+  };
+  for (const char16_t* item : {u"Add Arpeggiated Ties", u"Add “Laissez vibrer” Ties"}) {
+    const auto [calls2, floor2] = callsAndFloor(item, 2);
+    const auto [calls4, floor4] = callsAndFloor(item, 4);
+    EXPECT_LE(calls4 - calls2, kTieCallsBound * (floor4 - floor2))
+        << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
+  }
 }
 
 }  // namespace

@@ -729,9 +729,9 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 309}, {"FX_LoadEData", 88}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> single = {{"all", 273}, {"FX_LoadEData", 78}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5@1 4:c6@2 2.:g4@3"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 309}, {"FX_LoadEData", 88}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> chord = {{"all", 273}, {"FX_LoadEData", 78}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6@1 4:c6@2 2.:g4@3"), chord);
 }
 

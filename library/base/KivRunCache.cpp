@@ -1,0 +1,151 @@
+#include "library/base/KivRunCache.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "library/base/KivRunDocument.h"
+#include "library/host/KivTag.h"
+
+namespace {
+
+// The record kinds whose loads are kept, with the length of their key blocks.
+struct KeptTag {
+  uint32_t tag;
+  uint16_t keyBytes;
+};
+constexpr KeptTag kKeptTags[] = {
+    {KivTag("bOfp"), 2},  // beam preferences
+    {KivTag("ALfp"), 2},  // layer preferences
+    {KivTag("sOfp"), 2},  // stem preferences
+    {KivTag("tOfp"), 2},  // tie preferences
+    {KivTag("SIOS"), 4},  // staff
+    {KivTag("CSOS"), 8},  // staff at a position (staff, measure, position)
+    {KivTag("SMOS"), 4},  // measure
+    {KivTag("Dpto"), 4},  // part definition
+    {KivTag("DVto"), 4},  // part voicing
+    {KivTag("GPfp"), 4},  // part preferences
+    {KivTag("ZOfp"), 2},  // clef preferences
+    {KivTag("fcbg"), 2},  // clef definition
+    {KivTag("SNto"), 4},  // a staff's full-name position
+    {KivTag("snto"), 4},  // a staff's abbreviated-name position
+    {KivTag("SSOS"), 4},  // staff system
+};
+
+// The records whose writes leave every kept answer as it was.
+constexpr uint32_t kLeafTags[] = {
+    KivTag("xS\10O"),  // smart shape
+    KivTag("xMto"),    // a measure's smart-shape links
+    KivTag("sT\3E"),   // tie at its start
+    KivTag("eT\3E"),   // tie at its end
+    KivTag("PT\3E"),   // tuplet
+    KivTag("MIde"),    // articulation
+};
+
+uint16_t KeyBytesOf(uint32_t tag) {
+  for (const KeptTag& kept : kKeptTags)
+    if (kept.tag == tag) return kept.keyBytes;
+  return 0;
+}
+
+// A load as asked: the tag, the version word, the size of the buffer (0: a probe without one) and the key.
+struct LoadKey {
+  uint32_t tag;
+  uint32_t version;
+  uint32_t sizeAsked;
+  bool probe;
+  std::array<uint8_t, 8> key;
+  bool operator<(const LoadKey& other) const {
+    return std::tie(tag, version, sizeAsked, probe, key) <
+           std::tie(other.tag, other.version, other.sizeAsked, other.probe, other.key);
+  }
+};
+
+struct Loaded {
+  uint16_t answer;
+  uint32_t size;               // the size as the host left it
+  std::vector<uint8_t> bytes;  // the buffer as the host filled it (nothing for a probe)
+};
+
+using AnswerKey = std::tuple<KivRunCache::Question, uint32_t, uint32_t, uint32_t>;
+
+std::map<LoadKey, Loaded> loads;
+std::map<AnswerKey, int32_t> answers;
+std::optional<FXWindowInfo> window;
+
+bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, uint32_t version,
+           LoadKey* out) {
+  const uint16_t bytes = KeyBytesOf(tag);
+  if (bytes == 0 || key == nullptr || !KivRunDocument::Running()) return false;
+  *out = LoadKey{tag, version, data ? sizeAsked : 0, data == nullptr, {}};
+  std::memcpy(out->key.data(), key, bytes);
+  return true;
+}
+
+}  // namespace
+
+bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size, uint32_t version,
+                       uint16_t* answer) {
+  LoadKey at;
+  if (size == nullptr || !KeyOf(tag, key, data, *size, version, &at)) return false;
+  const auto found = loads.find(at);
+  if (found == loads.end()) return false;
+  const Loaded& kept = found->second;
+  *answer = kept.answer;
+  if (data) std::memcpy(data, kept.bytes.data(), kept.bytes.size());
+  *size = kept.size;
+  return true;
+}
+
+void KivRunCache::Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked,
+                       const uint32_t* size, uint32_t version, uint16_t answer) {
+  LoadKey at;
+  // A refused load is the host's answer of the moment: the next asks again.
+  if (answer == 0 || size == nullptr || !KeyOf(tag, key, data, sizeAsked, version, &at)) return;
+  Loaded kept{answer, *size, {}};
+  if (data) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    kept.bytes.assign(bytes, bytes + sizeAsked);
+  }
+  loads[at] = std::move(kept);
+}
+
+bool KivRunCache::Answer(Question question, int32_t* value, uint32_t a, uint32_t b, uint32_t c) {
+  if (!KivRunDocument::Running()) return false;
+  const auto found = answers.find(AnswerKey{question, a, b, c});
+  if (found == answers.end()) return false;
+  *value = found->second;
+  return true;
+}
+
+void KivRunCache::Keep(Question question, int32_t value, uint32_t a, uint32_t b, uint32_t c) {
+  if (KivRunDocument::Running()) answers[AnswerKey{question, a, b, c}] = value;
+}
+
+bool KivRunCache::Window(FXWindowInfo* info) {
+  if (!window || info == nullptr || !KivRunDocument::Running()) return false;
+  *info = *window;
+  return true;
+}
+
+void KivRunCache::Keep(const FXWindowInfo& info) {
+  if (KivRunDocument::Running()) window = info;
+}
+
+void KivRunCache::Written(uint32_t tag) {
+  if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) == std::end(kLeafTags)) Drop();
+}
+
+void KivRunCache::Drop() {
+  loads.clear();
+  answers.clear();
+  window.reset();
+}
+
+std::size_t KivRunCache::Kept() {
+  return loads.size() + answers.size() + (window ? 1 : 0);
+}

@@ -1,0 +1,55 @@
+// KivRunCache: the host's answers that a run reads again and again while nothing it does can change them,
+// kept for the run. It keeps, while a run is on (KivRunDocument), the loads of a few record kinds (the
+// document's staff, layer, beam, stem, tie, clef and part preferences, clef definitions, staves, staves at a
+// position and their name positions, measures, staff systems, part definitions and part voicing) and the
+// answers of a few questions (the current part, the number of layers, whether a layer shows, a measure's
+// duration and key, a staff's slot and the staff at a slot, the current window's description).
+//
+// What it keeps is dropped, all of it, when a run begins or ends, when the document or part changes (or may
+// have: a host menu command, a selection dialog, a dialog the host runs), when an edit is cancelled or a
+// mass edit ends, when the window scrolls, when measures are inserted or deleted or the layout updated, and
+// when a record is saved, created or deleted, unless the record is one that no kept answer derives from (a
+// smart shape or its measure's links, a tie's alterations, a tuplet, an articulation).
+// Frames (saved, their entries inserted, deleted, reduced or rebeamed) change nothing kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/host/KivHostRecords.h"
+
+class KivRunCache {
+ public:
+  // The questions whose answers are kept, with up to three arguments.
+  enum class Question : uint8_t {
+    kCurrentPart,
+    kMaxLayers,
+    kShowLayer,
+    kMeasureDuration,
+    kKeySig,
+    kSlotToInst,
+    kInstToSlot,
+  };
+
+  // Whether the load's answer is kept: then it is given (the buffer and size as the host filled them) and
+  // *answer is the host's answer.
+  static bool Load(uint32_t tag, const void* key, void* data, uint32_t* size, uint32_t version,
+                   uint16_t* answer);
+  // Keeps the answer of a load just made (when a run is on, the tag is kept and the host gave the record).
+  static void Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, const uint32_t* size,
+                   uint32_t version, uint16_t answer);
+
+  static bool Answer(Question question, int32_t* value, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0);
+  static void Keep(Question question, int32_t value, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0);
+
+  // The current window's description as the host gave it, and keeping it (when the host gave one).
+  static bool Window(FXWindowInfo* info);
+  static void Keep(const FXWindowInfo& info);
+
+  // A record of the tag is written: everything is dropped unless no kept answer derives from it.
+  static void Written(uint32_t tag);
+  // Everything is dropped.
+  static void Drop();
+  // The loads and answers kept now.
+  static std::size_t Kept();
+};
