@@ -6,7 +6,6 @@
 #include <fstream>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -726,22 +725,17 @@ std::string Refusal(const Json& file, const FileError& e) {
 
 // The parsed trees of the texts read last, so that opening one document text again and again (as a test
 // opening a fresh copy of its fixture for each run does) parses it once. A tree is kept by its whole text,
-// so an opening finds only a tree that the same text made.
+// so an opening finds only a tree that the same text made. The host runs on one thread.
 std::shared_ptr<const Json> ParsedText(const std::string& text, std::string* error) {
   constexpr std::size_t kKept = 8;
-  static std::mutex guard;
   static std::list<std::pair<std::string, std::shared_ptr<const Json>>> kept;  // the latest first
-  {
-    const std::lock_guard<std::mutex> lock(guard);
-    for (auto at = kept.begin(); at != kept.end(); ++at)
-      if (at->first == text) {
-        kept.splice(kept.begin(), kept, at);
-        return kept.front().second;
-      }
-  }
+  for (auto at = kept.begin(); at != kept.end(); ++at)
+    if (at->first == text) {
+      kept.splice(kept.begin(), kept, at);
+      return kept.front().second;
+    }
   auto file = std::make_shared<Json>();
   if (!ParseJsonText(text, file.get(), error)) return nullptr;
-  const std::lock_guard<std::mutex> lock(guard);
   kept.emplace_front(text, file);
   if (kept.size() > kKept) kept.pop_back();
   return file;
