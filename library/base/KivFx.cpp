@@ -152,8 +152,9 @@ uint16_t FX_GetShowLayer(uint16_t layer) {
   int32_t kept = 0;
   if (KivRunCache::Answer(KivRunCache::Question::kShowLayer, &kept, layer))
     return static_cast<uint16_t>(kept);
+  // A hidden layer isn't kept either: a host that couldn't answer also answers 0.
   const uint16_t answer = KivCallHost(KIV_HOST(FX_GetShowLayer), uint16_t{0}, layer);
-  KivRunCache::Keep(KivRunCache::Question::kShowLayer, answer, layer);
+  if (answer) KivRunCache::Keep(KivRunCache::Question::kShowLayer, answer, layer);
   return answer;
 }
 void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
