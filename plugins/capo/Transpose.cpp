@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivEntryPtr.h"
 #include "library/host/KivFrameRecords.h"
@@ -69,9 +70,19 @@ uint16_t Transpose::ProcessDocument(EREGION* region, uint32_t mode, uint16_t sta
   voicing_.clear();
   keyKnown_ = false;
   chordMeasureKnown_ = false;
+  transposed_.clear();
   if (region != nullptr) walkRegion_ = *region;
-  return KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
-                                      skipMultimeasureRests, continueFlag);
+  const uint16_t visited = KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag,
+                                                        firstMeasure, markerMask, skipMultimeasureRests,
+                                                        continueFlag);
+  // A walk that stopped is cancelled whole: its ties are not looked at.
+  const bool walked = (continueFlag == nullptr || *continueFlag) && !cancelled_ && !KivException::IsPending();
+  if (walked && !MendTies()) {
+    if (continueFlag != nullptr) *continueFlag = 0;
+    cancelled_ = 1;  // whoever opened the edit cancels it
+  }
+  transposed_.clear();
+  return visited;
 }
 
 bool Transpose::UsesVoicing(uint16_t staff) {
@@ -118,10 +129,12 @@ uint16_t Transpose::ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* mo
   if (pointer.IsEmpty()) return 1;
   const KivKeyScale* scale = ScaleAt(pointer.MeasureNumber(), pointer.StaffId(), kEntryContext);
   if (scale == nullptr) return 0;
+  const EXENTRY before = *pointer.Entry();
   const uint16_t flags = TransposeEntryNotes(pointer, MotionOf(options_), *scale, options_.simplify,
                                              options_.octaves, options_.extraAlteration, options_.preserve,
                                              options_.nthNote, options_.opposite, UsesVoicing(pointer.StaffId()));
   resultFlags_ |= flags;
+  KeepTransposed(pointer, before);
   NoteUnwritable(flags, *scale);
   *modified = 1;
   return 1;

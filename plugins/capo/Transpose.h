@@ -20,6 +20,7 @@
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/framework/KivCheckBox.h"
+#include "library/host/KivFrameRecords.h"
 #include "library/framework/KivEditNumber.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
@@ -103,6 +104,17 @@ class Transpose : public KivModeless {
   void NoteUnwritable(uint32_t flags, const KivKeyScale& scale);
   // The notices after a run (see above).
   void ShowNotices(HWND parent);
+  // Ties (TransposeTies.cpp). A tie never joins two pitches after a run: the walk keeps each entry it changed
+  // as it was, and afterwards every tie between such an entry and its neighbour in the voice whose ends now
+  // stand at different pitches is cut at both ends (the note flags and the records of how it is drawn),
+  // unless the old pitch stayed beside the moved end as a further note, which then carries the tie on. A
+  // tie across a change of key is left alone. MendTies answers 0 with an error pending when a record can't
+  // be deleted or a frame saved.
+  void KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before);
+  uint16_t MendTies();
+  bool MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to, const EXENTRY& toBefore,
+               bool& fromChanged, bool& toChanged);
+  bool CutTie(KivEntryPtr& entry, int16_t noteIndex, bool end);
 
   // Window parts (TransposeWindow.cpp).
   void FillIntervals(HWND window);
@@ -126,6 +138,14 @@ class Transpose : public KivModeless {
   uint16_t keyStaff_ = 0;
   bool keyKnown_ = false;
   std::map<uint16_t, bool> voicing_;
+  // The entries the walk of the document changed, by number: where they are and their notes before.
+  struct Transposed {
+    uint16_t staff;
+    uint16_t measure;
+    uint16_t layer;
+    EXENTRY before;
+  };
+  std::map<uint32_t, Transposed> transposed_;
   // The region of the document being walked, and whether the measure at hand holds chord symbols.
   EREGION walkRegion_{};
   uint16_t chordMeasure_ = 0;

@@ -1,0 +1,206 @@
+// The ties of the transposed notes kept sound (Transpose::KeepTransposed, Transpose::MendTies): after the
+// walk, each tie between a transposed entry and its neighbour in the voice joins two notes of one pitch, or
+// it goes.
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
+#include "library/entries/KivEntryPtr.h"
+#include "library/entries/KivNotePtr.h"
+#include "library/entries/KivTie.h"
+#include "library/host/KivFrameRecords.h"
+#include "library/measures/KivMeas.h"
+#include "plugins/capo/Transpose.h"
+
+namespace {
+
+constexpr char kTiesContext[] = "Transpose::MendTies";
+
+using FrameKey = std::tuple<uint16_t, uint16_t, uint16_t>;  // staff, measure, layer
+
+int16_t NoteCountOf(const EXENTRY& entry) {
+  return (entry.flags & kEntryNote) ? std::clamp<int16_t>(entry.noteCount, 0, 12) : 0;
+}
+
+bool SamePitch(const EXNOTE& a, const EXNOTE& b) {
+  return a.displacement == b.displacement && a.alteration == b.alteration;
+}
+
+bool HoldsId(const EXENTRY& entry, uint16_t id) {
+  for (int16_t k = 0; k < NoteCountOf(entry); ++k)
+    if (entry.notes[k].noteId == id) return true;
+  return false;
+}
+
+bool Timed(const EXENTRY& entry) {
+  return !(entry.flags & kEntryGrace);
+}
+
+// The pairs of neighbours in a voice within a frame (entry indexes): the first voice's entries in turn, and
+// the entries of each second-voice run; grace notes are passed over.
+std::vector<std::pair<int16_t, int16_t>> VoiceNeighbours(const KivTGFPtr& frame) {
+  std::vector<std::pair<int16_t, int16_t>> pairs;
+  int16_t first = -1;
+  int16_t second = -1;
+  for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+    const EXENTRY& entry = *frame.EntryRecord(i);
+    if (!(entry.flags & kEntryVoice2)) second = -1;
+    if (!Timed(entry)) continue;
+    int16_t& last = (entry.flags & kEntryVoice2) ? second : first;
+    if (last >= 0) pairs.emplace_back(last, i);
+    last = i;
+  }
+  return pairs;
+}
+
+// The first (or last) timed entry of a frame's first voice; -1 when none.
+int16_t OuterOfFirstVoice(const KivTGFPtr& frame, bool last) {
+  int16_t found = -1;
+  for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+    const EXENTRY& entry = *frame.EntryRecord(i);
+    if ((entry.flags & kEntryVoice2) || !Timed(entry)) continue;
+    found = i;
+    if (!last) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+void Transpose::KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before) {
+  const EXENTRY* now = pointer.Entry();
+  if (now == nullptr) return;
+  bool moved = now->noteCount != before.noteCount;
+  for (int16_t k = 0; k < NoteCountOf(before) && !moved; ++k) moved = !SamePitch(now->notes[k], before.notes[k]);
+  if (!moved) return;
+  const uint32_t number = before.entryNumber;
+  transposed_[number] = {pointer.StaffId(), pointer.MeasureNumber(), pointer.LayerIndex(), before};
+}
+
+uint16_t Transpose::MendTies() {
+  if (transposed_.empty()) return 1;
+  struct Held {
+    KivTGFPtr frame;
+    bool changed = false;
+  };
+  std::map<FrameKey, Held> frames;
+  const auto frameAt = [&frames](uint16_t staff, uint16_t measure, uint16_t layer) -> Held& {
+    const FrameKey key{staff, measure, layer};
+    auto found = frames.find(key);
+    if (found == frames.end()) found = frames.emplace(key, Held{KivTGFPtr(staff, measure, layer), false}).first;
+    return found->second;
+  };
+  // Each neighbour pair once, by its entries' numbers.
+  std::set<std::pair<uint32_t, uint32_t>> seen;
+  const auto mend = [&](Held& from, int16_t i, Held& to, int16_t j) {
+    const EXENTRY* a = from.frame.EntryRecord(i);
+    const EXENTRY* b = to.frame.EntryRecord(j);
+    if (a == nullptr || b == nullptr) return true;
+    const uint32_t numberA = a->entryNumber;
+    const uint32_t numberB = b->entryNumber;
+    if (!seen.insert({numberA, numberB}).second) return true;
+    const auto beforeA = transposed_.find(numberA);
+    const auto beforeB = transposed_.find(numberB);
+    if (beforeA == transposed_.end() && beforeB == transposed_.end()) return true;
+    // Across a change of key the same written pitch is another step of each key: such ties are left as they
+    // are.
+    const auto keyOf = [](const KivTGFPtr& frame) {
+      return KivMeas::KeySigOf(static_cast<int16_t>(frame.MeasureNumber()), static_cast<int16_t>(frame.StaffId()));
+    };
+    if (from.frame.MeasureNumber() != to.frame.MeasureNumber() && keyOf(from.frame) != keyOf(to.frame)) return true;
+    KivEntryPtr start = from.frame.EntryAt(i);
+    KivEntryPtr end = to.frame.EntryAt(j);
+    return MendTie(start, beforeA == transposed_.end() ? *a : beforeA->second.before, end,
+                   beforeB == transposed_.end() ? *b : beforeB->second.before, from.changed, to.changed);
+  };
+
+  std::set<FrameKey> walked;
+  for (const auto& [number, entry] : transposed_) walked.insert({entry.staff, entry.measure, entry.layer});
+  for (const auto& [staff, measure, layer] : walked) {
+    Held& here = frameAt(staff, measure, layer);
+    if (here.frame.Frame() == nullptr) continue;
+    for (const auto& [i, j] : VoiceNeighbours(here.frame))
+      if (!mend(here, i, here, j)) return 0;
+    // The first voice goes on over the barlines.
+    if (measure > 1) {
+      Held& before = frameAt(staff, static_cast<uint16_t>(measure - 1), layer);
+      if (before.frame.Frame() &&
+          !mend(before, OuterOfFirstVoice(before.frame, true), here, OuterOfFirstVoice(here.frame, false)))
+        return 0;
+    }
+    Held& after = frameAt(staff, static_cast<uint16_t>(measure + 1), layer);
+    if (after.frame.Frame() &&
+        !mend(here, OuterOfFirstVoice(here.frame, true), after, OuterOfFirstVoice(after.frame, false)))
+      return 0;
+  }
+  for (auto& [key, held] : frames) {
+    if (!held.changed) continue;
+    if (!held.frame.SaveTGF()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivSaveEDataFailed(kTiesContext, KivTGFPtr::kSaveFailureTag));
+      return 0;
+    }
+  }
+  return 1;
+}
+
+bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to, const EXENTRY& toBefore,
+                        bool& fromChanged, bool& toChanged) {
+  const EXENTRY& a = *from.Entry();
+  const EXENTRY& b = *to.Entry();
+  for (int16_t k = 0; k < NoteCountOf(fromBefore); ++k) {
+    const EXNOTE& start = fromBefore.notes[k];
+    if (!(start.flags & kNoteTieStart)) continue;
+    const EXNOTE* end = nullptr;
+    for (int16_t m = 0; m < NoteCountOf(toBefore) && !end; ++m)
+      if ((toBefore.notes[m].flags & kNoteTieEnd) && SamePitch(toBefore.notes[m], start)) end = &toBefore.notes[m];
+    if (end == nullptr) continue;
+    // The notes of the tie now: each end where it went, and the old pitch kept beside it as a further note
+    // (one that wasn't there before, of the old pitch, carrying the tie's flag).
+    const auto tieNotes = [](const EXENTRY& now, const EXENTRY& before, const EXNOTE& was, uint32_t flag) {
+      std::vector<int16_t> notes;
+      bool copy = false;
+      for (int16_t n = 0; n < NoteCountOf(now); ++n) {
+        const EXNOTE& note = now.notes[n];
+        if (note.noteId == was.noteId) {
+          notes.push_back(n);
+        } else if (!copy && !HoldsId(before, note.noteId) && SamePitch(note, was) && (note.flags & flag)) {
+          notes.push_back(n);
+          copy = true;
+        }
+      }
+      return notes;
+    };
+    const std::vector<int16_t> starts = tieNotes(a, fromBefore, start, kNoteTieStart);
+    const std::vector<int16_t> ends = tieNotes(b, toBefore, *end, kNoteTieEnd);
+    // An end keeps its tie while a note of its pitch at the other end does.
+    const auto partnered = [](const EXENTRY& other, const std::vector<int16_t>& notes, const EXNOTE& note) {
+      return std::any_of(notes.begin(), notes.end(), [&](int16_t n) { return SamePitch(other.notes[n], note); });
+    };
+    std::vector<int16_t> cutStarts;
+    std::vector<int16_t> cutEnds;
+    for (const int16_t n : starts)
+      if (!partnered(b, ends, a.notes[n])) cutStarts.push_back(n);
+    for (const int16_t n : ends)
+      if (!partnered(a, starts, b.notes[n])) cutEnds.push_back(n);
+    for (const int16_t n : cutStarts)
+      if (!CutTie(from, n, false)) return false;
+    for (const int16_t n : cutEnds)
+      if (!CutTie(to, n, true)) return false;
+    fromChanged = fromChanged || !cutStarts.empty();
+    toChanged = toChanged || !cutEnds.empty();
+  }
+  return true;
+}
+
+bool Transpose::CutTie(KivEntryPtr& entry, int16_t noteIndex, bool end) {
+  EXNOTE& note = entry.Entry()->notes[noteIndex];
+  note.flags &= ~(end ? kNoteTieEnd : kNoteTieStart);
+  // The record of how the tie is drawn at this end goes with it.
+  KivTie tie(KivNotePtr(entry, noteIndex), end ? 1 : 0);
+  if (KivException::IsPending()) return false;
+  return !tie.IsLoaded() || tie.Delete(entry) != 0;
+}
