@@ -386,6 +386,77 @@ TEST_F(CapoTest, GoTransposesTheNotesAsTheWindowSays) {
                                                "number from 1 to 65535."});
 }
 
+// Ties after a run: a tie whose two ends stand at different pitches after the run is cut at both ends, with
+// the records of how it is drawn; one whose ends moved alike stays; the old pitch kept beside a moved end
+// carries the tie on.
+TEST_F(CapoTest, ATieNeverJoinsTwoPitchesAfterARun) {
+  constexpr uint32_t kTieStart = standin::Tag("sT\3E");
+  constexpr uint32_t kTieEnd = standin::Tag("eT\3E");
+  struct Case {
+    const char* what;
+    std::string first, second;  // measures 1 and 2 (4/4)
+    const char* selection;
+    Options options;
+    int32_t tieFrom, tieTo;  // the entries of the tie (its note is note 1 of each)
+    std::string firstAfter, secondAfter;
+    std::size_t recordsLeft;
+  };
+  const Case cases[] = {
+      {"the top notes: a lone note tied into a chord's lower note", "2:a3~{1000} 2:~a3+d4{1000}", "2:c4",
+       "1:1.0-1:1.end", Options{.interval = 1, .nth = 1}, 1, 2, "2:b3 2:a3+e4", "2:c4", 0},
+      {"all but the top notes: a chord's lower note tied into a lone note", "2:a3~+d4{1000} 2:~a3{1000}", "2:c4",
+       "1:1.0-1:1.end", Options{.interval = 1, .nth = 1, .opposite = 1}, 1, 2, "2:b3+d4 2:a3", "2:c4", 0},
+      {"spelling simplified in the top notes only: a lone C flat tied into a chord's C flat",
+       "2:cb4~{1000} 2:~cb4+e4{1000}", "2:c4", "1:1.0-1:1.end", Options{.nth = 1, .simplify = 1}, 1, 2,
+       "2:b3 2:cb4+e4", "2:c4", 0},
+      {"a tie into the selection from the measure before", "2:c4 2:c4~{1000}", "2:~c4{1000} 2:e4",
+       "1:2.0-1:2.end", Options{.interval = 1}, 2, 3, "2:c4 2:c4", "2:d4 2:f4", 0},
+      {"a tie out of the selection into the measure after", "2:c4 2:c4~{1000}", "2:~c4{1000} 2:e4",
+       "1:1.0-1:1.end", Options{.interval = 1}, 2, 3, "2:d4 2:d4", "2:c4 2:e4", 0},
+      {"both ends moved alike: the tie stays", "2:c4 2:c4~{1000}", "2:~c4{1000} 2:e4", "1:1.0-1:2.end",
+       Options{.interval = 1}, 2, 3, "2:d4 2:d4~{1000}", "2:~d4{1000} 2:f4", 2},
+      {"the old pitch kept beside the moved end carries the tie on", "2:c4 2:c4~{1000}", "2:~c4{1000} 2:e4",
+       "1:2.0-1:2.end", Options{.interval = 1, .preserve = 1}, 2, 3, "2:c4 2:c4~{1000}", "2:~c4=2+d4=1 2:e4=2+f4=1", 1},
+  };
+  std::size_t kept = 0;
+  for (const Case& c : cases) {
+    standin::win::RegistrySetValue(kSection, "VLCF22200", Record(c.options));
+    standin::Document& doc =
+        standin::Score().Measures(2).Music(1, 1, c.first).Music(1, 2, c.second).Build(host);
+    EDTTieMods tie{};
+    tie.noteId = 1;
+    standin::WriteRecord(doc.Records(), kTieStart, standin::RecordKey{c.tieFrom, -1, 0}, tie);
+    standin::WriteRecord(doc.Records(), kTieEnd, standin::RecordKey{c.tieTo, -1, 0}, tie);
+    doc.Select(standin::ParseSelection(doc, c.selection));
+    DialogUser window = OpenWindow();
+    window.Press(IDOK);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(FrameMusic(doc, 1, 1), c.firstAfter) << c.what;
+    EXPECT_EQ(FrameMusic(doc, 1, 2), c.secondAfter) << c.what;
+    EXPECT_EQ(doc.Records().Keys(kTieStart).size() + doc.Records().Keys(kTieEnd).size(), c.recordsLeft) << c.what;
+    EXPECT_EQ(host.KeptEdits().size(), ++kept) << c.what << ": one edit";
+    host.CloseDocument(doc.Id());
+  }
+}
+
+TEST_F(CapoTest, ATieRecordThatCantBeDeletedCancelsTheRun) {
+  standin::win::RegistrySetValue(kSection, "VLCF22200", Record(Options{.interval = 1, .nth = 1}));
+  standin::Document& doc = standin::Score().Music(1, 1, "2:a3~{1000} 2:~a3+d4").Build(host);
+  EDTTieMods tie{};
+  tie.noteId = 1;
+  standin::WriteRecord(doc.Records(), standin::Tag("sT\3E"), standin::RecordKey{1, -1, 0}, tie);
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  host.ArmFailure("FX_DeleteEData", 1);
+  DialogUser window = OpenWindow();
+  window.Press(IDOK);
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "");
+  EXPECT_EQ(doc.Records().Keys(standin::Tag("sT\3E")).size(), 1u);
+  EXPECT_TRUE(host.KeptEdits().empty());
+  EXPECT_EQ(host.CancelledEdits().size(), 1u);
+  EXPECT_EQ(Alerts().size(), 1u) << "the failure told";
+}
+
 // A chord symbol at a position of its measure, with its root and bass words (bits 0-4 the step, 8-11 the
 // alteration).
 standin::Bytes ChordSymbol(uint16_t position, uint16_t root, uint16_t bass) {
