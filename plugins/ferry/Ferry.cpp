@@ -1,9 +1,11 @@
 #include "plugins/ferry/Ferry.h"
 
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/copy/KivMeasureItemsCopy.h"
+#include "library/entries/KivTGFPtr.h"
 #include "library/framework/KivSettingsStore.h"
 
 namespace {
@@ -156,4 +158,11 @@ bool Ferry::TargetFromSelection(KivRegion& target) {
   if (!GetSelectedRegion(&selection)) return false;
   target.Assign(&selection);
   return true;
+}
+
+bool Ferry::FitsMeasure(const KivTGFPtr& frame, int32_t filledBefore) const {
+  const int32_t filled = frame.Duration();
+  if (filled <= filledBefore || filled <= frame.StaffMeasureDuration()) return true;
+  ShowAlertMessageId(Window(), 0, IDS_FERRY_NO_ROOM, static_cast<int>(frame.MeasureNumber()));
+  return false;
 }

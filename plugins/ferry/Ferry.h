@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "library/base/KivVarStringUtf16.h"
+#include "library/copy/KivEntryDetailsCopy.h"
 #include "library/entries/KivRegion.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
@@ -104,6 +105,13 @@ class Ferry : public KivModeless {
   static bool ShowPendingError();
   // The view current when a command started, made current again.
   static void MakeViewCurrent(uint16_t document, int16_t part);
+  // The kinds of entry details that change the time an entry takes (note values, tuplets).
+  static constexpr uint64_t kTimeKinds =
+      kEntryDetailTuplets | kEntryDetailSingleNoteValues | kEntryDetailNoteValues;
+  // Music never runs past its measure's end: whether the frame's entries, as changed in memory, still end
+  // within their measure or no later than they did before (`filledBefore`, FX_GetTGFDuration); else the user
+  // is told (20509) and the command fails.
+  bool FitsMeasure(const KivTGFPtr& frame, int32_t filledBefore) const;
   // The host shows exactly one layer: which (else -1).
   static int16_t SingleShownLayer();
   // The target of a command: the host's selection in the current document and part; false without one.

@@ -285,6 +285,9 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
   uint16_t landedMeasure = 0;
   bool landedRead = false;
   bool landedInside = false;
+  // The time the landed frame filled before the paste changed it: note values and tuplets pasted onto a
+  // stretch of a measure may make its music longer, and music never runs past its measure's end.
+  int32_t landedFilled = 0;
   for (int16_t index = 0; index < count; ++index) {
     KivEntryPtr entry = frame.EntryAt(index);
     if (entry.IsEmpty() || entry.DocumentId() != sourceDocument ||
@@ -312,6 +315,7 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
       const uint16_t slot = landed.Frame() ? target.InstToSlot(landed.StaffId()) : 0;
       landedInside = landed.Frame() && landed.DocumentId() == target.DocumentId() && slot >= firstSlot &&
                      slot <= lastSlot;
+      landedFilled = landedInside && (step.kinds & kTimeKinds) ? landed.Duration() : 0;
     }
     if (!landedInside) continue;
     const uint16_t voice = (entry.Flags() & kEntryVoice2) ? 1 : 0;
@@ -328,6 +332,7 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
                           &step.rebeamNeeded, &changed, config_.clearIfSourceMissing))
       return 0;
     if (!changed) continue;
+    if ((step.kinds & kTimeKinds) && !FitsMeasure(landed, landedFilled)) return 0;
     // A frame of another document than the current one is refused by SaveTGF with its own error.
     const bool current = FX_GetCurrentEnigmaDocument() == landed.DocumentId();
     if (landed.SaveTGF()) continue;

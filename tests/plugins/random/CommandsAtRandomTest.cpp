@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "tests/support/CommandsAtRandom.h"
@@ -13,16 +14,15 @@
 namespace kivtest {
 namespace {
 
-// Seeds whose runs find faults not mended yet: 31 (Ferry's paste by elapsed time, after the earlier seeds'
-// runs, fills a measure past its end). Each joins the table when its fault is mended.
-constexpr uint32_t kFindsFaults[] = {31};
+// Seeds whose runs find faults not mended yet (none now); each joins the table when its fault is mended.
+constexpr std::array<uint32_t, 0> kFindsFaults{};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
   CommandsAtRandom runner(host, [](const std::string& name) { return BuiltModule(name); });
   int skipped = 0;
   for (uint32_t seed = 1; seed <= 96; ++seed) {
-    if (std::find(std::begin(kFindsFaults), std::end(kFindsFaults), seed) != std::end(kFindsFaults)) {
+    if (std::find(kFindsFaults.begin(), kFindsFaults.end(), seed) != kFindsFaults.end()) {
       ++skipped;
       continue;
     }
