@@ -448,8 +448,10 @@ TEST_F(FerryTest, APasteOrAClearThatWouldOverfillAMeasureChangesNothing) {
     PasteOnto(window, doc, "1:3.0-1:3.end");
     window.Press(IDCANCEL);
     EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "");
-    ASSERT_EQ(host.Alerts().size(), 1u);
-    EXPECT_EQ(Utf8(host.Alerts().back().text), kTold);
+    EXPECT_EQ(host.Alerts().size(), 1u);
+    if (!host.Alerts().empty()) {
+      EXPECT_EQ(Utf8(host.Alerts().back().text), kTold);
+    }
     EXPECT_TRUE(KeptEdits().empty());
     host.CloseDocument(doc.Id());
     host.ClearAlerts();
