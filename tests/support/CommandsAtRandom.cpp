@@ -1,9 +1,13 @@
 #include "tests/support/CommandsAtRandom.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <set>
 #include <utility>
 
+#include "plugins/braid/BraidConfig.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/HostDialogs.h"
 #include "standin/host/IntegrityCheck.h"
@@ -32,6 +36,46 @@ const std::set<std::pair<std::string, std::u16string>>& Repeatable() {
       {"omnibus", u"Position Page-Oriented Expressions"},
   };
   return repeatable;
+}
+
+// A second run that changes the document again by design, though the command is one the user may repeat:
+// Braid in Replace In Target clears the destination layer's music of the selection before it merges, so a
+// second run clears what the first merged there (and finds nothing left to merge), which is what Replace
+// means. The mode is the one the run stored (each run starts from the defaults).
+bool RepeatChangesByDesign(const std::string& name) {
+  if (name != "braid") return false;
+  const std::optional<standin::Bytes> stored =
+      standin::win::RegistryValue("Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000");
+  BraidConfig config{};
+  if (!stored || stored->size() < sizeof config) return false;
+  std::memcpy(&config, stored->data(), sizeof config);
+  return config.mode == BraidConfig::kReplaceInTarget;
+}
+
+// What an undo leaves by design, by command (plug-in, the item's last menu word): the tag of a record whose
+// change is no part of the command's edit. Omnibus's Copy Page Layout between two documents asks whether to
+// turn the host's automatic layout update off; a Yes is a preference the user answered for (the general
+// preferences, 'pgfp'), written outside the copy's undoable edit and kept when the copy is undone.
+const std::map<std::pair<std::string, std::u16string>, std::string>& KeptByUndo() {
+  static const std::map<std::pair<std::string, std::u16string>, std::string> kept = {
+      {{"omnibus", u"Copy Page Layout..."}, "pgfp"},
+  };
+  return kept;
+}
+
+// A document's file text without the lines of the records of one tag.
+std::string WithoutRecords(const std::string& text, const std::string& tag) {
+  const std::string mark = "{\"tag\":\"" + tag + "\",";
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + at, end - at);
+    if (line.find(mark) == std::string_view::npos) out.append(line);
+    at = end;
+  }
+  return out;
 }
 
 std::vector<uint16_t> DialogIds(const standin::PluginModule& module) {
@@ -205,7 +249,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
     RunItem(*module, index, shift, again);
     check("run again");
     for (const auto& [id, text] : Texts(host_))
-      if (once.count(id) && once.at(id) != text)
+      if (once.count(id) && once.at(id) != text && !RepeatChangesByDesign(name))
         faults.push_back("run again: document " + std::to_string(id) + " changed again\n  " +
                          FirstDifference(once.at(id), text));
   }
@@ -217,10 +261,16 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
     auto selected = selections.find(open->Id());
     if (selected == selections.end()) continue;  // a document the command made
     open->Select(selected->second);
-    const std::string after = standin::DocumentText(*open);
-    if (after != before.at(open->Id()))
+    std::string after = standin::DocumentText(*open);
+    std::string was = before.at(open->Id());
+    const auto byDesign = KeptByUndo().find({name, path.back()});
+    if (byDesign != KeptByUndo().end()) {
+      after = WithoutRecords(after, byDesign->second);
+      was = WithoutRecords(was, byDesign->second);
+    }
+    if (after != was)
       faults.push_back((kept ? "undo: document " : "changed without an edit kept: document ") +
-                       std::to_string(open->Id()) + "\n  " + FirstDifference(before.at(open->Id()), after));
+                       std::to_string(open->Id()) + "\n  " + FirstDifference(was, after));
   }
 
   std::vector<uint16_t> made;

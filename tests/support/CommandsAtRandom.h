@@ -5,7 +5,8 @@
 // document passes the integrity check; undoing the edits the command kept gives every document back
 // exactly (its file text), and a document changed without an edit kept is a fault; a command that the user
 // may repeat with nothing left to do (a merge, a paste of the same music, a clear) changes nothing when run
-// again with the same choices.
+// again with the same choices. Two allowances are named, each with its reason, in CommandsAtRandom.cpp: a
+// preference that one command writes outside its edit, and a command whose second run changes by design.
 #pragma once
 
 #include <filesystem>
