@@ -63,17 +63,22 @@ const std::map<std::pair<std::string, std::u16string>, std::string>& KeptByUndo(
   return kept;
 }
 
-// A document's file text without the lines of the records of one tag.
+// A document's file text without the lines of the records of one tag, and without the commas that end lines
+// (a record left out leaves the one before it last in its list).
 std::string WithoutRecords(const std::string& text, const std::string& tag) {
   const std::string mark = "{\"tag\":\"" + tag + "\",";
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
-    end = end == std::string::npos ? text.size() : end + 1;
-    const std::string_view line(text.data() + at, end - at);
-    if (line.find(mark) == std::string_view::npos) out.append(line);
-    at = end;
+    end = end == std::string::npos ? text.size() : end;
+    std::string_view line(text.data() + at, end - at);
+    if (line.find(mark) == std::string_view::npos) {
+      if (!line.empty() && line.back() == ',') line.remove_suffix(1);
+      out.append(line);
+      out += '\n';
+    }
+    at = end + 1;
   }
   return out;
 }
