@@ -72,9 +72,9 @@ uint16_t Transpose::ProcessDocument(EREGION* region, uint32_t mode, uint16_t sta
   chordMeasureKnown_ = false;
   transposed_.clear();
   if (region != nullptr) walkRegion_ = *region;
-  const uint16_t visited = KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag,
-                                                        firstMeasure, markerMask, skipMultimeasureRests,
-                                                        continueFlag);
+  const uint16_t visited =
+      KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
+                                   skipMultimeasureRests, continueFlag);
   // A walk that stopped is cancelled whole: its ties are not looked at.
   const bool walked = (continueFlag == nullptr || *continueFlag) && !cancelled_ && !KivException::IsPending();
   if (walked && !MendTies()) {

@@ -74,7 +74,8 @@ void Transpose::KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before
   const EXENTRY* now = pointer.Entry();
   if (now == nullptr) return;
   bool moved = now->noteCount != before.noteCount;
-  for (int16_t k = 0; k < NoteCountOf(before) && !moved; ++k) moved = !SamePitch(now->notes[k], before.notes[k]);
+  for (int16_t k = 0; k < NoteCountOf(before) && !moved; ++k)
+    moved = !SamePitch(now->notes[k], before.notes[k]);
   if (!moved) return;
   const uint32_t number = before.entryNumber;
   transposed_[number] = {pointer.StaffId(), pointer.MeasureNumber(), pointer.LayerIndex(), before};
@@ -90,7 +91,8 @@ uint16_t Transpose::MendTies() {
   const auto frameAt = [&frames](uint16_t staff, uint16_t measure, uint16_t layer) -> Held& {
     const FrameKey key{staff, measure, layer};
     auto found = frames.find(key);
-    if (found == frames.end()) found = frames.emplace(key, Held{KivTGFPtr(staff, measure, layer), false}).first;
+    if (found == frames.end())
+      found = frames.emplace(key, Held{KivTGFPtr(staff, measure, layer), false}).first;
     return found->second;
   };
   // Each neighbour pair once, by its entries' numbers.
@@ -108,9 +110,11 @@ uint16_t Transpose::MendTies() {
     // Across a change of key the same written pitch is another step of each key: such ties are left as they
     // are.
     const auto keyOf = [](const KivTGFPtr& frame) {
-      return KivMeas::KeySigOf(static_cast<int16_t>(frame.MeasureNumber()), static_cast<int16_t>(frame.StaffId()));
+      return KivMeas::KeySigOf(static_cast<int16_t>(frame.MeasureNumber()),
+                               static_cast<int16_t>(frame.StaffId()));
     };
-    if (from.frame.MeasureNumber() != to.frame.MeasureNumber() && keyOf(from.frame) != keyOf(to.frame)) return true;
+    if (from.frame.MeasureNumber() != to.frame.MeasureNumber() && keyOf(from.frame) != keyOf(to.frame))
+      return true;
     KivEntryPtr start = from.frame.EntryAt(i);
     KivEntryPtr end = to.frame.EntryAt(j);
     return MendTie(start, beforeA == transposed_.end() ? *a : beforeA->second.before, end,
@@ -147,8 +151,8 @@ uint16_t Transpose::MendTies() {
   return 1;
 }
 
-bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to, const EXENTRY& toBefore,
-                        bool& fromChanged, bool& toChanged) {
+bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to,
+                        const EXENTRY& toBefore, bool& fromChanged, bool& toChanged) {
   const EXENTRY& a = *from.Entry();
   const EXENTRY& b = *to.Entry();
   for (int16_t k = 0; k < NoteCountOf(fromBefore); ++k) {
@@ -156,7 +160,8 @@ bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPt
     if (!(start.flags & kNoteTieStart)) continue;
     const EXNOTE* end = nullptr;
     for (int16_t m = 0; m < NoteCountOf(toBefore) && !end; ++m)
-      if ((toBefore.notes[m].flags & kNoteTieEnd) && SamePitch(toBefore.notes[m], start)) end = &toBefore.notes[m];
+      if ((toBefore.notes[m].flags & kNoteTieEnd) && SamePitch(toBefore.notes[m], start))
+        end = &toBefore.notes[m];
     if (end == nullptr) continue;
     // The notes of the tie now: each end where it went, and the old pitch kept beside it as a further note
     // (one that wasn't there before, of the old pitch, carrying the tie's flag).
@@ -178,7 +183,8 @@ bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPt
     const std::vector<int16_t> ends = tieNotes(b, toBefore, *end, kNoteTieEnd);
     // An end keeps its tie while a note of its pitch at the other end does.
     const auto partnered = [](const EXENTRY& other, const std::vector<int16_t>& notes, const EXNOTE& note) {
-      return std::any_of(notes.begin(), notes.end(), [&](int16_t n) { return SamePitch(other.notes[n], note); });
+      return std::any_of(notes.begin(), notes.end(),
+                         [&](int16_t n) { return SamePitch(other.notes[n], note); });
     };
     std::vector<int16_t> cutStarts;
     std::vector<int16_t> cutEnds;

@@ -404,8 +404,9 @@ TEST_F(CapoTest, ATieNeverJoinsTwoPitchesAfterARun) {
   const Case cases[] = {
       {"the top notes: a lone note tied into a chord's lower note", "2:a3~{1000} 2:~a3+d4{1000}", "2:c4",
        "1:1.0-1:1.end", Options{.interval = 1, .nth = 1}, 1, 2, "2:b3 2:a3+e4", "2:c4", 0},
-      {"all but the top notes: a chord's lower note tied into a lone note", "2:a3~+d4{1000} 2:~a3{1000}", "2:c4",
-       "1:1.0-1:1.end", Options{.interval = 1, .nth = 1, .opposite = 1}, 1, 2, "2:b3+d4 2:a3", "2:c4", 0},
+      {"all but the top notes: a chord's lower note tied into a lone note", "2:a3~+d4{1000} 2:~a3{1000}",
+       "2:c4", "1:1.0-1:1.end", Options{.interval = 1, .nth = 1, .opposite = 1}, 1, 2, "2:b3+d4 2:a3", "2:c4",
+       0},
       {"spelling simplified in the top notes only: a lone C flat tied into a chord's C flat",
        "2:cb4~{1000} 2:~cb4+e4{1000}", "2:c4", "1:1.0-1:1.end", Options{.nth = 1, .simplify = 1}, 1, 2,
        "2:b3 2:cb4+e4", "2:c4", 0},
@@ -416,7 +417,8 @@ TEST_F(CapoTest, ATieNeverJoinsTwoPitchesAfterARun) {
       {"both ends moved alike: the tie stays", "2:c4 2:c4~{1000}", "2:~c4{1000} 2:e4", "1:1.0-1:2.end",
        Options{.interval = 1}, 2, 3, "2:d4 2:d4~{1000}", "2:~d4{1000} 2:f4", 2},
       {"the old pitch kept beside the moved end carries the tie on", "2:c4 2:c4~{1000}", "2:~c4{1000} 2:e4",
-       "1:2.0-1:2.end", Options{.interval = 1, .preserve = 1}, 2, 3, "2:c4 2:c4~{1000}", "2:~c4=2+d4=1 2:e4=2+f4=1", 1},
+       "1:2.0-1:2.end", Options{.interval = 1, .preserve = 1}, 2, 3, "2:c4 2:c4~{1000}",
+       "2:~c4=2+d4=1 2:e4=2+f4=1", 1},
   };
   std::size_t kept = 0;
   for (const Case& c : cases) {
@@ -433,7 +435,8 @@ TEST_F(CapoTest, ATieNeverJoinsTwoPitchesAfterARun) {
     window.Press(IDCANCEL);
     EXPECT_EQ(FrameMusic(doc, 1, 1), c.firstAfter) << c.what;
     EXPECT_EQ(FrameMusic(doc, 1, 2), c.secondAfter) << c.what;
-    EXPECT_EQ(doc.Records().Keys(kTieStart).size() + doc.Records().Keys(kTieEnd).size(), c.recordsLeft) << c.what;
+    EXPECT_EQ(doc.Records().Keys(kTieStart).size() + doc.Records().Keys(kTieEnd).size(), c.recordsLeft)
+        << c.what;
     EXPECT_EQ(host.KeptEdits().size(), ++kept) << c.what << ": one edit";
     host.CloseDocument(doc.Id());
   }

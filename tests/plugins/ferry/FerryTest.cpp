@@ -458,7 +458,9 @@ TEST_F(FerryTest, APasteOrAClearThatWouldOverfillAMeasureChangesNothing) {
   }
   // A triplet cleared in 3/4 overfills its measure; in 4/4 its notes have room.
   for (const int beats : {3, 4}) {
-    standin::Document& doc = standin::Score().Measures(3).Time(3, beats, 4)
+    standin::Document& doc = standin::Score()
+                                 .Measures(3)
+                                 .Time(3, beats, 4)
                                  .Music(1, 3, "4:c4@1 8:c4@2 16:c4{80000}@3 16:c4@4 16:c4@5 4:c4@6")
                                  .Build(host);
     standin::Records(doc).Put(standin::Tag("PT\3E"), {3, 0}, Words(30, {3, 0x100, 2, 0x100}));
