@@ -108,9 +108,9 @@ class Ferry : public KivModeless {
   // The kinds of entry details that change the time an entry takes (note values, tuplets).
   static constexpr uint64_t kTimeKinds =
       kEntryDetailTuplets | kEntryDetailSingleNoteValues | kEntryDetailNoteValues;
-  // Music never runs past its measure's end: whether the frame's entries, as changed in memory, still end
-  // within their measure or no later than they did before (`filledBefore`, FX_GetTGFDuration); else the user
-  // is told (20509) and the command fails.
+  // Music never runs past its measure's end: whether the frame's entries, as a paste changed them in memory,
+  // still end within their measure or no later than they did before (`filledBefore`, FX_GetTGFDuration);
+  // else the user is told (20509) and the paste fails.
   bool FitsMeasure(const KivTGFPtr& frame, int32_t filledBefore) const;
   // The host shows exactly one layer: which (else -1).
   static int16_t SingleShownLayer();

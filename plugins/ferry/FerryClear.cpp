@@ -123,10 +123,7 @@ uint16_t Ferry::ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, Ki
     result = RelinkEntryDetails(entry, kinds, config_.relinkToScore ? 0 : 1);
   } else if (command == kClear) {
     uint16_t deleted = 0;
-    // A tuplet cleared gives its notes their whole values back: the measure may not hold them.
-    const int32_t filled = (kinds & kTimeKinds) ? entry.Duration() : 0;
     result = ClearEntryDetails(entry, kinds, &deleted, rebeamNeeded, &changed);
-    if (result && changed && (kinds & kTimeKinds) && !FitsMeasure(entry, filled)) return 0;
   } else {
     return 1;
   }

@@ -12,7 +12,7 @@
 #define IDS_FERRY_NO_CHORDS 20506       /* a message the user may switch off */
 #define IDS_FERRY_VIEW_CHANGED 20507
 #define IDS_FERRY_NO_REGION 20508
-#define IDS_FERRY_NO_ROOM 20509 /* a paste or clear would make a measure's music run past its end (%d) */
+#define IDS_FERRY_NO_ROOM 20509 /* a paste would make a measure's music run past its end (%d) */
 #define IDS_FERRY_DESCRIPTION 20510
 #define IDS_FERRY_MASS_RELINK 20511
 #define IDS_FERRY_RELINK_BOTH 20513     /* a question the user may switch off */

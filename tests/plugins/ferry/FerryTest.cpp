@@ -436,50 +436,21 @@ TEST_F(FerryTest, ClearAndRelinkTheTargetsKinds) {
   window.Press(IDCANCEL);
 }
 
-// Music never runs past its measure's end: a paste of note values or a clear of a tuplet that would make it
-// is refused whole, and the user told.
-TEST_F(FerryTest, APasteOrAClearThatWouldOverfillAMeasureChangesNothing) {
-  constexpr char kTold[] = "The music of measure 3 would run past its end: nothing was changed.";
-  {
-    standin::Document& doc = Quarters();
-    const standin::Document::Snapshot before = doc.TakeSnapshot();
-    // Two quarters and a half of 4/4 onto three quarters of 3/4.
-    DialogUser window = OpenWith(Config({{98, 1}}), doc, "1:2.0-1:2.end");
-    PasteOnto(window, doc, "1:3.0-1:3.end");
-    window.Press(IDCANCEL);
-    EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "");
-    EXPECT_EQ(host.Alerts().size(), 1u);
-    if (!host.Alerts().empty()) {
-      EXPECT_EQ(Utf8(host.Alerts().back().text), kTold);
-    }
-    EXPECT_TRUE(KeptEdits().empty());
-    host.CloseDocument(doc.Id());
-    host.ClearAlerts();
+// Music never runs past its measure's end: a paste of note values that would make it is refused whole, and
+// the user told.
+TEST_F(FerryTest, APasteThatWouldOverfillAMeasureChangesNothing) {
+  standin::Document& doc = Quarters();
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  // Two quarters and a half of 4/4 onto three quarters of 3/4.
+  DialogUser window = OpenWith(Config({{98, 1}}), doc, "1:2.0-1:2.end");
+  PasteOnto(window, doc, "1:3.0-1:3.end");
+  window.Press(IDCANCEL);
+  EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()), "");
+  EXPECT_EQ(host.Alerts().size(), 1u);
+  if (!host.Alerts().empty()) {
+    EXPECT_EQ(Utf8(host.Alerts().back().text), "The music of measure 3 would run past its end: nothing was changed.");
   }
-  // A triplet cleared in 3/4 overfills its measure; in 4/4 its notes have room.
-  for (const int beats : {3, 4}) {
-    standin::Document& doc = standin::Score()
-                                 .Measures(3)
-                                 .Time(3, beats, 4)
-                                 .Music(1, 3, "4:c4@1 8:c4@2 16:c4{80000}@3 16:c4@4 16:c4@5 4:c4@6")
-                                 .Build(host);
-    standin::Records(doc).Put(standin::Tag("PT\3E"), {3, 0}, Words(30, {3, 0x100, 2, 0x100}));
-    const standin::Document::Snapshot before = doc.TakeSnapshot();
-    DialogUser window = OpenWith(Config({{8, 1}}), doc, "");
-    Select(doc, "1:3.1536-1:3.1536");
-    window.Press(kClear);
-    window.Press(IDCANCEL);
-    const bool overfills = beats == 3;
-    EXPECT_EQ(standin::DiffFrames(before.frames, doc.Frames()) == "", overfills) << beats;
-    EXPECT_EQ(doc.Records().Keys(standin::Tag("PT\3E")).size(), overfills ? 1u : 0u) << beats;
-    EXPECT_EQ(host.Alerts().size(), overfills ? 1u : 0u) << beats;
-    if (overfills && !host.Alerts().empty()) {
-      EXPECT_EQ(Utf8(host.Alerts().back().text), kTold);
-    }
-    EXPECT_EQ(KeptEdits().size(), overfills ? 0u : 1u) << beats;
-    host.CloseDocument(doc.Id());
-    host.ClearAlerts();
-  }
+  EXPECT_TRUE(KeptEdits().empty());
 }
 
 TEST_F(FerryTest, RelinkAsksWhenOnlyOneOfTwoLinkedOptionsIsOn) {
