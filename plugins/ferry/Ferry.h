@@ -84,6 +84,10 @@ class Ferry : public KivModeless {
   uint16_t ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, KivEntryPtr& entry,
                               uint16_t* rebeamNeeded);
   uint16_t ClearMeas(ProcessTargetWithoutSourceCommand command, KivRegion& region);
+  // The clear of the kinds that change the time an entry takes (its tuplets): a tuplet whose notes, without
+  // it, would run past their measure's end stays as it was (the clear leaves the rhythm it can't make fit).
+  // 0 with an error pending when a tuplet can't be read whole or put back.
+  uint16_t ClearTimeKinds(KivEntryPtr& entry, uint64_t kinds, uint16_t* rebeamNeeded, uint16_t* changed);
 
   FerryConfig& Config() { return config_; }
   const KivRegion& SourceRegion() const { return source_; }

@@ -2,6 +2,7 @@
 // relinked so that a linked part follows the score again (or the current part or score, by the option). Each
 // is one undoable edit of its own; the paste runs the clear inside its edit first when asked to.
 #include <algorithm>
+#include <vector>
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
@@ -11,6 +12,8 @@
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/copy/KivMeasureItemsCopy.h"
 #include "library/framework/KivAlert.h"
+#include "library/entries/KivEntryRecordWrappers.h"
+#include "library/host/KivEntryRecords.h"
 #include "library/measures/KivMeas.h"
 #include "plugins/ferry/Ferry.h"
 
@@ -123,7 +126,9 @@ uint16_t Ferry::ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, Ki
     result = RelinkEntryDetails(entry, kinds, config_.relinkToScore ? 0 : 1);
   } else if (command == kClear) {
     uint16_t deleted = 0;
-    result = ClearEntryDetails(entry, kinds, &deleted, rebeamNeeded, &changed);
+    result = (kinds & kTimeKinds) ? ClearTimeKinds(entry, kinds & kTimeKinds, rebeamNeeded, &changed) : 1;
+    if (result && (kinds & ~kTimeKinds))
+      result = ClearEntryDetails(entry, kinds & ~kTimeKinds, &deleted, rebeamNeeded, &changed);
   } else {
     return 1;
   }
@@ -138,6 +143,46 @@ uint16_t Ferry::ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, Ki
   if (current) KivException::Raise(KivSaveEDataFailed("Ferry::ClearEntry", KivTGFPtr::kSaveFailureTag));
   KivException::ReportPending();
   return 0;
+}
+
+uint16_t Ferry::ClearTimeKinds(KivEntryPtr& entry, uint64_t kinds, uint16_t* rebeamNeeded, uint16_t* changed) {
+  constexpr uint32_t kTupletTag = KivTupletBase::kTag;
+  constexpr uint32_t kVersion = KivTupletBase::kVersion;
+  constexpr uint16_t kMostTuplets = 64;
+  const int32_t filled = entry.Duration();
+  const EXENTRY kept = *entry.Entry();
+  // The entry's tuplets as they are, read whole: a read the host refuses (it gives the record when asked
+  // again) stops the clear rather than lose a tuplet that may have to be put back.
+  std::vector<EDTTuplet2005> tuplets;
+  for (uint16_t inci = 0; inci < kMostTuplets; ++inci) {
+    EDTTuplet2005 record{};
+    if (entry.LoadEntryDetail(kTupletTag, inci, &record, sizeof record, kVersion)) {
+      tuplets.push_back(record);
+      continue;
+    }
+    if (entry.LoadEntryDetail(kTupletTag, inci, nullptr, 0, kVersion)) {
+      KivException::Raise(KivLoadEDataFailed("Ferry::ClearEntry", kTupletTag));
+      return 0;
+    }
+    break;
+  }
+  uint16_t deleted = 0;
+  uint16_t cleared = 0;
+  uint16_t rebeam = 0;
+  if (!ClearEntryDetails(entry, kinds, &deleted, &rebeam, &cleared)) return 0;
+  if (!cleared || entry.Duration() <= std::max(filled, entry.StaffMeasureDuration())) {
+    if (cleared) *changed = 1;
+    if (rebeam) *rebeamNeeded = 1;
+    return 1;
+  }
+  // The measure can't hold the notes without their tuplets: they stay.
+  for (std::size_t inci = 0; inci < tuplets.size(); ++inci)
+    if (!entry.CreateEntryDetail(kTupletTag, &tuplets[inci], sizeof tuplets[inci], static_cast<int16_t>(inci), kVersion)) {
+      if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed("Ferry::ClearEntry", kTupletTag));
+      return 0;
+    }
+  *entry.Entry() = kept;
+  return 1;
 }
 
 uint16_t Ferry::ClearMeas(ProcessTargetWithoutSourceCommand command, KivRegion& region) {

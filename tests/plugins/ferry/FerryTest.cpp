@@ -453,6 +453,31 @@ TEST_F(FerryTest, APasteThatWouldOverfillAMeasureChangesNothing) {
   EXPECT_TRUE(KeptEdits().empty());
 }
 
+// A tuplet cleared gives its notes their whole values: in 3/4 they would run past the measure's end and the
+// tuplet stays; in 4/4 they have room.
+TEST_F(FerryTest, AClearKeepsATupletWhoseNotesTheMeasureCantHoldWithoutIt) {
+  for (const int beats : {3, 4}) {
+    standin::Document& doc = standin::Score()
+                                 .Measures(3)
+                                 .Time(3, beats, 4)
+                                 .Music(1, 3, "4:c4@1 8:c4@2 16:c4{80000}@3 16:c4@4 16:c4@5 4:c4@6")
+                                 .Build(host);
+    standin::Records(doc).Put(standin::Tag("PT\3E"), {3, 0}, Words(30, {3, 0x100, 2, 0x100}));
+    DialogUser window = OpenWith(Config({{8, 1}}), doc, "");
+    Select(doc, "1:3.0-1:3.end");
+    window.Press(kClear);
+    window.Press(IDCANCEL);
+    const bool fits = beats == 4;
+    // Cleared, the notes are beamed again.
+    EXPECT_EQ(FrameMusic(doc, 1, 3), fits ? "4:c4{800} 8:c4{800} 16:c4 16:c4 16:c4{800} 4:c4"
+                                          : "4:c4 8:c4 16:c4{80000} 16:c4 16:c4 4:c4")
+        << beats;
+    EXPECT_EQ(doc.Records().Keys(standin::Tag("PT\3E")).size(), fits ? 0u : 1u) << beats;
+    EXPECT_TRUE(host.Alerts().empty()) << beats;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 TEST_F(FerryTest, RelinkAsksWhenOnlyOneOfTwoLinkedOptionsIsOn) {
   standin::Document& doc = Quarters();
   DialogUser window = OpenWith(Config({{52, 1}}), doc, "");

@@ -14,10 +14,8 @@
 namespace kivtest {
 namespace {
 
-// Seeds whose runs find faults not mended yet: 31 (Ferry's Clear, its settings as earlier seeds' runs left
-// them in the module, clears a triplet's tuplet and the measure's music runs past its end). Each joins the
-// table when its fault is mended.
-constexpr std::array<uint32_t, 1> kFindsFaults{31};
+// Seeds whose runs find faults not mended yet (none now); each joins the table when its fault is mended.
+constexpr std::array<uint32_t, 0> kFindsFaults{};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
