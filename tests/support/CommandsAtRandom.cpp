@@ -166,9 +166,9 @@ standin::PluginModule* CommandsAtRandom::Module(const std::string& name) {
 
 void CommandsAtRandom::RunItem(standin::PluginModule& module, uint16_t index, bool shift, Choices& choices) {
   const std::vector<uint16_t> dialogs = DialogIds(module);
-  // A modal window meets the user's script for it: each of the module's windows gets two, for the window
-  // itself and one that it opens.
-  for (int copies = 0; copies < 2; ++copies)
+  // A modal window meets the user's script for it. A window that opens another the user may open it again
+  // (a chooser's "Items in Menu..." pressed three times), so each window gets more scripts than a run uses.
+  for (int copies = 0; copies < 8; ++copies)
     for (const uint16_t id : dialogs)
       host_.TheUser().OnDialog(id, [this, &choices](standin::DialogUser& window) {
         ActOnWindow(host_, window, choices, true, &actions_);
