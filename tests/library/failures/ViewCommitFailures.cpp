@@ -80,13 +80,14 @@ KIV_FAILING_OPERATIONS(ViewCommits) {
          auto item = NewAssignment();
          return [item] { return item->CommitInPartAndScore(); };
        }},
-      // Part 1 current: the score still shows the assignment, so part 1 only hides it.
+      // Part 1 current: the score still shows the assignment, so part 1 only hides it (a save in the part).
       {"KivEnigmaData_DeleteOrKeepUnlinked_shownInTheScore",
        [](standin::Host& host) -> Run {
          WithAssignments(host).SetCurrentPart(1);
          auto item = FirstAssignment();
          return [item] { return item->DeleteOrKeepUnlinked(); };
-       }},
+       },
+       "FX_SaveEData"},
       // An assignment for the parts only that part 2 hides in its own version: no other view shows it, so it
       // goes, its measure keeping its flag for the other assignment.
       {"KivEnigmaData_DeleteOrKeepUnlinked_shownNowhereElse",
