@@ -78,14 +78,14 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   virtual uint16_t CommitInScoreAndParts();
   uint16_t CommitInScoreAndParts(KivRecordUndo& undo);
   virtual uint16_t Delete();
-  // Deletes the record in the score and creates it again, so that every linked part shows it as the
-  // wrapper holds it. A refused create puts the record back under its key with the wrapper's data (0, the
-  // error pending); the parts' own versions, which the delete took along, stay gone.
+  // Makes the record in the score anew as the wrapper holds it, so every linked part shows it (the parts'
+  // versions go with the old one): a new inci made before the old goes, or a kept key deleted and made
+  // again. A refusal leaves the score's record and the parts' versions as stored, the key as before (0).
   virtual uint16_t Relink();
   virtual uint16_t IsVisibleInCurrentView();
   // Deletes the record from the current view, or only hides it there (and commits it) while another view of
   // the document (the score or another part) still shows it. A record the current view doesn't show is left
-  // alone (1). The current document and part are as before.
+  // alone (1); the current view as before. A view holding it but not giving it stops: 0, nothing written.
   uint16_t DeleteOrKeepUnlinked();
   virtual uint16_t Cmper1() const { return static_cast<uint16_t>(cmper1_); }
   virtual uint16_t LoadLast() { return LoadLastCmper1(0xFFFF); }

@@ -2,6 +2,9 @@
 // the linked parts. Each remembers the view current at its start and makes it current again on every path.
 // The commits write as one: a refused write takes back the writes before it in every view (a part's save
 // taken back leaves the part its own version, showing what it showed), and the wrapper is as before.
+#include <cstring>
+#include <vector>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaData.h"
@@ -16,25 +19,122 @@ uint16_t KivEnigmaData::CommitKept(KivRecordUndo& undo) {
   return undo.Commit(*this, "KivEnigmaData::Commit");
 }
 
-uint16_t KivEnigmaData::Relink() {
-  KivRememberedView remembered;
-  KivSwitchToScore();
+namespace {
+
+enum class Read { kGiven, kNone, kRefused };
+
+// The record's bytes under the key as the current view stores them. A record the host holds but doesn't give
+// leaves KivLoadEDataFailed pending.
+Read StoredBytes(const KivEnigmaData& record, uint32_t tag, uint32_t version, std::vector<uint8_t>& bytes,
+                 const char* context) {
   KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(tag_, key.bytes, version_)) {
-    KivException::Raise(KivDeleteEDataFailed("KivEnigmaData::Relink", tag_));
+  record.FillKey(key);
+  uint32_t size = record.DataSizeRaw();
+  bytes.assign(size, 0);
+  if (FX_LoadEData(tag, key.bytes, bytes.data(), &size, version)) return Read::kGiven;
+  if (!record.IsStored()) return Read::kNone;
+  KivException::Raise(KivLoadEDataFailed(context, tag));
+  return Read::kRefused;
+}
+
+// Whether the record's key names its inci (a list of records the host closes up), or leaves it out.
+bool KeyHoldsInci(KivEnigmaData& record) {
+  const int16_t inci = record.Inci();
+  KivEnigmaKey now;
+  KivEnigmaKey next;
+  record.FillKey(now);
+  record.SetInci(static_cast<int16_t>(inci + 1));
+  record.FillKey(next);
+  record.SetInci(inci);
+  return std::memcmp(now.bytes, next.bytes, sizeof now.bytes) != 0;
+}
+
+// Relink of a record that keeps its key: deleted and made again. What the score and each part store is read
+// before anything is written, and put back when the create is refused.
+uint16_t RelinkInPlace(KivEnigmaData& record, const KivRememberedView& remembered) {
+  constexpr const char* kContext = "KivEnigmaData::Relink";
+  KivSwitchToScore();
+  std::vector<uint8_t> score;
+  const Read scoreRead = StoredBytes(record, record.Tag(), record.Version(), score, kContext);
+  if (scoreRead != Read::kGiven) {
+    if (scoreRead == Read::kNone) KivException::Raise(KivDeleteEDataFailed(kContext, record.Tag()));
     return 0;
   }
-  const KivEnigmaKey original = key;
-  if (!KeepsInciOnRelink()) inci_ = -1;  // the host assigns a new one
-  if (CreateInHost()) return 1;
-  KivException::Raise(KivCreateEDataFailed("KivEnigmaData::Relink", tag_));
-  // The record is gone from the document: put it back where it was, with the wrapper's data, so that the
-  // failed relink loses nothing.
-  TakeKey(original);
-  KivEnigmaKey again = original;
-  FX_CreateEData(tag_, again.bytes, GetDataBuffer(), DataSizeRaw(), version_);
+  struct PartVersion {
+    KivStaffView part;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<PartVersion> versions;
+  KivStaffView part = remembered.View();
+  part.SetCmper1(0);
+  part.Reset(0);
+  while (part.MoveToNextPart()) {
+    if (!part.IsLoaded()) continue;
+    part.MakeCurrent();
+    std::vector<uint8_t> bytes;
+    const Read read = StoredBytes(record, record.Tag(), record.Version(), bytes, kContext);
+    if (read == Read::kRefused) return 0;
+    if (read == Read::kGiven && bytes != score) versions.push_back({part, std::move(bytes)});
+  }
+  KivSwitchToScore();
+  KivEnigmaKey original;
+  record.FillKey(original);
+  KivEnigmaKey key = original;
+  if (!FX_DeleteEData(record.Tag(), key.bytes, record.Version())) {
+    KivException::Raise(KivDeleteEDataFailed(kContext, record.Tag()));
+    return 0;
+  }
+  if (!record.KeepsInciOnRelink()) record.SetInci(-1);  // the host assigns a new one
+  if (record.CreateInHost()) return 1;
+  KivException::Raise(KivCreateEDataFailed(kContext, record.Tag()));
+  // The record is gone from the document with the parts' versions: each comes back as it was stored.
+  record.TakeKey(original);
+  key = original;
+  FX_CreateEData(record.Tag(), key.bytes, score.data(), static_cast<uint32_t>(score.size()),
+                 record.Version());
+  for (PartVersion& version : versions) {
+    version.part.MakeCurrent();
+    key = original;
+    FX_SaveEData(record.Tag(), key.bytes, version.bytes.data(), static_cast<uint32_t>(version.bytes.size()),
+                 record.Version());
+  }
   return 0;
+}
+
+}  // namespace
+
+uint16_t KivEnigmaData::Relink() {
+  constexpr const char* kContext = "KivEnigmaData::Relink";
+  KivRememberedView remembered;
+  if (KeepsInciOnRelink() || inci_ < 0 || !KeyHoldsInci(*this)) return RelinkInPlace(*this, remembered);
+  KivSwitchToScore();
+  KivEnigmaKey original;
+  FillKey(original);
+  const int16_t inci = inci_;
+  if (!IsStored()) {
+    KivException::Raise(KivDeleteEDataFailed(kContext, tag_));
+    return 0;
+  }
+  // The new record first, at the end of the list (the host assigns its inci), then the old one goes with
+  // the parts' own versions of it: a refusal of either leaves the document as it was.
+  inci_ = -1;
+  if (!CreateInHost()) {
+    TakeKey(original);
+    KivException::Raise(KivCreateEDataFailed(kContext, tag_));
+    return 0;
+  }
+  KivEnigmaKey made;
+  FillKey(made);
+  KivEnigmaKey old = original;
+  if (!FX_DeleteEData(tag_, old.bytes, version_)) {
+    KivException::Raise(KivDeleteEDataFailed(kContext, tag_));
+    FX_DeleteEData(tag_, made.bytes, version_);
+    TakeKey(original);
+    return 0;
+  }
+  // The host closed up the list after the old record: the new one, made after it, moved one down.
+  if (inci_ > inci) inci_ = static_cast<int16_t>(inci_ - 1);
+  return 1;
 }
 
 uint16_t KivEnigmaData::CommitInScore() {
@@ -95,11 +195,30 @@ uint16_t KivEnigmaData::CommitInAllParts(KivRecordUndo& undo) {
 }
 
 uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
+  constexpr const char* kContext = "KivEnigmaData::DeleteOrKeepUnlinked";
   if (!IsVisibleInCurrentView()) return 1;
   bool shownElsewhere = false;
+  bool refused = false;
   {
     KivRememberedView remembered;
-    const auto shown = [this] { return Load() && IsVisibleInCurrentView() && IsVisible(); };
+    // Whether the current view shows the record as it stores it there (the wrapper's bytes stay its own). A
+    // view that holds the record but doesn't give it stops the walk: taken for a view without it, the
+    // record would be deleted from that view too.
+    const auto shown = [&] {
+      auto* block = static_cast<uint8_t*>(GetDataBuffer());
+      std::vector<uint8_t> stored;
+      if (block == nullptr) return false;
+      const Read read = StoredBytes(*this, tag_, version_, stored, kContext);
+      if (read != Read::kGiven) {
+        refused = read == Read::kRefused;
+        return false;
+      }
+      const std::vector<uint8_t> own(block, block + stored.size());
+      std::memcpy(block, stored.data(), stored.size());
+      const bool visible = IsVisibleInCurrentView() && IsVisible();
+      std::memcpy(block, own.data(), own.size());
+      return visible;
+    };
     if (!remembered.IsScore()) {
       KivSwitchToScore();
       shownElsewhere = shown();
@@ -107,14 +226,14 @@ uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
     KivStaffView part = remembered.View();
     part.SetCmper1(0);
     part.Reset(0);
-    while (!shownElsewhere && part.MoveToNextPart()) {
+    while (!refused && !shownElsewhere && part.MoveToNextPart()) {
       if (!part.IsLoaded() || part.PartId() == remembered.PartId()) continue;
       part.MakeCurrent();
       shownElsewhere = shown();
     }
     remembered.Restore();
   }
-  if (!Load()) return 0;
+  if (refused || !LoadOrRaiseIfStored(kContext)) return 0;
   if (!shownElsewhere) return Delete();
   Hide();
   return Commit();

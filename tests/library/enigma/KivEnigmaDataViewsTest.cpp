@@ -23,8 +23,9 @@ class KivEnigmaDataViews : public kivtest::RecordTest {
   // Measure 1 holds the expressions (their commits keep its flag bit for them).
   KivEnigmaDataViews() {
     standin::Records(doc).Parts({1, 2}).Put(Tag("SMOS"), {1, 0}, Filled(30, 0));
-    kivtest::LeavesUnsoundDocuments("relink and commits on records of filler bytes, whose staves, definitions "
-                                    "and staff lists no document holds");
+    kivtest::LeavesUnsoundDocuments(
+        "relink and commits on records of filler bytes, whose staves, definitions "
+        "and staff lists no document holds");
   }
 
   // The view current now, as (document, part).
@@ -70,24 +71,67 @@ TEST_F(KivEnigmaDataViews, RelinkKeepsTheInciWhereTheRecordAsks) {
   EXPECT_EQ(kivtest::Stored(doc, kShapeTag, {3, 0}, 1), Filled(92, 1));
 }
 
-TEST_F(KivEnigmaDataViews, ARelinkWhoseCreateFailsPutsTheRecordBack) {
+TEST_F(KivEnigmaDataViews, ARelinkWhoseCreateFailsLeavesTheScoreAndThePartsAsStored) {
+  constexpr uint32_t kShapeTag = KivTag("xS\10O");
   standin::Records(doc)
       .Put(kExpressionTag, {1, 0}, Filled(44, 0x10))
+      .Put(kShapeTag, {3, 0}, Filled(92, 0x20))
       .InPart(1)
-      .Put(kExpressionTag, {1, 0}, Filled(44, 0x11));
+      .Put(kExpressionTag, {1, 0}, Filled(44, 0x11))
+      .Put(kShapeTag, {3, 0}, Filled(92, 0x21));
   FX_SetCurrentPartID(1);
   HideableExpression expression(1, 0);
-  ASSERT_EQ(expression.Load(), 1);
-  host.RefuseNext("FX_CreateEData");
-  EXPECT_EQ(expression.Relink(), 0);
-  EXPECT_EQ(expression.Inci(), 0);
-  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 0}), Filled(44, 0x11))
-      << "back, with the wrapper's data";
-  EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{1}));
+  KeptInciShape shape(3, 0);
+  struct Case {
+    const char* what;
+    KivEnigmaData& record;
+    uint32_t tag;
+    int32_t cmper1;
+    standin::Bytes score;
+    standin::Bytes part;
+  };
+  for (const Case& c :
+       {Case{"a record of a list", expression, kExpressionTag, 1, Filled(44, 0x10), Filled(44, 0x11)},
+        Case{"a record that keeps its key", shape, kShapeTag, 3, Filled(92, 0x20), Filled(92, 0x21)}}) {
+    ASSERT_EQ(c.record.Load(), 1) << c.what;
+    host.RefuseNext("FX_CreateEData");
+    EXPECT_EQ(c.record.Relink(), 0) << c.what;
+    EXPECT_TRUE(KivException::IsPending()) << c.what;
+    KivException::DiscardPending();
+    EXPECT_EQ(c.record.Inci(), 0) << c.what;
+    EXPECT_EQ(kivtest::Stored(doc, c.tag, {c.cmper1, 0}), c.score) << c.what << ": the score's as it was";
+    EXPECT_EQ(kivtest::Stored(doc, c.tag, {c.cmper1, 0}, 1), c.part) << c.what << ": part 1's own as it was";
+    EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{1})) << c.what;
+  }
 
   HideableExpression missing(7, 0);
   EXPECT_EQ(missing.Relink(), 0) << "nothing to delete";
   EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{1}));
+}
+
+TEST_F(KivEnigmaDataViews, AViewWhoseReadIsRefusedStopsTheDeleteOfAnUnlinkedRecord) {
+  // The score shows the record and part 1 hides it: a refused read in the score, taken for a score
+  // without it, would delete it from every view.
+  standin::Bytes hidden = Filled(44, 0);
+  hidden[HideableExpression::kFlags + 1] = HideableExpression::kHidden >> 8;
+  standin::Records(doc)
+      .Put(kExpressionTag, {1, 0}, Filled(44, 0))
+      .InPart(1)
+      .Put(kExpressionTag, {1, 0}, hidden);
+  FX_SetCurrentPartID(2);
+  HideableExpression expression(1, 0);
+  ASSERT_EQ(expression.Load(), 1);
+  host.RefuseNext("FX_LoadEData");
+  EXPECT_EQ(expression.DeleteOrKeepUnlinked(), 0);
+  EXPECT_TRUE(KivException::IsPending());
+  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 0}), Filled(44, 0)) << "the score keeps it";
+  EXPECT_FALSE(expression.HiddenIn(doc, 0, 2)) << "part 2 as before";
+  EXPECT_EQ(View(), std::make_pair(doc.Id(), int16_t{2}));
+  KivException::DiscardPending();
+
+  ASSERT_EQ(expression.DeleteOrKeepUnlinked(), 1) << "asked again: the score shows it";
+  EXPECT_TRUE(expression.HiddenIn(doc, 0, 2)) << "only hidden in part 2";
+  EXPECT_EQ(kivtest::Stored(doc, kExpressionTag, {1, 0}), Filled(44, 0));
 }
 
 TEST_F(KivEnigmaDataViews, ANewItemOfAPartIsHiddenInTheScore) {

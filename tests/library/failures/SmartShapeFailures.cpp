@@ -1,5 +1,5 @@
 // Smart shapes with their links to the measures they cross, the measures' bits for the links and their
-// centre shapes: made, moved to other measures, and deleted.
+// centre shapes: made, moved to other measures, deleted, and relinked.
 #include <memory>
 
 #include "library/base/KivFx.h"
@@ -69,6 +69,18 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          auto centre = std::make_shared<KivCenterShape>(1, 1);
          centre->Load();
          return [centre] { return centre->Delete(); };
+       }},
+      // A centre shape keeps its key when it is relinked: deleted and made again, the part's own version
+      // going with it.
+      {"KivEnigmaData_Relink_keptKey",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithShape(host);
+         EDTCenterShape own{};
+         own.endAdjust = {3, 3, 0x4100};
+         standin::Records(doc).InPart(1).Put(standin::tags::kCentreShape, {1, 1, 0}, standin::ToBytes(own));
+         auto centre = std::make_shared<KivCenterShape>(1, 1);
+         centre->Load();
+         return [centre] { return centre->Relink(); };
        }},
   };
 }

@@ -1,6 +1,7 @@
 // An expression assignment written into the other views of a document with linked parts
 // (tests/fixtures/documents/parts.json: part 1 shows staff 1, part 2 staves 2 and 3): committed in the score
-// and then hidden in every part, and made in a part and hidden in the score.
+// and then hidden in every part, made in a part and hidden in the score, deleted from a part or only hidden
+// there while another view shows it, and relinked so that every part shows the score's record again.
 //
 // A part's own version of a record, once a save made it, is the host's to keep: no host call takes it back
 // but a delete of the record in every view. The runs that save an existing record in a part are past their
@@ -22,14 +23,16 @@ namespace {
 
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 
-// The parts document with text expression 1 ("Allegro") and two assignments of it on staff 1 in measure 2.
-standin::Document& WithAssignments(standin::Host& host) {
+// The parts document with text expression 1 ("Allegro") and two assignments of it on staff 1 in measure 2;
+// `flags` are the first one's.
+standin::Document& WithAssignments(standin::Host& host, uint16_t flags = 0) {
   std::string error;
   standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/parts.json"), &error);
   if (doc == nullptr) throw std::runtime_error(error);
   standin::PutText(*doc, 5, 9, u"Allegro");
   standin::PutTextExpression(*doc, 1, standin::TextExpression(5, 0), u"");
-  standin::PutMeasureItem(*doc, kAssignmentTag, 2, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+  standin::PutMeasureItem(*doc, kAssignmentTag, 2,
+                          standin::AssignmentRecord(standin::Assignment(1, 1, 0, flags)));
   standin::PutMeasureItem(*doc, kAssignmentTag, 2, standin::AssignmentRecord(standin::Assignment(1, 1, 256)));
   return *doc;
 }
@@ -76,6 +79,41 @@ KIV_FAILING_OPERATIONS(ViewCommits) {
          WithAssignments(host).SetCurrentPart(1);
          auto item = NewAssignment();
          return [item] { return item->CommitInPartAndScore(); };
+       }},
+      // Part 1 current: the score still shows the assignment, so part 1 only hides it (a save in the part).
+      {"KivEnigmaData_DeleteOrKeepUnlinked_shownInTheScore",
+       [](standin::Host& host) -> Run {
+         WithAssignments(host).SetCurrentPart(1);
+         auto item = FirstAssignment();
+         return [item] { return item->DeleteOrKeepUnlinked(); };
+       },
+       "FX_SaveEData"},
+      // An assignment for the parts only that part 2 hides in its own version: no other view shows it, so it
+      // goes, its measure keeping its flag for the other assignment.
+      {"KivEnigmaData_DeleteOrKeepUnlinked_shownNowhereElse",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithAssignments(host, kAssignPartsOnly);
+         doc.Records().Put(
+             kAssignmentTag, {2, -1, 0},
+             standin::AssignmentRecord(standin::Assignment(1, 1, 0, kAssignPartsOnly | kAssignHidden)), 2);
+         doc.SetCurrentPart(1);
+         auto item = FirstAssignment();
+         return [item] { return item->DeleteOrKeepUnlinked(); };
+       }},
+      {"KivEnigmaData_Relink_linked",
+       [](standin::Host& host) -> Run {
+         WithAssignments(host);
+         auto item = FirstAssignment();
+         return [item] { return item->Relink(); };
+       }},
+      // Part 1 holds a version of its own, which goes with the old record.
+      {"KivEnigmaData_Relink_unlinkedInAPart",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithAssignments(host);
+         doc.Records().Put(kAssignmentTag, {2, -1, 0},
+                           standin::AssignmentRecord(standin::Assignment(1, 1, 32)), 1);
+         auto item = FirstAssignment();
+         return [item] { return item->Relink(); };
        }},
   };
 }
