@@ -10,7 +10,8 @@
 // have: a host menu command, a selection dialog, a dialog the host runs), when an edit is cancelled or a
 // mass edit ends, when the window scrolls, when measures are inserted or deleted or the layout updated, and
 // when a record is saved, created or deleted, unless the record is one that no kept answer derives from (a
-// smart shape or its measure's links, a tie's alterations, a tuplet, an articulation).
+// smart shape or its measure's links, a tie's alterations, a tuplet, an articulation, an entry's beam, stem
+// and note alterations and its smart-shape marks).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change nothing kept.
 #pragma once
 
