@@ -93,7 +93,8 @@ TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
   const uint64_t before = host.CallCount();
   EXPECT_EQ(FX_GetNextPartID(2), 0);
   EXPECT_EQ(host.CallCount(), before) << "asked once";
-  KivStaffView made(3);
+  KivStaffView made;
+  made.SetCmper1(3);
   ASSERT_TRUE(made.Create());
   EXPECT_EQ(FX_GetNextPartID(2), 3) << "the write drops what it made stale";
   doc->Records().Remove(standin::Tag("Dpto"), {3, -1, 0});  // the fixture's parts as they were
