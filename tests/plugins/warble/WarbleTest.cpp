@@ -731,10 +731,10 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 260}, {"FX_LoadEData", 74}, {"FX_GetKeySig", 2}};
-  EXPECT_EQ(callsOfOk("g4:a5@1 4:c6@2 2.:g4@3"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 260}, {"FX_LoadEData", 74}, {"FX_GetKeySig", 2}};
-  EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6@1 4:c6@2 2.:g4@3"), chord);
+  const std::map<std::string, uint64_t> single = {{"all", 254}, {"FX_LoadEData", 70}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g4:a5 4:c6 2.:g4"), single);
+  const std::map<std::string, uint64_t> chord = {{"all", 254}, {"FX_LoadEData", 70}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6 4:c6 2.:g4"), chord);
 }
 
 // The host calls of a run stay near its floor, measure for measure (what a run costs whatever its region,
