@@ -69,8 +69,14 @@ int16_t FX_GetCurrentPartID() {
   KivRunCache::Keep(KivRunCache::Question::kCurrentPart, answer);
   return answer;
 }
+// The part list changes only with a part definition's write or a host command, both of which drop it.
 int16_t FX_GetNextPartID(uint16_t part) {
-  return KivCallHost(KIV_HOST(FX_GetNextPartID), int16_t{-1}, part);
+  int32_t kept = 0;
+  if (KivRunCache::Answer(KivRunCache::Question::kNextPart, &kept, part)) return static_cast<int16_t>(kept);
+  const int16_t answer = KivCallHost(KIV_HOST(FX_GetNextPartID), int16_t{-1}, part);
+  // A host without the function answers -1: not kept, as nothing else a host couldn't answer is.
+  if (answer >= 0) KivRunCache::Keep(KivRunCache::Question::kNextPart, answer, part);
+  return answer;
 }
 void FX_SetCurrentPartID(int16_t part) {
   KivRunCache::Drop();

@@ -44,6 +44,11 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("eT\3E"),   // tie at its end
     KivTag("PT\3E"),   // tuplet
     KivTag("MIde"),    // articulation
+    // An entry's beam, stem and note alterations and its smart-shape marks.
+    KivTag("HB\2E"), KivTag("LB\2E"), KivTag("Hb\2E"), KivTag("Lb\2E"), KivTag("bude"), KivTag("EUde"),
+    KivTag("EDde"), KivTag("Bsde"), KivTag("USde"), KivTag("lsde"), KivTag("TSde"), KivTag("tSde"),
+    KivTag("SAde"), KivTag("hA\2E"), KivTag("nc\2E"), KivTag("Cnde"), KivTag("odde"), KivTag("xEde"),
+    KivTag("xLde"),
 };
 
 uint16_t KeyBytesOf(uint32_t tag) {

@@ -2,14 +2,16 @@
 // kept for the run. It keeps, while a run is on (KivRunDocument), the loads of a few record kinds (the
 // document's staff, layer, beam, stem, tie, clef and part preferences, clef definitions, staves, staves at a
 // position and their name positions, measures, staff systems, part definitions and part voicing) and the
-// answers of a few questions (the current part, the number of layers, whether a layer shows, a measure's
-// duration and key, a staff's slot and the staff at a slot, the current window's description).
+// answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
+// shows, a measure's duration and key, a staff's slot and the staff at a slot, the current window's
+// description).
 //
 // What it keeps is dropped, all of it, when a run begins or ends, when the document or part changes (or may
 // have: a host menu command, a selection dialog, a dialog the host runs), when an edit is cancelled or a
 // mass edit ends, when the window scrolls, when measures are inserted or deleted or the layout updated, and
 // when a record is saved, created or deleted, unless the record is one that no kept answer derives from (a
-// smart shape or its measure's links, a tie's alterations, a tuplet, an articulation).
+// smart shape or its measure's links, a tie's alterations, a tuplet, an articulation, an entry's beam, stem
+// and note alterations and its smart-shape marks).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change nothing kept.
 #pragma once
 
@@ -29,6 +31,7 @@ class KivRunCache {
     kKeySig,
     kSlotToInst,
     kInstToSlot,
+    kNextPart,
   };
 
   // Whether the load's answer is kept: then it is given (the buffer and size as the host filled them) and

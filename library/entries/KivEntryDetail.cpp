@@ -74,9 +74,16 @@ void KivEntryDetail::SetFlagWord(EXENTRY& entry, uint32_t word) const {
 uint16_t KivEntryDetail::EntryHasDetailFlag(uint32_t testMask) {
   const EXENTRY* entry = entry_.Entry();
   if (!entry) return 0;
-  const uint32_t mask = MaskInUse();
-  const uint32_t test = testMask ? testMask : (testMask_ ? testMask_ : mask);
-  return (FlagWord(*entry) & test) == mask ? 1 : 0;
+  const uint32_t word = FlagWord(*entry);
+  const auto carries = [&](uint32_t mask) {
+    const uint32_t test = testMask ? testMask : (testMask_ ? testMask_ : mask);
+    return (word & test) == mask;
+  };
+  // A kind with a mask for each stem direction: the direction is worked out (the entry's metrics) only when
+  // the two masks answer differently.
+  if (secondMask_ != 0 && stemDirection_ == kDirectionUnknown && carries(mask_) == carries(secondMask_))
+    return carries(mask_) ? 1 : 0;
+  return carries(MaskInUse()) ? 1 : 0;
 }
 
 uint16_t KivEntryDetail::Load() {

@@ -105,6 +105,8 @@ void KivNoteDetail::ClearNoteFlagIfUnused(KivNotePtr& note) {
 uint16_t KivNoteDetail::ClearStaleNoteFlags(KivEntryPtr& entry) {
   const EXENTRY* record = entry.Entry();
   if (noteFlagsUnmanaged_ || !record || record->noteCount < 1) return 0;
+  // A kind without note bits leaves no note bits stale: nothing to read.
+  if ((noteMask_ | secondNoteMask_ | noteTestMask_) == 0) return 0;
   const uint32_t mask = NoteMaskInUse();
   const uint32_t test = noteTestMask_ ? noteTestMask_ : mask;
   uint16_t visited = 0;

@@ -108,7 +108,9 @@ uint16_t LayerMerge::Settle(KivEntryPtr& destination, KivEntryPtr& source, uint6
     return Failed("The details of a moved entry could not be cleared.");
   if (source.Flags() & held & DetailFlags(kSourceClearDetails))
     return Refused("The details of a moved entry did not all leave it.");
-  if (!KivEntryPtr::MoveSmartShapeMarks(destination, source, kMarkTag, noteIds) ||
+  // The entry's second flag word says whether it holds smart-shape marks; lyric marks have no flag.
+  const bool marked = (source.Entry()->flags2 & kEntry2SmartShapeMarks) != 0;
+  if ((marked && !KivEntryPtr::MoveSmartShapeMarks(destination, source, kMarkTag, noteIds)) ||
       !KivEntryPtr::MoveSmartShapeMarks(destination, source, kLyricMarkTag, noteIds))
     return Failed("The smart shapes of a moved entry could not be moved.");
   if (source.Entry()->flags2 & kEntry2SmartShapeMarks)

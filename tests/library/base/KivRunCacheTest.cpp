@@ -5,6 +5,8 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivRunCache.h"
 #include "library/base/KivRunDocument.h"
+#include "library/enigma/KivStaffView.h"
+#include "library/host/KivTag.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
@@ -67,6 +69,35 @@ TEST_F(RunCache, EachPartAndDocumentIsReadAsItIs) {
   EXPECT_EQ(Width(1), score + 50) << "the other document's measure";
   ASSERT_TRUE(FX_SetCurrentEnigmaDocument(scoreDocument));
   EXPECT_EQ(Width(1), score);
+}
+
+// What an entry's alterations are written to derives nothing kept: the run's reads stay.
+TEST_F(RunCache, AnEntrysAlterationsLeaveWhatTheRunReadKept) {
+  KivRunDocument run;
+  Width(1);
+  const std::size_t kept = KivRunCache::Kept();
+  ASSERT_GT(kept, 0u);
+  for (const uint32_t tag :
+       {KivTag("USde"), KivTag("lsde"), KivTag("HB\2E"), KivTag("odde"), KivTag("xEde")}) {
+    KivRunCache::Written(tag);
+    EXPECT_EQ(KivRunCache::Kept(), kept) << tag;
+  }
+  KivRunCache::Written(KivTag("SMOS"));
+  EXPECT_EQ(KivRunCache::Kept(), 0u) << "a measure's write drops it";
+}
+
+TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
+  KivRunDocument run;
+  EXPECT_EQ(FX_GetNextPartID(1), 2);
+  EXPECT_EQ(FX_GetNextPartID(2), 0) << "the last part";
+  const uint64_t before = host.CallCount();
+  EXPECT_EQ(FX_GetNextPartID(2), 0);
+  EXPECT_EQ(host.CallCount(), before) << "asked once";
+  KivStaffView made;
+  made.SetCmper1(3);
+  ASSERT_TRUE(made.Create());
+  EXPECT_EQ(FX_GetNextPartID(2), 3) << "the write drops what it made stale";
+  doc->Records().Remove(standin::Tag("Dpto"), {3, -1, 0});  // the fixture's parts as they were
 }
 
 }  // namespace

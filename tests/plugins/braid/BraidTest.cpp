@@ -317,8 +317,9 @@ TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForI
   const uint64_t two = recordsRead("2:c4@1 2:d4@2", "2:g4@11 2:a4@12", "2:c4+g4@1 2:d4+a4@2");
   const uint64_t four = recordsRead("4:c4@1 4:d4@2 4:e4@3 4:f4@4", "4:g4@11 4:a4@12 4:b4@13 4:c5@14",
                                     "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
-  EXPECT_EQ(two, 45u);
-  EXPECT_EQ(four - two, 2u * 7u) << "two chords more";
+  EXPECT_EQ(two, 7u);
+  EXPECT_EQ(four - two, 2u * 1u) << "two chords more: a kind whose flag an entry lacks costs no read, but "
+                                    "lyric marks have none";
 }
 
 // A Go's host calls stay near its floor, measure for measure (what a run costs whatever its region, its

@@ -33,6 +33,8 @@ namespace {
 using standin::DialogUser;
 
 constexpr uint16_t kWindow = 22100;
+// The host calls a run may make, in floors of its run (ARunsHostCallsStayNearItsFloor).
+constexpr double kWarbleCallsBound = 5.5;
 enum Control : int32_t {
   kLeftCharacter = 1003,
   kLeftH = 1005,
@@ -729,10 +731,49 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 273}, {"FX_LoadEData", 78}, {"FX_GetKeySig", 2}};
-  EXPECT_EQ(callsOfOk("g4:a5@1 4:c6@2 2.:g4@3"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 273}, {"FX_LoadEData", 78}, {"FX_GetKeySig", 2}};
-  EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6@1 4:c6@2 2.:g4@3"), chord);
+  const std::map<std::string, uint64_t> single = {{"all", 254}, {"FX_LoadEData", 70}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g4:a5 4:c6 2.:g4"), single);
+  const std::map<std::string, uint64_t> chord = {{"all", 254}, {"FX_LoadEData", 70}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6 4:c6 2.:g4"), chord);
+}
+
+// The host calls of a run stay near its floor, measure for measure (what a run costs whatever its region,
+// its window and settings, aside): each staff measure's frame holder and frame (its load and its free) read
+// once, the questions only the host answers (the metrics of each grace note and of its main note) asked once,
+// and each record and frame the run changes written once. A write of an entry's own alterations drops
+// nothing the run has read of staves, measures and preferences.
+TEST_F(WarbleTest, ARunsHostCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Staves(2).Measures(measures);
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int m = 1; m <= measures; ++m) score.Music(staff, m, "g4:d5 4:e4 2.:g4");
+    standin::Document& doc = Open(score, ("1:1.0-2:" + std::to_string(measures) + ".end").c_str());
+    DialogUser window = OpenWindow();
+    AgreeToTheStore();
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(IDOK);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Alerts(), "");
+    int64_t written = 0;
+    for (const auto& [key, frame] : doc.Frames().All()) {
+      const standin::Frame* was = before.frames.Find(key);
+      written += was == nullptr || !(*was == frame);
+    }
+    for (const auto& [key, bytes] : doc.Records().Score()) {
+      const auto was = before.records.Score().find(key);
+      written += was == before.records.Score().end() || was->second != bytes;
+    }
+    host.CloseDocument(doc.Id());
+    const int64_t cells = 2 * measures;
+    return std::make_pair(calls, cells + 2 * cells + 2 * cells + written);
+  };
+  const auto [calls2, floor2] = callsAndFloor(2);
+  const auto [calls4, floor4] = callsAndFloor(4);
+  EXPECT_LE(static_cast<double>(calls4 - calls2), kWarbleCallsBound * static_cast<double>(floor4 - floor2))
+      << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 
 }  // namespace
