@@ -47,9 +47,12 @@ int64_t CheckEnd(Check& check, const std::string& where, const char* end, const 
   if (attach != 0 && !Check::HasNote(*entry, attach))
     check.Add(where, which + " on note " + std::to_string(attach) + ", which entry " + std::to_string(at) +
                          " doesn't hold");
+  // The host keeps the mark of a shape on a lyric syllable under "xLde" (without the entry's mark bit), so
+  // a mark of either tag marks the entry.
   bool marked = false;
-  for (const auto& [key, bytes] : check.Doc().Records().Under(tags::kSmartShapeMark, static_cast<int32_t>(at)))
-    marked = marked || FromBytes<EDTSmartShapeEntMark>(*bytes).shape == number;
+  for (const uint32_t tag : {tags::kSmartShapeMark, Tag("xLde")})
+    for (const auto& [key, bytes] : check.Doc().Records().Under(tag, static_cast<int32_t>(at)))
+      marked = marked || FromBytes<EDTSmartShapeEntMark>(*bytes).shape == number;
   if (!marked) check.Add(where, which + " entry " + std::to_string(at) + " has no mark naming the shape");
   const std::vector<EXENTRY> timed = check.Timed(place.frame);
   return place.index < timed.size() ? int64_t{timed[place.index].elapsed} : -1;

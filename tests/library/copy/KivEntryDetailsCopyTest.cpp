@@ -280,7 +280,7 @@ TEST_F(KivEntryDetailsCopyTest, FromAnotherPartTheDefinitionsAreTheDocumentsOwn)
 
 TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
   standin::Document& doc = Build(
-      standin::Score().Staves(1).Measures(1).Music(1, 1, "8:c4{200000}@1 8:d4@2 4r@3 8r@4 8:e4@5 4:f4@6"));
+      standin::Score().Staves(1).Measures(1).Time(5, 4).Music(1, 1, "8:c4{200000}@1 8:d4@2 4r@3 8r@4 8:e4@5 4:f4@6"));
   standin::Records(doc).Put(KivTag("MIde"), {1, 0}, kivtest::Words(14, {1}));
   ASSERT_EQ(Copy(kEntryDetailArticulations | kEntryDetailNoteValues, 1, 2), 1);
   EXPECT_EQ(kivtest::Stored(doc, KivTag("MIde"), {2, 0})[0], 1) << "the definition";

@@ -116,6 +116,7 @@ TEST_F(KivNotePitchTest, PercussionRestsTheSecondStyleAndCrossStaffedNotes) {
   standin::Document& doc = Build(standin::Score()
                                      .Staves(4)
                                      .Measures(2)
+                                     .Time(1, 7, 4)
                                      .Music(1, 1, "4:c4+g4@1 1r@2 2r@3")
                                      .Music(1, 2, "4r@4 4:c4+e4!10000000@5 2r@6")
                                      .Music(1, 2, 2, "1@7")
