@@ -17,7 +17,7 @@ class KivLyricAssignTest : public kivtest::EntryTest {
   standin::Document& Score(uint32_t entry, uint16_t lyric, uint16_t syllable,
                            std::vector<std::pair<int32_t, std::u16string>> verses) {
     standin::Document& doc = Build(
-        standin::Score().Staves(1).Measures(1).Music(1, 1, "2{100000}@" + std::to_string(entry) + " 2"));
+        standin::Score().Staves(1).Measures(1).Music(1, 1, "2{100000}@" + std::to_string(entry) + " 2@" + std::to_string(entry + 1)));
     for (const auto& [number, text] : verses)
       standin::Records(doc).Put(KivTag("evxt"), {number}, standin::TextUnits(text));
     if (lyric != 0)
@@ -83,6 +83,8 @@ TEST_F(KivLyricAssignTest, AcrossDocumentsATextThatReadsTheSame) {
 }
 
 TEST_F(KivLyricAssignTest, TheLyricBitStaysWhileALyricRecordIsLeft) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score(1, 1, 1, {{1, u"la"}});
   standin::Records(doc).Put(KivTag("ELde"), {1, 0}, Words(10, {1}));
   KivTGFPtr frame(1, 1, 0);
