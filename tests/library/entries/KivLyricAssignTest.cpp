@@ -5,6 +5,7 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
