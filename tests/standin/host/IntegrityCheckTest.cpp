@@ -186,6 +186,15 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          EditEntries(doc, 1, 2, [](auto& e) { e[0].flags2 &= ~kEntry2SmartShapeMarks; });
        },
        {}},
+      {"a part's version of a shape that reaches a measure further, linked there",
+       [](Document& doc) {
+         EditRecord<EDTSmartShape>(doc, kShapeTag, {2, -1, 0}, [](auto& s) { s.endMeasure = 4, s.end = 1024; }, 1);
+         EDTSmartShapeMeas link{};
+         link.shape = 2;
+         doc.Records().Put(tags::kSmartShapeLink, {4, -1, 0}, standin::ToBytes(link));
+         EditRecord<EDTMeasureSpec2014>(doc, tags::kMeasure, {4, -1, 0}, [](auto& m) { m.flags12 |= kMeasureHasSmartShapes; });
+       },
+       {}},
       {"a shape on a note that isn't there",
        [](Document& doc) { EditRecord<EDTSmartShape>(doc, kShapeTag, {1, -1, 0}, [](auto& s) { s.startAttach = 4; }); },
        {slur + ": its start on note 4, which entry 1 doesn't hold"}},
