@@ -14,6 +14,7 @@
 #include "library/entries/KivStemDetails.h"
 #include "standin/host/RecordStore.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ class KivEntryDetailsCopyTest : public EntryDetailsTest {
 };
 
 TEST_F(KivEntryDetailsCopyTest, EachKindAloneCopiesItselfAndNothingElse) {
+  kivtest::LeavesUnsoundDocuments(
+      "a lyric shape marked under 'xLde' at both ends, whose copy gives its end entry the mark bit");
   for (const KindRow& row : KindRows()) {
     SCOPED_TRACE("bit " + std::to_string(row.bit));
     standin::Document& doc = Rich();
@@ -215,6 +218,7 @@ TEST_F(KivEntryDetailsCopyTest, AllKindsCopyEverythingAndASecondCopyAddsNothing)
 }
 
 TEST_F(KivEntryDetailsCopyTest, IntoAnotherDocumentTheDependentsComeAlongOrAreTakenWhenEqual) {
+  kivtest::LeavesUnsoundDocuments("the source's details dropped once cached, to show that the copy reads the cache");
   standin::Document& source = Rich();
   standin::Document& target = Rich(false);
   // The target has the source's articulation definition already (as number 2).
@@ -256,6 +260,7 @@ TEST_F(KivEntryDetailsCopyTest, IntoAnotherDocumentTheDependentsComeAlongOrAreTa
 }
 
 TEST_F(KivEntryDetailsCopyTest, FromAnotherPartTheDefinitionsAreTheDocumentsOwn) {
+  kivtest::LeavesUnsoundDocuments("details copied onto an entry whose bits stay in a frame the test doesn't save");
   standin::Document& doc = Rich(true, {1});
   const standin::RecordStore before = doc.Records();
   FX_SetCurrentPartID(1);
