@@ -17,8 +17,8 @@ class KivLyricAssignTest : public kivtest::EntryTest {
   // Entry 1 (or 11) carries syllable `syllable` of verse `lyric`; verse texts as given.
   standin::Document& Score(uint32_t entry, uint16_t lyric, uint16_t syllable,
                            std::vector<std::pair<int32_t, std::u16string>> verses) {
-    standin::Document& doc = Build(
-        standin::Score().Staves(1).Measures(1).Music(1, 1, "2{100000}@" + std::to_string(entry) + " 2@" + std::to_string(entry + 1)));
+    standin::Document& doc = Build(standin::Score().Staves(1).Measures(1).Music(
+        1, 1, "2{100000}@" + std::to_string(entry) + " 2@" + std::to_string(entry + 1)));
     for (const auto& [number, text] : verses)
       standin::Records(doc).Put(KivTag("evxt"), {number}, standin::TextUnits(text));
     if (lyric != 0)

@@ -231,7 +231,8 @@ TEST_F(KivSmartShapeMeasTest, ALinkWithoutItsShape) {
 }
 
 TEST_F(KivSmartShapeMeasTest, ACreateOverTheShapesStoredLinkKeepsItsOtherBytes) {
-  kivtest::LeavesUnsoundDocuments("a measure's link written through the record layer, of a shape the test never makes");
+  kivtest::LeavesUnsoundDocuments(
+      "a measure's link written through the record layer, of a shape the test never makes");
   standin::Document& doc = Document();
   const standin::Bytes stored = {9, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8};  // shape 9, its centre shape 5
   standin::PutMeasureItem(doc, tags::kSmartShapeLink, 3, stored);

@@ -248,7 +248,8 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
     // repairs of an insert or a delete, records made without their entry's bit. A question that fails
     // reads as "there is none", and an operation that believes it may leave a record it would have moved.
     const bool unsound = !undoable || kQuestions.count(function);
-    if (unsound) kivtest::LeavesUnsoundDocuments("a failure past the point of no return, or a question that failed");
+    if (unsound)
+      kivtest::LeavesUnsoundDocuments("a failure past the point of no return, or a question that failed");
     const Outcome outcome = Execute(operation, function, n, undoable, false);
     if (unsound) kivtest::ExpectsSoundDocuments();
     if (!outcome.failed) continue;  // the run took another way before that call

@@ -65,7 +65,9 @@ KIV_FAILING_OPERATIONS(Staves) {
       {"KivStaff_Delete",
        [](standin::Host& host) -> Run {
          auto horn = Horn(host);
-         kivtest::LeavesUnsoundDocuments("the record layer's delete of one staff record: the staff lists that name the staff are its caller's");
+         kivtest::LeavesUnsoundDocuments(
+             "the record layer's delete of one staff record: the staff lists that name the staff are its "
+             "caller's");
          return [horn] { return horn->Delete(); };
        }},
       // New names, a moved name, another fret instrument and the shape notes changed.

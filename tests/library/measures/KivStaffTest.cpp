@@ -102,7 +102,8 @@ TEST_F(PartsTest, ConcertPitchAndTheRawCreate) {
 
 TEST_F(PartsTest, NamesLoadCommitAndGoWithTheStaff) {
   kivtest::LeavesUnsoundDocuments(
-      "the record layer's delete of one staff record: the staff lists and frames that name the staff are its caller's");
+      "the record layer's delete of one staff record: the staff lists and frames that name the staff are its "
+      "caller's");
   KivStaff flute(1);
   ASSERT_EQ(flute.Load(), 1);
   ASSERT_EQ(flute.LoadNameTexts(), 1);

@@ -192,7 +192,8 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          EDTSmartShapeMeas link{};
          link.shape = 2;
          doc.Records().Put(tags::kSmartShapeLink, {4, -1, 0}, standin::ToBytes(link));
-         EditRecord<EDTMeasureSpec2014>(doc, tags::kMeasure, {4, -1, 0}, [](auto& m) { m.flags12 |= kMeasureHasSmartShapes; });
+         EditRecord<EDTMeasureSpec2014>(doc, tags::kMeasure, {4, -1, 0},
+                                        [](auto& m) { m.flags12 |= kMeasureHasSmartShapes; });
        },
        {}},
       {"a shape on a note that isn't there",
