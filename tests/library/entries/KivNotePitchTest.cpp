@@ -10,6 +10,7 @@
 #include "standin/host/StaffPositions.h"
 #include "standin/host/Staves.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST_F(KivNotePitchTest, PercussionRestsTheSecondStyleAndCrossStaffedNotes) {
 }
 
 TEST_F(KivNotePitchTest, ACrossStaffedNoteIsShownByTheEntryAtItsStart) {
+  kivtest::LeavesUnsoundDocuments("a cross-staff record removed through the record layer, its entry's bit left");
   // Staff 1's second entry starts at 1536 and lasts 512: the other staff's entry at 1536 shows its note.
   standin::Document& doc = Build(standin::Score()
                                      .Staves(2)
