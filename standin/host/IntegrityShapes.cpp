@@ -1,4 +1,5 @@
 // The integrity check's rules of smart shapes: their ends, measure links, centre shapes and entry marks.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -47,9 +48,12 @@ int64_t CheckEnd(Check& check, const std::string& where, const char* end, const 
   if (attach != 0 && !Check::HasNote(*entry, attach))
     check.Add(where, which + " on note " + std::to_string(attach) + ", which entry " + std::to_string(at) +
                          " doesn't hold");
+  // The host keeps the mark of a shape on a lyric syllable under "xLde" (without the entry's mark bit), so
+  // a mark of either tag marks the entry.
   bool marked = false;
-  for (const auto& [key, bytes] : check.Doc().Records().Under(tags::kSmartShapeMark, static_cast<int32_t>(at)))
-    marked = marked || FromBytes<EDTSmartShapeEntMark>(*bytes).shape == number;
+  for (const uint32_t tag : {tags::kSmartShapeMark, Tag("xLde")})
+    for (const auto& [key, bytes] : check.Doc().Records().Under(tag, static_cast<int32_t>(at)))
+      marked = marked || FromBytes<EDTSmartShapeEntMark>(*bytes).shape == number;
   if (!marked) check.Add(where, which + " entry " + std::to_string(at) + " has no mark naming the shape");
   const std::vector<EXENTRY> timed = check.Timed(place.frame);
   return place.index < timed.size() ? int64_t{timed[place.index].elapsed} : -1;
@@ -86,9 +90,20 @@ void CheckSmartShapes(Check& check) {
     shapes[static_cast<uint16_t>(key.cmper1)] = *shape;
     CheckShape(check, key, *shape, 0);
   }
+  // The measures each shape crosses in some view: links are shared by the score and the parts, while a
+  // part keeps its own version of a shape, which may reach further than the score's.
+  std::map<uint16_t, std::pair<int32_t, int32_t>> spans;
+  for (const auto& [number, shape] : shapes) spans[number] = {shape.startMeasure, shape.endMeasure};
   for (const auto& [part, versions] : records.Parts())
     for (const auto& [tagKey, bytes] : versions)
-      if (tagKey.first == tags::kSmartShape) CheckShape(check, tagKey.second, FromBytes<EDTSmartShape>(bytes), part);
+      if (tagKey.first == tags::kSmartShape) {
+        const auto shape = FromBytes<EDTSmartShape>(bytes);
+        CheckShape(check, tagKey.second, shape, part);
+        auto span = spans.find(static_cast<uint16_t>(tagKey.second.cmper1));
+        if (span == spans.end()) continue;
+        span->second.first = std::min<int32_t>(span->second.first, shape.startMeasure);
+        span->second.second = std::max<int32_t>(span->second.second, shape.endMeasure);
+      }
   // Measure links: one in each measure a shape crosses, none elsewhere; the centre shapes they name.
   std::map<uint16_t, std::set<int32_t>> linked;              // shape -> measures
   std::set<std::pair<int32_t, int32_t>> namedCentres;          // shape, centre shape
@@ -100,7 +115,8 @@ void CheckSmartShapes(Check& check) {
       check.Add(where, "a link to smart shape " + std::to_string(link.shape) + ", which the document doesn't have");
       continue;
     }
-    if (key.cmper1 < shape->second.startMeasure || key.cmper1 > shape->second.endMeasure)
+    const auto& [first, last] = spans[link.shape];
+    if (key.cmper1 < first || key.cmper1 > last)
       check.Add(where, "a link to smart shape " + std::to_string(link.shape) + ", which doesn't cross the measure");
     else if (!linked[link.shape].insert(key.cmper1).second)
       check.Add(where, "a second link to smart shape " + std::to_string(link.shape) + " in the measure");

@@ -16,6 +16,19 @@ constexpr uint32_t kMiscPrefs = Tag("MO\3O");
 // The place of each diatonic step on the circle of fifths, from the tonic of the key without sharps.
 constexpr int kFifths[] = {0, 2, 4, -1, 1, 3, 5};
 
+// Sets flags of an entry, wherever its frame is, as the host does when it writes one of the entry's details.
+void FlagEntry(Document& document, uint32_t entryNumber, uint32_t flags) {
+  for (const auto& [key, frame] : document.Frames().All())
+    for (std::size_t i = 0; i < frame.entries.size(); ++i)
+      if (frame.entries[i].entryNumber == entryNumber) {
+        std::vector<EXENTRY> entries = frame.entries;
+        entries[i].flags |= flags;
+        const FrameKey where = key;
+        document.Frames().Put(where, std::move(entries), frame.number);
+        return;
+      }
+}
+
 int16_t Signed6(uint16_t bits) {
   return static_cast<int16_t>(static_cast<int16_t>((bits & 0x3F) << 10) >> 10);
 }
@@ -193,6 +206,7 @@ uint16_t PutClefChanges(Document& document, uint16_t staff, uint16_t measure,
 void PutCrossStaff(Document& document, uint32_t entry, uint16_t noteId, uint16_t staff) {
   RecordKey key{static_cast<int32_t>(entry), -1, -1};
   document.Records().Create(tags::kCrossStaff, key, ToBytes(EDTCrossStaff{noteId, staff, {}}));
+  FlagEntry(document, entry, kEntryCrossStaff);
 }
 
 void MakePercussionStaff(Document& document, uint16_t staff, uint16_t map) {
@@ -210,6 +224,7 @@ void PutPercussionNote(Document& document, uint16_t map, uint16_t code, int16_t 
 void PutPercussionCode(Document& document, uint32_t entry, uint16_t noteId, uint16_t code) {
   RecordKey key{static_cast<int32_t>(entry), -1, -1};
   document.Records().Create(tags::kPercNoteCode, key, ToBytes(EDTPercNoteCode{noteId, code, {}}));
+  FlagEntry(document, entry, kEntryNoteAlterations);
 }
 
 }  // namespace standin

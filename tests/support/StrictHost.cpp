@@ -26,6 +26,8 @@ class ForgetUnsoundDocuments : public testing::EmptyTestEventListener {
 
 void LeavesUnsoundDocuments(const char* why) { UnsoundWhy() = why && *why ? why : "(no reason given)"; }
 
+void ExpectsSoundDocuments() { UnsoundWhy().clear(); }
+
 void InstallStrictHostChecks() {
   testing::UnitTest::GetInstance()->listeners().Append(new ForgetUnsoundDocuments);
   // Every document still open when a host ends must also pass the integrity check, unless

@@ -15,5 +15,7 @@ void InstallStrictHostChecks();
 // of a reader that must survive a damaged document. Its hosts skip the integrity check until the test ends;
 // every other check of the strict world still holds.
 void LeavesUnsoundDocuments(const char* why);
+// Takes that back for the rest of the test: the hosts that end from now on check their documents again.
+void ExpectsSoundDocuments();
 
 }  // namespace kivtest

@@ -14,6 +14,7 @@
 #include "library/entries/KivStemDetails.h"
 #include "standin/host/RecordStore.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ class KivEntryDetailsCopyTest : public EntryDetailsTest {
 };
 
 TEST_F(KivEntryDetailsCopyTest, EachKindAloneCopiesItselfAndNothingElse) {
+  kivtest::LeavesUnsoundDocuments(
+      "a lyric shape marked under 'xLde' at both ends, whose copy gives its end entry the mark bit");
   for (const KindRow& row : KindRows()) {
     SCOPED_TRACE("bit " + std::to_string(row.bit));
     standin::Document& doc = Rich();
@@ -215,6 +218,8 @@ TEST_F(KivEntryDetailsCopyTest, AllKindsCopyEverythingAndASecondCopyAddsNothing)
 }
 
 TEST_F(KivEntryDetailsCopyTest, IntoAnotherDocumentTheDependentsComeAlongOrAreTakenWhenEqual) {
+  kivtest::LeavesUnsoundDocuments(
+      "the source's details dropped once cached, to show that the copy reads the cache");
   standin::Document& source = Rich();
   standin::Document& target = Rich(false);
   // The target has the source's articulation definition already (as number 2).
@@ -256,6 +261,8 @@ TEST_F(KivEntryDetailsCopyTest, IntoAnotherDocumentTheDependentsComeAlongOrAreTa
 }
 
 TEST_F(KivEntryDetailsCopyTest, FromAnotherPartTheDefinitionsAreTheDocumentsOwn) {
+  kivtest::LeavesUnsoundDocuments(
+      "details copied onto an entry whose bits stay in a frame the test doesn't save");
   standin::Document& doc = Rich(true, {1});
   const standin::RecordStore before = doc.Records();
   FX_SetCurrentPartID(1);
@@ -279,8 +286,8 @@ TEST_F(KivEntryDetailsCopyTest, FromAnotherPartTheDefinitionsAreTheDocumentsOwn)
 }
 
 TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
-  standin::Document& doc = Build(
-      standin::Score().Staves(1).Measures(1).Music(1, 1, "8:c4{200000}@1 8:d4@2 4r@3 8r@4 8:e4@5 4:f4@6"));
+  standin::Document& doc = Build(standin::Score().Staves(1).Measures(1).Time(5, 4).Music(
+      1, 1, "8:c4{200000}@1 8:d4@2 4r@3 8r@4 8:e4@5 4:f4@6"));
   standin::Records(doc).Put(KivTag("MIde"), {1, 0}, kivtest::Words(14, {1}));
   ASSERT_EQ(Copy(kEntryDetailArticulations | kEntryDetailNoteValues, 1, 2), 1);
   EXPECT_EQ(kivtest::Stored(doc, KivTag("MIde"), {2, 0})[0], 1) << "the definition";

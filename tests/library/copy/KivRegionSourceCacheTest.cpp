@@ -6,6 +6,7 @@
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivRegion.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ TEST_F(KivRegionSourceCacheTest, TheCursorReadsTheSourceAfterAnotherDocumentBeca
 }
 
 TEST_F(KivRegionSourceCacheTest, TheDetailsOfTheEntriesInsideTheRegionAreCached) {
+  kivtest::LeavesUnsoundDocuments(
+      "details copied onto an entry whose bits stay in a frame the test doesn't save");
   for (const int32_t start : {0, 512}) {
     SCOPED_TRACE(start);
     standin::Document& target = Rich(false);

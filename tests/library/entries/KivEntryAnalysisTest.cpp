@@ -134,7 +134,7 @@ TEST_F(KivEntryAnalysisTest, BeamGroups) {
       {"8 8r 8 8 2", false, "0-3 0-3 0-3 0-3 4-4"},      // a rest inside a group belongs to it
       {"8r 8 8 8 2", false, "0-0 1-3 1-3 1-3 4-4"},      // a rest starting it doesn't
       {"8r 8 8 8 2", true, "0-3 0-3 0-3 0-3 4-4"},       // unless rests join beams
-      {"4. 8 8 8 2", false, "0-0 1-3 1-3 1-3 4-4"},      // a dotted quarter is a group of its own
+      {"4. 8 8 8 4", false, "0-0 1-3 1-3 1-3 4-4"},      // a dotted quarter is a group of its own
       {"8 8 8{800} 8 2", false, "0-1 0-1 2-3 2-3 4-4"},  // a beam break
       {"g16 g16 8 8 2", false, "0-1 0-1 2-3 2-3 4-4"},   // grace notes beam among themselves
   };

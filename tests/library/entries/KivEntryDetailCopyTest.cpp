@@ -80,6 +80,8 @@ TEST_F(KivEntryDetailCopyTest, EqualSourceRecordsUpdateTheEqualTargetRecordsInOr
 }
 
 TEST_F(KivEntryDetailCopyTest, OnlyTheEntrysOwnAttributesAreCreatedWhereOnlyExistingRecordsAreUpdated) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   standin::Records(doc)
       .Put(KivTag("bude"), {1, 0}, Words(10, {2}))

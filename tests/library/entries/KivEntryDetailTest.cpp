@@ -234,6 +234,9 @@ TEST_F(KivEntryDetailTest, RelinkMakesTheRecordTheScoresAgainAndComesBackToThePa
 }
 
 TEST_F(KivEntryDetailTest, SharedPresenceBitsStayWhileAnotherKindRemains) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer, one a mark of a shape the test never makes; their entry's "
+      "bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   KivTGFPtr frame(1, 1, 0);
   KivEntryPtr entry = frame.EntryAt(0);

@@ -169,6 +169,8 @@ TEST_F(KivEntryNavigationTest, CustomStemsAreWrittenWithoutAShapeInBothDirection
 }
 
 TEST_F(KivEntryNavigationTest, NoteheadModificationsAreDeletedAndTheFlagWithThem) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Build(standin::Score().Music(1, 1, "4:c4+e4@1 4@2 2@3"));
   standin::Bytes mods(20, 0);
   mods[0] = 1;

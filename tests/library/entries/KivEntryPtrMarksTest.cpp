@@ -6,6 +6,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ class KivEntryPtrMarksTest : public kivtest::EntryTest {
 };
 
 TEST_F(KivEntryPtrMarksTest, MovesTheMarksAndTheEndsOfTheirShapes) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score();
   KivTGFPtr source(1, 2, 0), destination(1, 2, 1);
   for (int16_t i : {0, 1, 2}) {
@@ -66,6 +69,8 @@ TEST_F(KivEntryPtrMarksTest, MovesTheMarksAndTheEndsOfTheirShapes) {
 }
 
 TEST_F(KivEntryPtrMarksTest, MarksOnLyricSyllablesMoveUnderTheirTag) {
+  kivtest::LeavesUnsoundDocuments(
+      "an entry marked for one shape under both tags, to show that a move takes one tag's marks");
   standin::Document& doc = Score();
   KivTGFPtr source(1, 2, 0), destination(1, 2, 1);
   KivEntryPtr from = source.EntryAt(3), to = destination.EntryAt(3);

@@ -5,6 +5,7 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ class KivLyricAssignTest : public kivtest::EntryTest {
   // Entry 1 (or 11) carries syllable `syllable` of verse `lyric`; verse texts as given.
   standin::Document& Score(uint32_t entry, uint16_t lyric, uint16_t syllable,
                            std::vector<std::pair<int32_t, std::u16string>> verses) {
-    standin::Document& doc = Build(
-        standin::Score().Staves(1).Measures(1).Music(1, 1, "2{100000}@" + std::to_string(entry) + " 2"));
+    standin::Document& doc = Build(standin::Score().Staves(1).Measures(1).Music(
+        1, 1, "2{100000}@" + std::to_string(entry) + " 2@" + std::to_string(entry + 1)));
     for (const auto& [number, text] : verses)
       standin::Records(doc).Put(KivTag("evxt"), {number}, standin::TextUnits(text));
     if (lyric != 0)
@@ -83,6 +84,8 @@ TEST_F(KivLyricAssignTest, AcrossDocumentsATextThatReadsTheSame) {
 }
 
 TEST_F(KivLyricAssignTest, TheLyricBitStaysWhileALyricRecordIsLeft) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Score(1, 1, 1, {{1, u"la"}});
   standin::Records(doc).Put(KivTag("ELde"), {1, 0}, Words(10, {1}));
   KivTGFPtr frame(1, 1, 0);

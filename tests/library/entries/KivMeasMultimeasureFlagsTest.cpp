@@ -95,6 +95,7 @@ TEST_F(MultimeasureFlagsTest, ExpressionsOnTheStavesInQuestion) {
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 1, 0, kAssignHidden), 0, 1), 0) << "hidden ones ignored";
   EXPECT_EQ(WithAssignment(standin::Assignment(1, 1, 0, kAssignShape)), 0)
       << "shape expression 1 has no description, whatever text definition 1 says";
+  standin::PutStaffList(doc, 1, {-1}, {}, u"Top");
   EDTScoreExpression2009 top = standin::Assignment(1, -1, 0);
   top.staffList = 1;
   top.group = 1;

@@ -6,6 +6,7 @@
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ class KivMeasSameContentTest : public kivtest::RecordTest {
     standin::Score score;
     score.Staves(2).Measures(10).Time(4, 4).Key(9, 2).Time(10, 3, 4);
     for (int m = 1; m <= 10; ++m)
-      score.Music(1, m, m == 7 ? "4:g4 4:a4 2:c5" : m == 8 ? "4:g4 4:a4 2r" : "4:g4 4:a4 2:b4");
+      score.Music(1, m,
+                  m == 7    ? "4:g4 4:a4 2:c5"
+                  : m == 8  ? "4:g4 4:a4 2r"
+                  : m == 10 ? "4:g4 4:a4 4:b4"
+                            : "4:g4 4:a4 2:b4");
     score.Music(2, 2, "1:c3");
     score.Build(host);
     // Marks that set a measure apart from the one before (0x04 on the earlier) or after (0x08 on the later).
@@ -32,6 +37,9 @@ class KivMeasSameContentTest : public kivtest::RecordTest {
 };
 
 TEST_F(KivMeasSameContentTest, MeasuresAreTheSameWhenTheirRecordsKeyAndEntriesAgree) {
+  kivtest::LeavesUnsoundDocuments(
+      "a measure marked with a bit that says it holds items it hasn't, to show that the comparison counts "
+      "the bit");
   const struct {
     int16_t first, other;
     uint16_t staff;

@@ -10,6 +10,7 @@
 #include "standin/host/StaffPositions.h"
 #include "standin/host/Staves.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(KivNotePitchTest, PercussionRestsTheSecondStyleAndCrossStaffedNotes) {
   standin::Document& doc = Build(standin::Score()
                                      .Staves(4)
                                      .Measures(2)
+                                     .Time(1, 7, 4)
                                      .Music(1, 1, "4:c4+g4@1 1r@2 2r@3")
                                      .Music(1, 2, "4r@4 4:c4+e4!10000000@5 2r@6")
                                      .Music(1, 2, 2, "1@7")
@@ -151,6 +153,7 @@ TEST_F(KivNotePitchTest, PercussionRestsTheSecondStyleAndCrossStaffedNotes) {
 }
 
 TEST_F(KivNotePitchTest, ACrossStaffedNoteIsShownByTheEntryAtItsStart) {
+  kivtest::LeavesUnsoundDocuments("a cross-staff record removed through the record layer, its entry's bit left");
   // Staff 1's second entry starts at 1536 and lasts 512: the other staff's entry at 1536 shows its note.
   standin::Document& doc = Build(standin::Score()
                                      .Staves(2)

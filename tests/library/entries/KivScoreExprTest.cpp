@@ -21,6 +21,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ class AssignmentsTest : public KivScoreExprTest {
 };
 
 TEST_F(AssignmentsTest, WhatAnAssignmentLearnsOfItsDefinitionAndNote) {
+  kivtest::LeavesUnsoundDocuments("a damaged document: an assignment whose definition is gone");
   KivScoreExpr positioned(1, 0), attached(1, 1), shape(1, 2);
   ASSERT_EQ(positioned.Load(), 1);
   EXPECT_EQ(positioned.PositionMeaningful(), true);
@@ -246,6 +248,7 @@ TEST_F(AssignmentsTest, AStaffListAssignmentBecomesAGroup) {
 }
 
 TEST_F(AssignmentsTest, DeletingARecordDeletesItsGroup) {
+  standin::PutStaffList(doc, 1, {1, 2, 3}, {}, u"Winds and viola");
   for (int16_t staff : {1, 2, 3}) {
     EDTScoreExpression2009 member = Assignment(1, staff, 0);
     member.group = staff == 2 ? 8 : 7;
@@ -267,6 +270,7 @@ TEST_F(AssignmentsTest, DeletingARecordDeletesItsGroup) {
 }
 
 TEST_F(AssignmentsTest, TheSelectionBitsKeepAndDrop) {
+  standin::PutStaffList(doc, 1, {2}, {}, u"Oboe");
   EDTScoreExpression2009 listed = Assignment(1, 2, 0);
   listed.staffList = 1;
   standin::PutMeasureItem(doc, kAssignmentTag, 1, AssignmentRecord(listed));

@@ -7,6 +7,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -169,6 +170,8 @@ TEST_F(KivSmartShapeAssignTest, TwoShapesStartingOnOneEntryAreBothRelinked) {
 }
 
 TEST_F(KivSmartShapeAssignTest, LyricShapesAreLeftToTheLyricsAndADeleteTakesBothMarks) {
+  kivtest::LeavesUnsoundDocuments(
+      "details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   standin::Document& doc = Build(standin::Score().Measures(1).Music(1, 1, "4@1 4@2 4@3 4@4"));
   const int16_t extension =
       standin::PutSmartShape(doc, NoteShape(KivSmartShape::kLyricExtension, 1, 1, 1, 1, 3));

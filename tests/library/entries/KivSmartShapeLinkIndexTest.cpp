@@ -11,6 +11,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ class KivSmartShapeLinkIndexTest : public kivtest::EntryTest {};
 // index still finds each link where the measure holds it. A shape committed through the index moves its
 // links, and the index follows: each search after it is a single read.
 TEST_F(KivSmartShapeLinkIndexTest, FindsEachLinkWhereTheMeasureHoldsItAndFollowsTheShapesWrites) {
+  kivtest::LeavesUnsoundDocuments(
+      "a measure's link removed through the record layer, to show that the index follows the document");
   standin::Document& doc = Build(standin::Score().Staves(1).Measures(6));
   for (int i = 0; i < 3; ++i) standin::PutSmartShape(doc, MeasureShape(3, 1, 2, 1024, 3, 2048));
   KivSmartShapeLinkIndex index;

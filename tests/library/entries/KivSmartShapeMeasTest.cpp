@@ -43,6 +43,7 @@ class KivSmartShapeMeasTest : public kivtest::EntryTest {
 };
 
 TEST_F(KivSmartShapeMeasTest, OnlyTheStartLinkOfAShapeAttachedToMeasuresIsASource) {
+  kivtest::LeavesUnsoundDocuments("a damaged document: a measure's link to a shape it doesn't have");
   standin::Document& doc = Document();
   standin::PutSmartShape(doc, MeasureShape(3, 1, 1, 0, 3, 0), {{2, EDTCenterShape{}}});
   standin::PutSmartShape(doc, NoteShape(1, 1, 1, 11, 2, 13));
@@ -230,6 +231,8 @@ TEST_F(KivSmartShapeMeasTest, ALinkWithoutItsShape) {
 }
 
 TEST_F(KivSmartShapeMeasTest, ACreateOverTheShapesStoredLinkKeepsItsOtherBytes) {
+  kivtest::LeavesUnsoundDocuments(
+      "a measure's link written through the record layer, of a shape the test never makes");
   standin::Document& doc = Document();
   const standin::Bytes stored = {9, 0, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8};  // shape 9, its centre shape 5
   standin::PutMeasureItem(doc, tags::kSmartShapeLink, 3, stored);

@@ -18,6 +18,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -280,6 +281,9 @@ TEST_F(KivSmartShapeTest, RelinkMakesThePartsShowTheScoresShapeAgainWithItsCentr
 }
 
 TEST_F(KivSmartShapeTest, AFailedFrameSaveOfANewMarkIsASaveError) {
+  kivtest::LeavesUnsoundDocuments(
+      "a shape written through the record layer without its links; the refused save leaves its new mark "
+      "without the entry's bit");
   standin::Document& doc = Build();
   standin::Records(doc).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(NoteShape(1, 1, 1, 12, 1, 12)));
   KivSmartShape slur(1);

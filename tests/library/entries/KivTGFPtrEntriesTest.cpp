@@ -44,7 +44,7 @@ TEST_F(KivTGFPtrEntriesTest, InsertsAndDeletesEntriesByNumber) {
 }
 
 TEST_F(KivTGFPtrEntriesTest, TheNotesOfTheEntriesThatStayKeepTheirPitches) {
-  Build(standin::Score().Measures(1).Music(1, 1, "4:c4@1 4:d4@2 4:e4+g4@3 4:f4@4 4:a4@5"));
+  Build(standin::Score().Measures(1).Time(5, 4).Music(1, 1, "4:c4@1 4:d4@2 4:e4+g4@3 4:f4@4 4:a4@5"));
   // A host that deletes and then moves the notes of every entry after the deleted ones a step up.
   host.Intercept<FX_DeleteEXENTRY_t>(
       "FX_DeleteEXENTRY", [&](void* frame, int16_t index, int16_t count, uint32_t) -> uint16_t {

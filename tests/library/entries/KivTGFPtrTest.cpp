@@ -9,6 +9,7 @@
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
 #include "tests/library/entries/EntryTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -183,6 +184,7 @@ TEST_F(KivTGFPtrTest, FindsTheLastNoteBeforeATime) {
 }
 
 TEST_F(KivTGFPtrTest, TimesOfLongMeasuresAndMeasuresWithoutDuration) {
+  kivtest::LeavesUnsoundDocuments("a measure given no duration with its music left in it");
   // The score counts 128 quarters where staff 2 counts 64: 131072 x 36864 does not fit 32 bits.
   Build(standin::Score()
             .Staves(2)

@@ -17,7 +17,7 @@ class KivTupletTest : public kivtest::EntryTest {
                      .Staves(2)
                      .Measures(1)
                      .Music(1, 1, "(3:2 8@7 8@8 8@9) 4@10 2@11")
-                     .Music(2, 1, "(5:4 16@20 16 16 16 16) 4 2."));
+                     .Music(2, 1, "(5:4 16@20 16 16 16 16) 4 2"));
   }
   static KivTuplet Loaded(const KivEntryPtr& entry) {
     KivTuplet tuplet(entry);

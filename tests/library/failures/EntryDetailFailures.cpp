@@ -14,6 +14,7 @@
 #include "standin/host/RecordAccess.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 namespace {
@@ -64,6 +65,8 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
       {"ClearEntryDetails_every_kind",
        [](standin::Host& host) -> Run {
          EntryDetailsTest::RichScore(host);
+         kivtest::LeavesUnsoundDocuments(
+             "the clear leaves the percussion code and takes the note-alteration bit it shares with the others");
          return [] {
            KivRegion region(1, 1);
            KivEntryPtr entry(1, 1, 1);
@@ -104,7 +107,7 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
        "FX_DeleteEData"},
       {"KivEntryPtr_ZeroCustomStems",
        [](standin::Host& host) -> Run {
-         standin::Document& doc = standin::Score().Music(1, 1, "4@1 4@2 2@3").Build(host);
+         standin::Document& doc = standin::Score().Music(1, 1, "4@1 4{80}@2 2@3").Build(host);
          Bytes shaped(10, 0);
          shaped[0] = 5;
          standin::Records(doc).Put(KivTag("USde"), {2, 0}, shaped);
@@ -117,6 +120,7 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
       {"KivEntryPtr_DeleteNoteheadMods",
        [](standin::Host& host) -> Run {
          standin::Document& doc = standin::Score().Music(1, 1, "4:c4+e4+g4{400000}@1 4@2 2@3").Build(host);
+         kivtest::LeavesUnsoundDocuments("the entry's bit stays in a frame the run doesn't save");
          Bytes mods(20, 0);
          mods[2] = 80;
          standin::Records(doc)

@@ -12,6 +12,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 namespace {
@@ -80,6 +81,8 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
                                    standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
          standin::PutMeasureItem(doc, kAssignmentTag, 3,
                                  standin::AssignmentRecord(standin::Assignment(2, 2, 0)));
+         kivtest::LeavesUnsoundDocuments(
+             "the delete of a measure's last assignment leaves the measure's bit for them");
          auto region = std::make_shared<KivRegion>();
          const EREGION whole{0, 1, 1, 0, 0, 3, 4, KivRegion::kToMeasureEnd};
          region->Assign(&whole);

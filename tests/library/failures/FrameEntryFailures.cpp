@@ -9,6 +9,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 namespace {
@@ -32,6 +33,7 @@ KIV_FAILING_OPERATIONS(FrameEntries) {
                                       .Music(1, 1, 2, "4@11 4@12 2@13")
                                       .Build(host);
          standin::PutSmartShape(doc, NoteShape(0, 1, 1, 1, 1, 3));
+         kivtest::LeavesUnsoundDocuments("the entries' bits stay in frames the run doesn't save");
          return [] {
            KivTGFPtr source(1, 1, 0), destination(1, 1, 1);
            KivEntryPtr from = source.EntryAt(0), to = destination.EntryAt(0);

@@ -18,6 +18,7 @@
 #include "standin/host/Frames.h"
 #include "standin/host/RecordStore.h"
 #include "tests/support/FailingCalls.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 
@@ -243,7 +244,14 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
   for (const auto& [call, position] : positions) {
     const auto& [function, n] = call;
     const bool undoable = position <= noReturn;
+    // Past the point of no return a failure leaves what the operation's header says stays: half the
+    // repairs of an insert or a delete, records made without their entry's bit. A question that fails
+    // reads as "there is none", and an operation that believes it may leave a record it would have moved.
+    const bool unsound = !undoable || kQuestions.count(function);
+    if (unsound)
+      kivtest::LeavesUnsoundDocuments("a failure past the point of no return, or a question that failed");
     const Outcome outcome = Execute(operation, function, n, undoable, false);
+    if (unsound) kivtest::ExpectsSoundDocuments();
     if (!outcome.failed) continue;  // the run took another way before that call
     ++tried;
     const std::string what = "call " + std::to_string(n) + " of " + function + " failing";

@@ -52,7 +52,7 @@ KIV_FAILING_OPERATIONS(Lyrics) {
       // Verse 1 of system 3, staff 2, over chorus 2's record there (chorus 4 beside it stays).
       {"KivLyricBaseline_TransferBaseline",
        [](standin::Host& host) -> Run {
-         standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
+         standin::Document& doc = standin::Score().Staves(2).Measures(12).Build(host);  // three systems
          standin::WriteRecord(doc.Records(), KivBaseline::kSystemVerseTag, {3, 2, 0},
                               EDTBaseline{-40, 1, 0, 0});
          standin::WriteRecord(doc.Records(), KivBaseline::kSystemChorusTag, {3, 2, 0},

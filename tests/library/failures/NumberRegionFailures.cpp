@@ -5,6 +5,7 @@
 #include "standin/host/NumberRegions.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 namespace {
@@ -30,6 +31,8 @@ KIV_FAILING_OPERATIONS(NumberRegions) {
          Numbered(host);
          auto region = std::make_shared<KivMeasNumberRegion>(1);
          region->Load();
+         kivtest::LeavesUnsoundDocuments(
+             "the record layer's delete of a region: its separately placed numbers are its caller's");
          return [region] { return region->Delete(); };
        }},
       {"KivMeasNumberSeparate_Delete",

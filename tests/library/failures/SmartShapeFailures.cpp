@@ -12,6 +12,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 namespace {
@@ -68,6 +69,8 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          standin::Records(doc).InPart(1).Put(standin::tags::kCentreShape, {1, 1, 0}, standin::ToBytes(own));
          auto centre = std::make_shared<KivCenterShape>(1, 1);
          centre->Load();
+         kivtest::LeavesUnsoundDocuments(
+             "the record layer's delete of a centre shape: the link that names it is its caller's");
          return [centre] { return centre->Delete(); };
        }},
       // A centre shape keeps its key when it is relinked: deleted and made again, the part's own version

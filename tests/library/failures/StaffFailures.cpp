@@ -11,6 +11,7 @@
 #include "standin/host/Staves.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
 namespace {
@@ -64,6 +65,9 @@ KIV_FAILING_OPERATIONS(Staves) {
       {"KivStaff_Delete",
        [](standin::Host& host) -> Run {
          auto horn = Horn(host);
+         kivtest::LeavesUnsoundDocuments(
+             "the record layer's delete of one staff record: the staff lists that name the staff are its "
+             "caller's");
          return [horn] { return horn->Delete(); };
        }},
       // New names, a moved name, another fret instrument and the shape notes changed.

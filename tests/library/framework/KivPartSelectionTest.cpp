@@ -23,6 +23,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/TextBuilders.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ TEST_F(PartSelection, TheDialogChoosesPartsAsTheUserSelectsThem) {
 }
 
 TEST_F(PartSelection, AnExpressionIsOnlyHiddenInAPartWhileAnotherViewShowsIt) {
+  kivtest::LeavesUnsoundDocuments(
+      "the delete of a measure's last assignment leaves the measure's bit for them");
   standin::PutText(doc, 1, 1, u"^font(Arial)^size(12)^nfx(0)f");
   standin::PutTextExpression(doc, 1, standin::TextExpression(1, 0), u"");
   standin::PutMeasureItem(doc, standin::Tag("YDOS"), 2, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));

@@ -88,6 +88,7 @@ TEST_F(KivWalkTest, AMarkerMaskCollectsEachMeasuresMarkedExpressions) {
     standin::PutMeasureItem(doc, KivTag("YDOS"), measure,
                             standin::AssignmentRecord(standin::Assignment(definition, 1, 0, flags)));
   };
+  standin::PutShapeExpression(doc, 1, EDTShapeExpression2004{});
   put(1, 1, 0);
   put(1, 2, kAssignPartsOnly);  // not shown in the score
   put(2, 1, kAssignShape);      // shape expression 1: no text definition's words

@@ -10,6 +10,7 @@
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivSystemBaselines.h"
 #include "tests/library/layout/PartsFixture.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ class Baseline : public PartsTest {
 };
 
 TEST_F(Baseline, CopiedOverASystemRangeWithinTheScore) {
+  kivtest::LeavesUnsoundDocuments(
+      "a baseline of a staff the document doesn't have, to show that a copy leaves it behind");
   constexpr uint32_t kTag = KivBaseline::kExpressionTag;
   Put(0, kTag, 1, 1, 11);
   Put(0, kTag, 1, 9, 19);  // staff 9 is in no staff list: left behind

@@ -99,6 +99,8 @@ TEST_F(PageScaling, ScaledPagesScaleTheirSystemsAndTextsAndCommitThem) {
   full.rightMargin = -10;
   PutSystem(4, full);
   EDTStaffSystemSpec2005 reduced = full;
+  reduced.firstMeasure = System(5).firstMeasure;  // system 5 keeps its own measures
+  reduced.endMeasure = System(5).endMeasure;
   reduced.percent = 80;
   PutSystem(5, reduced);
   PutText(2, 0, 3, 2, 2);

@@ -65,6 +65,7 @@ TEST_F(KivMarkerWordsTest, TheWholeDescriptionIsTheWord) {
 }
 
 TEST_F(KivMarkerWordsTest, TheBitsOfACategoryOfTypeSix) {
+  standin::PutCategory(doc, 6, {.type = 6, .name = u"Rehearsal Marks"});
   standin::PutCategory(doc, 14, {.type = 6, .name = u"Rehearsal"});
   standin::PutCategory(doc, 15, {.type = 5, .name = u"Misc"});
   const struct {
@@ -87,6 +88,7 @@ TEST_F(KivMarkerWordsTest, TheBitsOfACategoryOfTypeSix) {
 }
 
 TEST_F(KivMarkerWordsTest, TheTestChangesNothing) {
+  standin::PutCategory(doc, 6, {.type = 6, .name = u"Rehearsal Marks"});
   standin::PutTextExpression(doc, 1, standin::TextExpression(0, 6), u"Stride: skip measure");
   KivTextExpression definition(1);
   ASSERT_EQ(definition.Load(), 1);

@@ -12,6 +12,7 @@
 #include "standin/host/Staves.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ TEST_F(PartsTest, ConcertPitchAndTheRawCreate) {
 }
 
 TEST_F(PartsTest, NamesLoadCommitAndGoWithTheStaff) {
+  kivtest::LeavesUnsoundDocuments(
+      "the record layer's delete of one staff record: the staff lists and frames that name the staff are its "
+      "caller's");
   KivStaff flute(1);
   ASSERT_EQ(flute.Load(), 1);
   ASSERT_EQ(flute.LoadNameTexts(), 1);

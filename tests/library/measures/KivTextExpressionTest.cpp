@@ -17,6 +17,7 @@
 #include "standin/host/Shapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
+#include "tests/support/StrictHost.h"
 
 namespace {
 
@@ -324,6 +325,7 @@ TEST_F(KivTextExpressionTest, ANewDefinitionTakesItsCategorysPositions) {
 }
 
 TEST_F(KivTextExpressionTest, TheIgnoreGraceNotesMarkerOfACategoryWithoutAStaffList) {
+  kivtest::LeavesUnsoundDocuments("a damaged document: a definition whose category is gone");
   host.SetCurrentDocument(source.Id());
   standin::PutCategory(source, 13, {.type = 4, .name = u"Listed", .flags = kCategoryUsesStaffList});
   standin::PutCategory(source, 14, {.type = 4, .name = u"Plain"});

@@ -175,6 +175,27 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
        [](Document& doc) { EditRecord<EDTSmartShape>(doc, kShapeTag, {1, -1, 0}, [](auto& s) { s.end = 77; }); },
        {slur + ": its end on entry 77, which staff 1 measure 2 doesn't hold",
         "'xEde' (#9, 0): a mark of smart shape 1, which isn't attached to the entry"}},
+      {"a shape whose marks are on lyric syllables",
+       [](Document& doc) {
+         for (const int32_t entry : {1, 9}) {
+           const Bytes mark = *doc.Records().Find(tags::kSmartShapeMark, {entry, -1, 0});
+           doc.Records().Remove(tags::kSmartShapeMark, {entry, -1, 0});
+           doc.Records().Put(standin::Tag("xLde"), {entry, -1, 0}, mark);
+         }
+         EditEntries(doc, 1, 1, [](auto& e) { e[0].flags2 &= ~kEntry2SmartShapeMarks; });
+         EditEntries(doc, 1, 2, [](auto& e) { e[0].flags2 &= ~kEntry2SmartShapeMarks; });
+       },
+       {}},
+      {"a part's version of a shape that reaches a measure further, linked there",
+       [](Document& doc) {
+         EditRecord<EDTSmartShape>(doc, kShapeTag, {2, -1, 0}, [](auto& s) { s.endMeasure = 4, s.end = 1024; }, 1);
+         EDTSmartShapeMeas link{};
+         link.shape = 2;
+         doc.Records().Put(tags::kSmartShapeLink, {4, -1, 0}, standin::ToBytes(link));
+         EditRecord<EDTMeasureSpec2014>(doc, tags::kMeasure, {4, -1, 0},
+                                        [](auto& m) { m.flags12 |= kMeasureHasSmartShapes; });
+       },
+       {}},
       {"a shape on a note that isn't there",
        [](Document& doc) { EditRecord<EDTSmartShape>(doc, kShapeTag, {1, -1, 0}, [](auto& s) { s.startAttach = 4; }); },
        {slur + ": its start on note 4, which entry 1 doesn't hold"}},
