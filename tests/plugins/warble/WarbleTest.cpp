@@ -714,8 +714,8 @@ TEST_F(WarbleTest, TheFontOfTheParenthesesIsChosenInTheHostsFontDialog) {
 // chord of four grace notes on ledger lines asks no more of the document than a single grace note. (OK checks
 // the window's number fields first: those calls are the same for each.)
 TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
-  const auto callsOfOk = [this](const char* measure) {
-    Open(standin::Score().Measures(2).Music(1, 1, measure).Music(1, 2, measure), "1:1.0-1:2.end");
+  const auto callsOfOk = [this](const char* first, const char* second) {
+    Open(standin::Score().Measures(2).Music(1, 1, first).Music(1, 2, second), "1:1.0-1:2.end");
     DialogUser window = OpenWindow();
     AgreeToTheStore();
     host.ClearCalls();
@@ -729,10 +729,10 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 273}, {"FX_LoadEData", 78}, {"FX_GetKeySig", 2}};
-  EXPECT_EQ(callsOfOk("g4:a5@1 4:c6@2 2.:g4@3"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 273}, {"FX_LoadEData", 78}, {"FX_GetKeySig", 2}};
-  EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6@1 4:c6@2 2.:g4@3"), chord);
+  const std::map<std::string, uint64_t> single = {{"all", 267}, {"FX_LoadEData", 74}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g4:a5@1 4:c6@2 2.:g4@3", "g4:a5@4 4:c6@5 2.:g4@6"), single);
+  const std::map<std::string, uint64_t> chord = {{"all", 267}, {"FX_LoadEData", 74}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6@1 4:c6@2 2.:g4@3", "g4:a5+c6+e6+g6@4 4:c6@5 2.:g4@6"), chord);
 }
 
 }  // namespace
