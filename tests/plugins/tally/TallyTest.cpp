@@ -11,6 +11,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/Expressions.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
@@ -641,6 +642,31 @@ TEST_F(TallyTest, NumberRepeatedMeasuresCountsTheLongRunsAndASecondGoReplacesIts
                                                     "Tally/Number Repeated Measures"}))
       << "the whole document";
   EXPECT_TRUE(Alerts().empty());
+}
+
+// A second Go that counts fewer runs takes the old counts away with each measure's bit for expressions, which
+// a measure keeps only while it holds one (the user's "dolce" in measure 2).
+TEST_F(TallyTest, NumberRepeatedMeasuresClearsTheExpressionBitOfAMeasureLeftWithoutCounts) {
+  standin::Document& doc = RepeatedScore(host);
+  Select(doc, "1:1.0-2:10.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Number Repeated Measures");
+  window.Type(kStatusEdit, "2");
+  window.Press(IDOK);
+  ASSERT_EQ(Expressions(doc, 1, 10), "1/1:1 2/1:dolce 2/1:2 3/1:3 4/1:4 8/1:1 9/1:2 10/1:3");
+
+  window.Type(kStatusEdit, "3");
+  window.Press(IDOK);
+  EXPECT_EQ(Expressions(doc, 1, 10), "1/1:1 2/1:dolce 2/1:2 3/1:3 4/1:4") << "the run of three not counted";
+  const auto holdsExpressions = [&](uint16_t measure) {
+    const auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::Tag("SMOS"),
+                                                                RecordKey{measure, -1, 0});
+    return (record->flags14 & 0x4000) != 0;
+  };
+  EXPECT_TRUE(holdsExpressions(2));
+  EXPECT_FALSE(holdsExpressions(8));
+  EXPECT_FALSE(holdsExpressions(10));
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
 }
 
 TEST_F(TallyTest, NumberRepeatedMeasuresTogetherOrStaffByStaffOnTheStavesChosen) {
