@@ -149,9 +149,8 @@ class KivRegion : public EREGION, public KivDoc {
   uint16_t AnyMeasureTestsStaff(uint16_t slot) const;
   // Removes from the region's measures (every staff) the text expression assignments of a marking category
   // that the current view shows (KivEnigmaData::DeleteOrKeepUnlinked: only hidden here while another view
-  // still shows one). A measure's walk ends at an assignment or definition that doesn't load; a measure
-  // left with no assignment has its bit for them cleared. 1 when one was removed. A refused removal, or a
-  // refused read or write of that bit, answers 0 with its error pending; what was removed before it stays
+  // still shows one). A measure's walk ends at an assignment or definition that doesn't load. 1 when one
+  // was removed. A refused removal answers 0 with its error pending; what was removed before it stays
   // removed (callers run it inside an undoable edit that they cancel then).
   // (KivRegionExpressionCategory.cpp.)
   uint16_t DeleteExpressionsOfCategory(uint16_t category);

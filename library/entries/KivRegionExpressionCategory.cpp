@@ -43,7 +43,8 @@ uint16_t KivRegion::DeleteExpressionsOfCategory(uint16_t category) {
       --inci;
     }
     // The measure says it holds expressions only while one is left there. Read first, so that a refused
-    // read can't clear the bit of expressions that stay.
+    // read can't clear the bit of expressions that stay; a refused read or write of the bit answers 0 with
+    // its error pending, like a refused removal.
     if (deletedHere) {
       const bool pending = KivException::IsPending();
       KivScoreExpr left(static_cast<int16_t>(m), 0);
