@@ -592,6 +592,7 @@ uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
   uint16_t deleted = 0;
   const auto category = static_cast<uint16_t>(numberCategory_.Cmper1());
   for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+    bool deletedHere = false;
     for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
       const bool pending = KivException::IsPending();
       KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
@@ -621,7 +622,19 @@ uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
         return deleted;
       }
       deleted = 1;
+      deletedHere = true;
       --inci;  // the next assignment has taken this inci
+    }
+    // The measure says it holds expressions only while one is left there (a number only hidden in this view
+    // stays). Read first, so that a refused read can't clear the bit of expressions that stay.
+    if (deletedHere) {
+      const bool pending = KivException::IsPending();
+      KivScoreExpr left(static_cast<int16_t>(m), 0);
+      if (!left.KivMeasOther::Load()) {
+        if (!Missing(left, kDeleteNumbersContext)) return 0;
+        ForgetMissing(pending);
+      }
+      if (!left.UpdateMeasureFlags()) return 0;
     }
   }
   return deleted;

@@ -217,7 +217,7 @@ uint16_t Tally::CommitRegionAction() {
       return 0;
   }
   const bool existing = region_.IsLoaded() != 0;
-  if (region_.Commit()) return 1;
+  if (region_.Commit()) return MakeRoomForWorkingRegion();
   if (existing)
     KivException::Raise(KivSaveEDataFailed(kRunContext, region_.Tag()));
   else

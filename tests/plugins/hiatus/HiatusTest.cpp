@@ -27,6 +27,7 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/EachFailure.h"
+#include "tests/support/StrictHost.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -39,6 +40,7 @@ constexpr uint32_t kRestTag = standin::Tag("IX\2O");
 constexpr uint32_t kRestPrefsTag = standin::Tag("eOfp");
 constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
+constexpr uint16_t kHoldsExpressions = 0x4000;  // flag word 14 of a measure
 constexpr uint16_t kDialog = 21700;
 
 // The settings a run uses (stored before it): no symbols, numbers drawn by the host.
@@ -127,6 +129,9 @@ class HiatusTest : public testing::Test {
     auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0});
     record->flags14 |= bits;
     standin::WriteRecord(doc.Records(), kMeasureTag, {measure, -1, 0}, *record);
+  }
+  static uint16_t Flags14(const standin::Document& doc, uint16_t measure) {
+    return standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0})->flags14;
   }
   static uint16_t MeasureWidth(const standin::Document& doc, uint16_t measure) {
     return standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), kMeasureTag, {measure, -1, 0})->width;
@@ -234,6 +239,31 @@ TEST_F(HiatusTest, NumbersOfASystemOfSeveralStavesAreExpressionsBetweenTheStaves
   EXPECT_EQ(standin::MultimeasureRests(doc), "");
   EXPECT_TRUE(Numbers(doc, 2).empty());
   EXPECT_EQ(KeptEdits(), std::vector<std::string>({"Create Hiatus 1-6", "Create Hiatus 1-6", "Delete Hiatus 1-6"}));
+}
+
+// Delete takes a measure's bit for expressions back with the last expression it held: the number of the rest
+// of measures 2 to 6 was measure 2's only one; measure 8 keeps another expression beside the number of its
+// rest, and its bit.
+TEST_F(HiatusTest, DeleteClearsTheExpressionBitOfAMeasureLeftWithoutExpressions) {
+  HiatusConfig settings = Plain();
+  settings.expressionForMultistaffSystems = 1;
+  Store(settings);
+  standin::Document& doc =
+      Build(standin::Score().Staves(2).Measures(12).Time(4, 4).Music(1, 1, "1").Music(1, 7, "1"));
+  standin::PutText(doc, 50, 50, u"dolce");
+  standin::PutTextExpression(doc, 50, standin::TextExpression(50, 4), u"");
+  standin::PutMeasureItem(doc, kAssignmentTag, 8, standin::AssignmentRecord(standin::Assignment(50, 1, 0)));
+  ASSERT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  ASSERT_EQ(standin::MultimeasureRests(doc), "2-6 8-12");
+  ASSERT_EQ(Numbers(doc, 2).size(), 1u);
+  ASSERT_EQ(Numbers(doc, 8).size(), 2u);
+
+  EXPECT_EQ(Choose(u"Delete"), std::optional<uint16_t>(1));
+  EXPECT_TRUE(Numbers(doc, 2).empty());
+  EXPECT_EQ(Numbers(doc, 8).size(), 1u);
+  EXPECT_EQ(Flags14(doc, 2) & kHoldsExpressions, 0);
+  EXPECT_EQ(Flags14(doc, 8) & kHoldsExpressions, kHoldsExpressions);
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
 }
 
 // A number the host refuses to delete stops Delete before the rests go: the edit is cancelled and the user told
@@ -694,6 +724,7 @@ TEST_F(HiatusTest, ACenteredRangesNumberIsMadeBesideAnotherRegionsNumber) {
 // An expression whose definition is missing (a damaged document) ends its measure's look at the numbers:
 // Create and Delete go on over the rest of the selection.
 TEST_F(HiatusTest, AnExpressionWithoutItsDefinitionDoesNotStopCreateOrDelete) {
+  kivtest::LeavesUnsoundDocuments("a damaged document: an expression whose definition is gone");
   HiatusConfig settings = Plain();
   settings.expressionForMultistaffSystems = 1;
   Store(settings);

@@ -55,14 +55,15 @@ class OmnibusPageOriented : public PluginTest {
   OmnibusPageOriented() : PluginTest("omnibus") {}
 
   // Two systems of four measures on one page, system 2 indented by 100; the category "Page-Oriented" unless
-  // told otherwise; each definition n assigned at 10, 20 on staff 1 of its measure.
+  // told otherwise (then the category of its number has another name); each definition n assigned at 10, 20
+  // on staff 1 of its measure.
   standin::Document& Build(const std::vector<std::pair<int, Definition>>& assigned, bool withCategory = true,
                            std::vector<int16_t> parts = {}, int measures = 8) {
     standin::Score score;
     score.Staves(2).Measures(measures);
     for (int16_t part : parts) score.Part(part, u"Part", {1});
     standin::Document& doc = score.Build(host);
-    if (withCategory) standin::PutCategory(doc, kCategory, {.type = 4, .name = u"Page-Oriented"});
+    standin::PutCategory(doc, kCategory, {.type = 4, .name = withCategory ? u"Page-Oriented" : u"Misc"});
     auto system = standin::ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), kSystemTag, {2, -1, 0}).value();
     system.leftMargin = 100;
     standin::WriteRecord(doc.Records(), kSystemTag, {2, -1, 0}, system);

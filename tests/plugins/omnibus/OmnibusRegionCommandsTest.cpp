@@ -161,7 +161,7 @@ TEST_F(OmnibusRegionCommands, AMultiStaffInstrumentsOwnGroupIsNeverSplitOrJoined
   horns.staves[0] = 2;
   horns.staves[1] = 3;
   horns.group = 1;
-  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, 0}, horns);
+  standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, horns);
   Select("2:5.0-3:8.end");
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
   EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));

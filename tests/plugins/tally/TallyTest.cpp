@@ -11,6 +11,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/Expressions.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
@@ -270,12 +271,54 @@ TEST_F(TallyTest, CreateMakesARegionOverTheSelectionAndTheWholeDocumentRunsToThe
   EXPECT_EQ(Numbers(doc, 2, 6), "2 m10 m11 m12 6");
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tally/Create 3-5"});
 
+  // The whole document: the region of measures 3 to 5 gives them up to the new one.
   doc.Select(std::nullopt);
   host.TheUser().OnDialog(kAlert, [](DialogUser& alert) { alert.Press(IDOK); });
   window.Press(IDOK);
-  ASSERT_EQ(RegionCount(doc), 2u);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  ASSERT_TRUE(Region(doc, 2).has_value());
   EXPECT_EQ(Region(doc, 2)->firstMeasure, 1);
   EXPECT_EQ(Region(doc, 2)->endMeasure, 32758) << "to the end of the piece";
+  EXPECT_EQ(Numbers(doc, 2, 6), "m11 m12 m13 m14 m15");
+}
+
+// A new region takes its measures from the regions that numbered them: the region it lies in is split, and
+// what stays of it after the new one numbers its measures as before, with the numbers placed separately
+// there; a region that lies within the next new one goes, one it reaches into is cut back.
+TEST_F(TallyTest, ANewRegionTakesItsMeasuresFromTheRegionsThatNumberedThem) {
+  standin::Document& doc = standin::Score().Measures(12).Build(host);
+  const uint16_t id = standin::PutNumberRegion(doc, 1, 1, 32758, 0);
+  standin::PutSeparateNumber(doc, 1, 3, id);
+  standin::PutSeparateNumber(doc, 1, 10, id);
+  Select(doc, "1:5.0-1:7.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  window.Type(kFirstNumber, "1");
+  window.Type(kPrefix, u"c");
+  window.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 1, 12), "1 2 3 4 c1 c2 c3 8 9 10 11 12");
+  ASSERT_EQ(RegionCount(doc), 3u);
+  EXPECT_EQ(Region(doc, 1)->endMeasure, 5);
+  const auto after = Region(doc, 3);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->firstMeasure, 8);
+  EXPECT_EQ(after->endMeasure, 32758);
+  const auto separate = [&](uint16_t measure) {
+    return standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), standin::tags::kSeparateNumber,
+                                                          RecordKey{1, static_cast<int16_t>(measure), 0})
+        ->regionId;
+  };
+  EXPECT_EQ(separate(3), id);
+  EXPECT_EQ(separate(10), after->regionId);
+
+  Select(doc, "1:3.0-1:9.end");
+  window.Type(kPrefix, u"d");
+  window.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 1, 12), "1 2 d1 d2 d3 d4 d5 d6 d7 10 11 12");
+  EXPECT_FALSE(Region(doc, 2).has_value()) << "measures 5 to 7 lay within";
+  EXPECT_EQ(Region(doc, 1)->endMeasure, 3);
+  EXPECT_EQ(Region(doc, 3)->firstMeasure, 10);
+  EXPECT_EQ(RegionCount(doc), 3u);
 }
 
 TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElseCreates) {
@@ -363,28 +406,28 @@ TEST_F(TallyTest, TheRangeModesWorkOnTheRegionsChosenInTheRangeDialog) {
   standin::Document& doc = standin::Score().Measures(40).Build(host);
   // Each shows the measures' own numbers.
   standin::PutNumberRegion(doc, 1, 3, 11, 2);
-  standin::PutNumberRegion(doc, 2, 12, 19, 11);
-  standin::PutNumberRegion(doc, 3, 5, 16, 4);
+  standin::PutNumberRegion(doc, 2, 16, 20, 15);
+  standin::PutNumberRegion(doc, 3, 11, 16, 10);
   standin::PutNumberRegion(doc, 4, 20, 32758, 19);
   DialogUser window = OpenWindow();
   window.Choose(kMode, u"Delete Range");
   EXPECT_TRUE(window.IsVisible(kRange));
   EXPECT_EQ(window.Text(kRegionText), u"All");
 
-  // Delete: only the regions that lie within measures 10 to 20.
+  // Delete: only the regions that lie within measures 12 to 20.
   host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
     EXPECT_TRUE(d.IsTicked(kRangeAll));
-    d.Type(kRangeFromMeasure, "10");
+    d.Type(kRangeFromMeasure, "12");
     EXPECT_TRUE(d.IsTicked(kRangeFromMeasureOn)) << "typing a measure ticks its box";
     d.Type(kRangeToMeasure, "20");
     d.Press(IDOK);
   });
   window.Press(kRange);
-  EXPECT_EQ(window.Text(kMeasureText), u"meas 10 - 20");
+  EXPECT_EQ(window.Text(kMeasureText), u"meas 12 - 20");
   window.Press(IDOK);
   EXPECT_EQ(RegionCount(doc), 3u);
-  EXPECT_FALSE(Region(doc, 2).has_value()) << "12 to 18 lies within";
-  EXPECT_TRUE(Region(doc, 3).has_value()) << "5 to 15 does not";
+  EXPECT_FALSE(Region(doc, 2).has_value()) << "16 to 19 lies within";
+  EXPECT_TRUE(Region(doc, 3).has_value()) << "11 to 15 does not";
 
   // Shift: region 1 by -4 (not before measure 1); the region to the end moves its start only.
   host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
@@ -599,6 +642,31 @@ TEST_F(TallyTest, NumberRepeatedMeasuresCountsTheLongRunsAndASecondGoReplacesIts
                                                     "Tally/Number Repeated Measures"}))
       << "the whole document";
   EXPECT_TRUE(Alerts().empty());
+}
+
+// A second Go that counts fewer runs takes the old counts away with each measure's bit for expressions, which
+// a measure keeps only while it holds one (the user's "dolce" in measure 2).
+TEST_F(TallyTest, NumberRepeatedMeasuresClearsTheExpressionBitOfAMeasureLeftWithoutCounts) {
+  standin::Document& doc = RepeatedScore(host);
+  Select(doc, "1:1.0-2:10.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Number Repeated Measures");
+  window.Type(kStatusEdit, "2");
+  window.Press(IDOK);
+  ASSERT_EQ(Expressions(doc, 1, 10), "1/1:1 2/1:dolce 2/1:2 3/1:3 4/1:4 8/1:1 9/1:2 10/1:3");
+
+  window.Type(kStatusEdit, "3");
+  window.Press(IDOK);
+  EXPECT_EQ(Expressions(doc, 1, 10), "1/1:1 2/1:dolce 2/1:2 3/1:3 4/1:4") << "the run of three not counted";
+  const auto holdsExpressions = [&](uint16_t measure) {
+    const auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::Tag("SMOS"),
+                                                                RecordKey{measure, -1, 0});
+    return (record->flags14 & 0x4000) != 0;
+  };
+  EXPECT_TRUE(holdsExpressions(2));
+  EXPECT_FALSE(holdsExpressions(8));
+  EXPECT_FALSE(holdsExpressions(10));
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
 }
 
 TEST_F(TallyTest, NumberRepeatedMeasuresTogetherOrStaffByStaffOnTheStavesChosen) {
