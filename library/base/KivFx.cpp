@@ -5,6 +5,7 @@
 
 #include "library/base/KivHostBinding.h"
 #include "library/base/KivRunCache.h"
+#include "library/base/KivStepMemo.h"
 #include "library/base/KivRunDocument.h"
 
 #define KIV_HOST(name) KIV_HOST_FUNCTION(name)
@@ -197,6 +198,7 @@ int32_t FX_GetTGFDuration(void* frame) {
   return KivCallHost(KIV_HOST(FX_GetTGFDuration), int32_t{0}, frame);
 }
 uint16_t FX_RebeamRegion(EREGION* region, uint32_t zero) {
+  KivStepMemo::Drop();
   return KivCallHost(KIV_HOST(FX_RebeamRegion), uint16_t{0}, region, zero);
 }
 

@@ -8,6 +8,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
 #include "library/base/KivRunCache.h"
+#include "library/base/KivStepMemo.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
 
@@ -127,6 +128,7 @@ uint16_t FX_SaveTGF(void* frame) {
   auto* save = KIV_HOST_FUNCTION(FX_SaveTGF);
   if (save == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  KivStepMemo::Drop();  // a step's beam groups may change with the frame
   return save(frame, kKivInterfaceVersion);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/base/KivRunDocument.h"
+#include "library/base/KivStepMemo.h"
 #include "library/host/KivTag.h"
 
 namespace {
@@ -146,6 +147,7 @@ void KivRunCache::Written(uint32_t tag) {
 }
 
 void KivRunCache::Drop() {
+  KivStepMemo::Drop();  // a step's answers derive from what is kept here
   loads.clear();
   answers.clear();
   window.reset();

@@ -7,6 +7,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivStepMemo.h"
 #include "library/enigma/KivDoc.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/entries/KivBeam.h"
@@ -53,11 +54,19 @@ int32_t KivEntryPtr::BeamStemDirection(uint16_t skipNoteTest) const {
     const int32_t cached = cache_->EntryBeamDirection(entry->entryNumber);
     if (cached != kUnknown) return cached;
   }
+  // A step that keeps its answers (KivStepMemo) walks each entry's group once.
+  const uint32_t place = static_cast<uint32_t>(StaffId()) << 16 | MeasureNumber();
+  int32_t kept = kUnknown;
+  if (KivStepMemo::Find(KivStepMemo::Kind::kBeamStemDirection, DocumentId(), place, LayerIndex(),
+                        entry->entryNumber, &kept))
+    return kept;
   KivCurrentDocument current(DocumentId());
   int16_t first = 0, last = 0;
   FindBeamGroup(&first, &last);
   const int32_t direction = KivBeam(EntryAt(first), EntryAt(last)).StemDirection();
   if (cache_) cache_->SetEntryBeamDirection(entry->entryNumber, direction);
+  KivStepMemo::Keep(KivStepMemo::Kind::kBeamStemDirection, DocumentId(), place, LayerIndex(),
+                    entry->entryNumber, direction);
   return direction;
 }
 
@@ -134,8 +143,9 @@ void KivEntryPtr::FindBeamGroup(int16_t* first, int16_t* last) const {
     if (from == index_ && alone) {
       to = index_;
     } else {
-      // On over the entries beamed to their previous ones.
-      for (KivEntryPtr cursor = NextSkippingBit28(1); cursor.Entry(); cursor = cursor.NextSkippingBit28(1)) {
+      // On over the entries beamed to their previous ones (within the frame: no copy of it is loaded).
+      for (KivEntryPtr cursor = Sharing().NextSkippingBit28(1); cursor.Entry();
+           cursor = cursor.NextSkippingBit28(1)) {
         if (!cursor.IsBeamedToPrevious(0, 0) || (grace && !cursor.IsGrace())) break;
         to = cursor.Index();
       }

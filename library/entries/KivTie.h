@@ -124,6 +124,10 @@ class KivTie : public KivTieBase {
   // preferences' default unless its own) and the note's point from the host's metrics. 0 when the
   // placement or the metrics can't be had, or the view doesn't draw the note (part voicing leaves it out).
   uint16_t EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uint16_t check);
+  // The same from the metrics of the note's entry as the caller holds them (asked of the host otherwise):
+  // a caller placing several ties of one entry asks for its metrics once.
+  uint16_t EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uint16_t check,
+                            const KivEntryMetrics& metrics);
 
   // The rectangle of a note (its index in the metrics' list of notes) at the metrics' scale, relative to
   // the entry's left edge and the top line of a staff (when it isn't the metrics' own, its metrics are
@@ -132,6 +136,9 @@ class KivTie : public KivTieBase {
                                 uint16_t staff);
 
  private:
+  // EndpointPosition from the metrics known (none: asked of the host where they are needed).
+  uint16_t PlaceEndpoint(int32_t* x, int32_t* y, int32_t direction, uint16_t check,
+                         const KivEntryMetrics* known);
   // Writes the tie preferences' four options into the option word (bits 3, 5, 7, 9) and marks them (0x154).
   void FreezeOptions();
   // The other end's stem direction for the automatic rule on a single note.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/entries/KivEntryMetrics.h"
@@ -135,6 +136,19 @@ uint16_t KivTie::EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uin
   *x = 0;
   *y = 0;
   if (!note_.Note()) return 0;
+  return PlaceEndpoint(x, y, direction, check, nullptr);
+}
+
+uint16_t KivTie::EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uint16_t check,
+                                  const KivEntryMetrics& metrics) {
+  *x = 0;
+  *y = 0;
+  if (!note_.Note()) return 0;
+  return PlaceEndpoint(x, y, direction, check, &metrics);
+}
+
+uint16_t KivTie::PlaceEndpoint(int32_t* x, int32_t* y, int32_t direction, uint16_t check,
+                               const KivEntryMetrics* known) {
   KivCurrentDocument current(note_.DocumentId());
   const int32_t d = direction == kUndetermined ? Direction() : direction;
   int32_t startType = kUndetermined, endType = kUndetermined;
@@ -149,7 +163,9 @@ uint16_t KivTie::EndpointPosition(int32_t* x, int32_t* y, int32_t direction, uin
     offsetX += prefsX;
     offsetY += prefsY;
   }
-  const KivEntryMetrics metrics(note_);
+  std::optional<KivEntryMetrics> asked;
+  if (!known) asked.emplace(note_);
+  const KivEntryMetrics& metrics = known ? *known : *asked;
   if (!metrics.IsLoaded() || metrics.Scale() == 0) return 0;
   EMetricsRect rect{};
   // A note the view doesn't draw (part voicing leaves it out) has no position.

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivStepMemo.h"
 #include "library/enigma/KivDoc.h"
 #include "library/enigma/KivRecordWords.h"
 #include "library/enigma/KivTiePrefs.h"
@@ -106,6 +109,21 @@ class TieContour {
   bool loaded_ = false;
 };
 
+// The metrics of the entries one step places slurs at, each asked of the host once, when first needed.
+class StepMetrics {
+ public:
+  const KivEntryMetrics& Of(const KivEntryPtr& entry) {
+    const std::tuple<uint16_t, uint16_t, uint16_t, uint32_t> key{entry.DocumentId(), entry.StaffId(),
+                                                                 entry.MeasureNumber(), entry.EntryNumber()};
+    auto found = known_.find(key);
+    if (found == known_.end()) found = known_.emplace(key, std::make_unique<KivEntryMetrics>(entry)).first;
+    return *found->second;
+  }
+
+ private:
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t, uint32_t>, std::unique_ptr<KivEntryMetrics>> known_;
+};
+
 }  // namespace
 
 // The slurs a run may replace, by the measure they start in, and the index through which the run finds the
@@ -194,6 +212,8 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
   if (!frame || !entry || !(entry->flags & kEntryNote)) return 1;
   KivEntryPtr from = WalkEntry(frame, entry);
   if (from.IsEmpty()) return 1;
+  // The entry's step writes slurs and ties alone: its beam groups and the staves' voicing hold throughout.
+  const KivStepMemo::Scope step;
 
   // The search reaches one EDU past the region's end, or the start of the next measure from its end.
   KivRegion search;
@@ -212,6 +232,7 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
 
   SlurGuard guard(tieSlurs_);
   TieContour contour(kArpeggiatedContext);
+  StepMetrics metrics;
   int32_t stem = 0;  // the stem direction of the entry's beam group, asked when the first slur needs it
   for (int16_t n = 0; n < std::min<int16_t>(entry->noteCount, 12); ++n) {
     KivNotePtr note(from, n);
@@ -251,8 +272,8 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
     if (!guard.Before(slur)) return 0;
     const int32_t d = type == kSlurAbove ? 1 : 2;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    tie.EndpointPosition(&x1, &y1, d, view);
-    KivTie(target, 1).EndpointPosition(&x2, &y2, d, view);
+    tie.EndpointPosition(&x1, &y1, d, view, metrics.Of(from));
+    KivTie(target, 1).EndpointPosition(&x2, &y2, d, view, metrics.Of(target));
     slur.SetEndpointOffsets(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                             static_cast<int16_t>(y1));
     if (!contour.Apply(slur, static_cast<int16_t>(y1))) return 0;
@@ -268,6 +289,7 @@ uint16_t Omnibus::ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry
   if (!frame || !entry || !(entry->flags & kEntryNote) || (entry->flags & kEntryGrace)) return 1;
   KivEntryPtr from = WalkEntry(frame, entry);
   if (from.IsEmpty()) return 1;
+  const KivStepMemo::Scope step;
 
   // How far the slur reaches: past the entry's right edge by 48, from its reference edge.
   const bool errorBefore = KivException::IsPending();
@@ -295,7 +317,7 @@ uint16_t Omnibus::ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry
                                  from.MeasureNumber(), from.GlobalElapsed());
     if (!guard.Before(slur)) return 0;
     int32_t x = 0, y = 0;
-    tie.EndpointPosition(&x, &y, type == kSlurAbove ? 1 : 2, view);
+    tie.EndpointPosition(&x, &y, type == kSlurAbove ? 1 : 2, view, metrics);
     slur.SetEndpointOffsets(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(endX),
                             static_cast<int16_t>(y));
     if (!slur.Commit()) {
@@ -312,6 +334,7 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
   const auto last = static_cast<int16_t>(region_.endMeas);
   const auto m = static_cast<int16_t>(measure);
   if (m > first && m >= last) return 1;
+  const KivStepMemo::Scope step;
   const int32_t startPos = region_.startPos;
   const int32_t endPos = region_.endPos;
 

@@ -1,0 +1,42 @@
+// What a step of a walk keeps of the host's answers about its items: asked once while the step's scope is
+// open, asked again after a write that may change the answer, and nothing kept outside a scope.
+#include <gtest/gtest.h>
+
+#include "library/base/KivRunDocument.h"
+#include "library/base/KivStepMemo.h"
+#include "library/measures/KivMeas.h"
+#include "library/measures/KivPartVoicing.h"
+#include "tests/library/layout/PartsFixture.h"
+
+namespace kivtest {
+namespace {
+
+class StepMemo : public PartsTest {
+ protected:
+  // The host calls of one question whether staff 1 uses part voicing.
+  uint64_t CallsOfVoicing() {
+    const uint64_t before = host.CallCount();
+    EXPECT_EQ(StaffUsesPartVoicing(1), 0);
+    return host.CallCount() - before;
+  }
+};
+
+TEST_F(StepMemo, AStaffsVoicingIsAskedOnceAStepAndAgainAfterAWrite) {
+  KivRunDocument run;
+  EXPECT_GT(CallsOfVoicing(), 0u);
+  EXPECT_GT(CallsOfVoicing(), 0u) << "no scope: every question asks";
+  {
+    const KivStepMemo::Scope step;
+    EXPECT_GT(CallsOfVoicing(), 0u);
+    EXPECT_EQ(CallsOfVoicing(), 0u) << "asked once in the step";
+    KivMeas measure(1);
+    ASSERT_TRUE(measure.IsLoaded());
+    measure.Record().width = static_cast<uint16_t>(measure.Record().width + 5);
+    ASSERT_TRUE(measure.Commit());
+    EXPECT_GT(CallsOfVoicing(), 0u) << "a write drops what the step kept";
+  }
+  EXPECT_EQ(KivStepMemo::Kept(), 0u) << "the step's end drops it all";
+}
+
+}  // namespace
+}  // namespace kivtest
