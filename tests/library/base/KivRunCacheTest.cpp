@@ -6,6 +6,7 @@
 #include "library/base/KivRunCache.h"
 #include "library/base/KivRunDocument.h"
 #include "library/enigma/KivStaffView.h"
+#include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
@@ -93,7 +94,7 @@ TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
   const uint64_t before = host.CallCount();
   EXPECT_EQ(FX_GetNextPartID(2), 0);
   EXPECT_EQ(host.CallCount(), before) << "asked once";
-  KivStaffView made;
+  KivStaffViewBase made;  // the record itself: a view made by the host
   made.SetCmper1(3);
   ASSERT_TRUE(made.Create());
   EXPECT_EQ(FX_GetNextPartID(2), 3) << "the write drops what it made stale";

@@ -81,8 +81,6 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
                                    standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
          standin::PutMeasureItem(doc, kAssignmentTag, 3,
                                  standin::AssignmentRecord(standin::Assignment(2, 2, 0)));
-         kivtest::LeavesUnsoundDocuments(
-             "the delete of a measure's last assignment leaves the measure's bit for them");
          auto region = std::make_shared<KivRegion>();
          const EREGION whole{0, 1, 1, 0, 0, 3, 4, KivRegion::kToMeasureEnd};
          region->Assign(&whole);
