@@ -141,12 +141,16 @@ class Tally : public KivModeless {
   // overlap): one that lies within it goes with its separately placed numbers; one that reaches into it is
   // cut back to its measures outside it; one that holds it in its middle is split, its measures after it a
   // region of their own with its attributes that numbers them as before, taking the separately placed
-  // numbers it had there. 0 with the error pending when a read or write was refused: the run's edit is
-  // cancelled then (TallyRegions.cpp).
+  // numbers it had there. The separately placed numbers a region had on the measures it gives up go. 0 with
+  // the error pending when a read or write was refused: the run's edit is cancelled then
+  // (TallyRegionRoom.cpp).
   uint16_t MakeRoomForWorkingRegion();
   // Gives the separately placed numbers of region id `from` on the measures from `first` to before `end`
-  // to region id `to`.
+  // to region id `to`: the score's, and the version of its own a linked part keeps.
   static uint16_t MoveSeparateNumbers(uint16_t from, uint16_t to, int32_t first, int32_t end);
+  // Deletes the separately placed numbers of region id `id` on the measures from `first` to before `end`,
+  // with every part's version of them and their measures' flags in step.
+  static uint16_t DeleteSeparateNumbers(uint16_t id, int32_t first, int32_t end);
   // Counts the measures from first to last on the slots given (as "Top Staff" and "Bottom Staff" choose).
   uint16_t NumberRun(int16_t first, int16_t last, uint16_t firstSlot, uint16_t lastSlot);
   // The selection's first and last measures.

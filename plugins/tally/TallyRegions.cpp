@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kRangeContext[] = "Tally::ProcessRegionRange";
 constexpr char kFindContext[] = "Tally::FindRegionForMode";
-constexpr char kRoomContext[] = "Tally::MakeRoomForWorkingRegion";
 constexpr int16_t kToTheEnd = 32757;
 constexpr uint16_t kHideFirstNumber = 0x0100;
 constexpr uint16_t kShowOnTopStaff = 0x2000;
@@ -206,73 +205,6 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
     return kTallyReadFailed;
   }
   return code;
-}
-
-uint16_t Tally::MakeRoomForWorkingRegion() {
-  const int32_t first = region_.FirstMeasure();
-  const int32_t end = region_.EndMeasure();
-  const uint32_t self = region_.Cmper1();
-  // Read whole before anything is written: a refused step of the walk is not its end.
-  const bool pendingBefore = KivException::IsPending();
-  std::vector<KivMeasNumberRegion> overlapping;
-  KivMeasNumberRegion candidate(0);
-  while (candidate.LoadNextOrRaise(kRoomContext))
-    if (candidate.Cmper1() != self && candidate.FirstMeasure() < end && first < candidate.EndMeasure())
-      overlapping.push_back(candidate);
-  if (!pendingBefore && KivException::IsPending()) return 0;
-
-  const auto save = [](KivMeasNumberRegion& region) {
-    if (region.Commit()) return true;
-    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kRoomContext, region.Tag()));
-    return false;
-  };
-  for (KivMeasNumberRegion& other : overlapping) {
-    const int32_t otherFirst = other.FirstMeasure();
-    const int32_t otherEnd = other.EndMeasure();
-    if (otherFirst >= first && otherEnd <= end) {
-      if (!other.Delete()) {
-        if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kRoomContext, other.Tag()));
-        return 0;
-      }
-      continue;
-    }
-    // The number the region shows at the first measure after the working region, where what stays of it
-    // after that region starts.
-    const auto offsetAfter = static_cast<int16_t>(other.CalcDisplayNumber(static_cast<int16_t>(end)) - 1);
-    if (otherFirst < first && otherEnd > end) {
-      KivMeasNumberRegion after(-1);
-      after.Record() = other.Record();
-      after.Record().firstMeasure = static_cast<int16_t>(end);
-      after.Record().offset = offsetAfter;
-      if (!after.Commit()) {
-        if (!KivException::IsPending()) KivException::Raise(KivCreateEDataFailed(kRoomContext, after.Tag()));
-        return 0;
-      }
-      if (!MoveSeparateNumbers(other.RegionId(), after.RegionId(), end, otherEnd)) return 0;
-    }
-    if (otherFirst < first) {
-      other.Record().endMeasure = static_cast<int16_t>(first);
-    } else {
-      other.Record().firstMeasure = static_cast<int16_t>(end);
-      other.Record().offset = offsetAfter;
-    }
-    if (!save(other)) return 0;
-  }
-  return 1;
-}
-
-uint16_t Tally::MoveSeparateNumbers(uint16_t from, uint16_t to, int32_t first, int32_t end) {
-  const bool pendingBefore = KivException::IsPending();
-  KivMeasNumberSeparate number(0, 0, 0);  // before every staff's numbers
-  while (number.LoadNextOrRaise(kRoomContext)) {
-    if (number.RegionId() != from || number.Cmper2() < first || number.Cmper2() >= end) continue;
-    number.Record().regionId = to;
-    if (!number.Commit()) {
-      if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kRoomContext, number.Tag()));
-      return 0;
-    }
-  }
-  return pendingBefore || !KivException::IsPending() ? 1 : 0;
 }
 
 bool Tally::RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers) {

@@ -321,6 +321,44 @@ TEST_F(TallyTest, ANewRegionTakesItsMeasuresFromTheRegionsThatNumberedThem) {
   EXPECT_EQ(RegionCount(doc), 3u);
 }
 
+// The numbers placed separately on the measures a new region takes go with what their region gave up; those
+// on the measures after it become the split-off region's, in the score and in a part that placed its own.
+TEST_F(TallyTest, SeparatelyPlacedNumbersFollowTheRegionThatNumbersTheirMeasureInEveryView) {
+  constexpr uint32_t kSeparate = standin::tags::kSeparateNumber;
+  standin::Document& doc = standin::Score().Measures(12).Part(1, u"Flute").Build(host);
+  const uint16_t id = standin::PutNumberRegion(doc, 1, 1, 32758, 0);
+  for (const uint16_t measure : {3, 6, 10}) standin::PutSeparateNumber(doc, 1, measure, id);
+  // The flute places its own numbers of measures 6 and 10.
+  for (const int16_t measure : {6, 10}) {
+    const RecordKey key{1, measure, 0};
+    auto own = *standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), kSeparate, key);
+    own.x = 24;
+    doc.Records().Put(kSeparate, key, standin::ToBytes(own), 1);
+  }
+  const auto number = [&](int16_t measure, int16_t part) {
+    const RecordKey key{1, measure, 0};
+    return standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), kSeparate, key, part);
+  };
+  Select(doc, "1:5.0-1:7.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  window.Press(IDOK);
+  ASSERT_TRUE(Region(doc, 3).has_value());
+  const uint16_t after = Region(doc, 3)->regionId;
+  for (const int16_t part : {0, 1}) {
+    EXPECT_EQ(number(3, part)->regionId, id) << "part " << part;
+    EXPECT_FALSE(number(6, part).has_value()) << "part " << part;
+    EXPECT_EQ(number(10, part)->regionId, after) << "part " << part;
+  }
+  EXPECT_EQ(number(10, 1)->x, 24) << "the flute's own placement stays";
+
+  // Region 1, cut back to measures 1 and 2, leaves measure 3.
+  Select(doc, "1:3.0-1:4.end");
+  window.Press(IDOK);
+  EXPECT_EQ(Region(doc, 1)->endMeasure, 3);
+  EXPECT_FALSE(number(3, 0).has_value());
+}
+
 TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElseCreates) {
   standin::Document& doc = standin::Score().Measures(12).Build(host);
   Select(doc, "1:1.0-1:4.end");
