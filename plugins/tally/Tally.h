@@ -133,6 +133,16 @@ class Tally : public KivModeless {
   static bool RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers);
   // Modes 5 to 8 on the chosen regions, from the highest number down.
   uint16_t ProcessRegionRange();
+  // Whether a measure lies within the Range dialog's "From Measure" and "To Measure" (each when ticked).
+  bool InMeasureBounds(int32_t measure) const;
+  // Where Shift Range puts a region: its start and its end each moved when the measure lies within the
+  // bounds and before the end of the piece (the start not before measure 1). False when the region stays as
+  // it is: the shift would leave it without a measure.
+  bool ShiftedMeasures(const KivMeasNumberRegion& region, int16_t& start, int16_t& end) const;
+  // 1 when the chosen regions (`numbers`, ascending), each where the shift puts it, share no measure with
+  // another region of the document. Else 0: the user is told which two would, or a read was refused (its
+  // error pending).
+  uint16_t ShiftKeepsRegionsApart(const std::vector<int16_t>& numbers);
 
  private:
   // The create, extend, modify and copy actions on the working region.

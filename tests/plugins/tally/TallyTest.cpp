@@ -11,6 +11,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/Expressions.h"
+#include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
@@ -621,6 +622,56 @@ TEST_F(TallyTest, WithoutRegionsOrSelectionGoChangesNothing) {
   window.Press(IDOK);
   EXPECT_EQ(RegionCount(doc), 0u);
   EXPECT_TRUE(Alerts().empty());
+}
+
+// Shift Range never moves a region onto another: a shift that would is refused whole, naming the two, and
+// changes nothing. Regions that move on together, each into another's old measures, share none; a shift
+// past the last measure a region can have leaves the region as it is.
+TEST_F(TallyTest, AShiftThatWouldMakeRegionsShareMeasuresIsRefusedAndChangesNothing) {
+  standin::Document& doc = standin::Score().Measures(20).Build(host);
+  standin::PutNumberRegion(doc, 1, 5, 9, 4);
+  standin::PutNumberRegion(doc, 2, 1, 5, 0);
+  standin::PutNumberRegion(doc, 3, 12, 16, 11);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Shift Range");
+  const auto shift = [&](const char* from, const char* to, const char* by) {
+    host.TheUser().OnDialog(kRangeDialog, [&](DialogUser& d) {
+      d.Press(kRangeFrom);
+      d.Type(kRangeFromId, from);
+      d.Type(kRangeToId, to);
+      d.Press(IDOK);
+    });
+    window.Press(kRange);
+    window.Type(kStatusEdit, by);
+    window.Press(IDOK);
+  };
+  const std::string before = standin::DocumentText(doc);
+  const struct {
+    const char* from;
+    const char* to;
+    const char* by;
+    const char* refusal;
+  } refused[] = {
+      {"3", "3", "-4", "After the shift, region 3 would share measures with region 1: nothing was shifted."},
+      {"1", "1", "-6", "After the shift, region 1 would share measures with region 2: nothing was shifted."},
+      {"2", "3", "4", "After the shift, region 2 would share measures with region 1: nothing was shifted."},
+  };
+  for (const auto& row : refused) {
+    shift(row.from, row.to, row.by);
+    ASSERT_FALSE(Alerts().empty()) << row.from << " by " << row.by;
+    EXPECT_EQ(Alerts().back(), row.refusal);
+    EXPECT_EQ(standin::DocumentText(doc), before) << row.from << " by " << row.by;
+  }
+  EXPECT_TRUE(KeptEdits().empty());
+  EXPECT_EQ(Alerts().size(), 3u);
+
+  shift("1", "3", "32767");
+  EXPECT_EQ(standin::DocumentText(doc), before) << "no region can start past 32767";
+  shift("1", "3", "4");
+  EXPECT_EQ(Region(doc, 1)->firstMeasure, 9);
+  EXPECT_EQ(Region(doc, 2)->firstMeasure, 5);
+  EXPECT_EQ(Region(doc, 3)->firstMeasure, 16);
+  EXPECT_EQ(Alerts().size(), 3u);
 }
 
 TEST_F(TallyTest, ARangeOperationThatIsRefusedPartOfTheWayLeavesTheDocumentAsItWas) {
