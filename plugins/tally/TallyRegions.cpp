@@ -265,7 +265,8 @@ uint16_t Tally::ProcessRegionRange() {
     }
     const int32_t start = region.FirstMeasure();
     const int32_t lastMeasure = region.EndMeasure() - 1;
-    const bool takesPart = mode == kTallyShiftRange || (InMeasureBounds(start) && InMeasureBounds(lastMeasure));
+    const bool takesPart =
+        mode == kTallyShiftRange || (InMeasureBounds(start) && InMeasureBounds(lastMeasure));
     uint16_t done = 1;
     if (takesPart) {
       switch (mode) {
