@@ -133,6 +133,16 @@ class Tally : public KivModeless {
   static bool RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers);
   // Modes 5 to 8 on the chosen regions, from the highest number down.
   uint16_t ProcessRegionRange();
+  // Whether a measure lies within the Range dialog's "From Measure" and "To Measure" (each when ticked).
+  bool InMeasureBounds(int32_t measure) const;
+  // Where Shift Range puts a region: its start and its end each moved when the measure lies within the
+  // bounds and before the end of the piece (the start not before measure 1). False when the region stays as
+  // it is: the shift would leave it without a measure.
+  bool ShiftedMeasures(const KivMeasNumberRegion& region, int16_t& start, int16_t& end) const;
+  // 1 when the chosen regions (`numbers`, ascending), each where the shift puts it, share no measure with
+  // another region of the document. Else 0: the user is told which two would, or a read was refused (its
+  // error pending).
+  uint16_t ShiftKeepsRegionsApart(const std::vector<int16_t>& numbers);
 
  private:
   // The create, extend, modify and copy actions on the working region.
@@ -141,12 +151,16 @@ class Tally : public KivModeless {
   // overlap): one that lies within it goes with its separately placed numbers; one that reaches into it is
   // cut back to its measures outside it; one that holds it in its middle is split, its measures after it a
   // region of their own with its attributes that numbers them as before, taking the separately placed
-  // numbers it had there. 0 with the error pending when a read or write was refused: the run's edit is
-  // cancelled then (TallyRegions.cpp).
+  // numbers it had there. The separately placed numbers a region had on the measures it gives up go. 0 with
+  // the error pending when a read or write was refused: the run's edit is cancelled then
+  // (TallyRegionRoom.cpp).
   uint16_t MakeRoomForWorkingRegion();
   // Gives the separately placed numbers of region id `from` on the measures from `first` to before `end`
-  // to region id `to`.
+  // to region id `to`: the score's, and the version of its own a linked part keeps.
   static uint16_t MoveSeparateNumbers(uint16_t from, uint16_t to, int32_t first, int32_t end);
+  // Deletes the separately placed numbers of region id `id` on the measures from `first` to before `end`,
+  // with every part's version of them and their measures' flags in step.
+  static uint16_t DeleteSeparateNumbers(uint16_t id, int32_t first, int32_t end);
   // Counts the measures from first to last on the slots given (as "Top Staff" and "Bottom Staff" choose).
   uint16_t NumberRun(int16_t first, int16_t last, uint16_t firstSlot, uint16_t lastSlot);
   // The selection's first and last measures.

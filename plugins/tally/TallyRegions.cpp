@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivMassEdit.h"
 #include "plugins/tally/Tally.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char kRangeContext[] = "Tally::ProcessRegionRange";
 constexpr char kFindContext[] = "Tally::FindRegionForMode";
-constexpr char kRoomContext[] = "Tally::MakeRoomForWorkingRegion";
 constexpr int16_t kToTheEnd = 32757;
 constexpr uint16_t kHideFirstNumber = 0x0100;
 constexpr uint16_t kShowOnTopStaff = 0x2000;
@@ -208,73 +208,6 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
   return code;
 }
 
-uint16_t Tally::MakeRoomForWorkingRegion() {
-  const int32_t first = region_.FirstMeasure();
-  const int32_t end = region_.EndMeasure();
-  const uint32_t self = region_.Cmper1();
-  // Read whole before anything is written: a refused step of the walk is not its end.
-  const bool pendingBefore = KivException::IsPending();
-  std::vector<KivMeasNumberRegion> overlapping;
-  KivMeasNumberRegion candidate(0);
-  while (candidate.LoadNextOrRaise(kRoomContext))
-    if (candidate.Cmper1() != self && candidate.FirstMeasure() < end && first < candidate.EndMeasure())
-      overlapping.push_back(candidate);
-  if (!pendingBefore && KivException::IsPending()) return 0;
-
-  const auto save = [](KivMeasNumberRegion& region) {
-    if (region.Commit()) return true;
-    if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kRoomContext, region.Tag()));
-    return false;
-  };
-  for (KivMeasNumberRegion& other : overlapping) {
-    const int32_t otherFirst = other.FirstMeasure();
-    const int32_t otherEnd = other.EndMeasure();
-    if (otherFirst >= first && otherEnd <= end) {
-      if (!other.Delete()) {
-        if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kRoomContext, other.Tag()));
-        return 0;
-      }
-      continue;
-    }
-    // The number the region shows at the first measure after the working region, where what stays of it
-    // after that region starts.
-    const auto offsetAfter = static_cast<int16_t>(other.CalcDisplayNumber(static_cast<int16_t>(end)) - 1);
-    if (otherFirst < first && otherEnd > end) {
-      KivMeasNumberRegion after(-1);
-      after.Record() = other.Record();
-      after.Record().firstMeasure = static_cast<int16_t>(end);
-      after.Record().offset = offsetAfter;
-      if (!after.Commit()) {
-        if (!KivException::IsPending()) KivException::Raise(KivCreateEDataFailed(kRoomContext, after.Tag()));
-        return 0;
-      }
-      if (!MoveSeparateNumbers(other.RegionId(), after.RegionId(), end, otherEnd)) return 0;
-    }
-    if (otherFirst < first) {
-      other.Record().endMeasure = static_cast<int16_t>(first);
-    } else {
-      other.Record().firstMeasure = static_cast<int16_t>(end);
-      other.Record().offset = offsetAfter;
-    }
-    if (!save(other)) return 0;
-  }
-  return 1;
-}
-
-uint16_t Tally::MoveSeparateNumbers(uint16_t from, uint16_t to, int32_t first, int32_t end) {
-  const bool pendingBefore = KivException::IsPending();
-  KivMeasNumberSeparate number(0, 0, 0);  // before every staff's numbers
-  while (number.LoadNextOrRaise(kRoomContext)) {
-    if (number.RegionId() != from || number.Cmper2() < first || number.Cmper2() >= end) continue;
-    number.Record().regionId = to;
-    if (!number.Commit()) {
-      if (!KivException::IsPending()) KivException::Raise(KivSaveEDataFailed(kRoomContext, number.Tag()));
-      return 0;
-    }
-  }
-  return pendingBefore || !KivException::IsPending() ? 1 : 0;
-}
-
 bool Tally::RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers) {
   numbers.clear();
   KivMeasNumberRegion region(static_cast<int16_t>(std::max<int16_t>(from, 1) - 1));
@@ -314,15 +247,14 @@ uint16_t Tally::ProcessRegionRange() {
   }
   if (to < from) return 0;
   const int16_t mode = config_.mode;
-  const auto inBounds = [&](int32_t measure) {
-    if (config_.fromMeasureOn && measure < config_.fromMeasure) return false;
-    if (config_.toMeasureOn && measure > config_.toMeasure) return false;
-    return true;
-  };
   // The regions the document holds between the two numbers (a Delete Range leaves gaps), read before the
   // first is changed.
   std::vector<int16_t> numbers;
   if (!RegionNumbers(from, to, numbers)) return 0;
+  if (mode == kTallyShiftRange && !ShiftKeepsRegionsApart(numbers)) {
+    cancelled_ = 1;  // refused before anything moved: no step to undo
+    return 0;
+  }
   KivMassEdit edit(nullptr, static_cast<uint64_t>(numbers.size()));
   for (auto at = numbers.rbegin(); at != numbers.rend(); ++at) {
     KivMeasNumberRegion region(*at);
@@ -333,7 +265,8 @@ uint16_t Tally::ProcessRegionRange() {
     }
     const int32_t start = region.FirstMeasure();
     const int32_t lastMeasure = region.EndMeasure() - 1;
-    const bool takesPart = mode == kTallyShiftRange || (inBounds(start) && inBounds(lastMeasure));
+    const bool takesPart =
+        mode == kTallyShiftRange || (InMeasureBounds(start) && InMeasureBounds(lastMeasure));
     uint16_t done = 1;
     if (takesPart) {
       switch (mode) {
@@ -346,18 +279,12 @@ uint16_t Tally::ProcessRegionRange() {
           done = region.Commit();
           break;
         case kTallyShiftRange: {
+          int16_t newStart = 0;
+          int16_t newEnd = 0;
+          if (!ShiftedMeasures(region, newStart, newEnd)) break;
           EDTMeasNumberRegion25_4& record = region.Record();
-          int32_t newStart = record.firstMeasure;
-          int32_t newEnd = record.endMeasure;
-          if (start < kToTheEnd && inBounds(start)) newStart = std::max<int32_t>(start + config_.shiftBy, 1);
-          if (lastMeasure < kToTheEnd && inBounds(lastMeasure)) {
-            newEnd = record.endMeasure + config_.shiftBy;
-            if (newEnd <= 0) newEnd = 1;
-          }
-          // A shift that would leave the region without a measure leaves it as it is.
-          if (newStart >= newEnd) break;
-          record.firstMeasure = static_cast<int16_t>(std::min<int32_t>(newStart, INT16_MAX));
-          record.endMeasure = static_cast<int16_t>(std::min<int32_t>(newEnd, INT16_MAX));
+          record.firstMeasure = newStart;
+          record.endMeasure = newEnd;
           if (config_.shiftVisibleNumbers && record.offset > 0)
             record.offset = static_cast<int16_t>(record.offset + config_.shiftBy);
           done = region.Commit();
@@ -379,5 +306,63 @@ uint16_t Tally::ProcessRegionRange() {
     }
   }
   edit.End(0);
+  return 1;
+}
+
+bool Tally::InMeasureBounds(int32_t measure) const {
+  if (config_.fromMeasureOn && measure < config_.fromMeasure) return false;
+  if (config_.toMeasureOn && measure > config_.toMeasure) return false;
+  return true;
+}
+
+bool Tally::ShiftedMeasures(const KivMeasNumberRegion& region, int16_t& start, int16_t& end) const {
+  const int32_t first = region.FirstMeasure();
+  const int32_t last = region.EndMeasure() - 1;
+  int32_t newStart = first;
+  int32_t newEnd = region.EndMeasure();
+  if (first < kToTheEnd && InMeasureBounds(first)) newStart = std::max<int32_t>(first + config_.shiftBy, 1);
+  if (last < kToTheEnd && InMeasureBounds(last)) newEnd = std::max<int32_t>(newEnd + config_.shiftBy, 1);
+  // Measure numbers end where 16 bits do; a shift that would leave the region without a measure there, or
+  // anywhere, leaves it as it is.
+  newStart = std::min<int32_t>(newStart, INT16_MAX);
+  newEnd = std::min<int32_t>(newEnd, INT16_MAX);
+  if (newStart >= newEnd) return false;
+  start = static_cast<int16_t>(newStart);
+  end = static_cast<int16_t>(newEnd);
+  return true;
+}
+
+uint16_t Tally::ShiftKeepsRegionsApart(const std::vector<int16_t>& numbers) {
+  struct Placed {
+    int16_t number;
+    int32_t start;
+    int32_t end;
+    bool moves;
+  };
+  // Every region of the document where the shift leaves it.
+  std::vector<Placed> placed;
+  const bool pendingBefore = KivException::IsPending();
+  KivMeasNumberRegion region(0);
+  while (region.LoadNextOrRaise(kRangeContext)) {
+    const auto number = static_cast<int16_t>(region.Cmper1());
+    Placed at{number, region.FirstMeasure(), region.EndMeasure(), false};
+    int16_t start = 0;
+    int16_t end = 0;
+    if (std::binary_search(numbers.begin(), numbers.end(), number) && ShiftedMeasures(region, start, end) &&
+        (start != at.start || end != at.end)) {
+      at = {number, start, end, true};
+    }
+    placed.push_back(at);
+  }
+  if (!pendingBefore && KivException::IsPending()) return 0;
+  for (const Placed& moved : placed) {
+    if (!moved.moves) continue;
+    for (const Placed& other : placed) {
+      if (other.number == moved.number || other.end <= moved.start || moved.end <= other.start) continue;
+      ShowAlertMessageId(window_ ? window_ : hostWindow_, 0, IDS_TALLY_SHIFT_OVERLAPS,
+                         static_cast<int>(moved.number), static_cast<int>(other.number));
+      return 0;
+    }
+  }
   return 1;
 }

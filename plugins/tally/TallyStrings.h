@@ -27,6 +27,7 @@
 #define IDS_TALLY_EXTEND_REGARDLESS 20123 /* the three meanings of check box 1036 */
 #define IDS_TALLY_SHIFT_VISIBLE 20124
 #define IDS_TALLY_SEPARATE_STAVES 20125
+#define IDS_TALLY_SHIFT_OVERLAPS 20126 /* a shift refused: region %d would share measures with region %d */
 
 /* The window */
 #define IDD_TALLY 20100

@@ -455,6 +455,10 @@ std::vector<Command> Commands() {
       {"tally", 0, "tally.json", false, nullptr, CopyPreviousInTally, "copy_previous"},
       {"tally", 0, "tally.json", false, nullptr, DeleteRangeInTally, "delete_range"},
       {"tally", 0, "tally.json", false, nullptr, ModifyRangeInTally, "modify_range"},
+      // Create over measures 5 to 7 of the one region of tally-split.json: the region split, the numbers
+      // placed separately on the measures taken deleted, those after them moved, the violin's own versions
+      // with them.
+      {"tally", 0, "tally-split.json", false, nullptr, CreateInTally, "create_split"},
       // Roster: set 3 written from the staves that hold music (the document keeps it as made from the active
       // staves); a saved setting's list with a view percentage.
       {"roster", 3, "roster.json", false, "roster-settings.json", nullptr, nullptr, false, true},

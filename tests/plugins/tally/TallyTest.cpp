@@ -11,6 +11,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/Expressions.h"
+#include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
@@ -321,6 +322,44 @@ TEST_F(TallyTest, ANewRegionTakesItsMeasuresFromTheRegionsThatNumberedThem) {
   EXPECT_EQ(RegionCount(doc), 3u);
 }
 
+// The numbers placed separately on the measures a new region takes go with what their region gave up; those
+// on the measures after it become the split-off region's, in the score and in a part that placed its own.
+TEST_F(TallyTest, SeparatelyPlacedNumbersFollowTheRegionThatNumbersTheirMeasureInEveryView) {
+  constexpr uint32_t kSeparate = standin::tags::kSeparateNumber;
+  standin::Document& doc = standin::Score().Measures(12).Part(1, u"Flute").Build(host);
+  const uint16_t id = standin::PutNumberRegion(doc, 1, 1, 32758, 0);
+  for (const uint16_t measure : {3, 6, 10}) standin::PutSeparateNumber(doc, 1, measure, id);
+  // The flute places its own numbers of measures 6 and 10.
+  for (const int16_t measure : {6, 10}) {
+    const RecordKey key{1, measure, 0};
+    auto own = *standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), kSeparate, key);
+    own.x = 24;
+    doc.Records().Put(kSeparate, key, standin::ToBytes(own), 1);
+  }
+  const auto number = [&](int16_t measure, int16_t part) {
+    const RecordKey key{1, measure, 0};
+    return standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), kSeparate, key, part);
+  };
+  Select(doc, "1:5.0-1:7.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  window.Press(IDOK);
+  ASSERT_TRUE(Region(doc, 3).has_value());
+  const uint16_t after = Region(doc, 3)->regionId;
+  for (const int16_t part : {0, 1}) {
+    EXPECT_EQ(number(3, part)->regionId, id) << "part " << part;
+    EXPECT_FALSE(number(6, part).has_value()) << "part " << part;
+    EXPECT_EQ(number(10, part)->regionId, after) << "part " << part;
+  }
+  EXPECT_EQ(number(10, 1)->x, 24) << "the flute's own placement stays";
+
+  // Region 1, cut back to measures 1 and 2, leaves measure 3.
+  Select(doc, "1:3.0-1:4.end");
+  window.Press(IDOK);
+  EXPECT_EQ(Region(doc, 1)->endMeasure, 3);
+  EXPECT_FALSE(number(3, 0).has_value());
+}
+
 TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElseCreates) {
   standin::Document& doc = standin::Score().Measures(12).Build(host);
   Select(doc, "1:1.0-1:4.end");
@@ -583,6 +622,56 @@ TEST_F(TallyTest, WithoutRegionsOrSelectionGoChangesNothing) {
   window.Press(IDOK);
   EXPECT_EQ(RegionCount(doc), 0u);
   EXPECT_TRUE(Alerts().empty());
+}
+
+// Shift Range never moves a region onto another: a shift that would is refused whole, naming the two, and
+// changes nothing. Regions that move on together, each into another's old measures, share none; a shift
+// past the last measure a region can have leaves the region as it is.
+TEST_F(TallyTest, AShiftThatWouldMakeRegionsShareMeasuresIsRefusedAndChangesNothing) {
+  standin::Document& doc = standin::Score().Measures(20).Build(host);
+  standin::PutNumberRegion(doc, 1, 5, 9, 4);
+  standin::PutNumberRegion(doc, 2, 1, 5, 0);
+  standin::PutNumberRegion(doc, 3, 12, 16, 11);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Shift Range");
+  const auto shift = [&](const char* from, const char* to, const char* by) {
+    host.TheUser().OnDialog(kRangeDialog, [&](DialogUser& d) {
+      d.Press(kRangeFrom);
+      d.Type(kRangeFromId, from);
+      d.Type(kRangeToId, to);
+      d.Press(IDOK);
+    });
+    window.Press(kRange);
+    window.Type(kStatusEdit, by);
+    window.Press(IDOK);
+  };
+  const std::string before = standin::DocumentText(doc);
+  const struct {
+    const char* from;
+    const char* to;
+    const char* by;
+    const char* refusal;
+  } refused[] = {
+      {"3", "3", "-4", "After the shift, region 3 would share measures with region 1: nothing was shifted."},
+      {"1", "1", "-6", "After the shift, region 1 would share measures with region 2: nothing was shifted."},
+      {"2", "3", "4", "After the shift, region 2 would share measures with region 1: nothing was shifted."},
+  };
+  for (const auto& row : refused) {
+    shift(row.from, row.to, row.by);
+    ASSERT_FALSE(Alerts().empty()) << row.from << " by " << row.by;
+    EXPECT_EQ(Alerts().back(), row.refusal);
+    EXPECT_EQ(standin::DocumentText(doc), before) << row.from << " by " << row.by;
+  }
+  EXPECT_TRUE(KeptEdits().empty());
+  EXPECT_EQ(Alerts().size(), 3u);
+
+  shift("1", "3", "32767");
+  EXPECT_EQ(standin::DocumentText(doc), before) << "no region can start past 32767";
+  shift("1", "3", "4");
+  EXPECT_EQ(Region(doc, 1)->firstMeasure, 9);
+  EXPECT_EQ(Region(doc, 2)->firstMeasure, 5);
+  EXPECT_EQ(Region(doc, 3)->firstMeasure, 16);
+  EXPECT_EQ(Alerts().size(), 3u);
 }
 
 TEST_F(TallyTest, ARangeOperationThatIsRefusedPartOfTheWayLeavesTheDocumentAsItWas) {
