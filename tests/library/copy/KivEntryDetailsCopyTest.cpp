@@ -453,7 +453,7 @@ TEST_F(KivEntryDetailsCopyTest, ASharedBitStaysWhileAnotherKindKeepsARecord) {
 }
 
 TEST_F(KivEntryDetailsCopyTest, ALyricShapesCopyMarksItsEndEntryWithoutTheEntryBit) {
-  // A slur from the lyric on entry 1 to entry 2, marked under "xLde" at both ends, copied onto entry 3
+  // A shape from the lyric on entry 1 to entry 2, marked under "xLde" at both ends, copied onto entry 3
   // (its end in the target's frame) and onto entry 4 (its end in the next measure's frame).
   for (uint32_t target : {3u, 4u}) {
     SCOPED_TRACE("onto " + std::to_string(target));
