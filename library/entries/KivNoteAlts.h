@@ -11,13 +11,13 @@ class KivNoteAlts : public KivNoteAltsBase {
   explicit KivNoteAlts(const KivEntryPtr& entry = KivEntryPtr()) : KivNoteAltsBase(entry, 0) {}
 
   uint16_t IsSame(const KivEntryDetail& /*other*/) const override { return 1; }
-  // A note-alteration, notehead or accidental record at inci 0 keeps the shared bit.
+  // A note-alteration, notehead, accidental or percussion-code record at inci 0 keeps the shared bit.
   uint16_t HasAnyRecord() override;
   uint16_t UsesInciZero() const override { return 1; }
   uint16_t AppliesHere() const override { return 1; }
   uint16_t IsEntryAttribute() const override { return 1; }
 
   // Whether an entry has a record at inci 0 of a kind that shares the bit 0x400000 (note alterations,
-  // notehead or accidental changes).
+  // notehead or accidental changes, percussion codes).
   static uint16_t AnyAlterationRecord(const KivEntryPtr& entry, uint32_t version);
 };

@@ -150,6 +150,8 @@ uint16_t KivSmartShapeAssign::Commit(KivEntryPtr& frame) {
     KivException::Raise(KivAppError("KivSmartShapeAssign::Commit", "End entry for shape does not exist"));
     return 0;
   }
+  // A lyric mark at the end carries no entry bit.
+  if (EndMarkTag() != kTag) return 1;
   if (frame.Frame() != nullptr && frame.DocumentId() == end.DocumentId() &&
       frame.StaffId() == end.StaffId() && frame.MeasureNumber() == end.MeasureNumber() &&
       frame.LayerIndex() == end.LayerIndex()) {

@@ -33,10 +33,11 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   uint16_t Load() override;
   // The mark at inci and its shape.
   uint16_t Load(int16_t inci);
-  // The shape (created when new), the mark (which then names it), and the end entry's bit 0x20: in
-  // `frame` when the end entry lies in it (the caller saves it), else in the end entry's own frame, saved
-  // here. A write the host refuses part-way answers 0 with the error pending; what went before it stays
-  // (the shape's record and links as far as they went; a new shape whose mark can't be made is deleted).
+  // The shape (created when new), the mark (which then names it), and the end entry's bit 0x20 when its
+  // mark is an "xEde": in `frame` when the end entry lies in it (the caller saves it), else in the end
+  // entry's own frame, saved here. A write the host refuses part-way answers 0 with the error pending; what
+  // went before it stays (the shape's record and links as far as they went; a new shape whose mark can't be
+  // made is deleted).
   uint16_t Commit(KivEntryPtr& frame) override;
   // The shape (its links and record), then its mark on this entry and on its end entry (whose frame is
   // saved unless it is `frame`'s). A delete the host refuses part-way answers 0 with the error pending and

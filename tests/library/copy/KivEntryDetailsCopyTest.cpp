@@ -115,8 +115,6 @@ class KivEntryDetailsCopyTest : public EntryDetailsTest {
 };
 
 TEST_F(KivEntryDetailsCopyTest, EachKindAloneCopiesItselfAndNothingElse) {
-  kivtest::LeavesUnsoundDocuments(
-      "a lyric shape marked under 'xLde' at both ends, whose copy gives its end entry the mark bit");
   for (const KindRow& row : KindRows()) {
     SCOPED_TRACE("bit " + std::to_string(row.bit));
     standin::Document& doc = Rich();
@@ -422,6 +420,77 @@ TEST_F(KivEntryDetailsCopyTest, ClearingAKindDeletesItsRecordsAndTheBitsNoOtherR
     for (int k = 0; k < is.noteCount; ++k)
       EXPECT_EQ(+is.notes[k].flags, was.notes[k].flags & ~row.notesCleared);
     KivException::DiscardPending();
+  }
+}
+
+TEST_F(KivEntryDetailsCopyTest, ASharedBitStaysWhileAnotherKindKeepsARecord) {
+  // The note sizes and the percussion codes share the entry's bit 0x400000; entry 1 has one record of each.
+  struct Row {
+    uint64_t kinds;
+    std::vector<uint32_t> left;
+  };
+  const std::vector<Row> rows = {
+      {kEntryDetailNoteSizes, {KivTag("Cnde")}},
+      {kEntryDetailPercussionCodes, {KivTag("SAde")}},
+      {kEntryDetailNoteSizes | kEntryDetailPercussionCodes, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("kinds " + std::to_string(row.kinds));
+    standin::Document& doc = Build(standin::Score().Measures(1).Music(1, 1, "4:c4{400000}@1 4@2 2@3"));
+    standin::Records(doc)
+        .Put(KivTag("SAde"), {1, 0}, kivtest::Words(10, {0, 90}))
+        .Put(KivTag("Cnde"), {1, 0}, kivtest::Words(10, {1, 35}));
+    KivEntryPtr entry(1, 1, 1);
+    uint16_t deleted = 0;
+    ASSERT_EQ(ClearEntryDetails(entry, row.kinds, &deleted, nullptr, nullptr), 1) << PendingText();
+    ASSERT_EQ(entry.SaveTGF(), 1);
+    for (uint32_t tag : {KivTag("SAde"), KivTag("Cnde")}) {
+      const bool kept = std::count(row.left.begin(), row.left.end(), tag) != 0;
+      EXPECT_EQ(RecordsOf(doc, tag, 1), kept ? 1u : 0u) << standin::TagText(tag);
+    }
+    EXPECT_EQ((StoredEntry(doc, 1)->flags & kEntryNoteAlterations) != 0, !row.left.empty());
+  }
+}
+
+TEST_F(KivEntryDetailsCopyTest, ALyricShapesCopyMarksItsEndEntryWithoutTheEntryBit) {
+  // A shape from the lyric on entry 1 to entry 2, marked under "xLde" at both ends, copied onto entry 3
+  // (its end in the target's frame) and onto entry 4 (its end in the next measure's frame).
+  for (uint32_t target : {3u, 4u}) {
+    SCOPED_TRACE("onto " + std::to_string(target));
+    standin::Document& doc =
+        Build(standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5"));
+    const auto shape =
+        static_cast<uint16_t>(standin::PutSmartShape(doc, kivtest::NoteShape(1, 1, 1, 1, 1, 2)));
+    standin::RecordStore& records = doc.Records();
+    for (int32_t number : {1, 2}) {
+      const standin::RecordKey key = records.Under(KivTag("xEde"), number).front().first;
+      const Bytes mark = *records.Find(KivTag("xEde"), key);
+      records.Remove(KivTag("xEde"), key);
+      standin::RecordKey at{number, -1, -1};
+      records.Create(KivTag("xLde"), at, mark);
+    }
+    standin::FrameKey key;
+    std::size_t index = 0;
+    const standin::Frame* frame = doc.Frames().FindEntry(1, 1, 1, &key, &index);
+    std::vector<EXENTRY> entries = frame->entries;
+    for (EXENTRY& entry : entries) entry.flags2 &= static_cast<uint16_t>(~kEntry2SmartShapeMarks);
+    doc.Frames().Put(key, std::move(entries), frame->number);
+
+    KivRegion region(1, 1);
+    region.endMeas = 2;
+    KivEntryPtr from(1, 1, 1), to(target, 1, 1);
+    from.SetRegion(&region);
+    to.SetRegion(&region);
+    ASSERT_EQ(CopyEntryDetails(to, kEntryDetailLyricSmartShapes, from, 1, 0, nullptr, nullptr, 0), 1)
+        << PendingText();
+    ASSERT_EQ(to.SaveTGF(), 1);
+    const uint32_t end = target + 1;
+    ASSERT_EQ(standin::SmartShapeMarks(doc, target, KivTag("xLde")).size(), 1u);
+    EXPECT_NE(standin::SmartShapeMarks(doc, target, KivTag("xLde")).front(), shape);
+    EXPECT_EQ(standin::SmartShapeMarks(doc, end, KivTag("xLde")),
+              standin::SmartShapeMarks(doc, target, KivTag("xLde")));
+    EXPECT_TRUE(standin::SmartShapeMarks(doc, end, KivTag("xEde")).empty());
+    EXPECT_EQ(StoredEntry(doc, end)->flags2 & kEntry2SmartShapeMarks, 0);
   }
 }
 

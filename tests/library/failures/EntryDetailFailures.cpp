@@ -65,8 +65,6 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
       {"ClearEntryDetails_every_kind",
        [](standin::Host& host) -> Run {
          EntryDetailsTest::RichScore(host);
-         kivtest::LeavesUnsoundDocuments(
-             "the clear leaves the percussion code and takes the note-alteration bit it shares with the others");
          return [] {
            KivRegion region(1, 1);
            KivEntryPtr entry(1, 1, 1);
