@@ -7,6 +7,7 @@
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
+#include "library/measures/KivStaffAt.h"
 
 namespace {
 
@@ -24,10 +25,13 @@ Notation NotationDecides(uint16_t staff, int16_t measure) {
   bool allOne = true;
   bool any = false;
   for (uint32_t position = 0;;) {
-    const KivStaff range(staff, measure, position);
-    if (!range.IsLoaded()) break;
+    // The staff's record at the position alone (its names and other dependents are not needed here).
+    EDTStaffSpec2014 r{};
+    if (!KivStaffRecordAt(staff, measure, position, r)) {
+      KivException::Raise(KivLoadEDataFailed("KivStaff::KivStaff", KivStaff::kVirtualTag));
+      break;
+    }
     any = true;
-    const EDTStaffSpec2014& r = range.Record();
     const uint16_t style = r.notation & kStaffNotationStyle;
     if (style == 4 || style == 6) return Notation::kDifferent;
     if (style == 3) return Notation::kSame;

@@ -92,7 +92,8 @@ int32_t KivNotePtr::WrittenKeyStep() const {
 
 int32_t KivNotePtr::WrittenKeyStep(KivNoteStaffFacts& facts) const {
   const uint16_t word = facts.Staff().Record().transposition;
-  if (facts.Concert() || word == 0) return KeyStepInKey(static_cast<int16_t>(facts.KeySig(0)), nullptr);
+  // An untransposed staff reads the same at concert pitch: the question is not asked for it.
+  if (word == 0 || facts.Concert()) return KeyStepInKey(static_cast<int16_t>(facts.KeySig(0)), nullptr);
   const uint16_t after = facts.KeySig(0);
   const int32_t step = KeyStepInKey(static_cast<int16_t>(after), nullptr);
   if (word & kStaffTransposeKeepsKey) return step + static_cast<int8_t>(word & 0xFF);

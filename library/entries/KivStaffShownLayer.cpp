@@ -9,6 +9,7 @@
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivPartVoicing.h"
 #include "library/measures/KivStaff.h"
+#include "library/measures/KivStaffAt.h"
 
 namespace {
 
@@ -59,8 +60,10 @@ uint16_t KivStaff::CheckNotationStyleAt(const KivMeas& measure, uint16_t staff, 
   const auto number = static_cast<int16_t>(measure.Cmper1());
   bool allSix = true;
   for (uint32_t position = 0;;) {
-    const KivStaff range(staff, number, position);
-    if (!range.IsLoaded()) {
+    // The staff's record at the position alone (its names and other dependents are not needed here).
+    EDTStaffSpec2014 r{};
+    if (!KivStaffRecordAt(staff, number, position, r)) {
+      KivException::Raise(KivLoadEDataFailed("KivStaff::KivStaff", KivStaff::kVirtualTag));
       // The staff has a range at the measure's start and at every position the one before names.
       if (checked) {
         Refused(KivStaff::kTag);
@@ -68,7 +71,6 @@ uint16_t KivStaff::CheckNotationStyleAt(const KivMeas& measure, uint16_t staff, 
       }
       break;
     }
-    const EDTStaffSpec2014& r = range.Record();
     const uint16_t style = r.notation & kStaffNotationStyle;
     if (style == 1 || style == 3) return 0;
     if (allSix && style != 6) {

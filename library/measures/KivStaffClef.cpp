@@ -6,7 +6,8 @@
 
 int16_t KivStaff::CurrClef(uint16_t* flags) {
   if (flags) *flags = 0;
-  if (!ShownAtConcertPitch() && (Record().transposition & kStaffTransposedClef))
+  // Whether the staff shows at concert pitch is asked only of a staff with a clef of its transposition.
+  if ((Record().transposition & kStaffTransposedClef) && !ShownAtConcertPitch())
     return Record().transpositionClef;
   KivClefChange change(StaffId(), static_cast<uint16_t>(measure_ > 0 ? measure_ : 0));
   if (!KivClef::SearchMidMeasure(change, static_cast<int32_t>(position_))) {

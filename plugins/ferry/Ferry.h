@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/copy/KivEntryDetailsCopy.h"
@@ -123,6 +126,11 @@ class Ferry : public KivModeless {
   // The per-source-measure step of the paste: measure items, then the entries of one layer.
   struct PasteStep;
   uint16_t PasteEntries(PasteStep& step);
+  // The source frame under the source cursor in a layer: loaded once and kept while the paste runs in the
+  // source's own view (another view's source is read from its cache), until the paste may have written it.
+  KivTGFPtr SourceFrame(int16_t layer);
+  // The kept source frames of a measure and those after it are dropped: the paste is about to write there.
+  void ForgetSourceFrames(uint16_t fromMeasure);
 
   FerryConfig config_{};
   KivPopupListInt<long> styleScope_{IDC_FERRY_STYLE_SCOPE, 2, IDS_FERRY_STYLE_SCOPES, 0};
@@ -135,6 +143,8 @@ class Ferry : public KivModeless {
   int32_t expandedHeight_ = 0;
   KivVarStringUtf16 name_;
   uint16_t pass_ = 0;
+  // The source frames kept during a paste (SourceFrame), by slot, measure and layer.
+  std::map<std::tuple<uint16_t, uint16_t, int16_t>, std::unique_ptr<KivTGFPtr>> sourceFrames_;
   // Set while a paste leaves the chords out (a source in another document or part).
   uint16_t chordsLeftOut_ = 0;
 };

@@ -4,6 +4,9 @@
 // same elapsed time. One undoable edit, cancelled as a whole when a step fails.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <tuple>
 #include <string_view>
 
 #include "library/base/KivAlertMessage.h"
@@ -220,11 +223,16 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
           step.layer = static_cast<uint16_t>(layer);
           step.cycle = 0;
           while (source_.CursorValid() && target.CursorValid()) {
+            // What the step writes lies in the target's measure under the cursor or after it (an item's end
+            // may reach further): the source frames kept from there on are read again after each write.
+            const uint16_t writesFrom = target.CursorMeasure();
             if (firstLayer && !MoveMeas(source_, total, target,
                                         source_.CursorPosition() - target.CursorPosition() + step.cycle, create,
                                         cache))
               failed = true;
+            if (firstLayer) ForgetSourceFrames(writesFrom);
             if (entryKinds != 0 && !failed && !PasteEntries(step)) failed = true;
+            ForgetSourceFrames(writesFrom);
             const uint16_t measure = target.CursorValid() ? target.CursorMeasure() : target.endMeas;
             if (!massEdit.Progress(entryKinds != 0 ? 1 : 4, target.SlotToInst(static_cast<uint16_t>(slot)), measure,
                                    entryKinds != 0 ? layer : -1))
@@ -242,8 +250,13 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
           firstLayer = false;
         }
       }
-      if (!failed && step.rebeamNeeded && config_.rebeam) RebeamRegion(target);
+      // The host rebeams frames of its own choosing.
+      if (!failed && step.rebeamNeeded && config_.rebeam) {
+        sourceFrames_.clear();
+        RebeamRegion(target);
+      }
     }
+    sourceFrames_.clear();
     pass_ = 0;
     // A failed step fails the paste, whatever the error it left says; an error that asks to abort fails a
     // walk that went through.
@@ -273,7 +286,7 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
 uint16_t Ferry::PasteEntries(PasteStep& step) {
   // Nothing of the entries in this pass: the measure items alone.
   if (step.kinds == 0) return 1;
-  KivTGFPtr frame = source_.GetCursorFrame(static_cast<int16_t>(step.layer));
+  KivTGFPtr frame = SourceFrame(static_cast<int16_t>(step.layer));
   const int16_t count = frame.EntryCount();
   const uint16_t sourceDocument = source_.DocumentId();
   KivRegion& target = step.target;
@@ -341,6 +354,24 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
     return 0;
   }
   return 1;
+}
+
+KivTGFPtr Ferry::SourceFrame(int16_t layer) {
+  if (source_.HasCachedFrames() || !source_.CursorValid()) return source_.GetCursorFrame(layer);
+  const auto key = std::make_tuple(source_.CursorSlot(), source_.CursorMeasure(), layer);
+  auto kept = sourceFrames_.find(key);
+  if (kept == sourceFrames_.end()) {
+    auto frame = std::make_unique<KivTGFPtr>(source_.GetCursorFrame(layer));
+    // A frame the host didn't give is asked for again next time.
+    if (!frame->Frame()) return KivTGFPtr();
+    kept = sourceFrames_.emplace(key, std::move(frame)).first;
+  }
+  return kept->second->Shared();
+}
+
+void Ferry::ForgetSourceFrames(uint16_t fromMeasure) {
+  for (auto kept = sourceFrames_.begin(); kept != sourceFrames_.end();)
+    kept = std::get<1>(kept->first) >= fromMeasure ? sourceFrames_.erase(kept) : std::next(kept);
 }
 
 uint16_t Ferry::MoveMeas(KivRegion& source, int32_t total, KivRegion& target, int32_t offset, uint16_t create,

@@ -17,6 +17,7 @@
 // closes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,9 +102,10 @@ class Warble : public WarbleBase {
   uint16_t GetArticulationFor(uint32_t character, uint16_t& number, bool* manual = nullptr);
   // Deletes the entry's parenthesis articulations; 0 when a delete was refused.
   uint16_t RemoveParens(KivEntryPtr& entry);
-  // Adds both parentheses around the noteheads' extent xl..xr at height y; 0 (an error pending) when one
-  // can't be written.
-  uint16_t AddNewParens(KivEntryPtr& entry, const KivEntryMetrics& metrics, int32_t xl, int32_t xr, int32_t y);
+  // Adds both parentheses around the noteheads' extent xl..xr at height y (the left one's inci given when
+  // asked); 0 (an error pending) when one can't be written.
+  uint16_t AddNewParens(KivEntryPtr& entry, const KivEntryMetrics& metrics, int32_t xl, int32_t xr, int32_t y,
+                        int16_t* leftInci = nullptr);
   // Lines up the trill-to notes of each main note converted (the alignment map), and marks their measures;
   // 0 when a frame can't be saved.
   uint16_t DoAlignment();
@@ -155,9 +157,13 @@ class Warble : public WarbleBase {
   uint16_t storedRight_ = 0;
   uint16_t marker_ = 0;
   // The main notes converted in this run: their staff keys (list, slot), measure and position, with the
-  // edge their trill-to notes line up on.
+  // number of trill-to notes converted before them and the edge those line up on.
   using AlignmentKey = std::tuple<uint16_t, uint16_t, uint16_t, int32_t>;
-  std::map<AlignmentKey, int32_t> alignment_;
+  struct AlignmentNode {
+    uint32_t graces = 0;
+    int32_t edge = INT32_MIN;
+  };
+  std::map<AlignmentKey, AlignmentNode> alignment_;
   // The grace notes converted in this run (entry numbers): only they are lined up.
   std::unordered_set<uint32_t> converted_;
   KivLedgerLines ledgerLines_;

@@ -184,72 +184,106 @@ uint16_t Warble::DoAlignment() {
   if (alignment_.empty()) return 1;
   const int16_t layers = std::max<int16_t>(FX_GetMaxLayers(), 0);
   const int16_t duration = Config().graceDuration;
-  for (int pass = 0; pass < 2; ++pass) {
-    // The nodes of one staff's measure stand together in the map: its frames are read once for them all.
-    for (auto group = alignment_.begin(); group != alignment_.end();) {
-      const uint16_t list = std::get<0>(group->first);
-      const uint16_t slot = std::get<1>(group->first);
-      const uint16_t measure = std::get<2>(group->first);
-      auto end = group;
-      while (end != alignment_.end() && std::get<0>(end->first) == list && std::get<1>(end->first) == slot &&
-             std::get<2>(end->first) == measure)
-        ++end;
-      // The staff and the frames of a measure whose notes were just converted are there: when the host
-      // can't give them, the notes would stay half lined up, and the run fails instead.
-      const uint16_t staff = slot != 0 ? FX_SlotToInst(slot, list) : 0;
-      if (staff == 0) {
-        KivException::Raise(KivStaffMappingError(kAlignmentContext));
-        return 0;
-      }
-      std::vector<uint16_t> frames(static_cast<std::size_t>(layers), 0);
-      uint16_t flags = 0;
-      if (!KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure), frames.data(), layers,
-                                 &flags)) {
-        if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, KivGfholdBase::kTag));
-        return 0;
-      }
-      for (int16_t layer = 0; !(flags & kSkippedCell) && layer < layers; ++layer) {
-        if (frames[static_cast<std::size_t>(layer)] == 0) continue;
-        KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
-        if (!frame.Frame()) {
-          if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, kFrameTag));
-          return 0;
-        }
-        bool changed = false;
-        for (int16_t i = 0; i < frame.EntryCount(); ++i) {
-          KivEntryPtr entry = frame.EntryAt(i);
-          EXENTRY* record = entry.Entry();
-          if (!(record->flags & kEntryGrace) || record->duration != duration) continue;
-          if (!converted_.count(entry.EntryNumber())) continue;
-          int32_t at = static_cast<int32_t>(record->elapsed);
-          if (record->flags & kEntryVoice2) {
-            const KivEntryPtr main = entry.FindMainEntry();
-            if (!main.IsEmpty()) at = static_cast<int32_t>(main.Entry()->elapsed);
-          }
-          const auto node = alignment_.find({list, slot, measure, at});
-          if (node == alignment_.end()) continue;
-          const KivEntryMetrics metrics(entry, KivEntryMetrics::kQuiet);
-          if (!metrics.IsLoaded()) continue;
-          const int32_t edge = ReferenceEdge(metrics);
-          if (pass == 0) {
-            node->second = std::max(node->second, edge);
-          } else if (edge != node->second) {
-            record->positionAdjust = warble::Clamp16(
-                record->positionAdjust + warble::Unscaled(static_cast<double>(node->second) - edge, metrics));
-            changed = true;
-          }
-        }
-        if (changed && !frame.SaveTGF()) {
-          KivException::Raise(KivAppError(kAlignmentContext, "Unable to save TGF."));
-          return 0;
-        }
-      }
-      if (marker_ != 0) {
-        const KivMeas stack(static_cast<int16_t>(measure));
-        if (!stack.IsLoaded() || !stack.CreateNewExp(marker_, static_cast<int16_t>(staff))) return 0;
-      }
+  // A trill-to note of a main note that more than one leads to: its entry number, its node, and its edge
+  // and scale as drawn after its conversion.
+  struct Drawn {
+    uint32_t entry;
+    AlignmentNode* node;
+    int32_t edge;
+    double scale;
+  };
+  // Those notes by their frame (staff, measure, layer); and each staff measure that was converted in.
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::vector<Drawn>> drawn;
+  std::vector<std::pair<uint16_t, uint16_t>> staffMeasures;
+  // The nodes of one staff's measure stand together in the map: its frames are read once for them all, and
+  // only when a main note there has several trill-to notes to line up (a lone one is where it lines up).
+  for (auto group = alignment_.begin(); group != alignment_.end();) {
+    const uint16_t list = std::get<0>(group->first);
+    const uint16_t slot = std::get<1>(group->first);
+    const uint16_t measure = std::get<2>(group->first);
+    auto end = group;
+    bool lineUp = false;
+    while (end != alignment_.end() && std::get<0>(end->first) == list && std::get<1>(end->first) == slot &&
+           std::get<2>(end->first) == measure) {
+      lineUp = lineUp || end->second.graces > 1;
+      ++end;
+    }
+    // The staff and the frames of a measure whose notes were just converted are there: when the host
+    // can't give them, the notes would stay half lined up, and the run fails instead.
+    const uint16_t staff = slot != 0 ? FX_SlotToInst(slot, list) : 0;
+    if (staff == 0) {
+      KivException::Raise(KivStaffMappingError(kAlignmentContext));
+      return 0;
+    }
+    staffMeasures.emplace_back(staff, measure);
+    if (!lineUp) {
       group = end;
+      continue;
+    }
+    std::vector<uint16_t> frames(static_cast<std::size_t>(layers), 0);
+    uint16_t flags = 0;
+    if (!KivGfhold::ReadFrames(static_cast<int16_t>(staff), static_cast<int16_t>(measure), frames.data(), layers,
+                               &flags)) {
+      if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, KivGfholdBase::kTag));
+      return 0;
+    }
+    for (int16_t layer = 0; !(flags & kSkippedCell) && layer < layers; ++layer) {
+      if (frames[static_cast<std::size_t>(layer)] == 0) continue;
+      KivTGFPtr frame(staff, measure, static_cast<uint16_t>(layer));
+      if (!frame.Frame()) {
+        if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, kFrameTag));
+        return 0;
+      }
+      for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+        KivEntryPtr entry = frame.EntryAt(i);
+        const EXENTRY* record = entry.Entry();
+        if (!(record->flags & kEntryGrace) || record->duration != duration) continue;
+        if (!converted_.count(entry.EntryNumber())) continue;
+        int32_t at = static_cast<int32_t>(record->elapsed);
+        if (record->flags & kEntryVoice2) {
+          const KivEntryPtr main = entry.FindMainEntry();
+          if (!main.IsEmpty()) at = static_cast<int32_t>(main.Entry()->elapsed);
+        }
+        const auto node = alignment_.find({list, slot, measure, at});
+        if (node == alignment_.end() || node->second.graces < 2) continue;
+        const KivEntryMetrics metrics(entry, KivEntryMetrics::kQuiet);
+        if (!metrics.IsLoaded()) continue;
+        const int32_t edge = ReferenceEdge(metrics);
+        node->second.edge = std::max(node->second.edge, edge);
+        drawn[{staff, measure, static_cast<uint16_t>(layer)}].push_back(
+            {entry.EntryNumber(), &node->second, edge, warble::ScaleOf(metrics)});
+      }
+    }
+    group = end;
+  }
+  // Each note short of its node's edge is moved onto it, in the frames that hold such a note.
+  for (const auto& [key, notes] : drawn) {
+    if (std::none_of(notes.begin(), notes.end(), [](const Drawn& d) { return d.edge != d.node->edge; })) continue;
+    KivTGFPtr frame(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+    if (!frame.Frame()) {
+      if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kAlignmentContext, kFrameTag));
+      return 0;
+    }
+    bool changed = false;
+    for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+      KivEntryPtr entry = frame.EntryAt(i);
+      const auto note = std::find_if(notes.begin(), notes.end(),
+                                     [&entry](const Drawn& d) { return d.entry == entry.EntryNumber(); });
+      if (note == notes.end() || note->edge == note->node->edge) continue;
+      EXENTRY* record = entry.Entry();
+      record->positionAdjust = warble::Clamp16(
+          record->positionAdjust + warble::Unscaled(static_cast<double>(note->node->edge) - note->edge, note->scale));
+      changed = true;
+    }
+    if (changed && !frame.SaveTGF()) {
+      KivException::Raise(KivAppError(kAlignmentContext, "Unable to save TGF."));
+      return 0;
     }
   }
+  if (marker_ != 0)
+    for (const auto& [staff, measure] : staffMeasures) {
+      const KivMeas stack(static_cast<int16_t>(measure));
+      if (!stack.IsLoaded() || !stack.CreateNewExp(marker_, static_cast<int16_t>(staff))) return 0;
+    }
   return 1;
 }

@@ -15,9 +15,14 @@ inline double ScaleOf(const KivEntryMetrics& metrics) {
   return metrics.Scale() > 0 ? metrics.Scale() / 10000.0 : 1.0;
 }
 
-// A scaled distance brought back to EVPU, rounded half away from zero.
+// A scaled distance brought back to EVPU at a scale factor, rounded half away from zero.
+inline int64_t Unscaled(double distance, double scale) {
+  return static_cast<int64_t>(std::round(distance / scale));
+}
+
+// A scaled distance brought back to EVPU at the metrics' scale.
 inline int64_t Unscaled(double distance, const KivEntryMetrics& metrics) {
-  return static_cast<int64_t>(std::round(distance / ScaleOf(metrics)));
+  return Unscaled(distance, ScaleOf(metrics));
 }
 
 inline int16_t Clamp16(int64_t value) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/base/KivErrors.h"
+#include "library/base/KivStepMemo.h"
 #include "library/entries/KivArticulation.h"
 #include "library/entries/KivBeamDetails.h"
 #include "library/entries/KivEntryMetrics.h"
@@ -55,6 +56,8 @@ uint16_t Warble::ProcessEntry(EXTGF2005a* frame, EXENTRY* entry, uint16_t* modif
                           ? walked->EntryAt(static_cast<int16_t>(index))
                           : KivEntryPtr(entry, frame);
   if (grace.IsEmpty()) return 1;
+  // The staff's voicing is asked once for the grace note's outer notes (kept until its frame is saved).
+  const KivStepMemo::Scope step;
   KivEntryPtr main = grace.FindMainEntry();
   bool attached = false;
   if (!main.IsEmpty() && (main.Flags() & kEntryNote)) {
@@ -109,6 +112,9 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
   } else if (KivException::IsPending()) {
     return 0;
   }
+  // The left parenthesis's articulation: the one made here (every other of its definition was removed
+  // first), else the first of the entry's articulations that shows it.
+  int16_t inci = -1;
   if (!c.repositionOnly) {
     if (!grace.ZeroCustomStems()) return 0;
     if (grace.Entry()->duration < kQuarter) {
@@ -124,19 +130,21 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
     KivNoteStaffFacts& facts = ledgerLines_.NoteFacts();
     const int32_t y = 6 * (StaffPositionOf(grace, top, facts) - StaffPositionOf(grace, bottom, facts));
     if (!RemoveParens(grace)) return 0;
-    if (!AddNewParens(grace, *metrics, left, right, y)) return 0;
+    if (!AddNewParens(grace, *metrics, left, right, y, &inci)) return 0;
+  }
+  if (c.repositionOnly || left_ == 0) {
+    inci = -1;
+    for (int16_t at = 0; at < kMostIncis && inci < 0; ++at) {
+      KivArticulation articulation(grace.Sharing(), at);
+      if (!articulation.Load()) break;
+      if (articulation.Definition() == left_) inci = at;
+    }
   }
   // The edge the trill-to note is placed by: its left parenthesis as drawn, else its own left extent less
   // the parenthesis's offset.
   bool found = false;
   int32_t edge = 0;
   int32_t correction = 0;
-  int16_t inci = -1;
-  for (int16_t at = 0; at < kMostIncis && inci < 0; ++at) {
-    KivArticulation articulation(grace.Sharing(), at);
-    if (!articulation.Load()) break;
-    if (articulation.Definition() == left_) inci = at;
-  }
   if (inci >= 0) {
     if (!c.repositionOnly) {
       if (!SaveFrame(grace)) return 0;
@@ -174,15 +182,21 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
                                            warble::Unscaled(static_cast<double>(mainRight) - edge, *metrics) -
                                            correction + separation);
   converted_.insert(grace.EntryNumber());
-  alignment_[AlignmentKey{main.FirstLoadKey(), main.SlotNumber(), main.MeasureNumber(),
-                          static_cast<int32_t>(main.Entry()->elapsed)}] = INT32_MIN;
+  ++alignment_[AlignmentKey{main.FirstLoadKey(), main.SlotNumber(), main.MeasureNumber(),
+                            static_cast<int32_t>(main.Entry()->elapsed)}]
+        .graces;
   return 1;
 }
 
 uint16_t Warble::RemoveParens(KivEntryPtr& entry) {
+  // Whether the entry is known to have no articulation left (the walk found none at its first inci).
+  bool none = false;
   for (int16_t inci = 0; inci < kMostIncis;) {
     KivArticulation articulation(entry.Sharing(), inci);
-    if (!articulation.Load()) break;
+    if (!articulation.Load()) {
+      none = inci == 0;
+      break;
+    }
     const uint16_t definition = articulation.Definition();
     if (definition != 0 && (definition == left_ || definition == right_)) {
       // The records after it move up: the same inci is looked at again.
@@ -191,14 +205,13 @@ uint16_t Warble::RemoveParens(KivEntryPtr& entry) {
     }
     ++inci;
   }
-  KivArticulation first(entry.Sharing(), 0);
   EXENTRY* record = entry.Entry();
-  if (record && !first.Load()) record->flags &= ~kEntryArticulations;
+  if (record && (none || !KivArticulation(entry.Sharing(), 0).Load())) record->flags &= ~kEntryArticulations;
   return 1;
 }
 
 uint16_t Warble::AddNewParens(KivEntryPtr& entry, const KivEntryMetrics& metrics, int32_t xl, int32_t xr,
-                              int32_t y) {
+                              int32_t y, int16_t* leftInci) {
   const WarbleConfig& c = Config();
   const int32_t reference = ReferenceEdge(metrics);
   KivArticulation leftParen(entry.Sharing());
@@ -209,7 +222,10 @@ uint16_t Warble::AddNewParens(KivEntryPtr& entry, const KivEntryMetrics& metrics
   rightParen.SetDefinition(right_);
   rightParen.SetHorizontalOffset(warble::Clamp16(c.rightH + warble::Unscaled(xr - reference, metrics)));
   rightParen.SetVerticalOffset(warble::Clamp16(int64_t{y} + c.rightV));
-  if (leftParen.Commit(entry) && rightParen.Commit(entry)) return 1;
+  if (leftParen.Commit(entry) && rightParen.Commit(entry)) {
+    if (leftInci) *leftInci = leftParen.Inci();
+    return 1;
+  }
   KivException::Raise(KivSaveEDataFailed(kParensContext, KivArticulation::kTag));
   return 0;
 }

@@ -34,6 +34,8 @@ namespace {
 using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20500;
+// The host calls a paste may make, in floors of its run (APastesHostCallsStayNearItsFloor).
+constexpr int64_t kPasteCallsBound = 3;
 constexpr uint16_t kOptions = 20501;
 constexpr uint16_t kStemBeam = 20502;
 constexpr uint16_t kNoteAlt = 20503;
@@ -769,6 +771,50 @@ TEST_F(FerryTest, APasteReadsTheMeasureDurationsOnceNotForEveryEntry) {
   // Each of the seven measures' duration and its staff's (a frame knows both), asked of the host once in the
   // run whatever the frames the walk loads.
   EXPECT_EQ(quarters, 2u * 7u);
+}
+
+// The host calls of a paste a measure of the target more, in floors of that measure: a frame holder a staff
+// measure, each frame loaded and freed once, every record and frame written once. The source is read once
+// for the paste, not again for every measure it is laid down on.
+TEST_F(FerryTest, APastesHostCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Staves(2).Measures(measures);
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int measure = 1; measure <= measures; ++measure) {
+        const int first = staff * 1000 + measure * 10;
+        std::string music;
+        for (int beat = 0; beat < 4; ++beat) music += (beat ? " 4@" : "4@") + std::to_string(first + beat);
+        score.Music(staff, measure, music);
+      }
+    standin::Document& doc = score.Build(host);
+    Articulate(doc, {1010, 1012, 2011});
+    DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-2:1.end");
+    Select(doc, "1:2.0-2:" + std::to_string(measures) + ".end");
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(kPaste);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(host.Alerts().empty());
+    int64_t written = 0;
+    for (const auto& [key, frame] : doc.Frames().All()) {
+      const standin::Frame* was = before.frames.Find(key);
+      written += was == nullptr || !(*was == frame);
+    }
+    for (const auto& [key, bytes] : doc.Records().Score()) {
+      const auto was = before.records.Score().find(key);
+      written += was == before.records.Score().end() || was->second != bytes;
+    }
+    host.CloseDocument(doc.Id());
+    const int64_t cells = 2 * (measures - 1);
+    return std::make_pair(calls, cells + 2 * cells + written);
+  };
+  const auto [calls3, floor3] = callsAndFloor(3);
+  const auto [calls5, floor5] = callsAndFloor(5);
+  EXPECT_GT(floor5, floor3);
+  EXPECT_LE(calls5 - calls3, kPasteCallsBound * (floor5 - floor3))
+      << "calls " << calls5 - calls3 << ", floor " << floor5 - floor3 << " for two measures more";
 }
 
 // A first-voice entry that lands past the end of the target's last measure lands nowhere; the second voice

@@ -32,6 +32,9 @@ using standin::RecordKey;
 constexpr uint16_t kWindow = 20100;
 constexpr uint16_t kRangeDialog = 20102;
 constexpr uint16_t kAlert = 20001;
+// The host calls numbering repeated measures may make, in floors of its run
+// (NumberingRepeatedMeasuresStaysNearItsFloor).
+constexpr int64_t kRepeatsCallsBound = 8;
 enum Control : int32_t {
   kMode = 1001,
   kRange = 1002,
@@ -785,6 +788,49 @@ TEST_F(TallyTest, NumberRepeatedMeasuresTogetherOrStaffByStaffOnTheStavesChosen)
     window.Press(IDOK);
     EXPECT_EQ(Expressions(doc, 1, 4), c.counts) << c.separately << c.bottom << c.hideFirst;
   }
+}
+
+// The host calls of numbering repeated measures staff by staff, two measures more, in floors of those
+// measures: a frame holder a staff measure, each frame loaded and freed once, every record and frame written
+// once.
+TEST_F(TallyTest, NumberingRepeatedMeasuresStaysNearItsFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Staves(2).Measures(measures).Time(4, 4);
+    // Measures 1-3 alike (a run counted), each later one unlike the one before.
+    const char* const pitches[] = {"c4", "d4", "e4", "f4", "g4", "a4"};
+    for (int m = 1; m <= measures; ++m) {
+      const std::string pitch = pitches[m <= 3 ? 0 : m % 6];
+      score.Music(1, m, "4:" + pitch + " 4:a4 2:b4");
+      score.Music(2, m, "1:" + pitch);
+    }
+    standin::Document& doc = score.Build(host);
+    standin::PutCategory(doc, 4, {.type = 4, .name = u"Tempo Marks"});
+    Select(doc, "1:1.0-2:" + std::to_string(measures) + ".end");
+    DialogUser window = OpenWindow();
+    window.Choose(kMode, u"Number Repeated Measures");
+    window.Type(kStatusEdit, "2");
+    if (!window.IsTicked(kOption)) window.Press(kOption);
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(IDOK);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_TRUE(Alerts().empty());
+    int64_t written = 0;
+    for (const auto& [key, bytes] : doc.Records().Score()) {
+      const auto was = before.records.Score().find(key);
+      written += was == before.records.Score().end() || was->second != bytes;
+    }
+    if (window.IsOpen()) window.Press(IDCANCEL);
+    host.CloseDocument(doc.Id());
+    const int64_t cells = 2 * measures;
+    return std::make_pair(calls, cells + 2 * cells + written);
+  };
+  const auto [calls4, floor4] = callsAndFloor(4);
+  const auto [calls6, floor6] = callsAndFloor(6);
+  EXPECT_GT(floor6, floor4);
+  EXPECT_LE(calls6 - calls4, kRepeatsCallsBound * (floor6 - floor4))
+      << "calls " << calls6 - calls4 << ", floor " << floor6 - floor4 << " for two measures more";
 }
 
 TEST_F(TallyTest, NumberRepeatedMeasuresStopsWhenItsCategoryCantBeMade) {

@@ -35,6 +35,8 @@ using kivtest::NoteShape;
 using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20300;
+// The host calls a Go may make, in floors of its run (AGosHostCallsStayNearItsFloor).
+constexpr int64_t kGoCallsBound = 5;
 constexpr uint16_t kSystemBreaksDialog = 20301;
 constexpr uint16_t kSlursDialog = 20302;
 enum Control : int32_t {
@@ -558,6 +560,42 @@ TEST_F(TetherTest, AllPartsChangesEachTieOnceThoughTwoPartsShowItsStaff) {
   EXPECT_EQ(tie.startX, 18) << "the preferences' 6 with 12 added once, not once for each part";
   EXPECT_EQ(tie.startHeight, 12);
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Tether 1-8"}) << "one undo step for the document";
+}
+
+// The host calls of a Go two measures more, in floors of those measures: a frame holder a staff measure,
+// each frame loaded and freed once, every record and frame written once.
+TEST_F(TetherTest, AGosHostCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Staves(2).Measures(measures);
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int measure = 1; measure <= measures; ++measure)
+        score.Music(staff, measure, "8:c5 8:d5 8:e5 8:f5 4:g5~ 4:~g5");
+    standin::Document& doc = Document(Open(), score);
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:" + std::to_string(measures) + ".end"));
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    Go([](DialogUser& w) { w.Choose(kDirection, u"Over"); });
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_TRUE(host.Alerts().empty());
+    int64_t written = 0;
+    for (const auto& [key, frame] : doc.Frames().All()) {
+      const standin::Frame* was = before.frames.Find(key);
+      written += was == nullptr || !(*was == frame);
+    }
+    for (const auto& [key, bytes] : doc.Records().Score()) {
+      const auto was = before.records.Score().find(key);
+      written += was == before.records.Score().end() || was->second != bytes;
+    }
+    host.CloseDocument(doc.Id());
+    const int64_t cells = 2 * measures;
+    return std::make_pair(calls, cells + 2 * cells + written);
+  };
+  const auto [calls2, floor2] = callsAndFloor(2);
+  const auto [calls4, floor4] = callsAndFloor(4);
+  EXPECT_GT(floor4 - floor2, 2 * 2 * 3) << "the ties of the measures more written";
+  EXPECT_LE(calls4 - calls2, kGoCallsBound * (floor4 - floor2))
+      << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 
 }  // namespace
