@@ -1,10 +1,12 @@
 // Omnibus's commands on the selected region as the user meets them: Split and Join Groups, Insert and
-// Delete Measures and Systems with their dialogs, on the trio with parts (tests/fixtures/documents/parts.json:
-// Flute, Horn, Horn; 24 measures of 4/4, four measures a system in the score).
+// Delete Measures and Systems with their dialogs, on the trio with parts
+// (tests/fixtures/documents/parts.json: Flute, Horn, Horn; 24 measures of 4/4, four measures a system in the
+// score).
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivStaffRecords.h"
@@ -13,6 +15,7 @@
 #include "standin/host/JsonDocument.h"
 #include "standin/host/Measures.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/support/PluginTest.h"
@@ -27,6 +30,9 @@ constexpr uint32_t kGroupTag = standin::Tag("GNDS");
 constexpr uint16_t kAlertDialog = 20001;
 constexpr uint16_t kInsertMeasuresDialog = 20015;
 constexpr uint16_t kInsertSystemsDialog = 20016;
+// The host calls Insert Systems may make for each staff, and each system, of the systems after the new one.
+constexpr int64_t kInsertCallsAStaff = 6;
+constexpr int64_t kInsertCallsASystem = 10;
 
 // A group as the tests compare it: staves, measures, and the text its full name shows.
 struct Group {
@@ -82,7 +88,8 @@ class OmnibusRegionCommands : public PluginTest {
 };
 
 // Split at measure 5 and joined back: the horns' group is cut in two, its second half named with where it
-// starts; the group over every staff (reaching past the selection) and the group starting at 5 are left alone.
+// starts; the group over every staff (reaching past the selection) and the group starting at 5 are left
+// alone.
 TEST_F(OmnibusRegionCommands, GroupsSplitAtTheFirstSelectedMeasureAndJoinedBack) {
   standin::PutText(*doc, 4, 9, u"Horns");
   PutGroup(1, 2, 3, 1, 32767, 4);
@@ -98,10 +105,10 @@ TEST_F(OmnibusRegionCommands, GroupsSplitAtTheFirstSelectedMeasureAndJoinedBack)
   });
 
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 4, u"Horns"},
-                                          {1, 3, 1, 24, u""},
-                                          {2, 3, 5, 12, u""},
-                                          {2, 3, 5, 32767, u"Horns at 5"}}));
+  EXPECT_EQ(
+      Groups(),
+      (std::vector<Group>{
+          {2, 3, 1, 4, u"Horns"}, {1, 3, 1, 24, u""}, {2, 3, 5, 12, u""}, {2, 3, 5, 32767, u"Horns at 5"}}));
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Split Groups 5"});
   EXPECT_EQ(asked, 0) << "never asked in scroll view";
 
@@ -124,17 +131,17 @@ TEST_F(OmnibusRegionCommands, InPageViewASplitInsideASystemAsksToSplitAtTheSyste
   Select("2:6.0-3:6.end");  // system 2 begins at measure 5
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });  // Yes
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 4, u""},
-                                          {2, 3, 1, 4, u""},
-                                          {2, 3, 5, 32767, u" at 5"},
-                                          {2, 3, 5, 24, u" at 5"}}));
+  EXPECT_EQ(Groups(),
+            (std::vector<Group>{
+                {2, 3, 1, 4, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 32767, u" at 5"}, {2, 3, 5, 24, u" at 5"}}));
   // A half whose look changed after the split is not joined to the other; the rest is.
   auto changed = *standin::ReadRecord<EDTGroupSpec>(doc->Records(), kGroupTag, {0, 4, 0});
   changed.appearance[4] = 1;
   standin::WriteRecord(doc->Records(), kGroupTag, {0, 4, 0}, changed);
   Select("2:5.0-3:6.end");
   ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
+  EXPECT_EQ(Groups(),
+            (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
 
   // No (the alert's Cancel) keeps the selected measure: the groups running over measure 6 are cut there.
   Select("2:6.0-3:6.end");
@@ -164,7 +171,8 @@ TEST_F(OmnibusRegionCommands, AMultiStaffInstrumentsOwnGroupIsNeverSplitOrJoined
   standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, horns);
   Select("2:5.0-3:8.end");
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
+  EXPECT_EQ(Groups(),
+            (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
   ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
   EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 24, u""}}));
 }
@@ -243,6 +251,46 @@ TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesToo
   });
   EXPECT_EQ(Choose(u"Insert Systems..."), std::optional<uint16_t>(0));
   EXPECT_EQ(standin::MeasureCount(*doc), 30);
+}
+
+// Insert Systems puts the layout of every later system back at its new number: each staff of their lists is
+// read once, deleted and made again (its enduction looked at), each system read and written, so the host
+// calls grow by a few calls a staff and a system of the later systems, whatever their number.
+TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
+  struct Run {
+    int64_t calls = 0;
+    int64_t systems = 0;
+    int64_t staves = 0;  // the entries of the systems' staff lists
+  };
+  const auto insertBefore = [this](int measures) {
+    standin::Document& built = standin::Score().Staves(8).Measures(measures).Build(host);
+    host.SetPageView(true);
+    built.Select(standin::ParseSelection(built, "1:1.0-1:1.end"));
+    Run run;
+    const standin::RecordStore& view = built.ViewRecords(0);
+    run.systems = static_cast<int64_t>(view.Keys(standin::Tag("SSOS")).size());
+    for (const standin::RecordKey& key : view.Keys(standin::Tag("uIOS")))
+      run.staves += key.cmper1 >= 1 ? 1 : 0;
+    host.TheUser().OnDialog(kInsertSystemsDialog, [](DialogUser& d) {
+      d.Type(4, "1");
+      d.Type(6, "4");
+      d.Press(IDOK);
+    });
+    Module();
+    host.ClearCalls();
+    EXPECT_EQ(host.Choose({u"Miscellaneous", u"Insert Systems..."}), std::optional<uint16_t>(1));
+    run.calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(standin::MeasureCount(built), measures + 4);
+    return run;
+  };
+  const Run fewer = insertBefore(16);
+  const Run more = insertBefore(48);
+  ASSERT_GT(more.staves, fewer.staves);
+  const int64_t bound = kInsertCallsAStaff * (more.staves - fewer.staves) +
+                        kInsertCallsASystem * (more.systems - fewer.systems);
+  EXPECT_LE(more.calls - fewer.calls, bound)
+      << "calls " << more.calls - fewer.calls << " for " << more.systems - fewer.systems << " systems of "
+      << more.staves - fewer.staves << " staves more";
 }
 
 }  // namespace
