@@ -1,7 +1,6 @@
 // Omnibus's commands on the selected region as the user meets them: Split and Join Groups, Insert and
-// Delete Measures and Systems with their dialogs, on the trio with parts
-// (tests/fixtures/documents/parts.json: Flute, Horn, Horn; 24 measures of 4/4, four measures a system in the
-// score).
+// Delete Measures and Systems with their dialogs, on the trio with parts (tests/fixtures/documents/parts.json:
+// Flute, Horn, Horn; 24 measures of 4/4, four measures a system in the score).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -88,8 +87,7 @@ class OmnibusRegionCommands : public PluginTest {
 };
 
 // Split at measure 5 and joined back: the horns' group is cut in two, its second half named with where it
-// starts; the group over every staff (reaching past the selection) and the group starting at 5 are left
-// alone.
+// starts; the group over every staff (reaching past the selection) and the group starting at 5 are left alone.
 TEST_F(OmnibusRegionCommands, GroupsSplitAtTheFirstSelectedMeasureAndJoinedBack) {
   standin::PutText(*doc, 4, 9, u"Horns");
   PutGroup(1, 2, 3, 1, 32767, 4);
@@ -105,10 +103,10 @@ TEST_F(OmnibusRegionCommands, GroupsSplitAtTheFirstSelectedMeasureAndJoinedBack)
   });
 
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(
-      Groups(),
-      (std::vector<Group>{
-          {2, 3, 1, 4, u"Horns"}, {1, 3, 1, 24, u""}, {2, 3, 5, 12, u""}, {2, 3, 5, 32767, u"Horns at 5"}}));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 4, u"Horns"},
+                                          {1, 3, 1, 24, u""},
+                                          {2, 3, 5, 12, u""},
+                                          {2, 3, 5, 32767, u"Horns at 5"}}));
   EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Split Groups 5"});
   EXPECT_EQ(asked, 0) << "never asked in scroll view";
 
@@ -131,17 +129,17 @@ TEST_F(OmnibusRegionCommands, InPageViewASplitInsideASystemAsksToSplitAtTheSyste
   Select("2:6.0-3:6.end");  // system 2 begins at measure 5
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });  // Yes
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(),
-            (std::vector<Group>{
-                {2, 3, 1, 4, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 32767, u" at 5"}, {2, 3, 5, 24, u" at 5"}}));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 4, u""},
+                                          {2, 3, 1, 4, u""},
+                                          {2, 3, 5, 32767, u" at 5"},
+                                          {2, 3, 5, 24, u" at 5"}}));
   // A half whose look changed after the split is not joined to the other; the rest is.
   auto changed = *standin::ReadRecord<EDTGroupSpec>(doc->Records(), kGroupTag, {0, 4, 0});
   changed.appearance[4] = 1;
   standin::WriteRecord(doc->Records(), kGroupTag, {0, 4, 0}, changed);
   Select("2:5.0-3:6.end");
   ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(),
-            (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
 
   // No (the alert's Cancel) keeps the selected measure: the groups running over measure 6 are cut there.
   Select("2:6.0-3:6.end");
@@ -171,8 +169,7 @@ TEST_F(OmnibusRegionCommands, AMultiStaffInstrumentsOwnGroupIsNeverSplitOrJoined
   standin::WriteRecord(doc->Records(), standin::Tag("GMto"), {1, -1, 0}, horns);
   Select("2:5.0-3:8.end");
   ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1));
-  EXPECT_EQ(Groups(),
-            (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
+  EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 4, u""}, {2, 3, 5, 24, u" at 5"}}));
   ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1));
   EXPECT_EQ(Groups(), (std::vector<Group>{{2, 3, 1, 32767, u""}, {2, 3, 1, 24, u""}}));
 }
