@@ -31,11 +31,13 @@ int32_t KivTGFPtr::IsVisibleInCurrentPartView() const {
   uint16_t system = 0;
   if (sameView && last.measure == measure) {
     system = last.system;
+  } else if (sameView && last.system < 0xFFFF && last.measure < 0xFFFF) {
+    // From the system of the measure asked last: an earlier measure is searched back from there.
+    system = measure > last.measure
+                 ? KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(measure), 0, last.system)
+                 : KivStaffSystem::FindSystemOfMeasureNear(static_cast<int16_t>(measure), last.system);
   } else {
-    uint16_t first = 1;
-    if (sameView && last.system < 0xFFFF && last.measure < 0xFFFF && measure > last.measure)
-      first = last.system;
-    system = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(measure), 0, first);
+    system = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(measure), 0, 1);
   }
   KivStaffSystemBase record(static_cast<int16_t>(system), 0);
   if (system != KivStaffSystem::kNone && record.Load()) {

@@ -82,7 +82,8 @@ uint16_t KivInstrumentUsed::DeleteList(uint16_t list) {
   for (;;) {
     KivInstrumentUsed first(list, 1, 0);
     if (!first.LoadOrRaiseIfStored("KivInstrumentUsed::DeleteList")) return KivException::IsPending() ? 0 : 1;
-    if (!first.Delete()) {
+    // Just read: deleted without the entry's own check that it is stored (a second read).
+    if (!first.KivInstrumentUsedBase::Delete()) {
       KivException::Raise(KivDeleteEDataFailed("KivInstrumentUsed::DeleteList", first.Tag()));
       return 0;
     }

@@ -95,6 +95,16 @@ uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, u
   }
 }
 
+uint16_t KivStaffSystem::FindSystemOfMeasureNear(int16_t measure, uint16_t near) {
+  uint16_t number = near == 0 || near == kNone ? 1 : near;
+  for (; number > 1; --number) {
+    KivStaffSystemBase system(static_cast<int16_t>(number), 0);
+    if (!system.Load() || system.Record().firstMeasure == 0) return FindSystemOfMeasure(measure, 0, 1);
+    if (system.Record().firstMeasure <= measure) break;
+  }
+  return FindSystemOfMeasure(measure, 0, number);
+}
+
 uint16_t KivStaffSystem::SystemHolding(int32_t measure) {
   const uint16_t number = FindSystemOfMeasure(static_cast<int16_t>(measure), 0, 1);
   KivStaffSystem system(kNone);
@@ -224,14 +234,14 @@ int16_t KivStaffSystem::CacheSystems(int16_t first, int16_t last, KivStaffSystem
     if (!system.IsLoaded()) return 0;
     KivCachedSystem& cached = info.System(s);
     cached.record = system.Record();
-    // Every staff of the list, and each enduction the host holds: a refused read stops the cache (read as
-    // missing, the layout put back would lack the staff or its size).
-    std::vector<uint16_t> listed;
-    if (!KivInstrumentUsed::ListStaves(static_cast<uint16_t>(s), listed)) return 0;
-    const auto count = static_cast<uint16_t>(listed.size());
-    for (uint16_t slot = 1; slot <= count; ++slot) {
-      const KivInstrumentUsed entry(static_cast<uint16_t>(s), slot, 1);
-      if (!entry.IsLoaded()) return 0;
+    // Every staff of the list, each entry read once in slot order, and each enduction the host holds: a
+    // refused read stops the cache (read as missing, the layout put back would lack the staff or its size).
+    for (uint32_t slot = 1;; ++slot) {
+      KivInstrumentUsed entry(static_cast<uint16_t>(s), slot, 0);
+      if (!entry.LoadOrRaiseIfStored(kCacheContext)) {
+        if (KivException::IsPending()) return 0;
+        break;
+      }
       KivCachedSystemStaff staff{0, entry.Staff(), entry.Distance()};
       if (system.Record().flags & kSystemHasEnduction) {
         KivStaffEnduction enduction(static_cast<uint16_t>(s), entry.Staff());

@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -109,28 +110,79 @@ class TieContour {
   bool loaded_ = false;
 };
 
-// The metrics of the entries one step places slurs at, each asked of the host once, when first needed.
+// The metrics of the entries the steps of a run place slurs at, each asked of the host once, when first
+// needed. A step's metrics stay for the next step (the entry a slur ends at is the next step's entry, whose
+// slurs start there) and go after it; a grace note tied by the run drops them all (its frames are saved).
 class StepMetrics {
  public:
   const KivEntryMetrics& Of(const KivEntryPtr& entry) {
-    const std::tuple<uint16_t, uint16_t, uint16_t, uint32_t> key{entry.DocumentId(), entry.StaffId(),
-                                                                 entry.MeasureNumber(), entry.EntryNumber()};
-    auto found = known_.find(key);
-    if (found == known_.end()) found = known_.emplace(key, std::make_unique<KivEntryMetrics>(entry)).first;
-    return *found->second;
+    const Key key{entry.DocumentId(), entry.StaffId(), entry.MeasureNumber(), entry.EntryNumber()};
+    auto found = current_.find(key);
+    if (found != current_.end()) return *found->second;
+    auto before = previous_.find(key);
+    if (before != previous_.end()) {
+      found = current_.emplace(key, std::move(before->second)).first;
+      previous_.erase(before);
+      return *found->second;
+    }
+    return *current_.emplace(key, std::make_unique<KivEntryMetrics>(entry)).first->second;
+  }
+  // A step begins: what the step before it asked is kept for it, what the one before that asked goes.
+  void NextStep() {
+    previous_ = std::move(current_);
+    current_.clear();
+  }
+  void Drop() {
+    previous_.clear();
+    current_.clear();
   }
 
  private:
-  std::map<std::tuple<uint16_t, uint16_t, uint16_t, uint32_t>, std::unique_ptr<KivEntryMetrics>> known_;
+  using Key = std::tuple<uint16_t, uint16_t, uint16_t, uint32_t>;
+  std::map<Key, std::unique_ptr<KivEntryMetrics>> current_;
+  std::map<Key, std::unique_ptr<KivEntryMetrics>> previous_;
 };
+
+// The record is packed: its fields are compared by value.
+bool SameRegion(const EREGION& a, const EREGION& b) {
+  const int32_t aStart = a.startPos, bStart = b.startPos, aEnd = a.endPos, bEnd = b.endPos;
+  return a.startList == b.startList && a.startSlot == b.startSlot && a.startMeas == b.startMeas &&
+         aStart == bStart && a.endList == b.endList && a.endSlot == b.endSlot && a.endMeas == b.endMeas &&
+         aEnd == bEnd;
+}
+
+// How far the arpeggiated search reaches: one EDU past the region's end, or the start of the next measure
+// from its end.
+KivRegion ArpeggioReach(const EREGION& region) {
+  KivRegion search;
+  search.Assign(&region);
+  if (search.endPos != kEndOfMeasure) ++search.endPos;
+  const uint16_t lastMeasure = KivDoc().LastMeasure();
+  if (search.endPos >= KivDoc().GetMeasureDuration(static_cast<uint16_t>(search.endMeas), 0) &&
+      search.endMeas < lastMeasure) {
+    ++search.endMeas;
+    search.endPos = 0;
+  }
+  return search;
+}
 
 }  // namespace
 
-// The slurs a run may replace, by the measure they start in, and the index through which the run finds the
-// measures' links (each measure's links read once, whatever number of slurs it holds).
+// What a run of a tie command keeps from step to step: the slurs it may replace, by the measure they start
+// in, and the index through which it finds the measures' links (each measure's links read once, whatever
+// number of slurs it holds); the entries' metrics (StepMetrics); the reach of the arpeggiated search,
+// worked out once for the region and document it was asked for.
 struct Omnibus::TieSlurs {
   std::map<int16_t, std::vector<std::pair<SlurKey, int16_t>>> byMeasure;
   KivSmartShapeLinkIndex links;
+  StepMetrics metrics;
+  std::optional<std::tuple<uint16_t, EREGION, KivRegion>> reach;
+
+  const KivRegion& Reach(uint16_t document, const EREGION& region) {
+    if (!reach || std::get<0>(*reach) != document || !SameRegion(std::get<1>(*reach), region))
+      reach.emplace(document, region, ArpeggioReach(region));
+    return std::get<2>(*reach);
+  }
 
   // Deletes the measure-attached slurs of the new slur's kind and ends; 0 (error pending) when a delete
   // failed.
@@ -186,6 +238,9 @@ class Omnibus::SlurGuard {
 };
 
 uint16_t Omnibus::RunTieWalks(bool laissezVibrer) {
+  // The run writes slurs, and ties in frames (a frame saved drops what is kept): the beam groups and the
+  // staves' voicing hold from step to step.
+  const KivStepMemo::Scope steps;
   TieSlurs slurs;
   tieSlurs_ = &slurs;
   laissezVibrerDone_ = 0;
@@ -212,27 +267,19 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
   if (!frame || !entry || !(entry->flags & kEntryNote)) return 1;
   KivEntryPtr from = WalkEntry(frame, entry);
   if (from.IsEmpty()) return 1;
-  // The entry's step writes slurs and ties alone: its beam groups and the staves' voicing hold throughout.
-  const KivStepMemo::Scope step;
-
-  // The search reaches one EDU past the region's end, or the start of the next measure from its end.
-  KivRegion search;
-  search.Assign(&region_);
-  if (search.endPos != kEndOfMeasure) ++search.endPos;
-  const uint16_t lastMeasure = KivDoc().LastMeasure();
-  if (search.endPos >= KivDoc().GetMeasureDuration(static_cast<uint16_t>(search.endMeas), 0) &&
-      search.endMeas < lastMeasure) {
-    ++search.endMeas;
-    search.endPos = 0;
-  }
   const uint16_t document = FX_GetCurrentEnigmaDocument();
+  std::optional<KivRegion> own;
+  const KivRegion& search =
+      tieSlurs_ ? tieSlurs_->Reach(document, region_) : own.emplace(ArpeggioReach(region_));
   const uint16_t lowSlot = static_cast<uint16_t>(std::min(search.startSlot, search.endSlot));
   const uint16_t highSlot = static_cast<uint16_t>(std::max(search.startSlot, search.endSlot));
   const uint16_t view = KivTie::CurrentViewWord();
 
   SlurGuard guard(tieSlurs_);
   TieContour contour(kArpeggiatedContext);
-  StepMetrics metrics;
+  StepMetrics ownMetrics;
+  StepMetrics& metrics = tieSlurs_ ? tieSlurs_->metrics : ownMetrics;
+  metrics.NextStep();
   int32_t stem = 0;  // the stem direction of the entry's beam group, asked when the first slur needs it
   for (int16_t n = 0; n < std::min<int16_t>(entry->noteCount, 12); ++n) {
     KivNotePtr note(from, n);
@@ -252,6 +299,7 @@ uint16_t Omnibus::ProcessEntryForArpeggiatedTies(EXTGF2005a* frame, EXENTRY* ent
     if (entry->flags & kEntryGrace) {
       record->flags |= kNoteTieStart;
       reached->flags |= kNoteTieEnd;
+      metrics.Drop();
       if (target.Frame() != frame && !target.SaveTGF()) {
         if (!KivException::IsPending())
           KivException::Raise(KivSaveEDataFailed(kArpeggiatedContext, KivTGFPtr::kSaveFailureTag));
@@ -289,7 +337,6 @@ uint16_t Omnibus::ProcessEntryForLaissezVibrer(EXTGF2005a* frame, EXENTRY* entry
   if (!frame || !entry || !(entry->flags & kEntryNote) || (entry->flags & kEntryGrace)) return 1;
   KivEntryPtr from = WalkEntry(frame, entry);
   if (from.IsEmpty()) return 1;
-  const KivStepMemo::Scope step;
 
   // How far the slur reaches: past the entry's right edge by 48, from its reference edge.
   const bool errorBefore = KivException::IsPending();
@@ -334,7 +381,6 @@ uint16_t Omnibus::ProcessMeasForLaissezVibrer(uint16_t staff, uint16_t measure) 
   const auto last = static_cast<int16_t>(region_.endMeas);
   const auto m = static_cast<int16_t>(measure);
   if (m > first && m >= last) return 1;
-  const KivStepMemo::Scope step;
   const int32_t startPos = region_.startPos;
   const int32_t endPos = region_.endPos;
 

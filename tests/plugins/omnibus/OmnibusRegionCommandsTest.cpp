@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivStaffRecords.h"
@@ -13,6 +14,7 @@
 #include "standin/host/JsonDocument.h"
 #include "standin/host/Measures.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/support/PluginTest.h"
@@ -27,6 +29,9 @@ constexpr uint32_t kGroupTag = standin::Tag("GNDS");
 constexpr uint16_t kAlertDialog = 20001;
 constexpr uint16_t kInsertMeasuresDialog = 20015;
 constexpr uint16_t kInsertSystemsDialog = 20016;
+// The host calls Insert Systems may make for each staff, and each system, of the systems after the new one.
+constexpr int64_t kInsertCallsAStaff = 6;
+constexpr int64_t kInsertCallsASystem = 10;
 
 // A group as the tests compare it: staves, measures, and the text its full name shows.
 struct Group {
@@ -243,6 +248,46 @@ TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesToo
   });
   EXPECT_EQ(Choose(u"Insert Systems..."), std::optional<uint16_t>(0));
   EXPECT_EQ(standin::MeasureCount(*doc), 30);
+}
+
+// Insert Systems puts the layout of every later system back at its new number: each staff of their lists is
+// read once, deleted and made again (its enduction looked at), each system read and written, so the host
+// calls grow by a few calls a staff and a system of the later systems, whatever their number.
+TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
+  struct Run {
+    int64_t calls = 0;
+    int64_t systems = 0;
+    int64_t staves = 0;  // the entries of the systems' staff lists
+  };
+  const auto insertBefore = [this](int measures) {
+    standin::Document& built = standin::Score().Staves(8).Measures(measures).Build(host);
+    host.SetPageView(true);
+    built.Select(standin::ParseSelection(built, "1:1.0-1:1.end"));
+    Run run;
+    const standin::RecordStore& view = built.ViewRecords(0);
+    run.systems = static_cast<int64_t>(view.Keys(standin::Tag("SSOS")).size());
+    for (const standin::RecordKey& key : view.Keys(standin::Tag("uIOS")))
+      run.staves += key.cmper1 >= 1 ? 1 : 0;
+    host.TheUser().OnDialog(kInsertSystemsDialog, [](DialogUser& d) {
+      d.Type(4, "1");
+      d.Type(6, "4");
+      d.Press(IDOK);
+    });
+    Module();
+    host.ClearCalls();
+    EXPECT_EQ(host.Choose({u"Miscellaneous", u"Insert Systems..."}), std::optional<uint16_t>(1));
+    run.calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(standin::MeasureCount(built), measures + 4);
+    return run;
+  };
+  const Run fewer = insertBefore(16);
+  const Run more = insertBefore(48);
+  ASSERT_GT(more.staves, fewer.staves);
+  const int64_t bound = kInsertCallsAStaff * (more.staves - fewer.staves) +
+                        kInsertCallsASystem * (more.systems - fewer.systems);
+  EXPECT_LE(more.calls - fewer.calls, bound)
+      << "calls " << more.calls - fewer.calls << " for " << more.systems - fewer.systems << " systems of "
+      << more.staves - fewer.staves << " staves more";
 }
 
 }  // namespace
