@@ -47,9 +47,8 @@ const std::set<std::pair<std::string, std::u16string>>& Repeatable() {
 bool RepeatChangesByDesign(const std::string& name, standin::Host& host, std::size_t logged) {
   if (name != "braid") return false;
   const std::vector<uint32_t>& commands = host.MenuCommands();
-  return logged < commands.size() &&
-         std::find(commands.begin() + static_cast<std::ptrdiff_t>(logged), commands.end(),
-                   standin::kClearSelection) != commands.end();
+  return logged < commands.size() && std::find(commands.begin() + static_cast<std::ptrdiff_t>(logged),
+                                               commands.end(), standin::kClearSelection) != commands.end();
 }
 
 // What an undo leaves by design, by command (plug-in, the item's last menu word): the tag of a record whose

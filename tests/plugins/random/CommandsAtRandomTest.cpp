@@ -57,7 +57,8 @@ TEST(CommandsAtRandom, TheFuzzTargetsKeptInputsHold) {
     std::string what;
     std::string joined;
     for (const std::string& fault : runner.Run(choices, &what)) joined += fault + "\n";
-    EXPECT_EQ(joined, "") << file.filename() << ": " << what << "\n" << runner.Actions() << runner.ScoreBefore();
+    EXPECT_EQ(joined, "") << file.filename() << ": " << what << "\n"
+                          << runner.Actions() << runner.ScoreBefore();
   }
   EXPECT_FALSE(files.empty());
 }
