@@ -1,14 +1,14 @@
 #include "tests/support/CommandsAtRandom.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <set>
 #include <utility>
 
-#include "plugins/braid/BraidConfig.h"
 #include "standin/host/DialogUser.h"
+#include "standin/host/HostCommands.h"
 #include "standin/host/HostDialogs.h"
 #include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
@@ -41,15 +41,14 @@ const std::set<std::pair<std::string, std::u16string>>& Repeatable() {
 // A second run that changes the document again by design, though the command is one the user may repeat:
 // Braid in Replace In Target clears the destination layer's music of the selection before it merges, so a
 // second run clears what the first merged there (and finds nothing left to merge), which is what Replace
-// means. The mode is the one the run stored (each run starts from the defaults).
-bool RepeatChangesByDesign(const std::string& name) {
+// means. The host's log of the menu commands the second run had it run (from `logged` on) says whether it
+// cleared: the mode the window last stored is no witness, since a saved setting made active in the window
+// takes the settings in place of the plug-in's own record.
+bool RepeatChangesByDesign(const std::string& name, standin::Host& host, std::size_t logged) {
   if (name != "braid") return false;
-  const std::optional<standin::Bytes> stored =
-      standin::win::RegistryValue("Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000");
-  BraidConfig config{};
-  if (!stored || stored->size() < sizeof config) return false;
-  std::memcpy(&config, stored->data(), sizeof config);
-  return config.mode == BraidConfig::kReplaceInTarget;
+  const std::vector<uint32_t>& commands = host.MenuCommands();
+  return logged < commands.size() && std::find(commands.begin() + static_cast<std::ptrdiff_t>(logged),
+                                               commands.end(), standin::kClearSelection) != commands.end();
 }
 
 // What an undo leaves by design, by command (plug-in, the item's last menu word): the tag of a record whose
@@ -251,10 +250,11 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
     const std::map<uint16_t, std::string> once = Texts(host_);
     Choices again = choices;
     again.Rewind(choicesAt);
+    const std::size_t logged = host_.MenuCommands().size();
     RunItem(*module, index, shift, again);
     check("run again");
     for (const auto& [id, text] : Texts(host_))
-      if (once.count(id) && once.at(id) != text && !RepeatChangesByDesign(name))
+      if (once.count(id) && once.at(id) != text && !RepeatChangesByDesign(name, host_, logged))
         faults.push_back("run again: document " + std::to_string(id) + " changed again\n  " +
                          FirstDifference(once.at(id), text));
   }

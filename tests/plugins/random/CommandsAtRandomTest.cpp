@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "tests/support/CommandsAtRandom.h"
 #include "tests/support/TestModules.h"
@@ -35,6 +38,29 @@ TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
     EXPECT_EQ(joined, "") << "seed " << seed << ": " << what << "\n" << runner.Actions() << runner.ScoreBefore();
   }
   EXPECT_EQ(runner.Commands() + skipped, 96);
+}
+
+// The inputs kept beside the fuzz target (each a run it once found a fault in, or a seed of its own) hold in
+// this build too.
+TEST(CommandsAtRandom, TheFuzzTargetsKeptInputsHold) {
+  standin::Host host;
+  CommandsAtRandom runner(host, [](const std::string& name) { return BuiltModule(name); });
+  const std::filesystem::path kept =
+      std::filesystem::path(KIV_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "fuzz_commands_at_random";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());  // one order, so that a run is made again alike
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Choices choices(bytes.data(), bytes.size());
+    std::string what;
+    std::string joined;
+    for (const std::string& fault : runner.Run(choices, &what)) joined += fault + "\n";
+    EXPECT_EQ(joined, "") << file.filename() << ": " << what << "\n"
+                          << runner.Actions() << runner.ScoreBefore();
+  }
+  EXPECT_FALSE(files.empty());
 }
 
 }  // namespace
