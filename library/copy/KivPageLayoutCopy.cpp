@@ -3,8 +3,10 @@
 // begin and which are frozen, the systems' layouts and staff lists, the items attached to the page's
 // measures and the system baselines. The page class is layout's, but these operations carry the
 // measure-attached items through the measure-level copy, so they are defined here (see docs/ARCHITECTURE.md).
+#include <memory>
 #include <vector>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/copy/KivMeasureItemsCopy.h"
@@ -61,19 +63,34 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   KivRememberedView recorded;  // the source's
   if (recorded.View().IsSameView(target) && Number() == static_cast<uint16_t>(targetPage)) return 1;
   const KivPartView sourceView(recorded.DocumentId(), recorded.PartId());
+  // The view the target's document shows, shown again at the end (before the source's view is current).
+  const auto targetShown = [&target] {
+    KivCurrentDocument in(target.DocumentId());
+    return std::make_unique<KivRememberedView>();
+  }();
 
-  // The items attached to the page's measures, cached in the source view.
+  // The items attached to the page's measures, cached in the source view: read whole before anything is
+  // written, a refused read the copy's failure.
   KivRegion region;
   KivEnigmaCache cache(recorded.DocumentId(), static_cast<uint16_t>(recorded.PartId()), 1);
   const uint32_t kinds = KindMask(options);
   if (kinds != 0) {
     MeasureRegion(region);
-    region.LoadSourceCache();
+    if (!region.LoadSourceCache()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivAppError(kContext, "The page's music can't be read."));
+      return 0;
+    }
     for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
       KivMeas measure(static_cast<int16_t>(m), false);
-      if (!measure.Load()) continue;
-      measure.CacheThis(cache, 0, 1);
-      CacheMeasureItems(measure, kinds, region, cache);
+      if (!measure.LoadOrRaiseIfStored(kContext)) {
+        if (KivException::IsPending()) return 0;
+        continue;
+      }
+      if (!measure.CacheThis(cache, 0, 1) || !CacheMeasureItems(measure, kinds, region, cache)) {
+        if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
+        return 0;
+      }
     }
   }
 

@@ -247,14 +247,16 @@ uint16_t KivScoreExpr::CarryStaffList(const KivScoreExpr& from, KivEnigmaCache& 
   if (!mapped.CopyAttributes(source)) return 0;
   // A list of this document with the same staves in its score and parts lists is taken; else the mapped
   // list is made.
+  // A step of the walk the host refuses is no end of it: a list not met could be the one.
   KivScoreExprStaffList here(0, nullptr);
-  while (here.LoadNext()) {
+  while (here.LoadNextOrRaise(kContext)) {
     if (StavesOf(here.ScoreList()) == StavesOf(mapped.ScoreList()) &&
         StavesOf(here.PartsList()) == StavesOf(mapped.PartsList())) {
       Assignment().staffList = static_cast<uint16_t>(here.Cmper1());
       return 1;
     }
   }
+  if (KivException::IsPending()) return 0;
   if (!mapped.Commit() || mapped.Cmper1() == KivScoreExprStaffList::kNone) {
     mapped.Delete();
     if (!KivException::IsPending())
