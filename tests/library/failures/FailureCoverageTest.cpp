@@ -53,6 +53,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivStaffSystem_SetMeasureCount", "KivPage_CopyPageRangeLayout"},
     {"KivKeyNonStandard_Create", "KivKeyNonStandard_Commit_new"},
     {"KivStaffView_SetAndCommitName", "KivFileInfo_Save"},
+    {"KivEntryDetail_Create", "KivNoteDetail_CommitForNote_new"},
 };
 
 // Operations with no run of their own, and why.
