@@ -212,17 +212,19 @@ uint16_t KivEnigmaVarArray::Save() {
   // doesn't give is not written over.
   std::vector<uint8_t> before;
   if (!ReadStoredChain(Tag(), start, recordSize, Version(), before)) return 0;
-  const auto putBack = [&] {
-    KivEnigmaKey key = start;
-    if (!before.empty())
-      TransferChainedEData(KivChainMode::kSave, Tag(), key, const_cast<uint8_t*>(before.data()),
-                           before.size(), recordSize, Version());
-    // What the refused save added beyond the old chain.
-    DeleteChain(Tag(), key, key.Word(InciWord(Tag())), Follows(), nullptr, Version());
-  };
   KivEnigmaKey key = start;
-  if (TransferChainedEData(KivChainMode::kSave, Tag(), key, Data(), bytes, RecordSize(), Version()) !=
-      bytes) {
+  const uint64_t written =
+      TransferChainedEData(KivChainMode::kSave, Tag(), key, Data(), bytes, RecordSize(), Version());
+  const auto putBack = [&] {
+    KivEnigmaKey at = start;
+    if (!before.empty())
+      TransferChainedEData(KivChainMode::kSave, Tag(), at, const_cast<uint8_t*>(before.data()), before.size(),
+                           recordSize, Version());
+    // The records the refused save added beyond the old chain.
+    if (written > before.size())
+      DeleteChain(Tag(), at, at.Word(InciWord(Tag())), Follows(), nullptr, Version());
+  };
+  if (written != bytes) {
     putBack();
     return 0;
   }

@@ -247,14 +247,24 @@ uint16_t KivScoreExpr::CarryStaffList(const KivScoreExpr& from, KivEnigmaCache& 
   if (!mapped.CopyAttributes(source)) return 0;
   // A list of this document with the same staves in its score and parts lists is taken; else the mapped
   // list is made.
-  // A step of the walk the host refuses is no end of it: a list not met could be the one.
   KivScoreExprStaffList here(0, nullptr);
-  while (here.LoadNextOrRaise(kContext)) {
+  uint16_t last = 0;
+  while (here.LoadNext()) {
+    last = here.Cmper1();
     if (StavesOf(here.ScoreList()) == StavesOf(mapped.ScoreList()) &&
         StavesOf(here.PartsList()) == StavesOf(mapped.PartsList())) {
       Assignment().staffList = static_cast<uint16_t>(here.Cmper1());
       return 1;
     }
+  }
+  // A step of the walk the host refused is no end of it (a list not met could be the one): the step after
+  // the last list met, asked again, finds none.
+  if (!KivException::IsPending()) {
+    KivScoreExprStaffList again(last, nullptr);
+    if (last != 0) again.Load();
+    if (again.LoadNext())
+      KivException::Raise(
+          KivLoadEDataFailed(kContext, KivScoreExprStaffList::KivScoreExprStaffListName::kTag));
   }
   if (KivException::IsPending()) return 0;
   if (!mapped.Commit() || mapped.Cmper1() == KivScoreExprStaffList::kNone) {

@@ -213,15 +213,7 @@ uint16_t KivScoreExprStaffList::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKe
 
 uint16_t KivScoreExprStaffList::LoadNext() {
   uint16_t next = kNoNext;
-  const uint16_t number = Cmper1();
   for (KivEnigmaVarArray* member : Members()) {
-    // A member not loaded at this list's number (a walk asked again after its end) is read first, so that
-    // its step passes its whole chain.
-    if (!member->IsLoaded() && number != 0 && number != kNone) {
-      member->SetCmper1(static_cast<int16_t>(number));
-      member->Reset(0);
-      member->Load();
-    }
     if (!member->LoadNext()) continue;
     const uint16_t number = member->Cmper1();
     if (member == &score_ && number >= kNoNext) continue;
