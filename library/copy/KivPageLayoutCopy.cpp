@@ -3,8 +3,10 @@
 // begin and which are frozen, the systems' layouts and staff lists, the items attached to the page's
 // measures and the system baselines. The page class is layout's, but these operations carry the
 // measure-attached items through the measure-level copy, so they are defined here (see docs/ARCHITECTURE.md).
+#include <memory>
 #include <vector>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/copy/KivMeasureItemsCopy.h"
@@ -54,6 +56,48 @@ bool Deleted(uint16_t done, uint32_t tag) {
   return done != 0;
 }
 
+// A staff system's record loaded at a number; false with the error pending when the host holds it but
+// didn't give it (none there: true, not loaded).
+bool LoadSystemChecked(KivStaffSystem& system, int32_t number) {
+  system.SetCmper1(static_cast<int16_t>(number));
+  system.Reset(0);
+  return system.LoadOrRaiseIfStored(kContext) || !KivException::IsPending();
+}
+
+// The page's first and last measure, read as KivPage::FirstMeasure and LastMeasure read them but with every
+// read checked: a refused one is no missing system (false, the error pending).
+bool PageMeasures(const KivPage& page, int32_t& first, int32_t& last) {
+  int32_t nextFirst = 0;  // the first system of the next page that holds one
+  KivPage next;
+  for (int32_t p = page.Number() + 1; p < KivPage::kNone && nextFirst == 0; ++p) {
+    next.SetCmper1(static_cast<int16_t>(p));
+    next.Reset(0);
+    if (!next.LoadOrRaiseIfStored(kContext)) {
+      if (KivException::IsPending()) return false;
+      break;
+    }
+    if (next.HasSystem()) nextFirst = next.FirstSystem();
+  }
+  if (nextFirst == 0) {
+    // One past the view's last system; a last system the host gives when asked again was refused.
+    KivStaffSystem lastSystem(KivStaffSystem::kNone);
+    if (lastSystem.LoadLastCmper1(0xFFFF)) {
+      nextFirst = lastSystem.Number() + 1;
+    } else if (lastSystem.LoadLastCmper1(0xFFFF)) {
+      KivException::Raise(KivLoadEDataFailed(kContext, lastSystem.Tag()));
+      return false;
+    } else {
+      nextFirst = 32767;
+    }
+  }
+  KivStaffSystem system(KivStaffSystem::kNone);
+  if (!LoadSystemChecked(system, page.HasSystem() ? page.FirstSystem() : nextFirst)) return false;
+  first = system.IsLoaded() ? system.FirstMeasure() : 32767;
+  if (!LoadSystemChecked(system, nextFirst - 1)) return false;
+  last = system.IsLoaded() ? system.EndMeasure() - 1 : 0;
+  return true;
+}
+
 }  // namespace
 
 int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
@@ -61,19 +105,38 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   KivRememberedView recorded;  // the source's
   if (recorded.View().IsSameView(target) && Number() == static_cast<uint16_t>(targetPage)) return 1;
   const KivPartView sourceView(recorded.DocumentId(), recorded.PartId());
+  // The view the target's document shows, shown again at the end (before the source's view is current).
+  const auto targetShown = [&target] {
+    KivCurrentDocument in(target.DocumentId());
+    return std::make_unique<KivRememberedView>();
+  }();
 
-  // The items attached to the page's measures, cached in the source view.
+  // The items attached to the page's measures, cached in the source view: read whole before anything is
+  // written, a refused read the copy's failure.
   KivRegion region;
   KivEnigmaCache cache(recorded.DocumentId(), static_cast<uint16_t>(recorded.PartId()), 1);
   const uint32_t kinds = KindMask(options);
   if (kinds != 0) {
+    int32_t firstMeasure = 0, lastMeasure = 0;
+    if (!PageMeasures(*this, firstMeasure, lastMeasure)) return 0;
     MeasureRegion(region);
-    region.LoadSourceCache();
+    region.startMeas = static_cast<uint16_t>(firstMeasure);
+    region.endMeas = static_cast<uint16_t>(HasSystem() ? lastMeasure : firstMeasure - 1);
+    if (!region.LoadSourceCache()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivAppError(kContext, "The page's music can't be read."));
+      return 0;
+    }
     for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
       KivMeas measure(static_cast<int16_t>(m), false);
-      if (!measure.Load()) continue;
-      measure.CacheThis(cache, 0, 1);
-      CacheMeasureItems(measure, kinds, region, cache);
+      if (!measure.LoadOrRaiseIfStored(kContext)) {
+        if (KivException::IsPending()) return 0;
+        continue;
+      }
+      if (!measure.CacheThis(cache, 0, 1) || !CacheMeasureItems(measure, kinds, region, cache)) {
+        if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
+        return 0;
+      }
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivFx.h"
 
@@ -35,6 +36,19 @@ uint64_t RecordsFor(uint64_t bytes, uint32_t recordSize) {
 bool RecordExists(uint32_t tag, KivEnigmaKey key, uint32_t version) {
   uint32_t size = 0;
   return FX_LoadEData(tag, key.bytes, nullptr, &size, version) != 0;
+}
+
+// The whole chain from the key as the host stores it (empty when there is none); false when the host holds a
+// record there that it didn't give.
+bool ReadStoredChain(uint32_t tag, const KivEnigmaKey& start, uint32_t recordSize, uint32_t version,
+                     std::vector<uint8_t>& bytes) {
+  KivEnigmaKey key = start;
+  const uint64_t size =
+      TransferChainedEData(KivChainMode::kLoad, tag, key, nullptr, 0x7FFFFFFF, recordSize, version);
+  if (size == 0) return !RecordExists(tag, start, version);
+  bytes.assign(size, 0);
+  key = start;
+  return TransferChainedEData(KivChainMode::kLoad, tag, key, bytes.data(), size, recordSize, version) == size;
 }
 
 }  // namespace
@@ -190,14 +204,37 @@ uint16_t KivEnigmaVarArray::LoadNext() {
 
 uint16_t KivEnigmaVarArray::Save() {
   const uint64_t bytes = std::min<uint64_t>(Size(), byteCap_);
-  KivEnigmaKey key;
-  FillKey(key);
-  // A chain written only in part is a failed save: its old tail stays as it was.
-  if (bytes == 0 ||
-      TransferChainedEData(KivChainMode::kSave, Tag(), key, Data(), bytes, RecordSize(), Version()) != bytes)
+  if (bytes == 0) return 0;
+  KivEnigmaKey start;
+  FillKey(start);
+  const uint32_t recordSize = std::max<uint32_t>(RecordSize(), 1);
+  // The chain as the host holds it, read first: a save refused part-way puts it back. A chain the host
+  // doesn't give is not written over.
+  std::vector<uint8_t> before;
+  if (!ReadStoredChain(Tag(), start, recordSize, Version(), before)) return 0;
+  KivEnigmaKey key = start;
+  const uint64_t written =
+      TransferChainedEData(KivChainMode::kSave, Tag(), key, Data(), bytes, RecordSize(), Version());
+  const auto putBack = [&] {
+    KivEnigmaKey at = start;
+    if (!before.empty())
+      TransferChainedEData(KivChainMode::kSave, Tag(), at, const_cast<uint8_t*>(before.data()), before.size(),
+                           recordSize, Version());
+    // The records the refused save added beyond the old chain.
+    if (written > before.size())
+      DeleteChain(Tag(), at, at.Word(InciWord(Tag())), Follows(), nullptr, Version());
+  };
+  if (written != bytes) {
+    putBack();
     return 0;
+  }
   // The records an earlier, longer value left behind: from where the transfer stopped.
-  DeleteChain(Tag(), key, key.Word(IsDetailTag() ? 2 : 1), Follows(), nullptr, Version());
+  bool refused = false;
+  DeleteChain(Tag(), key, key.Word(InciWord(Tag())), Follows(), &refused, Version());
+  if (refused) {
+    putBack();
+    return 0;
+  }
   return 1;
 }
 

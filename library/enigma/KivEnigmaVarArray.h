@@ -26,7 +26,9 @@ class KivEnigmaVarArray : public KivEnigmaVarLen {
   uint16_t Load() override;
   // The chain of the next key (a loaded chain is passed over whole).
   uint16_t LoadNext() override;
-  // Writes the buffer (at most the byte cap) over the chain and removes the records left over.
+  // Writes the buffer (at most the byte cap) over the chain and removes the records left over. The chain is
+  // read first: a write or delete the host refuses puts it back as it was (0), and a chain the host holds
+  // but doesn't give is not written over (0).
   uint16_t Save() override;
   // Adds the chain anew; the key the host gave it is taken and the chain loaded.
   uint16_t Create() override;

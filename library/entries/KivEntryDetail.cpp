@@ -110,8 +110,8 @@ uint16_t KivEntryDetail::Save() {
   void* data = GetDataBuffer();
   if (!data || !HasFrameData()) return 1;
   // A save the host refuses is reported, as a refused create is: the edit is lost.
-  if (!entry_.SaveEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), data, static_cast<int32_t>(DataSize()),
-                              version_)) {
+  if (!entry_.SaveEntryDetail(TagInUse(), static_cast<uint16_t>(inci_), data,
+                              static_cast<int32_t>(DataSize()), version_)) {
     KivException::Raise(KivSaveEDataFailed("KivEntryDetail::Save", TagInUse()));
     return 0;
   }
@@ -145,8 +145,11 @@ uint16_t KivEntryDetail::Create() {
     return 0;
   }
   // Read back as the host stored it; a record that can't be read back is reported, not taken for a
-  // failed create without a word.
-  if (!Load()) KivException::Raise(KivLoadEDataFailed("KivEntryDetail::Create", TagInUse()));
+  // failed create without a word, and goes again: the refused create leaves nothing made.
+  if (!Load()) {
+    DeleteRecord();
+    KivException::Raise(KivLoadEDataFailed("KivEntryDetail::Create", TagInUse()));
+  }
   return loaded_;
 }
 

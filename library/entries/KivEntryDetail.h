@@ -67,7 +67,8 @@ class KivEntryDetail {
   virtual uint32_t ReferencedNumber() const { return 0; }
   // Zeroes the data and takes the inci; not loaded.
   virtual void Clear(int16_t inci);
-  // Save and Create leave an error pending when the host refuses the record.
+  // Save and Create leave an error pending when the host refuses the record; a record Create made that doesn't
+  // read back is deleted again.
   virtual uint16_t Save();
   virtual uint16_t Create();
   // Whether any record of the detail's kind exists for the entry: here, a record at inci 0 under the tag in

@@ -248,13 +248,25 @@ uint16_t KivScoreExpr::CarryStaffList(const KivScoreExpr& from, KivEnigmaCache& 
   // A list of this document with the same staves in its score and parts lists is taken; else the mapped
   // list is made.
   KivScoreExprStaffList here(0, nullptr);
+  uint16_t last = 0;
   while (here.LoadNext()) {
+    last = here.Cmper1();
     if (StavesOf(here.ScoreList()) == StavesOf(mapped.ScoreList()) &&
         StavesOf(here.PartsList()) == StavesOf(mapped.PartsList())) {
       Assignment().staffList = static_cast<uint16_t>(here.Cmper1());
       return 1;
     }
   }
+  // A step of the walk the host refused is no end of it (a list not met could be the one): the step after
+  // the last list met, asked again, finds none.
+  if (!KivException::IsPending()) {
+    KivScoreExprStaffList again(last, nullptr);
+    if (last != 0) again.Load();
+    if (again.LoadNext())
+      KivException::Raise(
+          KivLoadEDataFailed(kContext, KivScoreExprStaffList::KivScoreExprStaffListName::kTag));
+  }
+  if (KivException::IsPending()) return 0;
   if (!mapped.Commit() || mapped.Cmper1() == KivScoreExprStaffList::kNone) {
     mapped.Delete();
     if (!KivException::IsPending())

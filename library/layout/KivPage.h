@@ -57,7 +57,9 @@ class KivPage : public KivPageBase {
   // systems onto the target's systems from the target page's first on, and with the options the measures of
   // the systems, the items attached to the page's measures and the system baselines. A missing target page
   // or system ends the copy early with true. The same page of the same view: nothing to do. False with an
-  // error pending on failure (every write's answer counts); the view current at the call is current again.
+  // error pending on failure (every write's answer counts); the view current at the call is current again,
+  // and the target's document shows the view it showed before. What the copy reads of the source (the page's
+  // measures, their items) is read before its first write, a refused read its failure with nothing written.
   // The copy lays the target out as it goes (the host's layout update comes between its writes), so what it
   // wrote before a refused write stays: the page record, the texts and the systems done so far. Defined
   // with the measure-level copy (copy/KivPageLayoutCopy.cpp).

@@ -178,6 +178,8 @@ TEST_F(KivEntryDetailTest, RecordsTheHostRefusesAreReported) {
   EXPECT_EQ(articulation.Create(), 0) << "created, but not to be read back";
   EXPECT_EQ(PendingText(), "KivEntryDetail::Create->Unable to load Enigma Data. EXTAG is 'edIM'.");
   KivException::DiscardPending();
+  EXPECT_TRUE(kivtest::Stored(doc, kArticulation, {7, 0}).empty()) << "the record made goes again";
+  ASSERT_EQ(articulation.Create(), 1);
 
   KivArticulationBase stored(entry, 0);
   ASSERT_EQ(stored.Load(), 1);

@@ -465,4 +465,28 @@ TEST_F(CopyAssignmentsTest, AStaffListIsCarriedWhenAnEqualDefinitionIsReused) {
   EXPECT_EQ(PendingText(), "");
 }
 
+TEST_F(CopyAssignmentsTest, ARefusedStepOfTheListWalkIsNoEndOfIt) {
+  // The target's list 1 has the source's staves: the carry takes it. A walk whose first steps the host
+  // refuses must not take that for the end of the lists and make a second list of the same staves.
+  host.SetCurrentDocument(source.Id());
+  KivEnigmaCache cache(source.Id(), 0, 0);
+  KivScoreExprStaffList list(1);
+  ASSERT_EQ(list.Load(), 1);
+  ASSERT_EQ(list.CacheThis(cache, 1, 1), 1);
+  host.SetCurrentDocument(target.Id());
+  KivScoreExpr from;
+  from.Assignment().staffList = 1;
+  const std::size_t lists = target.Records().Keys(tags::kStaffListScore).size();
+  KivScoreExpr onto(1, -1);
+  host.RefuseNext("FX_NextEData", 3);
+  EXPECT_EQ(onto.CarryStaffList(from, cache), 0);
+  EXPECT_NE(PendingText(), "");
+  EXPECT_EQ(target.Records().Keys(tags::kStaffListScore).size(), lists)
+      << "no second list of the same staves";
+  KivException::DiscardPending();
+  ASSERT_EQ(onto.CarryStaffList(from, cache), 1);
+  EXPECT_EQ(onto.Assignment().staffList, 1);
+  EXPECT_EQ(target.Records().Keys(tags::kStaffListScore).size(), lists);
+}
+
 }  // namespace

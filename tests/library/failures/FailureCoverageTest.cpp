@@ -53,6 +53,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivStaffSystem_SetMeasureCount", "KivPage_CopyPageRangeLayout"},
     {"KivKeyNonStandard_Create", "KivKeyNonStandard_Commit_new"},
     {"KivStaffView_SetAndCommitName", "KivFileInfo_Save"},
+    {"KivEntryDetail_Create", "KivNoteDetail_CommitForNote_new"},
 };
 
 // Operations with no run of their own, and why.
@@ -94,9 +95,6 @@ const std::map<std::string, std::string> kWithoutARun = {
      "a measure's flags after a staff item's write: behind every item's row"},
     {"KivMeasNumberSeparate_SyncMeasureFlag", "the measure's flag after a separate number's write"},
     // Not reached yet: no arrangement of their records in the failure test so far.
-    {"KivNoteDetail_CommitForNote", "not reached yet: a note's detail behind the entry-detail copy"},
-    {"KivPage_TransferToDoc", "not reached yet: a page carried into another document"},
-    {"KivScoreExpr_CarryStaffList", "not reached yet: a staff list carried into another document"},
     {"KivSmartShape_RelinkEntryMarks", "not reached yet: a smart shape's entry marks in a part"},
 };
 
