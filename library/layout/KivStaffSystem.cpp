@@ -95,8 +95,8 @@ uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, u
   }
 }
 
-uint16_t KivStaffSystem::FindSystemOfMeasureNear(int16_t measure, uint16_t near) {
-  uint16_t number = near == 0 || near == kNone ? 1 : near;
+uint16_t KivStaffSystem::FindSystemOfMeasureNear(int16_t measure, uint16_t nearby) {
+  uint16_t number = nearby == 0 || nearby == kNone ? 1 : nearby;
   for (; number > 1; --number) {
     KivStaffSystemBase system(static_cast<int16_t>(number), 0);
     if (!system.Load() || system.Record().firstMeasure == 0) return FindSystemOfMeasure(measure, 0, 1);

@@ -39,10 +39,10 @@ class KivStaffSystem : public KivStaffSystemBase {
   // once. Answers `first` when that system doesn't exist, and one past the last system when none holds the
   // measure.
   static uint16_t FindSystemOfMeasure(int16_t measure, uint16_t update, uint16_t first);
-  // The same search (no layout update) from a system near the measure: back from `near` while a system
+  // The same search (no layout update) from a system near the measure: back from `nearby` while a system
   // begins after the measure, then on as above; it reads only the systems between. A system without a
   // measure range, or one that can't be read, on the way back: the search from system 1.
-  static uint16_t FindSystemOfMeasureNear(int16_t measure, uint16_t near);
+  static uint16_t FindSystemOfMeasureNear(int16_t measure, uint16_t nearby);
   // The number of the system of the current view whose range holds the measure; 0 when none does (no layout
   // update, no error).
   static uint16_t SystemHolding(int32_t measure);
