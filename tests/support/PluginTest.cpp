@@ -25,4 +25,18 @@ std::u16string PluginTest::Shown(standin::DialogUser& window, int32_t control) {
 
 std::vector<std::string> PluginTest::KeptEdits() const { return Utf8(host.KeptEdits()); }
 
+int64_t WritesSince(const standin::Document& doc, const standin::Document::Snapshot& before) {
+  int64_t written = 0;
+  for (const auto& [key, frame] : doc.Frames().All()) {
+    const standin::Frame* was = before.frames.Find(key);
+    written += was == nullptr || !(*was == frame);
+  }
+  for (const auto& [key, frame] : before.frames.All()) written += doc.Frames().Find(key) == nullptr;
+  for (const auto& [key, bytes] : doc.Records().Score()) {
+    const auto was = before.records.Score().find(key);
+    written += was == before.records.Score().end() || was->second != bytes;
+  }
+  return written;
+}
+
 }  // namespace kivtest

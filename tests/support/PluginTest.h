@@ -33,4 +33,8 @@ class PluginTest : public testing::Test {
   standin::PluginModule* module_ = nullptr;
 };
 
+// The records and frames a run wrote in the document since the snapshot: each frame made, changed or deleted
+// and each score record made or changed counts once (what a host-call bound counts as the run's writes).
+int64_t WritesSince(const standin::Document& doc, const standin::Document::Snapshot& before);
+
 }  // namespace kivtest

@@ -24,6 +24,7 @@
 #include "standin/host/MeasureItems.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/plugins/braid/BraidTestSupport.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -344,16 +345,7 @@ TEST_F(BraidTest, HostCallsStayNearTheFloor) {
     const auto calls = static_cast<int64_t>(host.CallCount());
     window.Press(IDCANCEL);
     EXPECT_EQ(Alerts(), std::vector<std::string>{});
-    int64_t written = 0;
-    for (const auto& [key, frame] : doc.Frames().All()) {
-      const standin::Frame* was = before.frames.Find(key);
-      written += was == nullptr || !(*was == frame);
-    }
-    for (const auto& [key, frame] : before.frames.All()) written += doc.Frames().Find(key) == nullptr;
-    for (const auto& [key, bytes] : doc.Records().Score()) {
-      const auto was = before.records.Score().find(key);
-      written += was == before.records.Score().end() || was->second != bytes;
-    }
+    const int64_t written = WritesSince(doc, before);
     host.CloseDocument(doc.Id());
     return std::make_pair(calls, measures + 2 * 2 * measures + written);
   };

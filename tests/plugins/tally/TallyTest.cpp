@@ -21,6 +21,7 @@
 #include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -816,11 +817,7 @@ TEST_F(TallyTest, NumberingRepeatedMeasuresStaysNearItsFloor) {
     window.Press(IDOK);
     const auto calls = static_cast<int64_t>(host.CallCount());
     EXPECT_TRUE(Alerts().empty());
-    int64_t written = 0;
-    for (const auto& [key, bytes] : doc.Records().Score()) {
-      const auto was = before.records.Score().find(key);
-      written += was == before.records.Score().end() || was->second != bytes;
-    }
+    const int64_t written = WritesSince(doc, before);
     if (window.IsOpen()) window.Press(IDCANCEL);
     host.CloseDocument(doc.Id());
     const int64_t cells = 2 * measures;

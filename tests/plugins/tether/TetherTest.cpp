@@ -578,15 +578,7 @@ TEST_F(TetherTest, AGosHostCallsStayNearItsFloor) {
     Go([](DialogUser& w) { w.Choose(kDirection, u"Over"); });
     const auto calls = static_cast<int64_t>(host.CallCount());
     EXPECT_TRUE(host.Alerts().empty());
-    int64_t written = 0;
-    for (const auto& [key, frame] : doc.Frames().All()) {
-      const standin::Frame* was = before.frames.Find(key);
-      written += was == nullptr || !(*was == frame);
-    }
-    for (const auto& [key, bytes] : doc.Records().Score()) {
-      const auto was = before.records.Score().find(key);
-      written += was == before.records.Score().end() || was->second != bytes;
-    }
+    const int64_t written = WritesSince(doc, before);
     host.CloseDocument(doc.Id());
     const int64_t cells = 2 * measures;
     return std::make_pair(calls, cells + 2 * cells + written);
