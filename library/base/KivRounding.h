@@ -6,18 +6,18 @@
 #include <cmath>
 #include <cstdint>
 
-inline double KivRoundHalfAway(double value) {
+inline double KivRoundHalfAwayDouble(double value) {
   return std::trunc(value + (value >= 0 ? 0.5 : -0.5));
 }
 
 inline int16_t KivRoundTo16(double value) {
-  const double rounded = KivRoundHalfAway(value);
+  const double rounded = KivRoundHalfAwayDouble(value);
   if (std::isnan(rounded)) return 0;
   return static_cast<int16_t>(std::clamp(rounded, double{INT16_MIN}, double{INT16_MAX}));
 }
 
 inline int32_t KivRoundTo32(double value) {
-  const double rounded = KivRoundHalfAway(value);
+  const double rounded = KivRoundHalfAwayDouble(value);
   if (std::isnan(rounded)) return 0;
   return static_cast<int32_t>(std::clamp(rounded, double{INT32_MIN}, double{INT32_MAX}));
 }

@@ -18,7 +18,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace field_sweep {
 
 using standin::DialogUser;
 
@@ -500,6 +500,7 @@ class Sweeper {
 }  // namespace
 
 void ChooseItem(standin::Host& host, const std::vector<std::u16string>& path) {
+  using namespace field_sweep;
   if (inEnglish) {
     std::vector<int> positions;
     HMENU menu = host.PlugInMenu();
@@ -530,6 +531,7 @@ void ChooseItem(standin::Host& host, const std::vector<std::u16string>& path) {
 }
 
 SweepFigures RunFieldSweep(const FieldSweep& sweep) {
+  using namespace field_sweep;
   return Sweeper(sweep).Run();
 }
 

@@ -17,7 +17,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace field_sweep_test {
 
 class FieldSweepTest : public testing::TestWithParam<FieldSweep> {};
 

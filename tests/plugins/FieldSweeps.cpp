@@ -26,7 +26,7 @@
 #include "tests/plugins/FieldSweep.h"
 
 namespace kivtest {
-namespace {
+namespace field_sweeps {
 
 using standin::DialogUser;
 using Act = FieldSweep::Act;
@@ -481,6 +481,7 @@ FieldSweep WarbleWindow() {
 }  // namespace
 
 const std::vector<FieldSweep>& AllFieldSweeps() {
+  using namespace field_sweeps;
   static const std::vector<FieldSweep> sweeps = {
       Addendum(),
       Transpose(),

@@ -38,7 +38,7 @@
 #include "tests/testplugin/TestWalkPlugin.h"
 
 namespace kivtest {
-namespace {
+namespace injected_failures_test {
 
 struct Command {
   const char* module;

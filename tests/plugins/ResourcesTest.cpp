@@ -8,7 +8,7 @@
 #include "tests/support/DialogFit.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace resources_test {
 
 class Resources : public testing::TestWithParam<std::string> {};
 

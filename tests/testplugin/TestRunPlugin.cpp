@@ -136,7 +136,7 @@ class RunPlugIn : public KivPlainPlugIn<RunTest, TestPlugInItems> {
 
  protected:
   uint16_t RunCommand(HWND host, uint16_t index, EREGION* selection, EREGION* whole) override {
-    if (index != kRewriteSavedSettings) return KivPlainPlugIn::RunCommand(host, index, selection, whole);
+    if (index != kRewriteRunSavedSettings) return KivPlainPlugIn::RunCommand(host, index, selection, whole);
     KivSetSavedSettingsRestartNeeded();
     return 1;
   }

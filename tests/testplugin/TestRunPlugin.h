@@ -11,7 +11,7 @@ enum RunItem : uint16_t {
   kWithoutLayoutUpdates = 2,
   kEverywhere = 3,
   kUndone = 4,
-  kRewriteSavedSettings = 5,
+  kRewriteRunSavedSettings = 5,
   kFirstRunSavedSetting = 6,  // and beyond: the saved settings
 };
 

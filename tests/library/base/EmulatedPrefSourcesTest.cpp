@@ -7,7 +7,7 @@
 #include "library/host/KivTag.h"
 #include "standin/host/Host.h"
 
-namespace {
+namespace emulated_pref_sources_test {
 
 TEST(EmulatedPrefSources, ANewDocumentServesEveryEmulatedPreference) {
   standin::Host host;

@@ -12,7 +12,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 
-namespace {
+namespace emulated_prefs_test {
 
 constexpr uint32_t k50fp = KivTag("50fp"), kPDfp = KivTag("PDfp"), kSMfp = KivTag("SMfp"),
                    kISfp = KivTag("ISfp");

@@ -15,7 +15,7 @@
 #include "standin/host/Host.h"
 #include "standin/host/ScoreBuilder.h"
 
-namespace {
+namespace host_binding_test {
 
 using standin::Host;
 

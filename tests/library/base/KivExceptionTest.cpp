@@ -12,7 +12,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/library/framework/FrameworkTestStrings.h"
 
-namespace {
+namespace kiv_exception_test {
 
 constexpr uint32_t kTagFGTa = KivTag("FGTa");
 

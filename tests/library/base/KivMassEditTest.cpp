@@ -8,7 +8,7 @@
 #include "library/base/KivMassEdit.h"
 #include "standin/host/Host.h"
 
-namespace {
+namespace kiv_mass_edit_test {
 
 class KivMassEditTest : public testing::Test {
  protected:

@@ -13,7 +13,7 @@
 #include "tests/library/layout/PartsFixture.h"
 
 namespace kivtest {
-namespace {
+namespace kiv_run_cache_test {
 
 class RunCache : public PartsTest {
  protected:

@@ -9,7 +9,7 @@
 #include "tests/library/layout/PartsFixture.h"
 
 namespace kivtest {
-namespace {
+namespace kiv_step_memo_test {
 
 class StepMemo : public PartsTest {
  protected:

@@ -13,7 +13,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/library/framework/FrameworkTestStrings.h"
 
-namespace {
+namespace kiv_string_resources_test {
 
 class KivStringResources : public testing::Test {
  protected:

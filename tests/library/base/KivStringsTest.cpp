@@ -11,7 +11,7 @@
 #include "library/base/KivVarString.h"
 #include "library/base/KivVarStringUtf16.h"
 
-namespace {
+namespace kiv_strings_test {
 
 class KivStrings : public testing::Test {
  protected:
@@ -161,7 +161,7 @@ TEST_F(KivStrings, NarrowTextsAndNumbersAreAppendedWithinTheBuffer) {
 
 }  // namespace
 
-namespace {
+namespace kiv_strings_test {
 
 TEST(KivStringFields, AnOldRecordsNarrowFieldIsReadOnlyWithinItself) {
   // An older record's 24-byte prefix field without a terminator, and the suffix field after it.

@@ -16,7 +16,7 @@
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_details_copy_test {
 
 using kivtest::EntryDetailsTest;
 using kivtest::kAllKinds;

@@ -24,7 +24,7 @@
 #include "tests/library/copy/MeasureItemsTestSupport.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_measure_items_by_kind_test {
 
 using standin::Document;
 using standin::FromBytes;

@@ -22,7 +22,7 @@
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_measure_items_copy_test {
 
 using standin::Document;
 using standin::FromBytes;

@@ -14,7 +14,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
 
-namespace {
+namespace kiv_page_layout_copy_test {
 
 using kivtest::PartsTest;
 constexpr uint32_t kSystemTag = standin::Tag("SSOS");

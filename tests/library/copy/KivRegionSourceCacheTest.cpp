@@ -8,7 +8,7 @@
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_region_source_cache_test {
 
 using kivtest::kAllKinds;
 using kivtest::Stored;

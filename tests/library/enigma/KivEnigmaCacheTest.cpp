@@ -12,7 +12,7 @@
 #include "library/host/KivTag.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_enigma_cache_test {
 
 using kivtest::BytesOf;
 using kivtest::Fill;

@@ -13,7 +13,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_enigma_data_test {
 
 using kivtest::BytesOf;
 using kivtest::Fill;

@@ -8,7 +8,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_enigma_data_views_test {
 
 using kivtest::BytesOf;
 using kivtest::Fill;

@@ -15,7 +15,7 @@
 #include "tests/support/TestModules.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_enigma_var_array_test {
 
 using standin::Bytes;
 using standin::Filled;

@@ -14,7 +14,7 @@
 #include "standin/host/Shapes.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_option_prefs_test {
 
 using standin::Bytes;
 using standin::Tag;

@@ -19,7 +19,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_prefs_test {
 
 using standin::Bytes;
 using standin::Filled;
@@ -202,7 +202,7 @@ TEST_F(KivPrefsTest, APseudoPreferenceWithoutItsRecordLoadsAndCommitsNothing) {
 
 }  // namespace
 
-namespace {
+namespace kiv_prefs_test {
 
 // The small source record of an emulated preference: its two characters and "to" (the source "OA" is the
 // record "AOto"), keyed (cmper1, cmper2) like (cmper1, inci).

@@ -23,7 +23,7 @@
 #include "standin/host/RecordTags.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_record_wrappers_test {
 
 // The key family that FillKey writes for keys 0x0102, 0x0304, 0x0506 (an entry detail: entry 0x00020001);
 // none for a wrapper without a key block.

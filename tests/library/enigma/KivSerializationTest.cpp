@@ -12,7 +12,7 @@
 #include "library/enigma/KivEnigmaStringUtf16.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_serialization_test {
 
 using kivtest::BytesOf;
 using kivtest::Fill;

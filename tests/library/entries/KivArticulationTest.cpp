@@ -16,7 +16,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_articulation_test {
 
 using standin::ArticulationDefinition;
 using standin::Bytes;

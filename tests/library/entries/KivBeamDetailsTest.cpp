@@ -7,7 +7,7 @@
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_beam_details_test {
 
 using kivtest::Words;
 constexpr uint32_t kPrimary = KivBeamAlt::kPrimaryUp;

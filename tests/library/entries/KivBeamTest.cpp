@@ -12,7 +12,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_beam_test {
 
 using standin::Bytes;
 using standin::Tag;

@@ -10,7 +10,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_bookmark_test {
 
 constexpr uint32_t kBookmarkTag = standin::Tag("KBOS");
 constexpr uint32_t kNameTag = standin::Tag("mbxt");

@@ -16,7 +16,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_custom_line_definition_test {
 
 using standin::Bytes;
 using standin::Tag;

@@ -15,7 +15,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_entry_analysis_test {
 
 using kivtest::EntryTest;
 using standin::ReadRecord;

@@ -16,7 +16,7 @@
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_detail_copy_test {
 
 using kivtest::Words;
 constexpr uint32_t kArticulation = KivTag("MIde");

@@ -15,7 +15,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_detail_test {
 
 using kivtest::EntryTest;
 

@@ -11,7 +11,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
-namespace {
+namespace kiv_entry_marks_test {
 
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 constexpr uint32_t kSkipTies = 0x20;

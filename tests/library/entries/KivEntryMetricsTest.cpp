@@ -11,7 +11,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_metrics_test {
 
 using kivtest::EntryTest;
 using standin::RecordKey;

@@ -17,7 +17,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_navigation_test {
 
 using kivtest::EntryTest;
 using kivtest::Stored;

@@ -8,7 +8,7 @@
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_ptr_marks_test {
 
 using kivtest::NoteShape;
 constexpr uint32_t kMark = KivTag("xEde");

@@ -11,7 +11,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_entry_ptr_test {
 
 using kivtest::EntryTest;
 

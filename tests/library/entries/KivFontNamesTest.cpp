@@ -11,7 +11,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_font_names_test {
 
 class KivFontNames : public kivtest::RecordTest {
  protected:

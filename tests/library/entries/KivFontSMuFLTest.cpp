@@ -19,7 +19,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_font_s_mu_fl_test {
 
 namespace fs = std::filesystem;
 

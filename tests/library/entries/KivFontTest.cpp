@@ -13,7 +13,7 @@
 #include "standin/host/Host.h"
 #include "standin/host/User.h"
 
-namespace {
+namespace kiv_font_test {
 
 class KivFontTest : public testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_lyric_assign_test {
 
 using kivtest::Words;
 constexpr uint32_t kVerse = KivLyricAssign::kVerse;

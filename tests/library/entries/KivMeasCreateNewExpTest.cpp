@@ -18,7 +18,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_create_new_exp_test {
 
 namespace tags = standin::tags;
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");

@@ -12,7 +12,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_multimeasure_flags_test {
 
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 constexpr uint16_t kMayNotContinue = KivMeas::kRestMayNotContinue;

@@ -8,7 +8,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_meas_same_content_test {
 
 class KivMeasSameContentTest : public kivtest::RecordTest {
  protected:

@@ -19,7 +19,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_metatool_test {
 
 using standin::Bytes;
 using standin::Tag;

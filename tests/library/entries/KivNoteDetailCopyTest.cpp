@@ -11,7 +11,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 
-namespace {
+namespace kiv_note_detail_copy_test {
 
 using kivtest::Words;
 constexpr uint32_t kAccidental = KivTag("hA\2E");

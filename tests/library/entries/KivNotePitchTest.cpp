@@ -12,7 +12,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_note_pitch_test {
 
 using kivtest::EntryTest;
 using standin::ReadRecord;

@@ -11,7 +11,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_region_description_test {
 
 class KivRegionDescription : public kivtest::RecordTest {
  protected:

@@ -5,7 +5,7 @@
 #include "library/measures/KivMeas.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_region_frames_test {
 
 using kivtest::EntryTest;
 
@@ -159,7 +159,7 @@ TEST_F(KivRegionFrames, ARecordsMeasureAsARegionOnOneStaff) {
 
 }  // namespace
 
-namespace {
+namespace kiv_region_frames_test {
 
 TEST_F(KivRegionFrames, TheCursorCarriesAnOffsetAcrossBarlines) {
   Build(standin::Score()

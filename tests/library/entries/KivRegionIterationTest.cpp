@@ -9,7 +9,7 @@
 #include "library/layout/KivMetricsCache.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_region_iteration_test {
 
 using kivtest::EntryTest;
 

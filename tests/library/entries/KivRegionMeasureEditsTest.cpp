@@ -20,7 +20,7 @@
 #include "tests/library/layout/PartsFixture.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_region_measure_edits_test {
 
 using standin::Tag;
 

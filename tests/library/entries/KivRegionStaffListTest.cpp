@@ -8,7 +8,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_region_staff_list_test {
 
 class KivRegionStaffListTest : public kivtest::RecordTest {
  protected:

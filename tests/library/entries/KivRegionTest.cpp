@@ -17,7 +17,7 @@
 #include "standin/host/Staves.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace kiv_region_test {
 
 constexpr int32_t kEnd = KivRegion::kToMeasureEnd;
 

@@ -12,7 +12,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_score_expr_staff_list_test {
 
 namespace tags = standin::tags;
 using Staves = std::vector<int16_t>;

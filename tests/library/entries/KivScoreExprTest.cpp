@@ -23,7 +23,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_score_expr_test {
 
 namespace tags = standin::tags;
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");

@@ -6,7 +6,7 @@
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_smart_shape_assign_simple_test {
 
 class KivSmartShapeAssignSimpleTest : public kivtest::EntryTest {};
 

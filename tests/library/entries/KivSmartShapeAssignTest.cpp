@@ -9,7 +9,7 @@
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_smart_shape_assign_test {
 
 using kivtest::NoteShape;
 constexpr uint32_t kMark = KivTag("xEde");

@@ -11,7 +11,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
-namespace {
+namespace kiv_smart_shape_copy_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;

@@ -9,7 +9,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
-namespace {
+namespace kiv_smart_shape_defaults_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;

@@ -9,7 +9,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
-namespace {
+namespace kiv_smart_shape_geometry_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;
@@ -185,7 +185,7 @@ TEST_F(KivSmartShapeGeometryTest, TheDefaultAttachmentCodes) {
 
 }  // namespace
 
-namespace {
+namespace kiv_smart_shape_geometry_test {
 
 class KivSmartShapeEntriesTest : public kivtest::EntryTest {
  protected:

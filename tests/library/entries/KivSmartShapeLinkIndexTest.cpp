@@ -13,7 +13,7 @@
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_smart_shape_link_index_test {
 
 using kivtest::MeasureShape;
 using Links = std::vector<std::pair<int16_t, uint16_t>>;

@@ -15,7 +15,7 @@
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_smart_shape_meas_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;

@@ -13,7 +13,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
-namespace {
+namespace kiv_smart_shape_systems_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;

@@ -20,7 +20,7 @@
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_smart_shape_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;

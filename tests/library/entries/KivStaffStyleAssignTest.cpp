@@ -15,7 +15,7 @@
 #include "standin/host/StaffStyles.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_staff_style_assign_test {
 
 constexpr int32_t kEnd = kStyleToMeasureEnd;
 // Styles: 1 and 2 override the notation (they conflict), 3 the names only, 4 transposes (whole measures),

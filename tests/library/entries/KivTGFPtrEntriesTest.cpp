@@ -8,7 +8,7 @@
 #include "library/entries/KivTGFPtr.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_tgf_ptr_entries_test {
 
 using kivtest::EntryTest;
 

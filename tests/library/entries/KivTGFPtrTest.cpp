@@ -11,7 +11,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_tgf_ptr_test {
 
 using kivtest::EntryTest;
 

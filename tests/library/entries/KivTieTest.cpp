@@ -23,7 +23,7 @@
 #include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_tie_test {
 
 using standin::Tag;
 using XY = std::pair<int16_t, int16_t>;

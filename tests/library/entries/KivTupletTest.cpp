@@ -6,7 +6,7 @@
 #include "standin/host/MusicTags.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_tuplet_test {
 
 class KivTupletTest : public kivtest::EntryTest {
  protected:

@@ -21,7 +21,7 @@
 #include "tests/testplugin/TestTiesPlugin.h"
 
 namespace kivtest {
-namespace {
+namespace ties_run_test {
 
 constexpr uint32_t kTieStartTag = KivTag("sT\3E");
 constexpr uint32_t kTieEndTag = KivTag("eT\3E");

@@ -10,7 +10,7 @@
 #include "tests/support/NamedPlugIn.h"
 
 namespace kivtest::failures {
-namespace {
+namespace data_store_failures {
 
 constexpr int16_t kWarble = 22100;
 const uint8_t kPayload[12] = {1, 0, 2, 0};

@@ -10,7 +10,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace document_info_failures {
 
 using standin::Tag;
 

@@ -17,7 +17,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace entry_detail_failures {
 
 // Every kind of the mask, without the options.
 constexpr uint64_t kAllKinds = 0x3FFFFFFF & ~(uint64_t{0x4} | kEntryDetailTieAlterationsOnly |

@@ -15,7 +15,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace expression_assignment_failures {
 
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 

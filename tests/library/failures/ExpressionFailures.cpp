@@ -18,7 +18,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace expression_failures {
 
 // Two staves of four measures with the default category 4, and category 7 with definition 1 ("3") in it.
 standin::Document& Expressions(standin::Host& host) {

@@ -15,7 +15,7 @@
 #include "tests/library/failures/WritingOperations.h"
 
 namespace kivtest::failures {
-namespace {
+namespace failure_coverage_test {
 
 // Steps of a registered operation: their writes are made, and failed one by one, by the run named (where
 // that run is past a point of no return, as the measure-item passes are, only its answer is held).

@@ -12,7 +12,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace frame_entry_failures {
 
 KIV_FAILING_OPERATIONS(FrameEntries) {
   return {

@@ -10,7 +10,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace key_failures {
 
 using standin::Tag;
 

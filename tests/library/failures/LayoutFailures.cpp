@@ -11,7 +11,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace layout_failures {
 
 KIV_FAILING_OPERATIONS(Layout) {
   return {

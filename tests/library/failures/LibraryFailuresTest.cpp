@@ -22,7 +22,7 @@
 
 namespace kivtest::failures {
 
-namespace {
+namespace library_failures_test {
 
 std::vector<std::vector<Operation> (*)()>& Files() {
   static std::vector<std::vector<Operation> (*)()> files;
@@ -32,17 +32,19 @@ std::vector<std::vector<Operation> (*)()>& Files() {
 }  // namespace
 
 Registrar::Registrar(std::vector<Operation> (*operations)()) {
+  using namespace library_failures_test;
   Files().push_back(operations);
 }
 
 std::vector<Operation> AllOperations() {
+  using namespace library_failures_test;
   std::vector<Operation> all;
   for (auto* file : Files())
     for (Operation& operation : file()) all.push_back(std::move(operation));
   return all;
 }
 
-namespace {
+namespace library_failures_test {
 
 // Every function whose answer can say that the host couldn't, but the questions a host always answers (the
 // current document and part, the number of layers, the duration and key of a measure it has, the regions of
@@ -292,6 +294,8 @@ void PrintTo(const Operation& operation, std::ostream* out) {
   *out << operation.name;
 }
 
+namespace library_failures_test {
 INSTANTIATE_TEST_SUITE_P(Operations, LibraryFailures, testing::ValuesIn(AllOperations()), TestName);
+}  // namespace library_failures_test
 
 }  // namespace kivtest::failures

@@ -11,7 +11,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace lyric_failures {
 
 // A verse's text, its units with their terminator.
 void PutLyric(standin::Document& doc, int16_t number, const std::u16string& text) {

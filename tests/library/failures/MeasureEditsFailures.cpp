@@ -17,7 +17,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest::failures {
-namespace {
+namespace measure_edits_failures {
 
 using standin::Tag;
 

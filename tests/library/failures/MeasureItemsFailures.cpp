@@ -11,7 +11,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace measure_items_failures {
 
 constexpr uint32_t kEveryKind = 0x7FFF;
 

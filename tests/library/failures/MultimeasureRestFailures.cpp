@@ -9,7 +9,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace multimeasure_rest_failures {
 
 // A rest over measures 5-8 of a score of sixteen with the rests given (first, end), its region with it;
 // loaded from the rest at 5 when asked (else a new rest there).

@@ -11,7 +11,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace note_detail_failures {
 
 // Entry 7 of staff 1: a chord of three notes (ids 1, 2, 3). Note 3 keeps a cross-staff record at inci 0,
 // and with `second` note 2 one at inci 1.

@@ -8,7 +8,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace number_region_failures {
 
 // Regions 1 (measures 1-4) and 2 (5-8) of a score of two staves; region 1 has numbers placed on both staves
 // of measure 2, on staff 2 of measure 3, where region 2 has one too, and on staff 1 of measure 4.

@@ -22,7 +22,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest::failures {
-namespace {
+namespace other_document_failures {
 
 // The source's list read into a copy's cache, and the assignment that names it.
 struct Carry {

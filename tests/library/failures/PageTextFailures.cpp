@@ -13,7 +13,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest::failures {
-namespace {
+namespace page_text_failures {
 
 constexpr uint32_t kTag = KivTag("Tp\2O");
 

@@ -9,7 +9,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace preference_failures {
 
 using standin::Tag;
 

@@ -11,7 +11,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace record_chain_failures {
 
 using StaffListData = KivScoreExprStaffList::KivScoreExprStaffListData;
 

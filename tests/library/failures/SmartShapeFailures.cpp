@@ -15,7 +15,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace smart_shape_failures {
 
 // Two staves, eight measures, a linked part; shape 1 over measures 2-5 on staff 1 (centre shapes in 3, 4).
 standin::Document& WithShape(standin::Host& host) {

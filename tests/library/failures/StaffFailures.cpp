@@ -14,7 +14,7 @@
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {
-namespace {
+namespace staff_failures {
 
 using standin::Tag;
 

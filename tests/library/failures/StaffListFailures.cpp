@@ -9,7 +9,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace staff_list_failures {
 
 // The list's staves, whole records of six.
 void SetStaves(KivScoreExprStaffList::KivScoreExprStaffListData& list, const std::vector<int16_t>& staves) {

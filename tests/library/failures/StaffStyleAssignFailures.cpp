@@ -10,7 +10,7 @@
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
-namespace {
+namespace staff_style_assign_failures {
 
 constexpr int32_t kEnd = kStyleToMeasureEnd;
 constexpr uint16_t kSlash = 1, kRhythm = 2;  // both override the notation: they conflict

@@ -19,7 +19,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest::failures {
-namespace {
+namespace view_commit_failures {
 
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 

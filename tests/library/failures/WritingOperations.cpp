@@ -9,7 +9,7 @@
 #include <utility>
 
 namespace kivtest::failures {
-namespace {
+namespace writing_operations {
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -115,6 +115,7 @@ void CollectDefinitions(const std::string& code, const std::string& file,
 }  // namespace
 
 std::set<WritingOperation> ScanWritingOperations(const std::string& libraryDir) {
+  using namespace writing_operations;
   std::set<std::string> members;
   std::map<std::string, Definition> definitions;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(libraryDir)) {

@@ -3,7 +3,7 @@
 #include "tests/library/framework/DialogPluginFixture.h"
 
 namespace kivtest {
-namespace {
+namespace alerts_test {
 
 using standin::DialogUser;
 

@@ -10,7 +10,7 @@
 #include "tests/testplugin/TestModelessPlugin.h"
 
 namespace kivtest {
-namespace {
+namespace dialog_controls_test {
 
 using standin::DialogUser;
 using standin::MeasurementUnit;

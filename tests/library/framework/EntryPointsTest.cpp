@@ -9,7 +9,7 @@
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/TestPlugin.h"
 
-namespace {
+namespace entry_points_test {
 
 namespace fs = std::filesystem;
 using standin::Host;

@@ -10,7 +10,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace host_menu_test {
 
 class HostMenu : public testing::Test {
  protected:
@@ -135,7 +135,7 @@ TEST_F(HostMenu, CommandsByCodeAndOffsetRunInTheHost) {
 
 }  // namespace
 
-namespace {
+namespace host_menu_test {
 
 TEST_F(HostMenu, ASubmenuTakesTheItemsPlaceWithOrWithoutTheEllipsis) {
   const UINT tally = Add(u"Tally 6.10...");

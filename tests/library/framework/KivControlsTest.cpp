@@ -19,7 +19,7 @@
 #include "standin/host/Host.h"
 #include "tests/library/framework/FrameworkTestStrings.h"
 
-namespace {
+namespace kiv_controls_test {
 
 class ControlsDialog : public KivDialog {
  public:

@@ -22,7 +22,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/NamedPlugIn.h"
 
-namespace {
+namespace kiv_data_store_test {
 
 using standin::DialogUser;
 namespace tags = standin::tags;

@@ -18,7 +18,7 @@
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
 
-namespace {
+namespace kiv_dialog_test {
 
 using standin::Host;
 

@@ -20,7 +20,7 @@
 #include "tests/library/framework/FrameworkTestStrings.h"
 #include "tests/support/ProgramModuleMenu.h"
 
-namespace {
+namespace kiv_lists_and_status_test {
 
 class ListsDialog : public KivDialog {
  public:

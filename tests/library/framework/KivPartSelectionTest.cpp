@@ -25,7 +25,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_part_selection_test {
 
 class PartSelection : public testing::Test {
  protected:

@@ -15,7 +15,7 @@
 #include "tests/library/framework/FrameworkTestStrings.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace kiv_plug_in_menu_test {
 
 constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
 

@@ -21,7 +21,7 @@
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
 
-namespace {
+namespace kiv_save_settings_dlg_test {
 
 using standin::DialogUser;
 using Bytes = std::vector<uint8_t>;

@@ -13,7 +13,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace kiv_settings_description_test {
 
 class Named : public Kiv {
  public:

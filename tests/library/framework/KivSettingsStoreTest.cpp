@@ -13,7 +13,7 @@
 #include "standin/host/Host.h"
 #include "standin/windows/StandinWin.h"
 
-namespace {
+namespace kiv_settings_store_test {
 
 using Bytes = std::vector<uint8_t>;
 

@@ -10,7 +10,7 @@
 #include "tests/library/entries/EntryTestSupport.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
-namespace {
+namespace kiv_shape_popup_list_test {
 
 using kivtest::MeasureShape;
 using kivtest::NoteShape;

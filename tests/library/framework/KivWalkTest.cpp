@@ -15,7 +15,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 
-namespace {
+namespace kiv_walk_test {
 
 // Notes the measures the walk visits: "1@1 2@1 ...".
 class Walker : public Kiv {
@@ -132,7 +132,7 @@ TEST_F(KivWalkTest, AWalkThatDoesNotStartVisitsNothing) {
 
 }  // namespace
 
-namespace {
+namespace kiv_walk_test {
 
 // Notes what the document driver hands each document's walk.
 class DriverArguments : public Walker {

@@ -4,7 +4,7 @@
 #include "tests/library/framework/ModelessPluginFixture.h"
 
 namespace kivtest {
-namespace {
+namespace modeless_window_test {
 
 using standin::DialogUser;
 

@@ -4,7 +4,7 @@
 #include "tests/library/framework/DialogPluginFixture.h"
 
 namespace kivtest {
-namespace {
+namespace monitor_window_test {
 
 using standin::DialogUser;
 

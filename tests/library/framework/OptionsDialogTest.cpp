@@ -6,7 +6,7 @@
 #include "tests/library/framework/DialogPluginFixture.h"
 
 namespace kivtest {
-namespace {
+namespace options_dialog_test {
 
 using standin::DialogUser;
 
@@ -187,7 +187,7 @@ TEST_F(OptionsDialog, RewrittenSavedSettingsWaitForARestart) {
 }  // namespace kivtest
 
 namespace kivtest {
-namespace {
+namespace options_dialog_test {
 
 // The saved settings of the former section "Einstellungen speichern" move to "Save Settings" when a module
 // first reads a saved setting; nothing of them may be lost.
@@ -243,7 +243,7 @@ TEST_F(OptionsDialog, SavedSettingsOfTheFormerSectionMoveWithoutLoss) {
 }  // namespace kivtest
 
 namespace kivtest {
-namespace {
+namespace options_dialog_test {
 
 TEST_F(OptionsDialog, TheDialogChoosesAControlsColoursWhenItIsPainted) {
   host_.TheUser().OnDialog(KIVDLG_OPTIONS, [](DialogUser& d) {

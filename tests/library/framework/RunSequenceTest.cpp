@@ -7,7 +7,7 @@
 #include "tests/library/framework/RunSequenceFixture.h"
 
 namespace kivtest {
-namespace {
+namespace run_sequence_test {
 
 using standin::DialogUser;
 
@@ -213,7 +213,7 @@ TEST_F(RunSequence, InPageViewStavesMissingFromAMeasuresSystemArePassedOverWhenT
 }  // namespace kivtest
 
 namespace kivtest {
-namespace {
+namespace run_sequence_test {
 
 constexpr char kSavedSettingsSection[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
 
@@ -283,7 +283,7 @@ TEST_F(RunSequence, ASavedSettingRunsItsCommandUnderItsName) {
       << "Shift turns the quick run off: the saved setting keeps its prepared configuration";
   host.TheUser().HoldShift(false);
 
-  Run(kRewriteSavedSettings);
+  Run(kRewriteRunSavedSettings);
   EXPECT_EQ(
       Run(kFirstRunSavedSetting),
       "You must restart Finale before your Saved Settings menu items will work. This is because you changed "

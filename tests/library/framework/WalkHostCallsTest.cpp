@@ -10,7 +10,7 @@
 #include "standin/host/MeasureItems.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace walk_host_calls_test {
 
 void Raise(EXENTRY& entry) {
   for (int16_t n = 0; n < entry.noteCount && n < 12; ++n) ++entry.notes[n].displacement;

@@ -21,7 +21,7 @@
 #include "tests/testplugin/TestWalkPlugin.h"
 
 namespace kivtest {
-namespace {
+namespace walk_test {
 
 class Walk : public testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "tests/library/layout/PartsFixture.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_baseline_test {
 
 using kivtest::PartsTest;
 
@@ -201,8 +201,6 @@ TEST_F(Baseline, LyricBaselinesByLyricNumber) {
             "KivEnigmaData &)->dynamic_cast failed.");
 }
 
-}  // namespace
-
 TEST_F(Baseline, LyricBaselineTransferredToAnotherNumberAndKind) {
   constexpr uint32_t kVerses = KivBaseline::kSystemVerseTag;
   constexpr uint32_t kChoruses = KivBaseline::kSystemChorusTag;
@@ -248,3 +246,5 @@ TEST_F(Baseline, LyricBaselineTransferredToAnotherNumberAndKind) {
   EXPECT_EQ(lyrics(kVerses).count({5, 1, 0}), 1u);
   EXPECT_EQ(lyrics(kChoruses).count({5, 1, 0}), 0u);
 }
+
+}  // namespace kiv_baseline_test

@@ -14,7 +14,7 @@
 #include "library/layout/KivSystemBaselines.h"
 #include "tests/library/layout/PartsFixture.h"
 
-namespace {
+namespace kiv_layout_transfer_failures_test {
 
 using kivtest::PartsTest;
 constexpr uint32_t kEnductionTag = standin::Tag("PLtd");

@@ -14,7 +14,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 
-namespace {
+namespace kiv_lyric_text_test {
 
 constexpr uint32_t kVerses = KivLyricText::kVerseTag;
 

@@ -13,7 +13,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/entries/EntryTestSupport.h"
 
-namespace {
+namespace kiv_metrics_test {
 
 using kivtest::EntryTest;
 
@@ -189,7 +189,7 @@ TEST_F(KivMetricsTest, MetricsThatCameWithoutAScaleAreNotScaled) {
 
 }  // namespace
 
-namespace {
+namespace kiv_metrics_test {
 
 // The offset that centres a number between two staves, from their metrics; metrics without a scale give 0
 // (they would divide by zero).

@@ -11,7 +11,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
 
-namespace {
+namespace kiv_page_scaling_test {
 
 using kivtest::PartsTest;
 constexpr uint32_t kPageTag = standin::Tag("SPOS");

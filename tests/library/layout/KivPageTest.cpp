@@ -7,7 +7,7 @@
 #include "library/layout/KivStaffSystem.h"
 #include "tests/library/layout/PartsFixture.h"
 
-namespace {
+namespace kiv_page_test {
 
 using kivtest::PartsTest;
 constexpr uint32_t kPageTag = standin::Tag("SPOS");

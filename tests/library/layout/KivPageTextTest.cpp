@@ -9,7 +9,7 @@
 #include "tests/library/layout/PartsFixture.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_page_text_test {
 
 using kivtest::PartsTest;
 constexpr uint32_t kTag = KivTag("Tp\2O");

@@ -9,7 +9,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/layout/PartsFixture.h"
 
-namespace {
+namespace kiv_part_view_test {
 
 using kivtest::PartsTest;
 

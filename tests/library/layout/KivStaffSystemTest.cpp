@@ -10,7 +10,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 
-namespace {
+namespace kiv_staff_system_test {
 
 class KivStaffSystemTest : public testing::Test {
  protected:
@@ -96,7 +96,7 @@ TEST_F(KivStaffSystemTest, ThePageCountIsTheLastPageThatCounts) {
 
 }  // namespace
 
-namespace {
+namespace kiv_staff_system_test {
 
 TEST_F(KivStaffSystemTest, ASystemsMeasuresAreUnfrozen) {
   standin::Document& doc = standin::Score().Staves(1).Measures(10).Build(host);

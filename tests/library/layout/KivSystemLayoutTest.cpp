@@ -12,7 +12,7 @@
 #include "standin/host/Staves.h"
 #include "tests/library/layout/PartsFixture.h"
 
-namespace {
+namespace kiv_system_layout_test {
 
 using kivtest::PartsTest;
 constexpr uint32_t kSystemTag = standin::Tag("SSOS");

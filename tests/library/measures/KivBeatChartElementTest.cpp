@@ -11,7 +11,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_beat_chart_element_test {
 
 using standin::BeatChartText;
 

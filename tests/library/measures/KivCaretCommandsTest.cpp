@@ -11,7 +11,7 @@
 #include "library/base/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_caret_commands_test {
 
 std::string Narrow(std::u16string_view text) {
   return std::string(text.begin(), text.end());  // the tests' texts are ASCII

@@ -18,7 +18,7 @@
 #include "standin/host/StaffPositions.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_clef_change_test {
 
 using kivtest::RecordTest;
 using standin::ReadRecord;

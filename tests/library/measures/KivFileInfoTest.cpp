@@ -16,7 +16,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_file_info_test {
 
 using standin::Bytes;
 using standin::Tag;

@@ -9,7 +9,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_gfhold_test {
 
 class KivGfholdTest : public kivtest::RecordTest {};
 

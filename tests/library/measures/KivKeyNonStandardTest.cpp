@@ -14,7 +14,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_key_non_standard_test {
 
 using standin::Tag;
 

@@ -10,7 +10,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_key_pitch_test {
 
 constexpr uint16_t kC = 0;          // C major (and every major key: the arithmetic reads only its scale)
 constexpr uint16_t kAMinor = 0x100;

@@ -6,7 +6,7 @@
 #include "standin/host/Expressions.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_marker_words_test {
 
 constexpr uint32_t kAll = 0xFFFFFFFF;
 

@@ -11,7 +11,7 @@
 #include "standin/host/RecordAccess.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_marking_category_test {
 
 using standin::CategoryLook;
 namespace tags = standin::tags;

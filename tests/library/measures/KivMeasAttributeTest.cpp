@@ -12,7 +12,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_attribute_test {
 
 using standin::BeatChartText;
 

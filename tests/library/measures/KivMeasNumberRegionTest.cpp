@@ -19,7 +19,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_number_region_test {
 
 using standin::NumberStyle;
 using standin::RecordKey;

@@ -12,7 +12,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_number_region_text_test {
 
 namespace tags = standin::tags;
 

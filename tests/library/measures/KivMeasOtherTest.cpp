@@ -16,7 +16,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_meas_other_test {
 
 constexpr uint32_t kMarkTag = standin::Tag("YDOS");
 constexpr uint32_t kNoteTag = standin::Tag("tmtd");

@@ -15,7 +15,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_signatures_test {
 
 class KivMeasSignatures : public kivtest::RecordTest {
  protected:

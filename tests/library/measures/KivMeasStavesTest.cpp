@@ -9,7 +9,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_meas_staves_test {
 
 constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
 constexpr uint32_t kStaffTag = standin::Tag("SIOS");

@@ -8,7 +8,7 @@
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
 
-namespace {
+namespace kiv_meas_test {
 
 class KivMeasTest : public testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_measure_text_test {
 
 namespace tags = standin::tags;
 

@@ -15,7 +15,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_multimeasure_rest_test {
 
 using standin::MultimeasureRests;
 using standin::PutMultimeasureRest;

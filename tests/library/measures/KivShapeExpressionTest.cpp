@@ -10,7 +10,7 @@
 #include "standin/host/Shapes.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_shape_expression_test {
 
 namespace tags = standin::tags;
 

@@ -11,7 +11,7 @@
 #include "standin/host/Shapes.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_shape_test {
 
 using standin::Bytes;
 using standin::ShapeData;

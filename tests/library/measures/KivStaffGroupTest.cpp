@@ -14,7 +14,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_staff_group_test {
 
 constexpr uint32_t kGroupTag = standin::Tag("GNDS");
 constexpr uint32_t kInstrumentTag = standin::Tag("GMto");
@@ -200,7 +200,7 @@ TEST_F(KivStaffGroupTest, AStoredInstrumentGoesIntoAnotherDocumentByPosition) {
 
 }  // namespace
 
-namespace {
+namespace kiv_staff_group_test {
 
 // Pasted by position: a stored instrument's slots find the instrument of the other document that stands
 // there, whose own group then takes the stored group's names and appearance but keeps its staves and

@@ -11,7 +11,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_staff_style_test {
 
 using standin::Bytes;
 using standin::Tag;

@@ -14,7 +14,7 @@
 #include "tests/library/layout/PartsFixture.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_staff_test {
 
 using kivtest::PartsTest;
 
@@ -189,7 +189,7 @@ TEST_F(PartsTest, AWholeStaffImageGoesIntoAnotherDocumentWithItsNamesAndItsFontB
 
 }  // namespace
 
-namespace {
+namespace kiv_staff_test {
 
 TEST_F(PartsTest, ANamePutterTakesOnlyTheNamesOfAStoredStaff) {
   KivStaff stored(1);

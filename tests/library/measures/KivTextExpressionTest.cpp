@@ -19,7 +19,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_text_expression_test {
 
 using standin::Bytes;
 using standin::Filled;

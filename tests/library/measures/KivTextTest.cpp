@@ -17,7 +17,7 @@
 #include "tests/library/enigma/RecordTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace kiv_text_test {
 
 namespace tags = standin::tags;
 using standin::Bytes;

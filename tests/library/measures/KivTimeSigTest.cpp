@@ -12,7 +12,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
-namespace {
+namespace kiv_time_sig_test {
 
 constexpr uint16_t kBoth = KivTimeSig::kCompositeBeats | KivTimeSig::kCompositeDuration;
 

@@ -20,7 +20,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace addendum_test {
 
 using standin::DialogUser;
 using standin::Tag;

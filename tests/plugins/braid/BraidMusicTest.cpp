@@ -16,7 +16,7 @@
 #include "tests/plugins/braid/BraidTestSupport.h"
 
 namespace kivtest {
-namespace {
+namespace braid_music_test {
 
 struct Case {
   const char* name;  // the test's name

@@ -28,7 +28,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace braid_test {
 
 // The host calls a Go may make, in floors of its run (HostCallsStayNearTheFloor).
 constexpr int64_t kBraidCallsBound = 8;

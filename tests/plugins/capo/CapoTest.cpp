@@ -22,7 +22,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace capo_test {
 
 using standin::DialogUser;
 

@@ -23,7 +23,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace contour_test {
 
 using standin::DialogUser;
 namespace tags = standin::tags;

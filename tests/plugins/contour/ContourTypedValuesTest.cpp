@@ -18,7 +18,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace contour_typed_values_test {
 
 using standin::DialogUser;
 namespace tags = standin::tags;

@@ -18,7 +18,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace courier_test {
 
 using standin::DialogUser;
 using standin::Tag;

@@ -29,7 +29,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace ferry_test {
 
 using standin::DialogUser;
 

@@ -31,7 +31,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace hiatus_test {
 
 using standin::DialogUser;
 

@@ -25,7 +25,7 @@
 #include "standin/host/TextBuilders.h"
 
 namespace kivtest {
-namespace {
+namespace keepsake_documents {
 
 using standin::Bytes;
 using standin::Tag;
@@ -86,12 +86,13 @@ void AddStructure(standin::Document& doc) {
 }  // namespace
 
 standin::Document& PlainScore(standin::Host& host, const std::u16string& path) {
+  using namespace keepsake_documents;
   standin::Document& doc = Shape().Path(path).Build(host);
   AddStructure(doc);
   return doc;
 }
 
-namespace {
+namespace keepsake_documents {
 
 using Settings = void (*)(standin::Document&);
 
@@ -405,6 +406,7 @@ const GroupSettings kSettings[] = {
 }  // namespace
 
 standin::Document& SettingsScore(standin::Host& host, const std::u16string& path, const std::u16string& group) {
+  using namespace keepsake_documents;
   standin::Document& doc = PlainScore(host, path);
   bool found = false;
   for (const GroupSettings& settings : kSettings) {

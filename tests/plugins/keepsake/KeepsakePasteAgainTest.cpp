@@ -20,7 +20,7 @@
 #include "tests/plugins/keepsake/KeepsakeTestSupport.h"
 
 namespace kivtest {
-namespace {
+namespace keepsake_paste_again_test {
 
 constexpr uint32_t kKeyFormatTag = standin::Tag("FKto");
 

@@ -26,7 +26,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace keepsake_test {
 
 TEST_F(KeepsakeTest, AGroupIsCopiedFromOneDocumentAndPastedIntoAnother) {
   const uint32_t repeats = standin::Tag("ROfp");
@@ -62,7 +62,7 @@ TEST_F(KeepsakeTest, AGroupIsCopiedFromOneDocumentAndPastedIntoAnother) {
 }  // namespace kivtest
 
 namespace kivtest {
-namespace {
+namespace keepsake_test {
 
 // What the scrapbook holds: every stored item by its value's name, records only (behind the header, which
 // names the document copied from).
@@ -180,7 +180,7 @@ TEST_F(KeepsakeTest, EveryGroupCopiedAndPastedIntoANewDocumentGivesTheSourcesRec
 }  // namespace kivtest
 
 namespace kivtest {
-namespace {
+namespace keepsake_test {
 
 // A stored item as Keepsake writes it: the header and records of (number, data).
 standin::Bytes StoredItem(uint32_t hostVersion, const std::vector<std::pair<uint16_t, standin::Bytes>>& records,

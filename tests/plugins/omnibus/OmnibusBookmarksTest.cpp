@@ -15,7 +15,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_bookmarks_test {
 
 using standin::DialogUser;
 

@@ -20,7 +20,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_find_test {
 
 // Where a selection stands: start measure, slot, position and end slot.
 struct Selected {

@@ -18,7 +18,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_lyric_number_test {
 
 using standin::DialogUser;
 

@@ -20,7 +20,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_move_expressions_test {
 
 using standin::DialogUser;
 

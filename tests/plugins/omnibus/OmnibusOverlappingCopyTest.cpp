@@ -7,7 +7,7 @@
 #include "tests/plugins/omnibus/OmnibusTestSupport.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_overlapping_copy_test {
 
 struct RangeCopy {
   const char* first;

@@ -23,7 +23,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_page_oriented_test {
 
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 constexpr uint32_t kSystemTag = standin::Tag("SSOS");

@@ -22,7 +22,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_quintel_fill_test {
 
 constexpr uint32_t kTupletTag = standin::Tag("PT\3E");
 constexpr uint32_t kDotTag = standin::Tag("odde");

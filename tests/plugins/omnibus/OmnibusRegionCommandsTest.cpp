@@ -21,7 +21,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_region_commands_test {
 
 using standin::DialogUser;
 

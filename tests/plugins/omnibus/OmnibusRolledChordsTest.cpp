@@ -17,7 +17,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_rolled_chords_test {
 
 constexpr uint32_t kDefinitionTag = standin::Tag("XI\4O");
 constexpr uint32_t kArticulationTag = standin::Tag("MIde");

@@ -5,7 +5,7 @@
 #include "tests/plugins/omnibus/OmnibusTestSupport.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_test {
 
 // The item texts, the submenu the start-up job builds (the anchor, the bare "Miscellaneous 6.10", is found by
 // its whole text: every item's text begins with it), and the anchor's entry reaching item 14.

@@ -21,7 +21,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_ties_test {
 
 constexpr uint32_t kShapeTag = standin::Tag("xS\10O");
 constexpr uint32_t kMeasureTag = standin::Tag("SMOS");

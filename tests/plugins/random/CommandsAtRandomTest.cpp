@@ -15,7 +15,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace commands_at_random_test {
 
 // Seeds whose runs find faults not mended yet (none now); each joins the table when its fault is mended.
 constexpr std::array<uint32_t, 0> kFindsFaults{};

@@ -7,7 +7,7 @@
 #include "tests/support/RandomScore.h"
 
 namespace kivtest {
-namespace {
+namespace random_score_test {
 
 TEST(RandomScore, EveryScoreOfATableOfSeedsPassesTheIntegrityCheck) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {

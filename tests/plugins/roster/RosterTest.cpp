@@ -27,7 +27,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace roster_test {
 
 using standin::DialogUser;
 

@@ -30,7 +30,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace stride_test {
 
 using standin::Bytes;
 using standin::DialogUser;

@@ -25,7 +25,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace tally_test {
 
 using standin::DialogUser;
 using standin::RecordKey;

@@ -29,7 +29,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace tether_test {
 
 using kivtest::NoteShape;
 using standin::DialogUser;

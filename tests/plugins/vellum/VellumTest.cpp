@@ -21,7 +21,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace vellum_test {
 
 using standin::DialogUser;
 using standin::Tag;

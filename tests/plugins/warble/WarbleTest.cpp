@@ -29,7 +29,7 @@
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
-namespace {
+namespace warble_test {
 
 using standin::DialogUser;
 

@@ -7,7 +7,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace bookmarks_test {
 
 using kivtest::kV;
 namespace tags = standin::tags;

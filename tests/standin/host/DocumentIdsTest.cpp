@@ -4,7 +4,7 @@
 
 #include "standin/host/Host.h"
 
-namespace {
+namespace document_ids_test {
 
 TEST(DocumentIds, ANewDocumentNeverTakesTheIdOfAnOpenOne) {
   standin::Host host;

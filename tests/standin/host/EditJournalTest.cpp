@@ -10,7 +10,7 @@
 #include "standin/host/Staves.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace edit_journal_test {
 
 using standin::Bytes;
 using standin::RecordKey;

@@ -9,7 +9,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace expressions_test {
 
 using kivtest::kV;
 using standin::Bytes;

@@ -1,7 +1,7 @@
 // Fonts by number and by name, per document.
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace fonts_test {
 
 using kivtest::kV;
 

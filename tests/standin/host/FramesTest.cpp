@@ -7,7 +7,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace frames_test {
 
 using kivtest::kV;
 using standin::RecordKey;

@@ -4,7 +4,7 @@
 #include "standin/host/Selection.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace host_commands_test {
 
 using kivtest::kV;
 

@@ -9,7 +9,7 @@
 #include "standin/host/Host.h"
 #include "tests/standin/windows/StandinDialogSupport.h"
 
-namespace {
+namespace host_dialogs_test {
 
 using standin::DialogUser;
 using standin::Host;

@@ -4,7 +4,7 @@
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace host_view_commands_test {
 
 using kivtest::kV;
 

@@ -20,7 +20,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace integrity_check_test {
 
 using standin::Bytes;
 using standin::Document;

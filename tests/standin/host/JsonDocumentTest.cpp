@@ -18,7 +18,7 @@
 #include "tests/support/StrictHost.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace json_document_test {
 
 using standin::RecordKey;
 namespace tags = standin::tags;

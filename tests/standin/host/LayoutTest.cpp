@@ -5,7 +5,7 @@
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace layout_test {
 
 using standin::ReadRecord;
 using standin::RecordKey;

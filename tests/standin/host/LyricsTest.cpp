@@ -8,7 +8,7 @@
 #include "library/host/KivTag.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace lyrics_test {
 
 class Lyrics : public kivtest::MusicTest {};
 

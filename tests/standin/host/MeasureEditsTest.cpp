@@ -17,7 +17,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace measure_edits_test {
 
 using standin::Bytes;
 using standin::Filled;

@@ -8,7 +8,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace measure_spacing_test {
 
 using kivtest::kV;
 using standin::RecordKey;

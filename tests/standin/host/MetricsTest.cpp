@@ -9,7 +9,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace metrics_test {
 
 using kivtest::kV;
 using standin::RecordKey;
@@ -104,8 +104,6 @@ TEST_F(Metrics, WithoutALayoutThereAreNoMetrics) {
   EXPECT_EQ(EntryMetrics(1, 1, 1), 1);
 }
 
-}  // namespace
-
 TEST_F(Metrics, GraceNotesStandBeforeTheirNoteAndOffsetsMoveEntriesAndArticulations) {
   kivtest::LeavesUnsoundDocuments("metrics shown with a detail record alone, without its entry's flag");
   standin::Document& doc = standin::Score().Music(1, 1, "g16@1 g16@2 4@3 2.@4").Build(host);
@@ -133,3 +131,5 @@ TEST_F(Metrics, GraceNotesStandBeforeTheirNoteAndOffsetsMoveEntriesAndArticulati
   EXPECT_EQ(marked.attachments[0].x, marked.header.left + 18);
   FX_FreeEntryMetrics(&marked, kV);
 }
+
+}  // namespace metrics_test

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace {
+namespace music_notation_test {
 
 using standin::NotatedFrame;
 

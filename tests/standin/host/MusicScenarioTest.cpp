@@ -5,7 +5,7 @@
 #include "tests/support/TestModules.h"
 #include "tests/testplugin/MusicTestPlugin.h"
 
-namespace {
+namespace music_scenario_test {
 
 class MusicScenario : public kivtest::MusicTest {
  protected:

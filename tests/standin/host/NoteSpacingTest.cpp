@@ -10,7 +10,7 @@
 #include "standin/host/StaffPositions.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace note_spacing_test {
 
 using kivtest::kV;
 using standin::RecordKey;

@@ -7,7 +7,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace number_regions_test {
 
 using kivtest::kV;
 using standin::NumberStyle;

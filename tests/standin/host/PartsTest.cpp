@@ -9,7 +9,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace parts_test {
 
 using standin::ReadRecord;
 using standin::RecordKey;

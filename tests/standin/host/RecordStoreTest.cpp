@@ -15,7 +15,7 @@
 #include "standin/host/RecordBuilder.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace record_store_test {
 
 using standin::Bytes;
 using standin::Filled;

@@ -7,7 +7,7 @@
 
 #include "standin/host/RecordTags.h"
 
-namespace {
+namespace record_tags_test {
 
 using standin::FindRecordTag;
 using standin::KnownRecordTags;

@@ -12,7 +12,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/support/TestModules.h"
 
-namespace {
+namespace registry_file_test {
 
 class RegistryFile : public testing::Test {
  protected:

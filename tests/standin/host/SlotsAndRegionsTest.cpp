@@ -4,7 +4,7 @@
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
-namespace {
+namespace slots_and_regions_test {
 
 using kivtest::kV;
 

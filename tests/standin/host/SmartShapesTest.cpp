@@ -11,7 +11,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace smart_shapes_test {
 
 using standin::Bytes;
 using standin::ReadRecord;
@@ -137,7 +137,7 @@ TEST_F(SmartShapes, MarksOnLyricSyllablesHaveATagOfTheirOwn) {
 
 }  // namespace
 
-namespace {
+namespace smart_shapes_test {
 
 // The attachment points of an entry's metrics, taken before the host takes the lists back.
 std::vector<EMetricsAttachment> PointsOf(uint16_t staff, uint16_t measure, uint32_t entry) {

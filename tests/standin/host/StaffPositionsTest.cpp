@@ -13,7 +13,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace staff_positions_test {
 
 using kivtest::kV;
 using standin::Document;

@@ -6,7 +6,7 @@
 #include "standin/host/Host.h"
 #include "standin/host/ScoreBuilder.h"
 
-namespace {
+namespace strict_host_test {
 
 TEST(StrictHost, AViolationTheTestDidNotTakeFailsIt) {
   EXPECT_NONFATAL_FAILURE(

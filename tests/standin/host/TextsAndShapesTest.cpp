@@ -14,7 +14,7 @@
 #include "tests/standin/host/MusicTestSupport.h"
 #include "tests/support/StrictHost.h"
 
-namespace {
+namespace texts_and_shapes_test {
 
 using kivtest::kV;
 using standin::Bytes;

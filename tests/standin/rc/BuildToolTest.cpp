@@ -13,7 +13,7 @@
 #include "tests/support/TestModules.h"
 
 namespace standin::rc {
-namespace {
+namespace build_tool_test {
 
 using testing::Compiled;
 

@@ -12,7 +12,7 @@
 #include "tests/standin/rc/ResTestSupport.h"
 
 namespace standin::rc {
-namespace {
+namespace dialog_template_test {
 
 using testing::Compiled;
 

@@ -10,7 +10,7 @@
 #include "tests/standin/rc/ResTestSupport.h"
 
 namespace standin::rc {
-namespace {
+namespace malformed_res_test {
 
 using testing::Bytes;
 using testing::Entry;

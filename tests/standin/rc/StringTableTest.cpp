@@ -9,7 +9,7 @@
 #include "tests/standin/rc/ResTestSupport.h"
 
 namespace standin::rc {
-namespace {
+namespace string_table_test {
 
 using testing::Compiled;
 

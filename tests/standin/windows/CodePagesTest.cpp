@@ -5,7 +5,7 @@
 
 #include "platform/windows.h"
 
-namespace {
+namespace code_pages_test {
 
 constexpr UINT kWindows1252 = 1252;
 

@@ -9,7 +9,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/standin/windows/StandinDialogSupport.h"
 
-namespace {
+namespace dialog_windows_test {
 
 struct Message {
   UINT message;

@@ -7,7 +7,7 @@
 #include "platform/windows.h"
 #include "standin/windows/StandinWin.h"
 
-namespace {
+namespace registry_test {
 
 using Bytes = std::vector<uint8_t>;
 constexpr char kKey[] = "Software\\Test\\Section";
