@@ -42,13 +42,18 @@ finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output 
   local build
   build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
   shift
-  mkdir -p "$build/wineprefix"
-  use_fonts "$build/wineprefix" || return 1
+  # The checks run in lanes (KIV_WINE_LANE, tests/CMakeLists.txt), each with a prefix of its own (lane 0 and a
+  # run by hand: "wineprefix") and virtual displays of its own, from 99 + 20 a lane (xvfb-run -a takes the
+  # first free one from there; two lanes starting a display at once never try the same number).
+  local lane=${KIV_WINE_LANE:-0} prefix="$build/wineprefix"
+  [ "$lane" = 0 ] || prefix="$build/wineprefix-$lane"
+  mkdir -p "$prefix"
+  use_fonts "$prefix" || return 1
   use_locale "$build" || return 1
   # The plug-ins keep their settings and window positions in the registry, which Wine keeps in the prefix:
   # each run starts without them, as kivhost's own registry does (what --registry gives is written after).
   # Both run on the one virtual display (Wine's desktop stays with the display its first program had).
-  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all xvfb-run -a bash -c \
+  WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -n $((99 + 20 * lane)) bash -c \
     '"$0" reg delete "HKCU\Software\VLM" /f >/dev/null 2>&1; exec "$0" "$@"' \
     "$wine" "$build/standin/app/FINALE.EXE" "$@" 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"
