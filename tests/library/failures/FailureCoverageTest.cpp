@@ -94,8 +94,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivStaffOther_UpdateMeasureFlags",
      "a measure's flags after a staff item's write: behind every item's row"},
     {"KivMeasNumberSeparate_SyncMeasureFlag", "the measure's flag after a separate number's write"},
-    // Not reached yet: no arrangement of their records in the failure test so far.
-    {"KivSmartShape_RelinkEntryMarks", "not reached yet: a smart shape's entry marks in a part"},
 };
 
 bool HasRun(const std::set<std::string>& runs, const std::string& operation) {
