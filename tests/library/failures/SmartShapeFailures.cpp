@@ -1,6 +1,7 @@
 // Smart shapes with their links to the measures they cross, the measures' bits for the links and their
 // centre shapes: made, moved to other measures, deleted, and relinked.
 #include <memory>
+#include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/entries/KivCenterShape.h"
@@ -109,13 +110,19 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          auto shape = std::make_shared<KivSmartShape>(1);
          return [shape] { return shape->Relink(); };
        }},
-      // A slur whose marks are gone from both entries gets them again, with the entries' frames.
+      // A slur whose marks (and the entries' bits for them) are gone from both entries gets them again, with
+      // the entries' frames.
       {"KivSmartShape_RelinkEntryMarks",
        [](standin::Host& host) -> Run {
          standin::Document& doc = WithSlur(host);
          kivtest::LeavesUnsoundDocuments("the slur's marks are taken away for the relink to make again");
          for (const standin::RecordKey& key : doc.Records().Keys(standin::tags::kSmartShapeMark))
            doc.Records().Drop(standin::tags::kSmartShapeMark, key);
+         for (const uint16_t measure : {1, 3}) {
+           std::vector<EXENTRY> entries = doc.Frames().Find({1, measure, 0})->entries;
+           entries[0].flags2 &= static_cast<uint16_t>(~kEntry2SmartShapeMarks);
+           doc.Frames().Put({1, measure, 0}, entries);
+         }
          auto shape = std::make_shared<KivSmartShape>(1);
          return [shape] { return shape->RelinkEntryMarks(); };
        }},
