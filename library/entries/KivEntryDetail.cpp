@@ -169,8 +169,9 @@ uint16_t KivEntryDetail::Commit(KivEntryPtr& entry) {
   const uint16_t result = loaded_ ? Save() : Create();
   if (!result) return 0;
   if (entry.Entry()) {
-    if (zeroRule) DeleteRecordsOfOtherTag();
+    const uint16_t others = zeroRule ? DeleteRecordsOfOtherTag() : 1;
     if (SetsEntryFlags()) SetEntryFlags(entry);
+    if (!others) return 0;
   }
   return result;
 }
@@ -180,8 +181,9 @@ uint16_t KivEntryDetail::DeleteRecordsOfOtherTag() {
   const uint32_t other = OtherTag();
   for (int32_t i = 0; i <= kMostIncis; ++i) {
     if (!entry_.LoadEntryDetail(other, 0, nullptr, 0, version_)) return 1;
-    if (!entry_.DeleteEntryDetail(other, 0, version_)) return 0;
+    if (!entry_.DeleteEntryDetail(other, 0, version_)) break;
   }
+  KivException::Raise(KivDeleteEDataFailed("KivEntryDetail::DeleteRecordsOfOtherTag", other));
   return 0;
 }
 
@@ -192,15 +194,14 @@ uint16_t KivEntryDetail::DeleteRecord() {
 
 uint16_t KivEntryDetail::Delete(KivEntryPtr& entry) {
   if (!HasFrameData()) return 1;
-  const uint16_t result = DeleteRecord();
-  DeleteRecordsOfOtherTag();
-  if (result) {
-    ClearEntryFlags(entry);
-    Clear(-1);
-  } else {
+  if (!DeleteRecord()) {
     KivException::Raise(KivDeleteEDataFailed("KivEntryDetail::Delete", TagInUse()));
+    return 0;
   }
-  return result;
+  const uint16_t others = DeleteRecordsOfOtherTag();
+  ClearEntryFlags(entry);
+  Clear(-1);
+  return others;
 }
 
 uint16_t KivEntryDetail::HasAnyRecord() {

@@ -48,11 +48,13 @@ class KivEntryDetail {
   virtual uint16_t Load();
   // Writes the detail: saves a loaded one, creates another; an all-zero detail is deleted instead (or,
   // never loaded, nothing happens), unless it is kept when empty or a part is the current view. Then the
-  // records under the other tag are removed and the entry's presence bits set.
+  // records under the other tag are removed and the entry's presence bits set. A refused delete of a record
+  // under the other tag answers 0 with its error pending: the record written stays, with the entry's bits.
   virtual uint16_t Commit(KivEntryPtr& entry);
-  // Deletes the record (and those under the other tag); on success clears the entry's presence bits unless
-  // records of the kind remain, and the detail goes back to inci -1, not loaded. A delete the host refuses
-  // leaves its error pending (KivDeleteEDataFailed) and changes nothing.
+  // Deletes the record (and those under the other tag); then clears the entry's presence bits unless
+  // records of the kind remain, and the detail goes back to inci -1, not loaded. A delete of the record the
+  // host refuses leaves its error pending (KivDeleteEDataFailed) and changes nothing; a refused delete of a
+  // record under the other tag answers 0 with its error pending, the record itself gone.
   virtual uint16_t Delete(KivEntryPtr& entry);
   // Deletes and creates the record again in the score, so that every linked part shows it as stored.
   virtual uint16_t Relink();
@@ -137,7 +139,8 @@ class KivEntryDetail {
   // The companions of the protocol.
   void ClearEntryFlags(KivEntryPtr& entry);
   void SetEntryFlags(KivEntryPtr& entry);
-  // Removes every record under the other tag (a class with two tags only); 0 when a delete fails.
+  // Removes every record under the other tag (a class with two tags only); 0 when a delete is refused, with
+  // KivDeleteEDataFailed pending (the records before it gone).
   uint16_t DeleteRecordsOfOtherTag();
   uint16_t DeleteRecord();
   // Creates the record (the host numbers it unless the class uses inci 0) and takes its inci.

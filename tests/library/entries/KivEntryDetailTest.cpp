@@ -131,6 +131,41 @@ TEST_F(KivEntryDetailTest, TheStemDirectionChoosesTheTagAndTheBit) {
   EXPECT_EQ(Flags(frame) & (kUpMask | kDownMask), kUpMask);
 }
 
+// The records under the other tag go with a commit or a delete: a refused delete of one is never done, and a
+// refused delete of the record itself takes nothing else.
+TEST_F(KivEntryDetailTest, ARefusedDeleteOfTheOtherTagsRecordIsReported) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
+  standin::Document& doc = Score();
+  KivTGFPtr frame(1, 1, 0);
+  KivEntryPtr entry = frame.EntryAt(0);
+  uint8_t bytes[10] = {1};
+  ASSERT_EQ(entry.CreateEntryDetail(kUp, bytes, sizeof bytes, 0, kV), 1);
+  TwoTagDetail down(entry);
+  down.SetStemDirection(2);
+  down.data[0] = 5;
+  host.RefuseNext("FX_DeleteEData");
+  EXPECT_EQ(down.Commit(entry), 0) << "the up-stem record is still there";
+  ASSERT_NE(KivException::Pending(), nullptr);
+  EXPECT_EQ(KivException::Pending()->StringId(), 29995u);
+  KivException::DiscardPending();
+  EXPECT_TRUE(Exists(doc, kUp, 0));
+
+  TwoTagDetail stored(entry);
+  stored.SetStemDirection(2);
+  stored.Clear(0);
+  ASSERT_EQ(stored.Load(), 1);
+  for (const uint64_t refused : {1, 2}) {
+    host.ArmFailure("FX_DeleteEData", refused);
+    EXPECT_EQ(stored.Delete(entry), 0) << "delete " << refused << " refused";
+    host.ArmFailure("FX_DeleteEData", 0);
+    ASSERT_NE(KivException::Pending(), nullptr);
+    EXPECT_EQ(KivException::Pending()->StringId(), 29995u);
+    KivException::DiscardPending();
+    EXPECT_TRUE(Exists(doc, kUp, 0)) << "delete " << refused << " refused: the up-stem record stays";
+    EXPECT_EQ(Exists(doc, kDown, 0), refused == 1) << "delete " << refused << " refused";
+  }
+}
+
 TEST_F(KivEntryDetailTest, LoadSaveAndCreateKeepTheirRules) {
   kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   Score();
