@@ -225,14 +225,41 @@ void KivEntryDetail::SetEntryFlags(KivEntryPtr& entry) {
 
 uint16_t KivEntryDetail::Relink() {
   if (!HasFrameData() || !GetDataBuffer()) return 1;
+  constexpr const char* kContext = "KivEntryDetail::Relink";
   KivRememberedView remembered;
   if (FX_GetCurrentPartID() != 0) FX_SetCurrentPartID(0);
-  uint16_t result = 0;
-  if (DeleteRecord()) {
-    if (!UsesInciZero()) inci_ = static_cast<int16_t>(kNewInci);
-    result = CreateRecord();
+  const int16_t old = inci_;
+  if (UsesInciZero()) {
+    // One record under its key: it goes, and is made again from the bytes it was loaded with.
+    if (!DeleteRecord()) {
+      KivException::Raise(KivDeleteEDataFailed(kContext, TagInUse()));
+      return 0;
+    }
+    if (CreateRecord()) return 1;
+    KivException::Raise(KivCreateEDataFailed(kContext, TagInUse()));
+    CreateRecord();
+    return 0;
   }
-  return result;
+  // The new record first, at the end of the entry's records, then the old one goes: a refusal of either
+  // leaves the records as they were.
+  inci_ = static_cast<int16_t>(kNewInci);
+  if (!CreateRecord()) {
+    inci_ = old;
+    KivException::Raise(KivCreateEDataFailed(kContext, TagInUse()));
+    return 0;
+  }
+  const int16_t made = inci_;
+  inci_ = old;
+  if (!DeleteRecord()) {
+    KivException::Raise(KivDeleteEDataFailed(kContext, TagInUse()));
+    inci_ = made;
+    DeleteRecord();
+    inci_ = old;
+    return 0;
+  }
+  // The host closed up the records after the old one: the new one moved one down.
+  inci_ = static_cast<int16_t>(made > old ? made - 1 : made);
+  return 1;
 }
 
 uint16_t KivEntryDetail::IsSame(const KivEntryDetail& other) const {

@@ -56,7 +56,10 @@ class KivEntryDetail {
   // host refuses leaves its error pending (KivDeleteEDataFailed) and changes nothing; a refused delete of a
   // record under the other tag answers 0 with its error pending, the record itself gone.
   virtual uint16_t Delete(KivEntryPtr& entry);
-  // Deletes and creates the record again in the score, so that every linked part shows it as stored.
+  // Makes the record again in the score, so that every linked part shows it as stored: a new record at the
+  // end of the entry's records before the old one goes (a kind always at inci 0: deleted and made again). A
+  // refusal answers 0 with its error pending and leaves the score's records as they were (a kind at inci 0:
+  // made again from the loaded bytes, the parts' own versions gone).
   virtual uint16_t Relink();
   virtual uint16_t IsSame(const KivEntryDetail& other) const;
   // The other detail's data (as far as both have data); 1.

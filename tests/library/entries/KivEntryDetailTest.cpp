@@ -270,6 +270,33 @@ TEST_F(KivEntryDetailTest, RelinkMakesTheRecordTheScoresAgainAndComesBackToThePa
   FX_SetCurrentPartID(0);
 }
 
+TEST_F(KivEntryDetailTest, ARefusedRelinkLeavesTheRecordsAsTheyWere) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
+  for (const char* refused : {"FX_CreateEData", "FX_DeleteEData"}) {
+    standin::Document& doc = Score();
+    KivTGFPtr frame(1, 1, 0);
+    KivEntryPtr entry = frame.EntryAt(0);
+    for (uint8_t definition : {3, 4}) {
+      KivArticulationBase articulation(entry);
+      articulation.Record().definition = definition;
+      ASSERT_EQ(articulation.Commit(entry), 1);
+    }
+    KivArticulationBase first(entry, 0);
+    ASSERT_EQ(first.Load(), 1);
+    host.RefuseNext(refused);
+    EXPECT_EQ(first.Relink(), 0) << refused;
+    ASSERT_NE(KivException::Pending(), nullptr) << refused;
+    KivException::DiscardPending();
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 0})[0], 3) << refused;
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 1})[0], 4) << refused;
+    EXPECT_TRUE(kivtest::Stored(doc, kArticulation, {7, 2}).empty()) << refused;
+    ASSERT_EQ(first.Relink(), 1);
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 0})[0], 4) << "the relinked record comes last";
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 1})[0], 3);
+    EXPECT_EQ(first.Inci(), 1);
+  }
+}
+
 TEST_F(KivEntryDetailTest, SharedPresenceBitsStayWhileAnotherKindRemains) {
   kivtest::LeavesUnsoundDocuments(
       "details written through the record layer, one a mark of a shape the test never makes; their entry's "
