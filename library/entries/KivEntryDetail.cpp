@@ -1,13 +1,16 @@
 #include "library/entries/KivEntryDetail.h"
 
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 
 namespace {
@@ -17,6 +20,8 @@ constexpr uint32_t kPartDetailsVersion = 0x12000000;
 // The most records one entry can hold under one tag (incis are 16-bit).
 constexpr int32_t kMostIncis = 0x7FFF;
 constexpr uint16_t kNewInci = 0xFFFF;
+// The word of a detail's key that holds its inci (after the 32-bit entry number).
+constexpr int16_t kKeyInciWord = 2;
 
 }  // namespace
 
@@ -224,6 +229,11 @@ void KivEntryDetail::SetEntryFlags(KivEntryPtr& entry) {
 }
 
 uint16_t KivEntryDetail::Relink() {
+  KivRecordUndo undo;  // nothing to take back: the writes of one record hold by themselves
+  return RelinkKept(undo);
+}
+
+uint16_t KivEntryDetail::RelinkKept(KivRecordUndo& undo) {
   if (!HasFrameData() || !GetDataBuffer()) return 1;
   constexpr const char* kContext = "KivEntryDetail::Relink";
   KivRememberedView remembered;
@@ -235,7 +245,13 @@ uint16_t KivEntryDetail::Relink() {
       KivException::Raise(KivDeleteEDataFailed(kContext, TagInUse()));
       return 0;
     }
-    if (CreateRecord()) return 1;
+    if (CreateRecord()) {
+      KivEnigmaKey key;
+      FillKey(entry_.Entry()->entryNumber, key);
+      const auto* data = static_cast<const uint8_t*>(GetDataBuffer());
+      undo.KeepSaved(TagInUse(), key, version_, std::vector<uint8_t>(data, data + DataSize()));
+      return 1;
+    }
     KivException::Raise(KivCreateEDataFailed(kContext, TagInUse()));
     CreateRecord();
     return 0;
@@ -256,6 +272,19 @@ uint16_t KivEntryDetail::Relink() {
     DeleteRecord();
     inci_ = old;
     return 0;
+  }
+  {
+    // Taken back newest first: the old record comes back in its place, then the new one (moved back up by
+    // it) goes.
+    const uint32_t entryNumber = entry_.Entry()->entryNumber;
+    KivEnigmaKey key;
+    inci_ = made;
+    FillKey(entryNumber, key);
+    undo.KeepCreated(TagInUse(), key, version_);
+    inci_ = old;
+    FillKey(entryNumber, key);
+    const auto* data = static_cast<const uint8_t*>(GetDataBuffer());
+    undo.KeepDeleted(TagInUse(), key, version_, std::vector<uint8_t>(data, data + DataSize()), kKeyInciWord);
   }
   // The host closed up the records after the old one: the new one moved one down.
   inci_ = static_cast<int16_t>(made > old ? made - 1 : made);

@@ -26,6 +26,7 @@
 #include "library/host/KivHostRecords.h"
 
 class KivEnigmaCache;
+class KivRecordUndo;
 class KivRegion;
 class KivVarStringUtf16;
 class KivStaffView;
@@ -61,6 +62,9 @@ class KivEntryDetail {
   // refusal answers 0 with its error pending and leaves the score's records as they were (a kind at inci 0:
   // made again from the loaded bytes, the parts' own versions gone).
   virtual uint16_t Relink();
+  // The same, the relink kept in the undo: its Undo puts the old record back in its place and the new one
+  // away (a kind at inci 0: the loaded bytes back).
+  uint16_t RelinkKept(KivRecordUndo& undo);
   virtual uint16_t IsSame(const KivEntryDetail& other) const;
   // The other detail's data (as far as both have data); 1.
   virtual uint16_t CopyAttributes(const KivEntryDetail& other, uint16_t keep);

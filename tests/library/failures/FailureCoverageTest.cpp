@@ -44,7 +44,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivEntryDetail_ClearDetail", "ClearEntryDetails_every_kind"},
     {"KivEntryDetail_Delete", "ClearEntryDetails_every_kind"},
     {"KivEntryDetail_DeleteRecordsOfOtherTag", "ClearEntryDetails_every_kind"},
-    {"KivEntryDetail_Relink", "KivEntryPartFieldDetail_Relink"},
+    {"KivEntryDetail_RelinkKept", "KivSmartShapeAssign_Relink"},
     {"KivNoteDetail_CopyNoteDetail", "CopyEntryDetails_every_kind"},
     {"KivNoteDetail_DeleteAllForEntry", "ClearEntryDetails_every_kind"},
     {"KivStaffStyleAssign_DeleteInCurrentView", "KivStaffStyleAssign_Delete_everyView"},

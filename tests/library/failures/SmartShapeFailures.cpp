@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivCenterShape.h"
 #include "library/entries/KivSmartShape.h"
+#include "library/entries/KivSmartShapeAssign.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
@@ -109,6 +111,21 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          WithSlur(host);
          auto shape = std::make_shared<KivSmartShape>(1);
          return [shape] { return shape->Relink(); };
+       }},
+      // The slur's start mark made again, and the slur with it.
+      {"KivSmartShapeAssign_Relink",
+       [](standin::Host& host) -> Run {
+         WithSlur(host);
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (entry.IsEmpty()) {
+             KivException::Raise(KivAppError("the test's caller", "no entry"));
+             return 0;
+           }
+           KivSmartShapeAssign mark(entry.Sharing(), 1, 0);
+           if (!mark.Load()) return 0;
+           return static_cast<int32_t>(mark.Relink());
+         };
        }},
       // A slur whose marks (and the entries' bits for them) are gone from both entries gets them again, with
       // the entries' frames.
