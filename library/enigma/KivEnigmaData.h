@@ -82,6 +82,9 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // versions go with the old one): a new inci made before the old goes, or a kept key deleted and made
   // again. A refusal leaves the score's record and the parts' versions as stored, the key as before (0).
   virtual uint16_t Relink();
+  // The same for a record that keeps its key on relink (KeepsInciOnRelink), the relink kept in the undo: its
+  // Undo gives the score its record and the parts their versions back as stored before.
+  uint16_t RelinkKept(KivRecordUndo& undo);
   virtual uint16_t IsVisibleInCurrentView();
   // Deletes the record from the current view, or only hides it there (and commits it) while another view of
   // the document (the score or another part) still shows it. A record the current view doesn't show is left

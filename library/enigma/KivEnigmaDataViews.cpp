@@ -50,8 +50,9 @@ bool KeyHoldsInci(KivEnigmaData& record) {
 }
 
 // Relink of a record that keeps its key: deleted and made again. What the score and each part store is read
-// before anything is written, and put back when the create is refused.
-uint16_t RelinkInPlace(KivEnigmaData& record, const KivRememberedView& remembered) {
+// before anything is written, and put back when the create is refused; with an undo, kept in it once the
+// relink is done (the parts' versions first: the undo gives the score's record back before them).
+uint16_t RelinkInPlace(KivEnigmaData& record, const KivRememberedView& remembered, KivRecordUndo* undo) {
   constexpr const char* kContext = "KivEnigmaData::Relink";
   KivSwitchToScore();
   std::vector<uint8_t> score;
@@ -85,7 +86,18 @@ uint16_t RelinkInPlace(KivEnigmaData& record, const KivRememberedView& remembere
     return 0;
   }
   if (!record.KeepsInciOnRelink()) record.SetInci(-1);  // the host assigns a new one
-  if (record.CreateInHost()) return 1;
+  if (record.CreateInHost()) {
+    if (undo == nullptr) return 1;
+    for (PartVersion& version : versions) {
+      version.part.MakeCurrent();
+      undo->KeepSaved(record.Tag(), original, record.Version(), std::move(version.bytes));
+    }
+    KivSwitchToScore();
+    KivEnigmaKey made;
+    record.FillKey(made);
+    undo->KeepSaved(record.Tag(), made, record.Version(), std::move(score));
+    return 1;
+  }
   KivException::Raise(KivCreateEDataFailed(kContext, record.Tag()));
   // The record is gone from the document with the parts' versions: each comes back as it was stored.
   record.TakeKey(original);
@@ -106,7 +118,7 @@ uint16_t RelinkInPlace(KivEnigmaData& record, const KivRememberedView& remembere
 uint16_t KivEnigmaData::Relink() {
   constexpr const char* kContext = "KivEnigmaData::Relink";
   KivRememberedView remembered;
-  if (KeepsInciOnRelink() || inci_ < 0 || !KeyHoldsInci(*this)) return RelinkInPlace(*this, remembered);
+  if (KeepsInciOnRelink() || inci_ < 0 || !KeyHoldsInci(*this)) return RelinkInPlace(*this, remembered, nullptr);
   KivSwitchToScore();
   KivEnigmaKey original;
   FillKey(original);
@@ -135,6 +147,15 @@ uint16_t KivEnigmaData::Relink() {
   // The host closed up the list after the old record: the new one, made after it, moved one down.
   if (inci_ > inci) inci_ = static_cast<int16_t>(inci_ - 1);
   return 1;
+}
+
+uint16_t KivEnigmaData::RelinkKept(KivRecordUndo& undo) {
+  if (!KeepsInciOnRelink()) {
+    KivException::Raise(KivAppError("KivEnigmaData::RelinkKept", "The record takes a new inci on relink."));
+    return 0;
+  }
+  KivRememberedView remembered;
+  return RelinkInPlace(*this, remembered, &undo);
 }
 
 uint16_t KivEnigmaData::CommitInScore() {

@@ -1,5 +1,7 @@
 #include "library/entries/KivCenterShape.h"
 
+#include <vector>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
@@ -61,6 +63,9 @@ uint16_t KivCenterShape::DeleteKept(KivRecordUndo& undo) {
     if (!here.KivCenterShapeBase::Load()) return 1;
     return undo.Delete(here, kContext);
   };
+  // A delete takes every part's own version with the record: each is kept first, so that the undo gives
+  // it back after the record.
+  if (!KeepOtherViews(undo)) return 0;
   if (!deleteHere()) return 0;
   if (thisPartOnly_) return 1;
   KivRememberedView remembered;
@@ -70,6 +75,46 @@ uint16_t KivCenterShape::DeleteKept(KivRecordUndo& undo) {
     if (!view.IsLoaded() || view.IsSameView(remembered.View())) continue;
     view.MakeCurrent();
     if (!deleteHere()) return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+// A record the view doesn't give: 1 when it has none, 0 with the load error pending when it holds one.
+uint16_t Unread(const KivCenterShape& record, const char* context) {
+  if (!record.IsStored()) return 1;
+  KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
+  return 0;
+}
+
+}  // namespace
+
+uint16_t KivCenterShape::KeepOtherViews(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivCenterShape::Delete";
+  KivRememberedView remembered;
+  KivCenterShape own(static_cast<int16_t>(Cmper1()), Cmper2(), 1);
+  KivSwitchToScore();
+  if (!own.KivCenterShapeBase::Load()) return Unread(own, kContext);
+  const std::vector<uint8_t> score(static_cast<const uint8_t*>(own.DataBuffer()),
+                                   static_cast<const uint8_t*>(own.DataBuffer()) + own.DataSizeRaw());
+  KivStaffView view;
+  view.SetCmper1(0);
+  view.Reset(0);
+  while (view.MoveToNextPart()) {
+    if (!view.IsLoaded() || view.IsSameView(remembered.View())) continue;
+    view.MakeCurrent();
+    KivCenterShape here(static_cast<int16_t>(Cmper1()), Cmper2(), 1);
+    if (!here.KivCenterShapeBase::Load()) {
+      if (!Unread(here, kContext)) return 0;
+      continue;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(here.DataBuffer());
+    std::vector<uint8_t> version(bytes, bytes + here.DataSizeRaw());
+    if (version == score) continue;
+    KivEnigmaKey key;
+    here.FillKey(key);
+    undo.KeepSaved(here.Tag(), key, here.Version(), std::move(version));
   }
   return 1;
 }

@@ -31,8 +31,9 @@ class KivCenterShape : public KivCenterShapeBase {
   // Deletes the record, and unless told otherwise the same record in the score and every part (DeleteKept);
   // a refused delete brings back those deleted before it, 0 with the error pending.
   uint16_t Delete() override;
-  // The same with every record read before it goes and its delete kept in the undo; 0, with the error
-  // pending, when a delete is refused. A view without a version of the record has nothing to delete.
+  // The same with every record read before it goes and its delete kept in the undo (the parts' own versions,
+  // which the delete takes with the record, kept too: the undo gives them back); 0, with the error pending,
+  // when a read or a delete is refused. A view without a version of the record has nothing to delete.
   uint16_t DeleteKept(KivRecordUndo& undo);
   // The other centre shape's record and part; "Input data is not a KivCenterShape." for another class.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
@@ -52,6 +53,11 @@ class KivCenterShape : public KivCenterShapeBase {
   const EDTSmartShapeAdjust& EndAdjust() const { return Record().endAdjust; }
 
  private:
+  // Keeps in the undo, as saved, each own version that a view other than the current one holds of the
+  // record (one that differs from the score's), before the delete takes them with it. 0 with the load
+  // error pending when a view holds the record but doesn't give it.
+  uint16_t KeepOtherViews(KivRecordUndo& undo);
+
   int16_t partId_ = 0;
   uint16_t thisPartOnly_ = 0;
 };

@@ -1,13 +1,16 @@
 #include "library/entries/KivEntryDetail.h"
 
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 
 namespace {
@@ -17,6 +20,8 @@ constexpr uint32_t kPartDetailsVersion = 0x12000000;
 // The most records one entry can hold under one tag (incis are 16-bit).
 constexpr int32_t kMostIncis = 0x7FFF;
 constexpr uint16_t kNewInci = 0xFFFF;
+// The word of a detail's key that holds its inci (after the 32-bit entry number).
+constexpr int16_t kKeyInciWord = 2;
 
 }  // namespace
 
@@ -169,8 +174,9 @@ uint16_t KivEntryDetail::Commit(KivEntryPtr& entry) {
   const uint16_t result = loaded_ ? Save() : Create();
   if (!result) return 0;
   if (entry.Entry()) {
-    if (zeroRule) DeleteRecordsOfOtherTag();
+    const uint16_t others = zeroRule ? DeleteRecordsOfOtherTag() : 1;
     if (SetsEntryFlags()) SetEntryFlags(entry);
+    if (!others) return 0;
   }
   return result;
 }
@@ -180,8 +186,9 @@ uint16_t KivEntryDetail::DeleteRecordsOfOtherTag() {
   const uint32_t other = OtherTag();
   for (int32_t i = 0; i <= kMostIncis; ++i) {
     if (!entry_.LoadEntryDetail(other, 0, nullptr, 0, version_)) return 1;
-    if (!entry_.DeleteEntryDetail(other, 0, version_)) return 0;
+    if (!entry_.DeleteEntryDetail(other, 0, version_)) break;
   }
+  KivException::Raise(KivDeleteEDataFailed("KivEntryDetail::DeleteRecordsOfOtherTag", other));
   return 0;
 }
 
@@ -192,15 +199,14 @@ uint16_t KivEntryDetail::DeleteRecord() {
 
 uint16_t KivEntryDetail::Delete(KivEntryPtr& entry) {
   if (!HasFrameData()) return 1;
-  const uint16_t result = DeleteRecord();
-  DeleteRecordsOfOtherTag();
-  if (result) {
-    ClearEntryFlags(entry);
-    Clear(-1);
-  } else {
+  if (!DeleteRecord()) {
     KivException::Raise(KivDeleteEDataFailed("KivEntryDetail::Delete", TagInUse()));
+    return 0;
   }
-  return result;
+  const uint16_t others = DeleteRecordsOfOtherTag();
+  ClearEntryFlags(entry);
+  Clear(-1);
+  return others;
 }
 
 uint16_t KivEntryDetail::HasAnyRecord() {
@@ -223,15 +229,66 @@ void KivEntryDetail::SetEntryFlags(KivEntryPtr& entry) {
 }
 
 uint16_t KivEntryDetail::Relink() {
+  KivRecordUndo undo;  // nothing to take back: the writes of one record hold by themselves
+  return RelinkKept(undo);
+}
+
+uint16_t KivEntryDetail::RelinkKept(KivRecordUndo& undo) {
   if (!HasFrameData() || !GetDataBuffer()) return 1;
+  constexpr const char* kContext = "KivEntryDetail::Relink";
   KivRememberedView remembered;
   if (FX_GetCurrentPartID() != 0) FX_SetCurrentPartID(0);
-  uint16_t result = 0;
-  if (DeleteRecord()) {
-    if (!UsesInciZero()) inci_ = static_cast<int16_t>(kNewInci);
-    result = CreateRecord();
+  const int16_t old = inci_;
+  if (UsesInciZero()) {
+    // One record under its key: it goes, and is made again from the bytes it was loaded with.
+    if (!DeleteRecord()) {
+      KivException::Raise(KivDeleteEDataFailed(kContext, TagInUse()));
+      return 0;
+    }
+    if (CreateRecord()) {
+      KivEnigmaKey key;
+      FillKey(entry_.Entry()->entryNumber, key);
+      const auto* data = static_cast<const uint8_t*>(GetDataBuffer());
+      undo.KeepSaved(TagInUse(), key, version_, std::vector<uint8_t>(data, data + DataSize()));
+      return 1;
+    }
+    KivException::Raise(KivCreateEDataFailed(kContext, TagInUse()));
+    CreateRecord();
+    return 0;
   }
-  return result;
+  // The new record first, at the end of the entry's records, then the old one goes: a refusal of either
+  // leaves the records as they were.
+  inci_ = static_cast<int16_t>(kNewInci);
+  if (!CreateRecord()) {
+    inci_ = old;
+    KivException::Raise(KivCreateEDataFailed(kContext, TagInUse()));
+    return 0;
+  }
+  const int16_t made = inci_;
+  inci_ = old;
+  if (!DeleteRecord()) {
+    KivException::Raise(KivDeleteEDataFailed(kContext, TagInUse()));
+    inci_ = made;
+    DeleteRecord();
+    inci_ = old;
+    return 0;
+  }
+  {
+    // Taken back newest first: the old record comes back in its place, then the new one (moved back up by
+    // it) goes.
+    const uint32_t entryNumber = entry_.Entry()->entryNumber;
+    KivEnigmaKey key;
+    inci_ = made;
+    FillKey(entryNumber, key);
+    undo.KeepCreated(TagInUse(), key, version_);
+    inci_ = old;
+    FillKey(entryNumber, key);
+    const auto* data = static_cast<const uint8_t*>(GetDataBuffer());
+    undo.KeepDeleted(TagInUse(), key, version_, std::vector<uint8_t>(data, data + DataSize()), kKeyInciWord);
+  }
+  // The host closed up the records after the old one: the new one moved one down.
+  inci_ = static_cast<int16_t>(made > old ? made - 1 : made);
+  return 1;
 }
 
 uint16_t KivEntryDetail::IsSame(const KivEntryDetail& other) const {

@@ -26,6 +26,7 @@
 #include "library/host/KivHostRecords.h"
 
 class KivEnigmaCache;
+class KivRecordUndo;
 class KivRegion;
 class KivVarStringUtf16;
 class KivStaffView;
@@ -48,14 +49,22 @@ class KivEntryDetail {
   virtual uint16_t Load();
   // Writes the detail: saves a loaded one, creates another; an all-zero detail is deleted instead (or,
   // never loaded, nothing happens), unless it is kept when empty or a part is the current view. Then the
-  // records under the other tag are removed and the entry's presence bits set.
+  // records under the other tag are removed and the entry's presence bits set. A refused delete of a record
+  // under the other tag answers 0 with its error pending: the record written stays, with the entry's bits.
   virtual uint16_t Commit(KivEntryPtr& entry);
-  // Deletes the record (and those under the other tag); on success clears the entry's presence bits unless
-  // records of the kind remain, and the detail goes back to inci -1, not loaded. A delete the host refuses
-  // leaves its error pending (KivDeleteEDataFailed) and changes nothing.
+  // Deletes the record (and those under the other tag); then clears the entry's presence bits unless
+  // records of the kind remain, and the detail goes back to inci -1, not loaded. A delete of the record the
+  // host refuses leaves its error pending (KivDeleteEDataFailed) and changes nothing; a refused delete of a
+  // record under the other tag answers 0 with its error pending, the record itself gone.
   virtual uint16_t Delete(KivEntryPtr& entry);
-  // Deletes and creates the record again in the score, so that every linked part shows it as stored.
+  // Makes the record again in the score, so that every linked part shows it as stored: a new record at the
+  // end of the entry's records before the old one goes (a kind always at inci 0: deleted and made again). A
+  // refusal answers 0 with its error pending and leaves the score's records as they were (a kind at inci 0:
+  // made again from the loaded bytes, the parts' own versions gone).
   virtual uint16_t Relink();
+  // The same, the relink kept in the undo: its Undo puts the old record back in its place and the new one
+  // away (a kind at inci 0: the loaded bytes back).
+  uint16_t RelinkKept(KivRecordUndo& undo);
   virtual uint16_t IsSame(const KivEntryDetail& other) const;
   // The other detail's data (as far as both have data); 1.
   virtual uint16_t CopyAttributes(const KivEntryDetail& other, uint16_t keep);
@@ -137,7 +146,8 @@ class KivEntryDetail {
   // The companions of the protocol.
   void ClearEntryFlags(KivEntryPtr& entry);
   void SetEntryFlags(KivEntryPtr& entry);
-  // Removes every record under the other tag (a class with two tags only); 0 when a delete fails.
+  // Removes every record under the other tag (a class with two tags only); 0 when a delete is refused, with
+  // KivDeleteEDataFailed pending (the records before it gone).
   uint16_t DeleteRecordsOfOtherTag();
   uint16_t DeleteRecord();
   // Creates the record (the host numbers it unless the class uses inci 0) and takes its inci.

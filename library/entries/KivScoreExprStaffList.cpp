@@ -214,7 +214,14 @@ uint16_t KivScoreExprStaffList::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKe
 uint16_t KivScoreExprStaffList::LoadNext() {
   uint16_t next = kNoNext;
   for (KivEnigmaVarArray* member : Members()) {
-    if (!member->LoadNext()) continue;
+    if (!member->LoadNext()) {
+      // None, or a step the host refused: asked again from where the step left the member (the last record
+      // of its chain), a next list found now was not given, and the other members' next list would pass
+      // over it.
+      if (!member->LoadNext()) continue;
+      KivException::Raise(KivLoadEDataFailed("KivScoreExprStaffList::LoadNext", member->Tag()));
+      return 0;
+    }
     const uint16_t number = member->Cmper1();
     if (member == &score_ && number >= kNoNext) continue;
     next = std::min(next, number);

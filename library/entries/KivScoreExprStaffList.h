@@ -84,6 +84,9 @@ class KivScoreExprStaffList : public KivEnigmaData {
   void ClearDataZeroKeys() override;
   // Loads every member; 1 when any loaded (the wrapper then belongs to the current document).
   uint16_t Load() override;
+  // The list of the lowest number after this one that any member holds. A member whose step the host
+  // refuses (asked again, it finds a list) answers 0 with KivLoadEDataFailed pending, not the other
+  // members' next list.
   uint16_t LoadNext() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
   // Commits every member; a list the host numbers gives its number to the wrapper and the other members.

@@ -181,13 +181,15 @@ uint16_t KivSmartShape::Delete() {
 }
 
 uint16_t KivSmartShape::Relink() {
-  KivRememberedView remembered;
-  KivSwitchToScore();
-  if (!DeleteFromMeasures(1, 1)) return 0;
-  if (!KivSmartShapeBase::Relink()) return 0;
-  if (!AssignToMeasures(1)) return 0;
-  if (IsEntryAttached() && !RelinkEntryMarks()) return 0;
-  return 1;
+  // As one: the marks, written last, take back their own writes when one is refused.
+  return AsOne([this](KivRecordUndo& undo) -> uint16_t {
+    KivRememberedView remembered;
+    KivSwitchToScore();
+    if (!DeleteFromMeasures(1, 1, &undo)) return 0;
+    if (!RelinkKept(undo)) return 0;
+    if (!AssignToMeasures(1, &undo)) return 0;
+    return !IsEntryAttached() || RelinkEntryMarks() ? 1 : 0;
+  });
 }
 
 uint16_t KivSmartShape::IsVisibleInCurrentView() {

@@ -78,6 +78,8 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t Delete() override;
   // With the score current: removes the links, deletes and creates the record again, writes the links and
   // the centre shapes as loaded again, and for a shape attached to entries its marks on the two entries.
+  // As one: a refused write takes back every write before it (the parts' versions of the shape and its
+  // centre shapes come back), 0 with the error pending.
   uint16_t Relink() override;
   uint16_t KeepsInciOnRelink() const override { return 1; }
   // Whether both the start staff and the end staff are in the current view.
@@ -120,7 +122,8 @@ class KivSmartShape : public KivSmartShapeBase {
   // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
   uint16_t LoadCenterShapes();
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
-  // that the entry's flag for the marks is stored with it.
+  // that the entry's flag for the marks is stored with it. As one: a refused write takes back the mark made
+  // before it (and stores its frame as it was), 0 with the error pending.
   uint16_t RelinkEntryMarks();
 
   // Regions. Puts the ends on a region's start and end points (shapes attached to measures only).

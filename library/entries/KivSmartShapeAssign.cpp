@@ -1,11 +1,13 @@
 #include "library/entries/KivSmartShapeAssign.h"
 
+
 #include <algorithm>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/entries/KivRegion.h"
 #include "library/entries/KivSmartShapeAssignSimple.h"
 
@@ -198,8 +200,12 @@ uint16_t KivSmartShapeAssign::Delete(KivEntryPtr& frame) {
 }
 
 uint16_t KivSmartShapeAssign::Relink() {
-  if (shape_.IsLoaded() && !shape_.Relink()) return 0;
-  return KivSmartShapeAssignBase::Relink();
+  // The mark first (the shape's relink finds it by the shape's number), then the shape, which writes as one:
+  // its refusal takes the mark back to its place.
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) -> uint16_t {
+    if (!RelinkKept(undo)) return 0;
+    return !shape_.IsLoaded() || shape_.Relink() ? 1 : 0;
+  });
 }
 
 uint16_t KivSmartShapeAssign::IsSame(const KivEntryDetail& other) const {

@@ -43,8 +43,9 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   // saved unless it is `frame`'s). A delete the host refuses part-way answers 0 with the error pending and
   // leaves what went before it gone: the shape's links, then the shape, then its marks go in this order.
   uint16_t Delete(KivEntryPtr& frame) override;
-  // The shape relinked (record, links and marks), and this mark made again at the end of the entry's
-  // marks as every relinked detail is.
+  // This mark made again at the end of the entry's marks as every relinked detail is, and the shape
+  // relinked (record, links and marks). As one: a refusal leaves the marks and the shape as they were, 0
+  // with the error pending.
   uint16_t Relink() override;
   // Both start marks or both end marks, of shapes that are the same (across documents through the other's
   // copy cache).

@@ -149,24 +149,44 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
 uint16_t KivSmartShape::RelinkEntryMarks() {
   constexpr const char* kContext = "KivSmartShape::RelinkEntryMarks";
   const auto number = static_cast<uint16_t>(Cmper1());
-  auto relink = [&](KivEntryPtr entry) -> uint16_t {
+  // A mark made here, with its entry's second flag word as it was: taken back when a later write is refused.
+  struct Made {
+    KivSmartShapeAssignSimple mark;
+    uint16_t flags2 = 0;
+  };
+  const auto relink = [&](KivEntryPtr& entry, Made& made) -> uint16_t {
     if (entry.IsEmpty()) {
       KivException::Raise(KivAppError(kContext, "Entry for shape does not exist"));
       return 0;
     }
-    KivSmartShapeAssignSimple mark(entry, 0);
+    KivSmartShapeAssignSimple mark(entry.Sharing(), 0);
     while (mark.Load() && mark.Record().shape != number) mark.Clear(static_cast<int16_t>(mark.Inci() + 1));
     const bool isNew = !mark.IsLoaded();
     if (isNew) mark.Clear(-1);
     mark.Record().shape = number;
+    const uint16_t flags2 = entry.Entry()->flags2;
     if (!mark.Commit(entry)) return 0;
     if (!isNew) return 1;
     // The entry's flag for its marks is set in the frame: store it with the frame.
-    if (entry.SaveTGF()) return 1;
-    KivException::Raise(KivSaveEDataFailed(kContext, KivTGFPtr::kSaveFailureTag));
-    return 0;
+    if (!entry.SaveTGF()) {
+      KivException::Raise(KivSaveEDataFailed(kContext, KivTGFPtr::kSaveFailureTag));
+      mark.DeleteRecord();
+      return 0;
+    }
+    made = Made{mark, flags2};
+    return 1;
   };
-  if (!relink(StartEntry())) return 0;
+  KivEntryPtr start = StartEntry();
+  Made atStart{KivSmartShapeAssignSimple(start.Sharing(), 0)};
+  if (!relink(start, atStart)) return 0;
   if (Record().start == Record().end) return 1;
-  return relink(EndEntry());
+  KivEntryPtr end = EndEntry();
+  Made atEnd{KivSmartShapeAssignSimple(end.Sharing(), 0)};
+  if (relink(end, atEnd)) return 1;
+  // The start's new mark goes again, and its frame is stored as it was.
+  if (atStart.mark.IsLoaded() && atStart.mark.DeleteRecord()) {
+    start.Entry()->flags2 = atStart.flags2;
+    start.SaveTGF();
+  }
+  return 0;
 }

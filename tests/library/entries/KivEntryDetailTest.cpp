@@ -131,6 +131,41 @@ TEST_F(KivEntryDetailTest, TheStemDirectionChoosesTheTagAndTheBit) {
   EXPECT_EQ(Flags(frame) & (kUpMask | kDownMask), kUpMask);
 }
 
+// The records under the other tag go with a commit or a delete: a refused delete of one is never done, and a
+// refused delete of the record itself takes nothing else.
+TEST_F(KivEntryDetailTest, ARefusedDeleteOfTheOtherTagsRecordIsReported) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
+  standin::Document& doc = Score();
+  KivTGFPtr frame(1, 1, 0);
+  KivEntryPtr entry = frame.EntryAt(0);
+  uint8_t bytes[10] = {1};
+  ASSERT_EQ(entry.CreateEntryDetail(kUp, bytes, sizeof bytes, 0, kV), 1);
+  TwoTagDetail down(entry);
+  down.SetStemDirection(2);
+  down.data[0] = 5;
+  host.RefuseNext("FX_DeleteEData");
+  EXPECT_EQ(down.Commit(entry), 0) << "the up-stem record is still there";
+  ASSERT_NE(KivException::Pending(), nullptr);
+  EXPECT_EQ(KivException::Pending()->StringId(), 29995u);
+  KivException::DiscardPending();
+  EXPECT_TRUE(Exists(doc, kUp, 0));
+
+  TwoTagDetail stored(entry);
+  stored.SetStemDirection(2);
+  stored.Clear(0);
+  ASSERT_EQ(stored.Load(), 1);
+  for (const uint64_t refused : {1, 2}) {
+    host.ArmFailure("FX_DeleteEData", refused);
+    EXPECT_EQ(stored.Delete(entry), 0) << "delete " << refused << " refused";
+    host.ArmFailure("FX_DeleteEData", 0);
+    ASSERT_NE(KivException::Pending(), nullptr);
+    EXPECT_EQ(KivException::Pending()->StringId(), 29995u);
+    KivException::DiscardPending();
+    EXPECT_TRUE(Exists(doc, kUp, 0)) << "delete " << refused << " refused: the up-stem record stays";
+    EXPECT_EQ(Exists(doc, kDown, 0), refused == 1) << "delete " << refused << " refused";
+  }
+}
+
 TEST_F(KivEntryDetailTest, LoadSaveAndCreateKeepTheirRules) {
   kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
   Score();
@@ -233,6 +268,33 @@ TEST_F(KivEntryDetailTest, RelinkMakesTheRecordTheScoresAgainAndComesBackToThePa
   const auto parts = host.CallsOf("FX_SetCurrentPartID");
   EXPECT_EQ(parts.size(), 3u) << "to the part, to the score, back to the part";
   FX_SetCurrentPartID(0);
+}
+
+TEST_F(KivEntryDetailTest, ARefusedRelinkLeavesTheRecordsAsTheyWere) {
+  kivtest::LeavesUnsoundDocuments("details written through the record layer; their entry's bits stay in a frame the test doesn't save");
+  for (const char* refused : {"FX_CreateEData", "FX_DeleteEData"}) {
+    standin::Document& doc = Score();
+    KivTGFPtr frame(1, 1, 0);
+    KivEntryPtr entry = frame.EntryAt(0);
+    for (uint8_t definition : {3, 4}) {
+      KivArticulationBase articulation(entry);
+      articulation.Record().definition = definition;
+      ASSERT_EQ(articulation.Commit(entry), 1);
+    }
+    KivArticulationBase first(entry, 0);
+    ASSERT_EQ(first.Load(), 1);
+    host.RefuseNext(refused);
+    EXPECT_EQ(first.Relink(), 0) << refused;
+    ASSERT_NE(KivException::Pending(), nullptr) << refused;
+    KivException::DiscardPending();
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 0})[0], 3) << refused;
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 1})[0], 4) << refused;
+    EXPECT_TRUE(kivtest::Stored(doc, kArticulation, {7, 2}).empty()) << refused;
+    ASSERT_EQ(first.Relink(), 1);
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 0})[0], 4) << "the relinked record comes last";
+    EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 1})[0], 3);
+    EXPECT_EQ(first.Inci(), 1);
+  }
 }
 
 TEST_F(KivEntryDetailTest, SharedPresenceBitsStayWhileAnotherKindRemains) {

@@ -118,6 +118,21 @@ TEST_F(KivScoreExprStaffListTest, TheWalkGoesFromListToList) {
             "Internal Application Error at KivScoreExprStaffList::LoadNext->Next is the same as this.");
 }
 
+TEST_F(KivScoreExprStaffListTest, ARefusedStepOfTheWalkIsAnErrorNotTheNextListOfAnotherMember) {
+  standin::PutStaffList(doc, 2, {1, 2}, {}, u"");
+  standin::PutStaffList(doc, 5, {}, {4}, u"");
+  KivScoreExprStaffList walk(0);
+  host.ArmFailure("FX_NextEData", 1);
+  EXPECT_EQ(walk.LoadNext(), 0) << "list 5 is not the next list";
+  host.ArmFailure("FX_NextEData", 0);
+  ASSERT_NE(KivException::Pending(), nullptr);
+  EXPECT_EQ(KivException::Pending()->StringId(), 29998u);
+  KivException::DiscardPending();
+  KivScoreExprStaffList again(0);
+  ASSERT_EQ(again.LoadNext(), 1);
+  EXPECT_EQ(again.Cmper1(), 2);
+}
+
 TEST_F(KivScoreExprStaffListTest, ACopyMapsItsStavesThroughTheirSlots) {
   standin::PutStaffList(doc, 9, {3, 1, 4, -2, 0, 2}, {4}, u"Mixed");
   KivEnigmaCache cache(doc.Id(), 0, 0);

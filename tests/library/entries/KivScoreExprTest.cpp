@@ -478,12 +478,17 @@ TEST_F(CopyAssignmentsTest, ARefusedStepOfTheListWalkIsNoEndOfIt) {
   from.Assignment().staffList = 1;
   const std::size_t lists = target.Records().Keys(tags::kStaffListScore).size();
   KivScoreExpr onto(1, -1);
-  host.RefuseNext("FX_NextEData", 3);
-  EXPECT_EQ(onto.CarryStaffList(from, cache), 0);
-  EXPECT_NE(PendingText(), "");
-  EXPECT_EQ(target.Records().Keys(tags::kStaffListScore).size(), lists)
-      << "no second list of the same staves";
-  KivException::DiscardPending();
+  // However many of its first steps are refused, the carry fails with the error, or takes list 1.
+  for (const int refused : {1, 2, 3}) {
+    host.RefuseNext("FX_NextEData", refused);
+    const uint16_t carried = onto.CarryStaffList(from, cache);
+    EXPECT_EQ(carried ? onto.Assignment().staffList : 0, carried ? 1 : 0) << refused << " refused";
+    EXPECT_NE(PendingText() != "", carried != 0) << refused << " refused";
+    EXPECT_EQ(target.Records().Keys(tags::kStaffListScore).size(), lists)
+        << refused << " refused: no second list of the same staves";
+    KivException::DiscardPending();
+    onto.Assignment().staffList = 0;
+  }
   ASSERT_EQ(onto.CarryStaffList(from, cache), 1);
   EXPECT_EQ(onto.Assignment().staffList, 1);
   EXPECT_EQ(target.Records().Keys(tags::kStaffListScore).size(), lists);

@@ -44,7 +44,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivEntryDetail_ClearDetail", "ClearEntryDetails_every_kind"},
     {"KivEntryDetail_Delete", "ClearEntryDetails_every_kind"},
     {"KivEntryDetail_DeleteRecordsOfOtherTag", "ClearEntryDetails_every_kind"},
-    {"KivEntryDetail_Relink", "KivEntryPartFieldDetail_Relink"},
+    {"KivEntryDetail_RelinkKept", "KivSmartShapeAssign_Relink"},
     {"KivNoteDetail_CopyNoteDetail", "CopyEntryDetails_every_kind"},
     {"KivNoteDetail_DeleteAllForEntry", "ClearEntryDetails_every_kind"},
     {"KivStaffStyleAssign_DeleteInCurrentView", "KivStaffStyleAssign_Delete_everyView"},
@@ -94,8 +94,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivStaffOther_UpdateMeasureFlags",
      "a measure's flags after a staff item's write: behind every item's row"},
     {"KivMeasNumberSeparate_SyncMeasureFlag", "the measure's flag after a separate number's write"},
-    // Not reached yet: no arrangement of their records in the failure test so far.
-    {"KivSmartShape_RelinkEntryMarks", "not reached yet: a smart shape's entry marks in a part"},
 };
 
 bool HasRun(const std::set<std::string>& runs, const std::string& operation) {

@@ -1,10 +1,13 @@
 // Smart shapes with their links to the measures they cross, the measures' bits for the links and their
 // centre shapes: made, moved to other measures, deleted, and relinked.
 #include <memory>
+#include <vector>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivCenterShape.h"
 #include "library/entries/KivSmartShape.h"
+#include "library/entries/KivSmartShapeAssign.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
@@ -24,6 +27,23 @@ standin::Document& WithShape(standin::Host& host) {
   EDTCenterShape middle{};
   middle.startAdjust = {5, -7, 0x4100};
   standin::PutSmartShape(doc, MeasureShape(2, 1, 2, 512, 5, 0), {{3, middle}, {4, EDTCenterShape{}}});
+  return doc;
+}
+
+// One staff, three measures, a linked part; slur 1 from entry 1 (measure 1) to entry 3 (measure 3) with a
+// centre shape in measure 2, and the part's own versions of the slur and of its centre shape.
+standin::Document& WithSlur(standin::Host& host) {
+  standin::Document& doc =
+      standin::Score().Measures(3).Music(1, 1, "1@1").Music(1, 2, "1@2").Music(1, 3, "1@3").Part(1, u"All").Build(host);
+  EDTCenterShape middle{};
+  middle.startAdjust = {5, -7, 0x4100};
+  standin::PutSmartShape(doc, NoteShape(1, 1, 1, 1, 3, 3), {{2, middle}});
+  EDTSmartShape own = NoteShape(1, 1, 1, 1, 3, 3);
+  own.startAdjust = {4, 4, 0x4100};
+  standin::Records(doc).InPart(1).Put(standin::tags::kSmartShape, {1, 0}, standin::ToBytes(own));
+  EDTCenterShape ownMiddle{};
+  ownMiddle.endAdjust = {3, 3, 0x4100};
+  standin::Records(doc).InPart(1).Put(standin::tags::kCentreShape, {1, 1, 0}, standin::ToBytes(ownMiddle));
   return doc;
 }
 
@@ -84,6 +104,44 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          auto centre = std::make_shared<KivCenterShape>(1, 1);
          centre->Load();
          return [centre] { return centre->Relink(); };
+       }},
+      // The score's slur made again with its links, centre shape and marks: the part's versions go.
+      {"KivSmartShape_Relink",
+       [](standin::Host& host) -> Run {
+         WithSlur(host);
+         auto shape = std::make_shared<KivSmartShape>(1);
+         return [shape] { return shape->Relink(); };
+       }},
+      // The slur's start mark made again, and the slur with it.
+      {"KivSmartShapeAssign_Relink",
+       [](standin::Host& host) -> Run {
+         WithSlur(host);
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (entry.IsEmpty()) {
+             KivException::Raise(KivAppError("the test's caller", "no entry"));
+             return 0;
+           }
+           KivSmartShapeAssign mark(entry.Sharing(), 1, 0);
+           if (!mark.Load()) return 0;
+           return static_cast<int32_t>(mark.Relink());
+         };
+       }},
+      // A slur whose marks (and the entries' bits for them) are gone from both entries gets them again, with
+      // the entries' frames.
+      {"KivSmartShape_RelinkEntryMarks",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithSlur(host);
+         kivtest::LeavesUnsoundDocuments("the slur's marks are taken away for the relink to make again");
+         for (const standin::RecordKey& key : doc.Records().Keys(standin::tags::kSmartShapeMark))
+           doc.Records().Drop(standin::tags::kSmartShapeMark, key);
+         for (const uint16_t measure : {1, 3}) {
+           std::vector<EXENTRY> entries = doc.Frames().Find({1, measure, 0})->entries;
+           entries[0].flags2 &= static_cast<uint16_t>(~kEntry2SmartShapeMarks);
+           doc.Frames().Put({1, measure, 0}, entries);
+         }
+         auto shape = std::make_shared<KivSmartShape>(1);
+         return [shape] { return shape->RelinkEntryMarks(); };
        }},
   };
 }
