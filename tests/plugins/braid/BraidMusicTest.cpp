@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
@@ -187,6 +188,47 @@ const OverTheBarline kOverTheBarline[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Selections, BraidTieOverTheBarline, testing::ValuesIn(kOverTheBarline),
                          [](const testing::TestParamInfo<OverTheBarline>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Replace In Target clears the destination's music in the selection first: a tie between a cleared note and
+// one that stays (over the barline, or inside the measure) leaves neither end behind. Two measures: layer 2
+// holds a whole e5 in each, layer 1 the case's music; the document stays sound.
+struct ClearedTie {
+  const char* name;
+  const char* measure1;  // layer 1
+  const char* measure2;
+  const char* selection;
+  const char* replaced1;  // layer 1 afterwards
+  const char* replaced2;
+};
+class BraidReplaceCutsATieAtTheClearedNote : public BraidMusicTest,
+                                             public testing::WithParamInterface<ClearedTie> {};
+TEST_P(BraidReplaceCutsATieAtTheClearedNote, AndTheNoteThatStaysKeepsNoEndOfIt) {
+  const ClearedTie& c = GetParam();
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, c.measure1)
+                               .Music(1, 2, c.measure2)
+                               .Music(1, 1, 2, "1:e5@11")
+                               .Music(1, 2, 2, "1:e5@12")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0, .mode = 1}, c.selection);
+  EXPECT_EQ(Music(doc, 1, 1, 0), c.replaced1);
+  EXPECT_EQ(Music(doc, 1, 2, 0), c.replaced2);
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
+const ClearedTie kClearedTies[] = {
+    {"ItsStartClearedItsEndInTheNextMeasure", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:1.0-1:1.end", "1:e5@13",
+     "2:g4@3 2r@4"},
+    {"ItsEndClearedItsStartInTheMeasureBefore", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:2.0-1:2.end",
+     "2:c4@1 2:g4@2", "1:e5@13"},
+    {"AChainCutAtBothEdges", "2:c4@1 2:g4~@2", "2:~g4~@3 2:~g4@4", "1:2.0-1:2.1024", "2:c4@1 2:g4@2",
+     "2:g4@4"},
+    {"ItsEndClearedInsideTheMeasure", "2:c4~@1 2:~c4@2", "1r@3", "1:1.2048-1:1.end", "2:c4@1", "1r@3"},
+};
+INSTANTIATE_TEST_SUITE_P(Ties, BraidReplaceCutsATieAtTheClearedNote, testing::ValuesIn(kClearedTies),
+                         [](const testing::TestParamInfo<ClearedTie>& info) {
                            return std::string(info.param.name);
                          });
 
