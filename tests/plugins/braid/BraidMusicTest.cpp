@@ -4,6 +4,7 @@
 // reads both layers back.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,9 @@ struct ClearedTie {
   const char* replaced1;  // layer 1 afterwards
   const char* replaced2;
 };
+void PrintTo(const ClearedTie& c, std::ostream* out) {
+  *out << c.name;
+}
 class BraidReplaceCutsATieAtTheClearedNote : public BraidMusicTest,
                                              public testing::WithParamInterface<ClearedTie> {};
 TEST_P(BraidReplaceCutsATieAtTheClearedNote, AndTheNoteThatStaysKeepsNoEndOfIt) {
