@@ -129,22 +129,27 @@ void ClearSelection(Host& host, Document& document) {
   const EREGION region = *document.Selection();
   std::vector<FrameKey> keys;
   std::set<uint32_t> cleared;
+  // The entries that start inside, and the second voice of an entry that launches one with it.
   ForEachFrame(document, region, layers, [&](const FrameKey& key) {
     keys.push_back(key);
-    for (const EXENTRY& entry : document.Frames().Find(key)->entries)
-      if (Inside(region, key.measure, GlobalStart(document, key, entry)))
-        cleared.insert(uint32_t{entry.entryNumber});
+    bool launcherCleared = false;
+    for (const EXENTRY& entry : document.Frames().Find(key)->entries) {
+      const bool second = (entry.flags & kEntryVoice2) != 0;
+      const bool inside = Inside(region, key.measure, GlobalStart(document, key, entry));
+      if (inside || (second && launcherCleared)) cleared.insert(uint32_t{entry.entryNumber});
+      if (!second) launcherCleared = inside;
+    }
   });
   CutTiesToCleared(document, keys, cleared);
   ForEachFrame(document, region, layers, [&](const FrameKey& key) {
     std::vector<EXENTRY> kept;
-    std::vector<uint32_t> cleared;
+    std::vector<uint32_t> dropped;
     for (const EXENTRY& entry : document.Frames().Find(key)->entries)
-      if (!Inside(region, key.measure, GlobalStart(document, key, entry)))
+      if (!cleared.count(uint32_t{entry.entryNumber}))
         kept.push_back(entry);
       else
-        cleared.push_back(uint32_t{entry.entryNumber});
-    DropEntryRecords(document, cleared);
+        dropped.push_back(uint32_t{entry.entryNumber});
+    DropEntryRecords(document, dropped);
     Retime(document.Records(), kept);
     document.Frames().Put(key, std::move(kept));
   });

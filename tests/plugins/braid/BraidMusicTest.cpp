@@ -236,6 +236,20 @@ INSTANTIATE_TEST_SUITE_P(Ties, BraidReplaceCutsATieAtTheClearedNote, testing::Va
                            return std::string(info.param.name);
                          });
 
+// The second voice of a cleared entry that launches one goes with it, also where it runs past the selection
+// (else it would stay without the entry that launches it).
+TEST_F(BraidMusicTest, ReplaceClearsASecondVoiceWithTheEntryThatLaunchesIt) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "^2:c4@1 _4:e5@2 _4:f5@3 2:d4@4")
+                               .Music(1, 1, 2, "1:e3@11")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0, .mode = 1}, "1:1.0-1:1.512");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "2:d4@4");
+  EXPECT_EQ(Music(doc, 1, 1, 1), "1:e3@11") << "the whole note fits no rest of the destination";
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
+
 // A rest the user put a fermata or a shape on is not a place for music: it stays with what it carries, and
 // the rests around it take what fills them. A replaced rest takes its details along (no record is left
 // naming an entry the layer no longer has).
