@@ -87,6 +87,11 @@ class Ferry : public KivModeless {
   uint16_t ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, KivEntryPtr& entry,
                               uint16_t* rebeamNeeded);
   uint16_t ClearMeas(ProcessTargetWithoutSourceCommand command, KivRegion& region);
+  // Before a clear of the ties of an entry inside the target: a tie whose other end lies outside the target
+  // loses that end too (a tie is the two notes' bits: the one left would start or end a tie that isn't
+  // there). A partner in the entry's frame is changed in it (changed set), one in another frame is saved at
+  // once; 0 with an error pending when that save is refused.
+  uint16_t CutTiesLeavingTarget(KivEntryPtr& entry, uint64_t kinds, uint16_t* changed);
   // The clear of the kinds that change the time an entry takes (its tuplets): a tuplet whose notes, without
   // it, would run past their measure's end stays as it was (the clear leaves the rhythm it can't make fit).
   // 0 with an error pending when a tuplet can't be read whole or put back.

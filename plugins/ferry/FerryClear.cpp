@@ -13,6 +13,7 @@
 #include "library/copy/KivMeasureItemsCopy.h"
 #include "library/framework/KivAlert.h"
 #include "library/entries/KivEntryRecordWrappers.h"
+#include "library/entries/KivNotePtr.h"
 #include "library/host/KivEntryRecords.h"
 #include "library/measures/KivMeas.h"
 #include "plugins/ferry/Ferry.h"
@@ -127,6 +128,7 @@ uint16_t Ferry::ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, Ki
   } else if (command == kClear) {
     uint16_t deleted = 0;
     result = (kinds & kTimeKinds) ? ClearTimeKinds(entry, kinds & kTimeKinds, rebeamNeeded, &changed) : 1;
+    if (result && (kinds & ~kTimeKinds)) result = CutTiesLeavingTarget(entry, kinds, &changed);
     if (result && (kinds & ~kTimeKinds))
       result = ClearEntryDetails(entry, kinds & ~kTimeKinds, &deleted, rebeamNeeded, &changed);
   } else {
@@ -143,6 +145,41 @@ uint16_t Ferry::ProcessTargetEntry(ProcessTargetWithoutSourceCommand command, Ki
   if (current) KivException::Raise(KivSaveEDataFailed("Ferry::ClearEntry", KivTGFPtr::kSaveFailureTag));
   KivException::ReportPending();
   return 0;
+}
+
+uint16_t Ferry::CutTiesLeavingTarget(KivEntryPtr& entry, uint64_t kinds, uint16_t* changed) {
+  if (!(kinds & (kEntryDetailTieStarts | kEntryDetailTieEnds)) || (kinds & kEntryDetailTieAlterationsOnly))
+    return 1;
+  const EXENTRY* record = entry.Entry();
+  const KivRegion* target = entry.Region();
+  if (!record || !(record->flags & kEntryNote) || !target) return 1;
+  const int16_t count = std::min<int16_t>(record->noteCount, 12);
+  for (int16_t k = 0; k < count; ++k) {
+    // Read through a pointer that shares the walk's frame: a partner in that frame is changed there, and
+    // saved with the entry; one in another measure is saved at once.
+    const KivNotePtr note(entry.Sharing(), k);
+    const uint32_t flags = note.Note()->flags;
+    for (const uint32_t end : {kNoteTieStart, kNoteTieEnd}) {
+      if (!(flags & end) || !(kinds & (end == kNoteTieStart ? kEntryDetailTieStarts : kEntryDetailTieEnds)))
+        continue;
+      KivNotePtr partner;
+      if (end == kNoteTieStart) {
+        note.FindTiedToNote(partner, 0);
+      } else {
+        note.FindTiedFromNote(partner);
+      }
+      if (!partner.Note() || target->HoldsTime(partner.MeasureNumber(), partner.GlobalElapsed())) continue;
+      partner.Note()->flags &= ~(end == kNoteTieStart ? kNoteTieEnd : kNoteTieStart);
+      if (partner.Frame() == entry.Frame()) {
+        *changed = 1;
+      } else if (!partner.SaveTGF()) {
+        if (!KivException::IsPending())
+          KivException::Raise(KivSaveEDataFailed("Ferry::ClearEntry", KivTGFPtr::kSaveFailureTag));
+        return 0;
+      }
+    }
+  }
+  return 1;
 }
 
 uint16_t Ferry::ClearTimeKinds(KivEntryPtr& entry, uint64_t kinds, uint16_t* rebeamNeeded, uint16_t* changed) {

@@ -1,6 +1,8 @@
 #include "standin/host/HostCommands.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "library/host/KivMeasureRecords.h"
@@ -50,6 +52,72 @@ void ForEachFrame(const Document& document, const EREGION& region, const std::ve
   for (const FrameKey& key : keys) visit(key);
 }
 
+// A tie joins an entry to the next entry of its voice (the first voice over the barline, in the staff's
+// layer of the next measure): a note's tie start names the next entry, its tie end the one before. When a
+// clear takes one of the two, the entry that stays loses its end of the ties between them, in every frame
+// of `keys` and in the frames next to them.
+void CutTiesToCleared(Document& document, const std::vector<FrameKey>& keys,
+                      const std::set<uint32_t>& cleared) {
+  std::map<FrameKey, Frame> frames;  // copies of the frames that may change
+  const auto frameAt = [&](const FrameKey& key) -> std::vector<EXENTRY>* {
+    if (key.measure == 0) return nullptr;
+    auto it = frames.find(key);
+    if (it == frames.end()) {
+      const Frame* stored = document.Frames().Find(key);
+      if (!stored) return nullptr;
+      it = frames.emplace(key, *stored).first;
+    }
+    return &it->second.entries;
+  };
+  const auto isVoice2 = [](const EXENTRY& entry) { return (entry.flags & kEntryVoice2) != 0; };
+  const auto takesTime = [](const EXENTRY& entry) { return !(entry.flags & kEntryGrace); };
+  const auto firstVoice = [&](std::vector<EXENTRY>* entries) {
+    std::vector<EXENTRY*> voice;
+    if (entries)
+      for (EXENTRY& entry : *entries)
+        if (!isVoice2(entry) && takesTime(entry)) voice.push_back(&entry);
+    return voice;
+  };
+  const auto takeOff = [](EXENTRY& entry, uint32_t tieBit) {
+    const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
+    for (int k = 0; k < count; ++k) entry.notes[k].flags &= ~tieBit;
+  };
+  const auto cut = [&](EXENTRY& before, EXENTRY& after) {
+    const bool beforeGoes = cleared.count(uint32_t{before.entryNumber}) != 0;
+    const bool afterGoes = cleared.count(uint32_t{after.entryNumber}) != 0;
+    if (beforeGoes && !afterGoes) takeOff(after, kNoteTieEnd);
+    if (afterGoes && !beforeGoes) takeOff(before, kNoteTieStart);
+  };
+  for (const FrameKey& key : keys) {
+    std::vector<EXENTRY>* entries = frameAt(key);
+    if (!entries) continue;
+    const std::vector<EXENTRY*> voice = firstVoice(entries);
+    if (voice.empty()) continue;
+    for (std::size_t i = 1; i < voice.size(); ++i) cut(*voice[i - 1], *voice[i]);
+    const std::vector<EXENTRY*> last =
+        firstVoice(frameAt({key.staff, static_cast<uint16_t>(key.measure - 1), key.layer}));
+    if (!last.empty()) cut(*last.back(), *voice.front());
+    if (key.measure < UINT16_MAX) {
+      const std::vector<EXENTRY*> next =
+          firstVoice(frameAt({key.staff, static_cast<uint16_t>(key.measure + 1), key.layer}));
+      if (!next.empty()) cut(*voice.back(), *next.front());
+    }
+    EXENTRY* second = nullptr;  // the last entry of the second voice running, none past a first-voice entry
+    for (EXENTRY& entry : *entries) {
+      if (!isVoice2(entry)) {
+        second = nullptr;
+        continue;
+      }
+      if (!takesTime(entry)) continue;
+      if (second) cut(*second, entry);
+      second = &entry;
+    }
+  }
+  for (auto& [key, frame] : frames)
+    if (!(*document.Frames().Find(key) == frame))
+      document.Frames().Put(key, std::move(frame.entries), frame.number);
+}
+
 void ClearSelection(Host& host, Document& document) {
   if (!document.Selection()) return;
   std::vector<uint16_t> layers;
@@ -59,15 +127,29 @@ void ClearSelection(Host& host, Document& document) {
     for (int16_t layer = 0; layer < host.MaxLayers(); ++layer) layers.push_back(static_cast<uint16_t>(layer));
   }
   const EREGION region = *document.Selection();
+  std::vector<FrameKey> keys;
+  std::set<uint32_t> cleared;
+  // The entries that start inside, and the second voice of an entry that launches one with it.
+  ForEachFrame(document, region, layers, [&](const FrameKey& key) {
+    keys.push_back(key);
+    bool launcherCleared = false;
+    for (const EXENTRY& entry : document.Frames().Find(key)->entries) {
+      const bool second = (entry.flags & kEntryVoice2) != 0;
+      const bool inside = Inside(region, key.measure, GlobalStart(document, key, entry));
+      if (inside || (second && launcherCleared)) cleared.insert(uint32_t{entry.entryNumber});
+      if (!second) launcherCleared = inside;
+    }
+  });
+  CutTiesToCleared(document, keys, cleared);
   ForEachFrame(document, region, layers, [&](const FrameKey& key) {
     std::vector<EXENTRY> kept;
-    std::vector<uint32_t> cleared;
+    std::vector<uint32_t> dropped;
     for (const EXENTRY& entry : document.Frames().Find(key)->entries)
-      if (!Inside(region, key.measure, GlobalStart(document, key, entry)))
+      if (!cleared.count(uint32_t{entry.entryNumber}))
         kept.push_back(entry);
       else
-        cleared.push_back(uint32_t{entry.entryNumber});
-    DropEntryRecords(document, cleared);
+        dropped.push_back(uint32_t{entry.entryNumber});
+    DropEntryRecords(document, dropped);
     Retime(document.Records(), kept);
     document.Frames().Put(key, std::move(kept));
   });

@@ -3,10 +3,12 @@
 //   10632          switches the document's option "show active layer only" over (on when off, off when on);
 //   10633 + n      makes layer n + 1 the active layer (n from 0);
 //   12106          applies note spacing to the selected measures (NoteSpacing.h);
-//   16048          clears the selected music: the entries of the selection (their start inside it) go, in the
-//                  active layer only while the option is on, else in every layer, with the records that
-//                  hang on them (DropEntryRecords); a frame left without entries goes, the others keep the
-//                  host's times;
+//   16048          clears the selected music: the entries of the selection (their start inside it) go, and
+//                  the second voice of an entry among them that launches one, in the active layer only while
+//                  the option is on, else in every layer, with the records that hang on them
+//                  (DropEntryRecords); a tie between a cleared entry and one that stays (the
+//                  next or the one before in its voice, over the barline in the first voice) goes at the
+//                  end that stays too; a frame left without entries goes, the others keep the host's times;
 // other commands do nothing here.
 //
 // The option is the 16-bit field at offset 8 of the miscellaneous preferences (record 0 of "MO\3O", or of

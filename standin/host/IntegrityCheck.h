@@ -10,6 +10,7 @@
 //                 are unique within their entry; a second-voice entry follows an entry that launches it;
 //                 a note whose tie ends has a note of its pitch that starts a tie in the entry before it in
 //                 its voice, and a note whose tie starts, when the entry after it holds its pitch, ties to it
+//                 (of two notes at one pitch in a chord, either may be the tie's end)
 //   details       each entry or note detail names an entry (and a note id) that exists; an entry's "has
 //                 this detail" flags agree with its detail records, both ways
 //   smart shapes  ends in measures and on staves that exist, the start not after the end, positions inside

@@ -25,13 +25,18 @@ std::vector<const EXENTRY*> FirstVoice(const std::vector<EXENTRY>& entries) {
   return voice;
 }
 
-const EXNOTE* NoteOfPitch(const EXENTRY& entry, const EXNOTE& like) {
+// The note of an entry at a pitch: of two at one pitch (a chord may hold a unison), the first that carries
+// `flag`, else the first.
+const EXNOTE* NoteOfPitch(const EXENTRY& entry, const EXNOTE& like, uint32_t flag) {
   if (!(entry.flags & kEntryNote)) return nullptr;
   const int count = std::clamp<int>(entry.noteCount, 0, 12);
+  const EXNOTE* first = nullptr;
   for (int k = 0; k < count; ++k)
-    if (entry.notes[k].displacement == like.displacement && entry.notes[k].alteration == like.alteration)
-      return &entry.notes[k];
-  return nullptr;
+    if (entry.notes[k].displacement == like.displacement && entry.notes[k].alteration == like.alteration) {
+      if (entry.notes[k].flags & flag) return &entry.notes[k];
+      if (!first) first = &entry.notes[k];
+    }
+  return first;
 }
 
 // The ties between an entry and the one after it in its voice (`after` in the measure `afterMeasure`).
@@ -45,7 +50,7 @@ void CheckTie(Check& check, const FrameKey& key, const EXENTRY& before, const Fr
   for (int k = 0; k < count; ++k) {
     const EXNOTE& note = after.notes[k];
     if (!(note.flags & kNoteTieEnd)) continue;
-    const EXNOTE* from = NoteOfPitch(before, note);
+    const EXNOTE* from = NoteOfPitch(before, note, kNoteTieStart);
     if (!from || !(from->flags & kNoteTieStart))
       check.Add(Check::Entry(afterKey, after.entryNumber),
                 "note " + std::to_string(note.noteId) + " ends a tie that no note of its pitch in entry " +
@@ -55,7 +60,7 @@ void CheckTie(Check& check, const FrameKey& key, const EXENTRY& before, const Fr
   for (int k = 0; k < beforeCount; ++k) {
     const EXNOTE& note = before.notes[k];
     if (!(note.flags & kNoteTieStart)) continue;
-    const EXNOTE* to = NoteOfPitch(after, note);
+    const EXNOTE* to = NoteOfPitch(after, note, kNoteTieEnd);
     if (to && !(to->flags & kNoteTieEnd))
       check.Add(Check::Entry(key, before.entryNumber),
                 "note " + std::to_string(note.noteId) + " starts a tie to note " + std::to_string(to->noteId) +

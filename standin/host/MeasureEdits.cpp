@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HostCommands.h"
 #include "standin/host/Layout.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
@@ -264,6 +266,31 @@ void Renumber(Document& document, const Renumbering& r) {
   }
 }
 
+// A smart shape that crosses new measures (its start before them and its end after them, in the score or in
+// a part's version) gets a link in each of them, as in every measure it crosses.
+void LinkShapesCrossing(Document& document, int32_t at, uint16_t count) {
+  RecordStore& records = document.Records();
+  std::map<uint16_t, std::pair<int32_t, int32_t>> spans;  // shape -> first and last measure of any version
+  for (const RecordKey& key : records.Keys(tags::kSmartShape))
+    if (const auto shape = ReadRecord<EDTSmartShape>(records, tags::kSmartShape, key))
+      spans[static_cast<uint16_t>(key.cmper1)] = {shape->startMeasure, shape->endMeasure};
+  for (const auto& [part, versions] : records.Parts())
+    for (const auto& [tagKey, bytes] : versions) {
+      auto span = spans.find(static_cast<uint16_t>(tagKey.second.cmper1));
+      if (tagKey.first != tags::kSmartShape || span == spans.end()) continue;
+      const auto shape = FromBytes<EDTSmartShape>(bytes);
+      span->second.first = std::min<int32_t>(span->second.first, shape.startMeasure);
+      span->second.second = std::max<int32_t>(span->second.second, shape.endMeasure);
+    }
+  for (const auto& [number, span] : spans) {
+    if (span.first >= at || span.second < at + count) continue;
+    EDTSmartShapeMeas link{};
+    link.shape = number;
+    for (int32_t m = at; m < at + count; ++m)
+      PutMeasureItem(document, tags::kSmartShapeLink, static_cast<uint16_t>(m), ToBytes(link));
+  }
+}
+
 }  // namespace
 
 bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
@@ -288,6 +315,7 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   }
   for (int32_t m = at; m < at + count; ++m)
     WriteRecord(document.Records(), tags::kMeasure, RecordKey{static_cast<int16_t>(m), -1, 0}, measure);
+  LinkShapesCrossing(document, at, count);
   EnsureFrameHolders(document);
   UpdateAllLayouts(document);
   return true;

@@ -6,7 +6,8 @@
 //     measure texts, separately placed measure numbers;
 // and the measures named inside a few records follow: the end of a multimeasure rest and of a frozen
 // system (a run that holds the place where measures are inserted grows), the two ends of a smart shape, the
-// range of each view's staff-style assignments. Records keyed by a deleted measure go; a rest, frozen system
+// range of each view's staff-style assignments; a smart shape that crosses inserted measures gets a link in
+// each of them. Records keyed by a deleted measure go; a rest, frozen system
 // or staff-style assignment left without a measure goes; a smart shape with an end in deleted measures goes
 // with its centre shapes, its links and its entry marks in the measures that stay (a measure or an entry left
 // without any loses the flag that says it has some). The entries of the deleted measures go with every

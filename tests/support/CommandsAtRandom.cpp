@@ -63,21 +63,29 @@ const std::map<std::pair<std::string, std::u16string>, std::string>& KeptByUndo(
 }
 
 // A document's file text without the lines of the records of one tag, and without the commas that end lines
-// (a record left out leaves the one before it last in its list).
+// (a record left out leaves the one before it last in its list). A list left empty goes whole: the file
+// leaves out a list without records (the records of a document that had none but the one left out).
 std::string WithoutRecords(const std::string& text, const std::string& tag) {
   const std::string mark = "{\"tag\":\"" + tag + "\",";
   std::string out;
+  std::size_t opened = std::string::npos;  // where the line that opened the list last kept starts in `out`
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     end = end == std::string::npos ? text.size() : end;
     std::string_view line(text.data() + at, end - at);
-    if (line.find(mark) == std::string_view::npos) {
-      if (!line.empty() && line.back() == ',') line.remove_suffix(1);
-      out.append(line);
-      out += '\n';
-    }
     at = end + 1;
+    if (line.find(mark) != std::string_view::npos) continue;
+    if (!line.empty() && line.back() == ',') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(' ');
+    if (opened != std::string::npos && first != std::string_view::npos && line.substr(first) == "]") {
+      out.resize(opened);  // the list emptied
+      opened = std::string::npos;
+      continue;
+    }
+    opened = !line.empty() && line.back() == '[' ? out.size() : std::string::npos;
+    out.append(line);
+    out += '\n';
   }
   return out;
 }

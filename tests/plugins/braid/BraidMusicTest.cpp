@@ -4,10 +4,12 @@
 // reads both layers back.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
@@ -189,6 +191,64 @@ INSTANTIATE_TEST_SUITE_P(Selections, BraidTieOverTheBarline, testing::ValuesIn(k
                          [](const testing::TestParamInfo<OverTheBarline>& info) {
                            return std::string(info.param.name);
                          });
+
+// Replace In Target clears the destination's music in the selection first: a tie between a cleared note and
+// one that stays (over the barline, or inside the measure) leaves neither end behind. Two measures: layer 2
+// holds a whole e5 in each, layer 1 the case's music; the document stays sound.
+struct ClearedTie {
+  const char* name;
+  const char* measure1;  // layer 1
+  const char* measure2;
+  const char* selection;
+  const char* replaced1;  // layer 1 afterwards
+  const char* replaced2;
+};
+void PrintTo(const ClearedTie& c, std::ostream* out) {
+  *out << c.name;
+}
+class BraidReplaceCutsATieAtTheClearedNote : public BraidMusicTest,
+                                             public testing::WithParamInterface<ClearedTie> {};
+TEST_P(BraidReplaceCutsATieAtTheClearedNote, AndTheNoteThatStaysKeepsNoEndOfIt) {
+  const ClearedTie& c = GetParam();
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, c.measure1)
+                               .Music(1, 2, c.measure2)
+                               .Music(1, 1, 2, "1:e5@11")
+                               .Music(1, 2, 2, "1:e5@12")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0, .mode = 1}, c.selection);
+  EXPECT_EQ(Music(doc, 1, 1, 0), c.replaced1);
+  EXPECT_EQ(Music(doc, 1, 2, 0), c.replaced2);
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
+const ClearedTie kClearedTies[] = {
+    {"ItsStartClearedItsEndInTheNextMeasure", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:1.0-1:1.end", "1:e5@13",
+     "2:g4@3 2r@4"},
+    {"ItsEndClearedItsStartInTheMeasureBefore", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:2.0-1:2.end",
+     "2:c4@1 2:g4@2", "1:e5@13"},
+    {"AChainCutAtBothEdges", "2:c4@1 2:g4~@2", "2:~g4~@3 2:~g4@4", "1:2.0-1:2.1024", "2:c4@1 2:g4@2",
+     "2:g4@4"},
+    {"ItsEndClearedInsideTheMeasure", "2:c4~@1 2:~c4@2", "1r@3", "1:1.2048-1:1.end", "2:c4@1", "1r@3"},
+};
+INSTANTIATE_TEST_SUITE_P(Ties, BraidReplaceCutsATieAtTheClearedNote, testing::ValuesIn(kClearedTies),
+                         [](const testing::TestParamInfo<ClearedTie>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The second voice of a cleared entry that launches one goes with it, also where it runs past the selection
+// (else it would stay without the entry that launches it).
+TEST_F(BraidMusicTest, ReplaceClearsASecondVoiceWithTheEntryThatLaunchesIt) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "^2:c4@1 _4:e5@2 _4:f5@3 2:d4@4")
+                               .Music(1, 1, 2, "1:e3@11")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0, .mode = 1}, "1:1.0-1:1.512");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "2:d4@4");
+  EXPECT_EQ(Music(doc, 1, 1, 1), "1:e3@11") << "the whole note fits no rest of the destination";
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
 
 // A rest the user put a fermata or a shape on is not a place for music: it stays with what it carries, and
 // the rests around it take what fills them. A replaced rest takes its details along (no record is left

@@ -16,6 +16,8 @@
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
+#include "standin/host/IntegrityCheck.h"
+#include "standin/host/MusicNotation.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordStore.h"
 #include "standin/host/ScoreBuilder.h"
@@ -436,6 +438,44 @@ TEST_F(FerryTest, ClearAndRelinkTheTargetsKinds) {
   ASSERT_EQ(host.Alerts().size(), 1u);
   EXPECT_EQ(host.Alerts().back().text, u"You must select a region to process.");
   window.Press(IDCANCEL);
+}
+
+// A clear of the ties takes the whole tie: the end of a cleared tie that lies outside the selection (in the
+// next measure, the measure before, or the same measure past the selection) goes too; with "tie alterations
+// only" the ties stay. Two measures of layer 1; the document stays sound.
+TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
+  struct Case {
+    const char* what;
+    const char* measure1;
+    const char* measure2;
+    const char* selection;
+    const char* cleared1;
+    const char* cleared2;
+    uint16_t alterationsOnly = 0;
+  };
+  const Case cases[] = {
+      {"its start inside, its end in the next measure", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:1.0-1:1.end",
+       "2:c4@1 2:g4@2", "2:g4@3 2r@4"},
+      {"its end inside, its start in the measure before", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:2.0-1:2.end",
+       "2:c4@1 2:g4@2", "2:g4@3 2r@4"},
+      {"its end in the same measure past the selection", "2:c4~@1 2:~c4@2", "1r@3", "1:1.0-1:1.1023",
+       "2:c4@1 2:c4@2", "1r@3"},
+      {"tie alterations only: the ties stay", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:1.0-1:1.end",
+       "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", 1},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc =
+        standin::Score().Measures(2).Music(1, 1, c.measure1).Music(1, 2, c.measure2).Build(host);
+    DialogUser window = OpenWith(Config({{56, 1}, {68, 1}, {70, c.alterationsOnly}}), doc, "");
+    Select(doc, c.selection);
+    window.Press(kClear);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({1, 1, 0})->entries), c.cleared1) << c.what;
+    EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({1, 2, 0})->entries), c.cleared2) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    EXPECT_TRUE(host.Alerts().empty()) << c.what;
+    host.CloseDocument(doc.Id());
+  }
 }
 
 // Music never runs past its measure's end: a paste of note values that would make it is refused whole, and

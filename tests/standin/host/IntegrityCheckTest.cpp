@@ -106,6 +106,25 @@ TEST_F(IntegrityCheck, ASoundDocumentHasNoViolation) {
   EXPECT_EQ(standin::CheckIntegrity(Sound(host)), std::vector<std::string>{});
 }
 
+// A chord may hold one pitch twice (two notes spelled alike): a tie from either of them into the next
+// entry is matched, and a tie end with no start of its pitch is still found.
+TEST_F(IntegrityCheck, ATieFromOneOfTwoNotesOfOnePitchIsMatched) {
+  struct TieCase {
+    const char* before;
+    std::vector<std::string> expected;
+  };
+  const TieCase cases[] = {
+      {"2r@1 2:c4+c4~@2", {}},
+      {"2r@1 2:c4~+c4@2", {}},
+      {"2r@1 2:c4+c4@2", {"staff 1, measure 2, layer 1, entry 3: note 1 ends a tie that no note of its pitch in entry 2 starts"}},
+  };
+  for (const TieCase& c : cases) {
+    Document& doc = standin::Score().Measures(2).Music(1, 1, c.before).Music(1, 2, "2:~c4@3 2r@4").Build(host);
+    EXPECT_EQ(standin::CheckIntegrity(doc), c.expected) << c.before;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
   const std::string slur = At(kShapeTag, {1, -1, 0});
   const std::string hairpin = At(kShapeTag, {2, -1, 0});

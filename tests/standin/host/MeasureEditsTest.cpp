@@ -149,6 +149,35 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheLinksAndMarksOfTheirShapesAndTheEndsO
   EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
 
+// Two measures inserted before measure 3 of four: a measure-attached shape that crosses them gets a link in
+// each; one that starts at the place moves whole; one that ends before it stays as it was.
+TEST_F(MeasureEdits, AShapeThatCrossesInsertedMeasuresIsLinkedInEachOfThem) {
+  struct Case {
+    const char* what;
+    int16_t start, end;
+    const char* links;  // after the insert
+  };
+  const Case cases[] = {
+      {"across the place", 2, 4, "2 3 4 5 6 "},
+      {"ending at the measure after the place", 2, 3, "2 3 4 5 "},
+      {"starting at the place", 3, 4, "5 6 "},
+      {"ending before the place", 1, 2, "1 2 "},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc = standin::Score().Measures(4).Build(host);
+    EDTSmartShape shape{};
+    shape.type = 1;
+    shape.startStaff = shape.endStaff = 1;
+    shape.startMeasure = c.start;
+    shape.endMeasure = c.end;
+    standin::PutSmartShape(doc, shape);
+    ASSERT_EQ(standin::InsertMeasures(doc, 3, 2), true) << c.what;
+    EXPECT_EQ(Keys(doc.Records(), tags::kSmartShapeLink), c.links) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 TEST_F(MeasureEdits, AnEditThroughTheHostIsUndone) {
   kivtest::LeavesUnsoundDocuments("measure edits shown on bare records keyed by measure");
   standin::Document& doc = Build();
