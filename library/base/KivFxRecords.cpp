@@ -91,7 +91,7 @@ uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint3
 }
 
 uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
-  KivRunCache::Written(tag);
+  KivRunCache::Written(tag, key);
   if (KivIsEmulatedPrefTag(tag) && version >= kEmulatedSaveVersion)
     return KivEmulatedPrefSave(tag, data, size);
   auto* save = KIV_HOST_FUNCTION(FX_SaveEData);
@@ -99,13 +99,13 @@ uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32
 }
 
 uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
-  KivRunCache::Written(tag);
+  KivRunCache::Written(tag, key);
   auto* create = KIV_HOST_FUNCTION(FX_CreateEData);
   return create ? create(tag, key, data, size, version) : 0;
 }
 
 uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
-  KivRunCache::Written(tag);
+  KivRunCache::Written(tag, key);
   auto* remove = KIV_HOST_FUNCTION(FX_DeleteEData);
   return remove ? remove(tag, key, version) : 0;
 }

@@ -52,6 +52,11 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("xLde"),
 };
 
+// The writes that drop only what derives from the one record written.
+constexpr uint32_t kMeasureTag = KivTag("SMOS");
+constexpr uint32_t kStaffAtPositionTag = KivTag("CSOS");
+constexpr uint32_t kStaffListTag = KivTag("uIOS");  // a staff list's entry (list, slot - 1)
+
 uint16_t KeyBytesOf(uint32_t tag) {
   for (const KeptTag& kept : kKeptTags)
     if (kept.tag == tag) return kept.keyBytes;
@@ -142,8 +147,38 @@ void KivRunCache::Keep(const FXWindowInfo& info) {
   if (KivRunDocument::Running()) window = info;
 }
 
-void KivRunCache::Written(uint32_t tag) {
-  if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) == std::end(kLeafTags)) Drop();
+void KivRunCache::Written(uint32_t tag, const void* key) {
+  if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) != std::end(kLeafTags)) return;
+  if (key == nullptr || (tag != kMeasureTag && tag != kStaffListTag)) return Drop();
+  int16_t number = 0;  // the measure, or the staff list
+  std::memcpy(&number, key, sizeof number);
+  const auto word = static_cast<uint32_t>(static_cast<uint16_t>(number));
+  KivStepMemo::Drop();
+  if (tag == kMeasureTag) {
+    // A measure's record holds its time and key: its own load, its duration and key, and its staves at
+    // a position (whose style range ends with the measure's duration).
+    std::erase_if(loads, [number](const auto& kept) {
+      const LoadKey& at = kept.first;
+      int16_t measure = 0;
+      if (at.tag == kMeasureTag) std::memcpy(&measure, at.key.data(), sizeof measure);
+      else if (at.tag == kStaffAtPositionTag) std::memcpy(&measure, at.key.data() + 2, sizeof measure);
+      else return false;
+      return measure == number;
+    });
+    std::erase_if(answers, [word](const auto& kept) {
+      const auto question = std::get<0>(kept.first);
+      return (question == Question::kMeasureDuration || question == Question::kKeySig) &&
+             std::get<1>(kept.first) == word;
+    });
+  } else {
+    // A staff list: which staff stands at which of its slots (and of the list that stands for the
+    // current one).
+    std::erase_if(answers, [word](const auto& kept) {
+      const auto question = std::get<0>(kept.first);
+      return (question == Question::kSlotToInst || question == Question::kInstToSlot) &&
+             (std::get<2>(kept.first) == word || std::get<2>(kept.first) == 0);
+    });
+  }
 }
 
 void KivRunCache::Drop() {

@@ -11,7 +11,8 @@
 // mass edit ends, when the window scrolls, when measures are inserted or deleted or the layout updated, and
 // when a record is saved, created or deleted, unless the record is one that no kept answer derives from (a
 // smart shape or its measure's links, a tie's alterations, a tuplet, an articulation, an entry's beam, stem
-// and note alterations and its smart-shape marks).
+// and note alterations and its smart-shape marks). A measure's or a staff list's write drops only what
+// derives from that measure or list (Written).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change nothing kept.
 #pragma once
 
@@ -49,8 +50,11 @@ class KivRunCache {
   static bool Window(FXWindowInfo* info);
   static void Keep(const FXWindowInfo& info);
 
-  // A record of the tag is written: everything is dropped unless no kept answer derives from it.
-  static void Written(uint32_t tag);
+  // A record of the tag, at the key (its first word: the record's number), is written: what may derive
+  // from it is dropped. A measure's write drops what that measure's record makes (its load, its duration
+  // and key, its staves at a position); a staff list's write, the slots and staves of that list; a record
+  // no kept answer derives from, nothing; any other record (or one without a key), everything.
+  static void Written(uint32_t tag, const void* key);
   // Everything is dropped.
   static void Drop();
   // The loads and answers kept now.

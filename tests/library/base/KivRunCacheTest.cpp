@@ -8,6 +8,7 @@
 #include "library/enigma/KivStaffView.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
+#include "library/layout/KivInstrumentUsed.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
@@ -80,15 +81,80 @@ TEST_F(RunCache, AnEntrysAlterationsLeaveWhatTheRunReadKept) {
   ASSERT_GT(kept, 0u);
   for (const uint32_t tag :
        {KivTag("USde"), KivTag("lsde"), KivTag("HB\2E"), KivTag("odde"), KivTag("xEde")}) {
-    KivRunCache::Written(tag);
+    KivRunCache::Written(tag, nullptr);
     EXPECT_EQ(KivRunCache::Kept(), kept) << tag;
   }
-  KivRunCache::Written(KivTag("SMOS"));
-  EXPECT_EQ(KivRunCache::Kept(), 0u) << "a measure's write drops it";
+  KivRunCache::Written(KivTag("SMOS"), nullptr);
+  EXPECT_EQ(KivRunCache::Kept(), 0u) << "a measure's write whose measure isn't told drops it";
+}
+
+// A measure's write makes stale what its record holds (its width, time and key) and nothing of the other
+// measures, the staves or the preferences: those are not asked again.
+TEST_F(RunCache, AMeasuresWriteDropsThatMeasuresAnswersOnly) {
+  KivRunDocument run;
+  const uint16_t width = Width(1);
+  const int32_t duration = FX_GetMeasureDuration(1, 1);
+  ASSERT_GT(duration, 0);
+  const uint16_t key = FX_GetKeySig(1, 1, 0, 0);
+  const auto readTheOthers = [] {
+    KivMeas other(2);
+    FX_GetMeasureDuration(2, 1);
+    FX_GetKeySig(2, 1, 0, 0);
+    FX_GetMaxLayers();
+    FX_SlotToInst(1, 1);
+  };
+  readTheOthers();
+  const auto putBack = [this](const EDTMeasureSpec2014& was) {
+    KivMeas record(1);
+    record.Record() = was;
+    EXPECT_TRUE(record.Commit());
+  };
+  KivMeas first(1);
+  ASSERT_TRUE(first.IsLoaded());
+  const EDTMeasureSpec2014 was = first.Record();
+  first.Record().width = static_cast<uint16_t>(width + 9);
+  first.Record().beats = static_cast<uint16_t>(was.beats + 1);
+  first.Record().key = static_cast<uint16_t>(key + 2);
+  ASSERT_TRUE(first.Commit());
+  const uint64_t before = host.CallCount();
+  readTheOthers();
+  EXPECT_EQ(host.CallCount(), before) << "the other measures, the staves and the preferences stay kept";
+  EXPECT_EQ(Width(1), width + 9);
+  EXPECT_EQ(FX_GetMeasureDuration(1, 1), duration / was.beats * (was.beats + 1)) << "the measure's time";
+  EXPECT_EQ(FX_GetKeySig(1, 1, 0, 0), key + 2) << "the measure's key";
+  putBack(was);
+  EXPECT_EQ(FX_GetMeasureDuration(1, 1), duration);
+}
+
+// A staff list's write makes stale which staff stands at which of its slots, and nothing of another list.
+TEST_F(RunCache, AStaffListsWriteDropsThatListsSlots) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();  // the run knows its document before it keeps anything
+  ASSERT_EQ(FX_SlotToInst(1, 1), 1);
+  ASSERT_EQ(FX_InstToSlot(2, 1), 2);
+  ASSERT_EQ(FX_SlotToInst(1, 2), 1);
+  const auto setStaff = [](uint32_t slot, uint16_t staff) {
+    KivInstrumentUsed entry(1, slot, 1);
+    entry.Record().staff = staff;
+    EXPECT_TRUE(entry.Commit());
+  };
+  setStaff(1, 2);
+  setStaff(2, 1);
+  const uint64_t before = host.CallCount();
+  EXPECT_EQ(FX_SlotToInst(1, 2), 1);
+  EXPECT_EQ(host.CallCount(), before) << "another list stays kept";
+  EXPECT_EQ(FX_SlotToInst(1, 1), 2) << "the list written";
+  EXPECT_EQ(FX_InstToSlot(2, 1), 1);
+  setStaff(1, 1);
+  setStaff(2, 2);
+  EXPECT_EQ(FX_SlotToInst(1, 1), 1);
 }
 
 TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
   KivRunDocument run;
+  // The run knows its document first: learning it drops whatever was kept before, which would hide whether
+  // the part's write drops the part list.
+  FX_GetCurrentEnigmaDocument();
   EXPECT_EQ(FX_GetNextPartID(1), 2);
   EXPECT_EQ(FX_GetNextPartID(2), 0) << "the last part";
   const uint64_t before = host.CallCount();
