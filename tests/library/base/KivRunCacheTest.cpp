@@ -9,7 +9,9 @@
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
 #include "library/layout/KivInstrumentUsed.h"
+#include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivPartVoicing.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -165,6 +167,57 @@ TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
   ASSERT_TRUE(made.Create());
   EXPECT_EQ(FX_GetNextPartID(2), 3) << "the write drops what it made stale";
   doc->Records().Remove(standin::Tag("Dpto"), {3, -1, 0});  // the fixture's parts as they were
+}
+
+// A record the host doesn't hold is an answer too: once the host has said so twice (a single such answer may
+// be a failed read) it is not asked again, a write of another kind of record keeps it, and the record's own
+// write drops it.
+TEST_F(RunCache, ARecordTheHostDoesntHoldIsAskedTwiceAndAgainAfterItIsWritten) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const auto load = [this](uint64_t* calls) {
+    const uint64_t before = host.CallCount();
+    KivPartVoicing voicing(1);
+    const bool loaded = voicing.Load() != 0;
+    *calls = host.CallCount() - before;
+    return loaded;
+  };
+  uint64_t calls = 0;
+  EXPECT_FALSE(load(&calls));
+  EXPECT_GT(calls, 0u);
+  EXPECT_FALSE(load(&calls));
+  EXPECT_GT(calls, 0u) << "asked again: one answer may be a failed read";
+  EXPECT_FALSE(load(&calls));
+  EXPECT_EQ(calls, 0u) << "said twice, kept";
+  SetWidth(1, static_cast<uint16_t>(Width(1) + 3));
+  EXPECT_FALSE(load(&calls));
+  EXPECT_EQ(calls, 0u) << "a measure's write can't make it";
+  KivPartVoicing made(1);
+  made.Record().flags = kVoicingOn;
+  ASSERT_TRUE(made.Commit());
+  KivPartVoicing voicing(1);
+  ASSERT_TRUE(voicing.Load()) << "its write drops the answer";
+  EXPECT_TRUE(voicing.IsOn());
+}
+
+// A frame holder is read once, each reader's own array of frames filled; a frame's save reads it again.
+TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const KivGfhold first(1, 1, 1);
+  ASSERT_NE(first.LayerFrame(0), 0);
+  uint64_t before = host.CallCount();
+  const KivGfhold second(1, 1, 1);
+  EXPECT_EQ(host.CallCount(), before) << "read once";
+  EXPECT_EQ(second.LayerFrame(0), first.LayerFrame(0)) << "into the second reader's own array";
+  void* frame = FX_LoadTGF(0, 1, 1, 0, 1);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(FX_SaveTGF(frame));
+  FX_FreeTGF(frame);
+  before = host.CallCount();
+  const KivGfhold third(1, 1, 1);
+  EXPECT_GT(host.CallCount(), before) << "a frame's save may change the frames";
+  EXPECT_EQ(third.LayerFrame(0), first.LayerFrame(0));
 }
 
 }  // namespace
