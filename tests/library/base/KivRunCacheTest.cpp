@@ -200,6 +200,33 @@ TEST_F(RunCache, ARecordTheHostDoesntHoldIsAskedTwiceAndAgainAfterItIsWritten) {
   EXPECT_TRUE(voicing.IsOn());
 }
 
+// A tie's write drops the ties kept (one not held may be the one written) and nothing else; another kind's
+// leaf write keeps them.
+TEST_F(RunCache, ATiesWriteDropsTheTiesKeptOnly) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  Width(1);
+  const uint16_t key[3] = {1, 0, 0};
+  EDTTieMods tie{};
+  const auto kept = [&key, &tie] {
+    uint32_t size = sizeof tie;
+    uint16_t answer = 1;
+    return KivRunCache::Load(KivTag("sT\3E"), key, &tie, &size, 0x1B400000, &answer) && answer == 0;
+  };
+  const uint32_t size = sizeof tie;
+  for (int asked = 0; asked < 2; ++asked)  // the host's answer, the buffer as it was
+    KivRunCache::Keep(KivTag("sT\3E"), key, &tie, sizeof tie, &size, 0x1B400000, 0, &tie);
+  ASSERT_TRUE(kept()) << "said twice: no tie there";
+  const std::size_t all = KivRunCache::Kept();
+  KivRunCache::Written(KivTag("PT\3E"), key);
+  EXPECT_TRUE(kept()) << "a tuplet's write";
+  KivRunCache::Written(KivTag("eT\3E"), key);
+  EXPECT_TRUE(kept()) << "a tie end's write keeps the tie starts";
+  KivRunCache::Written(KivTag("sT\3E"), key);
+  EXPECT_FALSE(kept()) << "a tie start's write";
+  EXPECT_EQ(KivRunCache::Kept(), all - 1) << "the measure read stays kept";
+}
+
 // A frame holder is read once, each reader's own array of frames filled; a frame's save reads it again.
 TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
   KivRunDocument run;
