@@ -92,7 +92,8 @@ uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint3
     before.assign(bytes, bytes + sizeAsked);
   }
   answer = HostLoad(tag, key, data, size, version);
-  KivRunCache::Keep(tag, key, data, sizeAsked, size, version, answer, before.empty() ? nullptr : before.data());
+  KivRunCache::Keep(tag, key, data, sizeAsked, size, version, answer,
+                    before.empty() ? nullptr : before.data());
   return answer;
 }
 

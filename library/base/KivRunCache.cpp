@@ -23,24 +23,24 @@ struct KeptTag {
   uint16_t keyBytes;
 };
 constexpr KeptTag kKeptTags[] = {
-    {KivTag("bOfp"), 2},  // beam preferences
-    {KivTag("ALfp"), 2},  // layer preferences
-    {KivTag("sOfp"), 2},  // stem preferences
-    {KivTag("tOfp"), 2},  // tie preferences
-    {KivTag("SIOS"), 4},  // staff
-    {KivTag("CSOS"), 8},  // staff at a position (staff, measure, position)
-    {KivTag("SMOS"), 4},  // measure
-    {KivTag("Dpto"), 4},  // part definition
-    {KivTag("DVto"), 4},  // part voicing
-    {KivTag("GPfp"), 4},  // part preferences
-    {KivTag("ZOfp"), 2},  // clef preferences
-    {KivTag("fcbg"), 2},  // clef definition
-    {KivTag("SNto"), 4},  // a staff's full-name position
-    {KivTag("snto"), 4},  // a staff's abbreviated-name position
-    {KivTag("SSOS"), 4},  // staff system
-    {KivTag("FGDS"), 4},  // frame holder (staff, measure)
-    {KivTag("sT\3E"), 6}, // tie at its start (entry, note)
-    {KivTag("eT\3E"), 6}, // tie at its end (entry, note)
+    {KivTag("bOfp"), 2},   // beam preferences
+    {KivTag("ALfp"), 2},   // layer preferences
+    {KivTag("sOfp"), 2},   // stem preferences
+    {KivTag("tOfp"), 2},   // tie preferences
+    {KivTag("SIOS"), 4},   // staff
+    {KivTag("CSOS"), 8},   // staff at a position (staff, measure, position)
+    {KivTag("SMOS"), 4},   // measure
+    {KivTag("Dpto"), 4},   // part definition
+    {KivTag("DVto"), 4},   // part voicing
+    {KivTag("GPfp"), 4},   // part preferences
+    {KivTag("ZOfp"), 2},   // clef preferences
+    {KivTag("fcbg"), 2},   // clef definition
+    {KivTag("SNto"), 4},   // a staff's full-name position
+    {KivTag("snto"), 4},   // a staff's abbreviated-name position
+    {KivTag("SSOS"), 4},   // staff system
+    {KivTag("FGDS"), 4},   // frame holder (staff, measure)
+    {KivTag("sT\3E"), 6},  // tie at its start (entry, note)
+    {KivTag("eT\3E"), 6},  // tie at its end (entry, note)
 };
 
 // The records whose writes leave every kept answer as it was.
@@ -50,9 +50,24 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("PT\3E"),   // tuplet
     KivTag("MIde"),    // articulation
     // An entry's beam, stem and note alterations and its smart-shape marks.
-    KivTag("HB\2E"), KivTag("LB\2E"), KivTag("Hb\2E"), KivTag("Lb\2E"), KivTag("bude"), KivTag("EUde"),
-    KivTag("EDde"), KivTag("Bsde"), KivTag("USde"), KivTag("lsde"), KivTag("TSde"), KivTag("tSde"),
-    KivTag("SAde"), KivTag("hA\2E"), KivTag("nc\2E"), KivTag("Cnde"), KivTag("odde"), KivTag("xEde"),
+    KivTag("HB\2E"),
+    KivTag("LB\2E"),
+    KivTag("Hb\2E"),
+    KivTag("Lb\2E"),
+    KivTag("bude"),
+    KivTag("EUde"),
+    KivTag("EDde"),
+    KivTag("Bsde"),
+    KivTag("USde"),
+    KivTag("lsde"),
+    KivTag("TSde"),
+    KivTag("tSde"),
+    KivTag("SAde"),
+    KivTag("hA\2E"),
+    KivTag("nc\2E"),
+    KivTag("Cnde"),
+    KivTag("odde"),
+    KivTag("xEde"),
     KivTag("xLde"),
 };
 
@@ -117,8 +132,8 @@ bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, 
            LoadKey* out) {
   const uint16_t bytes = KeyBytesOf(tag);
   if (bytes == 0 || key == nullptr || !KivRunDocument::Running()) return false;
-  const bool probe = data == nullptr || (tag == kFrameHolderTag && (sizeAsked < sizeof(EDTGfhold2004) ||
-                                                                    FramesOf(data) == nullptr));
+  const bool probe = data == nullptr || (tag == kFrameHolderTag &&
+                                         (sizeAsked < sizeof(EDTGfhold2004) || FramesOf(data) == nullptr));
   *out = LoadKey{tag, version, data ? sizeAsked : 0, probe, {}};
   std::memcpy(out->key.data(), key, bytes);
   return true;
@@ -217,9 +232,12 @@ void KivRunCache::Written(uint32_t tag, const void* key) {
     std::erase_if(loads, [number](const auto& kept) {
       const LoadKey& at = kept.first;
       int16_t measure = 0;
-      if (at.tag == kMeasureTag) std::memcpy(&measure, at.key.data(), sizeof measure);
-      else if (at.tag == kStaffAtPositionTag) std::memcpy(&measure, at.key.data() + 2, sizeof measure);
-      else return false;
+      if (at.tag == kMeasureTag)
+        std::memcpy(&measure, at.key.data(), sizeof measure);
+      else if (at.tag == kStaffAtPositionTag)
+        std::memcpy(&measure, at.key.data() + 2, sizeof measure);
+      else
+        return false;
       return measure == number;
     });
     std::erase_if(answers, [word](const auto& kept) {

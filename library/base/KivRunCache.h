@@ -15,7 +15,7 @@
 // smart shape or its measure's links, a tuplet, an articulation, an entry's beam, stem
 // and note alterations and its smart-shape marks). A measure's or a staff list's write drops only what
 // derives from that measure or list, a tie's write only the ties kept (Written).
-// Frames (saved, their entries inserted, deleted, reduced) change only the frame holders' frames.
+// Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
 #pragma once
 
 #include <cstddef>
