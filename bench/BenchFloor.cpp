@@ -11,6 +11,7 @@
 #include "library/host/KivTag.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Staves.h"
 #include "standin/windows/StandinWin.h"
 
 namespace kivbench {
@@ -99,20 +100,48 @@ int64_t SystemsIn(const standin::Document& document, const EREGION& region) {
   return count;
 }
 
-int64_t PagesIn(const standin::Document& document, const EREGION& region) {
+namespace {
+
+// The page of each system of the score (0: none).
+std::map<int32_t, int16_t> PageOfSystems(const standin::Document& document) {
   const standin::RecordStore& records = document.ViewRecords(0);
   std::map<int32_t, int16_t> pageOfSystem;  // first system -> page
   for (const standin::RecordKey& key : records.Keys(KivTag("SPOS"))) {
     const auto page = standin::ReadRecord<EDTPageSpec>(records, KivTag("SPOS"), key);
     if (page && static_cast<int16_t>(page->firstSystem) > 0) pageOfSystem[page->firstSystem] = key.cmper1;
   }
-  std::set<int16_t> pages;
+  std::map<int32_t, int16_t> pages;
   for (const auto& [number, measures] : Systems(document)) {
-    if (!Meets(measures, region)) continue;
     auto page = pageOfSystem.upper_bound(number);
-    if (page != pageOfSystem.begin()) pages.insert(std::prev(page)->second);
+    pages[number] = page != pageOfSystem.begin() ? std::prev(page)->second : int16_t{0};
   }
-  return static_cast<int64_t>(pages.size());
+  return pages;
+}
+
+std::set<int16_t> PagesMet(const standin::Document& document, const EREGION& region) {
+  const std::map<int32_t, int16_t> pageOf = PageOfSystems(document);
+  std::set<int16_t> pages;
+  for (const auto& [number, measures] : Systems(document))
+    if (Meets(measures, region) && pageOf.at(number) != 0) pages.insert(pageOf.at(number));
+  return pages;
+}
+
+}  // namespace
+
+int64_t PagesIn(const standin::Document& document, const EREGION& region) {
+  return static_cast<int64_t>(PagesMet(document, region).size());
+}
+
+int64_t PageLayoutsIn(const standin::Document& document, const EREGION& region) {
+  const std::set<int16_t> pages = PagesMet(document, region);
+  const std::map<int32_t, int16_t> pageOf = PageOfSystems(document);
+  const auto staves = static_cast<int64_t>(standin::StaffList(document, 0).size());
+  int64_t records = static_cast<int64_t>(pages.size());
+  for (const auto& [number, measures] : Systems(document)) {
+    if (!pages.contains(pageOf.at(number))) continue;
+    records += 1 + staves + (measures.second - measures.first) * (3 + staves);
+  }
+  return records;
 }
 
 int16_t SystemOf(const standin::Document& document, int32_t measure) {

@@ -24,6 +24,9 @@ int64_t FramesIn(const standin::Document& document, const EREGION& region);
 int64_t SystemsIn(const standin::Document& document, const EREGION& region);
 // The pages that hold those systems.
 int64_t PagesIn(const standin::Document& document, const EREGION& region);
+// The records a copy of those pages' layouts touches: each page, its systems with their staff lists' slots,
+// and its measures with their beat charts, multimeasure rests and their staves' staff styles.
+int64_t PageLayoutsIn(const standin::Document& document, const EREGION& region);
 // The system that holds a measure of the score, and the page that holds that system (0: none).
 int16_t SystemOf(const standin::Document& document, int32_t measure);
 int16_t PageOf(const standin::Document& document, int32_t measure);

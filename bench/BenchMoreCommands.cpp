@@ -291,7 +291,7 @@ std::vector<Command> MoreCommands() {
        ScrollViewAndGenerated},
       {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystems, nullptr, PageView,
        ScrollViewAndGenerated},
-      {"Omnibus Copy Page Layout", CopyPages(), Reads::kPages, LayoutUpdateOff, WidenFirstPage,
+      {"Omnibus Copy Page Layout", CopyPages(), Reads::kPageLayouts, LayoutUpdateOff, WidenFirstPage,
        [](const EREGION& region) {
          PutBackGenerated(region);
          LayoutUpdateOff();

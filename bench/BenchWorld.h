@@ -35,6 +35,8 @@ enum class Reads {
   kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff
   kSystems,          // a record a system the region meets
   kPages,            // a record a page that holds those systems
+  kPageLayouts,      // those pages, their systems with their staves' slots, and their measures with their
+                     // beat charts, multimeasure rests and staves' staff styles (PageLayoutsIn)
   kShapes,           // the smart-shape links of the region's measures and each shape they name
   kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
   kNone,             // nothing but what it writes (and a few records, whatever the region)

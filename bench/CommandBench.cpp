@@ -87,8 +87,10 @@
 //   Omnibus Copy System Layout: systems; in page view, the region's first system (its staves resized to
 //     80 % before each run) copied onto the other systems the region meets (Single, replicated)
 //   Omnibus Copy System Baselines: systems; the same in its own window (the score has no baselines)
-//   Omnibus Copy Page Layout: pages; the page of the region's first measure (its left margin moved before
-//     each run) copied onto the pages after it that hold the region (Automatic Update Layout off)
+//   Omnibus Copy Page Layout: pages with what a copy of their layouts touches (their systems with their
+//     staves' slots, their measures with their beat charts, multimeasure rests and staves' staff styles);
+//     the page of the region's first measure (its left margin moved before each run) copied onto the pages
+//     after it that hold the region (Automatic Update Layout off)
 //   Contour Apply, Contour Flip, Contour Make Horizontal: shapes; Contour's window on the region (the
 //     shapes of the Contour row): the first shape's start height typed and the vertical offsets carried to
 //     every listed shape, Apply; Flip; Make Horizontal; then Close
@@ -183,6 +185,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return SystemsIn(*score, region);
     case Reads::kPages:
       return PagesIn(*score, region);
+    case Reads::kPageLayouts:
+      return PageLayoutsIn(*score, region);
     case Reads::kShapes:
       return ShapesIn(*score, region);
     case Reads::kScrapbook:

@@ -199,6 +199,7 @@ int32_t FX_GetTGFDuration(void* frame) {
 }
 uint16_t FX_RebeamRegion(EREGION* region, uint32_t zero) {
   KivStepMemo::Drop();
+  KivRunCache::FramesChanged();
   return KivCallHost(KIV_HOST(FX_RebeamRegion), uint16_t{0}, region, zero);
 }
 

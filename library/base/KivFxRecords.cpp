@@ -3,6 +3,7 @@
 // that a run keeps are answered from KivRunCache; every save, create and delete tells it.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivEmulatedPrefs.h"
 #include "library/base/KivFx.h"
@@ -85,13 +86,19 @@ uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint3
   uint16_t answer = 0;
   if (KivRunCache::Load(tag, key, data, size, version, &answer)) return answer;
   const uint32_t sizeAsked = size ? *size : 0;
+  std::vector<uint8_t> before;  // the buffer before the load, to keep a record the host doesn't hold
+  if (data && KivRunCache::KeepsMisses(tag)) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    before.assign(bytes, bytes + sizeAsked);
+  }
   answer = HostLoad(tag, key, data, size, version);
-  KivRunCache::Keep(tag, key, data, sizeAsked, size, version, answer);
+  KivRunCache::Keep(tag, key, data, sizeAsked, size, version, answer,
+                    before.empty() ? nullptr : before.data());
   return answer;
 }
 
 uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
-  KivRunCache::Written(tag);
+  KivRunCache::Written(tag, key);
   if (KivIsEmulatedPrefTag(tag) && version >= kEmulatedSaveVersion)
     return KivEmulatedPrefSave(tag, data, size);
   auto* save = KIV_HOST_FUNCTION(FX_SaveEData);
@@ -99,13 +106,13 @@ uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32
 }
 
 uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
-  KivRunCache::Written(tag);
+  KivRunCache::Written(tag, key);
   auto* create = KIV_HOST_FUNCTION(FX_CreateEData);
   return create ? create(tag, key, data, size, version) : 0;
 }
 
 uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
-  KivRunCache::Written(tag);
+  KivRunCache::Written(tag, key);
   auto* remove = KIV_HOST_FUNCTION(FX_DeleteEData);
   return remove ? remove(tag, key, version) : 0;
 }
@@ -129,6 +136,7 @@ uint16_t FX_SaveTGF(void* frame) {
   if (save == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
   KivStepMemo::Drop();  // a step's beam groups may change with the frame
+  KivRunCache::FramesChanged();
   return save(frame, kKivInterfaceVersion);
 }
 
@@ -136,6 +144,7 @@ uint16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count) {
   auto* insert = KIV_HOST_FUNCTION(FX_InsertEXENTRY);
   if (insert == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  KivRunCache::FramesChanged();
   return insert(frame, index, count, kKivInterfaceVersion);
 }
 
@@ -143,6 +152,7 @@ uint16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count) {
   auto* remove = KIV_HOST_FUNCTION(FX_DeleteEXENTRY);
   if (remove == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  KivRunCache::FramesChanged();
   return remove(frame, index, count, kKivInterfaceVersion);
 }
 
@@ -150,5 +160,6 @@ uint16_t FX_ReduceEntries(void* frame) {
   auto* reduce = KIV_HOST_FUNCTION(FX_ReduceEntries);
   if (reduce == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
+  KivRunCache::FramesChanged();
   return reduce(frame, kKivInterfaceVersion);
 }

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
 #include <vector>
 
+#include "library/base/KivFx.h"
 #include "library/base/KivRunDocument.h"
 #include "library/base/KivStepMemo.h"
+#include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
 
 namespace {
@@ -20,37 +23,66 @@ struct KeptTag {
   uint16_t keyBytes;
 };
 constexpr KeptTag kKeptTags[] = {
-    {KivTag("bOfp"), 2},  // beam preferences
-    {KivTag("ALfp"), 2},  // layer preferences
-    {KivTag("sOfp"), 2},  // stem preferences
-    {KivTag("tOfp"), 2},  // tie preferences
-    {KivTag("SIOS"), 4},  // staff
-    {KivTag("CSOS"), 8},  // staff at a position (staff, measure, position)
-    {KivTag("SMOS"), 4},  // measure
-    {KivTag("Dpto"), 4},  // part definition
-    {KivTag("DVto"), 4},  // part voicing
-    {KivTag("GPfp"), 4},  // part preferences
-    {KivTag("ZOfp"), 2},  // clef preferences
-    {KivTag("fcbg"), 2},  // clef definition
-    {KivTag("SNto"), 4},  // a staff's full-name position
-    {KivTag("snto"), 4},  // a staff's abbreviated-name position
-    {KivTag("SSOS"), 4},  // staff system
+    {KivTag("bOfp"), 2},   // beam preferences
+    {KivTag("ALfp"), 2},   // layer preferences
+    {KivTag("sOfp"), 2},   // stem preferences
+    {KivTag("tOfp"), 2},   // tie preferences
+    {KivTag("SIOS"), 4},   // staff
+    {KivTag("CSOS"), 8},   // staff at a position (staff, measure, position)
+    {KivTag("SMOS"), 4},   // measure
+    {KivTag("Dpto"), 4},   // part definition
+    {KivTag("DVto"), 4},   // part voicing
+    {KivTag("GPfp"), 4},   // part preferences
+    {KivTag("ZOfp"), 2},   // clef preferences
+    {KivTag("fcbg"), 2},   // clef definition
+    {KivTag("SNto"), 4},   // a staff's full-name position
+    {KivTag("snto"), 4},   // a staff's abbreviated-name position
+    {KivTag("SSOS"), 4},   // staff system
+    {KivTag("FGDS"), 4},   // frame holder (staff, measure)
+    {KivTag("sT\3E"), 6},  // tie at its start (entry, note)
+    {KivTag("eT\3E"), 6},  // tie at its end (entry, note)
 };
 
 // The records whose writes leave every kept answer as it was.
 constexpr uint32_t kLeafTags[] = {
     KivTag("xS\10O"),  // smart shape
     KivTag("xMto"),    // a measure's smart-shape links
-    KivTag("sT\3E"),   // tie at its start
-    KivTag("eT\3E"),   // tie at its end
     KivTag("PT\3E"),   // tuplet
     KivTag("MIde"),    // articulation
     // An entry's beam, stem and note alterations and its smart-shape marks.
-    KivTag("HB\2E"), KivTag("LB\2E"), KivTag("Hb\2E"), KivTag("Lb\2E"), KivTag("bude"), KivTag("EUde"),
-    KivTag("EDde"), KivTag("Bsde"), KivTag("USde"), KivTag("lsde"), KivTag("TSde"), KivTag("tSde"),
-    KivTag("SAde"), KivTag("hA\2E"), KivTag("nc\2E"), KivTag("Cnde"), KivTag("odde"), KivTag("xEde"),
+    KivTag("HB\2E"),
+    KivTag("LB\2E"),
+    KivTag("Hb\2E"),
+    KivTag("Lb\2E"),
+    KivTag("bude"),
+    KivTag("EUde"),
+    KivTag("EDde"),
+    KivTag("Bsde"),
+    KivTag("USde"),
+    KivTag("lsde"),
+    KivTag("TSde"),
+    KivTag("tSde"),
+    KivTag("SAde"),
+    KivTag("hA\2E"),
+    KivTag("nc\2E"),
+    KivTag("Cnde"),
+    KivTag("odde"),
+    KivTag("xEde"),
     KivTag("xLde"),
 };
+
+// The records whose writes drop only the loads of their own kind (nothing else derives from them).
+constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E")};
+
+// The frame holder: its record points at the caller's array of the layers' frame numbers, which the host
+// fills; a frame's save may change them.
+constexpr uint32_t kFrameHolderTag = KivTag("FGDS");
+constexpr std::size_t kFrameHolderWords = offsetof(EDTGfhold2004, frames);
+
+// The writes that drop only what derives from the one record written.
+constexpr uint32_t kMeasureTag = KivTag("SMOS");
+constexpr uint32_t kStaffAtPositionTag = KivTag("CSOS");
+constexpr uint32_t kStaffListTag = KivTag("uIOS");  // a staff list's entry (list, slot - 1)
 
 uint16_t KeyBytesOf(uint32_t tag) {
   for (const KeptTag& kept : kKeptTags)
@@ -63,7 +95,7 @@ struct LoadKey {
   uint32_t tag;
   uint32_t version;
   uint32_t sizeAsked;
-  bool probe;
+  bool probe;  // also: a frame holder without an array of frames
   std::array<uint8_t, 8> key;
   bool operator<(const LoadKey& other) const {
     return std::tie(tag, version, sizeAsked, probe, key) <
@@ -74,8 +106,21 @@ struct LoadKey {
 struct Loaded {
   uint16_t answer;
   uint32_t size;               // the size as the host left it
-  std::vector<uint8_t> bytes;  // the buffer as the host filled it (nothing for a probe)
+  std::vector<uint8_t> bytes;  // the buffer as the host filled it (nothing for a probe or a record not held)
+  std::vector<uint16_t> frames;  // a frame holder's layers' frames
+  bool confirmed = true;         // a record not held: the host said so twice
 };
+
+// The layers whose frames a frame holder's load fills.
+std::size_t FrameHolderLayers() {
+  return static_cast<std::size_t>(std::max<int16_t>(FX_GetMaxLayers(), 0));
+}
+
+uint16_t* FramesOf(const void* data) {
+  uint16_t* frames = nullptr;
+  std::memcpy(&frames, static_cast<const uint8_t*>(data) + kFrameHolderWords, sizeof frames);
+  return frames;
+}
 
 using AnswerKey = std::tuple<KivRunCache::Question, uint32_t, uint32_t, uint32_t>;
 
@@ -87,7 +132,9 @@ bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, 
            LoadKey* out) {
   const uint16_t bytes = KeyBytesOf(tag);
   if (bytes == 0 || key == nullptr || !KivRunDocument::Running()) return false;
-  *out = LoadKey{tag, version, data ? sizeAsked : 0, data == nullptr, {}};
+  const bool probe = data == nullptr || (tag == kFrameHolderTag &&
+                                         (sizeAsked < sizeof(EDTGfhold2004) || FramesOf(data) == nullptr));
+  *out = LoadKey{tag, version, data ? sizeAsked : 0, probe, {}};
   std::memcpy(out->key.data(), key, bytes);
   return true;
 }
@@ -99,21 +146,47 @@ bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size
   LoadKey at;
   if (size == nullptr || !KeyOf(tag, key, data, *size, version, &at)) return false;
   const auto found = loads.find(at);
-  if (found == loads.end()) return false;
+  if (found == loads.end() || !found->second.confirmed) return false;
   const Loaded& kept = found->second;
   *answer = kept.answer;
-  if (data) std::memcpy(data, kept.bytes.data(), kept.bytes.size());
+  // A record not held leaves the buffer as it was; a frame holder gets its clef words, and its frames
+  // through the caller's own pointer.
+  if (data && !kept.bytes.empty()) std::memcpy(data, kept.bytes.data(), kept.bytes.size());
+  if (data && tag == kFrameHolderTag && kept.answer != 0 && !at.probe)
+    std::copy(kept.frames.begin(), kept.frames.end(), FramesOf(data));
   *size = kept.size;
   return true;
 }
 
+bool KivRunCache::KeepsMisses(uint32_t tag) {
+  return KivRunDocument::Running() && tag != kFrameHolderTag && KeyBytesOf(tag) != 0;
+}
+
 void KivRunCache::Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked,
-                       const uint32_t* size, uint32_t version, uint16_t answer) {
+                       const uint32_t* size, uint32_t version, uint16_t answer, const void* before) {
   LoadKey at;
-  // A refused load is the host's answer of the moment: the next asks again.
-  if (answer == 0 || size == nullptr || !KeyOf(tag, key, data, sizeAsked, version, &at)) return;
-  Loaded kept{answer, *size, {}};
-  if (data) {
+  if (size == nullptr || !KeyOf(tag, key, data, sizeAsked, version, &at)) return;
+  if (answer == 0) {
+    // A record the host doesn't hold is kept when the host left the buffer and size as they were: the
+    // next load of it answers so until a write that may make it drops it.
+    // A single such answer may be the host failing to read a record it holds: the miss is kept once the
+    // host has given it twice with nothing written between.
+    if (!KeepsMisses(tag) || *size != sizeAsked || (data && before == nullptr) ||
+        (data && std::memcmp(data, before, sizeAsked) != 0)) {
+      loads.erase(at);
+      return;
+    }
+    const auto [found, first] = loads.try_emplace(at, Loaded{0, *size, {}, {}, false});
+    if (!first) found->second = Loaded{0, *size, {}, {}, found->second.answer == 0};
+    return;
+  }
+  Loaded kept{answer, *size, {}, {}, true};
+  if (data && tag == kFrameHolderTag) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    kept.bytes.assign(bytes, bytes + std::min<std::size_t>(sizeAsked, kFrameHolderWords));
+    if (const uint16_t* frames = at.probe ? nullptr : FramesOf(data))
+      kept.frames.assign(frames, frames + FrameHolderLayers());
+  } else if (data) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     kept.bytes.assign(bytes, bytes + sizeAsked);
   }
@@ -142,8 +215,49 @@ void KivRunCache::Keep(const FXWindowInfo& info) {
   if (KivRunDocument::Running()) window = info;
 }
 
-void KivRunCache::Written(uint32_t tag) {
-  if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) == std::end(kLeafTags)) Drop();
+void KivRunCache::Written(uint32_t tag, const void* key) {
+  if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) != std::end(kLeafTags)) return;
+  if (std::find(std::begin(kSelfTags), std::end(kSelfTags), tag) != std::end(kSelfTags)) {
+    std::erase_if(loads, [tag](const auto& kept) { return kept.first.tag == tag; });
+    return;
+  }
+  if (key == nullptr || (tag != kMeasureTag && tag != kStaffListTag)) return Drop();
+  int16_t number = 0;  // the measure, or the staff list
+  std::memcpy(&number, key, sizeof number);
+  const auto word = static_cast<uint32_t>(static_cast<uint16_t>(number));
+  KivStepMemo::Drop();
+  if (tag == kMeasureTag) {
+    // A measure's record holds its time and key: its own load, its duration and key, and its staves at
+    // a position (whose style range ends with the measure's duration).
+    std::erase_if(loads, [number](const auto& kept) {
+      const LoadKey& at = kept.first;
+      int16_t measure = 0;
+      if (at.tag == kMeasureTag)
+        std::memcpy(&measure, at.key.data(), sizeof measure);
+      else if (at.tag == kStaffAtPositionTag)
+        std::memcpy(&measure, at.key.data() + 2, sizeof measure);
+      else
+        return false;
+      return measure == number;
+    });
+    std::erase_if(answers, [word](const auto& kept) {
+      const auto question = std::get<0>(kept.first);
+      return (question == Question::kMeasureDuration || question == Question::kKeySig) &&
+             std::get<1>(kept.first) == word;
+    });
+  } else {
+    // A staff list: which staff stands at which of its slots (and of the list that stands for the
+    // current one).
+    std::erase_if(answers, [word](const auto& kept) {
+      const auto question = std::get<0>(kept.first);
+      return (question == Question::kSlotToInst || question == Question::kInstToSlot) &&
+             (std::get<2>(kept.first) == word || std::get<2>(kept.first) == 0);
+    });
+  }
+}
+
+void KivRunCache::FramesChanged() {
+  std::erase_if(loads, [](const auto& kept) { return kept.first.tag == kFrameHolderTag; });
 }
 
 void KivRunCache::Drop() {

@@ -1,18 +1,21 @@
 // KivRunCache: the host's answers that a run reads again and again while nothing it does can change them,
 // kept for the run. It keeps, while a run is on (KivRunDocument), the loads of a few record kinds (the
 // document's staff, layer, beam, stem, tie, clef and part preferences, clef definitions, staves, staves at a
-// position and their name positions, measures, staff systems, part definitions and part voicing) and the
+// position and their name positions, measures, staff systems, part definitions and part voicing, frame
+// holders with their layers' frames, ties at their start and end) and the
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
 // shows, a measure's duration and key, a staff's slot and the staff at a slot, the current window's
-// description).
+// description). A record the host doesn't hold is an answer like another, asked no more while nothing writes
+// it once the host has said so twice (a single such answer may be the host failing to read it).
 //
 // What it keeps is dropped, all of it, when a run begins or ends, when the document or part changes (or may
 // have: a host menu command, a selection dialog, a dialog the host runs), when an edit is cancelled or a
 // mass edit ends, when the window scrolls, when measures are inserted or deleted or the layout updated, and
 // when a record is saved, created or deleted, unless the record is one that no kept answer derives from (a
-// smart shape or its measure's links, a tie's alterations, a tuplet, an articulation, an entry's beam, stem
-// and note alterations and its smart-shape marks).
-// Frames (saved, their entries inserted, deleted, reduced or rebeamed) change nothing kept.
+// smart shape or its measure's links, a tuplet, an articulation, an entry's beam, stem
+// and note alterations and its smart-shape marks). A measure's or a staff list's write drops only what
+// derives from that measure or list, a tie's write only the ties kept (Written).
+// Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +41,14 @@ class KivRunCache {
   // *answer is the host's answer.
   static bool Load(uint32_t tag, const void* key, void* data, uint32_t* size, uint32_t version,
                    uint16_t* answer);
-  // Keeps the answer of a load just made (when a run is on, the tag is kept and the host gave the record).
+  // Keeps the answer of a load just made, when a run is on and the tag is kept: a record the host gave, or
+  // one it doesn't hold (KeepsMisses), when it left the buffer as it was before the load (`before`: the
+  // buffer's bytes then) and said so the time before too.
   static void Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, const uint32_t* size,
-                   uint32_t version, uint16_t answer);
+                   uint32_t version, uint16_t answer, const void* before = nullptr);
+  // Whether a load of the tag that finds no record is kept (the binding then hands Keep the buffer as it
+  // was before the load).
+  static bool KeepsMisses(uint32_t tag);
 
   static bool Answer(Question question, int32_t* value, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0);
   static void Keep(Question question, int32_t value, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0);
@@ -49,8 +57,13 @@ class KivRunCache {
   static bool Window(FXWindowInfo* info);
   static void Keep(const FXWindowInfo& info);
 
-  // A record of the tag is written: everything is dropped unless no kept answer derives from it.
-  static void Written(uint32_t tag);
+  // A record of the tag, at the key (its first word: the record's number), is written: what may derive
+  // from it is dropped. A measure's write drops what that measure's record makes (its load, its duration
+  // and key, its staves at a position); a staff list's write, the slots and staves of that list; a record
+  // no kept answer derives from, nothing; any other record (or one without a key), everything.
+  static void Written(uint32_t tag, const void* key);
+  // A frame was saved, or its entries inserted, deleted or reduced: the frame holders' loads are dropped.
+  static void FramesChanged();
   // Everything is dropped.
   static void Drop();
   // The loads and answers kept now.

@@ -112,7 +112,8 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
   }();
 
   // The items attached to the page's measures, cached in the source view: read whole before anything is
-  // written, a refused read the copy's failure.
+  // written, a refused read the copy's failure. The copy reads no music: of the source region it needs
+  // only the staff list and the measures' durations, kept for when the target is current.
   KivRegion region;
   KivEnigmaCache cache(recorded.DocumentId(), static_cast<uint16_t>(recorded.PartId()), 1);
   const uint32_t kinds = KindMask(options);
@@ -122,11 +123,8 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
     MeasureRegion(region);
     region.startMeas = static_cast<uint16_t>(firstMeasure);
     region.endMeas = static_cast<uint16_t>(HasSystem() ? lastMeasure : firstMeasure - 1);
-    if (!region.LoadSourceCache()) {
-      if (!KivException::IsPending())
-        KivException::Raise(KivAppError(kContext, "The page's music can't be read."));
-      return 0;
-    }
+    region.CacheStaffList();
+    region.CacheMeasureDurations();
     for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
       KivMeas measure(static_cast<int16_t>(m), false);
       if (!measure.LoadOrRaiseIfStored(kContext)) {
@@ -197,10 +195,12 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
         }
         KivMeas measure(m, false);
         if (!measure.Load()) continue;
+        const uint16_t flags = measure.Record().flags20;
         if (k == 0 && beginsSystem)
           measure.Record().flags20 |= kMeasureBeginsSystem;
         else
           measure.Record().flags20 &= static_cast<uint16_t>(~kMeasureBeginsSystem);
+        if (measure.Record().flags20 == flags) continue;  // the measure says so already
         if (!Wrote(measure.Commit(), measure.Tag())) return 0;
       }
       if (!to.SetMeasureCount(static_cast<uint16_t>(count))) return 0;
@@ -268,7 +268,7 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
     for (const int32_t m : systemStarts) {
       if (targetMeasure == 0) break;
       KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
-      if (onto.Load()) {
+      if (onto.Load() && !BeginsSystem(onto)) {
         onto.Record().flags20 |= kMeasureBeginsSystem;
         if (!Wrote(onto.Commit(), onto.Tag())) return 0;
       }

@@ -135,15 +135,19 @@ uint16_t KivInstrumentUsed::PutList(const KivStaffListImage& image, const KivSta
   KivStaffMap staves = image.staves;
   if (!KivStaffView().MapStaves(staves, sourceView, option)) return 0;
 
-  // The target's list goes, then the copy is written; each write kept in the undo.
+  // The target's list goes, then the copy is written; each write kept in the undo. The undo reads each
+  // entry as it deletes it; where it deleted none, the entry is asked for once more, to tell the list's end
+  // from a read or a delete the host refused.
   const uint16_t list = Cmper1();
   for (;;) {
     KivInstrumentUsed first(list, 1, 0);
-    if (!first.LoadOrRaiseIfStored(kDuplicateContext)) {
-      if (KivException::IsPending()) return 0;
-      break;
+    if (undo.DeleteStored(first, nullptr)) continue;
+    if (first.LoadOrRaiseIfStored(kDuplicateContext)) {
+      KivException::Raise(KivDeleteEDataFailed(kDuplicateContext, first.Tag()));
+      return 0;
     }
-    if (!undo.Delete(first, kDuplicateContext)) return 0;
+    if (KivException::IsPending()) return 0;
+    break;
   }
   for (const KivStaffListImage::Entry& entry : image.entries) {
     KivInstrumentUsed made(list, 1, 0);

@@ -1,5 +1,7 @@
 #include "library/measures/KivMeasAttribute.h"
 
+#include <cstring>
+
 #include "library/enigma/KivEnigmaCache.h"
 
 KivMeasAttribute::KivMeasAttribute(int16_t measure, KivRegion* region, KivEnigmaCache* copyCache)
@@ -8,7 +10,12 @@ KivMeasAttribute::KivMeasAttribute(int16_t measure, KivRegion* region, KivEnigma
 
 uint16_t KivMeasAttribute::LoadMeasureRecord() {
   if (measure_.IsLoaded()) return 1;
-  return ReadsThroughCache() ? measure_.LoadFromCache(*CopyCache(), nullptr, nullptr) : measure_.Load();
+  const uint16_t loaded =
+      ReadsThroughCache() ? measure_.LoadFromCache(*CopyCache(), nullptr, nullptr) : measure_.Load();
+  // Only a record read from the document says what the document holds.
+  readValid_ = loaded != 0 && !ReadsThroughCache();
+  if (readValid_) read_ = measure_.Record();
+  return loaded;
 }
 
 uint16_t KivMeasAttribute::Load() {
@@ -25,14 +32,18 @@ uint16_t KivMeasAttribute::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* ta
 }
 
 uint16_t KivMeasAttribute::Commit() {
-  return measure_.Commit();
+  if (readValid_ && measure_.IsLoaded() && std::memcmp(&read_, &measure_.Record(), sizeof read_) == 0) return 1;
+  const uint16_t done = measure_.Commit();
+  readValid_ = done != 0;
+  if (readValid_) read_ = measure_.Record();
+  return done;
 }
 
 uint16_t KivMeasAttribute::Delete() {
   // The measure record is read first when it isn't yet: the record committed must be the measure's own.
   if (Inci() != 0 || cleared_ || !LoadMeasureRecord()) return 0;
   ClearAttribute();
-  if (!measure_.Commit()) return 0;
+  if (!Commit()) return 0;
   SetLoaded(0);
   cleared_ = 1;
   return 1;
@@ -41,5 +52,6 @@ uint16_t KivMeasAttribute::Delete() {
 void KivMeasAttribute::Reset(int16_t inci) {
   KivMeasOther::Reset(inci);
   measure_.Reset(0);
+  readValid_ = false;
   targetOffset_ = 0;
 }

@@ -5,7 +5,8 @@
 //   KivMeasExtraSpaceFront   its extra space at the front (cleared to 0 by Delete)
 //   KivMeasExtraSpaceBack    its extra space at the back (cleared to 0 by Delete)
 // and KivNoteSpacing (KivNoteSpacing.h), its whole beat chart. A copy that lands inside a measure is not
-// committed; an attribute once deleted neither loads nor deletes again.
+// committed, nor one that leaves its measure record as it was read; an attribute once deleted neither
+// loads nor deletes again.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class KivMeasAttribute : public KivMeasOther {
   // The embedded measure record (through the copy cache when it reads through one); not when cleared.
   uint16_t Load() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
-  // Commits the measure record.
+  // Commits the measure record; one that holds what was read (nothing taken into it) is not written again.
   uint16_t Commit() override;
   // Clears the attribute in the measure record and commits it.
   uint16_t Delete() override;
@@ -57,6 +58,8 @@ class KivMeasAttribute : public KivMeasOther {
 
  private:
   KivMeas measure_;
+  EDTMeasureSpec2014 read_{};  // the embedded record as read, while readValid_
+  bool readValid_ = false;
   uint32_t targetOffset_ = 0;
   uint16_t cleared_ = 0;
 };

@@ -8,7 +8,10 @@
 #include "library/enigma/KivStaffView.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
+#include "library/layout/KivInstrumentUsed.h"
+#include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivPartVoicing.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -80,15 +83,80 @@ TEST_F(RunCache, AnEntrysAlterationsLeaveWhatTheRunReadKept) {
   ASSERT_GT(kept, 0u);
   for (const uint32_t tag :
        {KivTag("USde"), KivTag("lsde"), KivTag("HB\2E"), KivTag("odde"), KivTag("xEde")}) {
-    KivRunCache::Written(tag);
+    KivRunCache::Written(tag, nullptr);
     EXPECT_EQ(KivRunCache::Kept(), kept) << tag;
   }
-  KivRunCache::Written(KivTag("SMOS"));
-  EXPECT_EQ(KivRunCache::Kept(), 0u) << "a measure's write drops it";
+  KivRunCache::Written(KivTag("SMOS"), nullptr);
+  EXPECT_EQ(KivRunCache::Kept(), 0u) << "a measure's write whose measure isn't told drops it";
+}
+
+// A measure's write makes stale what its record holds (its width, time and key) and nothing of the other
+// measures, the staves or the preferences: those are not asked again.
+TEST_F(RunCache, AMeasuresWriteDropsThatMeasuresAnswersOnly) {
+  KivRunDocument run;
+  const uint16_t width = Width(1);
+  const int32_t duration = FX_GetMeasureDuration(1, 1);
+  ASSERT_GT(duration, 0);
+  const uint16_t key = FX_GetKeySig(1, 1, 0, 0);
+  const auto readTheOthers = [] {
+    KivMeas other(2);
+    FX_GetMeasureDuration(2, 1);
+    FX_GetKeySig(2, 1, 0, 0);
+    FX_GetMaxLayers();
+    FX_SlotToInst(1, 1);
+  };
+  readTheOthers();
+  const auto putBack = [this](const EDTMeasureSpec2014& was) {
+    KivMeas record(1);
+    record.Record() = was;
+    EXPECT_TRUE(record.Commit());
+  };
+  KivMeas first(1);
+  ASSERT_TRUE(first.IsLoaded());
+  const EDTMeasureSpec2014 was = first.Record();
+  first.Record().width = static_cast<uint16_t>(width + 9);
+  first.Record().beats = static_cast<uint16_t>(was.beats + 1);
+  first.Record().key = static_cast<uint16_t>(key + 2);
+  ASSERT_TRUE(first.Commit());
+  const uint64_t before = host.CallCount();
+  readTheOthers();
+  EXPECT_EQ(host.CallCount(), before) << "the other measures, the staves and the preferences stay kept";
+  EXPECT_EQ(Width(1), width + 9);
+  EXPECT_EQ(FX_GetMeasureDuration(1, 1), duration / was.beats * (was.beats + 1)) << "the measure's time";
+  EXPECT_EQ(FX_GetKeySig(1, 1, 0, 0), key + 2) << "the measure's key";
+  putBack(was);
+  EXPECT_EQ(FX_GetMeasureDuration(1, 1), duration);
+}
+
+// A staff list's write makes stale which staff stands at which of its slots, and nothing of another list.
+TEST_F(RunCache, AStaffListsWriteDropsThatListsSlots) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();  // the run knows its document before it keeps anything
+  ASSERT_EQ(FX_SlotToInst(1, 1), 1);
+  ASSERT_EQ(FX_InstToSlot(2, 1), 2);
+  ASSERT_EQ(FX_SlotToInst(1, 2), 1);
+  const auto setStaff = [](uint32_t slot, uint16_t staff) {
+    KivInstrumentUsed entry(1, slot, 1);
+    entry.Record().staff = staff;
+    EXPECT_TRUE(entry.Commit());
+  };
+  setStaff(1, 2);
+  setStaff(2, 1);
+  const uint64_t before = host.CallCount();
+  EXPECT_EQ(FX_SlotToInst(1, 2), 1);
+  EXPECT_EQ(host.CallCount(), before) << "another list stays kept";
+  EXPECT_EQ(FX_SlotToInst(1, 1), 2) << "the list written";
+  EXPECT_EQ(FX_InstToSlot(2, 1), 1);
+  setStaff(1, 1);
+  setStaff(2, 2);
+  EXPECT_EQ(FX_SlotToInst(1, 1), 1);
 }
 
 TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
   KivRunDocument run;
+  // The run knows its document first: learning it drops whatever was kept before, which would hide whether
+  // the part's write drops the part list.
+  FX_GetCurrentEnigmaDocument();
   EXPECT_EQ(FX_GetNextPartID(1), 2);
   EXPECT_EQ(FX_GetNextPartID(2), 0) << "the last part";
   const uint64_t before = host.CallCount();
@@ -99,6 +167,84 @@ TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {
   ASSERT_TRUE(made.Create());
   EXPECT_EQ(FX_GetNextPartID(2), 3) << "the write drops what it made stale";
   doc->Records().Remove(standin::Tag("Dpto"), {3, -1, 0});  // the fixture's parts as they were
+}
+
+// A record the host doesn't hold is an answer too: once the host has said so twice (a single such answer may
+// be a failed read) it is not asked again, a write of another kind of record keeps it, and the record's own
+// write drops it.
+TEST_F(RunCache, ARecordTheHostDoesntHoldIsAskedTwiceAndAgainAfterItIsWritten) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const auto load = [this](uint64_t* calls) {
+    const uint64_t before = host.CallCount();
+    KivPartVoicing voicing(1);
+    const bool loaded = voicing.Load() != 0;
+    *calls = host.CallCount() - before;
+    return loaded;
+  };
+  uint64_t calls = 0;
+  EXPECT_FALSE(load(&calls));
+  EXPECT_GT(calls, 0u);
+  EXPECT_FALSE(load(&calls));
+  EXPECT_GT(calls, 0u) << "asked again: one answer may be a failed read";
+  EXPECT_FALSE(load(&calls));
+  EXPECT_EQ(calls, 0u) << "said twice, kept";
+  SetWidth(1, static_cast<uint16_t>(Width(1) + 3));
+  EXPECT_FALSE(load(&calls));
+  EXPECT_EQ(calls, 0u) << "a measure's write can't make it";
+  KivPartVoicing made(1);
+  made.Record().flags = kVoicingOn;
+  ASSERT_TRUE(made.Commit());
+  KivPartVoicing voicing(1);
+  ASSERT_TRUE(voicing.Load()) << "its write drops the answer";
+  EXPECT_TRUE(voicing.IsOn());
+}
+
+// A tie's write drops the ties kept (one not held may be the one written) and nothing else; another kind's
+// leaf write keeps them.
+TEST_F(RunCache, ATiesWriteDropsTheTiesKeptOnly) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  Width(1);
+  const uint16_t key[3] = {1, 0, 0};
+  EDTTieMods tie{};
+  const auto kept = [&key, &tie] {
+    uint32_t size = sizeof tie;
+    uint16_t answer = 1;
+    return KivRunCache::Load(KivTag("sT\3E"), key, &tie, &size, 0x1B400000, &answer) && answer == 0;
+  };
+  const uint32_t size = sizeof tie;
+  for (int asked = 0; asked < 2; ++asked)  // the host's answer, the buffer as it was
+    KivRunCache::Keep(KivTag("sT\3E"), key, &tie, sizeof tie, &size, 0x1B400000, 0, &tie);
+  ASSERT_TRUE(kept()) << "said twice: no tie there";
+  const std::size_t all = KivRunCache::Kept();
+  KivRunCache::Written(KivTag("PT\3E"), key);
+  EXPECT_TRUE(kept()) << "a tuplet's write";
+  KivRunCache::Written(KivTag("eT\3E"), key);
+  EXPECT_TRUE(kept()) << "a tie end's write keeps the tie starts";
+  KivRunCache::Written(KivTag("sT\3E"), key);
+  EXPECT_FALSE(kept()) << "a tie start's write";
+  EXPECT_EQ(KivRunCache::Kept(), all - 1) << "the measure read stays kept";
+}
+
+// A frame holder is read once, each reader's own array of frames filled; a frame's save reads it again.
+TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const KivGfhold first(1, 1, 1);
+  ASSERT_NE(first.LayerFrame(0), 0);
+  uint64_t before = host.CallCount();
+  const KivGfhold second(1, 1, 1);
+  EXPECT_EQ(host.CallCount(), before) << "read once";
+  EXPECT_EQ(second.LayerFrame(0), first.LayerFrame(0)) << "into the second reader's own array";
+  void* frame = FX_LoadTGF(0, 1, 1, 0, 1);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(FX_SaveTGF(frame));
+  FX_FreeTGF(frame);
+  before = host.CallCount();
+  const KivGfhold third(1, 1, 1);
+  EXPECT_GT(host.CallCount(), before) << "a frame's save may change the frames";
+  EXPECT_EQ(third.LayerFrame(0), first.LayerFrame(0));
 }
 
 }  // namespace
