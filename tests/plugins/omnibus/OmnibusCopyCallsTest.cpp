@@ -7,7 +7,7 @@
 #include "tests/plugins/omnibus/OmnibusTestSupport.h"
 
 namespace kivtest {
-namespace {
+namespace omnibus_copy_calls_test {
 
 // The host calls a page's copy may make, in floors of its work (CopyPageLayoutCallsStayNearItsFloor).
 constexpr int64_t kPageCallsBound = 3;
