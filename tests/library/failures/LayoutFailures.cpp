@@ -1,5 +1,5 @@
-// Staff systems: the frozen-system records of a system's measures removed. Pages: their systems and texts
-// scaled and committed.
+// Staff systems: the frozen-system records of a system's measures removed; cached layouts put back with
+// their staff lists and enductions. Pages: their systems and texts scaled and committed.
 #include <memory>
 
 #include "library/host/KivLayoutRecords.h"
@@ -7,6 +7,7 @@
 #include "library/layout/KivStaffSystem.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/Staves.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
 
@@ -24,6 +25,34 @@ KIV_FAILING_OPERATIONS(Layout) {
                                 EDTFreezeMeasures{static_cast<int16_t>(measure + 1), 1, {}});
          auto system = std::make_shared<KivStaffSystem>(uint16_t{1});
          return [system] { return system->UnfreezeMeasures(); };
+       }},
+      {"KivStaffSystem_ApplyCachedSystems",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(3).Measures(12).Build(host);  // three systems
+         standin::RecordStore& view = doc.ViewRecords(0);
+         const uint32_t systemTag = standin::Tag("SSOS");
+         const uint32_t enductionTag = standin::Tag("PLtd");
+         const auto layout = [&](int16_t system, int16_t margin, uint16_t percent) {
+           auto record = *standin::ReadRecord<EDTStaffSystemSpec2005>(view, systemTag, {system, -1, 0});
+           record.flags |= kSystemHasEnduction;
+           record.leftMargin = margin;
+           record.percent = percent;
+           standin::WriteRecord(view, systemTag, {system, -1, 0}, record);
+         };
+         // Cached: system 1 with staves 3 and 1, staff 1 at 80 %; system 2 with all three, staff 3 at 60 %.
+         layout(1, 30, 90);
+         standin::SetStaffList(doc, 1, {3, 1}, 0);
+         standin::WriteRecord(view, enductionTag, {1, 1, 0}, EDTStaffEnduction{80, {}});
+         layout(2, 40, 80);
+         standin::WriteRecord(view, enductionTag, {2, 3, 0}, EDTStaffEnduction{60, {}});
+         auto cache = std::make_shared<KivStaffSystemCachedDocInfo>();
+         if (!KivStaffSystem::CacheSystems(1, 2, *cache)) return {};
+         // The targets, systems 2 and 3: enductions that go (staff 3 of 2, staff 1 of 3) and one that
+         // changes (staff 3 of 3).
+         layout(3, 50, 70);
+         standin::WriteRecord(view, enductionTag, {3, 1, 0}, EDTStaffEnduction{40, {}});
+         standin::WriteRecord(view, enductionTag, {3, 3, 0}, EDTStaffEnduction{50, {}});
+         return [cache] { return KivStaffSystem::ApplyCachedSystems(*cache, 1, 2, 0); };
        }},
       {"KivPage_ScaleSystems",
        [](standin::Host& host) -> Run {
