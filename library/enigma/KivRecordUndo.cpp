@@ -15,14 +15,19 @@ void MakeCurrent(uint16_t document, uint16_t part) {
 
 }  // namespace
 
+KivRecordUndo::KivRecordUndo(InOneView)
+    : oneView_(true),
+      document_(FX_GetCurrentEnigmaDocument()),
+      part_(static_cast<uint16_t>(FX_GetCurrentPartID())) {}
+
 KivRecordUndo::Write KivRecordUndo::Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version,
-                                       Write::Kind kind) {
+                                       Write::Kind kind) const {
   return Write{kind,
                tag,
                key,
                version,
-               FX_GetCurrentEnigmaDocument(),
-               static_cast<uint16_t>(FX_GetCurrentPartID()),
+               oneView_ ? document_ : FX_GetCurrentEnigmaDocument(),
+               oneView_ ? part_ : static_cast<uint16_t>(FX_GetCurrentPartID()),
                {},
                -1,
                nullptr,
@@ -34,7 +39,7 @@ KivRecordUndo::Write KivRecordUndo::Of(uint32_t tag, const KivEnigmaKey& key, ui
                0};
 }
 
-KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) {
+KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) const {
   KivEnigmaKey key;
   record.FillKey(key);
   return Of(record.Tag(), key, record.Version(), kind);
@@ -144,7 +149,37 @@ uint16_t KivRecordUndo::Recreate(const Write& write) {
                        : FX_SaveEData(write.tag, key.bytes, bytes, size, write.version);
 }
 
+uint16_t KivRecordUndo::DeleteLoaded(KivEnigmaData& record, const char* context) {
+  Write write = Of(record, Write::kDeleted);
+  write.inciWord = InciWord(record);
+  write.bytes = BytesOf(record);
+  KivEnigmaKey key = write.key;
+  if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
+    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    return 0;
+  }
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
+std::vector<uint8_t> KivRecordUndo::BytesOf(KivEnigmaData& record) {
+  std::vector<uint8_t> bytes;
+  if (const auto* data = static_cast<const uint8_t*>(record.GetDataBuffer()))
+    bytes.assign(data, data + record.DataSizeRaw());
+  return bytes;
+}
+
 uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool keepWrapper) {
+  return CommitWith(record, nullptr, context, keepWrapper);
+}
+
+uint16_t KivRecordUndo::CommitLoaded(KivEnigmaData& record, std::vector<uint8_t> loaded, const char* context,
+                                     bool keepWrapper) {
+  return CommitWith(record, &loaded, context, keepWrapper);
+}
+
+uint16_t KivRecordUndo::CommitWith(KivEnigmaData& record, const std::vector<uint8_t>* loaded,
+                                   const char* context, bool keepWrapper) {
   const bool stored = record.IsLoaded() != 0;
   Write write = Of(record, stored ? Write::kSaved : Write::kCreated);
   write.inciWord = InciWord(record);
@@ -154,13 +189,15 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
   write.wrapperLoaded = state.wrapperLoaded;
   write.wrapperCreated = state.wrapperCreated;
   write.wrapperBytes = state.wrapperBytes;
-  if (stored && !Stored(record, write.bytes)) {
+  if (stored && loaded != nullptr) {
+    write.bytes = *loaded;
+  } else if (stored && !Stored(record, write.bytes)) {
     KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
     return 0;
   }
   if (!record.KivEnigmaData::Commit()) {
     PutBack(write);
-    if (!KivException::IsPending()) {
+    if (!KivException::IsPending() && context != nullptr) {
       if (stored)
         KivException::Raise(KivSaveEDataFailed(context, record.Tag()));
       else
@@ -176,7 +213,7 @@ uint16_t KivRecordUndo::Commit(KivEnigmaData& record, const char* context, bool 
   return 1;
 }
 
-KivRecordUndo::Write KivRecordUndo::ChainOf(KivEnigmaVarArray& chain) {
+KivRecordUndo::Write KivRecordUndo::ChainOf(KivEnigmaVarArray& chain) const {
   Write write = Of(chain, Write::kChain);
   const Write state = WrapperState(chain);
   write.wrapper = state.wrapper;

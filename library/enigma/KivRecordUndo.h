@@ -28,6 +28,10 @@ class KivEnigmaVarArray;
 class KivRecordUndo {
  public:
   KivRecordUndo() = default;
+  // An undo whose every write is made in the view current at its making (the caller keeps that view
+  // current while it writes): the view is asked once, not at each write.
+  struct InOneView {};
+  explicit KivRecordUndo(InOneView);
   KivRecordUndo(const KivRecordUndo&) = delete;
   KivRecordUndo& operator=(const KivRecordUndo&) = delete;
 
@@ -40,8 +44,17 @@ class KivRecordUndo {
   // Commits the wrapper's record by the KivEnigmaData::Commit rules and keeps what the host held before: the
   // stored bytes of a record that is saved or deleted (read first), or that the record was created. A
   // refusal leaves the commit's error pending, or KivSaveEDataFailed (29996) / KivDeleteEDataFailed with the
-  // context given where the commit left none.
+  // context given where the commit left none (no context: the caller reports it).
   uint16_t Commit(KivEnigmaData& record, const char* context, bool keepWrapper = true);
+  // Delete and Commit for a wrapper that has just loaded its record (of a fixed size) from the host: the
+  // bytes it loaded are kept as the record's, without the second read. DeleteLoaded's wrapper is unchanged
+  // since its load; CommitLoaded is given the bytes loaded, the wrapper changed since (a wrapper not loaded
+  // is created, as Commit does).
+  uint16_t DeleteLoaded(KivEnigmaData& record, const char* context);
+  uint16_t CommitLoaded(KivEnigmaData& record, std::vector<uint8_t> loaded, const char* context,
+                        bool keepWrapper = true);
+  // The bytes a wrapper holds (its data block), as DeleteLoaded and CommitLoaded keep them.
+  static std::vector<uint8_t> BytesOf(KivEnigmaData& record);
   // The same for a record the host keeps as a chain of records (KivEnigmaVarArray): the chain's own Commit
   // or Delete, keeping the whole chain as the host stored it before (read first). A chain written only in
   // part when the host refuses a record of it is put back whole at once, the wrapper as it was. Undo writes
@@ -70,6 +83,14 @@ class KivRecordUndo {
   template <typename Writes>
   static uint16_t AsOne(Writes writes) {
     KivRecordUndo undo;
+    if (writes(undo)) return 1;
+    undo.Undo();
+    return 0;
+  }
+  // The same in one view (InOneView).
+  template <typename Writes>
+  static uint16_t AsOneInView(Writes writes) {
+    KivRecordUndo undo{InOneView{}};
     if (writes(undo)) return 1;
     undo.Undo();
     return 0;
@@ -104,20 +125,26 @@ class KivRecordUndo {
   };
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
-  static Write Of(const KivEnigmaData& record, Write::Kind kind);
+  Write Of(const KivEnigmaData& record, Write::Kind kind) const;
   // The wrapper's bytes, key and state as a write that PutBack puts back.
   static Write WrapperState(KivEnigmaData& record);
-  static Write Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version, Write::Kind kind);
+  Write Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version, Write::Kind kind) const;
   // The word of the record's key that holds its inci; -1 when the key has none.
   static int16_t InciWord(KivEnigmaData& record);
   // Puts a wrapper back as it was before the commit that wrote it: its bytes, key and state.
   static void PutBack(const Write& write);
   // A chain's write with the wrapper's state; its stored bytes (none: the host gives no chain); puts it back.
-  static Write ChainOf(KivEnigmaVarArray& chain);
+  Write ChainOf(KivEnigmaVarArray& chain) const;
   static bool StoredChain(const Write& write, std::vector<uint8_t>& bytes);
   static uint16_t RestoreChain(const Write& write);
   // Creates a deleted record again in its place.
   static uint16_t Recreate(const Write& write);
+  // Commit's writes, the stored bytes read (`loaded` none) or given.
+  uint16_t CommitWith(KivEnigmaData& record, const std::vector<uint8_t>* loaded, const char* context,
+                      bool keepWrapper);
 
   std::vector<Write> writes_;
+  bool oneView_ = false;  // the writes' view, asked once
+  uint16_t document_ = 0;
+  uint16_t part_ = 0;
 };

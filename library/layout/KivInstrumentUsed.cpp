@@ -78,15 +78,13 @@ bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves)
   return true;
 }
 
-uint16_t KivInstrumentUsed::DeleteList(uint16_t list) {
+uint16_t KivInstrumentUsed::DeleteList(uint16_t list, KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivInstrumentUsed::DeleteList";
   for (;;) {
     KivInstrumentUsed first(list, 1, 0);
-    if (!first.LoadOrRaiseIfStored("KivInstrumentUsed::DeleteList")) return KivException::IsPending() ? 0 : 1;
-    // Just read: deleted without the entry's own check that it is stored (a second read).
-    if (!first.KivInstrumentUsedBase::Delete()) {
-      KivException::Raise(KivDeleteEDataFailed("KivInstrumentUsed::DeleteList", first.Tag()));
-      return 0;
-    }
+    if (!first.LoadOrRaiseIfStored(kContext)) return KivException::IsPending() ? 0 : 1;
+    // Just read: deleted with the bytes read kept, without a second read.
+    if (!undo.DeleteLoaded(first, kContext)) return 0;
   }
 }
 

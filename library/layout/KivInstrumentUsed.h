@@ -65,7 +65,8 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
   // a slot that the list holds but the host didn't give leaves KivStaffMappingError (29984) pending (false).
   static bool ListStaves(uint16_t list, std::vector<uint16_t>& staves);
 
-  // Deletes every entry of a list (from the first on, until none is left). 0, with KivDeleteEDataFailed
-  // (29995) pending, when the host refuses a delete.
-  static uint16_t DeleteList(uint16_t list);
+  // Deletes every entry of a list (from the first on, until none is left), each read once and its delete
+  // kept in `undo`. 0, with KivDeleteEDataFailed (29995) pending, when the host refuses a delete, or
+  // KivLoadEDataFailed (29998) when it holds an entry but doesn't give it.
+  static uint16_t DeleteList(uint16_t list, KivRecordUndo& undo);
 };

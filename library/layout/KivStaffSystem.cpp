@@ -258,48 +258,49 @@ int16_t KivStaffSystem::CacheSystems(int16_t first, int16_t last, KivStaffSystem
 
 int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
                                            int16_t targetFirst, int16_t count) {
-  int16_t result = 1;
-  const int32_t base = targetFirst >= 1 ? targetFirst : from;
-  for (int32_t cur = from, k = 0;; ++cur, ++k) {
-    if (count > 0 && k >= count) return result;
-    if (cur < info.First()) continue;
-    if (cur > info.Last()) return result;
-    KivStaffSystem target(kNone);
-    target.SetCmper1(static_cast<int16_t>(base + k));
-    if (!target.Load()) return result;
-    const KivCachedSystem& cached = info.System(static_cast<int16_t>(cur));
-    CopyLayout(target.Record(), cached.record, true);
-    if (!target.Commit()) {
-      KivException::Raise(KivAppError(kApplyContext, "commit system info failed"));
-      return 0;
-    }
-    const auto list = static_cast<uint16_t>(target.Number());
-    if (!KivInstrumentUsed::DeleteList(list)) return 0;
-    for (const KivCachedSystemStaff& staff : cached.staves) {
-      KivInstrumentUsed entry(list, 1, 0);
-      entry.SetInci(-1);
-      entry.Record().staff = staff.staff;
-      entry.Record().distance = staff.distance;
-      if (!entry.Commit()) {
-        KivException::Raise(KivAppError(kApplyContext, "commit IUList failed"));
-        return 0;
-      }
-      KivStaffEnduction enduction(list, staff.staff);
-      enduction.Load();
-      if ((cached.record.flags & kSystemHasEnduction) && staff.enduction != 0) {
-        enduction.SetPercent(staff.enduction);
-        if (!enduction.Commit()) {
-          // The command must not keep a system whose staves are only partly written.
-          KivException::Raise(KivAppError(kApplyContext, "commit staff enduction failed"));
-          result = 0;
-          break;
+  // One step, in the current view: a refused write takes back every system, list entry and enduction
+  // written before it. Each record the apply replaces or deletes is one it has just read, kept as read (no
+  // second read).
+  const auto raise = [](const char* text) {
+    if (!KivException::IsPending()) KivException::Raise(KivAppError(kApplyContext, text));
+    return uint16_t{0};
+  };
+  return static_cast<int16_t>(KivRecordUndo::AsOneInView([&](KivRecordUndo& undo) -> uint16_t {
+    const int32_t base = targetFirst >= 1 ? targetFirst : from;
+    for (int32_t cur = from, k = 0;; ++cur, ++k) {
+      if (count > 0 && k >= count) return 1;
+      if (cur < info.First()) continue;
+      if (cur > info.Last()) return 1;
+      // The target runs out: the apply ends there. One the host holds but didn't give stops it.
+      KivStaffSystem target(kNone);
+      target.SetCmper1(static_cast<int16_t>(base + k));
+      if (!target.LoadOrRaiseIfStored(kApplyContext)) return KivException::IsPending() ? 0 : 1;
+      const KivCachedSystem& cached = info.System(static_cast<int16_t>(cur));
+      std::vector<uint8_t> loaded = KivRecordUndo::BytesOf(target);
+      CopyLayout(target.Record(), cached.record, true);
+      if (!undo.CommitLoaded(target, std::move(loaded), nullptr, false)) return raise("commit system info failed");
+      const auto list = static_cast<uint16_t>(target.Number());
+      if (!KivInstrumentUsed::DeleteList(list, undo)) return 0;
+      for (const KivCachedSystemStaff& staff : cached.staves) {
+        KivInstrumentUsed entry(list, 1, 0);
+        entry.SetInci(-1);
+        entry.Record().staff = staff.staff;
+        entry.Record().distance = staff.distance;
+        if (!undo.Commit(entry, nullptr, false)) return raise("commit IUList failed");
+        KivStaffEnduction enduction(list, staff.staff);
+        enduction.Load();
+        if ((cached.record.flags & kSystemHasEnduction) && staff.enduction != 0) {
+          std::vector<uint8_t> before = KivRecordUndo::BytesOf(enduction);
+          enduction.SetPercent(staff.enduction);
+          // The system must not keep staves only partly written.
+          if (!undo.CommitLoaded(enduction, std::move(before), nullptr, false))
+            return raise("commit staff enduction failed");
+        } else if (enduction.IsLoaded() && !undo.DeleteLoaded(enduction, kApplyContext)) {
+          return 0;
         }
-      } else if (enduction.IsLoaded() && !enduction.Delete()) {
-        KivException::Raise(KivDeleteEDataFailed(kApplyContext, enduction.Tag()));
-        return 0;
       }
     }
-  }
+  }));
 }
 
 uint16_t KivStaffSystem::UnfreezeMeasures() const {

@@ -87,7 +87,9 @@ class KivStaffSystem : public KivStaffSystemBase {
   static int16_t CacheSystems(int16_t first, int16_t last, KivStaffSystemCachedDocInfo& info);
   // Puts cached layouts back, from cached system `from` on, onto the systems from `targetFirst` on (below
   // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's
-  // staff list is rewritten from the cache. Stops quietly where the target runs out of systems.
+  // staff list is rewritten from the cache. Stops quietly where the target runs out of systems. As one: a
+  // refused write (or a target the host holds but didn't give) answers 0 with the error pending, every
+  // system as it was.
   static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
                                     int16_t targetFirst, int16_t count);
 

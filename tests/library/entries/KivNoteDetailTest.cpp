@@ -1,6 +1,6 @@
 // Note details: the record of a note found among the entry's incis, committing with the note's id and the
 // note's own presence bits kept in step, the sizes that count as no change, copies that keep note ids and
-// translate staves and fonts, and a create that the host refuses.
+// translate staves and fonts, and a create that the host refuses, alone and in a copy.
 #include "library/entries/KivNoteDetail.h"
 
 #include <algorithm>
@@ -245,6 +245,34 @@ TEST_F(KivNoteDetailTest, ACreateTheHostRefusesLosesNothingAndSaysSo) {
   EXPECT_EQ(head.CommitForNote(note), 0);
   EXPECT_EQ(head.IsLoaded(), 0);
   EXPECT_FALSE(PendingText().empty());
+}
+
+// A copy note by note stops at the first write the host refuses: no later note is written past the error.
+TEST_F(KivNoteDetailTest, ACopyStopsAtTheFirstWriteTheHostRefuses) {
+  kivtest::LeavesUnsoundDocuments("the target's bits stay in a frame the test doesn't save");
+  Build(standin::Score().Staves(2).Measures(1).Music(1, 1, "4:c4+e4+g4@7 2.r@8").Music(2, 1, "4:c4+e4+g4@17 2.r@18"));
+  KivTGFPtr from(1, 1, 0);
+  KivEntryPtr source = from.EntryAt(0);
+  for (int16_t n = 0; n < 3; ++n) {
+    KivNoteheadMods mods(source);
+    mods.Record().percent = static_cast<uint16_t>(50 + n);
+    KivNotePtr note(source, n);
+    ASSERT_EQ(mods.CommitForNote(note), 1);
+  }
+  KivTGFPtr to(2, 1, 0);
+  KivEntryPtr target = to.EntryAt(0);
+  KivNoteheadMods sourceMods(source);
+  KivNoteheadMods targetMods(target);
+  host.ArmFailure("FX_CreateEData", 2);
+  uint16_t changed = 0;
+  EXPECT_EQ(targetMods.CopyNoteDetail(sourceMods, target, 1, 0, 0, &changed), 0);
+  EXPECT_FALSE(PendingText().empty());
+  std::vector<uint16_t> written;
+  for (int16_t n = 0; n < 3; ++n) {
+    KivNoteheadMods probe(target);
+    written.push_back(probe.LoadForNote(KivNotePtr(target, n)));
+  }
+  EXPECT_EQ(written, (std::vector<uint16_t>{1, 0, 0})) << "note 1 copied; the refusal ends the copy";
 }
 
 }  // namespace

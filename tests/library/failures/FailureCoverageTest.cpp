@@ -54,6 +54,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivKeyNonStandard_Create", "KivKeyNonStandard_Commit_new"},
     {"KivStaffView_SetAndCommitName", "KivFileInfo_Save"},
     {"KivEntryDetail_Create", "KivNoteDetail_CommitForNote_new"},
+    {"KivInstrumentUsed_DeleteList", "KivStaffSystem_ApplyCachedSystems"},
 };
 
 // Operations with no run of their own, and why.
@@ -82,9 +83,7 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivFreezeSystem_Commit", "behind Insert/Delete Systems, past their point of no return"},
     {"KivFreezeSystem_DeleteRecordsOf", "behind Insert/Delete Systems, past their point of no return"},
     {"KivInstrumentUsed_PutList", "behind Insert/Delete Systems, past their point of no return"},
-    {"KivInstrumentUsed_DeleteList", "behind Insert/Delete Systems, past their point of no return"},
     {"KivSystemBaselinesMove_Apply", "behind Insert/Delete Systems, past their point of no return"},
-    {"KivStaffSystem_ApplyCachedSystems", "behind Insert/Delete Systems; mended apart from this test"},
     {"KivClefChange_Commit", "behind the measure-item passes, past Insert Measures' point of no return"},
     {"KivClefChange_Delete", "behind the measure-item passes, past Delete Measures' point of no return"},
     {"KivMeasureText_Commit", "behind the measure-item passes, past Insert Measures' point of no return"},

@@ -1,17 +1,49 @@
-// Staff systems: the frozen-system records of a system's measures removed. Pages: their systems and texts
-// scaled and committed.
+// Staff systems: the frozen-system records of a system's measures removed; cached layouts put back with
+// their staff lists and enductions. Pages: their systems and texts scaled and committed.
 #include <memory>
 
+#include "library/base/KivFx.h"
 #include "library/host/KivLayoutRecords.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/Staves.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/library/failures/LibraryFailures.h"
 
 namespace kivtest::failures {
 namespace layout_failures {
+
+// Systems 1 and 2 of the view of `part` (0: the score) cached, then put back onto systems 2 and 3: cached,
+// system 1 with staves 3 and 1, staff 1 at 80 %, and system 2 with all three, staff 3 at 60 %; the targets
+// hold enductions that go (staff 3 of 2, staff 1 of 3) and one that changes (staff 3 of 3).
+Run ApplyCachedSystems(standin::Host& host, int16_t part) {
+  standin::Document& doc =
+      standin::Score().Staves(3).Measures(12).Part(1, u"Trio", {1, 2, 3}).Build(host);  // three systems
+  if (part != 0) FX_SetCurrentPartID(part);
+  standin::RecordStore& view = doc.ViewRecords(part);
+  const uint32_t systemTag = standin::Tag("SSOS");
+  const uint32_t enductionTag = standin::Tag("PLtd");
+  const auto layout = [&](int16_t system, int16_t margin, uint16_t percent) {
+    auto record = *standin::ReadRecord<EDTStaffSystemSpec2005>(view, systemTag, {system, -1, 0});
+    record.flags |= kSystemHasEnduction;
+    record.leftMargin = margin;
+    record.percent = percent;
+    standin::WriteRecord(view, systemTag, {system, -1, 0}, record);
+  };
+  layout(1, 30, 90);
+  standin::SetStaffList(doc, 1, {3, 1}, part);
+  standin::WriteRecord(view, enductionTag, {1, 1, 0}, EDTStaffEnduction{80, {}});
+  layout(2, 40, 80);
+  standin::WriteRecord(view, enductionTag, {2, 3, 0}, EDTStaffEnduction{60, {}});
+  auto cache = std::make_shared<KivStaffSystemCachedDocInfo>();
+  if (!KivStaffSystem::CacheSystems(1, 2, *cache)) return {};
+  layout(3, 50, 70);
+  standin::WriteRecord(view, enductionTag, {3, 1, 0}, EDTStaffEnduction{40, {}});
+  standin::WriteRecord(view, enductionTag, {3, 3, 0}, EDTStaffEnduction{50, {}});
+  return [cache] { return KivStaffSystem::ApplyCachedSystems(*cache, 1, 2, 0); };
+}
 
 KIV_FAILING_OPERATIONS(Layout) {
   return {
@@ -25,6 +57,10 @@ KIV_FAILING_OPERATIONS(Layout) {
          auto system = std::make_shared<KivStaffSystem>(uint16_t{1});
          return [system] { return system->UnfreezeMeasures(); };
        }},
+      {"KivStaffSystem_ApplyCachedSystems",
+       [](standin::Host& host) { return ApplyCachedSystems(host, 0); }},
+      {"KivStaffSystem_ApplyCachedSystems_inAPart",
+       [](standin::Host& host) { return ApplyCachedSystems(host, 1); }},
       {"KivPage_ScaleSystems",
        [](standin::Host& host) -> Run {
          standin::Score().Staves(1).Measures(12).Build(host);  // page 1 holds three systems
