@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "library/base/KivFx.h"
@@ -128,6 +130,26 @@ std::map<LoadKey, Loaded> loads;
 std::map<AnswerKey, int32_t> answers;
 std::optional<FXWindowInfo> window;
 
+// The kept loads of one tag: they lie together, the map being ordered by tag first. Dropping them costs
+// what is dropped, not what the run keeps besides.
+std::pair<std::map<LoadKey, Loaded>::iterator, std::map<LoadKey, Loaded>::iterator> LoadsOf(uint32_t tag) {
+  const auto from = loads.lower_bound(LoadKey{tag, 0, 0, false, {}});
+  auto to = from;
+  while (to != loads.end() && to->first.tag == tag) ++to;
+  return {from, to};
+}
+
+void DropLoadsOf(uint32_t tag) {
+  const auto [from, to] = LoadsOf(tag);
+  loads.erase(from, to);
+}
+
+// The kept answers to one question about one thing (their first argument): they lie together too.
+void DropAnswers(KivRunCache::Question question, uint32_t a) {
+  answers.erase(answers.lower_bound(AnswerKey{question, a, 0, 0}),
+                answers.lower_bound(AnswerKey{question, a + 1, 0, 0}));
+}
+
 bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, uint32_t version,
            LoadKey* out) {
   const uint16_t bytes = KeyBytesOf(tag);
@@ -218,7 +240,7 @@ void KivRunCache::Keep(const FXWindowInfo& info) {
 void KivRunCache::Written(uint32_t tag, const void* key) {
   if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) != std::end(kLeafTags)) return;
   if (std::find(std::begin(kSelfTags), std::end(kSelfTags), tag) != std::end(kSelfTags)) {
-    std::erase_if(loads, [tag](const auto& kept) { return kept.first.tag == tag; });
+    DropLoadsOf(tag);
     return;
   }
   if (key == nullptr || (tag != kMeasureTag && tag != kStaffListTag)) return Drop();
@@ -229,35 +251,31 @@ void KivRunCache::Written(uint32_t tag, const void* key) {
   if (tag == kMeasureTag) {
     // A measure's record holds its time and key: its own load, its duration and key, and its staves at
     // a position (whose style range ends with the measure's duration).
-    std::erase_if(loads, [number](const auto& kept) {
-      const LoadKey& at = kept.first;
-      int16_t measure = 0;
-      if (at.tag == kMeasureTag)
-        std::memcpy(&measure, at.key.data(), sizeof measure);
-      else if (at.tag == kStaffAtPositionTag)
-        std::memcpy(&measure, at.key.data() + 2, sizeof measure);
-      else
-        return false;
-      return measure == number;
-    });
-    std::erase_if(answers, [word](const auto& kept) {
-      const auto question = std::get<0>(kept.first);
-      return (question == Question::kMeasureDuration || question == Question::kKeySig) &&
-             std::get<1>(kept.first) == word;
-    });
+    for (const auto& [kind, offset] : {std::pair{kMeasureTag, 0}, std::pair{kStaffAtPositionTag, 2}}) {
+      auto [at, to] = LoadsOf(kind);
+      while (at != to) {
+        int16_t measure = 0;
+        std::memcpy(&measure, at->first.key.data() + offset, sizeof measure);
+        at = measure == number ? loads.erase(at) : std::next(at);
+      }
+    }
+    DropAnswers(Question::kMeasureDuration, word);
+    DropAnswers(Question::kKeySig, word);
   } else {
     // A staff list: which staff stands at which of its slots (and of the list that stands for the
     // current one).
-    std::erase_if(answers, [word](const auto& kept) {
-      const auto question = std::get<0>(kept.first);
-      return (question == Question::kSlotToInst || question == Question::kInstToSlot) &&
-             (std::get<2>(kept.first) == word || std::get<2>(kept.first) == 0);
-    });
+    for (const Question question : {Question::kSlotToInst, Question::kInstToSlot}) {
+      auto at = answers.lower_bound(AnswerKey{question, 0, 0, 0});
+      while (at != answers.end() && std::get<0>(at->first) == question) {
+        const uint32_t list = std::get<2>(at->first);
+        at = list == word || list == 0 ? answers.erase(at) : std::next(at);
+      }
+    }
   }
 }
 
 void KivRunCache::FramesChanged() {
-  std::erase_if(loads, [](const auto& kept) { return kept.first.tag == kFrameHolderTag; });
+  DropLoadsOf(kFrameHolderTag);
 }
 
 void KivRunCache::Drop() {

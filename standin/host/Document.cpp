@@ -96,6 +96,33 @@ uint16_t Document::SlotOfStaff(uint16_t staff, uint16_t list, int16_t part) cons
   return slot == known->second.end() ? 0 : slot->second;
 }
 
+uint16_t Document::SystemOfMeasure(uint16_t measure, int16_t part) const {
+  const RecordStore& records = ViewRecords(part);
+  const uint64_t stamp = records.Stamp(tags::kSystem);
+  SystemIndex& index = systemIndex_[part > 0 ? part : 0];
+  if (!index.made || index.stamp != stamp || stamp == 0) {
+    index = SystemIndex{true, stamp, true, {}};
+    for (const RecordKey& key : records.Keys(tags::kSystem)) {
+      auto system = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, key);
+      if (!system || key.cmper1 <= 0 || system->firstMeasure >= system->endMeasure) continue;
+      if (!index.spans.empty() && system->firstMeasure < index.spans.back().end) index.ordered = false;
+      index.spans.push_back({system->firstMeasure, system->endMeasure, static_cast<uint16_t>(key.cmper1)});
+    }
+  }
+  const auto at = static_cast<int16_t>(measure);
+  const auto holds = [at](const SystemSpan& span) { return span.first <= at && at < span.end; };
+  if (!index.ordered) {
+    // Systems that overlap, or out of order: the first by number that holds the measure.
+    const auto found = std::find_if(index.spans.begin(), index.spans.end(), holds);
+    return found == index.spans.end() ? 0 : found->number;
+  }
+  auto after = std::upper_bound(index.spans.begin(), index.spans.end(), at,
+                                [](int16_t value, const SystemSpan& span) { return value < span.first; });
+  if (after == index.spans.begin()) return 0;
+  --after;
+  return holds(*after) ? after->number : 0;
+}
+
 void Document::AddPart(int16_t part) {
   AddPart(part, u"", StaffList(*this, 0));
 }

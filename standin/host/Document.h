@@ -61,6 +61,9 @@ class Document {
   // The slot of a staff in a staff list (0: not in it), from an index of the list that is made again only
   // when the lists change.
   uint16_t SlotOfStaff(uint16_t staff, uint16_t list, int16_t part = 0) const;
+  // The system of a view that holds a measure (0: none): the first by number whose measures include it,
+  // from an index of the view's systems that is made again only when they change.
+  uint16_t SystemOfMeasure(uint16_t measure, int16_t part = 0) const;
 
   // The document's fonts, numbered from 1 in this order (a new document has "Maestro", "Times New Roman"
   // and "Arial").
@@ -114,6 +117,18 @@ class Document {
     std::map<uint16_t, std::map<uint16_t, uint16_t>> slots;  // list -> staff -> its first slot
   };
   mutable std::map<int16_t, StaffIndex> staffIndex_;  // by view (0: the score)
+  struct SystemSpan {
+    int16_t first = 0;  // its first measure, and the one after its last
+    int16_t end = 0;
+    uint16_t number = 0;
+  };
+  struct SystemIndex {
+    bool made = false;
+    uint64_t stamp = 0;
+    bool ordered = true;  // each system's measures come after the previous one's: a search finds the one
+    std::vector<SystemSpan> spans;  // the systems that hold a measure, by number
+  };
+  mutable std::map<int16_t, SystemIndex> systemIndex_;  // by view (0: the score)
   std::vector<int16_t> editViews_;                    // the views there were when the edit began
 };
 

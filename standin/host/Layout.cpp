@@ -117,14 +117,7 @@ void UpdateAllLayouts(Document& document) {
 }
 
 uint16_t SystemOfMeasure(const Document& document, uint16_t measure, int16_t part) {
-  const RecordStore& records = document.ViewRecords(part);
-  for (const RecordKey& key : records.Keys(tags::kSystem)) {
-    auto system = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, key);
-    if (system && key.cmper1 > 0 && system->firstMeasure <= static_cast<int16_t>(measure) &&
-        static_cast<int16_t>(measure) < system->endMeasure)
-      return static_cast<uint16_t>(key.cmper1);
-  }
-  return 0;
+  return document.SystemOfMeasure(measure, part);
 }
 
 uint16_t PageOfSystem(const Document& document, uint16_t system, int16_t part) {
