@@ -95,13 +95,7 @@ uint16_t KivRecordUndo::DeleteStored(const KivEnigmaData& record, const char* co
     if (context != nullptr) KivException::Raise(KivLoadEDataFailed(context, record.Tag()));
     return 0;
   }
-  KivEnigmaKey key = write.key;
-  if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
-    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
-    return 0;
-  }
-  writes_.push_back(std::move(write));
-  return 1;
+  return DeleteKept(std::move(write), record.Tag(), context);
 }
 
 int16_t KivRecordUndo::InciWord(KivEnigmaData& record) {
@@ -153,9 +147,13 @@ uint16_t KivRecordUndo::DeleteLoaded(KivEnigmaData& record, const char* context)
   Write write = Of(record, Write::kDeleted);
   write.inciWord = InciWord(record);
   write.bytes = BytesOf(record);
+  return DeleteKept(std::move(write), record.Tag(), context);
+}
+
+uint16_t KivRecordUndo::DeleteKept(Write write, uint32_t tag, const char* context) {
   KivEnigmaKey key = write.key;
   if (!FX_DeleteEData(write.tag, key.bytes, write.version)) {
-    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, record.Tag()));
+    if (context != nullptr) KivException::Raise(KivDeleteEDataFailed(context, tag));
     return 0;
   }
   writes_.push_back(std::move(write));

@@ -126,6 +126,9 @@ class KivRecordUndo {
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
   Write Of(const KivEnigmaData& record, Write::Kind kind) const;
+  // Deletes the record a write names, its bytes already in the write, and keeps the write; a refusal raises
+  // the delete's error for `tag` when there is a context, and keeps nothing.
+  uint16_t DeleteKept(Write write, uint32_t tag, const char* context);
   // The wrapper's bytes, key and state as a write that PutBack puts back.
   static Write WrapperState(KivEnigmaData& record);
   Write Of(uint32_t tag, const KivEnigmaKey& key, uint32_t version, Write::Kind kind) const;
