@@ -17,6 +17,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -79,59 +80,24 @@ inline std::string MusicWithoutMarks(const standin::Document& doc, uint16_t staf
   return standin::FormatMusic(entries);
 }
 
-class BraidTest : public testing::Test {
+class BraidTest : public PluginTest {
  protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("braid"));
-    if (!module_) Abandon("braid did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Braid..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Braid window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
+  BraidTest() : PluginTest("braid") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Braid...", kWindow); }
   // Stores the settings, selects in the current document, opens the window and presses Go, then Close.
   void Merge(standin::Document& doc, const Config& config, const std::string& selection) {
     standin::win::RegistrySetValue(kSection, "VLCF22000", Record(config));
-    doc.Select(standin::ParseSelection(doc, selection));
+    Select(doc, selection);
     DialogUser window = OpenWindow();
     window.Press(IDOK);
     window.Press(IDCANCEL);
-  }
-  // Chooses an item as the user does (Shift held or not); none when it is disabled.
-  std::optional<uint16_t> Choose(const std::vector<std::u16string>& path, bool shift = false) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose(path);
-    host.TheUser().HoldShift(false);
-    return answer;
   }
   static uint16_t Flags2(const standin::Document& doc, uint16_t staff, uint16_t measure, uint16_t layer,
                          std::size_t index) {
     const standin::Frame* frame = doc.Frames().Find({staff, measure, layer});
     return frame && index < frame->entries.size() ? frame->entries[index].flags2 : 0xFFFF;
   }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
-  }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, "VLCF22000").value_or(standin::Bytes());
-  }
-  std::vector<std::string> Alerts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    return texts;
-  }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
+  static standin::Bytes Stored() { return StoredValue(kSection, "VLCF22000"); }
 };
 
 }  // namespace kivtest

@@ -78,10 +78,6 @@ standin::Bytes Record(const Options& o) {
   return bytes;
 }
 
-int16_t Field(const standin::Bytes& record, std::size_t offset) {
-  return static_cast<int16_t>(record[offset] | record[offset + 1] << 8);
-}
-
 // A saved setting of Capo: the 160-byte header and the settings.
 standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16_t submenu, const Options& o) {
   return SavedSettingRecord(name, skipDialog, submenu, Record(o));
@@ -91,14 +87,7 @@ class CapoTest : public PluginTest {
  protected:
   CapoTest() : PluginTest("capo") {}
   DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Transpose...", kWindow); }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, "VLCF22200").value_or(standin::Bytes());
-  }
-  std::vector<std::string> Alerts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    return texts;
-  }
+  static standin::Bytes Stored() { return StoredValue(kSection, "VLCF22200"); }
 };
 
 TEST_F(CapoTest, AFreshInstallationStartsWithAUnisonOfNotesAndTheControlsFollowTheirBoxes) {

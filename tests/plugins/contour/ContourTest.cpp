@@ -20,6 +20,7 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -67,47 +68,27 @@ standin::Bytes Options(std::vector<uint16_t> words) {
   return bytes;
 }
 
-class ContourTest : public testing::Test {
+class ContourTest : public PluginTest {
  protected:
+  ContourTest() : PluginTest("contour") {}
   void SetUp() override { host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu); }
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("contour"));
-    if (!module_) Abandon("contour did not start");
-    return *module_;
-  }
   standin::Document& OpenFixture() {
     std::string error;
     standin::Document* doc = standin::OpenDocumentFile(host, Fixture("documents/contour.json"), &error);
     if (!doc) Abandon("the fixture did not open: " + error);
     return *doc;
   }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Contour..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Contour window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Contour...", kWindow); }
+  // Selects, and lets the open window follow the selection.
   void Select(standin::Document& doc, const std::string& region) {
-    doc.Select(standin::ParseSelection(doc, region));
-    host.Pump(100);
-  }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
+    kivtest::Select(doc, region);
+    Tick();
   }
   static EDTSmartShape Stored(const standin::Document& doc, int16_t number, int16_t part = 0) {
     auto shape = standin::ReadRecord<EDTSmartShape>(doc.Records(), tags::kSmartShape, {number, -1, 0}, part);
     if (!shape) Abandon("shape " + std::to_string(number) + " is gone");
     return *shape;
   }
-  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(ContourTest, TheShapesOfTheSelectionAreListedAndTheChosenOneShown) {

@@ -15,6 +15,7 @@
 #include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -48,10 +49,7 @@ DialogUser OpenWindow(standin::Host& host, standin::Document& doc) {
   host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu);
   doc.Select(standin::ParseSelection(doc, "1:1.0-1:8.end"));
   if (!host.Start(BuiltModule("contour"))) Abandon("contour did not start");
-  EXPECT_TRUE(host.Choose({u"Contour..."}).has_value());
-  if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Contour window did not open");
-  host.Pump(100);
-  return host.Dialogs().Open(kWindow);
+  return kivtest::OpenWindow(host, u"Contour...", kWindow);
 }
 
 EDTSmartShape Stored(const standin::Document& doc, int16_t number) {
@@ -64,12 +62,6 @@ EDTSmartShape Stored(const standin::Document& doc, int16_t number) {
 std::string Ends(const EDTSmartShape& shape) {
   return std::to_string(shape.startMeasure) + ":" + std::to_string(+shape.start) + " - " +
          std::to_string(shape.endMeasure) + ":" + std::to_string(+shape.end);
-}
-
-std::vector<std::string> AlertTexts(const standin::Host& host) {
-  std::vector<std::string> texts;
-  for (const standin::Alert& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-  return texts;
 }
 
 // A score of eight measures of 4/4 on one staff.
@@ -159,7 +151,7 @@ TEST(ContourTypedValuesTest, ACarriedEndThatWouldReverseAShapeRefusesTheApplyByT
     host.ClearAlerts();
     window.Press(IDOK);
     if (c.refused) {
-      EXPECT_EQ(AlertTexts(host),
+      EXPECT_EQ(Alerts(host),
                 std::vector<std::string>{"“Crescendo - [Staff 1]” would end before it starts. "
                                          "Nothing was changed."});
       EXPECT_EQ(Ends(Stored(doc, 1)), "1:0 - 3:3072") << "the chosen shape neither";
@@ -167,7 +159,7 @@ TEST(ContourTypedValuesTest, ACarriedEndThatWouldReverseAShapeRefusesTheApplyByT
       EXPECT_TRUE(host.KeptEdits().empty());
       EXPECT_TRUE(window.IsOpen());
     } else {
-      EXPECT_TRUE(AlertTexts(host).empty());
+      EXPECT_TRUE(Alerts(host).empty());
       EXPECT_EQ(Ends(Stored(doc, 2)), "1:2048 - 2:0");
     }
     window.Press(IDCANCEL);
@@ -233,7 +225,7 @@ TEST(ContourTypedValuesTest, WhatTheShapeCantTakeIsRefusedByTheFieldsName) {
     c.type(window);
     host.ClearAlerts();
     window.Press(IDOK);
-    EXPECT_EQ(AlertTexts(host), std::vector<std::string>{c.alert});
+    EXPECT_EQ(Alerts(host), std::vector<std::string>{c.alert});
     EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
     EXPECT_TRUE(host.KeptEdits().empty());
     EXPECT_TRUE(window.IsOpen());

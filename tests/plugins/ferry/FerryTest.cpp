@@ -124,6 +124,7 @@ standin::Bytes SavedSetting(const std::string& name, uint16_t skipDialog, uint16
   record = standin::WithWord(record, 140, 1);
   return standin::WithWord(record, 142, submenu);
 }
+// Its fields are unsigned (a count of 65535 is the most).
 uint16_t Field(const standin::Bytes& record, std::size_t offset) {
   return static_cast<uint16_t>(record[offset] | record[offset + 1] << 8);
 }
@@ -164,9 +165,6 @@ class FerryTest : public PluginTest {
     Select(doc, source);
     return OpenWindow(u"Ferry...", kWindow);
   }
-  static void Select(standin::Document& doc, const std::string& region) {
-    doc.Select(region.empty() ? std::nullopt : standin::ParseSelection(doc, region));
-  }
   // Selects the target and presses Paste.
   void PasteOnto(DialogUser& window, standin::Document& doc, const std::string& target) {
     Select(doc, target);
@@ -189,9 +187,7 @@ class FerryTest : public PluginTest {
       host.CloseDocument(doc.Id());
     }
   }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, kValue).value_or(standin::Bytes());
-  }
+  static standin::Bytes Stored() { return StoredValue(kSection, kValue); }
   // The entries that carry an articulation record.
   static std::set<uint32_t> Articulated(const standin::Document& doc) {
     std::set<uint32_t> entries;

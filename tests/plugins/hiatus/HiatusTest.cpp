@@ -27,6 +27,7 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/EachFailure.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/StrictHost.h"
 #include "tests/support/TestModules.h"
 
@@ -81,28 +82,15 @@ EDTMultimeasureRestPrefs26_2 Prefs(uint16_t automaticUpdate = 0) {
   return p;
 }
 
-class HiatusTest : public testing::Test {
+class HiatusTest : public PluginTest {
  protected:
-  HiatusTest() {
+  // The start-up job makes the submenu on the first tick.
+  HiatusTest() : PluginTest("hiatus", u"Hiatus", 20) {
     standin::win::RegistryDeleteKey(kSection);
     host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu);
   }
   ~HiatusTest() override { standin::win::RegistryDeleteKey(kSection); }
 
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("hiatus"));
-    if (!module_) Abandon("hiatus did not start");
-    host.Pump(20);  // the start-up job: the submenu
-    return *module_;
-  }
-  // Chooses an item of the Hiatus submenu.
-  std::optional<uint16_t> Choose(const std::u16string& item, bool shift = false) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose({u"Hiatus", item});
-    host.TheUser().HoldShift(false);
-    return answer;
-  }
   static void Store(const HiatusConfig& c) { standin::win::RegistrySetValue(kSection, "VLCF21700", Image(c)); }
   static std::optional<HiatusConfig> Stored() {
     const std::optional<standin::Bytes> bytes = standin::win::RegistryValue(kSection, "VLCF21700");
@@ -151,7 +139,6 @@ class HiatusTest : public testing::Test {
     if (!fixed) return u"?";
     return standin::ShownText(doc, fixed->textBlock);
   }
-  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
   // What an older version kept: its number expression (definition 5, text "7") named by the document's data
   // store.
   static void PutLegacyNumber(standin::Document& doc) {
@@ -170,11 +157,6 @@ class HiatusTest : public testing::Test {
     EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
     return doc;
   }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(HiatusTest, CreateMakesARestOfEachRunOfEmptyMeasuresBrokenWhereTheMeasuresSay) {

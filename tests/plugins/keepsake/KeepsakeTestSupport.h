@@ -69,12 +69,8 @@ class KeepsakeTest : public PluginTest {
     }
     return records;
   }
-  std::vector<std::string> Alerts() {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    host.ClearAlerts();
-    return texts;
-  }
+  // Its tests read the alerts of each step apart.
+  std::vector<std::string> Alerts() { return TakeAlerts(); }
 };
 
 }  // namespace kivtest

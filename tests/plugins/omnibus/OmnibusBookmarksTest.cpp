@@ -25,7 +25,7 @@ constexpr int32_t kBack = 1091;
 
 class OmnibusBookmarks : public PluginTest {
  protected:
-  OmnibusBookmarks() : PluginTest("omnibus") {}
+  OmnibusBookmarks() : PluginTest("omnibus", u"Miscellaneous") {}
 
   void SetUp() override {
     std::string error;
@@ -33,11 +33,7 @@ class OmnibusBookmarks : public PluginTest {
     ASSERT_NE(doc, nullptr) << error;
   }
   DialogUser OpenBookmarks() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Miscellaneous", u"Bookmarks..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the window of Bookmarks did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
+    return PluginTest::OpenWindow(u"Bookmarks...", kWindow);
   }
   std::vector<uint16_t> ScrolledMeasures() {
     std::vector<uint16_t> measures;

@@ -36,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const Selected& s) {
 
 class OmnibusFind : public PluginTest {
  protected:
-  OmnibusFind() : PluginTest("omnibus") {}
+  OmnibusFind() : PluginTest("omnibus", u"Miscellaneous") {}
 
   void SetUp() override {
     std::string error;
@@ -53,11 +53,7 @@ class OmnibusFind : public PluginTest {
     });
   }
   std::optional<uint16_t> Find(const std::u16string& item, bool shift) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose({u"Miscellaneous", item});
-    host.TheUser().HoldShift(false);
-    return answer;
+    return Choose(item, shift);
   }
   Selected Selection() const {
     const EREGION& r = *doc->Selection();

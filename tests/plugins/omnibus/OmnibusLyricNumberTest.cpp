@@ -39,7 +39,7 @@ using Keyed = std::map<std::tuple<int, int, int>, std::pair<int32_t, int32_t>>;
 
 class OmnibusLyricNumber : public PluginTest {
  protected:
-  OmnibusLyricNumber() : PluginTest("omnibus") {}
+  OmnibusLyricNumber() : PluginTest("omnibus", u"Miscellaneous") {}
 
   void SetUp() override {
     std::string error;
@@ -47,11 +47,7 @@ class OmnibusLyricNumber : public PluginTest {
     ASSERT_NE(doc, nullptr) << error;
   }
   DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Miscellaneous", u"Change Lyric Number..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the window of Change Lyric Number did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
+    return PluginTest::OpenWindow(u"Change Lyric Number...", kWindow);
   }
   static void Fill(DialogUser& window, const char16_t* fromType, const char* from, const char16_t* toType,
                    const char* to) {

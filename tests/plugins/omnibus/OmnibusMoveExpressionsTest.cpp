@@ -43,7 +43,7 @@ using Placed = std::tuple<int, int, int, int32_t>;
 
 class OmnibusMoveExpressions : public PluginTest {
  protected:
-  OmnibusMoveExpressions() : PluginTest("omnibus") {}
+  OmnibusMoveExpressions() : PluginTest("omnibus", u"Miscellaneous") {}
 
   void SetUp() override {
     std::string error;
@@ -79,11 +79,7 @@ class OmnibusMoveExpressions : public PluginTest {
   }
   void Select(const std::string& region) { doc->Select(standin::ParseSelection(*doc, region)); }
   DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Miscellaneous", u"Move Expressions..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the window of Move Expressions did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
+    return PluginTest::OpenWindow(u"Move Expressions...", kWindow);
   }
   // The points in EDU.
   static void Points(DialogUser& window, const char* from, const char* fromEdu, const char* to,

@@ -52,7 +52,7 @@ struct Definition {
 
 class OmnibusPageOriented : public PluginTest {
  protected:
-  OmnibusPageOriented() : PluginTest("omnibus") {}
+  OmnibusPageOriented() : PluginTest("omnibus", u"Miscellaneous") {}
 
   // Two systems of four measures on one page, system 2 indented by 100; the category "Page-Oriented" unless
   // told otherwise (then the category of its number has another name); each definition n assigned at 10, 20
@@ -85,8 +85,7 @@ class OmnibusPageOriented : public PluginTest {
     return doc;
   }
   std::optional<uint16_t> Choose() {
-    Module();
-    return host.Choose({u"Miscellaneous", u"Position Page-Oriented Expressions"});
+    return PluginTest::Choose(u"Position Page-Oriented Expressions");
   }
   // Answers the next `count` alerts with the button (OK, Yes), keeping their texts.
   void AnswerAlerts(int count, int32_t button = IDOK) {

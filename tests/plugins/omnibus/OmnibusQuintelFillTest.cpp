@@ -33,7 +33,7 @@ constexpr uint32_t kMusicCharsTag = standin::Tag("cmfp");
 
 class OmnibusQuintelFill : public PluginTest {
  protected:
-  OmnibusQuintelFill() : PluginTest("omnibus") {}
+  OmnibusQuintelFill() : PluginTest("omnibus", u"Miscellaneous") {}
 
   // Staff 1: m1 a whole c#5 tied into m2's whole c#5 (5/4), m3 two notes, m4 a rest, m5 a half note in
   // 5/8, m6 a whole note in 4/4. Staff 2: a whole note in m1.
@@ -66,8 +66,7 @@ class OmnibusQuintelFill : public PluginTest {
     return doc;
   }
   std::optional<uint16_t> Choose() {
-    Module();
-    return host.Choose({u"Miscellaneous", u"Fill 5-Beat Bars Quintel Style"});
+    return PluginTest::Choose(u"Fill 5-Beat Bars Quintel Style");
   }
   static const EXENTRY& Entry(standin::Document& doc, int staff, int measure) {
     return doc.Frames()

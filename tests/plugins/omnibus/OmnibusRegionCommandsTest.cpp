@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& out, const Group& g) {
 
 class OmnibusRegionCommands : public PluginTest {
  protected:
-  OmnibusRegionCommands() : PluginTest("omnibus") {}
+  OmnibusRegionCommands() : PluginTest("omnibus", u"Miscellaneous") {}
 
   void SetUp() override {
     std::string error;
@@ -57,10 +57,6 @@ class OmnibusRegionCommands : public PluginTest {
     ASSERT_NE(doc, nullptr) << error;
   }
   void Select(const std::string& region) { doc->Select(standin::ParseSelection(*doc, region)); }
-  std::optional<uint16_t> Choose(const std::u16string& item) {
-    Module();
-    return host.Choose({u"Miscellaneous", item});
-  }
   // A group of list 0 with a full name in text block `block` (0: none).
   void PutGroup(int16_t id, uint16_t first, uint16_t last, int16_t start, int16_t end, int16_t block = 0,
                 uint16_t look = 0) {

@@ -26,7 +26,7 @@ constexpr uint32_t kSystemTag = standin::Tag("SSOS");
 
 class OmnibusRolledChords : public PluginTest {
  protected:
-  OmnibusRolledChords() : PluginTest("omnibus") {}
+  OmnibusRolledChords() : PluginTest("omnibus", u"Miscellaneous") {}
 
   // A piano's two staves with a rolled chord on beat 1 (entries 1 and 11) and a staccato-like mark on the
   // upper chord's beat 2 (entry 2), each carrying articulation 1 of definition `rolled` (and 2).
@@ -60,8 +60,7 @@ class OmnibusRolledChords : public PluginTest {
     return standin::ReadRecord<EDTArticulation25_6>(doc.Records(), kArticulationTag, {entry, -1, 0}).value();
   }
   std::optional<uint16_t> Choose() {
-    Module();
-    return host.Choose({u"Miscellaneous", u"Position Rolled Chord Marks"});
+    return PluginTest::Choose(u"Position Rolled Chord Marks");
   }
 };
 

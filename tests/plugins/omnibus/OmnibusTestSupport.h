@@ -32,7 +32,7 @@ constexpr int32_t kPercent = 1071;
 
 class OmnibusTest : public PluginTest {
  protected:
-  OmnibusTest() : PluginTest("omnibus") {}
+  OmnibusTest() : PluginTest("omnibus", u"Miscellaneous") {}
 
   standin::Document& Open(const char* fixture = "documents/omnibus.json") {
     std::string error;
@@ -66,20 +66,6 @@ class OmnibusTest : public PluginTest {
     if (!opened) Abandon(error);
     return *opened;
   }
-  static void Select(standin::Document& doc, const std::string& region) {
-    doc.Select(standin::ParseSelection(doc, region));
-  }
-  std::optional<uint16_t> Choose(const std::u16string& item) {
-    Module();
-    return host.Choose({u"Miscellaneous", item});
-  }
-  DialogUser OpenWindow(const std::u16string& item, uint16_t window) {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Miscellaneous", item}).has_value()) << Utf8(item);
-    if (!host.Dialogs().IsOpen(window)) Abandon("the window of " + Utf8(item) + " did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(window);
-  }
   // The staff sizes of a view's system, slot by slot (0: no enduction record).
   static std::vector<uint16_t> Sizes(standin::Document& doc, int16_t part, int16_t system) {
     std::vector<uint16_t> sizes;
@@ -93,11 +79,6 @@ class OmnibusTest : public PluginTest {
   static EDTStaffSystemSpec2005 System(standin::Document& doc, int16_t part, int16_t system) {
     return standin::ReadRecord<EDTStaffSystemSpec2005>(doc.ViewRecords(part), kSystemTag, {system, -1, 0})
         .value_or(EDTStaffSystemSpec2005{});
-  }
-  std::vector<std::string> AlertTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    return texts;
   }
 };
 

@@ -32,7 +32,7 @@ constexpr int64_t kTieCallsBound = 4;
 
 class OmnibusTies : public PluginTest {
  protected:
-  OmnibusTies() : PluginTest("omnibus") {}
+  OmnibusTies() : PluginTest("omnibus", u"Miscellaneous") {}
 
   std::optional<uint16_t> Choose(const std::u16string& item) {
     Module();

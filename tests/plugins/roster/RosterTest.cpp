@@ -24,6 +24,7 @@
 #include "standin/host/Staves.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
+#include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
 namespace kivtest {
@@ -69,9 +70,10 @@ std::string Hex(const standin::Bytes& bytes) {
   return text;
 }
 
-class RosterTest : public testing::Test {
+class RosterTest : public PluginTest {
  protected:
-  RosterTest() {
+  // The start-up job makes the submenu on the first tick.
+  RosterTest() : PluginTest("roster", u"Roster", 20) {
     for (const char* key : {kSection, kSavedSettings, kAlerts}) standin::win::RegistryDeleteKey(key);
     // The user agreed to the store's category for good.
     standin::win::RegistrySetValue(kAlerts, "CKAT20054", {1, 0, 1, 0});
@@ -80,19 +82,6 @@ class RosterTest : public testing::Test {
     for (const char* key : {kSection, kSavedSettings, kAlerts}) standin::win::RegistryDeleteKey(key);
   }
 
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("roster"));
-    if (!module_) Abandon("roster did not start");
-    host.Pump(20);  // the start-up job: the submenu
-    return *module_;
-  }
-  std::optional<uint16_t> Choose(const std::u16string& item, bool shift = false) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose({u"Roster", item});
-    host.TheUser().HoldShift(false);
-    return answer;
-  }
   // Six staves 288 EVPU apart, named, with music on 1, 2, 4 and 6 in measures 1 and 2.
   standin::Document& Build(standin::Score score = standin::Score()) {
     score.Staves(6).Measures(4).Time(4, 4);
@@ -158,10 +147,7 @@ class RosterTest : public testing::Test {
   }
   std::string MenuTree() const { return host.PlugInMenuTree(); }
 
-  standin::Host host;
-
  private:
-  standin::PluginModule* module_ = nullptr;
   int16_t nextDefinition_ = 60;
 };
 

@@ -206,14 +206,6 @@ class StrideTest : public PluginTest {
     region.endPos = 0x7FFFFFFF;
     doc.Select(region);
   }
-  // Chooses the menu item (its text as the menu shows it), with Shift held or not.
-  std::optional<uint16_t> Choose(const std::u16string& item, bool shift = false) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose({item});
-    host.TheUser().HoldShift(false);
-    return answer;
-  }
 
   bool storeMade_ = false;
   int16_t nextDefinition_ = 10;

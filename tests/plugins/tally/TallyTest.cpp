@@ -74,10 +74,6 @@ enum Control : int32_t {
 constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Tally";
 constexpr char kAlerts[] = "Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert";
 
-int16_t Field(const standin::Bytes& record, std::size_t offset) {
-  return static_cast<int16_t>(record[offset] | record[offset + 1] << 8);
-}
-
 std::u16string Text16(const standin::Bytes& record, std::size_t offset) {
   std::u16string text;
   for (std::size_t i = offset; i + 1 < record.size() && (record[i] | record[i + 1]); i += 2)
@@ -85,31 +81,11 @@ std::u16string Text16(const standin::Bytes& record, std::size_t offset) {
   return text;
 }
 
-class TallyTest : public testing::Test {
+class TallyTest : public PluginTest {
  protected:
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("tally"));
-    if (!module_) Abandon("tally did not start");
-    return *module_;
-  }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Tally..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Tally window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
-  static std::u16string Shown(DialogUser& window, int32_t control) {
-    const int selected = window.Selected(control);
-    return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
-  }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, "VLCF20100").value_or(standin::Bytes());
-  }
-  static void Select(standin::Document& doc, const std::string& range) {
-    doc.Select(standin::ParseSelection(doc, range));
-  }
+  TallyTest() : PluginTest("tally") {}
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Tally...", kWindow); }
+  static standin::Bytes Stored() { return StoredValue(kSection, "VLCF20100"); }
   static std::optional<EDTMeasNumberRegion25_4> Region(const standin::Document& doc, int16_t n) {
     return standin::ReadRecord<EDTMeasNumberRegion25_4>(doc.Records(), standin::tags::kNumberRegion,
                                                         RecordKey{n, -1, 0});
@@ -142,17 +118,6 @@ class TallyTest : public testing::Test {
       }
     return text;
   }
-  std::vector<std::string> KeptEdits() const { return Utf8(host.KeptEdits()); }
-  std::vector<std::string> Alerts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : host.Alerts()) texts.push_back(Utf8(alert.text));
-    return texts;
-  }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(TallyTest, AFreshInstallationOpensInCreateOrExtendWithTheDefaultsAndKeepsWhatTheUserSet) {

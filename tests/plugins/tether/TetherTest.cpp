@@ -100,10 +100,6 @@ standin::Bytes Open(std::initializer_list<std::pair<std::size_t, int16_t>> chang
   return bytes;
 }
 
-int16_t Field(const standin::Bytes& record, std::size_t offset) {
-  return static_cast<int16_t>(record[offset] | record[offset + 1] << 8);
-}
-
 // Staff 1, four measures a system (measure 5 begins the second):
 //   1: c5 tied to c5 (half notes)           2: a chord of three tied into the next, and a5 tied into 3
 //   3: a5 (the tie's end begins the measure) 4: f#4 dotted half tied to a quarter, tied on into 5
@@ -149,9 +145,7 @@ class TetherTest : public PluginTest {
     window.Press(IDOK);
     if (window.IsOpen()) window.Press(IDCANCEL);
   }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, "VLCF20300").value_or(standin::Bytes());
-  }
+  static standin::Bytes Stored() { return StoredValue(kSection, "VLCF20300"); }
   // The tie record (start or end) of a note (its id) of an entry; none when the note has none.
   static std::optional<EDTTieMods> Tie(const standin::Document& doc, uint32_t tag, int32_t entry,
                                        uint16_t note = 1) {

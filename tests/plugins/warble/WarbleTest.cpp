@@ -72,14 +72,10 @@ struct Mark {
   bool operator==(const Mark&) const = default;
 };
 
-class WarbleTest : public testing::Test {
+class WarbleTest : public PluginTest {
  protected:
+  WarbleTest() : PluginTest("warble") {}
   void SetUp() override { host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kEvpu); }
-  standin::PluginModule& Module() {
-    if (!module_) module_ = host.Start(BuiltModule("warble"));
-    if (!module_) Abandon("warble did not start");
-    return *module_;
-  }
   // A document of the score with the fonts of a recent host, the whole of it selected.
   standin::Document& Open(standin::Score score, const char* selection = nullptr) {
     standin::Document& doc = score.Build(host);
@@ -88,14 +84,7 @@ class WarbleTest : public testing::Test {
     doc.Select(standin::ParseSelection(doc, selection ? selection : "1:1.0-1:1.end"));
     return doc;
   }
-  // Chooses the command and answers its window, after its first tick.
-  DialogUser OpenWindow() {
-    Module();
-    EXPECT_TRUE(host.Choose({u"Warble..."}).has_value());
-    if (!host.Dialogs().IsOpen(kWindow)) Abandon("the Warble window did not open");
-    host.Pump(100);
-    return host.Dialogs().Open(kWindow);
-  }
+  DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Warble...", kWindow); }
   // The entry of a document by its number.
   static const EXENTRY& Entry(const standin::Document& doc, uint16_t staff, uint16_t measure, uint32_t number,
                               uint16_t layer = 0) {
@@ -153,19 +142,9 @@ class WarbleTest : public testing::Test {
     prefs = standin::WithWord(prefs, 20, static_cast<uint16_t>(right));
     standin::Records(doc).Put(KivTag("lOfp"), {0}, prefs);
   }
-  static int32_t Field(const standin::Bytes& record, std::size_t offset) {
-    if (record.size() < offset + 2) Abandon("no field at " + std::to_string(offset));
-    return static_cast<int16_t>(record[offset] | record[offset + 1] << 8);
-  }
-  static standin::Bytes Stored() {
-    return standin::win::RegistryValue(kSection, "VLCF22100").value_or(standin::Bytes());
-  }
+  static standin::Bytes Stored() { return StoredValue(kSection, "VLCF22100"); }
+  // The alerts' texts, one a line.
   std::string Alerts() const { return AlertTexts(host); }
-
-  standin::Host host;
-
- private:
-  standin::PluginModule* module_ = nullptr;
 };
 
 TEST_F(WarbleTest, AGraceNoteBecomesATrillToNoteAfterItsMainNote) {
