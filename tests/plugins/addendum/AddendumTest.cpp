@@ -120,12 +120,12 @@ TEST_F(AddendumTest, TheWindowShowsTheStoredSettingsAndItsControlsFollowTheBoxes
   window.Untick(kNearestFour);
   EXPECT_TRUE(window.IsEnabled(kPages));
   Score(1);
-  host.Pump(100);
+  Tick();
   EXPECT_TRUE(window.IsEnabled(kAllDocuments)) << "the timer sees the second document";
   window.Type(kPages, "3");
   window.Tick(kCloseOnGo);
   window.Press(IDCANCEL);
-  const standin::Bytes stored = standin::win::RegistryValue(kSection, "VLCF21300").value_or(standin::Bytes());
+  const standin::Bytes stored = StoredValue(kSection, "VLCF21300");
   EXPECT_EQ(stored, ([] {
               standin::Bytes b = Config(3, 0, 0, 1);
               b[6] = 1;
@@ -188,7 +188,7 @@ TEST_F(AddendumTest, TheMultipleOfFourAddsUpToItAndCancelsTheEditWhereNothingIsA
   orphan.firstSystem = 0xFFFF;
   standin::WriteRecord(four.ViewRecords(0), kPage, {9, -1, 0}, orphan);
   const std::string before = standin::DocumentText(four);
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(Pages(four), "1 2 3 4 9-");
   EXPECT_EQ(standin::DocumentText(four), before);
@@ -297,7 +297,7 @@ TEST_F(AddendumTest, ATitleTheHostRefusesToGiveNeverStaysOnTheNewPages) {
   for (uint64_t n = 1; n <= reads; ++n) {
     host.CloseDocument(doc->Id());
     doc = build();
-    host.Pump(100);
+    Tick();
     const std::size_t kept = KeptEdits().size();
     host.ArmFailure("FX_LoadEData", n);
     window.Press(IDOK);

@@ -558,7 +558,7 @@ TEST_F(CapoTest, OnlyTheChordSymbolsOfTheSelectionMoveAndOneThatCantBeWrittenSta
   // 31 divisions in two steps of 18 and 13: the root (D) +8 is spelled on the next step, the bass (C) +8
   // can't be written, so the chord stays whole, and the user is told.
   doc.Select(standin::ParseSelection(doc, "1:3.0-1:3.end"));
-  host.Pump(100);
+  Tick();
   window.Choose(kInterval, u"Unison");
   window.Type(kAlteration, "8");
   window.Press(IDOK);
@@ -569,7 +569,7 @@ TEST_F(CapoTest, OnlyTheChordSymbolsOfTheSelectionMoveAndOneThatCantBeWrittenSta
 
   // A key of 36 steps: a chord symbol's five bits name steps 0 to 31; step 32 can't be written.
   doc.Select(standin::ParseSelection(doc, "1:4.0-1:4.end"));
-  host.Pump(100);
+  Tick();
   window.Choose(kInterval, u"Second");
   window.Type(kAlteration, "0");
   window.Press(IDOK);
@@ -630,19 +630,19 @@ TEST_F(CapoTest, GoOverTheSelectionOrTheWholeDocumentFollowingTheHost) {
   DialogUser window = OpenWindow();
   window.Choose(kInterval, u"Second");
   doc.Select(standin::ParseSelection(doc, "1:2.0-1:2.end"));
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(FrameMusic(doc, 1, 1), "4:c4");
   EXPECT_EQ(FrameMusic(doc, 1, 2), "4:d4") << "the selection of the moment";
   doc.Select(std::nullopt);
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(FrameMusic(doc, 1, 1), "4:d4");
   EXPECT_EQ(FrameMusic(doc, 1, 3), "4:d4");
   EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Transpose 2", "Transpose 1-3"}));
 
   standin::Document& other = standin::Score().Music(1, 1, "4:e4").Build(host);
-  host.Pump(100);
+  Tick();
   host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDCANCEL); });  // not every open document
   window.Press(IDOK);
   EXPECT_EQ(FrameMusic(other, 1, 1), "4:f4") << "the current document";
@@ -674,7 +674,7 @@ TEST_F(CapoTest, EveryOpenDocumentWhenTheUserAgrees) {
   EXPECT_EQ(FrameMusic(second, 1, 1), "4:f4") << "No: the current document only";
 
   first.Select(standin::ParseSelection(first, "1:1.0-1:1.end"));
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(FrameMusic(first, 1, 1), "4:f4") << "a selection asks nothing";
   EXPECT_EQ(FrameMusic(second, 1, 1), "4:f4");
@@ -694,7 +694,7 @@ TEST_F(CapoTest, TheScoreCarriesEveryPartAndAPartUnderVoicingOnlyItsNotes) {
                        XEDTVoicingDef{kVoicingOn, 2, {}});
   doc.SetCurrentPart(1);
   doc.SetPartInView(1);
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(FrameMusic(doc, 1, 1), "4:d4+g4+a4") << "only the note the part shows";
   EXPECT_EQ(FrameMusic(doc, 2, 1), "4:d4") << "the oboe isn't in the flute part";

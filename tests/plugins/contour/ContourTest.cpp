@@ -168,7 +168,7 @@ TEST_F(ContourTest, InPageViewAShapeAcrossSystemsGivesThePiecesTheSelectionCover
   // In scroll view only whole shapes.
   host.SetPageView(false);
   Select(doc, "1:5.0-2:8.end");
-  host.Pump(100);
+  Tick();
   EXPECT_TRUE(window.Items(kShapes).empty());
   window.Press(IDCANCEL);
 }
@@ -401,7 +401,7 @@ TEST_F(ContourTest, TheOptionsAreStoredAndSavedSettingsOpenTheWindowWithTheirs) 
   reopened.Press(IDCANCEL);
 
   ASSERT_TRUE(host.Choose({u"Beats only..."}).has_value());
-  host.Pump(100);
+  Tick();
   DialogUser saved = host.Dialogs().Open(kWindow);
   EXPECT_EQ(saved.Title(), u"Beats only v6.10");
   EXPECT_FALSE(saved.IsTicked(kNoteAttached));
@@ -418,12 +418,12 @@ TEST_F(ContourTest, TheHostsCommandsAndAChangedUnitAreFollowed) {
   host.Dialogs().SetMeasurementUnit(standin::MeasurementUnit::kPoints);
   const standin::Bytes prefs = *standin::RecordOf(doc, standin::Tag("pgfp"), {0});
   standin::Records(doc).Put(standin::Tag("pgfp"), {0}, standin::WithWord(prefs, 30, 7));
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(window.Text(kStartY), u"9") << "36 EVPU are 9 points";
   // A shape made behind the window's back is listed after the host's command 10501.
   standin::PutSmartShape(doc, kivtest::MeasureShape(2, 2, 6, 0, 6, 1024), {}, 7);
   host.PostMenuEvent(10501);
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(window.Items(kShapes).size(), 7u);
   window.Press(IDCANCEL);
 }

@@ -143,7 +143,7 @@ TEST_F(CourierTest, TheWindowStartsOnTheCurrentViewAndItsControlsFollowTheBoxes)
   window.Press(kCollapse);
   EXPECT_EQ(window.Text(kCollapse), u"Expand Window >>");
   window.Press(IDCANCEL);
-  const standin::Bytes stored = standin::win::RegistryValue(kSection, "VLCF21500").value_or(standin::Bytes());
+  const standin::Bytes stored = StoredValue(kSection, "VLCF21500");
   ASSERT_EQ(stored.size(), 36u);
   EXPECT_EQ(stored[24], 1) << "the collapsed window is kept";
   EXPECT_EQ(stored[10], 1);
@@ -213,7 +213,7 @@ TEST_F(CourierTest, AllPartsTakeTheTitlesInTheirOrderAndTheScoreWithAllPartsAndS
   DialogUser window = host.Dialogs().Open(kWindow);
   window.Choose(kToDocument, u"Parts.musx");
   window.Choose(kToPart, u"All Parts");
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(Shown(window, kToPart), u"All Parts");
   window.Press(IDOK);
   EXPECT_EQ(Titles(doc, 1), std::vector<std::string>{"Title@1"});
@@ -272,7 +272,7 @@ TEST_F(CourierTest, ClearDeletesTheChosenTitlesOfTheFromViewWithTheirTexts) {
   // Clearing every open document asks first; No leaves them.
   Score(1, u"C:\\Scores\\Other.musx");
   host.SetCurrentDocument(doc.Id());
-  host.Pump(100);
+  Tick();
   window.Tick(kPageTitles);
   window.Tick(kPasteToAll);
   host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDCANCEL); });  // No
@@ -306,7 +306,7 @@ TEST_F(CourierTest, PastedIntoThePartsTwiceAndThenIntoTheScoreEachTitleIsMadeOnc
   DialogUser window = WindowBeforeItsTick();
   window.Choose(kToDocument, u"Parts.musx");
   window.Choose(kToPart, u"All Parts");
-  host.Pump(100);
+  Tick();
   window.Tick(kRangeTitles);
   window.Press(IDOK);
   for (const int16_t part : {1, 2})
@@ -332,7 +332,7 @@ TEST_F(CourierTest, ATitlePastedIntoAPartAndFromThereIntoTheScoreShowsOnceInTheP
   DialogUser window = WindowBeforeItsTick();
   window.Choose(kToDocument, u"Parts.musx");
   window.Choose(kToPart, u"Flute");
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(VisibleTitles(doc, 1), std::vector<std::string>{"Title@1"});
   window.Choose(kFromDocument, u"Parts.musx");
@@ -351,7 +351,7 @@ TEST_F(CourierTest, APasteIntoEveryViewWithAReadRefusedMakesNoSecondTitle) {
   DialogUser window = WindowBeforeItsTick();
   window.Choose(kToDocument, u"Parts.musx");
   window.Choose(kToPart, u"All Parts and Score");
-  host.Pump(100);
+  Tick();
   window.Tick(kRangeTitles);
   window.Press(IDOK);
   const std::string once = standin::DocumentText(doc);

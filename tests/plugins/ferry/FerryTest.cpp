@@ -558,7 +558,7 @@ TEST_F(FerryTest, FromAnotherPartAndFromAnotherDocumentTheSourceIsReadThroughIts
   doc.SetCurrentPart(1);
   DialogUser window = OpenWith(Config({{64, 1}, {18, 1}}), doc, "1:1.0-1:1.end");
   doc.SetCurrentPart(0);
-  host.Pump(100);
+  Tick();
   EXPECT_FALSE(window.IsEnabled(kChords)) << "the current view is not the source's";
   int told = 0;
   const auto tell = [&told](DialogUser& d) {

@@ -45,14 +45,14 @@ TEST_F(KeepsakeTest, PastingAGroupAgainAddsNothing) {
     standin::Document& source = SettingsScore(host, u"C:\\Scores\\Source.musx", group);
     standin::Document& target = PlainScore(host, u"C:\\Scores\\Target.musx");
     host.SetCurrentDocument(source.Id());
-    host.Pump(100);
+    Tick();
     ChooseGroup(window, group);
     window.Press(kCopy);
     const std::string ofSource = Census(source);
     window.Press(kPaste);
     EXPECT_EQ(Census(source), ofSource) << "pasted where it was copied from";
     host.SetCurrentDocument(target.Id());
-    host.Pump(100);
+    Tick();
     window.Press(kPaste);
     const std::string once = Census(target);
     window.Press(kPaste);
@@ -73,7 +73,7 @@ TEST_F(KeepsakeTest, PasteAllAgainAddsNothing) {
   DialogUser window = OpenWindow();
   window.Press(kCopyAll);
   host.SetCurrentDocument(target.Id());
-  host.Pump(100);
+  Tick();
   for (int notice = 0; notice < 2; ++notice)
     host.TheUser().OnDialog(kNotice, [](DialogUser& d) { d.Press(IDOK); });
   window.Press(kPasteAll);
@@ -95,7 +95,7 @@ TEST_F(KeepsakeTest, APastedKeyMetatoolNamesTheKeyItWasCopiedWith) {
   ChooseGroup(window, u"Key Signature Metatools");
   window.Press(kCopy);
   host.SetCurrentDocument(target.Id());
-  host.Pump(100);
+  Tick();
   for (int run = 0; run < 2; ++run) {
     window.Press(kPaste);
     const auto tool =
@@ -131,7 +131,7 @@ TEST_F(KeepsakeTest, PastedRegionsKeepTheIdsTheirNumbersNameThemBy) {
   ChooseGroup(window, u"Measure Number Regions");
   window.Press(kCopy);
   host.SetCurrentDocument(target.Id());
-  host.Pump(100);
+  Tick();
   for (int run = 0; run < 2; ++run) {
     window.Press(kPaste);
     const auto pasted = *standin::ReadRecord<EDTMeasNumberRegion25_4>(
@@ -154,7 +154,7 @@ TEST_F(KeepsakeTest, RegionsWithAGapInTheirNumbersAreCopiedWhole) {
   ChooseGroup(window, u"Measure Number Regions");
   window.Press(kCopy);
   host.SetCurrentDocument(target.Id());
-  host.Pump(100);
+  Tick();
   window.Press(kPaste);
   EXPECT_TRUE(
       standin::ReadRecord<EDTMeasNumberRegion25_4>(target.Records(), standin::tags::kNumberRegion, {1, -1, 0})

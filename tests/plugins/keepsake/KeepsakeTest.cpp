@@ -44,7 +44,7 @@ TEST_F(KeepsakeTest, AGroupIsCopiedFromOneDocumentAndPastedIntoAnother) {
   EXPECT_EQ(window.Text(kSource), u"Source.musx");
 
   host.SetCurrentDocument(target.Id());
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(window.Text(kTarget), u"Target.musx");
   window.Press(kPaste);
   EXPECT_EQ(*standin::RecordOf(target, repeats, {0}), Filled(repeats, 0x42));
@@ -72,7 +72,7 @@ std::map<std::string, standin::Bytes> Scrapbook() {
   std::map<std::string, standin::Bytes> held;
   for (const std::string& name : standin::win::RegistryValueNames(kSection)) {
     if (name.rfind("KSPI", 0) != 0) continue;
-    const standin::Bytes value = standin::win::RegistryValue(kSection, name).value_or(standin::Bytes());
+    const standin::Bytes value = StoredValue(kSection, name);
     standin::Bytes records = value.size() >= 66 ? standin::Bytes(value.begin() + 66, value.end()) : standin::Bytes();
     if (name == "KSPI20264")
       for (std::size_t at = 0; at + 4 + 48 <= records.size();) {
@@ -161,7 +161,7 @@ TEST_F(KeepsakeTest, EveryGroupCopiedAndPastedIntoANewDocumentGivesTheSourcesRec
 
     standin::Document& target = PlainScore(host, u"C:\\Scores\\Target.musx");
     host.SetCurrentDocument(target.Id());
-    host.Pump(100);
+    Tick();
     window.Press(kPaste);
     EXPECT_EQ(host.KeptEdits().back(), u"Paste " + name);
     EXPECT_EQ(Alerts(), std::vector<std::string>{});
@@ -217,7 +217,7 @@ TEST_F(KeepsakeTest, PasteToAllOpenDocumentsIsOneEditEachAndComesBackToTheCurren
   window.Press(kCopy);
   host.SetCurrentDocument(third.Id());
   third.SetCurrentPart(1);
-  host.Pump(100);
+  Tick();
   window.Press(kPasteToAll);
   EXPECT_TRUE(window.IsTicked(kPasteToAll));
   window.Press(kPaste);
@@ -227,7 +227,7 @@ TEST_F(KeepsakeTest, PasteToAllOpenDocumentsIsOneEditEachAndComesBackToTheCurren
   EXPECT_EQ(host.CurrentDocumentId(), third.Id());
   EXPECT_EQ(third.CurrentPart(), 1) << "the part that was current";
   window.Press(IDOK);
-  const standin::Bytes config = standin::win::RegistryValue(kSection, "VLCF20200").value_or(standin::Bytes());
+  const standin::Bytes config = StoredValue(kSection, "VLCF20200");
   ASSERT_EQ(config.size(), 42u);
   EXPECT_EQ(config[4], 1) << "paste to all open documents, kept";
 }
@@ -262,7 +262,7 @@ TEST_F(KeepsakeTest, PasteAllStopsAtTheFirstDocumentThatFailsAndCancelsItsEdit) 
   const standin::RecordStore shorterBefore = shorter.Records();
   const standin::RecordStore plainBefore = plain.Records();
   host.SetCurrentDocument(plain.Id());
-  host.Pump(100);
+  Tick();
   host.ClearAlerts();
   // The notice to save and reopen after pasting font definitions, once in each Paste All.
   for (int notice = 0; notice < 2; ++notice) host.TheUser().OnDialog(kNotice, [](DialogUser& d) { d.Press(IDOK); });
@@ -297,7 +297,7 @@ TEST_F(KeepsakeTest, CopyAllForgetsWhatTheDocumentDoesntHaveAndClearAllForgetsEv
   window.Press(kCopyAll);
   EXPECT_TRUE(standin::win::RegistryValue(kSection, Kspi(8)).has_value()) << "the bookmarks";
   host.SetCurrentDocument(plain.Id());
-  host.Pump(100);
+  Tick();
   window.Press(kCopyAll);
   EXPECT_TRUE(Alerts().empty());
   EXPECT_FALSE(standin::win::RegistryValue(kSection, Kspi(8)).has_value());
@@ -323,7 +323,7 @@ TEST_F(KeepsakeTest, CopyingWhatTheDocumentDoesntHaveSaysSoAndStoresNothing) {
 
   // Without a document nothing is done.
   host.CloseDocument(host.CurrentDocumentId());
-  host.Pump(100);
+  Tick();
   for (const int32_t command : {kCopy, kPaste, kClear, kCopyAll, kPasteAll, kClearAll}) {
     if (!window.IsEnabled(command)) continue;
     window.Press(command);

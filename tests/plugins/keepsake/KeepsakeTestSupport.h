@@ -63,7 +63,7 @@ class KeepsakeTest : public PluginTest {
     std::vector<standin::Bytes> records;
     for (const int item : items) {
       const std::string name = "KSPI" + std::to_string(20201 + 100 * slot + item);
-      const standin::Bytes value = standin::win::RegistryValue(kSection, name).value_or(standin::Bytes());
+      const standin::Bytes value = StoredValue(kSection, name);
       records.push_back(value.size() > 66 ? standin::Bytes(value.begin() + 66, value.end())
                                           : standin::Bytes());
     }

@@ -295,7 +295,7 @@ TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
   // Every page into the other document, whose window the window learns of at its next tick.
   standin::Document& other = OpenCopy();
   host.SetCurrentDocument(doc.Id());
-  host.Pump(100);
+  Tick();
   window.Choose(kPageTargetDoc, u"Copy.musx");
   window.Click(kPageAll);
   window.Type(kPageTargetFirst, "1");

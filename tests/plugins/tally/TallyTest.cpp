@@ -338,7 +338,7 @@ TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElse
 
   // A region that ends right before the selection with the window's attributes: it grows.
   Select(doc, "1:5.0-1:6.end");
-  host.Pump(100);
+  Tick();
   window.Choose(kMode, u"Create");
   window.Choose(kMode, u"Create or Extend");
   EXPECT_EQ(Utf8(window.Text(kStatus)).rfind("Extending Region 1, Measure 1 - 4", 0), 0u) << Utf8(window.Text(kStatus));
@@ -777,16 +777,12 @@ TEST_F(TallyTest, NumberingRepeatedMeasuresStaysNearItsFloor) {
     window.Choose(kMode, u"Number Repeated Measures");
     window.Type(kStatusEdit, "2");
     if (!window.IsTicked(kOption)) window.Press(kOption);
-    const standin::Document::Snapshot before = doc.TakeSnapshot();
-    host.ClearCalls();
-    window.Press(IDOK);
-    const auto calls = static_cast<int64_t>(host.CallCount());
+    const RunCost go = CostOf(host, doc, [&window] { window.Press(IDOK); });
     EXPECT_TRUE(Alerts().empty());
-    const int64_t written = WritesSince(doc, before);
     if (window.IsOpen()) window.Press(IDCANCEL);
     host.CloseDocument(doc.Id());
     const int64_t cells = 2 * measures;
-    return std::make_pair(calls, cells + 2 * cells + written);
+    return std::make_pair(go.calls, cells + 2 * cells + go.writes);
   };
   const auto [calls4, floor4] = callsAndFloor(4);
   const auto [calls6, floor6] = callsAndFloor(6);
@@ -883,7 +879,7 @@ TEST_F(TallyTest, APositionTypedBeforeAnotherDocumentComesToTheFrontIsKept) {
   DialogUser window = OpenWindow();
   window.Type(kX, "0.5");
   host.SetCurrentDocument(second.Id());
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(window.Text(kX), u"0.5") << "shown again, not taken back to the stored position";
   Select(second, "1:2.0-1:2.end");
   window.Choose(kMode, u"Create");

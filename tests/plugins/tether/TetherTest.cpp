@@ -567,15 +567,11 @@ TEST_F(TetherTest, AGosHostCallsStayNearItsFloor) {
         score.Music(staff, measure, "8:c5 8:d5 8:e5 8:f5 4:g5~ 4:~g5");
     standin::Document& doc = Document(Open(), score);
     doc.Select(standin::ParseSelection(doc, "1:1.0-2:" + std::to_string(measures) + ".end"));
-    const standin::Document::Snapshot before = doc.TakeSnapshot();
-    host.ClearCalls();
-    Go([](DialogUser& w) { w.Choose(kDirection, u"Over"); });
-    const auto calls = static_cast<int64_t>(host.CallCount());
+    const RunCost go = CostOf(host, doc, [this] { Go([](DialogUser& w) { w.Choose(kDirection, u"Over"); }); });
     EXPECT_TRUE(host.Alerts().empty());
-    const int64_t written = WritesSince(doc, before);
     host.CloseDocument(doc.Id());
     const int64_t cells = 2 * measures;
-    return std::make_pair(calls, cells + 2 * cells + written);
+    return std::make_pair(go.calls, cells + 2 * cells + go.writes);
   };
   const auto [calls2, floor2] = callsAndFloor(2);
   const auto [calls4, floor4] = callsAndFloor(4);

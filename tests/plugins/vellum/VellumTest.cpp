@@ -166,7 +166,7 @@ TEST_F(VellumTest, TheWindowShowsTheFirstPageAndThePresetsFollowTheOrientation) 
   EXPECT_TRUE(window.IsTicked(kPageRange)) << "a page number chooses the range";
   window.Press(IDCANCEL);
 
-  const standin::Bytes stored = standin::win::RegistryValue(kSection, "VLCF21000").value_or(standin::Bytes());
+  const standin::Bytes stored = StoredValue(kSection, "VLCF21000");
   ASSERT_EQ(stored.size(), 66u);
   VellumConfig config{};
   std::memcpy(&config, stored.data(), sizeof config);
@@ -232,7 +232,7 @@ TEST_F(VellumTest, ShiftingPutsTheMusicIntoTheNewSizeWithTheInnerMarginOnThePage
   PutTitle(second, 0, 1, 0, 40);
   format.score.systemScaling = 30;
   standin::WriteRecord(second.Records(), kPageFormat, {0}, format);
-  host.Pump(100);
+  Tick();
   window.Untick(kNewSize);
   window.Type(kSystemsPercent, "50");
   window.Press(IDOK);
@@ -280,7 +280,7 @@ TEST_F(VellumTest, ScalingScalesPagesToTheNewWidthAndAsksWhenTheFactorsDiffer) {
   standin::Document& other = Score(3);
   PutPage(other, 3, wide);
   PutTitle(other, 0, 1, 0, 40);
-  host.Pump(100);
+  Tick();
   Answer({true});
   window.Press(IDOK);
   EXPECT_EQ(TitleX(other, 0, 0), 26);
@@ -288,7 +288,7 @@ TEST_F(VellumTest, ScalingScalesPagesToTheNewWidthAndAsksWhenTheFactorsDiffer) {
   standin::Document& pages = Score(1);
   PutTitle(pages, 1, 1, 1, 40);
   PutTitle(pages, 0, 1, 0, 40);
-  host.Pump(100);
+  Tick();
   window.Press(IDOK);
   EXPECT_EQ(Page(pages, 1).percent, 65);
   EXPECT_EQ(Page(pages, 1).flags & kPageHoldMargins, kPageHoldMargins);
@@ -321,7 +321,7 @@ TEST_F(VellumTest, ThePagesToProcessAreCutToTheDocumentAndNamedInTheUndoText) {
   EXPECT_FALSE(window.IsEnabled(kCurrentPage));
   host.SetPageView(true);
   host.SetCurrentPage(4);
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(window.Text(kCurrentPage), u"Current Page (4)");
   EXPECT_EQ(window.Items(kSizes).size(), 18u) << "\"-\" and \"Set to Current Page\"";
   EDTPageSpec small = Page(doc, 4);
@@ -347,11 +347,11 @@ TEST_F(VellumTest, AllPartsGivesTheScoreAndEveryPartTheNewSize) {
   EXPECT_FALSE(window.IsEnabled(kAllParts)) << "a document without parts";
   const std::vector<uint16_t> staves = {1, 2, 3, 4, 5, 6, 7, 8};
   standin::Document& doc = standin::Score().Staves(8).Measures(8).Part(1, u"Flute", staves).Build(host);
-  host.Pump(100);
+  Tick();
   EXPECT_TRUE(window.IsEnabled(kAllParts));
   EXPECT_EQ(window.Text(kUpdateFormat), u"Update Page Format for Score");
   doc.SetCurrentPart(1);
-  host.Pump(100);
+  Tick();
   EXPECT_EQ(window.Text(kUpdateFormat), u"Update Page Format for Parts");
   window.Tick(kAllParts);
   window.Choose(kSizes, u"A4 (8.26389 x 11.6875)");
@@ -394,7 +394,7 @@ TEST_F(VellumTest, ReducedPagesAndSystemsWithoutHoldMarginsAreAskedAbout) {
   PutSystem(systems, 2, system);
   const std::string before = standin::DocumentText(systems);
   const std::size_t kept = KeptEdits().size();
-  host.Pump(100);
+  Tick();
   window.Type(kSystemsPercent, "90");
   window.Type(kInner, "2");
   Answer({false});
@@ -504,7 +504,7 @@ TEST_F(VellumTest, BookletCreepMovesTheMarginsBySheet) {
   // The cover counted in the document and the inner margin held; signatures of 8 pages from page 5 on
   // (pages 5-12, and -3-4 before them).
   standin::Document& held = Score(12);
-  host.Pump(100);
+  Tick();
   window.Tick(kIncludesCover);
   window.Tick(kHoldInner);
   window.Tick(kSignature);
@@ -522,7 +522,7 @@ TEST_F(VellumTest, BookletCreepMovesTheMarginsBySheet) {
 
   // A signature of no pages (its last before its first) compensates nothing, and the run ends.
   standin::Document& none = Score(2);
-  host.Pump(100);
+  Tick();
   window.Type(kRangeFirst, "9");
   window.Type(kRangeLast, "3");
   window.Tick(kAllPages);
