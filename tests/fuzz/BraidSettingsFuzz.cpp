@@ -19,20 +19,18 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Braid";
 constexpr std::size_t kRecord = sizeof(BraidConfig);
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000", 2 * kRecord};
 const EREGION kSelection{0, 1, 1, 2048, 0, 2, 3, 0x7FFFFFFF};
 
 void CheckMusic(const standin::Document& document);
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
                           .Staves(2)
                           .Measures(3)
@@ -53,7 +51,8 @@ void Furnish() {
   CheckMusic(document);  // the score itself is sound
 }
 
-void CheckRead(const std::vector<uint8_t>& stored, const BraidConfig& read) {
+void CheckRead(const std::vector<uint8_t>& stored, const Braid& braid) {
+  const BraidConfig& read = braid.Config();
   if (read.size != kRecord) kivfuzz::Broken("settings read with another size word than 12");
   BraidConfig raw{};
   if (!stored.empty()) std::memcpy(&raw, stored.data(), std::min(stored.size(), kRecord));
@@ -81,28 +80,18 @@ void CheckMusic(const standin::Document& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min<std::size_t>(size, 2 * kRecord));
-  {
-    kivfuzz::WorldEdit edit;
+  kivfuzz::FurnishOnce(Furnish);
+  kivfuzz::ReadAndRun<Braid>(kSettings, data, size, CheckRead, [](Braid& braid) {
     standin::Document& document = kivfuzz::WorldDocument();
     const std::string before = standin::DocumentText(document);
-    standin::win::RegistrySetValue(kSection, "VLCF22000", stored);
-    Braid braid(nullptr, 0);
-    braid.LoadConfig();
-    CheckRead(stored, braid.Config());
     const BraidConfig& config = braid.Config();
     const int16_t layers = kivfuzz::World().MaxLayers();
     const bool refused = config.sourceLayer == config.destinationLayer || config.destinationLayer >= layers ||
                          (config.sourceLayer != BraidConfig::kAllLayers && config.sourceLayer >= layers);
-    EREGION selection = kSelection;
-    EREGION whole{0, 1, 1, 0, 0, 2, 3, 0x7FFFFFFF};
-    braid.SetRegion(&selection, &whole);
-    braid.DoPlugIn(&selection, &whole);
+    kivfuzz::RunOver(braid, kSelection, EREGION{0, 1, 1, 0, 0, 2, 3, 0x7FFFFFFF});
     if (refused && standin::DocumentText(document) != before)
       kivfuzz::Broken("refused settings changed the document");
     CheckMusic(document);
-  }
-  kivfuzz::EndRun();
+  });
   return 0;
 }

@@ -19,14 +19,10 @@
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Braid";
 constexpr uint16_t kWindow = 22000;
-constexpr std::size_t kMostStored = 64;
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Braid", "VLCF22000", 64};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
                           .Staves(2)
                           .Measures(3)
@@ -50,8 +46,7 @@ void Furnish() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min(size, kMostStored));
-  kivfuzz::RunWithStoredSettings(kSection, "VLCF22000", stored, kWindow);
+  kivfuzz::FurnishOnce(Furnish);
+  kivfuzz::RunWithStoredSettings(kSettings, data, size, kWindow);
   return 0;
 }

@@ -15,17 +15,15 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Contour";
 constexpr std::size_t kRecord = sizeof(ContourOptions);
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Contour", "VLCF21900", 4 * kRecord};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
                           .Staves(2)
                           .Measures(8)
@@ -67,9 +65,10 @@ void Check(const std::vector<uint8_t>& stored, const ContourOptions& read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min<std::size_t>(size, 4 * kRecord));
-  standin::win::RegistrySetValue(kSection, "VLCF21900", stored);
+  kivfuzz::FurnishOnce(Furnish);
+  // Read in either view, the document left as it is (nothing is written): no edit to put back.
+  const std::vector<uint8_t> stored = kSettings.Of(data, size);
+  kSettings.Store(stored);
   for (const bool pageView : {false, true}) {
     kivfuzz::World().SetPageView(pageView);
     Contour contour(nullptr, 0);

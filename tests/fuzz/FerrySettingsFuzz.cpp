@@ -21,17 +21,15 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Ferry";
 constexpr std::size_t kRecord = sizeof(FerryConfig);
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Ferry", "VLCF20500", 2 * kRecord};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   standin::Score score;
   score.Staves(2).Measures(3).Time(4, 4).Time(2, 3, 4).Time(3, 3, 4);
   score.Music(1, 1, "4:c5{200000}@1 4:d5@2 (3:2 8:e5@3 8:f5@4 8:g5@5) 4:a5@6")
@@ -54,7 +52,8 @@ void Furnish() {
   standin::PutSmartShape(document, kivtest::MeasureShape(12, 2, 1, 0, 1, 2048));
 }
 
-void Check(const std::vector<uint8_t>& stored, const FerryConfig& read) {
+void Check(const std::vector<uint8_t>& stored, Ferry& ferry) {
+  const FerryConfig& read = ferry.Config();
   std::vector<uint8_t> record(kRecord);
   std::memcpy(record.data(), &read, kRecord);
   if (read.size != kRecord) kivfuzz::Broken("settings read with another size word than 112");
@@ -66,22 +65,16 @@ void Check(const std::vector<uint8_t>& stored, const FerryConfig& read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min<std::size_t>(size, 2 * kRecord));
-  {
-    kivfuzz::WorldEdit edit;
+  kivfuzz::FurnishOnce(Furnish);
+  // The clear for half the inputs (the record's size word, which the reading replaces, decides).
+  const bool clear = size > 0 && (data[0] & 1);
+  kivfuzz::ReadAndRun<Ferry>(kSettings, data, size, Check, [clear](Ferry& ferry) {
     standin::Document& document = kivfuzz::WorldDocument();
-    standin::win::RegistrySetValue(kSection, "VLCF20500", stored);
-    Ferry ferry(nullptr, 0);
-    ferry.LoadConfig();
-    Check(stored, ferry.Config());
     EREGION source{0, 1, 1, 0, 0, 2, 1, 0x7FFFFFFF};
     ferry.SetSourceRegion(&source);
     document.Select(standin::ParseSelection(document, "1:2.0-2:3.end"));
     ferry.MoveEntry(ferry.Config().attributesOnly ? 0 : 1);
-    // The clear for half the inputs (the record's size word, which the reading replaces, decides).
-    if (!stored.empty() && (stored[0] & 1)) ferry.ClearOrRelinkTarget(Ferry::kClear, 1);
-  }
-  kivfuzz::EndRun();
+    if (clear) ferry.ClearOrRelinkTarget(Ferry::kClear, 1);
+  });
   return 0;
 }

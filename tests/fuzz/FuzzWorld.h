@@ -19,6 +19,14 @@ standin::Host& World();
 // then built from the score.
 void ScoreWorld(const standin::Score& score);
 standin::Document& WorldDocument();
+// Furnishes the world once: the first call runs `furnish` (the score built, records put in), later calls do
+// nothing (a target has one furnishing).
+inline void FurnishOnce(void (*furnish)()) {
+  static bool furnished = false;
+  if (furnished) return;
+  furnished = true;
+  furnish();
+}
 // Forgets the errors a run left pending, what the host noticed, the dialogs it closed and the windows and
 // GDI objects let go, for the next input.
 void EndRun();

@@ -16,19 +16,16 @@
 #include "standin/host/Selection.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 #include "tests/fuzz/PlugInRuns.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Hiatus";
 constexpr uint16_t kDialog = 21700;
-constexpr std::size_t kMostStored = 128;
+constexpr kivfuzz::StoredSettings kStored{"Software\\VLM\\Finale Plugin Prefs\\Hiatus", "VLCF21700", 128};
 constexpr uint16_t kSettings = 0, kCreate = 1, kForceCreate = 2;
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(
       standin::Score().Staves(2).Measures(8).Time(4, 4).Music(1, 3, "1:c5@1").Music(2, 6, "2:e3@2 2r@3"));
   standin::Document& document = kivfuzz::WorldDocument();
@@ -39,12 +36,12 @@ void Furnish() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min(size, kMostStored));
+  kivfuzz::FurnishOnce(Furnish);
+  const std::vector<uint8_t> stored = kStored.Of(data, size);
   for (uint16_t item : {kSettings, kCreate, kForceCreate}) {
     {
       kivfuzz::DocumentCopy copy;
-      standin::win::RegistrySetValue(kSection, "VLCF21700", stored);
+      kStored.Store(stored);
       // OK; when the host keeps the dialog open (a field out of its range, named in an alert), Cancel.
       if (item == kSettings)
         kivfuzz::World().TheUser().OnDialog(kDialog, [](standin::DialogUser& d) {

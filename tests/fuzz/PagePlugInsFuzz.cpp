@@ -28,20 +28,18 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 
 namespace {
 
-constexpr char kAddendumSection[] = "Software\\VLM\\Finale Plugin Prefs\\Addendum";
-constexpr char kCourierSection[] = "Software\\VLM\\Finale Plugin Prefs\\Courier";
-constexpr char kVellumSection[] = "Software\\VLM\\Finale Plugin Prefs\\Vellum";
+constexpr kivfuzz::StoredSettings kAddendum{"Software\\VLM\\Finale Plugin Prefs\\Addendum", "VLCF21300", 255};
+constexpr kivfuzz::StoredSettings kCourier{"Software\\VLM\\Finale Plugin Prefs\\Courier", "VLCF21500", 255};
+constexpr kivfuzz::StoredSettings kVellum{"Software\\VLM\\Finale Plugin Prefs\\Vellum", "VLCF21000", 255};
 constexpr char kAlertSection[] = "Software\\VLM\\Finale Plugin Prefs\\Dont Show Again Alert";
 constexpr uint32_t kPage = standin::Tag("SPOS");
 constexpr uint32_t kPageText = standin::Tag("Tp\2O");
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score().Staves(8).Measures(12));
   standin::PutText(kivfuzz::WorldDocument(), 1, 1, u"Title");
 }
@@ -71,7 +69,7 @@ void PutRecords(kivfuzz::Input& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
+  kivfuzz::FurnishOnce(Furnish);
   kivfuzz::Input input(data, size);
   std::size_t taken = 0;
   const uint8_t* stored = input.Take(input.Byte(), &taken);
@@ -87,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t answers = input.Byte();
   {
     kivfuzz::WorldEdit edit;
-    standin::win::RegistrySetValue(kAddendumSection, "VLCF21300", addendumValue);
-    standin::win::RegistrySetValue(kCourierSection, "VLCF21500", courierValue);
-    standin::win::RegistrySetValue(kVellumSection, "VLCF21000", vellumValue);
+    kAddendum.Store(addendumValue);
+    kCourier.Store(courierValue);
+    kVellum.Store(vellumValue);
     const char* const alerts[] = {"CKAT21004", "CKAT21005", "CKAT21006"};
     for (int i = 0; i < 3; ++i)  // switched off, with the answer: Yes (6) or No (7)
       standin::win::RegistrySetValue(kAlertSection, alerts[i], {1, 0, static_cast<uint8_t>(answers >> i & 1 ? 6 : 7), 0});

@@ -109,13 +109,14 @@ void CheckRun(DocumentCopy& copy) {
     Broken("the document changed without an undoable edit kept");
 }
 
-void RunWithStoredSettings(const char* section, const char* name, const std::vector<uint8_t>& stored,
-                           uint16_t window, void (*prepare)()) {
+void RunWithStoredSettings(const StoredSettings& settings, const uint8_t* data, std::size_t size, uint16_t window,
+                           void (*prepare)()) {
+  const std::vector<uint8_t> stored = settings.Of(data, size);
   for (bool shift : {true, false}) {
     {
       DocumentCopy copy;
       if (prepare) prepare();
-      standin::win::RegistrySetValue(section, name, stored);
+      settings.Store(stored);
       ChooseItem(0, shift, window, true);
       CheckRun(copy);
     }

@@ -11,6 +11,7 @@
 
 #include "standin/host/Host.h"
 #include "standin/host/PluginModule.h"
+#include "tests/fuzz/StoredSettings.h"
 
 namespace kivfuzz {
 
@@ -44,10 +45,10 @@ void ChooseItem(uint16_t item, bool shift, uint16_t window, bool go);
 void CheckRun(DocumentCopy& copy);
 
 // One input of a window's stored settings: for each way the user runs item 0 (with Shift held, the stored
-// settings run at once; without, its window `window` filled from them, Go, Close), the bytes stored as the
-// registry value `name` of `section` on a fresh copy of the world's document, `prepare` called first when
+// settings run at once; without, its window `window` filled from them, Go, Close), the input stored as the
+// settings' value (StoredSettings.h) on a fresh copy of the world's document, `prepare` called first when
 // given, then the run checked.
-void RunWithStoredSettings(const char* section, const char* name, const std::vector<uint8_t>& stored,
-                           uint16_t window, void (*prepare)() = nullptr);
+void RunWithStoredSettings(const StoredSettings& settings, const uint8_t* data, std::size_t size, uint16_t window,
+                           void (*prepare)() = nullptr);
 
 }  // namespace kivfuzz

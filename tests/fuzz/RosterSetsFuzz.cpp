@@ -19,16 +19,15 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 
 namespace {
 
 constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Roster";
+constexpr kivfuzz::StoredSettings kSettings{kSection, "VLCF21600", 39999};
 constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score().Staves(4).Measures(2).Music(1, 1, "1").Music(3, 2, "1"));
   standin::Document& document = kivfuzz::WorldDocument();
   standin::PutCategory(document, 40, {.type = 4, .name = u"Vel Plug-In Data"});
@@ -60,9 +59,10 @@ void Check(Roster& roster) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
+  kivfuzz::FurnishOnce(Furnish);
   const uint8_t kind = size > 0 ? data[0] % 3 : 0;
-  const std::vector<uint8_t> stored(data + (size > 0 ? 1 : 0), data + std::min<std::size_t>(size, 40000));
+  const std::size_t first = size > 0 ? 1 : 0;  // the byte that picks where the rest is stored
+  const std::vector<uint8_t> stored = kSettings.Of(data + first, size - first);
   standin::Document& document = kivfuzz::WorldDocument();
   {
     kivfuzz::WorldEdit edit;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     standin::win::RegistryDeleteKey(kSavedSettings);
     uint16_t item = 0;
     if (kind == 0) {
-      standin::win::RegistrySetValue(kSection, "VLCF21600", stored);
+      kSettings.Store(stored);
     } else if (kind == 1) {
       std::vector<uint8_t> record(160, 0);
       const std::size_t total = 160 + stored.size();

@@ -17,14 +17,10 @@
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Stride";
 constexpr uint16_t kWindow = 21800;
-constexpr std::size_t kMostStored = 256;
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Stride", "VLCF21800", 256};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
                           .Staves(2)
                           .Measures(4)
@@ -42,8 +38,7 @@ void Furnish() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min(size, kMostStored));
-  kivfuzz::RunWithStoredSettings(kSection, "VLCF21800", stored, kWindow, [] { DataStoreForgetPlaces(); });
+  kivfuzz::FurnishOnce(Furnish);
+  kivfuzz::RunWithStoredSettings(kSettings, data, size, kWindow, [] { DataStoreForgetPlaces(); });
   return 0;
 }

@@ -16,16 +16,14 @@
 #include "standin/host/NumberRegions.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Tally";
 constexpr std::size_t kRecord = sizeof(TallyConfig);
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Tally", "VLCF20100", 2 * kRecord};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   standin::Score score;
   score.Staves(2).Measures(8).Time(4, 4);
   for (int m = 1; m <= 8; ++m) {
@@ -39,7 +37,8 @@ void Furnish() {
   standin::PutNumberRegion(document, 2, 4, 9, 10);
 }
 
-void Check(const std::vector<uint8_t>& stored, const TallyConfig& read) {
+void Check(const std::vector<uint8_t>& stored, const Tally& tally) {
+  const TallyConfig& read = tally.Config();
   if (read.mode < kTallyCreateOrExtend || read.mode > kTallyScoreToParts) kivfuzz::Broken("a mode not of the eight");
   if (read.prefix[TallyConfig::kTextUnits - 1] != 0 || read.suffix[TallyConfig::kTextUnits - 1] != 0)
     kivfuzz::Broken("a text that doesn't end within its field");
@@ -55,19 +54,9 @@ void Check(const std::vector<uint8_t>& stored, const TallyConfig& read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min<std::size_t>(size, 2 * kRecord));
-  {
-    kivfuzz::WorldEdit edit;
-    standin::win::RegistrySetValue(kSection, "VLCF20100", stored);
-    Tally tally(nullptr, 0);
-    tally.LoadConfig();
-    Check(stored, tally.Config());
-    EREGION selection{0, 1, 1, 0, 0, 2, 7, 0x7FFFFFFF};
-    EREGION whole{0, 1, 1, 0, 0, 2, 8, 0x7FFFFFFF};
-    tally.SetRegion(&selection, &whole);
-    tally.DoPlugIn(&selection, &whole);
-  }
-  kivfuzz::EndRun();
+  kivfuzz::FurnishOnce(Furnish);
+  kivfuzz::ReadAndRun<Tally>(kSettings, data, size, Check, [](Tally& tally) {
+    kivfuzz::RunOver(tally, EREGION{0, 1, 1, 0, 0, 2, 7, 0x7FFFFFFF}, EREGION{0, 1, 1, 0, 0, 2, 8, 0x7FFFFFFF});
+  });
   return 0;
 }

@@ -17,17 +17,15 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 #include "tests/library/entries/SmartShapeTestSupport.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Tether";
 constexpr std::size_t kRecord = sizeof(TetherOptions);
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Tether", "VLCF20300", 2 * kRecord};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
                           .Measures(5)
                           .Music(1, 1, "4:e4~+g4~+c5~@3 4:~e4+~g4+~c5@4 2:a5~@5")
@@ -47,7 +45,8 @@ void Furnish() {
   standin::PutSmartShape(document, kivtest::NoteShape(0, 1, 3, 7, 4, 9));
 }
 
-void Check(const std::vector<uint8_t>& stored, const TetherOptions& read) {
+void Check(const std::vector<uint8_t>& stored, Tether& tether) {
+  const TetherOptions& read = tether.Options();
   std::vector<uint8_t> record(kRecord);
   std::memcpy(record.data(), &read, kRecord);
   if (read.size != kRecord) kivfuzz::Broken("settings read with another size word than 146");
@@ -60,18 +59,10 @@ void Check(const std::vector<uint8_t>& stored, const TetherOptions& read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min<std::size_t>(size, 2 * kRecord));
-  {
-    kivfuzz::WorldEdit edit;
-    standin::win::RegistrySetValue(kSection, "VLCF20300", stored);
-    Tether tether(nullptr, 0);
-    tether.LoadConfig();
-    Check(stored, tether.Options());
-    EREGION whole{0, 1, 1, 0, 0, 1, 5, 0x7FFFFFFF};
-    tether.SetRegion(&whole, &whole);
-    tether.DoPlugIn(&whole, &whole);
-  }
-  kivfuzz::EndRun();
+  kivfuzz::FurnishOnce(Furnish);
+  kivfuzz::ReadAndRun<Tether>(kSettings, data, size, Check, [](Tether& tether) {
+    const EREGION whole{0, 1, 1, 0, 0, 1, 5, 0x7FFFFFFF};
+    kivfuzz::RunOver(tether, whole, whole);
+  });
   return 0;
 }

@@ -17,16 +17,15 @@
 #include "standin/host/Expressions.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/StoredSettings.h"
 
 namespace {
 
-constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Warble";
 constexpr uint32_t kFixed = WarbleSettings::kFixedSize;
+constexpr kivfuzz::StoredSettings kSettings{"Software\\VLM\\Finale Plugin Prefs\\Warble", "VLCF22100",
+                                            2 * WarbleSettings::kMostStoredBytes};
 
 void Furnish() {
-  static bool furnished = false;
-  if (furnished) return;
-  furnished = true;
   kivfuzz::ScoreWorld(standin::Score()
                           .Measures(2)
                           .Music(1, 1, 1, "g4:d5@1 4:e4@2 g4:g4@3 g8:a5@4 4:c6@5 g4:c4+e4@6 4r@7 2:g4@8")
@@ -71,19 +70,11 @@ void Check(const std::vector<uint8_t>& stored, Warble& warble) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Furnish();
-  const std::vector<uint8_t> stored(data, data + std::min<std::size_t>(size, 2 * WarbleSettings::kMostStoredBytes));
-  {
-    kivfuzz::WorldEdit edit;
-    DataStoreForgetPlaces();
-    standin::win::RegistrySetValue(kSection, "VLCF22100", stored);
-    Warble warble(nullptr, 0);
-    warble.LoadConfig();
-    Check(stored, warble);
-    EREGION whole{0, 1, 1, 0, 0, 1, 2, 0x7FFFFFFF};
-    warble.SetRegion(&whole, &whole);
-    warble.DoPlugIn(&whole, &whole);
-  }
-  kivfuzz::EndRun();
+  kivfuzz::FurnishOnce(Furnish);
+  DataStoreForgetPlaces();  // the places of the store's records, found again in the document as it is
+  kivfuzz::ReadAndRun<Warble>(kSettings, data, size, Check, [](Warble& warble) {
+    const EREGION whole{0, 1, 1, 0, 0, 1, 2, 0x7FFFFFFF};
+    kivfuzz::RunOver(warble, whole, whole);
+  });
   return 0;
 }
