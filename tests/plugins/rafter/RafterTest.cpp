@@ -68,11 +68,8 @@ class RafterTest : public PluginTest {
     return *doc;
   }
   // Chooses the command as the user does, with the current document's selection (Shift held or not).
-  uint16_t Choose(bool shift = false, const std::vector<std::u16string>& path = {u"Rafter"}) {
-    Module();
-    host.TheUser().HoldShift(shift);
-    const std::optional<uint16_t> answer = host.Choose(path);
-    host.TheUser().HoldShift(false);
+  uint16_t Choose(bool shift = false) {
+    const std::optional<uint16_t> answer = PluginTest::Choose(u"Rafter", shift);
     EXPECT_TRUE(answer.has_value()) << "the item is enabled";
     return answer.value_or(0);
   }
