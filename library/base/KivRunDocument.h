@@ -6,7 +6,9 @@
 // switch the host refused, a host menu command and the host's selection dialogs (which may switch documents)
 // have the next question ask the host again. A run begun inside another (a window's message while a dialog
 // is open) asks again too, and leaves what it knows to the outer run. Outside every run each question asks
-// the host. A run's beginning and end, and every change of its document, drop what KivRunCache keeps.
+// the host. The outermost run's beginning and end, and every change of the document (the one a run inside
+// another finds included), drop what KivRunCache keeps: a run inside another in the same document goes on
+// with what the outer run keeps, and leaves it what it kept itself.
 #pragma once
 
 #include <cstdint>
