@@ -177,7 +177,8 @@ bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, 
 bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size, uint32_t version,
                        uint16_t* answer) {
   LoadKey at;
-  if (size == nullptr || !KeyOf(tag, key, data, *size, version, &at)) return false;
+  if (size == nullptr || !KivRunDocument::Answers() || !KeyOf(tag, key, data, *size, version, &at))
+    return false;
   const auto found = loads.find(at);
   if (found == loads.end() || !found->second.confirmed) return false;
   const Loaded& kept = found->second;
@@ -227,7 +228,7 @@ void KivRunCache::Keep(uint32_t tag, const void* key, const void* data, uint32_t
 }
 
 bool KivRunCache::Answer(Question question, int32_t* value, uint32_t a, uint32_t b, uint32_t c) {
-  if (!KivRunDocument::Running()) return false;
+  if (!KivRunDocument::Answers()) return false;
   const auto found = answers.find(AnswerKey{question, a, b, c});
   if (found == answers.end()) return false;
   *value = found->second;
@@ -239,7 +240,7 @@ void KivRunCache::Keep(Question question, int32_t value, uint32_t a, uint32_t b,
 }
 
 bool KivRunCache::Window(FXWindowInfo* info) {
-  if (!window || info == nullptr || !KivRunDocument::Running()) return false;
+  if (!window || info == nullptr || !KivRunDocument::Answers()) return false;
   *info = *window;
   return true;
 }

@@ -35,6 +35,10 @@ bool KivRunDocument::Running() {
   return runs > 0;
 }
 
+bool KivRunDocument::Answers() {
+  return runs == 1 || (runs > 1 && known);
+}
+
 bool KivRunDocument::Known(uint16_t* document) {
   if (runs == 0 || !known) return false;
   *document = current;

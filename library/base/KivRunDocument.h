@@ -22,6 +22,9 @@ class KivRunDocument {
 
   // Whether a run is on.
   static bool Running();
+  // Whether what KivRunCache keeps may answer now: in the outermost run, and in a run inside another once its
+  // document is known (until then it may be another document's).
+  static bool Answers();
   // Whether a run is on and its document known: then *document is it.
   static bool Known(uint16_t* document);
   // The current document as the host answered it, or as the library made it current: remembered while a run

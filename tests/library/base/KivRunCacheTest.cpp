@@ -249,8 +249,8 @@ TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
 }
 
 // A run begun inside another (a window's message sent while the run works) goes on with what the outer run
-// kept while its document is the same, and leaves it what it read; one that finds another document current
-// reads that document's records.
+// kept once it knows its document is the same, and leaves it what it read; one that finds another document
+// current reads that document's records.
 TEST_F(RunCache, ARunInsideAnotherGoesOnWithWhatItsDocumentKept) {
   const uint16_t score = Width(1);
   const uint16_t scoreDocument = FX_GetCurrentEnigmaDocument();
@@ -260,9 +260,13 @@ TEST_F(RunCache, ARunInsideAnotherGoesOnWithWhatItsDocumentKept) {
 
   KivRunDocument run;
   EXPECT_EQ(Width(1), score);
+  const int32_t duration = FX_GetMeasureDuration(1, 1);
   uint64_t calls = 0;
   {
     KivRunDocument inner;
+    const uint64_t before = host.CallCount();
+    EXPECT_EQ(FX_GetMeasureDuration(1, 1), duration);
+    EXPECT_EQ(host.CallCount() - before, 1u) << "nothing kept answers before the run knows its document";
     EXPECT_EQ(Width(1, &calls), score);
     EXPECT_EQ(calls, 1u) << "its document asked, the measure kept";
     EXPECT_EQ(Width(2, &calls), Width(2));
