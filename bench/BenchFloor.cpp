@@ -178,7 +178,8 @@ int64_t ScrapbookRecords() {
 
 int64_t ShapesIn(const standin::Document& document, const EREGION& region) {
   std::set<int32_t> shapes;
-  int64_t links = 0;
+  // A measure's links are read to their end: the read that finds no more is one too, in every measure.
+  int64_t links = region.endMeas - region.startMeas + 1;
   for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
     for (const auto& [key, bytes] : document.Records().Under(standin::tags::kSmartShapeLink, measure)) {
       ++links;
@@ -186,6 +187,27 @@ int64_t ShapesIn(const standin::Document& document, const EREGION& region) {
       shapes.insert(link.shape);
     }
   return links + static_cast<int64_t>(shapes.size());
+}
+
+int64_t StavesWithMusicIn(const standin::Document& document, const EREGION& region) {
+  int64_t reads = 0;
+  const auto& all = document.Frames().All();
+  for (uint32_t staff = region.startSlot; staff <= region.endSlot; ++staff) {
+    ++reads;  // its entry in the staff list
+    for (uint32_t measure = region.startMeas; measure <= region.endMeas; ++measure) {
+      ++reads;  // the staff measure's frame holder
+      bool music = false;
+      for (auto it = all.lower_bound(standin::FrameKey{static_cast<uint16_t>(staff),
+                                                       static_cast<uint16_t>(measure), 0});
+           it != all.end() && it->first.staff == staff && it->first.measure == measure && !music; ++it)
+        music = !it->second.entries.empty();
+      if (music) {
+        reads += 2;  // the frame that holds it, loaded and freed
+        break;
+      }
+    }
+  }
+  return reads;
 }
 
 int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after) {

@@ -32,8 +32,13 @@ int16_t SystemOf(const standin::Document& document, int32_t measure);
 int16_t PageOf(const standin::Document& document, int32_t measure);
 // The records a scrapbook of Keepsake's (its stored items of slot 0) holds.
 int64_t ScrapbookRecords();
-// The smart-shape links of the region's measures, and the shapes they name (each once).
+// The smart-shape links of the region's measures read to their end (each link, and in each measure the read
+// that finds no more), and the shapes they name (each once).
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);
+// What tells which of the region's staves hold music there: each staff's entry in the staff list (its
+// place), and its staff measures' frame holders up to the first that holds music, with that frame (its
+// load and free).
+int64_t StavesWithMusicIn(const standin::Document& document, const EREGION& region);
 // The items of the region's frames that the host alone answers questions about: the entries that hold notes
 // (their metrics), their notes (a tie's beam group and placement) and the grace notes among them.
 struct Items {

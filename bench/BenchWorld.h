@@ -37,7 +37,10 @@ enum class Reads {
   kPages,            // a record a page that holds those systems
   kPageLayouts,      // those pages, their systems with their staves' slots, and their measures with their
                      // beat charts, multimeasure rests and staves' staff styles (PageLayoutsIn)
-  kShapes,           // the smart-shape links of the region's measures and each shape they name
+  kShapes,           // the smart-shape links of the region's measures (each read to its end) and each shape
+                     // they name
+  kStaves,           // which of the region's staves hold music there: each staff's place in the staff list,
+                     // its frame holders up to the first that holds music, that frame (StavesWithMusicIn)
   kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };

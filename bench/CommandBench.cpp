@@ -17,8 +17,10 @@
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure stacks" a record a measure and the first staff's holders and frames (what
 //           settles a stack that holds music); "systems" and "pages" a record each the region meets;
-//           "shapes" the region's smart-shape links and the shapes they name; "scrapbook" a record each
-//           that Keepsake's scrapbook holds; "none" nothing beyond a few records whatever the region
+//           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
+//           name; "staves" each staff's place in the staff list, its frame holders up to the first that
+//           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds; "none"
+//           nothing beyond a few records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
@@ -42,9 +44,9 @@
 //     region before making them again, numbers drawn by the host
 //   Hiatus Refresh: measure stacks; the rests that a Create over the whole score (the furnishing) left
 //   Hiatus Create+Delete: measure stacks; Create, then Delete of the same region (the pair measured)
-//   Roster: none; Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves that
+//   Roster: staves; Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves that
 //     hold music in the region
-//   Roster Configure: none; its dialog on the set shown, "Use Active" clicked, OK
+//   Roster Configure: staves; its dialog on the set shown, "Use Active" clicked, OK
 //   Contour: shapes; its window opened on the region and closed; a hairpin on staff 1 and a line across 3
 //     measures on the last staff every 16 measures (the furnishing)
 //   Stride: measures; spaced at once ("Shift-Select Opens Dialog" stored), the document's spacing
@@ -189,6 +191,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return PageLayoutsIn(*score, region);
     case Reads::kShapes:
       return ShapesIn(*score, region);
+    case Reads::kStaves:
+      return StavesWithMusicIn(*score, region);
     case Reads::kScrapbook:
       return ScrapbookRecords();
     case Reads::kNone:

@@ -73,7 +73,16 @@ void NormalizeFrame(EXTGF2005a* frame) {
 }  // namespace
 
 uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint32_t version) {
-  if (KivIsEmulatedPrefTag(tag)) return KivEmulatedPrefLoad(tag, data, size);
+  if (KivIsEmulatedPrefTag(tag)) {
+    // Assembled from many source records: kept whole for the run, whatever key the caller passes.
+    uint8_t none[8] = {};
+    uint16_t answer = 0;
+    if (KivRunCache::Load(tag, none, data, size, version, &answer)) return answer;
+    const uint32_t sizeAsked = size ? *size : 0;
+    answer = KivEmulatedPrefLoad(tag, data, size);
+    KivRunCache::Keep(tag, none, data, sizeAsked, size, version, answer);
+    return answer;
+  }
   if (tag == kFretInstrumentTag && data) {
     // Only the part of the record that fits the caller's buffer is cleared.
     const uint32_t cleared = size ? std::min(kFretInstrumentSize, *size) : 0;

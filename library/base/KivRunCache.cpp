@@ -43,12 +43,19 @@ constexpr KeptTag kKeptTags[] = {
     {KivTag("FGDS"), 4},   // frame holder (staff, measure)
     {KivTag("sT\3E"), 6},  // tie at its start (entry, note)
     {KivTag("eT\3E"), 6},  // tie at its end (entry, note)
+    {KivTag("uIOS"), 4},   // a staff list's entry (list, slot - 1)
+    {KivTag("xMto"), 4},   // a measure's smart-shape link (measure, inci)
+    // The preferences the library assembles from the host's small "other" records (KivEmulatedPrefs.h),
+    // kept whole under a key of their own (none of the caller's): any write of a source record drops them.
+    {KivTag("50fp"), 2},
+    {KivTag("PDfp"), 2},
+    {KivTag("SMfp"), 2},
+    {KivTag("ISfp"), 2},
 };
 
 // The records whose writes leave every kept answer as it was.
 constexpr uint32_t kLeafTags[] = {
     KivTag("xS\10O"),  // smart shape
-    KivTag("xMto"),    // a measure's smart-shape links
     KivTag("PT\3E"),   // tuplet
     KivTag("MIde"),    // articulation
     // An entry's beam, stem and note alterations and its smart-shape marks.
@@ -71,10 +78,14 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("odde"),
     KivTag("xEde"),
     KivTag("xLde"),
+    // Texts: text blocks, their raw texts and text expression definitions (the data stores' records too).
+    KivTag("XTOS"),
+    KivTag("lbxt"),
+    KivTag("TDOS"),
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them).
-constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E")};
+constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E"), KivTag("xMto")};
 
 // The frame holder: its record points at the caller's array of the layers' frame numbers, which the host
 // fills; a frame's save may change them.
@@ -166,7 +177,8 @@ bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, 
 bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size, uint32_t version,
                        uint16_t* answer) {
   LoadKey at;
-  if (size == nullptr || !KeyOf(tag, key, data, *size, version, &at)) return false;
+  if (size == nullptr || !KivRunDocument::Answers() || !KeyOf(tag, key, data, *size, version, &at))
+    return false;
   const auto found = loads.find(at);
   if (found == loads.end() || !found->second.confirmed) return false;
   const Loaded& kept = found->second;
@@ -216,7 +228,7 @@ void KivRunCache::Keep(uint32_t tag, const void* key, const void* data, uint32_t
 }
 
 bool KivRunCache::Answer(Question question, int32_t* value, uint32_t a, uint32_t b, uint32_t c) {
-  if (!KivRunDocument::Running()) return false;
+  if (!KivRunDocument::Answers()) return false;
   const auto found = answers.find(AnswerKey{question, a, b, c});
   if (found == answers.end()) return false;
   *value = found->second;
@@ -228,7 +240,7 @@ void KivRunCache::Keep(Question question, int32_t value, uint32_t a, uint32_t b,
 }
 
 bool KivRunCache::Window(FXWindowInfo* info) {
-  if (!window || info == nullptr || !KivRunDocument::Running()) return false;
+  if (!window || info == nullptr || !KivRunDocument::Answers()) return false;
   *info = *window;
   return true;
 }
@@ -262,8 +274,14 @@ void KivRunCache::Written(uint32_t tag, const void* key) {
     DropAnswers(Question::kMeasureDuration, word);
     DropAnswers(Question::kKeySig, word);
   } else {
-    // A staff list: which staff stands at which of its slots (and of the list that stands for the
-    // current one).
+    // A staff list: its entries, and which staff stands at which of its slots (and of the list that
+    // stands for the current one).
+    auto [at, to] = LoadsOf(kStaffListTag);
+    while (at != to) {
+      int16_t list = 0;
+      std::memcpy(&list, at->first.key.data(), sizeof list);
+      at = list == number ? loads.erase(at) : std::next(at);
+    }
     for (const Question question : {Question::kSlotToInst, Question::kInstToSlot}) {
       auto at = answers.lower_bound(AnswerKey{question, 0, 0, 0});
       while (at != answers.end() && std::get<0>(at->first) == question) {

@@ -1,6 +1,7 @@
 // KivRunCache: the host's answers that a run reads again and again while nothing it does can change them,
 // kept for the run. It keeps, while a run is on (KivRunDocument), the loads of a few record kinds (the
-// document's staff, layer, beam, stem, tie, clef and part preferences, clef definitions, staves, staves at a
+// document's staff, layer, beam, stem, tie, clef and part preferences, those the library assembles from the
+// host's small records (KivEmulatedPrefs.h), clef definitions, staff lists' entries, staves, staves at a
 // position and their name positions, measures, staff systems, part definitions and part voicing, frame
 // holders with their layers' frames, ties at their start and end) and the
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
@@ -8,13 +9,14 @@
 // description). A record the host doesn't hold is an answer like another, asked no more while nothing writes
 // it once the host has said so twice (a single such answer may be the host failing to read it).
 //
-// What it keeps is dropped, all of it, when a run begins or ends, when the document or part changes (or may
-// have: a host menu command, a selection dialog, a dialog the host runs), when an edit is cancelled or a
-// mass edit ends, when the window scrolls, when measures are inserted or deleted or the layout updated, and
-// when a record is saved, created or deleted, unless the record is one that no kept answer derives from (a
-// smart shape or its measure's links, a tuplet, an articulation, an entry's beam, stem
-// and note alterations and its smart-shape marks). A measure's or a staff list's write drops only what
-// derives from that measure or list, a tie's write only the ties kept (Written).
+// What it keeps is dropped, all of it, when the outermost run begins or ends, when the document or part
+// changes (or may have: a host menu command, a selection dialog, a dialog the host runs), when an edit is
+// cancelled or a mass edit ends, when the window scrolls, when measures are inserted or deleted or the
+// layout updated, and when a record is saved, created or deleted, unless the record is one that no kept
+// answer derives from (a smart shape or its measure's links, a tuplet, an articulation, an entry's beam,
+// stem and note alterations and its smart-shape marks, a text block, its text, a text expression's
+// definition). A measure's or a staff list's write drops only what derives from that measure or list, a
+// tie's write only the ties kept (Written).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
 #pragma once
 

@@ -8,22 +8,35 @@ namespace {
 int runs = 0;
 bool known = false;
 uint16_t current = 0;
+// The document whose answers KivRunCache keeps (none: it keeps nothing yet).
+bool kept = false;
+uint16_t keptDocument = 0;
 
 }  // namespace
 
 KivRunDocument::KivRunDocument() {
-  ++runs;
+  // A run begun inside another (a window's message sent while the outer run works) asks the host for its
+  // document again; what the outer run keeps stays while that document is the one it was kept for.
   known = false;
-  KivRunCache::Drop();
+  if (runs++ == 0) {
+    kept = false;
+    KivRunCache::Drop();
+  }
 }
 
 KivRunDocument::~KivRunDocument() {
-  if (--runs == 0) known = false;
+  if (--runs > 0) return;  // the outer run goes on in the document the inner one left
+  known = false;
+  kept = false;
   KivRunCache::Drop();
 }
 
 bool KivRunDocument::Running() {
   return runs > 0;
+}
+
+bool KivRunDocument::Answers() {
+  return runs == 1 || (runs > 1 && known);
 }
 
 bool KivRunDocument::Known(uint16_t* document) {
@@ -34,12 +47,12 @@ bool KivRunDocument::Known(uint16_t* document) {
 
 void KivRunDocument::Remember(uint16_t document) {
   if (runs == 0) return;
-  if (!known || current != document) KivRunCache::Drop();
-  current = document;
-  known = true;
+  if (!kept || keptDocument != document) KivRunCache::Drop();
+  current = keptDocument = document;
+  known = kept = true;
 }
 
 void KivRunDocument::Forget() {
-  known = false;
+  known = kept = false;
   KivRunCache::Drop();
 }

@@ -6,7 +6,9 @@
 // switch the host refused, a host menu command and the host's selection dialogs (which may switch documents)
 // have the next question ask the host again. A run begun inside another (a window's message while a dialog
 // is open) asks again too, and leaves what it knows to the outer run. Outside every run each question asks
-// the host. A run's beginning and end, and every change of its document, drop what KivRunCache keeps.
+// the host. The outermost run's beginning and end, and every change of the document (the one a run inside
+// another finds included), drop what KivRunCache keeps: a run inside another in the same document goes on
+// with what the outer run keeps, and leaves it what it kept itself.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,9 @@ class KivRunDocument {
 
   // Whether a run is on.
   static bool Running();
+  // Whether what KivRunCache keeps may answer now: in the outermost run, and in a run inside another once its
+  // document is known (until then it may be another document's).
+  static bool Answers();
   // Whether a run is on and its document known: then *document is it.
   static bool Known(uint16_t* document);
   // The current document as the host answered it, or as the library made it current: remembered while a run

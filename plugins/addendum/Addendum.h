@@ -20,6 +20,7 @@
 #include "plugins/addendum/AddendumStrings.h"
 
 class KivPage;
+struct EDTPageFormat;
 
 class Addendum : public KivModeless {
  public:
@@ -50,9 +51,9 @@ class Addendum : public KivModeless {
   // Adds the pages after page `pageCount` of the current view and cuts the titles back (see above); 0 when
   // nothing was added or a write failed (with the error pending).
   uint16_t AddThePages(uint16_t pageCount);
-  // Sets a new page up from the score's page format: its size and percentage, the margins of its side,
-  // no music, its own margins held. False, with a load error pending, when the format can't be read.
-  static bool SetUpPage(KivPage& page, uint16_t number);
+  // Sets a new page up from the score's page format (read once for all the new pages): its size and
+  // percentage, the margins of its side, no music, its own margins held.
+  static void SetUpPage(KivPage& page, uint16_t number, const EDTPageFormat& format);
 
   // Window parts (AddendumWindow.cpp).
   uint16_t OnInitializeWindow(HWND window) override;

@@ -1,6 +1,7 @@
 // Addendum's pages: new blank pages after the last, and the titles on several pages cut back to the old
 // last page.
 #include <cstdint>
+#include <optional>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -24,18 +25,12 @@ int32_t EffectiveLastPage(const KivPageText& title, int32_t pageCount) {
 
 }  // namespace
 
-bool Addendum::SetUpPage(KivPage& page, uint16_t number) {
+void Addendum::SetUpPage(KivPage& page, uint16_t number, const EDTPageFormat& format) {
   page.SetCmper1(static_cast<int16_t>(number));
   page.Reset(0);
   EDTPageSpec& record = page.Record();
   record.firstSystem = KivPage::kNoSystem;  // no music on the page
   record.flags |= kPageHoldMargins;
-  KivPageFormatPrefs prefs(KivPageFormatPrefs::kScore);
-  if (!prefs.Load()) {
-    KivException::Raise(KivLoadEDataFailed(kContext, prefs.Tag()));
-    return false;
-  }
-  const EDTPageFormat& format = prefs.Format();
   record.height = format.height;
   record.width = format.width;
   record.percent = format.percent;
@@ -44,7 +39,6 @@ bool Addendum::SetUpPage(KivPage& page, uint16_t number) {
   record.leftMargin = margins[1];
   record.bottomMargin = margins[2];
   record.rightMargin = margins[3];
-  return true;
 }
 
 uint16_t Addendum::AddThePages(uint16_t pageCount) {
@@ -54,13 +48,21 @@ uint16_t Addendum::AddThePages(uint16_t pageCount) {
     if (b % 4 == 0) return 0;
     n = 4 - b % 4;
   }
+  std::optional<KivPageFormatPrefs> prefs;  // the score's page format, read for the first new page
   for (uint32_t p = b + 1; p <= b + n; ++p) {
     KivPage page(KivPage::kNone);
     if (p > kLastPageNumber) {
       KivException::Raise(KivCreateEDataFailed(kContext, page.Tag()));
       return 0;
     }
-    if (!SetUpPage(page, static_cast<uint16_t>(p))) return 0;
+    if (!prefs) {
+      prefs.emplace(KivPageFormatPrefs::kScore);
+      if (!prefs->Load()) {
+        KivException::Raise(KivLoadEDataFailed(kContext, prefs->Tag()));
+        return 0;
+      }
+    }
+    SetUpPage(page, static_cast<uint16_t>(p), prefs->Format());
     if (!page.KivEnigmaData::Commit()) {
       KivException::Raise(KivCreateEDataFailed(kContext, page.Tag()));
       return 0;

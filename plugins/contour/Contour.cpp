@@ -9,10 +9,8 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/entries/KivRegion.h"
-#include "library/entries/KivSmartShapeMeas.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "library/layout/KivStaffSystem.h"
-#include "library/measures/KivMeas.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 
 namespace {
@@ -124,15 +122,12 @@ struct Contour::Walk {
 
   explicit Walk(const KivRegion& selection) : region(selection) {}
 
-  // The links of a measure, in inci order; none when the measure doesn't load (its error is left pending)
-  // or holds no smart shapes.
+  // The links of a measure, in inci order, read from the first until there is no more. A measure whose
+  // bit says it holds none is read all the same (a link may stand there without its bit): the links
+  // themselves tell, and the measure's record isn't needed.
   const std::vector<Link>& LinksOf(uint16_t measure) {
     auto [at, added] = links.try_emplace(measure);
     if (!added) return at->second;
-    const KivMeas record(static_cast<int16_t>(measure));
-    if (!record.IsLoaded()) return at->second;
-    const KivSmartShapeMeas probe(static_cast<int16_t>(measure), &region);
-    if (!probe.MeasHasThisOther(record)) return at->second;
     for (int16_t inci = 0;; ++inci) {
       KivSmartShapeMeasSimple link(static_cast<int16_t>(measure), inci);
       if (!link.Load()) break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -182,7 +183,9 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
   std::vector<uint16_t> staves;
   const std::vector<int32_t> positions = ListPositions(r.startList, r.endSlot, &staves);
   const int32_t reference = positions.empty() ? 0 : positions[0];
-  int16_t count = 0;
+  // The set's staves and their places, all read before the first is written: a write to the set's list
+  // would have the staves' slots asked again for every staff after it.
+  std::vector<std::pair<uint16_t, int32_t>> chosen;
   int32_t sum = 0;
   for (uint32_t slot = std::max<uint16_t>(r.startSlot, 1); slot <= positions.size(); ++slot) {
     if (active && !region.AnyMeasureTestsStaff(static_cast<uint16_t>(slot))) {
@@ -192,9 +195,13 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
     }
     const uint16_t staff = staves[slot - 1];
     if (staff == 0) continue;
-    sum = count == 0 ? reference : sum + positions[slot - 1] - positions[slot - 2];
+    sum = chosen.empty() ? reference : sum + positions[slot - 1] - positions[slot - 2];
+    chosen.emplace_back(staff, sum);
+  }
+  int16_t count = 0;
+  for (const auto& [staff, place] : chosen) {
     ++count;
-    if (!CreateOneStaffInSet(list, static_cast<uint16_t>(count), staff, sum)) return -1;
+    if (!CreateOneStaffInSet(list, static_cast<uint16_t>(count), staff, place)) return -1;
   }
   return count;
 }

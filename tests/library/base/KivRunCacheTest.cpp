@@ -12,6 +12,7 @@
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivPartVoicing.h"
+#include "library/measures/KivSmartShapeMeasSimple.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -245,6 +246,86 @@ TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
   const KivGfhold third(1, 1, 1);
   EXPECT_GT(host.CallCount(), before) << "a frame's save may change the frames";
   EXPECT_EQ(third.LayerFrame(0), first.LayerFrame(0));
+}
+
+// A run begun inside another (a window's message sent while the run works) goes on with what the outer run
+// kept once it knows its document is the same, and leaves it what it read; one that finds another document
+// current reads that document's records.
+TEST_F(RunCache, ARunInsideAnotherGoesOnWithWhatItsDocumentKept) {
+  const uint16_t score = Width(1);
+  const uint16_t scoreDocument = FX_GetCurrentEnigmaDocument();
+  standin::Document& other = standin::Score().Staves(1).Measures(2).Build(host);
+  SetWidth(1, static_cast<uint16_t>(score + 50));
+  ASSERT_TRUE(FX_SetCurrentEnigmaDocument(scoreDocument));
+
+  KivRunDocument run;
+  EXPECT_EQ(Width(1), score);
+  const int32_t duration = FX_GetMeasureDuration(1, 1);
+  uint64_t calls = 0;
+  {
+    KivRunDocument inner;
+    const uint64_t before = host.CallCount();
+    EXPECT_EQ(FX_GetMeasureDuration(1, 1), duration);
+    EXPECT_EQ(host.CallCount() - before, 1u) << "nothing kept answers before the run knows its document";
+    EXPECT_EQ(Width(1, &calls), score);
+    EXPECT_EQ(calls, 1u) << "its document asked, the measure kept";
+    EXPECT_EQ(Width(2, &calls), Width(2));
+  }
+  Width(2, &calls);
+  EXPECT_EQ(calls, 0u) << "what the inner run read stays kept";
+  {
+    host.SetCurrentDocument(other.Id());  // the host made another document current
+    KivRunDocument inner;
+    EXPECT_EQ(Width(1), score + 50) << "the other document's measure";
+    host.SetCurrentDocument(scoreDocument);
+  }
+  KivRunDocument::Forget();
+  EXPECT_EQ(Width(1), score);
+}
+
+// The preferences the library assembles from the host's small records are read once; a staff list's entry
+// is read once and again after its list is written, a measure's smart-shape link after a link is written;
+// a text's write leaves what the run read kept.
+TEST_F(RunCache, AssembledPreferencesStaffListEntriesAndShapeLinksAreKept) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const auto callsOf = [this](const auto& read) {
+    const uint64_t before = host.CallCount();
+    read();
+    return host.CallCount() - before;
+  };
+  const auto preferences = [] {
+    uint8_t data[512] = {};
+    uint32_t size = sizeof data;
+    uint8_t key[8] = {};
+    return FX_LoadEData(KivTag("SMfp"), key, data, &size, kKivInterfaceVersion);
+  };
+  EXPECT_GT(callsOf(preferences), 1u) << "assembled from several records";
+  EXPECT_EQ(callsOf(preferences), 0u) << "read once";
+  const auto entry = [] { return KivInstrumentUsed(0, 1, 0).Load(); };
+  EXPECT_EQ(callsOf(entry), 1u);
+  EXPECT_EQ(callsOf(entry), 0u) << "read once";
+  const std::size_t kept = KivRunCache::Kept();
+  for (const uint32_t tag : {KivTag("XTOS"), KivTag("lbxt"), KivTag("TDOS")}) {
+    KivRunCache::Written(tag, nullptr);
+    EXPECT_EQ(KivRunCache::Kept(), kept) << "a text's write";
+  }
+  const auto link = [] { return KivSmartShapeMeasSimple(1, 0).Load(); };
+  callsOf(link);
+  callsOf(link);
+  EXPECT_EQ(callsOf(link), 0u) << "a measure's link (or that it has none, told twice) read once";
+  KivRunCache::Written(KivTag("xMto"), nullptr);
+  EXPECT_EQ(callsOf(link), 1u) << "a link's write";
+  EXPECT_EQ(callsOf(entry), 0u) << "a link's write leaves the rest kept";
+  int16_t list[2] = {1, 0};
+  KivRunCache::Written(KivTag("uIOS"), list);
+  EXPECT_EQ(callsOf(entry), 0u) << "another list's write";
+  list[0] = 0;
+  KivRunCache::Written(KivTag("uIOS"), list);
+  EXPECT_EQ(callsOf(entry), 1u) << "its list written";
+  EXPECT_EQ(callsOf(preferences), 0u);
+  KivRunCache::Written(KivTag("BOto"), nullptr);
+  EXPECT_GT(callsOf(preferences), 1u) << "a record they are assembled from written";
 }
 
 }  // namespace

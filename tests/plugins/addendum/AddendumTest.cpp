@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivEnigmaRecords.h"
@@ -309,6 +310,30 @@ TEST_F(AddendumTest, ATitleTheHostRefusesToGiveNeverStaysOnTheNewPages) {
       EXPECT_NE(title.substr(title.size() - 2), "-0") << title << ", read " << n << " refused";
   }
   window.Press(IDCANCEL);
+}
+
+// The host calls of Go for four pages more, held within a bound in its floor: each new page written once
+// (the page format read once for them all).
+TEST_F(AddendumTest, AddedPagesCallsStayNearTheirFloor) {
+  const auto callsAndWrites = [this](uint16_t pages) {
+    standin::Document& doc = Score(2);
+    standin::win::RegistrySetValue(kSection, "VLCF21300", Config(pages, 0, 0, 1));
+    Module();
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    host.TheUser().HoldShift(true);
+    EXPECT_TRUE(host.Choose({u"Addendum..."}).has_value());
+    host.TheUser().HoldShift(false);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    return std::make_pair(calls, written);
+  };
+  const auto [calls4, written4] = callsAndWrites(4);
+  const auto [calls8, written8] = callsAndWrites(8);
+  // Where it stands: a page's create and its read back, and the page counts' two walks over it.
+  EXPECT_LE(calls8 - calls4, 4 * (written8 - written4))
+      << "calls " << calls8 - calls4 << ", writes " << written8 - written4 << " for four pages more";
 }
 
 }  // namespace

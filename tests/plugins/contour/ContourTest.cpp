@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
@@ -444,6 +445,49 @@ TEST_F(ContourTest, AStaffOfEmptyMeasuresCostsTheListAFewCalls) {
   const int64_t two = callsOfListing(2);
   const int64_t six = callsOfListing(6);
   EXPECT_LE(six - two, 4 * 4) << two << " calls for 2 staves, " << six << " for 6";
+}
+
+// The host calls the window and each of its edits make for eight measures more (a hairpin in every fourth),
+// held within a bound in the floor of that work: each measure's links read to their end, each link and
+// shape once, and every shape written. The bounds are where they stand: the window within 2 floors; an edit
+// reads its shapes again and lists the shapes of the selection again after its write, within 5.
+TEST_F(ContourTest, TheWindowAndItsEditsStayNearTheirFloor) {
+  // Opens the window on `measures` measures of two staves, presses the button (none: 0) and answers the
+  // calls made and the records written.
+  const auto callsOf = [this](int measures, int32_t button) {
+    standin::Document& doc = standin::Score().Staves(2).Measures(measures).Build(host);
+    for (int measure = 1; measure <= measures; measure += 4) {
+      EDTSmartShape hairpin{};
+      hairpin.type = 3;
+      hairpin.startStaff = hairpin.endStaff = 1;
+      hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
+      hairpin.end = 2048;
+      standin::PutSmartShape(doc, hairpin);
+    }
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:" + std::to_string(measures) + ".end"));
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    DialogUser window = OpenWindow();
+    if (button == kApply) {
+      window.Tick(kMatchVertical);
+      window.Type(kStartY, "-30");
+    }
+    if (button != 0) window.Press(button);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    return std::make_pair(calls, written);
+  };
+  const std::pair<int32_t, int64_t> bounds[] = {{0, 2}, {kApply, 5}, {kFlip, 5}, {kMakeHorizontal, 5}};
+  for (const auto& [button, bound] : bounds) {
+    const auto [calls8, written8] = callsOf(8, button);
+    const auto [calls16, written16] = callsOf(16, button);
+    // Eight measures more: each read to the end of its links, two links and two shapes more.
+    const int64_t floor = 8 + 2 + 2 + (written16 - written8);
+    EXPECT_LE(calls16 - calls8, bound * floor)
+        << "button " << button << ": " << calls8 << " calls for 8 measures, " << calls16 << " for 16";
+  }
 }
 
 }  // namespace

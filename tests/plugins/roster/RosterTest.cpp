@@ -449,5 +449,33 @@ TEST_F(RosterTest, ASavedSettingNamedLikeASetKeepsItsNameInTheMenu) {
   EXPECT_EQ(tree.find("Staff Set 2 - Brass"), tree.rfind("Staff Set 2 - Brass")) << "one item of set 2\n" << tree;
 }
 
+// The host calls of a set made with "Use Active" for four staves more, held within a bound in the floor of
+// its work: each staff's place in the score's list, its first staff measure's frame holder and frame (which
+// tells that it holds music), and every record written.
+TEST_F(RosterTest, UseActiveCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](int staves) {
+    standin::Score score;
+    score.Staves(staves).Measures(4).Time(4, 4);
+    for (int staff = 1; staff <= staves; ++staff) score.Music(staff, 1, "1");
+    standin::Document& doc = score.Build(host);
+    standin::SetStaffList(doc, 65504, {1});
+    PutStored(doc, 5, Payload(0, 18, 1, 0, "Active"));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(staves) + ":2.end"));
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    Choose(u"Staff Set 5");
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(SetOf(doc, 5).size(), static_cast<std::size_t>(staves));
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    return std::make_pair(calls, 4 * staves + written);
+  };
+  const auto [calls4, floor4] = callsAndFloor(4);
+  const auto [calls8, floor8] = callsAndFloor(8);
+  // Where it stands: two floors and a quarter.
+  EXPECT_LE(4 * (calls8 - calls4), 9 * (floor8 - floor4))
+      << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four staves more";
+}
+
 }  // namespace
 }  // namespace kivtest
