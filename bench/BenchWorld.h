@@ -39,6 +39,7 @@ enum class Reads {
                      // beat charts, multimeasure rests and staves' staff styles (PageLayoutsIn)
   kShapes,           // the smart-shape links of the region's measures and each shape they name
   kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
+  kNumberRegions,    // a record each measure-number region of the document (what Tally's range modes walk)
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 
