@@ -615,9 +615,10 @@ Action OmnibusAnswered(uint16_t item, const char* alert, uint8_t answer) {
 
 }  // namespace
 
-Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields) {
+Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields,
+                          std::function<void(standin::DialogUser&)> fill = nullptr) {
   const auto command = PlugInCommand("plugins/tally/tally.fxt", 0, false);
-  return [command, fields](const EREGION& region) {
+  return [command, fields, fill](const EREGION& region) {
     std::vector<uint8_t> record(324, 0);
     const auto put = [&record](std::size_t offset, int16_t value) {
       record[offset] = static_cast<uint8_t>(value & 0xFF);
@@ -629,7 +630,7 @@ Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields) {
     for (const auto& [offset, value] : fields) put(offset, value);
     StoreSettings("Tally", "VLCF20100", record.data(), record.size());
     command(region);
-    InWindow(20100, nullptr);
+    InWindow(20100, fill);
   };
 }
 

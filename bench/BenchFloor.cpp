@@ -176,6 +176,10 @@ int64_t ScrapbookRecords() {
   return records;
 }
 
+int64_t NumberRegions(const standin::Document& document) {
+  return static_cast<int64_t>(document.Records().Keys(standin::tags::kNumberRegion).size());
+}
+
 int64_t ShapesIn(const standin::Document& document, const EREGION& region) {
   std::set<int32_t> shapes;
   // A measure's links are read to their end: the read that finds no more is one too, in every measure.

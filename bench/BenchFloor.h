@@ -32,6 +32,8 @@ int16_t SystemOf(const standin::Document& document, int32_t measure);
 int16_t PageOf(const standin::Document& document, int32_t measure);
 // The records a scrapbook of Keepsake's (its stored items of slot 0) holds.
 int64_t ScrapbookRecords();
+// The measure-number regions the document holds.
+int64_t NumberRegions(const standin::Document& document);
 // The smart-shape links of the region's measures read to their end (each link, and in each measure the read
 // that finds no more), and the shapes they name (each once).
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);

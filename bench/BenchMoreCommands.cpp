@@ -16,7 +16,8 @@
 namespace kivbench {
 
 // Defined in BenchCommands.cpp.
-Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields);
+Action TallyFromItsWindow(std::vector<std::pair<std::size_t, int16_t>> fields,
+                          std::function<void(standin::DialogUser&)> fill = nullptr);
 void PutTallyCategory();
 void RemoveNumberRegions(const EREGION&);
 void PutBackGenerated(const EREGION&);
@@ -96,12 +97,16 @@ void PutGroups() {
   standin::WriteRecord(score->Records(), standin::Tag("GNDS"), {0, id, 0}, group);
 }
 
-// Split Groups (0) or Join Groups (1), its alert (a question in page view, or what it did) answered OK.
+// Split Groups (0) or Join Groups (1), its alert (a question in page view, or what it did) answered OK. The
+// groups split at the region's first measure, or at its second when it starts the score (no group splits
+// before measure 1: the row would measure a split that does nothing).
 Action Groups(uint16_t item) {
   const auto command = Omnibus(item);
   return [command](const EREGION& region) {
     host->TheUser().OnDialog(kAlertDialog, [](standin::DialogUser& d) { d.Press(IDOK); });
-    command(region);
+    EREGION at = region;
+    if (at.startMeas == 1 && at.endMeas > 1) at.startMeas = 2;
+    command(at);
   };
 }
 
@@ -282,10 +287,13 @@ std::vector<Command> MoreCommands() {
          RemoveNumberRegions(region);
          create(EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 1, 0x7FFFFFFF});
        }},
-      {"Tally Delete Range", TallyFromItsWindow({{104, 5}}), Reads::kNone, PutTallyCategory, freshRegion},
-      {"Tally Modify Range", TallyFromItsWindow({{104, 6}, {6, 5}, {106, 1}}), Reads::kNone, PutTallyCategory,
+      {"Tally Delete Range", TallyFromItsWindow({{104, 5}}), Reads::kNumberRegions, PutTallyCategory,
        freshRegion},
-      {"Tally Shift Range", TallyFromItsWindow({{104, 7}, {116, 2}}), Reads::kNone, PutTallyCategory,
+      // The window shows Modify Range's "First Number:" empty (each region keeps its own): 5 typed.
+      {"Tally Modify Range",
+       TallyFromItsWindow({{104, 6}}, [](standin::DialogUser& window) { window.Type(1010, "5"); }),
+       Reads::kNumberRegions, PutTallyCategory, freshRegion},
+      {"Tally Shift Range", TallyFromItsWindow({{104, 7}, {116, 2}}), Reads::kNumberRegions, PutTallyCategory,
        freshRegion},
       {"Omnibus Copy System Layout", CopySystems(2), Reads::kSystems, nullptr, ResizeFirstSystem,
        ScrollViewAndGenerated},

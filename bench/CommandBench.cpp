@@ -19,8 +19,9 @@
 //           settles a stack that holds music); "systems" and "pages" a record each the region meets;
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
 //           name; "staves" each staff's place in the staff list, its frame holders up to the first that
-//           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds; "none"
-//           nothing beyond a few records whatever the region
+//           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds; "number
+//           regions" a record each measure-number region of the document; "none" nothing beyond a few
+//           records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
@@ -80,12 +81,13 @@
 //   Omnibus Insert Systems: systems; in page view, one system of four measures before the region
 //   Omnibus Delete Systems: systems; in page view, the region's systems deleted (the same)
 //   Omnibus Split Groups, Omnibus Join Groups: none; a group over each two staves and one over every staff
-//     (the furnishing) split at the region's first measure, and (after a split) joined back
+//     (the furnishing) split at the region's first measure (its second when it starts the score: nothing
+//     splits before measure 1), and (after a split) joined back
 //   Tally Create, Tally Create or Extend: measures; a new region over the region's measures (the regions of
 //     the run before taken out)
 //   Tally Copy Previous: measures; a region copied from the one made on measure 1 before each run
-//   Tally Delete Range, Tally Modify Range, Tally Shift Range: none; over all regions, one made over the
-//     whole score before each run (Modify: the first number 5; Shift: by 2)
+//   Tally Delete Range, Tally Modify Range, Tally Shift Range: number regions; over all regions, one made
+//     over the whole score before each run (Modify: 5 typed as the first number; Shift: by 2)
 //   Omnibus Copy System Layout: systems; in page view, the region's first system (its staves resized to
 //     80 % before each run) copied onto the other systems the region meets (Single, replicated)
 //   Omnibus Copy System Baselines: systems; the same in its own window (the score has no baselines)
@@ -195,6 +197,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return StavesWithMusicIn(*score, region);
     case Reads::kScrapbook:
       return ScrapbookRecords();
+    case Reads::kNumberRegions:
+      return NumberRegions(*score);
     case Reads::kNone:
       return 0;
   }

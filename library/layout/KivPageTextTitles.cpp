@@ -108,17 +108,6 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
 
   bool failed = false;
   while (NextTitle(walk, &failed)) {
-    // A title whose text block can't be read (read twice: the host may refuse one read) is passed over;
-    // the scan goes on with the next.
-    // (A text block whose raw text can't be read loads as one without text: that counts as unreadable.)
-    const auto readable = [&walk] { return walk.LoadTextBlock(nullptr) && walk.TextBlock().RawText().IsLoaded(); };
-    if (walk.Record().textBlock != 0 && !readable()) {
-      KivException::DiscardPending();
-      if (!readable()) {
-        KivException::DiscardPending();
-        continue;
-      }
-    }
     const EDTPageText& record = walk.Record();
     if ((flags & kTransferSkipHidden) && (record.flags & kPageTextHidden)) continue;
     int32_t page = 0;
@@ -131,6 +120,17 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
       const int32_t from = walk.Shown(record.firstPage);
       const int32_t to = record.lastPage <= 0 ? pages : walk.Shown(record.lastPage);
       if (from > pages || from > to) continue;
+    }
+    // A title whose text block can't be read (read twice: the host may refuse one read) is passed over;
+    // the scan goes on with the next. Only the titles the transfer takes have their blocks read.
+    // (A text block whose raw text can't be read loads as one without text: that counts as unreadable.)
+    const auto readable = [&walk] { return walk.LoadTextBlock(nullptr) && walk.TextBlock().RawText().IsLoaded(); };
+    if (record.textBlock != 0 && !readable()) {
+      KivException::DiscardPending();
+      if (!readable()) {
+        KivException::DiscardPending();
+        continue;
+      }
     }
     if (clear) {
       // In a part, a title another view still shows is only hidden there: the score and the other parts

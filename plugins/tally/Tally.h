@@ -168,9 +168,10 @@ class Tally : public KivModeless {
   int16_t SelectionLast() const { return static_cast<int16_t>(Region().endMeas); }
 
   // Window parts.
-  void ShowConfig(HWND window);
+  // The window's items from the settings (`initialized`: the window's opening gave them their values).
+  void ShowConfig(HWND window, bool initialized = false);
   void ShowFontDescription(HWND window);
-  void OnModeChanged(HWND window);
+  void OnModeChanged(HWND window, bool afterGo = false);
   void UpdateStatus(HWND window, int16_t mode);
   void FormatRegionListText(HWND window, int16_t mode);
   void RunRangeDialog(HWND window);

@@ -95,19 +95,19 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   modes_.Initialize(window, config_.mode, 1);
   justification_.Initialize(window, config_.justification, 1);
   firstNumber_.Initialize(window, config_.firstNumber, 1);
-  topStaff_.Initialize(window, config_.topStaff, 1);
-  bottomStaff_.Initialize(window, config_.bottomStaff, 1);
+  topStaff_.Initialize(window, config_.topStaff ? 1 : 0, 1);
+  bottomStaff_.Initialize(window, config_.bottomStaff ? 1 : 0, 1);
   x_.Initialize(window, config_.x, 1);
   y_.Initialize(window, config_.y, 1);
   showEvery_.Initialize(window, config_.showEvery, 1);
   beginningWith_.Initialize(window, config_.beginningWith, 1);
-  hideFirst_.Initialize(window, config_.hideFirstNumber, 1);
+  hideFirst_.Initialize(window, config_.hideFirstNumber ? 1 : 0, 1);
   // The stored value of the mode shown, should the host not show the status line's number later.
   statusEdit_.Initialize(window, config_.mode == kTallyNumberRepeated ? config_.numberWhenMoreThan
                                  : config_.mode == kTallyShiftRange   ? config_.shiftBy
                                                                       : 0,
                          1);
-  ShowConfig(window);
+  ShowConfig(window, true);
   preserveFonts_.Initialize(window, config_.preserveFonts ? 1 : 0, 1);
   preservePositions_.Initialize(window, config_.preservePositions ? 1 : 0, 1);
   preserveEnclosures_.Initialize(window, config_.preserveEnclosures ? 1 : 0, 1);
@@ -135,20 +135,22 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   return 1;
 }
 
-void Tally::ShowConfig(HWND window) {
+void Tally::ShowConfig(HWND window, bool initialized) {
   windowFont_.Set(config_.fontNumber, config_.fontSize, config_.fontEffects);
   ShowFontDescription(window);
+  workingX_ = config_.x;
+  workingY_ = config_.y;
   if (modes_.Value() == kTallyModifyRange)
     firstNumber_.SetText(u"");
-  else
+  else if (!initialized)
     firstNumber_.SetValue(config_.firstNumber);
+  // The items the window's opening just gave these values.
+  if (initialized) return;
   topStaff_.SetValue(config_.topStaff ? 1 : 0);
   bottomStaff_.SetValue(config_.bottomStaff ? 1 : 0);
   hideFirst_.SetValue(config_.hideFirstNumber ? 1 : 0);
   x_.SetValue(config_.x);
   y_.SetValue(config_.y);
-  workingX_ = config_.x;
-  workingY_ = config_.y;
   justification_.SetValue(config_.justification);
   showEvery_.SetValue(config_.showEvery);
   beginningWith_.SetValue(config_.beginningWith);
@@ -167,24 +169,26 @@ void Tally::ShowFontDescription(HWND window) {
   SetDlgTextFitted(window, IDC_TALLY_FONT_TEXT, windowFont_.Describe(name, description));
 }
 
-void Tally::OnModeChanged(HWND window) {
+void Tally::OnModeChanged(HWND window, bool afterGo) {
   const auto mode = static_cast<int16_t>(modes_.Value());
   FormatRegionListText(window, mode);
-  if (mode != modeShown_) {
-    if (modeShown_ != 0) CopyDialogToConfigData(window);
+  if (afterGo || mode != modeShown_) {
+    if (!afterGo && modeShown_ != 0) CopyDialogToConfigData(window);
     UpdateStatus(window, mode);
+  }
+  const bool creates = mode == kTallyCreateOrExtend || mode == kTallyCreate || mode == kTallyCopyPrevious;
+  if (mode != modeShown_) {
     const bool attributes = mode != kTallyDeleteRange && mode != kTallyShiftRange && mode != kTallyScoreToParts;
     for (uint16_t item = IDC_TALLY_SET_FONT; item <= IDC_TALLY_SUFFIX; ++item) ShowItem(window, item, attributes);
     ShowItem(window, IDC_TALLY_JUSTIFY_LABEL, attributes);
-    const bool creates = mode == kTallyCreateOrExtend || mode == kTallyCreate || mode == kTallyCopyPrevious;
     ShowItem(window, IDC_TALLY_SHOW_LAST, creates);
     ShowItem(window, IDC_TALLY_SHOW_LAST_COUNT, creates);
     const bool preserves = mode == kTallyCreateOrExtend || mode == kTallyCopyPrevious || mode == kTallyModifyRange;
     for (uint16_t item = IDC_TALLY_PRESERVE_LABEL; item <= IDC_TALLY_PRESERVE_ENCLOSURES; ++item)
       ShowItem(window, item, preserves);
-    if (creates || mode == kTallyModifyRange) firstNumber_.SetFocus();
-    modeShown_ = mode;
   }
+  if ((mode != modeShown_ || afterGo) && (creates || mode == kTallyModifyRange)) firstNumber_.SetFocus();
+  modeShown_ = mode;
   const uint16_t everyN = justification_.Value() != kTallySystemLeft ? 1 : 0;
   showEvery_.Enable(everyN);
   beginningWith_.Enable(everyN);
@@ -334,10 +338,9 @@ uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   switch (controlId) {
     case IDOK:
       OnGo(window, handled, config_.closeOnGo = closeOnGo_.Value() ? 1 : 0, 0);
-      if (!*handled) {
-        modeShown_ = 0;
-        OnModeChanged(window);
-      }
+      // The window stays open: its status told anew from the regions the run left (the mode's items stay as
+      // they are shown).
+      if (!*handled) OnModeChanged(window, true);
       return 1;
     case IDCANCEL:
       CopyDialogToConfigData(window);

@@ -393,3 +393,39 @@ TEST_F(CourierTest, ReplicatingARangeThroughTheLastPageStepsByThePagesItTakes) {
 
 }  // namespace
 }  // namespace kivtest
+
+namespace kivtest {
+namespace courier_test {
+
+// The titles of the pages a paste or a clear doesn't take cost one call each (their step of the walk over the
+// view's titles): their text blocks aren't read. Pages 2-3 pasted onto page 4, or cleared, in a score of 6
+// pages and one of 12, a title on each page.
+TEST_F(CourierTest, TheTitlesOfPagesOutsideTheRangeAreReadOnceEach) {
+  for (const int32_t button : {IDOK, static_cast<int32_t>(kClear)}) {
+    SCOPED_TRACE(button == IDOK ? "Paste" : "Clear");
+    const auto calls = [this, button](int pages) {
+      standin::Document& doc =
+          Score(pages, std::u16string(u"C:\\Scores\\Calls") + static_cast<char16_t>(u'a' + pages) + u".musx");
+      for (int16_t page = 1; page <= pages; ++page)
+        PutTitle(doc, page, std::u16string(1, static_cast<char16_t>(u'@' + page)));
+      DialogUser window = OpenWindow();
+      window.Type(kRangeFirst, "2");
+      window.Type(kRangeLast, "3");
+      window.Type(kStart, "4");
+      host.ClearCalls();
+      window.Press(button);
+      const auto made = static_cast<int64_t>(host.CallCount());
+      EXPECT_TRUE(host.Alerts().empty());
+      EXPECT_EQ(Titles(doc).size(), static_cast<std::size_t>(button == IDOK ? pages + 2 : pages - 2));
+      window.Press(IDCANCEL);
+      host.CloseDocument(doc.Id());
+      return made;
+    };
+    const int64_t six = calls(6);
+    const int64_t twelve = calls(12);
+    EXPECT_LE(twelve - six, 6) << "calls " << six << " with 6 pages, " << twelve << " with 12";
+  }
+}
+
+}  // namespace courier_test
+}  // namespace kivtest

@@ -3,7 +3,9 @@
 // then read back as the host displays them, and the document as it was when a write is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -889,4 +891,58 @@ TEST_F(TallyTest, APositionTypedBeforeAnotherDocumentComesToTheFrontIsKept) {
 }
 
 }  // namespace
+}  // namespace kivtest
+
+namespace kivtest {
+namespace tally_test {
+
+// The host calls of a run from the window, each mode over 4 measures of 8: what the window takes whatever the
+// run (its opening with each item given its value once, the mode chosen, the status told anew after Go
+// without showing the mode's items again, its closing with every item read back), and within 3 floors of
+// its work (each measure of the selection and each region of the document read once, every record written
+// and every region deleted).
+TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
+  struct Case {
+    const char16_t* mode;
+    bool withRegions;  // a region over measures 1-2 and one over 7-8 (none: the document has no region)
+    std::function<void(DialogUser&)> fill;
+    int64_t window;  // the window's own calls for the mode
+  };
+  const std::vector<Case> cases = {
+      {u"Create", false, nullptr, 285},
+      {u"Create or Extend", false, nullptr, 325},
+      {u"Copy Previous", true, nullptr, 370},
+      {u"Delete Range", true, nullptr, 315},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 345},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.mode));
+    standin::Document& doc = standin::Score().Measures(8).Build(host);
+    if (c.withRegions) {
+      standin::PutNumberRegion(doc, 1, 1, 3);
+      standin::PutNumberRegion(doc, 2, 7, 9, 6);
+    }
+    Select(doc, "1:3.0-1:6.end");
+    const auto regions = static_cast<int64_t>(RegionCount(doc));
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    DialogUser window = OpenWindow();
+    window.Choose(kMode, c.mode);
+    if (c.fill) c.fill(window);
+    window.Press(IDOK);
+    if (window.IsOpen()) window.Press(IDCANCEL);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    // Every record written, and every region deleted.
+    const int64_t written =
+        WritesSince(doc, before) + std::max<int64_t>(regions - static_cast<int64_t>(RegionCount(doc)), 0);
+    EXPECT_GT(written, 0) << "the run changed the document";
+    host.CloseDocument(doc.Id());
+    const int64_t floor = 4 + regions + written;
+    EXPECT_LE(calls, c.window + 3 * floor) << "calls " << calls << ", floor " << floor;
+  }
+}
+
+}  // namespace tally_test
 }  // namespace kivtest
