@@ -31,7 +31,7 @@ namespace kivtest {
 namespace braid_test {
 
 // The host calls a Go may make, in floors of its run (HostCallsStayNearTheFloor).
-constexpr int64_t kBraidCallsBound = 4;
+constexpr double kBraidCallsBound = 3.5;
 
 TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);
@@ -351,7 +351,7 @@ TEST_F(BraidTest, HostCallsStayNearTheFloor) {
   };
   const auto [calls2, floor2] = callsAndFloor(2);
   const auto [calls4, floor4] = callsAndFloor(4);
-  EXPECT_LE(calls4 - calls2, kBraidCallsBound * (floor4 - floor2))
+  EXPECT_LE(static_cast<double>(calls4 - calls2), kBraidCallsBound * static_cast<double>(floor4 - floor2))
       << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 
