@@ -108,8 +108,8 @@ class Transpose : public KivModeless {
   // whose notes start or end a tie as it was, and afterwards every tie between such an entry and its
   // neighbour in the voice whose ends now stand at different pitches is cut at both ends (the note flags and
   // the records of how it is drawn), unless the old pitch stayed beside the moved end as a further note,
-  // which then carries the tie on. A tie across a change of key is left alone. MendTies answers 0 with an error pending when a record can't
-  // be deleted or a frame saved.
+  // which then carries the tie on. A tie across a change of key is left alone. MendTies answers 0 with an
+  // error pending when a record can't be deleted or a frame saved.
   void KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before);
   uint16_t MendTies();
   bool MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to, const EXENTRY& toBefore,
