@@ -132,8 +132,10 @@ class KivTGFPtr {
   uint16_t ReduceEntries(uint16_t reload);
   // Deletes the first entry of each number (in ascending order; a number the frame lacks is passed over),
   // then ReduceEntries(1) (also for no numbers), whose answer it gives. A delete the host refuses stops it
-  // with 29999 pending and 0, nothing saved (the frame in memory may have lost entries).
-  uint16_t DeleteEntriesByNumber(const std::set<uint32_t>& numbers);
+  // with 29999 pending and 0, nothing saved (the frame in memory may have lost entries). Without reload (for
+  // a frame its caller reads no more) the tidied frame is saved and not loaded again: a refused save leaves
+  // 29996 ("FGTa") pending and 0.
+  uint16_t DeleteEntriesByNumber(const std::set<uint32_t>& numbers, uint16_t reload = 1);
   // The index of the first entry with the number; -1 when none has it or there is no frame.
   int32_t FindEntryIndex(uint32_t entryNumber) const;
   // Saves the frame in its document (made current meanwhile) and loads it again in place of the one held

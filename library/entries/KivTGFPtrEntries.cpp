@@ -62,7 +62,7 @@ uint16_t KivTGFPtr::ReduceEntries(uint16_t reload) {
   return reload ? ReloadTGF() : 1;
 }
 
-uint16_t KivTGFPtr::DeleteEntriesByNumber(const std::set<uint32_t>& numbers) {
+uint16_t KivTGFPtr::DeleteEntriesByNumber(const std::set<uint32_t>& numbers, uint16_t reload) {
   for (const uint32_t number : numbers) {
     const int32_t index = FindEntryIndex(number);
     if (index >= 0 && !DeleteFrameEntries(frame_, static_cast<int16_t>(index), 1)) {
@@ -71,7 +71,12 @@ uint16_t KivTGFPtr::DeleteEntriesByNumber(const std::set<uint32_t>& numbers) {
       return 0;
     }
   }
-  return ReduceEntries(1);
+  if (!ReduceEntries(reload)) return 0;
+  if (reload) return 1;
+  KivCurrentDocument current(document_);
+  if (SaveTGF()) return 1;
+  KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
+  return 0;
 }
 
 int32_t KivTGFPtr::FindEntryIndex(uint32_t entryNumber) const {

@@ -8,6 +8,7 @@
 #include "library/base/KivErrors.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/entries/KivScoreExpr.h"
+#include "library/measures/KivMeas.h"
 #include "plugins/braid/Braid.h"
 #include "plugins/braid/BraidLayerMerge.h"
 #include "plugins/braid/BraidTies.h"
@@ -134,6 +135,10 @@ uint16_t LayerMerge::CopyTuplet(KivEntryPtr& destination, KivEntryPtr& source) {
 // now belong to the destination layer. The measure's assignments are read once, each written at most once.
 uint16_t LayerMerge::MoveExpressions() {
   if (moved_.empty()) return 1;  // nothing can have moved
+  // The measure's flag says whether it holds expressions at all (its record is read once for the run); a
+  // measure that doesn't load has its assignments looked for.
+  KivMeas record(static_cast<int16_t>(measure_), false);
+  if (record.Load() && !KivScoreExpr(static_cast<int16_t>(measure_), 0).MeasHasThisOther(record)) return 1;
   const auto layerField = static_cast<uint16_t>(sourceLayer_ + 1);
   std::vector<KivEntryPtr> entries;
   for (const uint32_t number : moved_) {

@@ -71,7 +71,8 @@ uint16_t LayerMerge::FillRests(bool reduce) {
     // On past the run (past the destination's end when the run was the time after it, and nothing moved).
     next = static_cast<int16_t>(run.first + std::max<int16_t>(taken, 1));
   }
-  if (!source_.DeleteEntriesByNumber(graces_)) return 0;
+  // The source is read no more: saved as the host tidied it, not loaded again.
+  if (!source_.DeleteEntriesByNumber(graces_, 0)) return 0;
   if (reduce && !destination_.ReduceEntries(0)) return 0;
   if (destination_.SaveTGF()) return 1;
   return Failed("Unable to save the destination layer's entries.");

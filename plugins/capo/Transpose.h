@@ -105,11 +105,11 @@ class Transpose : public KivModeless {
   // The notices after a run (see above).
   void ShowNotices(HWND parent);
   // Ties (TransposeTies.cpp). A tie never joins two pitches after a run: the walk keeps each entry it changed
-  // as it was, and afterwards every tie between such an entry and its neighbour in the voice whose ends now
-  // stand at different pitches is cut at both ends (the note flags and the records of how it is drawn),
-  // unless the old pitch stayed beside the moved end as a further note, which then carries the tie on. A
-  // tie across a change of key is left alone. MendTies answers 0 with an error pending when a record can't
-  // be deleted or a frame saved.
+  // whose notes start or end a tie as it was, and afterwards every tie between such an entry and its
+  // neighbour in the voice whose ends now stand at different pitches is cut at both ends (the note flags and
+  // the records of how it is drawn), unless the old pitch stayed beside the moved end as a further note,
+  // which then carries the tie on. A tie across a change of key is left alone. MendTies answers 0 with an
+  // error pending when a record can't be deleted or a frame saved.
   void KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before);
   uint16_t MendTies();
   bool MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to, const EXENTRY& toBefore,
@@ -138,7 +138,8 @@ class Transpose : public KivModeless {
   uint16_t keyStaff_ = 0;
   bool keyKnown_ = false;
   std::map<uint16_t, bool> voicing_;
-  // The entries the walk of the document changed, by number: where they are and their notes before.
+  // The entries the walk of the document changed that start or end a tie, by number: where they are and
+  // their notes before.
   struct Transposed {
     uint16_t staff;
     uint16_t measure;

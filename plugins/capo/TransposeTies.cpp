@@ -35,6 +35,13 @@ bool HoldsId(const EXENTRY& entry, uint16_t id) {
   return false;
 }
 
+// Whether a note of the entry carries the flag (a tie's start or end).
+bool AnyNoteFlagged(const EXENTRY& entry, uint32_t flag) {
+  for (int16_t k = 0; k < NoteCountOf(entry); ++k)
+    if (entry.notes[k].flags & flag) return true;
+  return false;
+}
+
 bool Timed(const EXENTRY& entry) {
   return !(entry.flags & kEntryGrace);
 }
@@ -76,7 +83,9 @@ void Transpose::KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before
   bool moved = now->noteCount != before.noteCount;
   for (int16_t k = 0; k < NoteCountOf(before) && !moved; ++k)
     moved = !SamePitch(now->notes[k], before.notes[k]);
-  if (!moved) return;
+  // Only a tie's ends can be mended: an entry whose notes neither start nor end one is left out, and the
+  // frames of the walk that hold no tie are not loaded again.
+  if (!moved || !AnyNoteFlagged(before, kNoteTieStart | kNoteTieEnd)) return;
   const uint32_t number = before.entryNumber;
   transposed_[number] = {pointer.StaffId(), pointer.MeasureNumber(), pointer.LayerIndex(), before};
 }
@@ -107,6 +116,10 @@ uint16_t Transpose::MendTies() {
     const auto beforeA = transposed_.find(numberA);
     const auto beforeB = transposed_.find(numberB);
     if (beforeA == transposed_.end() && beforeB == transposed_.end()) return true;
+    const EXENTRY& fromBefore = beforeA == transposed_.end() ? *a : beforeA->second.before;
+    const EXENTRY& toBefore = beforeB == transposed_.end() ? *b : beforeB->second.before;
+    // No tie starts on the first entry or none ends on the second: nothing to mend, no key asked.
+    if (!AnyNoteFlagged(fromBefore, kNoteTieStart) || !AnyNoteFlagged(toBefore, kNoteTieEnd)) return true;
     // Across a change of key the same written pitch is another step of each key: such ties are left as they
     // are.
     const auto keyOf = [](const KivTGFPtr& frame) {
@@ -117,8 +130,7 @@ uint16_t Transpose::MendTies() {
       return true;
     KivEntryPtr start = from.frame.EntryAt(i);
     KivEntryPtr end = to.frame.EntryAt(j);
-    return MendTie(start, beforeA == transposed_.end() ? *a : beforeA->second.before, end,
-                   beforeB == transposed_.end() ? *b : beforeB->second.before, from.changed, to.changed);
+    return MendTie(start, fromBefore, end, toBefore, from.changed, to.changed);
   };
 
   std::set<FrameKey> walked;

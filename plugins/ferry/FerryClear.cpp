@@ -15,6 +15,7 @@
 #include "library/entries/KivEntryRecordWrappers.h"
 #include "library/entries/KivNotePtr.h"
 #include "library/host/KivEntryRecords.h"
+#include "library/host/KivFrameRecords.h"
 #include "library/measures/KivMeas.h"
 #include "plugins/ferry/Ferry.h"
 
@@ -186,6 +187,9 @@ uint16_t Ferry::ClearTimeKinds(KivEntryPtr& entry, uint64_t kinds, uint16_t* reb
   constexpr uint32_t kTupletTag = KivTupletBase::kTag;
   constexpr uint32_t kVersion = KivTupletBase::kVersion;
   constexpr uint16_t kMostTuplets = 64;
+  // Of the time kinds a clear takes only tuplets, and only from an entry whose flags say it starts one: any
+  // other entry keeps its time, and neither its frame's duration nor its tuplets are asked.
+  if (!(kinds & kEntryDetailTuplets) || !(entry.Flags() & kEntryTupletStart)) return 1;
   const int32_t filled = entry.Duration();
   const EXENTRY kept = *entry.Entry();
   // The entry's tuplets as they are, read whole: a read the host refuses (it gives the record when asked

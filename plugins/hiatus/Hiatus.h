@@ -144,6 +144,10 @@ class Hiatus : public Kiv {
   uint16_t numberFontIsSMuFL_ = 0;
   uint16_t uncheckAutomaticUpdate_ = 0;
   uint16_t committed_ = 0;
+  // The measures whose numbers a Create's clear has just deleted, with nothing written there since: the
+  // next rest committed over them alone doesn't look for numbers again (asked once; empty when last > first).
+  int32_t numbersClearedFirst_ = 1;
+  int32_t numbersClearedLast_ = 0;
   HiatusConfig config_{};
 };
 

@@ -171,9 +171,13 @@ uint16_t Hiatus::ProcessMeasStack(uint16_t measure, uint16_t staffSystem) {
 }
 
 uint16_t Hiatus::CreateForRegion(KivRegion& region, uint16_t force) {
+  const bool pendingBefore = KivException::IsPending();
   ClearRegion(region, config_.deleteExisting);
   if (MessagePending()) return 0;
   const bool pending = KivException::IsPending();
+  // A clear that walked the region's measures to their end deleted every number there; nothing until the
+  // rest's commit below puts one back.
+  const bool numbersCleared = !pendingBefore && !pending;
   KivMultimeasureRest rest(static_cast<int16_t>(region.startMeas));
   if (!rest.Load()) {
     if (!Missing(rest, "Hiatus::CreateForRegion")) return 0;
@@ -182,6 +186,10 @@ uint16_t Hiatus::CreateForRegion(KivRegion& region, uint16_t force) {
     rest.SetCmper1(static_cast<int16_t>(region.startMeas));
   }
   rest.SetEndMeasure(static_cast<uint16_t>(region.endMeas + 1));
+  if (numbersCleared) {
+    numbersClearedFirst_ = region.startMeas;
+    numbersClearedLast_ = region.endMeas;
+  }
   if (!CommitMMRestFromConfig(rest, force, region, 0)) {
     if (!MessagePending()) KivException::Raise(KivAppError("Hiatus::CreateForRegion", "Commit Failed"));
     return 0;
@@ -222,7 +230,11 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
   committed_ = 1;
   const int32_t count = rest.Count();
   const auto first = static_cast<uint16_t>(rest.FirstMeasure());
-  DeleteNumberExpressions(MeasuresRegion(region.startList, first, static_cast<uint16_t>(rest.EndMeasure() - 1)));
+  const auto last = static_cast<uint16_t>(rest.EndMeasure() - 1);
+  const bool cleared = first >= numbersClearedFirst_ && last <= numbersClearedLast_;
+  numbersClearedFirst_ = 1;
+  numbersClearedLast_ = 0;
+  if (!cleared) DeleteNumberExpressions(MeasuresRegion(region.startList, first, last));
   if (MessagePending()) return 0;
 
   const bool singleBar = count <= 1 && config_.expressionForSingleBar;

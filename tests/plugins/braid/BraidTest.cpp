@@ -31,7 +31,7 @@ namespace kivtest {
 namespace braid_test {
 
 // The host calls a Go may make, in floors of its run (HostCallsStayNearTheFloor).
-constexpr int64_t kBraidCallsBound = 8;
+constexpr double kBraidCallsBound = 3.5;
 
 TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);
@@ -298,8 +298,8 @@ TEST_F(BraidTest, RebeamLetsTheHostRebeamEachMergedStaffMeasure) {
 
 // The records one Go reads, counted by the stand-in: each chord made takes its source entry's details kind by
 // kind, and the document's beam preferences, which each beam alteration starts from, are read once in the
-// run, not once for each of the copy's eight alterations and the clear's four. (The measure's expressions are
-// read to their end once, the host asked once more whether the last read found none or was refused.)
+// run, not once for each of the copy's eight alterations and the clear's four. (The measure's record, read
+// for the run, says it holds no expressions: none is looked for.)
 TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForItsClear) {
   const auto recordsRead = [this](const char* destination, const char* source, const char* merged) {
     standin::Document& doc =
@@ -318,7 +318,7 @@ TEST_F(BraidTest, EachMovedEntryReadsTheBeamPreferencesOnceForItsCopyAndOnceForI
   const uint64_t two = recordsRead("2:c4@1 2:d4@2", "2:g4@11 2:a4@12", "2:c4+g4@1 2:d4+a4@2");
   const uint64_t four = recordsRead("4:c4@1 4:d4@2 4:e4@3 4:f4@4", "4:g4@11 4:a4@12 4:b4@13 4:c5@14",
                                     "4:c4+g4@1 4:d4+a4@2 4:e4+b4@3 4:f4+c5@4");
-  EXPECT_EQ(two, 7u);
+  EXPECT_EQ(two, 5u);
   EXPECT_EQ(four - two, 2u * 1u) << "two chords more: a kind whose flag an entry lacks costs no read, but "
                                     "lyric marks have none";
 }
@@ -351,7 +351,7 @@ TEST_F(BraidTest, HostCallsStayNearTheFloor) {
   };
   const auto [calls2, floor2] = callsAndFloor(2);
   const auto [calls4, floor4] = callsAndFloor(4);
-  EXPECT_LE(calls4 - calls2, kBraidCallsBound * (floor4 - floor2))
+  EXPECT_LE(static_cast<double>(calls4 - calls2), kBraidCallsBound * static_cast<double>(floor4 - floor2))
       << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 

@@ -811,5 +811,39 @@ TEST_F(CapoTest, AKivhostRunOnTheFixtureChoosesTheWindowsControlsFromAScript) {
   EXPECT_EQ(ChordWords(*doc, 1, 2), "0006/0001") << "in E flat major B flat/D flat: D/F";
 }
 
+// The host calls a Go may make, in floors of its work (AGosHostCallsStayNearItsFloor).
+constexpr int64_t kGoCallsBound = 2;
+
+// A Go reads each staff measure's frame holder and frame once and writes each frame it transposed; the ties
+// are mended from the frames of the entries that start or end one, and a frame without ties is not loaded
+// again for them. Held over two measures more of quarter notes, a tie in the first measure.
+TEST_F(CapoTest, AGosHostCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::win::RegistrySetValue(kSection, "VLCF22200", Record(Options{.interval = 1}));
+    standin::Score score;
+    score.Measures(measures).Music(1, 1, "4:c4 4:d4~ 4:~d4 4:e4");
+    for (int m = 2; m <= measures; ++m) score.Music(1, m, "4:c4 4:d4 4:e4 4:f4");
+    standin::Document& doc = score.Build(host);
+    doc.Select(standin::ParseSelection(doc, "1:1.0-1:" + std::to_string(measures) + ".end"));
+    DialogUser window = OpenWindow();
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(IDOK);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    EXPECT_EQ(FrameMusic(doc, 1, 1), "4:d4 4:e4~ 4:~e4 4:f4") << measures;
+    EXPECT_EQ(FrameMusic(doc, 1, measures), "4:d4 4:e4 4:f4 4:g4") << measures;
+    EXPECT_EQ(Alerts(), std::vector<std::string>{}) << measures;
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    // Each measure's frame holder, its frame (loaded and freed), and the writes.
+    return std::make_pair(calls, 3 * measures + written);
+  };
+  const auto [calls2, floor2] = callsAndFloor(2);
+  const auto [calls4, floor4] = callsAndFloor(4);
+  EXPECT_LE(calls4 - calls2, kGoCallsBound * (floor4 - floor2))
+      << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
+}
+
 }  // namespace
 }  // namespace kivtest

@@ -996,5 +996,42 @@ TEST_F(FerryTest, ARefusedFontLookupWhileADefinitionIsCopiedCancelsThePaste) {
   }
 }
 
+// The host calls a Clear may make, in floors of its work (AClearsHostCallsStayNearItsFloor).
+constexpr int64_t kClearCallsBound = 5;
+
+// A Clear of tuplets and articulations reads each staff measure's frame holder and frame once and writes
+// what it clears: an entry that starts no tuplet costs no question of its own (its frame's duration, its
+// tuplets). Held over two measures more of quarter notes, an articulation in each measure.
+TEST_F(FerryTest, AClearsHostCallsStayNearItsFloor) {
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Measures(measures);
+    for (int m = 1; m <= measures; ++m) {
+      const auto id = [m](int k) { return "@" + std::to_string(100 * m + k); };
+      score.Music(1, m, "4:c4" + id(1) + " 4:d4" + id(2) + " 4:e4" + id(3) + " 4:f4" + id(4));
+    }
+    standin::Document& doc = score.Build(host);
+    for (int m = 1; m <= measures; ++m) Articulate(doc, {static_cast<uint32_t>(100 * m + 2)});
+    DialogUser window = OpenWith(Config({{8, 1}, {10, 1}}), doc, "");
+    Select(doc, "1:1.0-1:" + std::to_string(measures) + ".end");
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(kClear);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Articulated(doc), std::set<uint32_t>{}) << measures;
+    EXPECT_TRUE(host.Alerts().empty()) << measures;
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    // Each measure's frame holder, its frame (loaded and freed), and the writes. (The walk also loads the
+    // empty frames of the other layers that the holder names.)
+    return std::make_pair(calls, 3 * measures + written);
+  };
+  const auto [calls2, floor2] = callsAndFloor(2);
+  const auto [calls4, floor4] = callsAndFloor(4);
+  EXPECT_LE(calls4 - calls2, kClearCallsBound * (floor4 - floor2))
+      << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
+}
+
 }  // namespace
 }  // namespace kivtest

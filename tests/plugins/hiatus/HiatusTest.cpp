@@ -722,5 +722,35 @@ TEST_F(HiatusTest, AnExpressionWithoutItsDefinitionDoesNotStopCreateOrDelete) {
   EXPECT_TRUE(Numbers(doc, 2).empty());
 }
 
+// The host calls a Force Create may make, in floors of its work (AForceCreatesHostCallsStayNearItsFloor).
+constexpr double kForceCreateCallsBound = 0.5;
+
+// Force Create over more measures reads each measure's numbers once: the clear before the rest looks for
+// them, and the rest's commit over the same measures doesn't look again. Held over four measures more of
+// one staff, whose floor (the bench's for a stack of measures) is each measure's record and the staff's
+// frame holder and frame (loaded and freed) there, and the writes: Force Create reads none of the frames,
+// and stays within half of it.
+TEST_F(HiatusTest, AForceCreatesHostCallsStayNearItsFloor) {
+  Store(Plain());
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Measures(12).Time(4, 4);
+    for (int m = 1; m <= 12; ++m) score.Music(1, m, "1");
+    standin::Document& doc = Build(score, "1:1.0-1:" + std::to_string(measures) + ".end");
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(standin::MultimeasureRests(doc), "1-" + std::to_string(measures));
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    return std::make_pair(calls, 4 * measures + written);
+  };
+  const auto [calls4, floor4] = callsAndFloor(4);
+  const auto [calls8, floor8] = callsAndFloor(8);
+  EXPECT_LE(static_cast<double>(calls8 - calls4), kForceCreateCallsBound * static_cast<double>(floor8 - floor4))
+      << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four measures more";
+}
+
 }  // namespace
 }  // namespace kivtest
