@@ -72,8 +72,71 @@ int16_t KivStaffSystem::EndMeasure() const {
   return Record().endMeasure;
 }
 
+namespace {
+
+// The measure range of a system: false when the host doesn't give the system or it has no range yet.
+bool RangeOf(uint32_t number, int16_t& firstMeasure, int16_t& endMeasure, bool& loaded) {
+  KivStaffSystemBase system(static_cast<int16_t>(number), 0);
+  loaded = system.Load() != 0;
+  if (!loaded) return false;
+  firstMeasure = system.Record().firstMeasure;
+  endMeasure = system.Record().endMeasure;
+  return firstMeasure != 0 && endMeasure != 0;
+}
+
+// The system from `first` on that holds the measure, found in steps that double and then halve (the systems
+// hold their measures in order), so that a measure far from `first` costs the reads of a few systems rather
+// than of every system between. As the walk system by system: `first` when it can't be read, and the
+// system after the last one read when that one ends before the measure and it can't be read. kNone when
+// this finds nothing: a system without a range on the way, a measure before `first`'s or one that falls
+// between two systems; the walk system by system then answers.
+uint16_t BracketSystemOfMeasure(int16_t measure, uint16_t first) {
+  constexpr uint16_t kNone = KivStaffSystem::kNone;
+  int16_t firstMeasure = 0;
+  int16_t endMeasure = 0;
+  bool loaded = false;
+  if (!RangeOf(first, firstMeasure, endMeasure, loaded)) return loaded ? kNone : first;
+  if (measure < firstMeasure) return kNone;
+  if (measure < endMeasure) return first;
+  // low ends before the measure; high, once found, begins after it or can't be read (highMissing).
+  uint32_t low = first;
+  uint32_t high = 0;
+  bool highMissing = false;
+  // One system read: 1 when it holds the measure, 0 when it narrows the bracket, -1 for one without a range.
+  const auto probe = [&](uint32_t at) -> int {
+    if (!RangeOf(at, firstMeasure, endMeasure, loaded)) {
+      if (loaded) return -1;
+      high = at;
+      highMissing = true;
+    } else if (measure < firstMeasure) {
+      high = at;
+      highMissing = false;
+    } else if (measure < endMeasure) {
+      return 1;
+    } else {
+      low = at;
+    }
+    return 0;
+  };
+  for (uint32_t step = 1; high == 0; step *= 2) {
+    const uint32_t at = low + step;
+    if (at >= kNone) return kNone;
+    const int found = probe(at);
+    if (found != 0) return found > 0 ? static_cast<uint16_t>(at) : kNone;
+  }
+  while (high - low > 1) {
+    const uint32_t at = low + (high - low) / 2;
+    const int found = probe(at);
+    if (found != 0) return found > 0 ? static_cast<uint16_t>(at) : kNone;
+  }
+  return highMissing ? static_cast<uint16_t>(high) : kNone;
+}
+
+}  // namespace
+
 uint16_t KivStaffSystem::FindSystemOfMeasure(int16_t measure, uint16_t update, uint16_t first) {
   if (update) FX_UpdateLayout(1, 0);
+  if (const uint16_t found = BracketSystemOfMeasure(measure, first); found != kNone) return found;
   KivStaffSystemBase system(static_cast<int16_t>(first), 0);
   if (!system.Load()) return first;
   for (uint16_t number = first;;) {

@@ -35,9 +35,11 @@ class KivStaffSystem : public KivStaffSystemBase {
   const KivPartView& View() const { return view_; }
 
   // The number of the system that holds the measure, searching from system `first` (after a layout update
-  // when `update` is set); a system without a measure range has the layout updated from its first measure
-  // once. Answers `first` when that system doesn't exist, and one past the last system when none holds the
-  // measure.
+  // when `update` is set): in steps that double and then halve, reading a few systems however far the
+  // measure lies; when that meets a system without a measure range or one the host doesn't give, or finds
+  // none, system by system, where a system without a measure range has the layout updated from its first
+  // measure once. Answers `first` when that system doesn't exist, and one past the last system when none
+  // holds the measure.
   static uint16_t FindSystemOfMeasure(int16_t measure, uint16_t update, uint16_t first);
   // The same search (no layout update) from a system near the measure: back from `nearby` while a system
   // begins after the measure, then on as above; it reads only the systems between. A system without a

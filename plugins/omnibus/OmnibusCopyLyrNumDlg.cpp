@@ -2,7 +2,10 @@
 // baselines to another kind and number as one set of writes.
 #include "plugins/omnibus/OmnibusCopyLyrNumDlg.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/base/KivAlertMessage.h"
@@ -230,22 +233,36 @@ uint16_t OmnibusCopyLyrNumDlg::MoveBaselines(KivRecordUndo& undo) {
     KivLyricBaseline staffTo(to.staffBaseline, 0, static_cast<int16_t>(staff), -1);
     if (!staffFrom.TransferBaseline(staffTo, fromNumber, toNumber, &undo)) return 0;
   }
-  // Each system's, in the score and every part: moved.
+  // Each system's, in the score and every part: moved. Only the staves of a system that hold a baseline of
+  // either kind are visited (a system's staff without one has nothing to move): one walk over each kind's
+  // records of the view finds them.
   KivPartView part(FX_GetCurrentEnigmaDocument(), -1);
   const KivRememberedView score;
   while (part.MoveToNextPart()) {
     if (!part.IsLoaded()) continue;
     part.MakeCurrent();
-    for (uint16_t number = 1;; ++number) {
+    std::set<std::pair<uint16_t, uint16_t>> held;  // (system, staff)
+    for (const uint32_t tag : {from.systemBaseline, to.systemBaseline}) {
+      const bool earlier = KivException::IsPending();
+      KivLyricBaseline walk(tag, 0, 0, 0);
+      while (walk.LoadNextOrRaise(kContext))
+        held.emplace(static_cast<uint16_t>(walk.Cmper1()), static_cast<uint16_t>(walk.Cmper2()));
+      if (!earlier && KivException::IsPending()) return 0;
+    }
+    // The systems from the first, while they load, up to the last that holds one.
+    for (uint16_t number = 1; !held.empty() && number <= held.rbegin()->first; ++number) {
       const bool pending = KivException::IsPending();
       const KivStaffSystem system(number);
       if (!system.IsLoaded()) {
         if (!pending) KivException::DiscardPending();
         break;
       }
-      for (uint16_t slot = 1;; ++slot) {
-        const uint16_t staff = FX_SlotToInst(slot, number);
-        if (staff == 0) break;
+      // Its staves that hold one, in the order of its slots.
+      std::vector<std::pair<uint16_t, uint16_t>> staves;  // (slot, staff)
+      for (auto at = held.lower_bound({number, 0}); at != held.end() && at->first == number; ++at)
+        if (const uint16_t slot = FX_InstToSlot(at->second, number); slot != 0) staves.emplace_back(slot, at->second);
+      std::sort(staves.begin(), staves.end());
+      for (const auto& [slot, staff] : staves) {
         KivLyricBaseline systemFrom(from.systemBaseline, static_cast<int16_t>(number),
                                     static_cast<int16_t>(staff), -1);
         KivLyricBaseline systemTo(to.systemBaseline, static_cast<int16_t>(number),

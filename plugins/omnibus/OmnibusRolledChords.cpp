@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
@@ -29,11 +31,6 @@ constexpr uint16_t kRolledMark = 0x40;
 constexpr uint16_t kNotRolledMark = 0x20;
 constexpr uint16_t kCharacterCountsZero = 0x02;
 
-bool IsRolledChordMark(const KivArticulationDefinition& definition) {
-  const uint16_t flags = definition.Record().word10 & 0xFF;
-  return (flags & kRolledMark) != 0 && (flags & kNotRolledMark) == 0;
-}
-
 // A note entry with a note that doesn't end a tie.
 bool HasUntiedNote(const KivEntryPtr& entry) {
   if ((entry.Flags() & kNoteEntry) == 0) return false;
@@ -54,16 +51,6 @@ bool LoadArticulation(KivArticulation& articulation, const KivEntryPtr& entry, i
   return false;
 }
 
-// Whether one of the entry's articulations names the definition (false with an error pending when a read
-// was refused).
-bool CarriesDefinition(const KivEntryPtr& entry, uint16_t definition) {
-  for (int16_t inci = 0;; ++inci) {
-    KivArticulation other(entry, inci);
-    if (!LoadArticulation(other, entry, inci)) return false;
-    if (other.Definition() == definition) return true;
-  }
-}
-
 // The slot of a staff the walk handed over: the host always has one, so 0 is a lookup it refused (an error
 // is left pending).
 uint16_t SlotOfWalkedStaff(const KivRegion& region, const KivEntryPtr& entry) {
@@ -72,39 +59,179 @@ uint16_t SlotOfWalkedStaff(const KivRegion& region, const KivEntryPtr& entry) {
   return slot;
 }
 
-// The roll's column: the entry's measure and position over the region's staves (its own staff, at ownSlot,
-// with Shift).
-KivRegion Column(const KivRegion& region, const KivEntryPtr& entry, bool ownStaffOnly, uint16_t ownSlot) {
-  KivRegion column(region);
-  column.startMeas = column.endMeas = entry.MeasureNumber();
-  column.startPos = column.endPos = static_cast<int32_t>(entry.Entry()->elapsed);
-  if (ownStaffOnly) column.startSlot = column.endSlot = ownSlot;
-  return column;
+// The articulation definitions of the run, each read once (the command writes none): whether the host holds
+// it, its record, and the bounds of its main character (asked when a mark of it is first placed).
+class Definitions {
+ public:
+  struct Definition {
+    bool stored = false;
+    EDTArticulationDefinition25_6 record{};
+    bool glyphKnown = false;
+    int32_t glyph[4] = {};
+  };
+  // The definition; nullptr when a read the host refused left an error pending.
+  Definition* Find(uint16_t number) {
+    const auto found = definitions_.find(number);
+    if (found != definitions_.end()) return &found->second;
+    KivArticulationDefinition definition(static_cast<int16_t>(number));
+    Definition kept;
+    kept.stored = definition.LoadOrRaiseIfStored(kContext) != 0;
+    if (KivException::IsPending()) return nullptr;
+    if (kept.stored) kept.record = definition.Record();
+    return &definitions_.emplace(number, kept).first->second;
+  }
+
+ private:
+  std::map<uint16_t, Definition> definitions_;
+};
+
+bool IsRolledChordMark(const EDTArticulationDefinition25_6& definition) {
+  const uint16_t flags = definition.word10 & 0xFF;
+  return (flags & kRolledMark) != 0 && (flags & kNotRolledMark) == 0;
 }
 
-// Positions one rolled-chord mark of the entry: 1 to go on, 0 when a read was refused or a commit failed
-// (error pending). Every read the placement rests on is made before the mark is written: a read the host
-// refused ends the command with its error rather than place the mark from what it didn't give.
-int16_t PositionMark(KivArticulation& mark, const KivArticulationDefinition& definition, KivEntryPtr& entry,
-                     const KivRegion& region, bool ownStaffOnly, int32_t clearance, int32_t gap) {
-  const uint16_t ownSlot = SlotOfWalkedStaff(region, entry);
-  if (ownSlot == 0) return 0;
-  const KivRegion column = Column(region, entry, ownStaffOnly, ownSlot);
-  uint16_t topSlot = UINT16_MAX;
+// A rolled-chord mark of the measure that the run flags as stood for or places: its entry (the cell's slot
+// and layer, the entry number), its inci and, for one placed, the rectangle of its roll's column.
+struct Job {
+  uint16_t slot = 0;
+  uint16_t layer = 0;
+  uint32_t entry = 0;
+  int16_t inci = 0;
+  bool standsFor = false;
   KivRegion::Bounds bounds;
-  column.ForEachEntryWithBounds(
-      bounds,
-      [&](const KivEntryPtr& other) -> int16_t {
-        if (!HasUntiedNote(other) || !CarriesDefinition(other, mark.Definition())) return 1;
-        const uint16_t slot = SlotOfWalkedStaff(column, other);
-        if (slot == 0) return 1;
-        topSlot = std::min(topSlot, slot);
-        return 0;
-      },
-      KivRegion::kEndAtRefusal);
-  if (KivException::IsPending()) return 0;
-  if (topSlot == UINT16_MAX) return 1;
-  if (topSlot < ownSlot) {
+  Definitions::Definition* definition = nullptr;
+};
+
+// The measure's entries as one walk over its staves reads them (rather than a walk of a roll's column for
+// each mark): each entry whose flags say it has articulations, with its slot and the definitions of its
+// articulations (and their flags). An entry with a note that doesn't end a tie stands in the columns at its
+// position, with the rectangle of its metrics when one of its marks is a rolled-chord mark; an entry of the
+// region has its marks worked on. The run's writes (the marks' places and flags) change none of what is read.
+class Measure {
+ public:
+  // Reads the measure over the region's staves; false when a read was refused (an error pending).
+  bool Read(const KivRegion& region, uint16_t measure, Definitions& definitions) {
+    KivRegion stack(region);
+    stack.startMeas = stack.endMeas = measure;
+    stack.startPos = INT32_MIN;
+    stack.endPos = INT32_MAX;
+    stack.ForEachEntry(
+        [&](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+          modified = 0;
+          // The host keeps the entry's bit with its articulations: an entry without it has none.
+          if ((entry.Flags() & kHasArticulations) == 0) return 1;
+          Marked marked;
+          for (int16_t inci = 0;; ++inci) {
+            KivArticulation articulation(entry, inci);
+            if (!LoadArticulation(articulation, entry, inci)) break;
+            marked.marks.push_back({articulation.Definition(), articulation.Record().flags});
+          }
+          if (KivException::IsPending()) return 0;
+          if (marked.marks.empty()) return 1;
+          marked.slot = SlotOfWalkedStaff(stack, entry);
+          if (marked.slot == 0) return 0;
+          marked.layer = entry.LayerIndex();
+          marked.entry = entry.Entry()->entryNumber;
+          marked.position = static_cast<int32_t>(entry.Entry()->elapsed);
+          if (HasUntiedNote(entry)) {
+            Cell cell{marked.slot, {}, {}};
+            for (const Mark& mark : marked.marks) {
+              cell.definitions.push_back(mark.definition);
+              const Definitions::Definition* definition = definitions.Find(mark.definition);
+              if (!definition) return 0;
+              if (!cell.bounds.found && definition->stored && IsRolledChordMark(definition->record) &&
+                  KivRegion::AddEntryBounds(entry, cell.bounds))
+                cell.bounds.found = 1;
+            }
+            columns_[entry.GlobalElapsed()].push_back(std::move(cell));
+          }
+          if (region.HoldsTime(measure, entry.GlobalElapsed())) entries_.push_back(std::move(marked));
+          return 1;
+        },
+        KivRegion::kEndAtRefusal);
+    return !KivException::IsPending();
+  }
+
+  // The marks of the region's entries to flag or place, in the order of the walk: each entry's marks up to
+  // the first one flagged already, the rolled-chord marks among them whose column (the entry's position over
+  // the region's staves, or its own staff) holds an entry that carries their definition. A mark whose column
+  // has such an entry on a staff above is flagged as stood for; the others are placed over the column. False
+  // when a definition's read was refused (an error pending).
+  bool Jobs(const KivRegion& region, bool ownStaffOnly, Definitions& definitions, std::vector<Job>& jobs) const {
+    for (const Marked& marked : entries_)
+      for (std::size_t inci = 0; inci < marked.marks.size(); ++inci) {
+        const Mark& mark = marked.marks[inci];
+        if (mark.flags & kStoodFor) break;
+        Definitions::Definition* definition = definitions.Find(mark.definition);
+        if (!definition) return false;
+        if (!definition->stored || !IsRolledChordMark(definition->record)) continue;
+        Job job{marked.slot, marked.layer, marked.entry, static_cast<int16_t>(inci), false, {}, definition};
+        const uint16_t top = TopSlot(marked.position, mark.definition, ownStaffOnly ? marked.slot : region.startSlot,
+                                     ownStaffOnly ? marked.slot : region.endSlot, job.bounds);
+        if (top == UINT16_MAX) continue;
+        job.standsFor = top < marked.slot;
+        if (!job.standsFor && !job.bounds.found) continue;
+        jobs.push_back(job);
+      }
+    return true;
+  }
+
+ private:
+  struct Mark {
+    uint16_t definition;
+    uint8_t flags;
+  };
+  struct Marked {
+    uint16_t slot = 0;
+    uint16_t layer = 0;
+    uint32_t entry = 0;
+    int32_t position = 0;  // the entry's own elapsed time: where its column stands
+    std::vector<Mark> marks;
+  };
+  struct Cell {
+    uint16_t slot;
+    std::vector<uint16_t> definitions;
+    KivRegion::Bounds bounds;
+  };
+
+  // The column at a position over the slots low to high, of the entries that carry the definition: the
+  // highest of their slots (UINT16_MAX: none), and the rectangle of them all.
+  uint16_t TopSlot(int32_t position, uint16_t definition, uint16_t low, uint16_t high,
+                   KivRegion::Bounds& bounds) const {
+    bounds = KivRegion::Bounds{};
+    uint16_t top = UINT16_MAX;
+    const auto found = columns_.find(position);
+    if (found == columns_.end()) return top;
+    for (const Cell& cell : found->second) {
+      if (cell.slot < low || cell.slot > high ||
+          std::find(cell.definitions.begin(), cell.definitions.end(), definition) == cell.definitions.end())
+        continue;
+      top = std::min(top, cell.slot);
+      if (!cell.bounds.found) continue;
+      bounds.found = 1;
+      bounds.left = std::min(bounds.left, cell.bounds.left);
+      bounds.top = std::max(bounds.top, cell.bounds.top);
+      bounds.right = std::max(bounds.right, cell.bounds.right);
+      bounds.bottom = std::min(bounds.bottom, cell.bounds.bottom);
+    }
+    return top;
+  }
+
+  std::vector<Marked> entries_;
+  std::map<int32_t, std::vector<Cell>> columns_;  // by the entries' positions on the measure's time line
+};
+
+// Flags or places one mark of the entry: 1 to go on, 0 when a read was refused or a commit failed (error
+// pending). Every read the placement rests on is made before the mark is written: a read the host refused
+// ends the command with its error rather than place the mark from what it didn't give.
+int16_t DoJob(const Job& job, KivEntryPtr& entry, int32_t clearance, int32_t gap) {
+  KivArticulation mark(entry, job.inci);
+  if (!mark.Load()) {
+    // The walk over the measure read it: the host refused it now.
+    KivException::Raise(KivLoadEDataFailed(kContext, mark.Tag()));
+    return 0;
+  }
+  if (job.standsFor) {
     mark.Record().flags |= kStoodFor;
     if (!mark.Commit(entry)) {
       KivException::Raise(KivSaveEDataFailed(kContext, mark.Tag()));
@@ -112,8 +239,7 @@ int16_t PositionMark(KivArticulation& mark, const KivArticulationDefinition& def
     }
     return 1;
   }
-  if (!bounds.found) return 1;
-
+  const KivRegion::Bounds& bounds = job.bounds;
   KivEntryMetrics metrics(entry, KivEntryMetrics::kQuiet);
   if (!metrics.IsLoaded()) return 1;
   // A host that gives no scale gives no usable metrics: the mark is left as it is.
@@ -124,11 +250,16 @@ int16_t PositionMark(KivArticulation& mark, const KivArticulationDefinition& def
   const EMetricsAttachment* placed = metrics.FindAttachment(tag, static_cast<uint32_t>(mark.Inci()));
   if (!placed) return 1;
 
-  KivFont font;
-  font.Set(definition.Record().mainFont, definition.Record().word6, definition.Record().word8);
-  int32_t glyph[4] = {};
-  const int32_t character = (definition.Record().flags & kCharacterCountsZero) ? 0 : definition.Record().mainChar;
-  font.CodePointBounds(glyph, static_cast<int32_t>(character));
+  Definitions::Definition& definition = *job.definition;
+  const EDTArticulationDefinition25_6& record = definition.record;
+  if (!definition.glyphKnown) {
+    KivFont font;
+    font.Set(record.mainFont, record.word6, record.word8);
+    const int32_t character = (record.flags & kCharacterCountsZero) ? 0 : record.mainChar;
+    font.CodePointBounds(definition.glyph, static_cast<int32_t>(character));
+    definition.glyphKnown = true;
+  }
+  const int32_t* glyph = definition.glyph;
   const int32_t glyphWidth = std::abs(glyph[2] - glyph[0]);
   const int32_t glyphHeight = std::abs(glyph[3] - glyph[1]);
   const int32_t half = glyphHeight / 2;
@@ -155,33 +286,58 @@ int16_t PositionMark(KivArticulation& mark, const KivArticulationDefinition& def
   return 1;
 }
 
+// The jobs of one cell (a staff's layer of the measure) done in a walk over that cell alone; false when it
+// ended with an error pending.
+bool DoJobsOfCell(const KivRegion& region, uint16_t measure, const Job* first, const Job* last,
+                  int32_t clearance, int32_t gap) {
+  KivRegion cell(region);
+  cell.startMeas = cell.endMeas = measure;
+  cell.startPos = INT32_MIN;
+  cell.endPos = INT32_MAX;
+  cell.startSlot = cell.endSlot = first->slot;
+  cell.RestrictToLayer(first->layer);
+  cell.ForEachEntry(
+      [&](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
+        modified = 0;
+        if (!entry.Entry()) return 1;
+        for (const Job* job = first; job != last; ++job)
+          if (job->entry == entry.Entry()->entryNumber && !DoJob(*job, entry, clearance, gap)) return 0;
+        return 1;
+      },
+      KivRegion::kEndAtRefusal);
+  return !KivException::IsPending();
+}
+
 }  // namespace
 
+// Measure by measure: one walk over the measure's staves reads its marks and columns, then each cell whose
+// marks change is walked again to write them.
 uint16_t Omnibus::RolledChords() {
   KivRegion region;
   region.Assign(&region_);
   const bool ownStaffOnly = quickRun_ != 0;
   constexpr int32_t kClearance = 6;
   constexpr int32_t kGap = 18;
-  // A cell, articulation or definition the host refused ends the walk with its error pending: the dispatcher
+  // Measures compare as signed 16-bit numbers.
+  const auto firstMeasure = static_cast<int16_t>(region.startMeas);
+  const auto lastMeasure = static_cast<int16_t>(region.endMeas);
+  if (firstMeasure > lastMeasure || region.startSlot > region.endSlot) return 1;
+  Definitions definitions;
+  // A cell, articulation or definition the host refused ends the run with its error pending: the dispatcher
   // reports it and cancels the edit, so no mark stays placed from a partial read.
-  region.ForEachEntry(
-      [ownStaffOnly](KivEntryPtr& entry, int16_t& modified, const KivRegion& walked) -> int16_t {
-        modified = 0;
-        for (int16_t inci = 0;; ++inci) {
-          KivArticulation mark(entry, inci);
-          if (!LoadArticulation(mark, entry, inci)) return KivException::IsPending() ? 0 : 1;
-          if (mark.Record().flags & kStoodFor) break;
-          KivArticulationDefinition definition(static_cast<int16_t>(mark.Definition()));
-          if (!definition.LoadOrRaiseIfStored(kContext)) {
-            if (KivException::IsPending()) return 0;
-            continue;
-          }
-          if (!IsRolledChordMark(definition)) continue;
-          if (!PositionMark(mark, definition, entry, walked, ownStaffOnly, kClearance, kGap)) return 0;
-        }
-        return 1;
-      },
-      KivRegion::kEndAtRefusal);
+  for (int32_t m = firstMeasure; m <= lastMeasure; ++m) {
+    const auto measure = static_cast<uint16_t>(m);
+    Measure read;
+    std::vector<Job> jobs;
+    if (!read.Read(region, measure, definitions) || !read.Jobs(region, ownStaffOnly, definitions, jobs)) break;
+    bool ended = false;
+    for (std::size_t from = 0; !ended && from < jobs.size();) {
+      std::size_t to = from + 1;
+      while (to < jobs.size() && jobs[to].slot == jobs[from].slot && jobs[to].layer == jobs[from].layer) ++to;
+      ended = !DoJobsOfCell(region, measure, jobs.data() + from, jobs.data() + to, kClearance, kGap);
+      from = to;
+    }
+    if (ended) break;
+  }
   return 1;
 }

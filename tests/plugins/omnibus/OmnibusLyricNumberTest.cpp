@@ -13,6 +13,8 @@
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
@@ -208,6 +210,60 @@ TEST_F(OmnibusLyricNumber, ARefusedWriteLeavesTheLyricsAsTheyWere) {
     }
   }
   window.Press(IDCANCEL);
+}
+
+// The host calls of a move stay near its floor (what a move costs whatever its lyric aside): each syllable
+// read once and each record written once (a syllable's new record and the old one's removal); the score's
+// systems and staves that hold no baseline of either lyric cost nothing. Verse 1 on the first measures of
+// three staves (a syllable on each staff's first note) moved to chorus 1 with its baselines.
+TEST_F(OmnibusLyricNumber, AMovesHostCallsStayNearItsFloor) {
+  constexpr int kStaves = 3;
+  constexpr int64_t kLyricCallsBound = 3;  // floors
+  host.CloseDocument(doc->Id());
+  doc = nullptr;
+  const auto callsAndFloor = [this](int measures, int sung) {
+    standin::Score score;
+    score.Staves(kStaves).Measures(measures);
+    std::vector<int32_t> sungEntries;
+    for (int staff = 1; staff <= kStaves; ++staff)
+      for (int m = 1; m <= measures; ++m) {
+        const int32_t first = 1000 * staff + 10 * m;
+        const std::string lyric = m <= sung ? "{100000}" : "";
+        score.Music(staff, m, "4:c5" + lyric + "@" + std::to_string(first) + " 4:d5 2:e5");
+        if (m <= sung) sungEntries.push_back(first);
+      }
+    standin::Document& built = score.Build(host);
+    built.Records().Put(standin::Tag("evxt"), standin::KeyOf(standin::Tag("evxt"), {1}),
+                        standin::TextUnits(u"la la la la"));
+    uint16_t syllable = 0;
+    for (const int32_t entry : sungEntries) {
+      EDTLyric2011 record{};
+      record.lyric = 1;
+      record.syllable = static_cast<uint16_t>(1 + syllable++ % 4);
+      standin::WriteRecord(built.Records(), kVerses, standin::KeyOf(kVerses, {entry, 0}), record);
+    }
+    DialogUser window = OpenWindow();
+    Fill(window, u"Verse", "1", u"Chorus", "1");
+    const standin::Document::Snapshot before = built.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(IDOK);
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    const std::vector<std::string> kept = Utf8(host.KeptEdits());
+    EXPECT_TRUE(!kept.empty() && kept.back() == "Change Lyric Number");
+    EXPECT_EQ(built.Records().Keys(kChoruses).size(), sungEntries.size());
+    int64_t written = WritesSince(built, before);  // made and changed; and deleted:
+    for (const auto& [key, bytes] : before.records.Score()) written += built.Records().Score().count(key) == 0;
+    window.Press(IDCANCEL);
+    host.CloseDocument(built.Id());
+    return std::make_pair(calls, static_cast<int64_t>(sungEntries.size()) + written);
+  };
+  const auto [calls4, floor4] = callsAndFloor(8, 4);
+  const auto [calls8, floor8] = callsAndFloor(8, 8);
+  EXPECT_LE(calls8 - calls4, kLyricCallsBound * (floor8 - floor4))
+      << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four measures of syllables more";
+  const auto [longer, longerFloor] = callsAndFloor(32, 8);
+  EXPECT_EQ(longerFloor, floor8);
+  EXPECT_EQ(longer, calls8) << "the systems of 24 measures more, without baselines";
 }
 
 }  // namespace

@@ -239,5 +239,25 @@ TEST_F(OmnibusPageOriented, AMeasureWithoutExpressionsIsReadOnce) {
   EXPECT_LE(twentyFour - eight, 16 * 5) << eight << " calls for 8 measures, " << twentyFour << " for 24";
 }
 
+// A run that starts late in the score finds the system of its first measure in a few reads of systems, not
+// a read of every system before it: over the last eight measures of a score of 256 (64 systems) it costs
+// little more than over the first eight (the same floor: a measure a read).
+TEST_F(OmnibusPageOriented, ARunStartingLateFindsItsFirstSystemInAFewReads) {
+  constexpr int kMeasures = 256;
+  const auto callsOfRun = [this](int first) {
+    standin::Document& doc = Build({}, true, {}, kMeasures);
+    doc.Select(standin::ParseSelection(
+        doc, "1:" + std::to_string(first) + ".0-2:" + std::to_string(first + 7) + ".end"));
+    host.ClearCalls();
+    EXPECT_EQ(Choose(), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    host.CloseDocument(doc.Id());
+    return calls;
+  };
+  const int64_t early = callsOfRun(1);
+  const int64_t late = callsOfRun(kMeasures - 7);
+  EXPECT_LE(late - early, 16) << early << " calls over measures 1-8, " << late << " over the last eight";
+}
+
 }  // namespace
 }  // namespace kivtest

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "library/host/KivEntryRecords.h"
 #include "library/host/KivLayoutRecords.h"
@@ -140,6 +141,52 @@ TEST_F(OmnibusRolledChords, ARefusedReadStopsTheCommandWithEveryMarkAsItWas) {
       EXPECT_TRUE(same(after, before)) << what << ": the marks are placed from what the host didn't give";
       EXPECT_GT(host.Alerts().size(), alerts) << what << ": the user is not told";
     }
+}
+
+
+// The host calls of a run stay near its floor, measure for measure (what a run costs whatever its region
+// aside): each staff measure's frame holder and each frame (its load and its free) read once, and each mark
+// written once. Three staves, each measure with a chord rolled across all three and three other entries.
+TEST_F(OmnibusRolledChords, HostCallsStayNearTheFloor) {
+  constexpr int kStaves = 3;
+  constexpr int64_t kRolledCallsBound = 4;  // floors
+  const auto callsAndFloor = [this](int measures) {
+    standin::Score score;
+    score.Staves(kStaves).Measures(measures);
+    std::vector<int32_t> chords;
+    for (int staff = 1; staff <= kStaves; ++staff)
+      for (int m = 1; m <= measures; ++m) {
+        const int32_t first = 1000 * staff + 10 * m;
+        const auto id = [first](int k) { return "@" + std::to_string(first + k); };
+        score.Music(staff, m,
+                    "4:c4+e4+g4{200000}" + id(1) + " 4:d4" + id(2) + " 4:e4+g4" + id(3) + " 4r" + id(4));
+        chords.push_back(first + 1);
+      }
+    standin::Document& doc = score.Build(host);
+    EDTArticulationDefinition25_6 rolled{};
+    rolled.mainChar = 0xE4A0;
+    rolled.mainFont = 1;
+    rolled.word6 = 24;
+    rolled.word10 = 0x40;
+    standin::WriteRecord(doc.Records(), kDefinitionTag, {1, -1, 0}, rolled);
+    for (const int32_t entry : chords) standin::WriteRecord(doc.Records(), kArticulationTag, {entry, -1, 0}, Mark(1));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(kStaves) + ":" +
+                                                std::to_string(measures) + ".end"));
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    EXPECT_EQ(Choose(), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_LT(Read(doc, 1000 + 10 + 1).horizontalOffset, 0) << "placed";
+    EXPECT_EQ(Read(doc, 3000 + 10 + 1).flags & kStoodFor, kStoodFor);
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    const int64_t staffMeasures = kStaves * measures;
+    return std::make_pair(calls, staffMeasures + 2 * staffMeasures + written);
+  };
+  const auto [calls2, floor2] = callsAndFloor(2);
+  const auto [calls4, floor4] = callsAndFloor(4);
+  EXPECT_LE(calls4 - calls2, kRolledCallsBound * (floor4 - floor2))
+      << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 
 }  // namespace
