@@ -8,12 +8,12 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivRegion.h"
-#include "library/entries/KivSmartShapeMeas.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
+#include "library/regions/KivRegion.h"
+#include "library/shapes/KivSmartShapeMeas.h"
 
 namespace {
 

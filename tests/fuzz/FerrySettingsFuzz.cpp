@@ -21,7 +21,7 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 
 namespace {
 
