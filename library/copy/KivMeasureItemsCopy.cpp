@@ -9,10 +9,7 @@
 #include "library/copy/KivCopyAnswer.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivRecordUndo.h"
-#include "library/entries/KivRegion.h"
-#include "library/entries/KivScoreExpr.h"
-#include "library/entries/KivSmartShapeMeas.h"
-#include "library/entries/KivStaffStyleAssign.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/measures/KivBeatChartElement.h"
 #include "library/measures/KivChord.h"
 #include "library/measures/KivClefChange.h"
@@ -22,6 +19,9 @@
 #include "library/measures/KivMeasureText.h"
 #include "library/measures/KivMultimeasureRest.h"
 #include "library/measures/KivNoteSpacing.h"
+#include "library/regions/KivRegion.h"
+#include "library/regions/KivStaffStyleAssign.h"
+#include "library/shapes/KivSmartShapeMeas.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "library/base/KivFx.h"
 #include "library/copy/KivMeasureItemsCopy.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPageText.h"
@@ -20,6 +19,7 @@
 #include "library/layout/KivSystemBaselines.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"
+#include "library/regions/KivRegion.h"
 
 namespace {
 

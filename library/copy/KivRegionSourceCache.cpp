@@ -3,8 +3,8 @@
 #include "library/base/KivCurrentDocument.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/copy/KivMeasureItemsCopy.h"
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivMeas.h"
+#include "library/regions/KivRegion.h"
 
 uint16_t KivRegion::CacheSourceEntries(uint64_t kinds, KivEnigmaCache& cache) {
   if (!HasCachedFrames()) return 0;

@@ -230,7 +230,7 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
 
   // The whole measure cmper1 on one staff, as a region of the record's document: in the staff list of the
   // measure's staff system in page view, else in the whole document's. Defined with the regions
-  // (entries/KivEnigmaDataMeasureRegion.cpp).
+  // (regions/KivEnigmaDataMeasureRegion.cpp).
   void MeasureRegion(KivRegion& region, uint16_t staff) const;
 
   // The record's state and key.

@@ -1,7 +1,8 @@
 // The record wrapper templates: a KivEnigmaData family bound at compile time to one host record structure
 // (embedded in the wrapper after the library part: the data block), its tag, the version word passed to
 // the host and a flag. The instances of the library are listed by family: enigma/KivRecordWrappers.h,
-// measures/KivMeasureRecordWrappers.h, layout/KivLayoutRecordWrappers.h, entries/KivEntryRecordWrappers.h.
+// measures/KivMeasureRecordWrappers.h, layout/KivLayoutRecordWrappers.h, notes/KivEntryRecordWrappers.h,
+// regions/KivRegionRecordWrappers.h, shapes/KivShapeRecordWrappers.h, expressions/KivExpressionRecordWrappers.h.
 //
 //   KivOtherTemplate<record, tag, version, clear-on-reset>          key cmper1, inci
 //   KivDetailTemplate<record, tag, version, clear-on-reset>         key cmper1, cmper2, inci

@@ -1,7 +1,8 @@
 // The record wrappers of the document as a whole: the views (the score and its linked parts), the file
 // header, the preferences and pseudo-preferences, and the metatools. Every family keeps the wrappers of its
 // own records beside its classes (measures/KivMeasureRecordWrappers.h, layout/KivLayoutRecordWrappers.h,
-// entries/KivEntryRecordWrappers.h); together they are the record vocabulary of the library.
+// notes/KivEntryRecordWrappers.h, regions/KivRegionRecordWrappers.h, shapes/KivShapeRecordWrappers.h,
+// expressions/KivExpressionRecordWrappers.h); together they are the record vocabulary of the library.
 //
 // An instance names its host record, its tag (KivTag, the four bytes in memory order), its version word and
 // its flag. A record class derives from its instance: a "...Base" has classes of its own, a "...Record" is

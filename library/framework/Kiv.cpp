@@ -9,13 +9,13 @@
 #include "library/base/KivStringResources.h"
 #include "library/base/KivVarLenStruct.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivSaveSettingsDlg.h"
 #include "library/framework/KivSavedSettings.h"
 #include "library/framework/KivSettingsStore.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/measures/KivMeas.h"
+#include "library/regions/KivRegion.h"
 
 namespace {
 

@@ -9,9 +9,7 @@
 #include "library/base/KivMassEdit.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/enigma/KivViewRun.h"
-#include "library/entries/KivNotePtr.h"
-#include "library/entries/KivScoreExpr.h"
-#include "library/entries/KivTGFPtr.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/framework/Kiv.h"
 #include "library/layout/KivMetricsCache.h"
 #include "library/layout/KivPage.h"
@@ -20,6 +18,8 @@
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"
 #include "library/measures/KivTextExpression.h"
+#include "library/notes/KivNotePtr.h"
+#include "library/notes/KivTGFPtr.h"
 
 namespace {
 

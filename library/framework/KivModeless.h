@@ -28,9 +28,9 @@
 #include <cstdint>
 #include <set>
 
-#include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
 #include "library/framework/KivDialog.h"
+#include "library/regions/KivRegion.h"
 
 class KivModeless : public Kiv, public KivDialog {
  public:

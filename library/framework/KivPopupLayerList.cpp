@@ -4,7 +4,7 @@
 
 #include "library/base/KivFx.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivLayer.h"
+#include "library/notes/KivLayer.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {

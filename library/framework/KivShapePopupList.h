@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/entries/KivSmartShape.h"
 #include "library/framework/KivPopupList.h"
+#include "library/shapes/KivSmartShape.h"
 
 class KivShapePopupList : public KivPopupListTemplate<KivSmartShape> {
  public:

@@ -1,7 +1,7 @@
-// The host's records of the entries family that its record wrappers carry
-// (library/entries/KivEntryRecordWrappers.h): the records attached to an entry or to one note of it,
-// articulation definitions, smart shapes and custom lines, bookmarks, percussion note
-// definitions, lyrics and fonts. Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
+// The host's records of entries and of what stands on them, as the record wrappers of the notes, regions,
+// shapes and expressions families carry them (library/notes/KivEntryRecordWrappers.h and its neighbours):
+// the records attached to an entry or to one note of it, articulation definitions, smart shapes and custom
+// lines, bookmarks, percussion note definitions, lyrics and fonts. Packed, little-endian, of the host's exact sizes (see KivEnigmaRecords.h).
 #pragma once
 
 #include <cstddef>

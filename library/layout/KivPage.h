@@ -43,7 +43,7 @@ class KivPage : public KivPageBase {
   int32_t LastMeasure() const;
   // The region of the page's measures over every staff of the view's staff order (an empty range for a
   // page without systems: the end measure one below the start). Defined with the regions
-  // (entries/KivPageMeasureRegion.cpp).
+  // (regions/KivPageMeasureRegion.cpp).
   void MeasureRegion(KivRegion& region) const;
   // Page-layout options (TransferToDoc, CopyPageRangeLayout).
   static constexpr uint16_t kCopyMeasureLayout = 0x01;  // measures per system, system starts, frozen systems

@@ -46,7 +46,7 @@ class KivBeatChartElement : public KivBeatChartElementBase {
   // Elements at the same position are alike; the header is like none.
   bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
   // The source element's span placed at its target region's start (defined with the regions,
-  // entries/KivBeatChartElementRegion.cpp).
+  // regions/KivBeatChartElementRegion.cpp).
   bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
                                int16_t copyFlag) override;
   bool MeasHasThisOther(const KivMeas& measure) const override;

@@ -25,7 +25,7 @@ class KivChord : public KivChordBase {
   // The chord's kind bits agree (0x001F and 0x0F00 of the first word, 0x0F00 of the second).
   bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
   // The source chord at its target region's position, in this chord's measure (defined with the regions,
-  // entries/KivChordRegion.cpp).
+  // regions/KivChordRegion.cpp).
   bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
                                int16_t copyFlag) override;
   int32_t MeasPos() const override { return Record().position; }

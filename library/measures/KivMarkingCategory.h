@@ -89,7 +89,7 @@ class KivMarkingCategory : public KivMarkingCategoryBase {
   static uint16_t CacheItem(uint16_t number, const void* data, int32_t size, KivEnigmaCache& cache);
 
   // Sets the definition's text to the category's text font as "^fontTxt" commands followed by the text.
-  // (Defined with the fonts, entries/KivMarkingCategoryFonts.cpp.)
+  // (Defined with the fonts, expressions/KivMarkingCategoryFonts.cpp.)
   void SetExpressionText(KivTextExpression& expression, const char16_t* text) const;
   // Gives the category a new text font (the category itself is not committed) and brings along every
   // definition of the category that follows the category's font (bit 15 of its category word) and starts

@@ -65,7 +65,7 @@ class KivMeas : public KivMeasBase {
   }
   // Whether the staff holds music in the measure: its frame holder names a frame in some layer; under part
   // voicing, a layer's frame holds music when it has no note entry or a note entry the part shows a note
-  // of. (Defined with the entries it reads, entries/KivMeasStaffHasMusic.cpp.)
+  // of. (Defined with the entries it reads, notes/KivMeasStaffHasMusic.cpp.)
   bool StaffHasMusic(int16_t staff) const;
   // Whether the staff shows a key signature in the measure: not when the measure or the staff (as its staff
   // styles make it there) hides keys or the staff is keyless, unless the document's barline options show
@@ -79,7 +79,7 @@ class KivMeas : public KivMeasBase {
   // a frame in both or in neither, with entries alike one by one (KivEntryPtr::IsSameContent). A cell
   // without a frame holder has no frames; a frame the host doesn't give where its holder names one, or one
   // it gives where the holder's read was refused, is a refused read: 0 with a load error pending.
-  // (entries/KivMeasSameContent.cpp.)
+  // (notes/KivMeasSameContent.cpp.)
   uint16_t HasSameContent(const KivMeas& other, uint16_t staff) const;
   // Whether the staff's measure may lie inside a multimeasure rest: not when a staff-style range of the
   // measure has notation 1, 3 or 4; yes when no range shows music in the current view; else when the
@@ -93,7 +93,7 @@ class KivMeas : public KivMeasBase {
   // Expressions hidden in the current view don't count, nor, with `ignoreHidden`, hidden ones. A read the
   // host refuses (a staff of the list, an item or definition it holds) is not taken for an absent one: its
   // error is left pending and the answer is not to be used. Defined with the assignments
-  // (entries/KivMeasMultimeasureFlags.cpp).
+  // (expressions/KivMeasMultimeasureFlags.cpp).
   static constexpr uint16_t kRestMayNotContinue = 0x1;
   static constexpr uint16_t kRestMustEnd = 0x2;
   static constexpr uint16_t kRestExcluded = 0x4;
@@ -114,7 +114,7 @@ class KivMeas : public KivMeasBase {
   // With `partView` set while a linked part is current, a new assignment is shown in that part only: it is
   // made hidden in the score (and so in every other part) and shown in the part. Answers the definition,
   // or 0 with a save error pending and the records as they were. Defined with the assignments
-  // (entries/KivMeasCreateNewExp.cpp).
+  // (expressions/KivMeasCreateNewExp.cpp).
   uint16_t CreateNewExp(uint16_t definition, int16_t staff, int32_t x = 0, int32_t y = 0,
                         uint16_t partView = 0) const;
   // The same for a text: a text expression definition of the category (0: none) holding the text behind the

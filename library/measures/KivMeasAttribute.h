@@ -39,7 +39,7 @@ class KivMeasAttribute : public KivMeasOther {
   uint16_t MeasNum() const override { return measure_.Cmper1(); }
   bool IsSameMeasOther(const KivMeasOther& /*other*/, int32_t /*tolerance*/) const override { return Inci() == 0; }
   // Takes the attribute from the source's measure record into the measure where the source lands (defined
-  // with the regions, entries/KivMeasAttributeRegion.cpp).
+  // with the regions, regions/KivMeasAttributeRegion.cpp).
   bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
                                int16_t copyFlag) override;
   bool MeasHasThisOther(const KivMeas& /*measure*/) const override { return true; }

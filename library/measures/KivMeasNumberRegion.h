@@ -101,7 +101,7 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
   // use places it: the second font's number and size with the effects of the font in use, the second
   // position, aligned as the panel justifies (centred with KivMeas::AdjustmentForCenteredExpressions). The
   // region's first measure gets nothing when the panel hides the first number. 0 with the error pending
-  // when the measure doesn't load or the expression can't be made. (entries/KivMeasNumberRegionExpression.cpp.)
+  // when the measure doesn't load or the expression can't be made. (expressions/KivMeasNumberRegionExpression.cpp.)
   uint16_t CreateNumberExpression(int16_t staff, int16_t measure, uint16_t category) const;
 
   // The number that a displayed text stands for in this region: the text must be the prefix, at least one

@@ -1,6 +1,6 @@
 // The protocol of measure-attached items: loading through the copy cache, keeping the measure's flag bit, and
 // the passes over the items of a measure that copy, clear and relink them. What reads the region (where an
-// item lies and where it lands, and the search for a like item) is in entries/KivMeasOtherRegion.cpp, with
+// item lies and where it lands, and the search for a like item) is in regions/KivMeasOtherRegion.cpp, with
 // the regions.
 #include "library/measures/KivMeasOther.h"
 

@@ -38,7 +38,7 @@
 //   23 UsesMatchWindow     a copy may match the item within a window around its position (default: yes)
 // The other names are inline forwarders: a kind overrides the operation under its name in the list.
 // The operations that read the region (7, 8, 10, 21, FindMatchingItem and MoveOntoRegion) are defined with
-// the regions, in entries/KivMeasOtherRegion.cpp.
+// the regions, in regions/KivMeasOtherRegion.cpp.
 //
 // The two templates bind a host record:
 //   KivMeasOtherTemplate<record, tag, mask, flag-word selector, version>    key measure (cmper1), inci

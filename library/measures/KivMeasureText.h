@@ -33,7 +33,7 @@ class KivMeasureText : public KivMeasureTextBase {
 
   // The two texts are exactly alike.
   bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
-  // The source's record and text (defined with the regions, entries/KivMeasureTextRegion.cpp).
+  // The source's record and text (defined with the regions, regions/KivMeasureTextRegion.cpp).
   bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
                                int16_t copyFlag) override;
   bool SkipInTarget() override { return targetOffset_ != 0; }

@@ -53,7 +53,7 @@ class KivMultimeasureRest : public KivMultimeasureRestBase {
   bool MeasHasThisOther(const KivMeas& /*measure*/) const override { return true; }
   int32_t MeasPos() const override { return 0; }
 
-  // The operations below read regions and staff systems (entries/KivMultimeasureRestRegion.cpp).
+  // The operations below read regions and staff systems (regions/KivMultimeasureRestRegion.cpp).
 
   // The source rest's measure count from this rest's first measure, cut short at the first measure that
   // can't lie in a rest (or can't continue one, or must end one), placed by GetTargetRegion.

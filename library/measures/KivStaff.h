@@ -97,7 +97,7 @@ class KivStaff : public KivStaffBase {
   // The first layer (from 1) that the current view shows and that holds music of the staff in the measure:
   // a layer the host shows (FX_GetShowLayer) with a frame that has an entry not hidden (entry flag 0x8000)
   // whose notes, under part voicing, the part shows some of; 0 when none does, so that callers use it as a
-  // test. (Defined with the frames it reads, entries/KivStaffShownLayer.cpp.) With `checked`, a read the host
+  // test. (Defined with the frames it reads, notes/KivStaffShownLayer.cpp.) With `checked`, a read the host
   // refuses (a holder or a layer's shown flag it gives when asked once more, a frame its holder names) is
   // not taken for none: it leaves a load error pending, for a caller that writes from the answer.
   static int16_t FirstShownLayer(const KivMeas& measure, uint16_t staff, uint16_t checked = 0);

@@ -1,5 +1,5 @@
 // What a text block's text says once its caret commands are read: its plain text and the comparisons
-// built on it (its leading font as a font record: entries/KivTextLeadingFont.cpp).
+// built on it (its leading font as a font record: expressions/KivTextLeadingFont.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

@@ -124,7 +124,7 @@ class KivTextExpression : public KivEnigmaVarLenTemplate<EDTTextExpression2012, 
   uint32_t MarkerFlags(uint32_t mask) const;
   // The shift that keeps a justified text in place when the music is drawn at the new scale (the scales of
   // the measure's metrics: measured at systemScale, new staffScale); 0 without a leading font with effect
-  // 0x40, for left justification, or for a scale of 0. Defined with the fonts (entries family).
+  // 0x40, for left justification, or for a scale of 0. Defined with the fonts (expressions family).
   int32_t MeasureTextWidth(const EMeasureMetrics2014& scales) const;
 
   // Makes this a new definition (number kNone, reset, the fixed part only) of the category: its number in

@@ -28,11 +28,11 @@
 #include <set>
 
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupLayerList.h"
 #include "library/framework/KivRadioButton.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/braid/BraidConfig.h"
 #include "plugins/braid/BraidStrings.h"
 #include "plugins/braid/BraidTies.h"

@@ -24,9 +24,9 @@
 #include <map>
 #include <set>
 
-#include "library/entries/KivEntryPtr.h"
-#include "library/entries/KivRegion.h"
-#include "library/entries/KivTGFPtr.h"
+#include "library/notes/KivEntryPtr.h"
+#include "library/notes/KivTGFPtr.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/braid/BraidConfig.h"
 
 class BraidTies;

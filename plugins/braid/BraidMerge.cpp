@@ -7,7 +7,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/copy/KivEntryDetailsCopy.h"
-#include "library/entries/KivScoreExpr.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/measures/KivMeas.h"
 #include "plugins/braid/Braid.h"
 #include "plugins/braid/BraidLayerMerge.h"

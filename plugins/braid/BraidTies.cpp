@@ -3,7 +3,7 @@
 #include "plugins/braid/BraidTies.h"
 
 #include "library/base/KivErrors.h"
-#include "library/entries/KivEntryPtr.h"
+#include "library/notes/KivEntryPtr.h"
 #include "plugins/braid/BraidLayerMerge.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivEntryPtr.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/measures/KivKeyPitch.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivPartVoicing.h"
+#include "library/notes/KivEntryPtr.h"
 #include "plugins/capo/CapoStrings.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <array>
 
-#include "library/entries/KivEntryMetrics.h"
-#include "library/entries/KivEntryPtr.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/measures/KivKeyPitch.h"
+#include "library/notes/KivEntryMetrics.h"
+#include "library/notes/KivEntryPtr.h"
 #include "plugins/capo/Transpose.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
-#include "library/entries/KivEntryPtr.h"
-#include "library/entries/KivNotePtr.h"
-#include "library/entries/KivTie.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/measures/KivMeas.h"
+#include "library/notes/KivEntryPtr.h"
+#include "library/notes/KivNotePtr.h"
+#include "library/notes/KivTie.h"
 #include "plugins/capo/Transpose.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivPlugInMenu.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
+#include "library/regions/KivRegion.h"
 
 namespace {
 

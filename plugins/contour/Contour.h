@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivSmartShape.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivEditMeasText.h"
 #include "library/framework/KivEditTimeEDU.h"
@@ -26,6 +25,7 @@
 #include "library/framework/KivPopupList.h"
 #include "library/framework/KivRadioButton.h"
 #include "library/framework/KivShapePopupList.h"
+#include "library/shapes/KivSmartShape.h"
 #include "plugins/contour/ContourOptions.h"
 #include "plugins/contour/ContourStrings.h"
 

@@ -5,8 +5,8 @@
 #include "library/base/KivFx.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/copy/KivMeasureItemsCopy.h"
-#include "library/entries/KivTGFPtr.h"
 #include "library/framework/KivSettingsStore.h"
+#include "library/notes/KivTGFPtr.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/copy/KivEntryDetailsCopy.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/ferry/FerryConfig.h"
 #include "plugins/ferry/FerryStrings.h"
 

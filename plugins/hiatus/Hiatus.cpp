@@ -7,7 +7,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivStringResources.h"
-#include "library/entries/KivFont.h"
+#include "library/expressions/KivFont.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivDataStore.h"
 #include "library/framework/KivSaveSettingsDlg.h"

@@ -16,9 +16,9 @@
 #include <cstdint>
 
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
 #include "library/measures/KivMarkingCategory.h"
+#include "library/regions/KivRegion.h"
 
 class KivMultimeasureRest;
 class KivStaff;

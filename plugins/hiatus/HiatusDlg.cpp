@@ -7,7 +7,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivFont.h"
+#include "library/expressions/KivFont.h"
 #include "library/framework/KivHostSelectionDialog.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMultiMeasRestPrefs.h"

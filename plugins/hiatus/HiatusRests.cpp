@@ -13,7 +13,7 @@
 #include "library/enigma/KivMusicSpacingPrefs.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
-#include "library/entries/KivScoreExpr.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivMeasureMetrics.h"
 #include "library/layout/KivStaffSystem.h"

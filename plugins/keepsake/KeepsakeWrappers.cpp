@@ -6,12 +6,7 @@
 #include "library/enigma/KivOptionPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivTiePrefs.h"
-#include "library/entries/KivArticulationDefinition.h"
-#include "library/entries/KivBookmark.h"
-#include "library/entries/KivCustomLineDefinition.h"
-#include "library/entries/KivFont.h"
-#include "library/entries/KivMetatool.h"
-#include "library/entries/KivSmartShapePrefs.h"
+#include "library/expressions/KivFont.h"
 #include "library/measures/KivClef.h"
 #include "library/measures/KivFileInfo.h"
 #include "library/measures/KivKeyNonStandard.h"
@@ -23,6 +18,11 @@
 #include "library/measures/KivStaffGroup.h"
 #include "library/measures/KivStaffStyle.h"
 #include "library/measures/KivTextExpression.h"
+#include "library/regions/KivBookmark.h"
+#include "library/shapes/KivArticulationDefinition.h"
+#include "library/shapes/KivCustomLineDefinition.h"
+#include "library/shapes/KivMetatool.h"
+#include "library/shapes/KivSmartShapePrefs.h"
 
 namespace keepsake {
 namespace {

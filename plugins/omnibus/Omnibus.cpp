@@ -5,7 +5,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivGeneralPrefs.h"
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "library/framework/KivModeless.h"
 #include "plugins/omnibus/OmnibusBookmarksDlg.h"
 #include "plugins/omnibus/OmnibusCopyLyrNumDlg.h"

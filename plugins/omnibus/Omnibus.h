@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivEntryPtr.h"
 #include "library/framework/Kiv.h"
+#include "library/notes/KivEntryPtr.h"
 
 class Omnibus : public Kiv {
  public:

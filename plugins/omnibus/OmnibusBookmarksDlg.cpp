@@ -7,12 +7,12 @@
 
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivBookmark.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivCaretCommands.h"
+#include "library/regions/KivBookmark.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/omnibus/Omnibus.h"
 
 namespace {

@@ -14,14 +14,14 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
-#include "library/entries/KivEntryRecordWrappers.h"
-#include "library/entries/KivLyricAssign.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivHostMenu.h"
 #include "library/layout/KivBaseline.h"
 #include "library/layout/KivLyricText.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/notes/KivEntryRecordWrappers.h"
+#include "library/notes/KivLyricAssign.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Insert Measures and Insert Systems: a dialog asks how many, the region's insert does the rest.
 #include "library/base/KivFx.h"
 #include "library/enigma/KivDoc.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivDialogItems.h"
+#include "library/regions/KivRegion.h"
 #include "platform/windows.h"
 #include "plugins/omnibus/Omnibus.h"
 #include "plugins/omnibus/OmnibusInsertDialogs.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "library/base/KivErrors.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivAlert.h"
 #include "library/measures/KivStaffGroup.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/omnibus/Omnibus.h"
 #include "plugins/omnibus/OmnibusStaffGroups.h"
 #include "plugins/omnibus/OmnibusStrings.h"

@@ -8,13 +8,13 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivRegion.h"
-#include "library/entries/KivScoreExpr.h"
-#include "library/entries/KivSmartShape.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/framework/KivAlert.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
+#include "library/regions/KivRegion.h"
+#include "library/shapes/KivSmartShape.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivAlert.h"
 #include "library/layout/KivStaffEnduction.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/regions/KivRegion.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
-#include "library/entries/KivArticulation.h"
-#include "library/entries/KivArticulationDefinition.h"
-#include "library/entries/KivEntryMetrics.h"
-#include "library/entries/KivFont.h"
-#include "library/entries/KivNotePtr.h"
-#include "library/entries/KivRegion.h"
+#include "library/expressions/KivFont.h"
 #include "library/layout/KivMetricsCache.h"
+#include "library/notes/KivEntryMetrics.h"
+#include "library/notes/KivNotePtr.h"
+#include "library/regions/KivRegion.h"
+#include "library/shapes/KivArticulation.h"
+#include "library/shapes/KivArticulationDefinition.h"
 #include "plugins/omnibus/Omnibus.h"
 
 namespace {

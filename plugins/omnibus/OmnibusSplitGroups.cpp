@@ -5,11 +5,11 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/KivAlert.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaffGroup.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/omnibus/Omnibus.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
 #include "plugins/omnibus/OmnibusStaffGroups.h"

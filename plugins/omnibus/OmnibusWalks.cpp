@@ -2,7 +2,7 @@
 // over goes to the command of the menu item.
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
-#include "library/entries/KivTGFPtr.h"
+#include "library/notes/KivTGFPtr.h"
 #include "plugins/omnibus/Omnibus.h"
 
 KivEntryPtr Omnibus::WalkEntry(EXTGF2005a* frame, EXENTRY* entry) {

@@ -1,8 +1,8 @@
 #include "plugins/rafter/Rafter.h"
 
-#include "library/entries/KivEntryPtr.h"
-#include "library/entries/KivTGFPtr.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/notes/KivEntryPtr.h"
+#include "library/notes/KivTGFPtr.h"
 #include "plugins/rafter/RafterStrings.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivRegion.h"
 #include "library/framework/Kiv.h"
+#include "library/regions/KivRegion.h"
 
 class KivEntryPtr;
 

@@ -9,7 +9,7 @@
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivDataStore.h"

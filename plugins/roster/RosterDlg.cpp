@@ -9,7 +9,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/measures/KivStaff.h"

@@ -6,7 +6,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
-#include "library/entries/KivScoreExpr.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivClefChange.h"

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/entries/KivFont.h"
-#include "library/entries/KivRegion.h"
+#include "library/expressions/KivFont.h"
+#include "library/regions/KivRegion.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivEditNumber.h"
 #include "library/framework/KivEditText.h"

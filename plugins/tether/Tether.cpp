@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "library/base/KivFx.h"
-#include "library/entries/KivTie.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/notes/KivTie.h"
 
 namespace {
 

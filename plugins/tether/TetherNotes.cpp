@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "library/base/KivErrors.h"
-#include "library/entries/KivEntryPtr.h"
-#include "library/entries/KivNotePtr.h"
-#include "library/entries/KivTie.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/notes/KivEntryPtr.h"
+#include "library/notes/KivNotePtr.h"
+#include "library/notes/KivTie.h"
 #include "plugins/tether/Tether.h"
 
 namespace {

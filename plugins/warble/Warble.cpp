@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "library/base/KivModule.h"
-#include "library/entries/KivArticulationDefinition.h"
 #include "library/framework/KivDataStore.h"
+#include "library/shapes/KivArticulationDefinition.h"
 
 namespace {
 

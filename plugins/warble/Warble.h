@@ -25,14 +25,14 @@
 #include <unordered_set>
 
 #include "library/base/KivVarStringUtf16.h"
-#include "library/entries/KivEntryPtr.h"
-#include "library/entries/KivFont.h"
+#include "library/expressions/KivFont.h"
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivEditNumber.h"
 #include "library/framework/KivEditUnicodeChar.h"
 #include "library/framework/KivEditUnits.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
+#include "library/notes/KivEntryPtr.h"
 #include "plugins/warble/WarbleLinkUnlinkButton.h"
 #include "plugins/warble/WarbleSettings.h"
 #include "plugins/warble/WarbleStrings.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "library/entries/KivEntryMetrics.h"
+#include "library/notes/KivEntryMetrics.h"
 
 namespace warble {
 

@@ -7,11 +7,11 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivStepMemo.h"
-#include "library/entries/KivArticulation.h"
-#include "library/entries/KivBeamDetails.h"
-#include "library/entries/KivEntryMetrics.h"
-#include "library/entries/KivNotePtr.h"
 #include "library/measures/KivTextExpression.h"
+#include "library/notes/KivBeamDetails.h"
+#include "library/notes/KivEntryMetrics.h"
+#include "library/notes/KivNotePtr.h"
+#include "library/shapes/KivArticulation.h"
 #include "plugins/warble/Warble.h"
 #include "plugins/warble/WarbleGeometry.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "library/base/KivFx.h"
-#include "library/entries/KivArticulationDefinition.h"
+#include "library/shapes/KivArticulationDefinition.h"
 #include "plugins/warble/WarbleStrings.h"
 
 namespace {

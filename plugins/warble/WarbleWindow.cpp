@@ -10,10 +10,10 @@
 #include "library/base/KivStringResources.h"
 #include "library/base/KivUniStringUtil.h"
 #include "library/enigma/KivDoc.h"
-#include "library/entries/KivArticulationDefinition.h"
 #include "library/framework/KivAlert.h"
 #include "library/framework/KivDataStore.h"
 #include "library/framework/KivHostSelectionDialog.h"
+#include "library/shapes/KivArticulationDefinition.h"
 #include "plugins/warble/Warble.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "library/enigma/KivSerializableObject.h"
-#include "library/entries/KivBookmark.h"
 #include "library/measures/KivCaretCommands.h"
+#include "library/regions/KivBookmark.h"
 #include "standin/host/Bookmarks.h"
 #include "standin/host/RecordStore.h"
 #include "tests/fuzz/FuzzWorld.h"

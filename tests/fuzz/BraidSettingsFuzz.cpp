@@ -20,7 +20,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/fuzz/FuzzWorld.h"
 #include "tests/fuzz/StoredSettings.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/entries/KivFont.h"
+#include "library/expressions/KivFont.h"
 #include "library/measures/KivCaretCommands.h"
 #include "library/measures/KivRawText.h"
 #include "library/measures/KivText.h"

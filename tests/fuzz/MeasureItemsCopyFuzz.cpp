@@ -17,9 +17,9 @@
 
 #include "library/copy/KivMeasureItemsCopy.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivMeas.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordTags.h"

@@ -19,11 +19,11 @@
 #include "library/enigma/KivOptionPrefs.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivSerializableObject.h"
-#include "library/entries/KivSmartShapePrefs.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivFileInfo.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultiMeasRestPrefs.h"
+#include "library/shapes/KivSmartShapePrefs.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {

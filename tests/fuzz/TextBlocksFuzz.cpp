@@ -19,7 +19,7 @@
 
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivSerializableObject.h"
-#include "library/entries/KivFont.h"
+#include "library/expressions/KivFont.h"
 #include "library/measures/KivRawText.h"
 #include "library/measures/KivText.h"
 #include "standin/host/MusicTags.h"

@@ -19,10 +19,10 @@
 #include <cstring>
 
 #include "library/base/KivException.h"
-#include "library/entries/KivRegion.h"
 #include "library/host/KivMeasureRecords.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivTimeSig.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "tests/fuzz/FuzzWorld.h"

@@ -12,7 +12,7 @@
 #include "standin/rc/DialogTemplate.h"
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/plugins/FieldSweep.h"
 #include "tests/support/TestModules.h"
 

@@ -22,7 +22,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/plugins/FieldSweep.h"
 
 namespace kivtest {

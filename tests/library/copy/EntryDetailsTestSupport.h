@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "library/copy/KivEntryDetailsCopy.h"
-#include "library/entries/KivRegion.h"
 #include "library/host/KivTag.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MusicNotation.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Shapes.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/TextBuilders.h"
-#include "tests/library/entries/EntryTestSupport.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/notes/EntryTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 
 namespace kivtest {
 

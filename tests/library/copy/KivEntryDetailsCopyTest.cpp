@@ -11,7 +11,7 @@
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivStemDetails.h"
+#include "library/notes/KivStemDetails.h"
 #include "standin/host/RecordStore.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"

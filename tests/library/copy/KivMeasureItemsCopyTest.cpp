@@ -7,7 +7,7 @@
 #include <string>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "library/measures/KivMeas.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MeasureItems.h"
@@ -19,7 +19,7 @@
 #include "standin/host/StaffPositions.h"
 #include "standin/host/StaffStyles.h"
 #include "standin/host/TextBuilders.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
 namespace kiv_measure_items_copy_test {

@@ -4,7 +4,7 @@
 #include "library/base/KivFx.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "tests/library/copy/EntryDetailsTestSupport.h"
 #include "tests/support/StrictHost.h"
 

@@ -15,7 +15,7 @@
 #include "standin/host/StaffPositions.h"
 #include "standin/host/StaffStyles.h"
 #include "standin/host/TextBuilders.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 
 namespace kivtest {
 

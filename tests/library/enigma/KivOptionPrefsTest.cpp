@@ -8,8 +8,8 @@
 
 #include "library/enigma/KivOptionPrefs.h"
 #include "library/enigma/KivSerializableObject.h"
-#include "library/entries/KivSmartShapePrefs.h"
 #include "library/measures/KivMultiMeasRestPrefs.h"
+#include "library/shapes/KivSmartShapePrefs.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/Shapes.h"
 #include "tests/library/enigma/RecordTestSupport.h"

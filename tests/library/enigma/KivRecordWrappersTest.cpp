@@ -15,11 +15,11 @@
 
 #include "library/base/KivEmulatedPrefs.h"
 #include "library/enigma/KivMiscPrefs.h"
-#include "library/entries/KivPercussionNoteDef.h"
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
 #include "library/measures/KivStaffDependents.h"
 #include "library/measures/KivTextRepeatDef.h"
+#include "library/notes/KivPercussionNoteDef.h"
 #include "standin/host/RecordTags.h"
 #include "tests/library/enigma/RecordTestSupport.h"
 
@@ -267,7 +267,9 @@ std::set<std::string> DeclaredInstances() {
   const std::regex declaration(R"(^using (Kiv\w+) =)");
   for (const char* header :
        {"library/enigma/KivRecordWrappers.h", "library/measures/KivMeasureRecordWrappers.h",
-        "library/layout/KivLayoutRecordWrappers.h", "library/entries/KivEntryRecordWrappers.h"}) {
+        "library/layout/KivLayoutRecordWrappers.h", "library/notes/KivEntryRecordWrappers.h",
+        "library/regions/KivRegionRecordWrappers.h", "library/shapes/KivShapeRecordWrappers.h",
+        "library/expressions/KivExpressionRecordWrappers.h"}) {
     std::ifstream in(std::string(KIV_SOURCE_DIR) + "/" + header);
     EXPECT_TRUE(in.good()) << header;
     std::string line;

@@ -11,9 +11,12 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivHostBinding.h"
 #include "library/enigma/KivRecordWrappers.h"
-#include "library/entries/KivEntryRecordWrappers.h"
+#include "library/expressions/KivExpressionRecordWrappers.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/measures/KivMeasureRecordWrappers.h"
+#include "library/notes/KivEntryRecordWrappers.h"
+#include "library/regions/KivRegionRecordWrappers.h"
+#include "library/shapes/KivShapeRecordWrappers.h"
 #include "standin/host/Host.h"
 #include "standin/host/RecordBuilder.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "library/copy/KivMeasureItemsCopy.h"
-#include "library/entries/KivRegion.h"
-#include "library/entries/KivScoreExpr.h"
+#include "library/expressions/KivScoreExpr.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/ScoreBuilder.h"

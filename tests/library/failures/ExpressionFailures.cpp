@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "library/entries/KivFont.h"
-#include "library/entries/KivScoreExpr.h"
+#include "library/expressions/KivFont.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMeasNumberRegion.h"

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "library/base/KivErrors.h"
-#include "library/entries/KivEntryPtr.h"
+#include "library/notes/KivEntryPtr.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/SmartShapes.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {

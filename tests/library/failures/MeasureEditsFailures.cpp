@@ -3,9 +3,9 @@
 // systems' layout and baselines (tests/fixtures/documents/parts.json: 24 measures, two linked parts).
 #include <stdexcept>
 
-#include "library/entries/KivRegion.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivPartView.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/Bookmarks.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureSpacing.h"

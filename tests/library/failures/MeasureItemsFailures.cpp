@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "library/copy/KivMeasureItemsCopy.h"
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivMeas.h"
+#include "library/regions/KivRegion.h"
 #include "tests/library/copy/MeasureItemsTestSupport.h"
 #include "tests/library/failures/LibraryFailures.h"
 

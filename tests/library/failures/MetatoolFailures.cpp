@@ -1,8 +1,8 @@
 // Metatools: a commit that lets another key go, and a time signature's delete with its composite lists.
 #include <memory>
 
-#include "library/entries/KivMetatool.h"
 #include "library/measures/KivTimeSig.h"
+#include "library/shapes/KivMetatool.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"

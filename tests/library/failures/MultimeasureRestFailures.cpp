@@ -2,8 +2,8 @@
 // rest itself.
 #include <memory>
 
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivMultimeasureRest.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MeasureSpacing.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/failures/LibraryFailures.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
-#include "library/entries/KivCrossStaff.h"
-#include "library/entries/KivNotePtr.h"
+#include "library/notes/KivCrossStaff.h"
+#include "library/notes/KivNotePtr.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/failures/LibraryFailures.h"
 #include "tests/support/StrictHost.h"

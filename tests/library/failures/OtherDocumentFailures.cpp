@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivScoreExpr.h"
-#include "library/entries/KivScoreExprStaffList.h"
+#include "library/expressions/KivScoreExpr.h"
+#include "library/expressions/KivScoreExprStaffList.h"
 #include "library/host/KivLayoutRecords.h"
 #include "library/layout/KivBaseline.h"
 #include "library/layout/KivPage.h"

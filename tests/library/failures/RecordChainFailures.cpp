@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
-#include "library/entries/KivScoreExprStaffList.h"
+#include "library/expressions/KivScoreExprStaffList.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/failures/LibraryFailures.h"

@@ -5,16 +5,16 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
-#include "library/entries/KivCenterShape.h"
-#include "library/entries/KivSmartShape.h"
-#include "library/entries/KivSmartShapeAssign.h"
+#include "library/shapes/KivCenterShape.h"
+#include "library/shapes/KivSmartShape.h"
+#include "library/shapes/KivSmartShapeAssign.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/SmartShapes.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
 #include "tests/library/failures/LibraryFailures.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/support/StrictHost.h"
 
 namespace kivtest::failures {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "library/entries/KivScoreExprStaffList.h"
+#include "library/expressions/KivScoreExprStaffList.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/failures/LibraryFailures.h"

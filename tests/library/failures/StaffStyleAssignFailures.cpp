@@ -2,9 +2,9 @@
 // every view that shows the staff.
 #include <memory>
 
-#include "library/entries/KivRegion.h"
-#include "library/entries/KivStaffStyleAssign.h"
 #include "library/measures/KivStaffStyle.h"
+#include "library/regions/KivRegion.h"
+#include "library/regions/KivStaffStyleAssign.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/StaffStyles.h"
 #include "tests/library/failures/LibraryFailures.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "library/entries/KivScoreExpr.h"
+#include "library/expressions/KivScoreExpr.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureItems.h"

@@ -7,8 +7,8 @@
 
 #include "library/layout/KivStaffSystem.h"
 #include "standin/host/SmartShapes.h"
-#include "tests/library/entries/EntryTestSupport.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/notes/EntryTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 
 namespace kiv_shape_popup_list_test {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "library/framework/Kiv.h"
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MeasureItems.h"
-#include "tests/library/entries/EntryTestSupport.h"
+#include "tests/library/notes/EntryTestSupport.h"
 
 namespace walk_host_calls_test {
 

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "library/base/KivFx.h"
-#include "library/entries/KivEntryMetrics.h"
-#include "library/entries/KivEntryPtr.h"
 #include "library/layout/KivMeasureMetrics.h"
 #include "library/layout/KivMetricsCache.h"
+#include "library/notes/KivEntryMetrics.h"
+#include "library/notes/KivEntryPtr.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/Staves.h"
-#include "tests/library/entries/EntryTestSupport.h"
+#include "tests/library/notes/EntryTestSupport.h"
 
 namespace kiv_metrics_test {
 

@@ -2,9 +2,9 @@
 // across the page, and the page of a system.
 #include <vector>
 
-#include "library/entries/KivRegion.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/regions/KivRegion.h"
 #include "tests/library/layout/PartsFixture.h"
 
 namespace kiv_page_test {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "library/entries/KivRegion.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivInstrumentUsed.h"
 #include "library/layout/KivPartView.h"
 #include "library/layout/KivStaffEnduction.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/Staves.h"
 #include "tests/library/layout/PartsFixture.h"
 

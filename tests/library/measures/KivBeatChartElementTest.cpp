@@ -3,9 +3,9 @@
 // to another measure.
 #include "library/measures/KivBeatChartElement.h"
 
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MeasureSpacing.h"
 #include "standin/host/ScoreBuilder.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "library/entries/KivFont.h"
+#include "library/expressions/KivFont.h"
 #include "library/measures/KivText.h"
 #include "library/base/KivFx.h"
 #include "tests/library/enigma/RecordTestSupport.h"

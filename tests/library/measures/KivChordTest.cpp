@@ -3,8 +3,8 @@
 #include "library/measures/KivChord.h"
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivMeas.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"

@@ -5,7 +5,7 @@
 #include "library/enigma/KivDoc.h"
 #include "library/measures/KivClefChange.h"
 
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "library/measures/KivClef.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivMultimeasureRest.h"

@@ -3,8 +3,8 @@
 #include "library/measures/KivMeasAttribute.h"
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivNoteSpacing.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MeasureSpacing.h"
 #include "standin/host/MusicTags.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "library/enigma/KivEnigmaCache.h"
-#include "library/entries/KivRegion.h"
 #include "library/measures/KivMeas.h"
+#include "library/regions/KivRegion.h"
 #include "standin/host/MeasureSpacing.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"

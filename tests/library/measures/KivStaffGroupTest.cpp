@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/entries/KivRegion.h"
+#include "library/regions/KivRegion.h"
 #include "library/enigma/KivSerializableObject.h"
 #include "library/measures/KivMultiStaffInstGroup.h"
 #include "library/measures/KivStaffGroup.h"

@@ -14,7 +14,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/TextBuilders.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/plugins/braid/BraidTestSupport.h"
 
 namespace kivtest {

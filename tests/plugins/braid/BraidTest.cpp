@@ -22,7 +22,7 @@
 #include "standin/host/TextBuilders.h"
 #include "standin/windows/StandinWin.h"
 #include "standin/host/MeasureItems.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/plugins/braid/BraidTestSupport.h"
 #include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"

@@ -24,7 +24,7 @@
 #include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/windows/StandinWin.h"
-#include "tests/library/entries/SmartShapeTestSupport.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
 #include "tests/support/PluginTest.h"
 #include "tests/support/TestModules.h"
 
