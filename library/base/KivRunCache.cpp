@@ -71,10 +71,12 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("odde"),
     KivTag("xEde"),
     KivTag("xLde"),
+    KivTag("PLtd"),  // a staff's size in a staff system
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them).
-constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E")};
+// Ties at their start and end, and staff systems.
+constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E"), KivTag("SSOS")};
 
 // The frame holder: its record points at the caller's array of the layers' frame numbers, which the host
 // fills; a frame's save may change them.
