@@ -100,6 +100,30 @@ int64_t SystemsIn(const standin::Document& document, const EREGION& region) {
   return count;
 }
 
+int64_t SystemLayoutsIn(const standin::Document& document, const EREGION& region) {
+  int64_t records = 0;
+  for (const auto& [number, measures] : Systems(document))
+    if (Meets(measures, region))
+      records += 1 + static_cast<int64_t>(standin::StaffList(document, static_cast<uint16_t>(number)).size());
+  return records;
+}
+
+int64_t SystemLayoutsFrom(const standin::Document& document, int32_t from) {
+  int64_t records = 0;
+  for (const auto& [number, measures] : Systems(document))
+    if (measures.second > from)
+      records += 1 + static_cast<int64_t>(standin::StaffList(document, static_cast<uint16_t>(number)).size());
+  return records;
+}
+
+int64_t SystemLayoutsAfter(const standin::Document& document, int32_t measure) {
+  int64_t records = 0;
+  for (const auto& [number, measures] : Systems(document))
+    if (measures.first > measure)
+      records += 1 + static_cast<int64_t>(standin::StaffList(document, static_cast<uint16_t>(number)).size());
+  return records;
+}
+
 namespace {
 
 // The page of each system of the score (0: none).

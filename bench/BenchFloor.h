@@ -22,6 +22,14 @@ namespace kivbench {
 int64_t FramesIn(const standin::Document& document, const EREGION& region);
 // The staff systems of the score whose measures meet the region's.
 int64_t SystemsIn(const standin::Document& document, const EREGION& region);
+// The same systems with their staff lists: 1 for each system and 1 for each entry of its list (its slot).
+int64_t SystemLayoutsIn(const standin::Document& document, const EREGION& region);
+// The layouts a command carries across the host's renumbering of the systems: each system from the one that
+// holds measure `from` to the last system of the score, 1 for its record and 1 for each entry of its staff
+// list (its slot).
+int64_t SystemLayoutsFrom(const standin::Document& document, int32_t from);
+// The same for the systems after the one that holds measure `measure`.
+int64_t SystemLayoutsAfter(const standin::Document& document, int32_t measure);
 // The pages that hold those systems.
 int64_t PagesIn(const standin::Document& document, const EREGION& region);
 // The records a copy of those pages' layouts touches: each page, its systems with their staff lists' slots,

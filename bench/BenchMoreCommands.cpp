@@ -50,12 +50,7 @@ Action InsertMeasures() {
 // measures stay (the host keeps a score from losing every measure).
 Action DeleteRegion(uint16_t item) {
   const auto command = Omnibus(item);
-  return [command](const EREGION& region) {
-    EREGION kept = region;
-    if (kept.startMeas == 1 && kept.endMeas >= size.measures)
-      kept.endMeas = static_cast<uint16_t>(size.measures - 8);
-    command(kept);
-  };
+  return [command](const EREGION& region) { command(DeletedOf(region)); };
 }
 
 // Omnibus's Insert Systems in page view: one system of four measures before the region.
@@ -70,6 +65,17 @@ Action InsertSystems() {
     command(region);
   };
 }
+
+}  // namespace
+
+EREGION DeletedOf(const EREGION& region) {
+  EREGION kept = region;
+  if (kept.startMeas == 1 && kept.endMeas >= size.measures)
+    kept.endMeas = static_cast<uint16_t>(size.measures - 8);
+  return kept;
+}
+
+namespace {
 
 void PageView(const EREGION&) {
   host->SetPageView(true);
@@ -269,10 +275,10 @@ std::vector<Command> MoreCommands() {
        false, true},
       {"Omnibus Delete Measures", DeleteRegion(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0,
        false, true},
-      {"Omnibus Insert Systems", InsertSystems(), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated,
-       0, false, true},
-      {"Omnibus Delete Systems", DeleteRegion(20), Reads::kSystems, nullptr, PageView, ScrollViewAndGenerated,
-       0, false, true},
+      {"Omnibus Insert Systems", InsertSystems(), Reads::kSystemsFrom, nullptr, PageView,
+       ScrollViewAndGenerated, 0, false, true},
+      {"Omnibus Delete Systems", DeleteRegion(20), Reads::kSystemsAfter, nullptr, PageView,
+       ScrollViewAndGenerated, 0, false, true},
       {"Omnibus Split Groups", split, Reads::kNone, PutGroups, nullptr,
        [](const EREGION&) {
          RestoreGenerated();
@@ -295,7 +301,7 @@ std::vector<Command> MoreCommands() {
        Reads::kNumberRegions, PutTallyCategory, freshRegion},
       {"Tally Shift Range", TallyFromItsWindow({{104, 7}, {116, 2}}), Reads::kNumberRegions, PutTallyCategory,
        freshRegion},
-      {"Omnibus Copy System Layout", CopySystems(2), Reads::kSystems, nullptr, ResizeFirstSystem,
+      {"Omnibus Copy System Layout", CopySystems(2), Reads::kSystemLayouts, nullptr, ResizeFirstSystem,
        ScrollViewAndGenerated},
       {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystems, nullptr, PageView,
        ScrollViewAndGenerated},

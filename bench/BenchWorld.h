@@ -34,6 +34,10 @@ enum class Reads {
   kMeasures,         // a record a measure
   kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff
   kSystems,          // a record a system the region meets
+  kSystemLayouts,    // a record a system the region meets and one for each slot of its staff list
+  kSystemsFrom,      // the layouts Insert Systems carries over the host's renumbering: each system from the
+                     // region's first on, its record and its staff list's slots (SystemLayoutsFrom)
+  kSystemsAfter,     // the same for Delete Systems: each system after those it deletes (SystemLayoutsAfter)
   kPages,            // a record a page that holds those systems
   kPageLayouts,      // those pages, their systems with their staves' slots, and their measures with their
                      // beat charts, multimeasure rests and staves' staff styles (PageLayoutsIn)
@@ -85,6 +89,9 @@ void PutTallyCategory();
 
 // The region of the whole score.
 EREGION WholeScore();
+// The measures Delete Measures and Delete Systems are given: the region, but over the whole score the last 8
+// measures stay (the host keeps a score from losing every measure).
+EREGION DeletedOf(const EREGION& region);
 
 // A plug-in command as the user runs it: the region selected, the module's menu item chosen.
 Action PlugInCommand(const char* module, uint16_t item, bool shift);

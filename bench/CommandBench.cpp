@@ -17,6 +17,8 @@
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure stacks" a record a measure and the first staff's holders and frames (what
 //           settles a stack that holds music); "systems" and "pages" a record each the region meets;
+//           "system layouts" a system the region meets and each slot of its staff list; "later systems" the
+//           same for the systems whose layout Insert or Delete Systems carries over the host's renumbering;
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
 //           name; "staves" each staff's place in the staff list, its frame holders up to the first that
 //           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds; "number
@@ -78,8 +80,8 @@
 //   Omnibus Insert Measures: measures; as many measures as the region holds inserted before it
 //   Omnibus Delete Measures: measures; the region's measures deleted (over the whole score, all but the
 //     last 8: the host keeps a score from losing every measure)
-//   Omnibus Insert Systems: systems; in page view, one system of four measures before the region
-//   Omnibus Delete Systems: systems; in page view, the region's systems deleted (the same)
+//   Omnibus Insert Systems: later systems; in page view, one system of four measures before the region
+//   Omnibus Delete Systems: later systems; in page view, the region's systems deleted (the same)
 //   Omnibus Split Groups, Omnibus Join Groups: none; a group over each two staves and one over every staff
 //     (the furnishing) split at the region's first measure (its second when it starts the score: nothing
 //     splits before measure 1), and (after a split) joined back
@@ -88,7 +90,7 @@
 //   Tally Copy Previous: measures; a region copied from the one made on measure 1 before each run
 //   Tally Delete Range, Tally Modify Range, Tally Shift Range: number regions; over all regions, one made
 //     over the whole score before each run (Modify: 5 typed as the first number; Shift: by 2)
-//   Omnibus Copy System Layout: systems; in page view, the region's first system (its staves resized to
+//   Omnibus Copy System Layout: system layouts; in page view, the region's first system (its staves resized to
 //     80 % before each run) copied onto the other systems the region meets (Single, replicated)
 //   Omnibus Copy System Baselines: systems; the same in its own window (the score has no baselines)
 //   Omnibus Copy Page Layout: pages with what a copy of their layouts touches (their systems with their
@@ -187,6 +189,12 @@ int64_t Reads(const Command& command, const EREGION& region) {
     }
     case Reads::kSystems:
       return SystemsIn(*score, region);
+    case Reads::kSystemLayouts:
+      return SystemLayoutsIn(*score, region);
+    case Reads::kSystemsFrom:
+      return SystemLayoutsFrom(*score, region.startMeas);
+    case Reads::kSystemsAfter:
+      return SystemLayoutsAfter(*score, DeletedOf(region).endMeas);
     case Reads::kPages:
       return PagesIn(*score, region);
     case Reads::kPageLayouts:

@@ -104,6 +104,15 @@ class KivRecordUndo {
     PutBack(before);
     return 0;
   }
+  template <typename Writes>
+  static uint16_t AsOneInView(KivEnigmaData& wrapper, Writes writes) {
+    const Write before = WrapperState(wrapper);
+    KivRecordUndo undo{InOneView{}};
+    if (writes(undo)) return 1;
+    undo.Undo();
+    PutBack(before);
+    return 0;
+  }
 
  private:
   struct Write {

@@ -1,6 +1,7 @@
 #include "library/layout/KivInstrumentUsed.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -78,14 +79,60 @@ bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves)
   return true;
 }
 
-uint16_t KivInstrumentUsed::DeleteList(uint16_t list, KivRecordUndo& undo) {
-  constexpr const char* kContext = "KivInstrumentUsed::DeleteList";
-  for (;;) {
-    KivInstrumentUsed first(list, 1, 0);
-    if (!first.LoadOrRaiseIfStored(kContext)) return KivException::IsPending() ? 0 : 1;
-    // Just read: deleted with the bytes read kept, without a second read.
-    if (!undo.DeleteLoaded(first, kContext)) return 0;
+uint16_t KivInstrumentUsed::CommitList(uint16_t list, const std::vector<KivListEntryWanted>& wanted,
+                                       bool strict, const char* context, KivRecordUndo& undo) {
+  // The list's enductions, by staff, in one walk of the list's records.
+  std::map<uint16_t, KivStaffEnduction> enductions;
+  for (KivStaffEnduction walk(list, 0);;) {
+    if (!(strict ? walk.LoadNextOrRaise(context) : walk.LoadNext()) || walk.Cmper1() != list) break;
+    enductions.emplace(static_cast<uint16_t>(walk.Cmper2()), walk);
   }
+  if (strict && KivException::IsPending()) return 0;
+
+  bool listEnded = false;  // the positions from here on hold no entry
+  uint32_t position = 1;
+  for (const KivListEntryWanted& want : wanted) {
+    KivInstrumentUsed made(list, position, 0);
+    made.Record().staff = want.staff;
+    made.Record().distance = want.distance;
+    KivInstrumentUsed entry(list, position, 0);
+    if (!listEnded && !entry.LoadOrRaiseIfStored(context)) {
+      if (KivException::IsPending()) return 0;
+      listEnded = true;
+    }
+    if (listEnded) {
+      made.Reset(-1);  // appended
+      made.Record().staff = want.staff;
+      made.Record().distance = want.distance;
+      if (!undo.Commit(made, context, false)) return 0;
+    } else if (std::memcmp(&entry.Record(), &made.Record(), sizeof(EDTInstrumentUsed)) != 0) {
+      std::vector<uint8_t> before = KivRecordUndo::BytesOf(entry);
+      entry.Record() = made.Record();
+      if (!undo.CommitLoaded(entry, std::move(before), context, false)) return 0;
+    }
+    ++position;
+
+    const auto found = enductions.find(want.staff);
+    if (want.enduction != 0) {
+      if (found != enductions.end() && found->second.Percent() == want.enduction) continue;
+      KivStaffEnduction fresh(list, want.staff);
+      KivStaffEnduction& enduction = found != enductions.end() ? found->second : fresh;
+      std::vector<uint8_t> before = KivRecordUndo::BytesOf(enduction);
+      enduction.SetPercent(want.enduction);
+      if (!undo.CommitLoaded(enduction, std::move(before), context, false)) return 0;
+      if (found == enductions.end()) enductions.emplace(want.staff, enduction);
+    } else if (found != enductions.end()) {
+      if (!undo.DeleteLoaded(found->second, context)) return 0;
+      enductions.erase(found);
+    }
+  }
+  // The entries past the last one wanted.
+  while (!listEnded) {
+    KivInstrumentUsed extra(list, position, 0);
+    if (!extra.LoadOrRaiseIfStored(context)) return KivException::IsPending() ? 0 : 1;
+    if (!undo.DeleteLoaded(extra, context)) return 0;
+  }
+  return 1;
 }
 
 uint16_t KivInstrumentUsed::DuplicateThisView(uint16_t sourceList, const KivStaffView& sourceView,
@@ -106,15 +153,18 @@ bool KivInstrumentUsed::ReadList(uint16_t list, const KivStaffView& view, KivSta
   image = KivStaffListImage{};
   KivRememberedView remembered;
   view.MakeCurrent();
-  for (uint32_t position = 1;; ++position) {
-    // The source is read whole before the target changes: an entry or enduction the host holds but didn't
-    // give stops the copy with the read's error (read as missing, it would be copied as missing).
+  // The source is read whole before the target changes: an entry or enduction the host holds but didn't
+  // give stops the copy with the read's error (read as missing, it would be copied as missing). The list's
+  // enductions are read in one walk of its records, a refused step stopping it as a refused read.
+  std::map<uint16_t, uint16_t> enductions;
+  for (KivStaffEnduction walk(list, 0); walk.LoadNextOrRaise(kDuplicateContext) && walk.Cmper1() == list;)
+    enductions[static_cast<uint16_t>(walk.Cmper2())] = walk.Percent();
+  for (uint32_t position = 1; !KivException::IsPending(); ++position) {
     KivInstrumentUsed entry(list, position, 0);
     if (!entry.LoadOrRaiseIfStored(kDuplicateContext)) break;
-    KivStaffEnduction enduction(list, entry.Staff());
-    const bool hasEnduction = enduction.LoadOrRaiseIfStored(kDuplicateContext) != 0;
-    if (KivException::IsPending()) break;
-    image.entries.push_back({entry.Record(), hasEnduction ? enduction.Percent() : uint16_t{0}});
+    const auto enduction = enductions.find(entry.Staff());
+    image.entries.push_back(
+        {entry.Record(), enduction != enductions.end() ? enduction->second : uint16_t{0}});
     image.staves[entry.Staff()] = FX_InstToSlot(entry.Staff(), 0);
   }
   remembered.Restore();
@@ -133,35 +183,13 @@ uint16_t KivInstrumentUsed::PutList(const KivStaffListImage& image, const KivSta
   KivStaffMap staves = image.staves;
   if (!KivStaffView().MapStaves(staves, sourceView, option)) return 0;
 
-  // The target's list goes, then the copy is written; each write kept in the undo. The undo reads each
-  // entry as it deletes it; where it deleted none, the entry is asked for once more, to tell the list's end
-  // from a read or a delete the host refused.
+  // The target's list made to hold the copy; each write kept in the undo.
   const uint16_t list = Cmper1();
-  for (;;) {
-    KivInstrumentUsed first(list, 1, 0);
-    if (undo.DeleteStored(first, nullptr)) continue;
-    if (first.LoadOrRaiseIfStored(kDuplicateContext)) {
-      KivException::Raise(KivDeleteEDataFailed(kDuplicateContext, first.Tag()));
-      return 0;
-    }
-    if (KivException::IsPending()) return 0;
-    break;
-  }
-  for (const KivStaffListImage::Entry& entry : image.entries) {
-    KivInstrumentUsed made(list, 1, 0);
-    made.Reset(-1);
-    made.Record().staff = staves[entry.record.staff];
-    made.Record().distance = entry.record.distance;
-    if (!undo.Commit(made, kDuplicateContext, false)) return 0;
-    KivStaffEnduction enduction(list, made.Record().staff);
-    if (!enduction.LoadOrRaiseIfStored(kDuplicateContext) && KivException::IsPending()) return 0;
-    if (entry.enduction != 0) {
-      enduction.SetPercent(entry.enduction);
-      if (!undo.Commit(enduction, kDuplicateContext, false)) return 0;
-    } else if (enduction.IsLoaded() && !undo.Delete(enduction, kDuplicateContext)) {
-      return 0;
-    }
-  }
+  std::vector<KivListEntryWanted> wanted;
+  wanted.reserve(image.entries.size());
+  for (const KivStaffListImage::Entry& entry : image.entries)
+    wanted.push_back({staves[entry.record.staff], entry.record.distance, entry.enduction});
+  if (!CommitList(list, wanted, true, kDuplicateContext, undo)) return 0;
   SetCmper1(static_cast<int16_t>(list));
   return 1;
 }

@@ -21,6 +21,14 @@ struct KivStaffListImage {
   KivStaffMap staves;
 };
 
+// What CommitList makes a staff list hold in a slot: the staff at its distance, with the staff's enduction
+// percentage in the list's system (0: none).
+struct KivListEntryWanted {
+  uint16_t staff;
+  int32_t distance;
+  uint16_t enduction;
+};
+
 class KivInstrumentUsed : public KivInstrumentUsedBase {
  public:
   // The entry at a position (from 1) of a list, with the whole-piece range; loaded when `load` is set (a
@@ -65,8 +73,15 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
   // a slot that the list holds but the host didn't give leaves KivStaffMappingError (29984) pending (false).
   static bool ListStaves(uint16_t list, std::vector<uint16_t>& staves);
 
-  // Deletes every entry of a list (from the first on, until none is left), each read once and its delete
-  // kept in `undo`. 0, with KivDeleteEDataFailed (29995) pending, when the host refuses a delete, or
-  // KivLoadEDataFailed (29998) when it holds an entry but doesn't give it.
-  static uint16_t DeleteList(uint16_t list, KivRecordUndo& undo);
+  // Makes list `list` of the current view hold the entries wanted, in slot order, each as a new entry is made
+  // (the whole-piece range), and each of their staves its enduction in the list (0: none, its record
+  // deleted): the list as if deleted and made again, without writing what already stands as wanted. An entry
+  // that differs is saved over, the missing ones are made, those past the last one wanted are deleted; an
+  // enduction is written only where its percentage differs. Each entry is read once and the list's
+  // enductions in one walk; each write kept in `undo`. 0 with the error pending when the host refuses a
+  // write (KivSaveEDataFailed, KivCreateEDataFailed or KivDeleteEDataFailed with the context given) or holds
+  // an entry but doesn't give it (KivLoadEDataFailed); a refused step of the enductions' walk is taken for
+  // its end unless `strict`, where it stops with KivLoadEDataFailed.
+  static uint16_t CommitList(uint16_t list, const std::vector<KivListEntryWanted>& wanted, bool strict,
+                             const char* context, KivRecordUndo& undo);
 };

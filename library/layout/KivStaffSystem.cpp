@@ -169,6 +169,29 @@ uint16_t KivStaffSystem::FindSystemOfMeasureNear(int16_t measure, uint16_t nearb
 }
 
 uint16_t KivStaffSystem::SystemHolding(int32_t measure) {
+  // The systems run on through the measures in their order: a halving search reads a few of them. A system
+  // without a measure range, or one that doesn't load, sends it to the search from system 1, which lays
+  // such a system out.
+  KivStaffSystem last(kNone);
+  if (last.LoadLastCmper1(0xFFFF) && last.Number() >= 1 && last.Number() < kNone) {
+    uint16_t low = 1;
+    uint16_t high = last.Number();
+    while (low <= high) {
+      const auto middle = static_cast<uint16_t>(low + (high - low) / 2);
+      KivStaffSystemBase system(static_cast<int16_t>(middle), 0);
+      if (middle == last.Number()) system = last;
+      if (!system.Load() || system.Record().firstMeasure == 0 || system.Record().endMeasure == 0) break;
+      if (measure < system.Record().firstMeasure) {
+        if (middle == 1) return 0;
+        high = static_cast<uint16_t>(middle - 1);
+      } else if (measure >= system.Record().endMeasure) {
+        low = static_cast<uint16_t>(middle + 1);
+      } else {
+        return middle;
+      }
+    }
+    if (low > high) return 0;
+  }
   const uint16_t number = FindSystemOfMeasure(static_cast<int16_t>(measure), 0, 1);
   KivStaffSystem system(kNone);
   system.SetCmper1(static_cast<int16_t>(number));
@@ -219,8 +242,8 @@ int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, int16_t k
 int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, const KivStaffListImage& list,
                                          int16_t keepMargins, enumInstMatchOption option) {
   if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
-  // The staff list first, then the system; a refusal takes back what was written.
-  return KivRecordUndo::AsOne(*this, [&](KivRecordUndo& undo) -> uint16_t {
+  // The staff list first, then the system, in the current view; a refusal takes back what was written.
+  return KivRecordUndo::AsOneInView(*this, [&](KivRecordUndo& undo) -> uint16_t {
     KivInstrumentUsed target(Number(), 1, 0);
     if (!target.PutList(list, source.View(), option, undo)) return 0;
     CopyLayout(Record(), source.Record(), keepMargins == 0);
@@ -323,7 +346,7 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
                                            int16_t targetFirst, int16_t count) {
   // One step, in the current view: a refused write takes back every system, list entry and enduction
   // written before it. Each record the apply replaces or deletes is one it has just read, kept as read (no
-  // second read).
+  // second read); a record that already holds what the cache gives it is not written.
   const auto raise = [](const char* text) {
     if (!KivException::IsPending()) KivException::Raise(KivAppError(kApplyContext, text));
     return uint16_t{0};
@@ -341,27 +364,18 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
       const KivCachedSystem& cached = info.System(static_cast<int16_t>(cur));
       std::vector<uint8_t> loaded = KivRecordUndo::BytesOf(target);
       CopyLayout(target.Record(), cached.record, true);
-      if (!undo.CommitLoaded(target, std::move(loaded), nullptr, false)) return raise("commit system info failed");
-      const auto list = static_cast<uint16_t>(target.Number());
-      if (!KivInstrumentUsed::DeleteList(list, undo)) return 0;
-      for (const KivCachedSystemStaff& staff : cached.staves) {
-        KivInstrumentUsed entry(list, 1, 0);
-        entry.SetInci(-1);
-        entry.Record().staff = staff.staff;
-        entry.Record().distance = staff.distance;
-        if (!undo.Commit(entry, nullptr, false)) return raise("commit IUList failed");
-        KivStaffEnduction enduction(list, staff.staff);
-        enduction.Load();
-        if ((cached.record.flags & kSystemHasEnduction) && staff.enduction != 0) {
-          std::vector<uint8_t> before = KivRecordUndo::BytesOf(enduction);
-          enduction.SetPercent(staff.enduction);
-          // The system must not keep staves only partly written.
-          if (!undo.CommitLoaded(enduction, std::move(before), nullptr, false))
-            return raise("commit staff enduction failed");
-        } else if (enduction.IsLoaded() && !undo.DeleteLoaded(enduction, kApplyContext)) {
-          return 0;
-        }
-      }
+      if (loaded != KivRecordUndo::BytesOf(target) &&
+          !undo.CommitLoaded(target, std::move(loaded), nullptr, false))
+        return raise("commit system info failed");
+      // The staff list as cached, each staff with its enduction when the cached system has them.
+      std::vector<KivListEntryWanted> wanted;
+      wanted.reserve(cached.staves.size());
+      for (const KivCachedSystemStaff& staff : cached.staves)
+        wanted.push_back({staff.staff, staff.distance,
+                          (cached.record.flags & kSystemHasEnduction) ? staff.enduction : uint16_t{0}});
+      if (!KivInstrumentUsed::CommitList(static_cast<uint16_t>(target.Number()), wanted, false, kApplyContext,
+                                         undo))
+        return raise("commit IUList failed");
     }
   }));
 }

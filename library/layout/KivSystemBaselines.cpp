@@ -1,5 +1,6 @@
 #include "library/layout/KivSystemBaselines.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -31,10 +32,17 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
   constexpr const char* kContext = "CopySystemBaselinesOfKind";
   // The source is read whole before the target changes: a step of the walk the host refused stops the copy
   // (read as the walk's end, the target's baselines would be cleared and not copied).
+  // Walked to the end of the kind's records: `latest` is the highest system it met (0: none).
+  bool walkedToEnd = true;
+  uint16_t latest = 0;
   while (kind.LoadNextOrRaise(kContext)) {
     const uint16_t system = kind.Cmper1();
     const auto staff = static_cast<uint16_t>(kind.Cmper2());
-    if (system > last) break;
+    latest = std::max(latest, system);
+    if (system > last) {
+      walkedToEnd = false;
+      break;
+    }
     if (system < first) continue;
     if (FX_InstToSlot(staff, system) == 0) continue;
     kept[{static_cast<int16_t>(system), static_cast<int16_t>(staff), kind.Inci()}] = kind.Record();
@@ -44,21 +52,29 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
   if (KivException::IsPending()) return 0;
   target.MakeCurrent();
   if (!target.MapStaves(staves, source, match)) return 0;
-  // A document always has a system: none counted is a refused read.
-  const uint16_t targetLimit = KivPartView(target.DocumentId(), target.PartId()).SystemCount();
-  if (targetLimit == 0) {
-    KivException::Raise(KivLoadEDataFailed(kContext, KivStaffSystem::kTag));
-    return 0;
+  // The target's systems, counted when there is a baseline to copy. A document always has a system: none
+  // counted is a refused read.
+  uint16_t targetLimit = 0;
+  if (!kept.empty()) {
+    targetLimit = KivPartView(target.DocumentId(), target.PartId()).SystemCount();
+    if (targetLimit == 0) {
+      KivException::Raise(KivLoadEDataFailed(kContext, KivStaffSystem::kTag));
+      return 0;
+    }
   }
 
   // The target's baselines of the kind over the range go first: all found before the first delete, then
   // deleted from the last (the host closes up a list of incis after a delete, never the ones before it).
   const int32_t clearTo = static_cast<int32_t>(targetFirst) + (static_cast<int32_t>(last) - first);
+  // Within one view, a walk of the source that went to the end without meeting the target's first system
+  // has seen that the target holds none.
   std::vector<BaselineKey> cleared;
-  std::unique_ptr<KivBaseline> clear = kind.NewWithKeys(static_cast<int16_t>(targetFirst), 0, 0);
-  while (clear->LoadNextOrRaise(kContext) && clear->Cmper1() <= clearTo)
-    cleared.emplace_back(static_cast<int16_t>(clear->Cmper1()), clear->Cmper2(), clear->Inci());
-  if (KivException::IsPending()) return 0;
+  if (!(source.IsSameView(target) && walkedToEnd && latest < targetFirst)) {
+    std::unique_ptr<KivBaseline> clear = kind.NewWithKeys(static_cast<int16_t>(targetFirst), 0, 0);
+    while (clear->LoadNextOrRaise(kContext) && clear->Cmper1() <= clearTo)
+      cleared.emplace_back(static_cast<int16_t>(clear->Cmper1()), clear->Cmper2(), clear->Inci());
+    if (KivException::IsPending()) return 0;
+  }
   // The writes as one: a refusal takes back the deletes and copies before it.
   return KivRecordUndo::AsOne([&](KivRecordUndo& undo) -> uint16_t {
     for (auto it = cleared.rbegin(); it != cleared.rend(); ++it) {

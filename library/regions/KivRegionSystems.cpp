@@ -14,7 +14,10 @@ uint16_t KivRegion::ExtendToWholeSystems() {
   uint16_t endNumber;
   {
     KivCurrentDocument current(DocumentId());
-    endNumber = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(endMeas), 0, 1);
+    // The system found by the halving search; none found, by the walk from system 1 (which lays out a
+    // system without measures on its way, and answers one past the last system when none holds it).
+    endNumber = KivStaffSystem::SystemHolding(endMeas);
+    if (endNumber == 0) endNumber = KivStaffSystem::FindSystemOfMeasure(static_cast<int16_t>(endMeas), 0, 1);
   }
   const KivStaffSystem end(endNumber >= KivStaffSystem::kNone ? uint16_t{0} : endNumber);
   startMeas = static_cast<uint16_t>(start.FirstMeasure());

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
@@ -93,7 +95,8 @@ uint16_t OmnibusResizeStavesDlg::OnCommand(HWND window, uint16_t controlId, uint
   return 1;
 }
 
-uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const KivRegion& region, KivRecordUndo& undo) {
+uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const std::vector<uint16_t>& staves,
+                                              KivRecordUndo& undo) {
   KivStaffSystem system(number);
   if (!system.IsLoaded()) {
     KivException::DiscardPending();
@@ -102,22 +105,31 @@ uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const KivRegion& 
     RaiseAborting(KivAppError(kContext, text));
     return 0;
   }
+  const std::vector<uint8_t> loaded = KivRecordUndo::BytesOf(system);
   const bool full = Percent() == 100;
-  bool wroteSize = false;
-  for (uint16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
-    const uint16_t staff = region.SlotToInst(slot);
-    if (staff == 0 || FX_InstToSlot(staff, number) == 0) continue;
+  // The system's enductions, by staff, in one walk of its records.
+  std::map<uint16_t, KivStaffEnduction> enductions;
+  for (KivStaffEnduction walk(number, 0); walk.LoadNext() && walk.Cmper1() == number;)
+    enductions.emplace(static_cast<uint16_t>(walk.Cmper2()), walk);
+  bool sized = false;
+  for (const uint16_t staff : staves) {
+    if (staff == 0) continue;
     if (full && !(system.Record().flags & kSystemHasEnduction)) continue;
-    KivStaffEnduction enduction(number, staff);
-    const bool exists = enduction.Load() != 0;
+    const auto found = enductions.find(staff);
+    if (full && found == enductions.end()) continue;  // already at full size
+    if (FX_InstToSlot(staff, number) == 0) continue;
     bool written = true;
     if (full) {
-      if (exists) written = undo.Delete(enduction, kContext) != 0;
-    } else {
+      written = undo.DeleteLoaded(found->second, kContext) != 0;
+      if (written) enductions.erase(found);
+    } else if (found == enductions.end() || found->second.Percent() != Percent()) {
+      KivStaffEnduction fresh(number, staff);
+      KivStaffEnduction& enduction = found != enductions.end() ? found->second : fresh;
+      std::vector<uint8_t> before = KivRecordUndo::BytesOf(enduction);
       enduction.SetPercent(Percent());
-      written = undo.Commit(enduction, kContext, false) != 0;
-      wroteSize = wroteSize || written;
+      written = undo.CommitLoaded(enduction, std::move(before), kContext, false) != 0;
     }
+    sized = sized || (written && !full);
     if (!written) {
       KivException::DiscardPending();
       char text[KivAppError::kTextBytes];
@@ -127,13 +139,23 @@ uint16_t OmnibusResizeStavesDlg::ResizeSystem(uint16_t number, const KivRegion& 
       return 0;
     }
   }
-  // A staff given a size of its own marks the system at once; after sizes were removed the system's staves
-  // tell whether any is left.
-  if (full)
-    system.SyncEnductionFlag();
-  else if (wroteSize)
+  // A staff given a size of its own marks the system at once; after sizes were removed the system tells
+  // whether a staff of its list keeps one.
+  if (full) {
+    bool kept = false;
+    for (const auto& [staff, enduction] : enductions)
+      if (FX_InstToSlot(staff, number) != 0) {
+        kept = true;
+        break;
+      }
+    if (kept)
+      system.Record().flags |= kSystemHasEnduction;
+    else
+      system.Record().flags &= static_cast<uint16_t>(~kSystemHasEnduction);
+  } else if (sized) {
     system.Record().flags |= kSystemHasEnduction;
-  if (!undo.Commit(system, kContext, false)) {
+  }
+  if (KivRecordUndo::BytesOf(system) != loaded && !undo.CommitLoaded(system, loaded, kContext, false)) {
     KivException::DiscardPending();
     RaiseAborting(KivSaveEDataFailed(kContext, system.Tag()));
     return 0;
@@ -148,9 +170,13 @@ uint16_t OmnibusResizeStavesDlg::DoPlugIn(EREGION* selection, EREGION*) {
   const uint16_t first = SystemOf(region.startMeas);
   const uint16_t last = SystemOf(region.endMeas);
   if (first == 0 || last == 0 || first > last) return 1;
-  KivRecordUndo undo;
+  // The region's staves, asked once for every system.
+  std::vector<uint16_t> staves;
+  for (uint16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
+    staves.push_back(region.SlotToInst(slot));
+  KivRecordUndo undo{KivRecordUndo::InOneView{}};
   for (uint16_t number = first; number <= last; ++number) {
-    if (!ResizeSystem(number, region, undo)) {
+    if (!ResizeSystem(number, staves, undo)) {
       undo.Undo();
       return 0;
     }

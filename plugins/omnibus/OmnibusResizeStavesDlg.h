@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/framework/KivEditNumber.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
@@ -26,9 +27,9 @@ class OmnibusResizeStavesDlg : public OmnibusModelessDialog {
  private:
   // Percent as the host stores it: the scale times 100, rounded half away from zero.
   uint16_t Percent() const;
-  // The sizes of one system's selected staves; 0 with an error pending when a write was refused (what the
-  // system had written stays in `undo` for the caller to take back).
-  uint16_t ResizeSystem(uint16_t system, const class KivRegion& region, class KivRecordUndo& undo);
+  // The sizes of one system's selected staves (the region's staves, in slot order); 0 with an error pending
+  // when a write was refused (what the system had written stays in `undo` for the caller to take back).
+  uint16_t ResizeSystem(uint16_t system, const std::vector<uint16_t>& staves, class KivRecordUndo& undo);
 
   KivEditNumber percent_{IDC_OMNIBUS_RESIZE_PERCENT, {kSmallestPercent, kLargestPercent}};
   double scale_ = 1.0;

@@ -54,7 +54,7 @@ const std::map<std::string, std::string> kStepOf = {
     {"KivKeyNonStandard_Create", "KivKeyNonStandard_Commit_new"},
     {"KivStaffView_SetAndCommitName", "KivFileInfo_Save"},
     {"KivEntryDetail_Create", "KivNoteDetail_CommitForNote_new"},
-    {"KivInstrumentUsed_DeleteList", "KivStaffSystem_ApplyCachedSystems"},
+    {"KivInstrumentUsed_CommitList", "KivStaffSystem_ApplyCachedSystems"},
 };
 
 // Operations with no run of their own, and why.

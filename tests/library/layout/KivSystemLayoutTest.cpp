@@ -143,6 +143,8 @@ TEST_F(SystemLayout, CachedLayoutsAreAppliedWithTheirStaffListsAndEnductions) {
   EXPECT_EQ(ViewRecord<EDTStaffSystemSpec2005>(2, kSystemTag, {3, -1, 0}).percent, 100) << "k = 0 skipped";
   EXPECT_FALSE(KivException::IsPending());
 
+  // Onto itself, with the second staff of its list gone (what already stands as cached is not written).
+  standin::SetStaffList(*doc, 2, {standin::StaffList(*doc, 2, 2).front()}, 2);
   host.RefuseNext("FX_CreateEData", 2);
   EXPECT_EQ(KivStaffSystem::ApplyCachedSystems(info, 2, 0, 1), 0);
   EXPECT_EQ(PendingId(), 29997u) << "the refused create";

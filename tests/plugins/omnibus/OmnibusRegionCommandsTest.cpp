@@ -30,8 +30,8 @@ constexpr uint16_t kAlertDialog = 20001;
 constexpr uint16_t kInsertMeasuresDialog = 20015;
 constexpr uint16_t kInsertSystemsDialog = 20016;
 // The host calls Insert Systems may make for each staff, and each system, of the systems after the new one.
-constexpr int64_t kInsertCallsAStaff = 6;
-constexpr int64_t kInsertCallsASystem = 10;
+constexpr int64_t kInsertCallsAStaff = 2;
+constexpr int64_t kInsertCallsASystem = 8;
 
 // A group as the tests compare it: staves, measures, and the text its full name shows.
 struct Group {
@@ -247,8 +247,9 @@ TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesToo
 }
 
 // Insert Systems puts the layout of every later system back at its new number: each staff of their lists is
-// read once, deleted and made again (its enduction looked at), each system read and written, so the host
-// calls grow by a few calls a staff and a system of the later systems, whatever their number.
+// read once before the host's move and once at its new number, written only where it differs, each system's
+// enductions read in one walk, so the host calls grow by a few calls a staff and a system of the later
+// systems, whatever their number.
 TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
   struct Run {
     int64_t calls = 0;
