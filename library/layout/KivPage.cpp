@@ -69,16 +69,24 @@ uint16_t KivPage::FindPageOfSystem(uint16_t system) {
 }
 
 int32_t KivPage::NextPageFirstSystem() const {
-  KivStaffSystem last(KivStaffSystem::kNone);
-  const int32_t fallback = last.LoadLastCmper1(0xFFFF) ? last.Number() + 1 : 32767;
+  return NextPageFirstSystem(nullptr);
+}
+
+int32_t KivPage::NextPageFirstSystem(bool* fromNextPage) const {
+  if (fromNextPage) *fromNextPage = false;
   KivPage next;
   for (int32_t p = Cmper1() + 1; p < kNone; ++p) {
     next.SetCmper1(static_cast<int16_t>(p));
     next.Reset(0);
     if (!next.Load()) break;
-    if (next.HasSystem()) return next.FirstSystem();
+    if (next.HasSystem()) {
+      if (fromNextPage) *fromNextPage = true;
+      return next.FirstSystem();
+    }
   }
-  return fallback;
+  // No later page holds a system: the systems end with the last one (looked up only then).
+  KivStaffSystem last(KivStaffSystem::kNone);
+  return last.LoadLastCmper1(0xFFFF) ? last.Number() + 1 : 32767;
 }
 
 int32_t KivPage::FirstMeasure() const {

@@ -10,6 +10,15 @@
 
 class KivRegion;
 
+// The page counts a page text's range is stored against (MaxPageCountsOverParts), taken once when first
+// needed and kept by the caller for the pages of one view that it scales.
+struct KivPageCounts {
+  bool known = false;
+  int16_t largestPages = 0;
+  int16_t leading = 0;
+  int16_t largestLeading = 0;
+};
+
 class KivPage : public KivPageBase {
  public:
   static constexpr uint16_t kNone = 0xFFFF;
@@ -38,6 +47,9 @@ class KivPage : public KivPageBase {
   static uint16_t FindPageOfSystem(uint16_t system);
   // The first system of the next page that has one; else the last system + 1 (32767 without systems).
   int32_t NextPageFirstSystem() const;
+  // The same, telling whether the answer is a later page's first system (false: the pages ended, or a
+  // page's read was refused, and the answer is the last system + 1).
+  int32_t NextPageFirstSystem(bool* fromNextPage) const;
   // The first measure of the page (32767 when its system doesn't exist), and its last (0 when none).
   int32_t FirstMeasure() const;
   int32_t LastMeasure() const;
@@ -94,13 +106,15 @@ class KivPage : public KivPageBase {
   // equal to the page's, or a page of no width, changes nothing); the bottom margin or the top margin is
   // scaled and the other takes the rest of the new height. With scalePages the page's percentage is scaled
   // (the hold-margins flag set unless it comes to 100); else the page's systems and texts are scaled.
-  void ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom, uint16_t scalePages);
+  // `counts` (optional) keeps the page counts from page to page.
+  void ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom, uint16_t scalePages,
+                    KivPageCounts* counts = nullptr);
   // ShiftToSize keeps the music area (scaled by systems x pages) and places it inside the new size: the top
   // distance given (useTop) or the page's, the inner margin on the left of a single-sided or an odd page and
   // on the right of an even one. A systems factor other than 1 scales the systems and texts; a pages factor
   // other than 1 the page's percentage.
   void ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, int16_t inner, uint16_t useTop,
-                   int16_t top, double systems, double pages);
+                   int16_t top, double systems, double pages, KivPageCounts* counts = nullptr);
   // Scales and commits every system of the page (KivStaffSystem::ScaleBy). A system of the page that can't
   // be read or committed takes back the systems committed before it: 0 with the error pending.
   uint16_t ScaleSystems(double factor) const;
@@ -108,8 +122,10 @@ class KivPage : public KivPageBase {
   // on a range of pages that show on the pages first..last (page 0; a text the range test refuses is left
   // alone). In a run over several views (KivViewRun) a text the current view shows as an earlier view of
   // the run scaled it is left as it is: scaled once. A refused commit takes back the texts committed before
-  // it: 0 with the error pending.
-  static uint16_t ScalePageAttachedItems(int16_t first, int16_t last, double factor, int16_t page);
+  // it: 0 with the error pending. The page counts are taken into `counts` when it doesn't know them yet
+  // (none: taken for this call).
+  static uint16_t ScalePageAttachedItems(int16_t first, int16_t last, double factor, int16_t page,
+                                         KivPageCounts* counts = nullptr);
   // 1 when each system of the page is at 100 % or holds its margins (a page without systems: 1).
   uint16_t AllSystemsHoldMargins() const;
 

@@ -45,7 +45,8 @@ void KivStaffSystem::ScaleBy(double factor) {
   system.percent = static_cast<uint16_t>(KivRoundTo16(system.percent * factor));
 }
 
-void KivPage::ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom, uint16_t scalePages) {
+void KivPage::ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom, uint16_t scalePages,
+                           KivPageCounts* counts) {
   EDTPageSpec& page = Record();
   if (width == page.width || page.width == 0) return;  // no width to scale from: nothing to do
   const double c = static_cast<double>(width) / page.width;
@@ -64,14 +65,14 @@ void KivPage::ScaleToWidth(int32_t width, int32_t height, uint16_t preferBottom,
   if (scalePages) {
     ScalePercent(page, c);
   } else if (ScaleSystems(c)) {
-    ScalePageAttachedItems(0, 0, c, static_cast<int16_t>(Number()));
+    ScalePageAttachedItems(0, 0, c, static_cast<int16_t>(Number()), counts);
   }
   page.width = width;
   page.height = height;
 }
 
 void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, int16_t inner, uint16_t useTop,
-                          int16_t top, double systems, double pages) {
+                          int16_t top, double systems, double pages, KivPageCounts* counts) {
   EDTPageSpec& page = Record();
   const double u = systems * pages;
   const int32_t areaWidth =
@@ -90,7 +91,7 @@ void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, i
     page.rightMargin = KivRoundTo16(-static_cast<double>(inner));
   }
   if (systems != 1.0 && ScaleSystems(systems))
-    ScalePageAttachedItems(0, 0, systems, static_cast<int16_t>(Number()));
+    ScalePageAttachedItems(0, 0, systems, static_cast<int16_t>(Number()), counts);
   if (pages != 1.0) ScalePercent(page, pages);
   page.width = width;
   page.height = height;
@@ -98,11 +99,12 @@ void KivPage::ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, i
 
 uint16_t KivPage::ScaleSystems(double factor) const {
   if (!HasSystem()) return 1;
-  // Every system up to the next page's first is the page's: one that can't be read is a refused read. The
-  // end is read twice (a refused read of the next page looks like the end of the pages, and the systems of
-  // the pages after it would be scaled with this one's).
-  const auto end = static_cast<uint32_t>(NextPageFirstSystem());
-  if (static_cast<uint32_t>(NextPageFirstSystem()) != end) {
+  // Every system up to the next page's first is the page's: one that can't be read is a refused read. An
+  // end that isn't a later page's first system is read twice (a refused read of the next page looks like
+  // the end of the pages, and the systems of the pages after it would be scaled with this one's).
+  bool fromNextPage = false;
+  const auto end = static_cast<uint32_t>(NextPageFirstSystem(&fromNextPage));
+  if (!fromNextPage && static_cast<uint32_t>(NextPageFirstSystem()) != end) {
     KivException::Raise(KivLoadEDataFailed("KivPage::ScaleSystems", Tag()));
     return 0;
   }
@@ -136,11 +138,17 @@ uint16_t KivPage::AllSystemsHoldMargins() const {
   return 1;
 }
 
-uint16_t KivPage::ScalePageAttachedItems(int16_t first, int16_t last, double factor, int16_t page) {
-  int16_t largestPages = 0;
-  int16_t leading = 0;
-  int16_t largestLeading = 0;
-  MaxPageCountsOverParts(&largestPages, &leading, &largestLeading);
+uint16_t KivPage::ScalePageAttachedItems(int16_t first, int16_t last, double factor, int16_t page,
+                                         KivPageCounts* counts) {
+  KivPageCounts own;
+  KivPageCounts& kept = counts != nullptr ? *counts : own;
+  if (!kept.known) {
+    MaxPageCountsOverParts(&kept.largestPages, &kept.leading, &kept.largestLeading);
+    kept.known = true;
+  }
+  const int16_t largestPages = kept.largestPages;
+  const int16_t leading = kept.leading;
+  const int16_t largestLeading = kept.largestLeading;
   const auto stored = [&](int16_t p) {
     return static_cast<int16_t>(p > leading ? p + largestLeading - leading : p);
   };

@@ -111,6 +111,9 @@ class Vellum : public KivModeless {
   uint16_t stopped_ = 0;
   int16_t keptScaling_ = 0;
   static constexpr int32_t kNoScaling = INT32_MIN;
+  // The page counts the texts of the pages are stored against, taken once in each view's run (the run's
+  // writes change no page count).
+  KivPageCounts counts_;
   int32_t keptPartsScaling_ = kNoScaling;  // the parts' block's value as the run over the parts found it
   // The window's state.
   int32_t widthValue_ = 0;

@@ -38,6 +38,7 @@ uint16_t Vellum::ProcessPages() {
   const Range range = PageRange(last);
   if (range.last < range.first) return 1;
   const uint16_t count = last == 0 ? 1 : last;
+  counts_ = KivPageCounts{};
   if (config_.updateFormat) {
     format_.SetBlockChoice(FX_GetCurrentPartID() != 0 ? KivPageFormatPrefs::kParts
                                                       : KivPageFormatPrefs::kScore);
@@ -94,7 +95,7 @@ uint16_t Vellum::ProcessPages() {
        ShowDontShowAgainAlert(this, Window(), KivAlert::kYesNo, IDS_VELLUM_MIXED_FACTORS) == IDYES)) {
     const auto first = static_cast<int16_t>(std::min<int32_t>(range.first, INT16_MAX));
     const auto lastShown = static_cast<int16_t>(std::min<int32_t>(range.last, INT16_MAX));
-    if (!KivPage::ScalePageAttachedItems(first, lastShown, factor, 0))
+    if (!KivPage::ScalePageAttachedItems(first, lastShown, factor, 0, &counts_))
       return 0;  // the error is pending: the document's edit is cancelled
   }
   if (config_.updateFormat && !format_.Commit()) {
@@ -145,7 +146,7 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
       if (systems != 1.0 && !AgreeToSystemPercents(page)) return 0;
       *factor = systems;
       page.ShiftToSize(width, height, config_.singleSided, config_.inner, config_.setTop, config_.top,
-                       systems, pages);
+                       systems, pages, &counts_);
     } else if (newSize) {
       if (config_.scale == 0 && !AgreeToSystemPercents(page)) return 0;
       // Scaled by the page's reduction, the page's texts shrink with it, those on a range of pages too: the
@@ -153,7 +154,7 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
       *factor = config_.scale == 0 && pageRecord.width != 0 ? static_cast<double>(config_.width) / pageRecord.width
                                                               : 0;
       page.ScaleToWidth(config_.width, config_.height, config_.prefer == 1 ? 1 : 0,
-                        config_.scale == 1 ? 1 : 0);
+                        config_.scale == 1 ? 1 : 0, &counts_);
     }
     if (config_.updateFormat) UpdateFormat(page, *factor);
     if (config_.creep) ApplyCreep(page, count);

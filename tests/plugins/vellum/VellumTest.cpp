@@ -600,5 +600,40 @@ TEST_F(VellumTest, AWidthOrPercentThatCantScaleIsRefusedByName) {
   }
 }
 
+TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
+  // Go scaling the systems with the pages, by shifting (systems at 90 %) and by scaling to a new width: four
+  // pages more cost each page's read, its write and its system's write, 3 calls each at most. A page's
+  // systems end where the next page's begin, read once; the page counts its texts are stored against are
+  // taken once in the run.
+  struct Case {
+    const char* name;
+    bool shift;
+  };
+  for (const Case& c : {Case{"shift", true}, Case{"scale", false}}) {
+    const auto cost = [&](int pages) {
+      standin::Document& doc = Score(pages);
+      PutTitle(doc, 1, 0, 0, 40);
+      DialogUser window = OpenWindow();
+      if (c.shift) {
+        window.Untick(kNewSize);
+        window.Type(kSystemsPercent, "90");
+      } else {
+        window.Tick(kNewSize);
+        window.Tick(kScale);
+        window.Choose(kSizes, u"Statement (5.5 x 8.5)");
+      }
+      const RunCost run = CostOf(host, doc, [&] { window.Press(IDOK); });
+      EXPECT_EQ(System(doc, static_cast<int16_t>(pages)).percent, c.shift ? 90 : 65) << c.name;
+      host.CloseDocument(doc.Id());
+      return run;
+    };
+    const RunCost four = cost(4);
+    const RunCost eight = cost(8);
+    const int64_t floors = 4 + eight.writes - four.writes;
+    EXPECT_LE(eight.calls - four.calls, 3 * floors)
+        << c.name << ": calls " << eight.calls - four.calls << ", floor " << floors << " for four pages more";
+  }
+}
+
 }  // namespace
 }  // namespace kivtest
