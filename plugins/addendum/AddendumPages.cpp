@@ -23,6 +23,17 @@ int32_t EffectiveLastPage(const KivPageText& title, int32_t pageCount) {
   return stored <= 0 ? pageCount : title.Shown(stored);
 }
 
+// The views' page counts (MaxPageCountsOverParts), taken twice: a refused read looks like a page that isn't
+// there. Counts that differ leave a load error pending.
+bool TakePageCounts(int16_t* largestPages, int16_t* leading, int16_t* largestLeading) {
+  MaxPageCountsOverParts(largestPages, leading, largestLeading);
+  int16_t again[3] = {};
+  MaxPageCountsOverParts(&again[0], &again[1], &again[2]);
+  if (again[0] == *largestPages && again[1] == *leading && again[2] == *largestLeading) return true;
+  KivException::Raise(KivLoadEDataFailed(kContext, KivPage().Tag()));
+  return false;
+}
+
 }  // namespace
 
 void Addendum::SetUpPage(KivPage& page, uint16_t number, const EDTPageFormat& format) {
@@ -48,6 +59,14 @@ uint16_t Addendum::AddThePages(uint16_t pageCount) {
     if (b % 4 == 0) return 0;
     n = 4 - b % 4;
   }
+  // The views' page counts, taken before the new pages are made: the walks don't cross them. The current view's count takes them in below; the other
+  // views' pages stay as they are.
+  int16_t largestPages = 0;
+  int16_t leading = 0;
+  int16_t largestLeading = 0;
+  if (b != 0) {
+    if (!TakePageCounts(&largestPages, &leading, &largestLeading)) return 0;
+  }
   std::optional<KivPageFormatPrefs> prefs;  // the score's page format, read for the first new page
   for (uint32_t p = b + 1; p <= b + n; ++p) {
     KivPage page(KivPage::kNone);
@@ -71,19 +90,19 @@ uint16_t Addendum::AddThePages(uint16_t pageCount) {
 
   // A view without a page of music has no last page to cut its titles back to: they stay as they are.
   if (b == 0) return 1;
-  // The views' page counts, taken twice (a refused read looks like a page that isn't there).
-  int16_t largestPages = 0;
-  int16_t leading = 0;
-  int16_t largestLeading = 0;
-  MaxPageCountsOverParts(&largestPages, &leading, &largestLeading);
-  int16_t again[3] = {};
-  MaxPageCountsOverParts(&again[0], &again[1], &again[2]);
-  if (again[0] != largestPages || again[1] != leading || again[2] != largestLeading) {
-    KivException::Raise(KivLoadEDataFailed(kContext, KivPage().Tag()));
-    return 0;
-  }
-  // The new pages follow the old last page without a gap.
+  // The new pages follow the old last page without a gap. A page kept behind a gap that they close counts
+  // with them: then the views are counted again as they are now (twice, as above). A page that holds music
+  // leads the old ones (b is above 0): the leading pages without music stay as they were.
   const auto count = static_cast<int32_t>(b + n);
+  const auto pageAfter = [&] {
+    KivPage after;
+    after.SetCmper1(static_cast<int16_t>(b + n + 1));
+    after.Reset(0);
+    return after.Load() != 0;
+  };
+  if (b + n < kLastPageNumber && (pageAfter() || pageAfter())) {
+    if (!TakePageCounts(&largestPages, &leading, &largestLeading)) return 0;
+  }
   if (largestPages < count) largestPages = static_cast<int16_t>(count);
   const bool inPart = FX_GetCurrentPartID() > 0;
   for (int16_t inci = 0; inci >= 0; ++inci) {

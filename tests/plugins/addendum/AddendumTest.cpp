@@ -331,8 +331,9 @@ TEST_F(AddendumTest, AddedPagesCallsStayNearTheirFloor) {
   };
   const auto [calls4, written4] = callsAndWrites(4);
   const auto [calls8, written8] = callsAndWrites(8);
-  // Where it stands: a page's create and its read back, and the page counts' two walks over it.
-  EXPECT_LE(calls8 - calls4, 4 * (written8 - written4))
+  // Where it stands: a page's create and its read back; the views' pages are counted before the new pages
+  // are made, so that their walks don't cross them.
+  EXPECT_LE(calls8 - calls4, 2 * (written8 - written4))
       << "calls " << calls8 - calls4 << ", writes " << written8 - written4 << " for four pages more";
 }
 
