@@ -1,6 +1,7 @@
 // Join Groups: a group of the selected staves that continues, with the same staves and settings, a group
 // ending just before it is merged back into that earlier group.
 #include <cstring>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/framework/KivAlert.h"
@@ -19,18 +20,19 @@ bool SameSettings(const EDTGroupSpec& a, const EDTGroupSpec& b) {
   return std::memcmp(&a.appearance[2], &b.appearance[2], 5 * sizeof(uint16_t)) == 0;
 }
 
-// The first group of list 0 that `later` continues; 0 when none, or when a step of the walk was refused (its
-// error pending).
-uint16_t FindEarlierHalf(const KivStaffGroup& later, KivStaffGroup& earlier) {
+// The first group of the list (in its order, those deleted passed over) that `later` continues; none when
+// there is none.
+KivStaffGroup* FindEarlierHalf(const KivStaffGroup& later, std::vector<KivStaffGroup>& groups,
+                               const std::vector<bool>& deleted) {
   const EDTGroupSpec& a = later.Record();
-  earlier = KivStaffGroup(0, 0);
-  while (earlier.LoadNextOrRaise(kContext)) {
-    const EDTGroupSpec& b = earlier.Record();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (deleted[i]) continue;
+    const EDTGroupSpec& b = groups[i].Record();
     if (b.endMeasure == a.startMeasure - 1 && b.firstStaff == a.firstStaff && b.lastStaff == a.lastStaff &&
         SameSettings(a, b))
-      return 1;
+      return &groups[i];
   }
-  return 0;
+  return nullptr;
 }
 
 }  // namespace
@@ -40,19 +42,24 @@ uint16_t FindEarlierHalf(const KivStaffGroup& later, KivStaffGroup& earlier) {
 uint16_t Omnibus::JoinGroups() {
   KivRegion region;
   region.Assign(&region_);
+  // The groups of list 0 read once: the walk and each search for an earlier half go over them, kept as
+  // written (a lengthened group) and deleted.
+  std::vector<KivStaffGroup> groups;
+  for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) groups.push_back(group);
+  if (KivException::IsPending()) return 0;  // a step of the walk was refused
+  std::vector<bool> deleted(groups.size(), false);
   uint16_t joined = 0;
-  KivStaffGroup group(0, 0);
-  while (group.LoadNextOrRaise(kContext)) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (deleted[i]) continue;
+    KivStaffGroup& group = groups[i];
     const bool selected = OmnibusGroupOnSelectedStaves(group, region);
     if (KivException::IsPending()) return 0;
     if (!selected) continue;
     const int16_t start = group.Record().startMeasure;
     if (start < static_cast<int16_t>(region.startMeas) || start > static_cast<int16_t>(region.endMeas)) continue;
-    KivStaffGroup earlier;
-    if (!FindEarlierHalf(group, earlier)) {
-      if (KivException::IsPending()) return 0;
-      continue;
-    }
+    KivStaffGroup* const found = FindEarlierHalf(group, groups, deleted);
+    if (found == nullptr) continue;
+    KivStaffGroup& earlier = *found;
 
     // The earlier group is lengthened first; the later one (with its names) goes after.
     const int16_t earlierEnd = earlier.Record().endMeasure;
@@ -68,11 +75,9 @@ uint16_t Omnibus::JoinGroups() {
       earlier.Commit();
       return 0;
     }
+    deleted[i] = true;
     ++joined;
-    // The walk goes on after the deleted group's key.
-    group = gone;
   }
-  if (KivException::IsPending()) return 0;  // a step of the walk was refused
   if (joined == 0) {
     ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_NO_GROUPS_JOINED);
     return 0;

@@ -2,6 +2,7 @@
 // second half takes the group's settings and names, its full name marked with where it starts.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -68,9 +69,12 @@ uint16_t Omnibus::SplitGroups() {
   std::u16string suffix = OmnibusString(IDS_OMNIBUS_SPLIT_NAME_SUFFIX);
   if (const size_t at = suffix.find(u"%s"); at != std::u16string::npos) suffix.replace(at, 2, measureText);
 
+  // The groups of list 0 read once before the first write: the halves made are never read back.
+  std::vector<KivStaffGroup> groups;
+  for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) groups.push_back(group);
+  if (KivException::IsPending()) return 0;  // a step of the walk was refused
   uint16_t splitCount = 0;
-  KivStaffGroup group(0, 0);
-  while (group.LoadNextOrRaise(kContext)) {
+  for (KivStaffGroup& group : groups) {
     const bool selected = OmnibusGroupOnSelectedStaves(group, region);
     if (KivException::IsPending()) return 0;
     if (!selected || !(group.Record().startMeasure < split && split <= group.Record().endMeasure)) continue;
@@ -99,7 +103,6 @@ uint16_t Omnibus::SplitGroups() {
     }
     ++splitCount;
   }
-  if (KivException::IsPending()) return 0;  // a step of the walk was refused
   if (splitCount == 0) {
     ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kMessage, IDS_OMNIBUS_NO_GROUPS_SPLIT);
     return 0;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,10 @@ constexpr uint16_t kInsertSystemsDialog = 20016;
 // The host calls Insert Systems may make for each staff, and each system, of the systems after the new one.
 constexpr int64_t kInsertCallsAStaff = 2;
 constexpr int64_t kInsertCallsASystem = 8;
+// The host calls Split and Join Groups may make for each group they cut or join (each group's own work:
+// SplitAndJoinCallsGrowByEachGroupsOwnWork).
+constexpr int64_t kSplitCallsAGroup = 21;
+constexpr int64_t kJoinCallsAGroup = 24;
 
 // A group as the tests compare it: staves, measures, and the text its full name shows.
 struct Group {
@@ -285,6 +290,38 @@ TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
   EXPECT_LE(more.calls - fewer.calls, bound)
       << "calls " << more.calls - fewer.calls << " for " << more.systems - fewer.systems << " systems of "
       << more.staves - fewer.staves << " staves more";
+}
+
+
+// Split and Join Groups over 2 groups and then over 8 (of the same staves and measures): what the 6 more
+// cost a group stays within the group's own work: its record and its two names read once, its staff
+// lookups, and its writes (split: the half made with its names, the group shortened; join: the earlier
+// half lengthened, the later deleted with its names).
+TEST_F(OmnibusRegionCommands, SplitAndJoinCallsGrowByEachGroupsOwnWork) {
+  Select("2:5.0-3:8.end");
+  struct Run {
+    RunCost split, join;
+  };
+  const auto splitAndJoin = [&] {
+    Run run;
+    run.split = CostOf(host, *doc, [&] { ASSERT_EQ(Choose(u"Split Groups"), std::optional<uint16_t>(1)); });
+    run.join = CostOf(host, *doc, [&] { ASSERT_EQ(Choose(u"Join Groups"), std::optional<uint16_t>(1)); });
+    return run;
+  };
+  for (int16_t id = 1; id <= 2; ++id) PutGroup(id, 2, 3, 1, 32767);
+  const Run fewer = splitAndJoin();
+  for (int16_t id = 3; id <= 8; ++id) PutGroup(id, 2, 3, 1, 32767);
+  const std::vector<Group> before = Groups();
+  const Run more = splitAndJoin();
+  EXPECT_EQ(Groups(), before) << "joined back as they were";
+  constexpr int64_t kMoreGroups = 6;
+  for (const auto& [name, less, most, calls] :
+       {std::tuple{"split", fewer.split, more.split, kSplitCallsAGroup},
+        std::tuple{"join", fewer.join, more.join, kJoinCallsAGroup}}) {
+    EXPECT_LE(most.calls - less.calls, calls * kMoreGroups)
+        << name << ": " << most.calls - less.calls << " calls, " << most.writes - less.writes
+        << " writes for " << kMoreGroups << " groups more";
+  }
 }
 
 }  // namespace
