@@ -19,7 +19,7 @@ using BaselineKey = std::tuple<int16_t, int16_t, int16_t>;  // system, staff, in
 
 uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
                                    uint16_t last, const KivStaffView& target, uint16_t targetFirst,
-                                   enumInstMatchOption match) {
+                                   enumInstMatchOption match, KivSystemBaselinesSeen* seen) {
   kind.SetCmper1(1);
   kind.SetCmper2(0);
   kind.ClearData(-1);
@@ -35,7 +35,8 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
   // Walked to the end of the kind's records: `latest` is the highest system it met (0: none).
   bool walkedToEnd = true;
   uint16_t latest = 0;
-  while (kind.LoadNextOrRaise(kContext)) {
+  const bool knownEmpty = seen != nullptr && seen->KnownEmpty(kind.Tag(), source);
+  while (!knownEmpty && kind.LoadNextOrRaise(kContext)) {
     const uint16_t system = kind.Cmper1();
     const auto staff = static_cast<uint16_t>(kind.Cmper2());
     latest = std::max(latest, system);
@@ -50,6 +51,7 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
   }
 
   if (KivException::IsPending()) return 0;
+  if (seen != nullptr && walkedToEnd && latest == 0) seen->SeenEmpty(kind.Tag(), source);
   target.MakeCurrent();
   if (!target.MapStaves(staves, source, match)) return 0;
   // The target's systems, counted when there is a baseline to copy. A document always has a system: none
@@ -75,6 +77,7 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
       cleared.emplace_back(static_cast<int16_t>(clear->Cmper1()), clear->Cmper2(), clear->Inci());
     if (KivException::IsPending()) return 0;
   }
+  if (seen != nullptr && !(cleared.empty() && kept.empty())) seen->Written(kind.Tag(), target);
   // The writes as one: a refusal takes back the deletes and copies before it.
   return KivRecordUndo::AsOne([&](KivRecordUndo& undo) -> uint16_t {
     for (auto it = cleared.rbegin(); it != cleared.rend(); ++it) {
@@ -99,11 +102,12 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
 
 int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,
                                 const KivStaffView& target, uint16_t targetFirst, uint16_t lyrics,
-                                uint16_t expressions, uint16_t chords, enumInstMatchOption match) {
+                                uint16_t expressions, uint16_t chords, enumInstMatchOption match,
+                                KivSystemBaselinesSeen* seen) {
   KivRememberedView remembered;
   source.MakeCurrent();
   auto copy = [&](KivBaseline&& kind) {
-    return CopySystemBaselinesOfKind(kind, source, first, last, target, targetFirst, match) != 0;
+    return CopySystemBaselinesOfKind(kind, source, first, last, target, targetFirst, match, seen) != 0;
   };
   if (lyrics && !(copy(KivLyricBaseline(KivBaseline::kSystemVerseTag)) &&
                   copy(KivLyricBaseline(KivBaseline::kSystemChorusTag)) &&
@@ -116,6 +120,25 @@ int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint
                   copy(KivChordBaseline(KivBaseline::kChordSecondTag))))
     return 0;
   return 1;
+}
+
+bool KivSystemBaselinesSeen::KnownEmpty(uint32_t tag, const KivStaffView& view) const {
+  return std::any_of(empty_.begin(), empty_.end(), [&](const Empty& e) {
+    return e.tag == tag && e.document == view.DocumentId() && e.part == view.PartId();
+  });
+}
+
+void KivSystemBaselinesSeen::SeenEmpty(uint32_t tag, const KivStaffView& view) {
+  if (!KnownEmpty(tag, view)) empty_.push_back({tag, view.DocumentId(), view.PartId()});
+}
+
+void KivSystemBaselinesSeen::Written(uint32_t tag, const KivStaffView& view) {
+  empty_.erase(std::remove_if(empty_.begin(), empty_.end(),
+                              [&](const Empty& e) {
+                                return e.tag == tag && e.document == view.DocumentId() &&
+                                       e.part == view.PartId();
+                              }),
+               empty_.end());
 }
 
 int32_t TransferAllSystemBaselines(const KivStaffView& source, uint16_t first, const KivStaffView& target,

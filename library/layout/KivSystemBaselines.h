@@ -15,15 +15,38 @@
 // a staff can't be mapped, a read is refused (the source and the target's baselines are read whole before the
 // first write; a refused step of a walk is not taken for its end) or a record can't be written (the writes
 // before it are taken back). The template's keys are used for the walk.
+//
+// `seen` (optional) carries what the copies of one command learned of the views they read: a kind the source
+// view holds none of (a walk went to its end and met none, and no copy has written one into that view since)
+// is not walked again, so that a copy repeated over many targets walks each empty kind once.
+class KivSystemBaselinesSeen;
 uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
                                    uint16_t last, const KivStaffView& target, uint16_t targetFirst,
-                                   enumInstMatchOption match);
+                                   enumInstMatchOption match, KivSystemBaselinesSeen* seen = nullptr);
+
+// The kinds of per-system baseline known to be absent from a view, by view (see the copy above).
+class KivSystemBaselinesSeen {
+ public:
+  bool KnownEmpty(uint32_t tag, const KivStaffView& view) const;
+  void SeenEmpty(uint32_t tag, const KivStaffView& view);
+  // A copy of the kind wrote into the view: it may hold some now.
+  void Written(uint32_t tag, const KivStaffView& view);
+
+ private:
+  struct Empty {
+    uint32_t tag;
+    uint16_t document;
+    int16_t part;
+  };
+  std::vector<Empty> empty_;
+};
 
 // The copy above for the chosen kinds: lyrics (verses, choruses, sections), expressions (both kinds), chords
 // (both kinds), in that order; the first kind that fails ends it with 0.
 int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,
                                 const KivStaffView& target, uint16_t targetFirst, uint16_t lyrics,
-                                uint16_t expressions, uint16_t chords, enumInstMatchOption match);
+                                uint16_t expressions, uint16_t chords, enumInstMatchOption match,
+                                KivSystemBaselinesSeen* seen = nullptr);
 
 // Every kind, from the source's system `first` up to the last system of the view current at the call, as
 // the same staves; 0 when that view has no system.

@@ -112,6 +112,8 @@ uint16_t OmnibusCopySysLayout::DoPlugIn(EREGION*, EREGION*) {
   int32_t from = s.first;
   int32_t to = s.last;
   bool failed = false;
+  // The kinds of baseline the source view holds none of, walked once for all the passes.
+  KivSystemBaselinesSeen seen;
   while (passes > 0 && at <= n) {
     if (mode_ == kLayout && !failed)
       failed =
@@ -120,7 +122,8 @@ uint16_t OmnibusCopySysLayout::DoPlugIn(EREGION*, EREGION*) {
     if (!failed)
       failed =
           !TransferSystemBaselines(source, static_cast<uint16_t>(from), static_cast<uint16_t>(to), target,
-                                   static_cast<uint16_t>(at), s.lyrics, s.expressions, s.chords, match);
+                                   static_cast<uint16_t>(at), s.lyrics, s.expressions, s.chords, match,
+                                   &seen);
     if (at == s.targetFirst && source.IsSameView(target) && s.first >= 1 && s.last >= s.first) {
       from = s.targetFirst;
       to = from + (std::min<int32_t>(s.last, n) - s.first);

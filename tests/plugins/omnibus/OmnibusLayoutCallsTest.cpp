@@ -132,6 +132,26 @@ Counted CopySystemLayout(OmnibusLayoutCalls& test, standin::Host& host, standin:
   return {calls, SystemReads(doc, 1, measures, true) + Written(doc, before)};
 }
 
+// Copy System Baselines: system 1 onto every other system (Single, replicated) of a score without
+// baselines: each kind is walked once for the copy, not once a target system.
+Counted CopySystemBaselines(OmnibusLayoutCalls& test, standin::Host& host, standin::Document& doc,
+                            int measures) {
+  const auto systems = static_cast<int>(Systems(doc).size());
+  DialogUser window = test.OpenWindowOf(u"Copy System Baselines...", kSystemsWindow);
+  window.Click(kSysSingle);
+  window.Type(kSysSingleNumber, "1");
+  window.Type(kSysTargetFirst, "2");
+  if (!window.IsTicked(kSysReplicate)) window.Click(kSysReplicate);
+  window.Type(kSysTimes, std::to_string(systems - 1));
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  host.ClearCalls();
+  window.Press(IDOK);
+  const auto calls = static_cast<int64_t>(host.CallCount());
+  EXPECT_EQ(Utf8(host.KeptEdits()).back(), "Copy System Baselines");
+  window.Press(IDCANCEL);
+  return {calls, SystemReads(doc, 1, measures, false) + Written(doc, before)};
+}
+
 // Delete Systems of the first system: the later systems' layouts (their records and staff lists) are put
 // back at their new numbers, the host moving the rest.
 Counted DeleteSystems(OmnibusLayoutCalls& test, standin::Host& host, standin::Document& doc, int measures) {
@@ -151,7 +171,8 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
   const Row rows[] = {
       {"Resize Selected Staves", Resize, 3},
       {"Restore System Staff Layout", Restore, 3},
-      {"Copy System Layout", CopySystemLayout, 4},
+      {"Copy System Layout", CopySystemLayout, 3},
+      {"Copy System Baselines", CopySystemBaselines, 1},
       {"Delete Systems", DeleteSystems, 3},
   };
   for (const Row& row : rows) {
