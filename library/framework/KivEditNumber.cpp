@@ -236,7 +236,7 @@ int32_t KivEditNumber::Highest() const {
 
 bool KivEditNumber::HoldsWholeNumberInRange() {
   double value = 0;
-  if (!Item() || !FX_GetDlgItemUser(dialog_, controlId_, 1, &value) || !std::isfinite(value)) return false;
+  if (!Item() || !ReadNumber(&value) || !std::isfinite(value)) return false;
   return value == std::trunc(value) && value >= lowest_ && value <= Highest();
 }
 
@@ -294,7 +294,26 @@ KivEditNumber* KivEditNumber::FirstRefused(HWND dialog, const std::function<bool
   return nullptr;
 }
 
+uint16_t KivEditNumber::ReadNumber(double* value) {
+  if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, 1, value);
+  if (!read_) {
+    readNumber_ = 0;
+    readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, 1, &readNumber_);
+    read_ = true;
+  }
+  *value = readNumber_;
+  return readAnswer_;
+}
+
 int32_t KivEditNumber::Value() {
+  // The box is read once: what tells whether its field takes the number also gives the number. Nothing
+  // between the two can change what the box holds.
+  struct Reading {
+    bool& reading;
+    bool& read;
+    Reading(bool& reading, bool& read) : reading(reading), read(read) { reading = true, read = false; }
+    ~Reading() { reading = false, read = false; }
+  } scope(reading_, read_);
   return TakesTypedValue() ? GetControlValue() : stored_;
 }
 
@@ -310,7 +329,7 @@ void KivEditNumber::SetValue(int32_t value) {
 
 int32_t KivEditNumber::GetControlValue() {
   double value = 0;
-  FX_GetDlgItemUser(dialog_, controlId_, 1, &value);
+  ReadNumber(&value);
   return KivTruncateToInt32(value);
 }
 

@@ -107,12 +107,23 @@ class KivEditNumber : public KivEditText {
   // Whether the number the box holds is a whole number within the range (no number: false).
   bool HoldsWholeNumberInRange();
 
+  // The number the box holds (FX_GetDlgItemUser in the user's unit): the host's answer, the number into
+  // `value`. While Value reads the box, the first reading serves every later one of that read.
+  uint16_t ReadNumber(double* value);
+
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;
   int32_t stored_ = 0;
   KivFieldRange range_;
   int32_t lowest_;
   int32_t highest_;
+
+ private:
+  // Value's one reading of the box: whether Value is reading it, whether the host was asked, and its answer.
+  bool reading_ = false;
+  bool read_ = false;
+  uint16_t readAnswer_ = 0;
+  double readNumber_ = 0;
 };
 
 class KivEditTextSpaceZero : public KivEditNumber {

@@ -22,7 +22,7 @@ uint32_t KivEditTimeEDU::Mode() {
 int32_t KivEditTimeEDU::GetControlValue() {
   // What the box shows as a number; none (the host can't read it): the position last stored.
   double shown = 0;
-  if (!FX_GetDlgItemUser(dialog_, controlId_, 1, &shown)) return stored_;
+  if (!ReadNumber(&shown)) return stored_;
   switch (Mode()) {
     case kEdu:
       return KivTruncateToInt32(shown);
@@ -83,7 +83,7 @@ int64_t KivEditTimeEDU::LastPosition(int64_t enough) {
 
 bool KivEditTimeEDU::TakesTypedValue() {
   double shown = 0;
-  if (!Item() || !FX_GetDlgItemUser(dialog_, controlId_, 1, &shown) || !std::isfinite(shown)) return false;
+  if (!Item() || !ReadNumber(&shown) || !std::isfinite(shown)) return false;
   KivMeas measure(static_cast<int16_t>(measure_), false);
   if (!measure.Load()) return false;
   switch (Mode()) {

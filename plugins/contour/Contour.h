@@ -92,9 +92,9 @@ class Contour : public KivModeless {
   void CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, bool pageView);
   // The entry chosen in the list (1 when none is).
   int32_t Chosen();
-  // Writes the vertical values typed for the chosen entry into a shape's addressed piece; false (nothing
-  // written) when the piece can't hold them.
-  bool WriteTypedVerticals(KivSmartShape& shape);
+  // Writes the vertical values typed for the chosen entry (read once by the caller) into a shape's addressed
+  // piece; false (nothing written) when the piece can't hold them.
+  bool WriteTypedVerticals(KivSmartShape& shape, int32_t startY, int32_t endY);
   // Whether the typed values fit together: an end height that follows the start stays within 16 bits, and
   // the typed end comes no earlier than the typed start (where positions are written); when not, the field
   // is refused with what it takes.

@@ -66,9 +66,7 @@ bool EndsBeforeItStarts(const KivSmartShape& shape) {
 
 }  // namespace
 
-bool Contour::WriteTypedVerticals(KivSmartShape& shape) {
-  const int32_t startY = startY_.Value();
-  const int32_t endY = endY_.Value();
+bool Contour::WriteTypedVerticals(KivSmartShape& shape, int32_t startY, int32_t endY) {
   // A piece of a shape across systems keeps one end relative to the other: their difference in 16 bits.
   if (!FitsWord(startY) || !FitsWord(endY)) return false;
   if (shape.EndpointMode() != KivSmartShape::kWholeShape && shape.EndpointMode() != KivSmartShape::kMiddlePiece &&
@@ -143,6 +141,11 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   const int32_t typedEndY = endY_.Value();
   const bool keepAngle = keepAngle_.Value() != 0;
   const int32_t ends = ends_.Value();
+  // The window's values read once for all the shapes (nothing the loop does changes them).
+  const int32_t typedStartX = startX_.Value();
+  const int32_t typedEndX = endX_.Value();
+  const bool beatToAll = applyBeat && applyBeatTo_.Value() == 1;
+  const bool verticalToAll = matchVertical && matchVerticalTo_.Value() == 1;
   const uint16_t document = FX_GetCurrentEnigmaDocument();
 
   // Each shape as it is to be written, worked out before anything is: one that can't take the values
@@ -156,8 +159,8 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
     shape.ApplyDefaultOffsets(1);
     const bool same = SameKind(shape, reference);
     const bool selected = i == chosen;
-    const bool takesBeat = applyBeat && (applyBeatTo_.Value() == 1 || same);
-    const bool matchesVertical = matchVertical && (matchVerticalTo_.Value() == 1 || same);
+    const bool takesBeat = applyBeat && (beatToAll || same);
+    const bool matchesVertical = matchVertical && (verticalToAll || same);
     bool takesStart = selected;
     bool takesEnd = selected;
     if (shape.IsEntryAttached() && !shape.DefaultsComputed() &&
@@ -199,11 +202,11 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
         break;
       }
     }
-    if (takesStart) shape.SetStartXForSegment(static_cast<int16_t>(startX_.Value()));
-    if (takesEnd) shape.SetEndXForSegment(static_cast<int16_t>(endX_.Value()));
+    if (takesStart) shape.SetStartXForSegment(static_cast<int16_t>(typedStartX));
+    if (takesEnd) shape.SetEndXForSegment(static_cast<int16_t>(typedEndX));
     bool fits = true;
     if (selected) {
-      fits = WriteTypedVerticals(shape);
+      fits = WriteTypedVerticals(shape, typedStartY, typedEndY);
     } else if (matchesVertical) {
       if (keepAngle && IsMeasureAttached(shape)) {
         if (shape.CanSlant()) {
@@ -222,7 +225,7 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
           }
         }
       } else if (shape.CanSlant()) {
-        fits = WriteTypedVerticals(shape);
+        fits = WriteTypedVerticals(shape, typedStartY, typedEndY);
       } else {
         // Both ends stay level: the shape moves as a whole to the typed start.
         const int32_t delta = typedStartY - shape.StartYForSegment();

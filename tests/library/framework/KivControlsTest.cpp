@@ -167,4 +167,23 @@ TEST(ModelessWindows, TheNewestOpenWindowIsFirst) {
   EXPECT_EQ(KivModeless::FirstOpenWindow(), nullptr);
 }
 
+
+TEST_F(Controls, ANumberBoxIsReadOnceAValue) {
+  // What the box holds, the value read and the value stored: the box asked once for each read, and again
+  // for the next (the user may have typed in between).
+  KivEditNumber number(IDC_TEST_NUMBER, {1, 100});
+  number.Initialize(window, 7, 1);
+  const struct {
+    const char16_t* typed;
+    int32_t value;
+  } cases[] = {{u"12", 12}, {u"100", 100}, {u"101", 7}, {u"2.5", 7}, {u"abc", 7}, {u"", 7}};
+  for (const auto& one : cases) {
+    FX_SetDlgString_UTF16(window, IDC_TEST_NUMBER, one.typed);
+    host.ClearCalls();
+    EXPECT_EQ(number.Value(), one.value);
+    EXPECT_EQ(number.Value(), one.value);
+    EXPECT_EQ(host.CallCount("FX_GetDlgItemUser"), 2u) << "case " << &one - cases;
+  }
+}
+
 }  // namespace

@@ -490,5 +490,40 @@ TEST_F(ContourTest, TheWindowAndItsEditsStayNearTheirFloor) {
   }
 }
 
+
+TEST_F(ContourTest, ApplyReadsTheWindowOnceForAllTheShapes) {
+  // A slur in every measure of staff 1, the start's height typed and carried to every listed shape (each
+  // slants: the typed heights written into each). Answers the calls the window's Apply made and the records
+  // it wrote.
+  const auto costOf = [this](int measures) {
+    standin::Document& doc = standin::Score().Staves(2).Measures(measures).Build(host);
+    for (int measure = 1; measure <= measures; ++measure) {
+      EDTSmartShape slur{};
+      slur.startStaff = slur.endStaff = 1;
+      slur.startMeasure = slur.endMeasure = static_cast<int16_t>(measure);
+      slur.end = 2048;
+      standin::PutSmartShape(doc, slur);
+    }
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:" + std::to_string(measures) + ".end"));
+    DialogUser window = OpenWindow();
+    window.Tick(kMatchVertical);
+    window.Untick(kKeepAngle);
+    window.Type(kStartY, "-30");
+    const RunCost cost = CostOf(host, doc, [&window] { window.Press(kApply); });
+    window.Press(kClose);
+    host.CloseDocument(doc.Id());
+    return cost;
+  };
+  const RunCost eight = costOf(8);
+  const RunCost sixteen = costOf(16);
+  // Eight shapes more, each written: each measure read to the end of its links, its link, its shape and
+  // its write; within 3 times that (the shapes are listed again after the edit) with the window's fields
+  // read once for all of them.
+  const int64_t floor = 8 + 8 + 8 + (sixteen.writes - eight.writes);
+  EXPECT_EQ(sixteen.writes - eight.writes, 8);
+  EXPECT_LE(sixteen.calls - eight.calls, 3 * floor)
+      << eight.calls << " calls for 8 shapes, " << sixteen.calls << " for 16";
+}
+
 }  // namespace
 }  // namespace kivtest
