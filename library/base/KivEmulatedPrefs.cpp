@@ -285,3 +285,18 @@ uint16_t KivEmulatedPrefSave(uint32_t tag, const void* data, uint32_t size) {
   }
   return 1;
 }
+
+bool KivEmulatedPrefSaveChangesNothing(uint32_t tag, const void* data, const void* loaded, uint32_t size) {
+  const Table* table = FindTable(tag);
+  if (!table || !data || !loaded || size < Extent(*table)) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const auto* before = static_cast<const uint8_t*>(loaded);
+  for (std::size_t i = 0; i < table->count; ++i) {
+    const Row& row = table->rows[i];
+    if (row.offset < 0 || row.word < 0 || row.word > 5) continue;  // a row the save passes over
+    // A low byte saved sign-extended may differ from the word it was loaded from.
+    if (row.conversion == kLowByte) return false;
+    if (std::memcmp(bytes + row.offset, before + row.offset, row.width) != 0) return false;
+  }
+  return true;
+}

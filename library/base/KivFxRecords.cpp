@@ -107,9 +107,14 @@ uint16_t FX_LoadEData(uint32_t tag, void* key, void* data, uint32_t* size, uint3
 }
 
 uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
-  KivRunCache::Written(tag, key);
-  if (KivIsEmulatedPrefTag(tag) && version >= kEmulatedSaveVersion)
+  if (KivIsEmulatedPrefTag(tag) && version >= kEmulatedSaveVersion) {
+    // The structure as the run read it (nothing it is assembled from written since): no source record
+    // would change, and none is read again to learn so.
+    if (KivEmulatedPrefSaveChangesNothing(tag, data, KivRunCache::KeptBytes(tag, size), size)) return 1;
+    KivRunCache::Written(tag, key);
     return KivEmulatedPrefSave(tag, data, size);
+  }
+  KivRunCache::Written(tag, key);
   auto* save = KIV_HOST_FUNCTION(FX_SaveEData);
   return save ? save(tag, key, data, size, version) : 0;
 }

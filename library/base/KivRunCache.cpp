@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/base/KivEmulatedPrefs.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivRunDocument.h"
 #include "library/base/KivStepMemo.h"
@@ -99,10 +100,24 @@ constexpr uint32_t kMeasureTag = KivTag("SMOS");
 constexpr uint32_t kStaffAtPositionTag = KivTag("CSOS");
 constexpr uint32_t kStaffListTag = KivTag("uIOS");  // a staff list's entry (list, slot - 1)
 
+constexpr uint32_t kPartDefinitionTag = KivTag("Dpto");
+
+// The preference records ("..fp") that no kept answer derives from: a write of one drops only its own loads.
+// Not so the layer, part, staff and page-format preferences (whether a layer shows, part voicing, the
+// staves' default name positions, the systems), nor those the library assembles from the host's small
+// records (a write of one writes those records, which others are assembled from too).
+bool IsPreferenceOfItsOwn(uint32_t tag) {
+  constexpr uint32_t kPreference = KivTag('\0', '\0', 'f', 'p');
+  if ((tag & 0xFFFF0000u) != kPreference || KivIsEmulatedPrefTag(tag)) return false;
+  for (const uint32_t derived : {KivTag("ALfp"), KivTag("GPfp"), KivTag("SOfp"), KivTag("pgfp")})
+    if (tag == derived) return false;
+  return true;
+}
+
 uint16_t KeyBytesOf(uint32_t tag) {
   for (const KeptTag& kept : kKeptTags)
     if (kept.tag == tag) return kept.keyBytes;
-  return 0;
+  return IsPreferenceOfItsOwn(tag) ? 2 : 0;  // kept too, by their number
 }
 
 // A load as asked: the tag, the version word, the size of the buffer (0: a probe without one) and the key.
@@ -194,6 +209,16 @@ bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size
   return true;
 }
 
+const void* KivRunCache::KeptBytes(uint32_t tag, uint32_t sizeAsked) {
+  if (!KivRunDocument::Answers()) return nullptr;
+  const auto [from, to] = LoadsOf(tag);
+  for (auto at = from; at != to; ++at)
+    if (!at->first.probe && at->first.sizeAsked == sizeAsked && at->second.answer != 0 &&
+        at->second.bytes.size() == sizeAsked)
+      return at->second.bytes.data();
+  return nullptr;
+}
+
 bool KivRunCache::KeepsMisses(uint32_t tag) {
   return KivRunDocument::Running() && tag != kFrameHolderTag && KeyBytesOf(tag) != 0;
 }
@@ -257,7 +282,20 @@ void KivRunCache::Written(uint32_t tag, const void* key) {
     DropLoadsOf(tag);
     return;
   }
-  if (key == nullptr || (tag != kMeasureTag && tag != kStaffListTag)) return Drop();
+  if (IsPreferenceOfItsOwn(tag)) {
+    KivStepMemo::Drop();  // a step's answers may derive from the beam or stem preferences
+    DropLoadsOf(tag);
+    return;
+  }
+  if (key == nullptr || (tag != kMeasureTag && tag != kStaffListTag)) {
+    // A record's write never makes another part current: that answer stays (unless a part's definition is
+    // written, the part it names may be gone).
+    int32_t part = 0;
+    const bool keepPart = tag != kPartDefinitionTag && Answer(Question::kCurrentPart, &part);
+    Drop();
+    if (keepPart) Keep(Question::kCurrentPart, part);
+    return;
+  }
   int16_t number = 0;  // the measure, or the staff list
   std::memcpy(&number, key, sizeof number);
   const auto word = static_cast<uint32_t>(static_cast<uint16_t>(number));

@@ -1,7 +1,7 @@
 // KivRunCache: the host's answers that a run reads again and again while nothing it does can change them,
 // kept for the run. It keeps, while a run is on (KivRunDocument), the loads of a few record kinds (the
-// document's staff, layer, beam, stem, tie, clef and part preferences, those the library assembles from the
-// host's small records (KivEmulatedPrefs.h), clef definitions, staff lists' entries, staves, staves at a
+// document's preferences but the staff and page-format ones, those the library assembles from the host's
+// small records (KivEmulatedPrefs.h) too, clef definitions, staff lists' entries, staves, staves at a
 // position and their name positions, measures, staff systems, part definitions and part voicing, frame
 // holders with their layers' frames, ties at their start and end) and the
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
@@ -17,7 +17,9 @@
 // stem and note alterations and its smart-shape marks, a text block, its text, a text expression's
 // definition, a staff's size in a staff system). A measure's or a staff list's write drops only what derives
 // from that measure or list, a tie's write only the ties kept, a write of a measure's shape links only the
-// links kept, a staff system's write only the staff systems kept (Written).
+// links kept, a staff system's write only the staff systems kept, a preference record's write only its own
+// loads (but for the layer, part, staff, page-format and assembled preferences, whose writes drop everything),
+// and no record's write the current part (but for a part definition's) (Written).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
 #pragma once
 
@@ -49,6 +51,9 @@ class KivRunCache {
   // buffer's bytes then) and said so the time before too.
   static void Keep(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, const uint32_t* size,
                    uint32_t version, uint16_t answer, const void* before = nullptr);
+  // The bytes of a record of the tag kept as loaded into a buffer of `sizeAsked` bytes (whatever its key and
+  // version word), when the host gave one: `sizeAsked` bytes, or none.
+  static const void* KeptBytes(uint32_t tag, uint32_t sizeAsked);
   // Whether a load of the tag that finds no record is kept (the binding then hands Keep the buffer as it
   // was before the load).
   static bool KeepsMisses(uint32_t tag);

@@ -6,6 +6,7 @@
 #include "library/base/KivRunCache.h"
 #include "library/base/KivRunDocument.h"
 #include "library/enigma/KivStaffView.h"
+#include "library/enigma/KivRecordWords.h"
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
 #include "library/layout/KivInstrumentUsed.h"
@@ -328,5 +329,67 @@ TEST_F(RunCache, AssembledPreferencesStaffListEntriesAndShapeLinksAreKept) {
   EXPECT_GT(callsOf(preferences), 1u) << "a record they are assembled from written";
 }
 
+
+// A preference record's write makes stale its own loads only (but for the layer preferences and those others
+// derive from, whose writes drop everything), and no record's write but a part definition's the current part.
+TEST_F(RunCache, APreferencesWriteDropsItsOwnLoadsAndNoWriteTheCurrentPart) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const auto asks = [this](const auto& read) {
+    const uint64_t before = host.CallCount();
+    read();
+    return host.CallCount() > before;
+  };
+  const auto chords = [] { return KivChordPrefsRecord().Load(); };
+  const auto measure = [] { return KivMeas(1).IsLoaded(); };
+  const auto part = [] { return FX_GetCurrentPartID(); };
+  struct Case {
+    uint32_t tag;
+    bool chords, measure, part;  // asked again after the write
+  };
+  const Case cases[] = {
+      {KivTag("cmfp"), false, false, false},  // another preference
+      {KivTag("pcfp"), true, false, false},   // the chord preferences themselves
+      {KivTag("ALfp"), true, true, false},    // the layer preferences
+      {KivTag("SOfp"), true, true, false},    // the staff preferences (the default name positions)
+      {KivTag("PDfp"), true, true, false},    // assembled from the host's small records
+      {KivTag("SIOS"), true, true, false},    // a staff
+      {KivTag("Dpto"), true, true, true},     // a part definition
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    asks(chords);
+    asks(measure);
+    asks(part);
+    ASSERT_FALSE(asks(chords) || asks(measure) || asks(part)) << "read once";
+    KivRunCache::Written(c.tag, nullptr);
+    EXPECT_EQ(asks(chords), c.chords);
+    EXPECT_EQ(asks(measure), c.measure);
+    EXPECT_EQ(asks(part), c.part);
+  }
+}
+
+// A preference the library assembles from the host's small records, saved as the run read it, writes nothing
+// and reads nothing again; changed, it is written.
+TEST_F(RunCache, AnAssembledPreferenceSavedAsItWasReadWritesNothing) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();
+  const auto callsOf = [this](const auto& run) {
+    const uint64_t before = host.CallCount();
+    EXPECT_TRUE(run());
+    return host.CallCount() - before;
+  };
+  KivDistancePrefsRecord distances;
+  distances.SetKeepWhenEmpty(1);
+  EXPECT_GT(callsOf([&] { return distances.Load(); }), 1u);
+  EXPECT_EQ(callsOf([&] { return distances.Commit(); }), 0u) << "as read";
+  EXPECT_EQ(callsOf([] { return KivDistancePrefsRecord().Load(); }), 0u) << "still kept";
+  const auto word = static_cast<uint16_t>(KivDataWord(distances, 0) + 3);
+  KivSetDataWord(distances, 0, word);
+  EXPECT_GT(callsOf([&] { return distances.Commit(); }), 0u) << "changed";
+  KivDistancePrefsRecord again;
+  EXPECT_GT(callsOf([&] { return again.Load(); }), 1u) << "its records written";
+  EXPECT_EQ(KivDataWord(again, 0), word);
+}
 }  // namespace
 }  // namespace kivtest
