@@ -192,10 +192,11 @@ int16_t PageOf(const standin::Document& document, int32_t measure) {
 
 int64_t ScrapbookRecords() {
   const std::string section = "Software\\VLM\\Finale Plugin Prefs\\Keepsake";
+  constexpr int kStaffNames = 62;  // a staff's names: held in the staff and its two name positions
   int64_t records = 0;
   for (int item = 0; item < 100; ++item) {
     const auto value = standin::win::RegistryValue(section, "KSPI" + std::to_string(20201 + item));
-    if (value && value->size() >= 66) records += (*value)[64] | (*value)[65] << 8;
+    if (value && value->size() >= 66) records += ((*value)[64] | (*value)[65] << 8) * (item == kStaffNames ? 3 : 1);
   }
   return records;
 }

@@ -38,7 +38,8 @@ int64_t PageLayoutsIn(const standin::Document& document, const EREGION& region);
 // The system that holds a measure of the score, and the page that holds that system (0: none).
 int16_t SystemOf(const standin::Document& document, int32_t measure);
 int16_t PageOf(const standin::Document& document, int32_t measure);
-// The records a scrapbook of Keepsake's (its stored items of slot 0) holds.
+// The document's records that a paste of a scrapbook of Keepsake's (its stored items of slot 0) touches:
+// one for each record it holds, but three for a staff's names (the staff and its two name positions).
 int64_t ScrapbookRecords();
 // The measure-number regions the document holds.
 int64_t NumberRegions(const standin::Document& document);

@@ -45,7 +45,7 @@ enum class Reads {
                      // they name
   kStaves,           // which of the region's staves hold music there: each staff's place in the staff list,
                      // its frame holders up to the first that holds music, that frame (StavesWithMusicIn)
-  kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
+  kScrapbook,        // a record each that Keepsake's scrapbook holds, a staff's names three (each written once)
   kNumberRegions,    // a record each measure-number region of the document (what Tally's range modes walk)
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };

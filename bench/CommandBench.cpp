@@ -21,9 +21,9 @@
 //           same for the systems whose layout Insert or Delete Systems carries over the host's renumbering;
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
 //           name; "staves" each staff's place in the staff list, its frame holders up to the first that
-//           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds; "number
-//           regions" a record each measure-number region of the document; "none" nothing beyond a few
-//           records whatever the region
+//           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds (a
+//           staff's names three: the staff and its two name positions); "number regions" a record each
+//           measure-number region of the document; "none" nothing beyond a few records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
