@@ -5,13 +5,16 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivVarStringUtf16.h"
+#include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivOptionPrefs.h"
 #include "library/enigma/KivRecordWrappers.h"
+#include "library/enigma/KivSerializableObject.h"
 #include "library/expressions/KivFont.h"
 #include "library/measures/KivMultiStaffInstGroup.h"
 #include "library/measures/KivStaff.h"
@@ -172,9 +175,88 @@ Written WriteFont(const Keepsake::PrefRecord& record) {
                                                                                                : Written::kFailed;
 }
 
+// The document's records of an item whose pasted records are looked for among them (a definition, a key),
+// walked once for the paste of the item's block: the record at key 0 and those of the walk from it, in the
+// walk's order, each loaded with its own wrapper, and the records the paste makes added as it makes them.
+// A record is looked for as KivEnigmaData::FindMatchingRecord looks for it: the record at key 0 when it is
+// the same, else the first exact match of the walk, else its first loose one; none beyond the last number.
+class ItemRecords {
+ public:
+  explicit ItemRecords(int16_t item) : item_(item) {}
+
+  // Whether a record of the document stands for the probe (its image put into the cache).
+  bool Holds(const KivEnigmaData& probe, KivEnigmaCache& cache, uint16_t lastNumber) {
+    if (!walked_ || version_ != probe.Version()) Walk(probe.Version());
+    if (zero_ != nullptr && zero_->IsSame(probe, cache)) return true;
+    bool loose = false;
+    for (const std::unique_ptr<KivEnigmaData>& record : records_) {
+      if (record->Cmper1() > lastNumber) break;
+      if (record->IsSameExact(probe, cache)) return true;
+      loose = loose || record->IsSame(probe, cache);
+    }
+    return loose;
+  }
+
+  // A record the paste made (the wrapper that made it): read as the walk reads it, in its place.
+  void Made(const KivEnigmaData& made) {
+    if (!walked_ || cutShort_) return;  // a walk cut short at a record never reaches those after it
+    std::unique_ptr<KivEnigmaData> record = Fresh();
+    if (record == nullptr) return;
+    KivEnigmaKey key;
+    made.FillKey(key);
+    record->TakeKey(key);
+    if (!record->Load()) return;
+    const auto after = std::find_if(records_.begin(), records_.end(), [&](const auto& other) {
+      return other->Cmper1() > record->Cmper1();
+    });
+    records_.insert(after, std::move(record));
+  }
+
+ private:
+  std::unique_ptr<KivEnigmaData> Fresh() const {
+    std::unique_ptr<KivEnigmaData> record = keepsake::WrapperFor(item_, -1);
+    if (record == nullptr) return nullptr;
+    record->SetVersion(version_);
+    record->ClearDataZeroKeys();
+    return record;
+  }
+
+  void Walk(uint32_t version) {
+    walked_ = true;
+    version_ = version;
+    zero_.reset();
+    records_.clear();
+    // The walk goes on from key 0 whether a record is there or not; each step's wrapper from its own key.
+    std::unique_ptr<KivEnigmaData> step = Fresh();
+    if (step == nullptr) return;
+    if (step->Load()) {
+      zero_ = std::move(step);
+      step = Fresh();
+      if (step == nullptr) return;
+    }
+    while (step->LoadNext()) {
+      KivEnigmaKey key;
+      step->FillKey(key);
+      records_.push_back(std::move(step));
+      step = Fresh();
+      if (step == nullptr) return;
+      step->TakeKey(key);
+    }
+    // A record that loads without what it refers to ends the walk as the host's last one does.
+    cutShort_ = step->IsLoaded() != 0;
+  }
+
+  int16_t item_;
+  bool walked_ = false;
+  bool cutShort_ = false;
+  uint32_t version_ = 0;
+  std::unique_ptr<KivEnigmaData> zero_;
+  std::vector<std::unique_ptr<KivEnigmaData>> records_;
+};
+
 // Every other wrapper item: the image put over the record of its number, or, for definitions, found again in
-// the document or made anew.
-Written WriteWrapped(int16_t item, const Keepsake::PrefRecord& record, uint16_t baseNumber) {
+// the document (among `known`, its records of the item) or made anew.
+Written WriteWrapped(int16_t item, const Keepsake::PrefRecord& record, uint16_t baseNumber, ItemRecords& known) {
   const PutRule rule = RuleFor(item);
   if (rule.minimumSize != 0 && record.size < rule.minimumSize) {
     KivException::Raise(KivSerialVersionFinaleError(kSizeContext));
@@ -191,10 +273,20 @@ Written WriteWrapped(int16_t item, const Keepsake::PrefRecord& record, uint16_t 
   if (newRecord) target->ClearData(-1);
   if (rule.mustExist && !target->Load()) return Written::kNoRoom;
   const uint16_t last = rule.definition ? baseNumber : uint16_t{0xFFFF};
-  return target->PutAndCommitSerialized(record.data, record.size, rule.loadFirst, rule.commit,
-                                        rule.mustExist ? 0 : 1, probe.get(), 0, last, 0)
-             ? Written::kDone
-             : Written::kFailed;
+  if (probe != nullptr) {
+    // The probe is no record of the document: its image, and what the image carries, go into a cache of
+    // images. A record of the document that stands for it is the paste's; none: a new record is made.
+    KivEnigmaCache cache(KivEnigmaCache::kImagesDocument, 0, 0);
+    if (PutSerializedToCache(*probe, record.data, record.size, cache)) {
+      if (known.Holds(*probe, cache, last)) return Written::kDone;
+      target->ClearData(-1);
+    }
+  }
+  if (!target->PutAndCommitSerialized(record.data, record.size, rule.loadFirst, rule.commit,
+                                      rule.mustExist ? 0 : 1, nullptr, 0, last, 0))
+    return Written::kFailed;
+  if (probe != nullptr && rule.commit) known.Made(*target);
+  return Written::kDone;
 }
 
 Written WriteRaw(const Keepsake::PrefItem& table, const Keepsake::PrefRecord& record, KivEnigmaKey key) {
@@ -258,6 +350,7 @@ int16_t Keepsake::PutPrefItemToDoc(int16_t item, const PrefDataBlock& block, HWN
   PrefRecords records(block);
   PrefRecord record{};
   int32_t written = 0;
+  ItemRecords known(item);
   while (records.Next(record)) {
     Written result = Written::kFailed;
     if (!table.wrapperWrite) {
@@ -277,7 +370,7 @@ int16_t Keepsake::PutPrefItemToDoc(int16_t item, const PrefDataBlock& block, HWN
             ReportInternalError("No Save Block for Save Special Pref Item");
             return 0;
           }
-          result = WriteWrapped(item, record, baseNumber);
+          result = WriteWrapped(item, record, baseNumber, known);
           break;
       }
     }

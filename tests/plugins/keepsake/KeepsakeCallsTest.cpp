@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/plugins/keepsake/KeepsakeTestSupport.h"
 
 namespace kivtest {
@@ -41,6 +43,76 @@ TEST_F(KeepsakeTest, PasteAllCallsStayNearItsFloor) {
   EXPECT_LE(cost.calls, kPasteAllCallsBound * floor) << "a floor of " << floor;
   EXPECT_EQ(KeptEdits(), std::vector<std::string>(2, "Paste All Settings in Scrapbook"));
   EXPECT_EQ(Alerts(), std::vector<std::string>{});
+  window.Press(IDOK);
+}
+
+// The host calls a paste of definitions may make for each definition more, when each is found among the
+// document's (PastedDefinitionsAreLookedForInOneWalk).
+constexpr int64_t kDefinitionCallsBound = 3;
+constexpr uint32_t kArticulationTag = standin::Tag("XI\4O");
+
+// A score holding articulation definitions of its own, numbered from 1, each drawn with its character.
+standin::Document& WithArticulations(standin::Host& host, const std::vector<uint32_t>& characters) {
+  standin::Document& doc = standin::Score().Staves(1).Measures(1).Build(host);
+  int16_t n = 0;
+  for (const uint32_t character : characters) {
+    standin::ArticulationLook look;
+    look.mainChar = character;
+    look.flippedChar = character;
+    look.mainFont = 1;
+    look.flippedFont = 1;
+    standin::Records(doc).Put(kArticulationTag, {++n, 0}, standin::ArticulationDefinition(look));
+  }
+  return doc;
+}
+
+// Definitions pasted into the score they were copied from are each found among its definitions, read once
+// for the paste and not once for each definition pasted; one found twice in a score (or only once) is not
+// made again.
+TEST_F(KeepsakeTest, PastedDefinitionsAreLookedForInOneWalk) {
+  DialogUser window = OpenWindow();
+  const auto paste = [&](standin::Document& doc) {
+    host.SetCurrentDocument(doc.Id());
+    Tick();
+    ChooseGroup(window, u"Articulation Definitions");
+    return CostOf(host, doc, [&] { window.Press(kPaste); });
+  };
+  const auto callsOfPasteAgain = [&](int count) {
+    std::vector<uint32_t> characters;
+    for (int n = 0; n < count; ++n) characters.push_back(static_cast<uint32_t>('A' + n));
+    standin::Document& doc = WithArticulations(host, characters);
+    host.SetCurrentDocument(doc.Id());
+    Tick();
+    ChooseGroup(window, u"Articulation Definitions");
+    window.Press(kCopy);
+    const RunCost cost = paste(doc);
+    EXPECT_EQ(cost.writes, 0) << count << " definitions found, none made";
+    EXPECT_EQ(doc.Records().Keys(kArticulationTag).size(), static_cast<std::size_t>(count));
+    window.Press(kClear);
+    host.CloseDocument(doc.Id());
+    return cost.calls;
+  };
+  const int64_t four = callsOfPasteAgain(4);
+  const int64_t twelve = callsOfPasteAgain(12);
+  EXPECT_LE(twelve - four, kDefinitionCallsBound * 8) << "calls " << twelve - four << " for 8 definitions more";
+
+  // One definition copied, pasted into scores that hold it twice, once after another, or not at all.
+  standin::Document& source = WithArticulations(host, {'>'});
+  host.SetCurrentDocument(source.Id());
+  Tick();
+  ChooseGroup(window, u"Articulation Definitions");
+  window.Press(kCopy);
+  struct Case {
+    std::vector<uint32_t> target;
+    std::size_t after;
+  };
+  for (const Case& c : {Case{{'>', '>'}, 2}, Case{{'^', '>', '>'}, 3}, Case{{'^', '>'}, 2}, Case{{'^'}, 2}}) {
+    standin::Document& target = WithArticulations(host, c.target);
+    paste(target);
+    EXPECT_EQ(target.Records().Keys(kArticulationTag).size(), c.after) << c.target.size() << " held";
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    host.CloseDocument(target.Id());
+  }
   window.Press(IDOK);
 }
 
