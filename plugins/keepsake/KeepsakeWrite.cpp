@@ -2,6 +2,7 @@
 // every other item through its library wrapper (the stored image put back, and committed), with the few
 // writers of their own below.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -176,30 +177,33 @@ Written WriteFont(const Keepsake::PrefRecord& record) {
 }
 
 // The document's records of an item whose pasted records are looked for among them (a definition, a key),
-// walked once for the paste of the item's block: the record at key 0 and those of the walk from it, in the
-// walk's order, each loaded with its own wrapper, and the records the paste makes added as it makes them.
-// A record is looked for as KivEnigmaData::FindMatchingRecord looks for it: the record at key 0 when it is
-// the same, else the first exact match of the walk, else its first loose one; none beyond the last number.
+// walked once for the paste of the item's block, and only as far as a look needs: the record at key 0 and
+// those of the walk from it, in the walk's order, each loaded with its own wrapper; a record the paste makes
+// after the walk's end is added as it is made (one made before is reached by the walk). A record is looked
+// for as KivEnigmaData::FindMatchingRecord looks for it: the record at key 0 when it is the same, else the
+// first exact match of the walk, else its first loose one; none beyond the last number.
 class ItemRecords {
  public:
   explicit ItemRecords(int16_t item) : item_(item) {}
 
   // Whether a record of the document stands for the probe (its image put into the cache).
   bool Holds(const KivEnigmaData& probe, KivEnigmaCache& cache, uint16_t lastNumber) {
-    if (!walked_ || version_ != probe.Version()) Walk(probe.Version());
+    if (!started_ || version_ != probe.Version()) Start(probe.Version());
     if (zero_ != nullptr && zero_->IsSame(probe, cache)) return true;
     bool loose = false;
-    for (const std::unique_ptr<KivEnigmaData>& record : records_) {
-      if (record->Cmper1() > lastNumber) break;
-      if (record->IsSameExact(probe, cache)) return true;
-      loose = loose || record->IsSame(probe, cache);
+    for (std::size_t i = 0; i < records_.size() || Step(); ++i) {
+      const KivEnigmaData& record = *records_[i];
+      if (record.Cmper1() > lastNumber) break;
+      if (record.IsSameExact(probe, cache)) return true;
+      loose = loose || record.IsSame(probe, cache);
     }
     return loose;
   }
 
-  // A record the paste made (the wrapper that made it): read as the walk reads it, in its place.
+  // A record the paste made (the wrapper that made it).
   void Made(const KivEnigmaData& made) {
-    if (!walked_ || cutShort_) return;  // a walk cut short at a record never reaches those after it
+    // A walk cut short at a record never reaches those after it.
+    if (!started_ || !ended_ || cutShort_) return;
     std::unique_ptr<KivEnigmaData> record = Fresh();
     if (record == nullptr) return;
     KivEnigmaKey key;
@@ -221,36 +225,51 @@ class ItemRecords {
     return record;
   }
 
-  void Walk(uint32_t version) {
-    walked_ = true;
+  // The record at key 0; the walk goes on from that key whether a record is there or not.
+  void Start(uint32_t version) {
+    started_ = true;
+    ended_ = false;
+    cutShort_ = false;
     version_ = version;
     zero_.reset();
     records_.clear();
-    // The walk goes on from key 0 whether a record is there or not; each step's wrapper from its own key.
-    std::unique_ptr<KivEnigmaData> step = Fresh();
-    if (step == nullptr) return;
-    if (step->Load()) {
-      zero_ = std::move(step);
-      step = Fresh();
-      if (step == nullptr) return;
+    next_ = Fresh();
+    if (next_ != nullptr && next_->Load()) {
+      zero_ = std::move(next_);
+      next_ = Fresh();
     }
-    while (step->LoadNext()) {
-      KivEnigmaKey key;
-      step->FillKey(key);
-      records_.push_back(std::move(step));
-      step = Fresh();
-      if (step == nullptr) return;
-      step->TakeKey(key);
+    ended_ = next_ == nullptr;
+  }
+
+  // The walk's next record, each step's wrapper from the key of the one before.
+  bool Step() {
+    if (ended_) return false;
+    if (!next_->LoadNext()) {
+      ended_ = true;
+      // A record that loads without what it refers to ends the walk as the host's last one does.
+      cutShort_ = next_->IsLoaded() != 0;
+      return false;
     }
-    // A record that loads without what it refers to ends the walk as the host's last one does.
-    cutShort_ = step->IsLoaded() != 0;
+    KivEnigmaKey key;
+    next_->FillKey(key);
+    records_.push_back(std::move(next_));
+    next_ = Fresh();
+    if (next_ == nullptr) {
+      ended_ = true;
+      cutShort_ = true;
+      return true;
+    }
+    next_->TakeKey(key);
+    return true;
   }
 
   int16_t item_;
-  bool walked_ = false;
+  bool started_ = false;
+  bool ended_ = false;
   bool cutShort_ = false;
   uint32_t version_ = 0;
   std::unique_ptr<KivEnigmaData> zero_;
+  std::unique_ptr<KivEnigmaData> next_;
   std::vector<std::unique_ptr<KivEnigmaData>> records_;
 };
 
