@@ -84,6 +84,8 @@ class Courier : public KivModeless {
   CourierConfig config_{};
   uint16_t mode_ = kPaste;
   uint16_t redrawNeeded_ = 0;
+  // Go has just read the window's values: the read KivModeless::OnGo asks for takes them as they are.
+  uint16_t dialogTaken_ = 0;
   int32_t collapsedHeight_ = 0;
   int32_t fullHeight_ = 0;
   int16_t fromPartsFilledFor_ = -1;

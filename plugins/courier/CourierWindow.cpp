@@ -188,8 +188,10 @@ void Courier::Go(HWND window, uint8_t* handled, uint16_t mode) {
   }
   SetMode(mode);
   const KivRememberedView remembered;
+  dialogTaken_ = 1;
   OnGo(window, handled, config_.closeOnGo, 0);
   if (*handled) return;  // the window closed: the object is gone
+  dialogTaken_ = 0;
   remembered.Restore();
   if (redrawNeeded_) {
     EREGION region = Region();
@@ -285,6 +287,10 @@ uint16_t Courier::TakesField(uint16_t button, uint16_t field) {
 }
 
 uint16_t Courier::CopyDialogToConfigData(HWND) {
+  if (dialogTaken_) {
+    dialogTaken_ = 0;
+    return 1;
+  }
   Choices& chosen = Chosen();
   chosen.fromDocument = static_cast<int16_t>(fromDocument_.SelectedDocument());
   chosen.fromPart = fromPart_.SelectedPart();
