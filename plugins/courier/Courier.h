@@ -73,7 +73,8 @@ class Courier : public KivModeless {
  private:
   void Go(HWND window, uint8_t* handled, uint16_t mode);
   void UpdateEnabling(HWND window);
-  void OnFromDocumentChanged(HWND window);
+  // The FROM view's pages into the page boxes, then the controls' enabling (unless `enable` is false).
+  void OnFromDocumentChanged(HWND window, bool enable = true);
   void OnToDocumentChanged(HWND window);
   void ApplyCollapsed(HWND window);
   // The transfer flags of the settings and the mode.

@@ -514,3 +514,26 @@ TEST_F(CourierTest, PasteAndClearReadTheWindowOnce) {
 
 }  // namespace courier_test
 }  // namespace kivtest
+
+namespace kivtest {
+namespace courier_test {
+
+// Opening the window gives its controls their states once from the settings (as a tick of a box that changes
+// what the window offers does), beside the state each control is made with.
+TEST_F(CourierTest, OpeningTheWindowEnablesItsControlsOnce) {
+  constexpr uint64_t kControlsMade = 18;  // the pop-ups, boxes, buttons and number boxes the settings fill
+  Score(4, u"C:\\Scores\\Enabling.musx");
+  Module();
+  host.ClearCalls();
+  DialogUser window = OpenWindow();
+  const uint64_t opening = host.CallCount("FX_EnableDlgItem");
+  host.ClearCalls();
+  window.Click(kRangeTitles);
+  const uint64_t refresh = host.CallCount("FX_EnableDlgItem");
+  EXPECT_GT(refresh, 0u);
+  EXPECT_LE(opening, kControlsMade + refresh) << "opening " << opening << ", a refresh " << refresh;
+  window.Press(IDCANCEL);
+}
+
+}  // namespace courier_test
+}  // namespace kivtest
