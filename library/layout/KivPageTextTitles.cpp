@@ -118,13 +118,14 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
   KivRecordUndo undo;  // every title written or deleted, taken back together when one fails
 
   // The walk reads only the keys that can hold a chosen title: 0 (titles on a range of pages), then the
-  // stored pages from the first chosen one through the last one a chosen page can be stored under (pages
-  // up to L keep their number, those above it move up by Lmax - L).
+  // stored pages from the first through the last that a chosen page can be stored under (pages up to L keep
+  // their number, those above it move by Lmax - L).
   const bool rangeTitles = (flags & kTransferRangeTitles) != 0;
   const bool pageTitles = (flags & kTransferPageTitles) != 0;
   const int32_t lastShown = last >= first ? std::min<int32_t>(last, pages) : pages;
-  const int32_t firstKey = std::max<int32_t>(first, 1);
-  const int32_t lastKey = std::max(lastShown, lastShown + walk.LargestLeadingPages() - walk.LeadingPages());
+  const int32_t shift = walk.LargestLeadingPages() - walk.LeadingPages();
+  const int32_t firstKey = std::max<int32_t>(std::min<int32_t>(first, first + shift), 1);
+  const int32_t lastKey = std::max(lastShown, lastShown + shift);
   if (!rangeTitles && pageTitles) walk.SetCmper1(static_cast<int16_t>(firstKey));
 
   bool failed = false;
