@@ -427,13 +427,6 @@ TEST_F(CourierTest, TheTitlesOfPagesOutsideTheRangeAreReadOnceEach) {
   }
 }
 
-}  // namespace courier_test
-}  // namespace kivtest
-
-
-namespace kivtest {
-namespace courier_test {
-
 // What two pages more of a paste or a clear cost, against their floor: each page (1), its title read with
 // its text block and raw text (3), for a paste the title already on the page it lands on read the same way
 // (3), and every title made or deleted (3 records: the title, its text block and raw text). A score of 12
@@ -481,12 +474,6 @@ TEST_F(CourierTest, APagesTransferStaysNearItsFloor) {
   }
 }
 
-}  // namespace courier_test
-}  // namespace kivtest
-
-namespace kivtest {
-namespace courier_test {
-
 // Paste and Clear read the window's controls once, as closing it does, beside the typed numbers they check
 // when pressed (five number boxes at most).
 TEST_F(CourierTest, PasteAndClearReadTheWindowOnce) {
@@ -511,12 +498,6 @@ TEST_F(CourierTest, PasteAndClearReadTheWindowOnce) {
   EXPECT_LE(counts[1], counts[2] + 5) << "Clear";
   EXPECT_TRUE(host.Alerts().empty());
 }
-
-}  // namespace courier_test
-}  // namespace kivtest
-
-namespace kivtest {
-namespace courier_test {
 
 // Opening the window gives its controls their states once from the settings (as a tick of a box that changes
 // what the window offers does), beside the state each control is made with.
