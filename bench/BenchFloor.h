@@ -32,6 +32,9 @@ int64_t SystemLayoutsFrom(const standin::Document& document, int32_t from);
 int64_t SystemLayoutsAfter(const standin::Document& document, int32_t measure);
 // The pages that hold those systems.
 int64_t PagesIn(const standin::Document& document, const EREGION& region);
+// The titles on single pages first..last of the score (page texts keyed by their page), 3 records each: the
+// title, its text block and its raw text.
+int64_t PageTitlesOn(const standin::Document& document, int32_t first, int32_t last);
 // The records a copy of those pages' layouts touches: each page, its systems with their staff lists' slots,
 // and its measures with their beat charts, multimeasure rests and their staves' staff styles.
 int64_t PageLayoutsIn(const standin::Document& document, const EREGION& region);

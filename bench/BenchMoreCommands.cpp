@@ -329,8 +329,8 @@ std::vector<Command> MoreCommands() {
            1023),
        Reads::kShapes, PutShapes},
       {"Addendum", AddendumPages(), Reads::kNone, nullptr, nullptr, PutBackGenerated},
-      {"Courier Paste", CourierButton(IDOK), Reads::kPages, PutPageTitles, nullptr, PutBackTitledScore},
-      {"Courier Clear", CourierButton(1001), Reads::kPages, PutPageTitles, nullptr, PutBackTitledScore},
+      {"Courier Paste", CourierButton(IDOK), Reads::kPageTitlesOnto, PutPageTitles, nullptr, PutBackTitledScore},
+      {"Courier Clear", CourierButton(1001), Reads::kPageTitles, PutPageTitles, nullptr, PutBackTitledScore},
       {"Keepsake Paste All", KeepsakePasteAll(), Reads::kScrapbook, CopyScrapbook},
   };
 }

@@ -39,6 +39,10 @@ enum class Reads {
                      // region's first on, its record and its staff list's slots (SystemLayoutsFrom)
   kSystemsAfter,     // the same for Delete Systems: each system after those it deletes (SystemLayoutsAfter)
   kPages,            // a record a page that holds those systems
+  kPageTitles,       // those pages, and each title on a single one of them with its text block and raw text
+                     // (3 records a title: what Courier Clear reads of a title it deletes)
+  kPageTitlesOnto,   // the same, and the titles of as many pages after them with theirs (where Courier Paste
+                     // lands the titles and looks for an equal one to reuse)
   kPageLayouts,      // those pages, their systems with their staves' slots, and their measures with their
                      // beat charts, multimeasure rests and staves' staff styles (PageLayoutsIn)
   kShapes,           // the smart-shape links of the region's measures (each read to its end) and each shape

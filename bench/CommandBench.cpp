@@ -17,6 +17,9 @@
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure stacks" a record a measure and the first staff's holders and frames (what
 //           settles a stack that holds music); "systems" and "pages" a record each the region meets;
+//           "page titles" those pages and each title on a single one of them with its text block and raw
+//           text (three records), and for Courier Paste the same for the titles of the pages it lands them
+//           on (an equal one there is reused);
 //           "system layouts" a system the region meets and each slot of its staff list; "later systems" the
 //           same for the systems whose layout Insert or Delete Systems carries over the host's renumbering;
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
@@ -101,7 +104,7 @@
 //     shapes of the Contour row): the first shape's start height typed and the vertical offsets carried to
 //     every listed shape, Apply; Flip; Make Horizontal; then Close
 //   Addendum: none; with Shift, as many blank pages as the region's measures take added at the end
-//   Courier Paste, Courier Clear: pages; a title on every page (the furnishing); the titles on single pages
+//   Courier Paste, Courier Clear: page titles; a title on every page (the furnishing); the titles on single pages
 //     of the region's pages pasted onto the pages after them, or cleared
 //   Keepsake Paste All: scrapbook; every group of the chooser copied out of the generated score (the
 //     furnishing) and pasted into it again
@@ -197,6 +200,14 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return SystemLayoutsAfter(*score, DeletedOf(region).endMeas);
     case Reads::kPages:
       return PagesIn(*score, region);
+    case Reads::kPageTitles:
+    case Reads::kPageTitlesOnto: {
+      const int16_t first = PageOf(*score, region.startMeas);
+      const int16_t last = PageOf(*score, region.endMeas);
+      const int64_t onto =
+          command.reads == Reads::kPageTitlesOnto ? PageTitlesOn(*score, last + 1, 2 * last - first + 1) : 0;
+      return PagesIn(*score, region) + PageTitlesOn(*score, first, last) + onto;
+    }
     case Reads::kPageLayouts:
       return PageLayoutsIn(*score, region);
     case Reads::kShapes:

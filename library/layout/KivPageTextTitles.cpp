@@ -59,6 +59,17 @@ bool TakePageNumbering(KivPageText& numbering, int32_t* pages) {
   return false;
 }
 
+// The bytes a title's wrappers hold: its record, its text block's and its raw text's.
+std::vector<uint8_t> TitleBytes(KivPageText& title) {
+  std::vector<uint8_t> bytes = KivRecordUndo::BytesOf(title);
+  for (KivEnigmaData* part : {static_cast<KivEnigmaData*>(&title.TextBlock()),
+                              static_cast<KivEnigmaData*>(&title.TextBlock().RawText())}) {
+    const std::vector<uint8_t> more = KivRecordUndo::BytesOf(*part);
+    bytes.insert(bytes.end(), more.begin(), more.end());
+  }
+  return bytes;
+}
+
 }  // namespace
 
 int16_t KivPageText::ShownInAnotherView() const {
@@ -106,8 +117,27 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
   std::vector<Title> titles;
   KivRecordUndo undo;  // every title written or deleted, taken back together when one fails
 
+  // The walk reads only the keys that can hold a chosen title: 0 (titles on a range of pages), then the
+  // stored pages from the first through the last that a chosen page can be stored under (pages up to L keep
+  // their number, those above it move by Lmax - L).
+  const bool rangeTitles = (flags & kTransferRangeTitles) != 0;
+  const bool pageTitles = (flags & kTransferPageTitles) != 0;
+  const int32_t lastShown = last >= first ? std::min<int32_t>(last, pages) : pages;
+  const int32_t shift = walk.LargestLeadingPages() - walk.LeadingPages();
+  const int32_t firstKey = std::max<int32_t>(std::min<int32_t>(first, first + shift), 1);
+  const int32_t lastKey = std::max(lastShown, lastShown + shift);
+  if (!rangeTitles && pageTitles) walk.SetCmper1(static_cast<int16_t>(firstKey));
+
   bool failed = false;
   while (NextTitle(walk, &failed)) {
+    if (walk.Cmper1() != 0) {
+      if (!pageTitles || walk.Cmper1() > lastKey) break;  // no chosen title after it
+      if (walk.Cmper1() < firstKey) {
+        walk.SetCmper1(static_cast<int16_t>(firstKey));
+        walk.Reset(-1);
+        continue;
+      }
+    }
     const EDTPageText& record = walk.Record();
     if ((flags & kTransferSkipHidden) && (record.flags & kPageTextHidden)) continue;
     int32_t page = 0;
@@ -156,7 +186,7 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
       // walk goes on from the one before it.
       const auto key = static_cast<int16_t>(walk.Cmper1());
       const int16_t inci = walk.Inci();
-      if (!undo.Delete(walk, kContext) ||
+      if (!undo.DeleteLoaded(walk, kContext) ||
           (walk.TextBlock().IsLoaded() && !walk.TextBlock().DeleteKept(undo))) {
         undo.Undo();
         return 0;
@@ -223,6 +253,9 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
 
     // The target: an exact twin on the page, else (a single-page title in a part) one that differs only in
     // its place or its visibility, else a new one. A title there whose text can't be read stops the paste.
+    // Each title of the page is read once: the one chosen is kept as it was read.
+    KivPageText target(key, -1);
+    target.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(), numbering.LargestPageCount());
     int16_t chosen = -1;
     bool exact = false;
     for (int16_t inci = 0; inci < 0x7FFF && !exact; ++inci) {
@@ -253,24 +286,26 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
       if (candidate.IsSameExact(from, cache)) {
         chosen = inci;
         exact = true;
+        target = candidate;
       } else if (chosen < 0 && ((intoPart && key != 0) || !candidate.IsVisible()) && candidate.IsSame(from, cache)) {
         // In a part, a single-page title placed elsewhere or hidden there; in the score, a title it keeps
         // hidden (made with a part's title): either is the copy's twin, and no second title is made.
         chosen = inci;
+        target = candidate;
       }
     }
-    KivPageText target(key, chosen >= 0 ? chosen : int16_t{-1});
-    target.SetPageCounts(numbering.LeadingPages(), numbering.LargestLeadingPages(), numbering.LargestPageCount());
     target.SetMovesOnRekey(1);
-    if (chosen >= 0 && !target.Load()) {
-      KivException::Raise(KivLoadEDataFailed(kContext, target.Tag()));
-      undo.Undo();
-      return 0;
-    }
+    // A single-page twin holding a text, which the copy leaves byte for byte as it was read, is not written
+    // again: its commit would write the same bytes under the same keys.
+    const bool mayStay = chosen >= 0 && key != 0 && target.Record().textBlock != 0 &&
+                         target.TextBlock().IsLoaded() && target.TextBlock().RawText().IsLoaded() &&
+                         !target.TextBlock().IsEmpty();
+    const std::vector<uint8_t> held = mayStay ? TitleBytes(target) : std::vector<uint8_t>{};
     if (!target.CopyAttributes(from)) {
       KivException::DiscardPending();  // a text that can't be taken over: the title is passed over
       continue;
     }
+    if (mayStay && !target.TextBlock().IsEmpty() && TitleBytes(target) == held) continue;
     // A new title visible in a part is made hidden in the score first: the score doesn't show it.
     const bool visibleInPart = intoPart && target.IsVisible();
     const uint16_t committed = visibleInPart ? target.CommitInPartAndScoreKept(undo) : target.CommitKept(undo);

@@ -73,7 +73,8 @@ class Courier : public KivModeless {
  private:
   void Go(HWND window, uint8_t* handled, uint16_t mode);
   void UpdateEnabling(HWND window);
-  void OnFromDocumentChanged(HWND window);
+  // The FROM view's pages into the page boxes, then the controls' enabling (unless `enable` is false).
+  void OnFromDocumentChanged(HWND window, bool enable = true);
   void OnToDocumentChanged(HWND window);
   void ApplyCollapsed(HWND window);
   // The transfer flags of the settings and the mode.
@@ -84,6 +85,8 @@ class Courier : public KivModeless {
   CourierConfig config_{};
   uint16_t mode_ = kPaste;
   uint16_t redrawNeeded_ = 0;
+  // Go has just read the window's values: the read KivModeless::OnGo asks for takes them as they are.
+  uint16_t dialogTaken_ = 0;
   int32_t collapsedHeight_ = 0;
   int32_t fullHeight_ = 0;
   int16_t fromPartsFilledFor_ = -1;

@@ -79,7 +79,9 @@ uint16_t Courier::OnInitializeWindow(HWND window) {
   pasteToAll_.Initialize(window, config_.pasteToAll ? 1 : 0, 1);
   fromPartsFilledFor_ = toPartsFilledFor_ = -1;
   if (current != 0) {
-    OnFromDocumentChanged(window);
+    // The controls are enabled once, after the TO view's change; the FROM view's change enables them first
+    // only when Paste to All may change the TO view there.
+    OnFromDocumentChanged(window, config_.pasteToAll != 0);
     OnToDocumentChanged(window);
   } else {
     UpdateEnabling(window);
@@ -120,7 +122,7 @@ void Courier::UpdateEnabling(HWND window) {
   }
 }
 
-void Courier::OnFromDocumentChanged(HWND window) {
+void Courier::OnFromDocumentChanged(HWND window, bool enable) {
   const auto document = static_cast<int16_t>(fromDocument_.SelectedDocument());
   if (document != fromPartsFilledFor_) {
     fromPartsFilledFor_ = document;
@@ -143,7 +145,7 @@ void Courier::OnFromDocumentChanged(HWND window) {
   }
   const KivVarStringUtf16 range = KivVarStringUtf16::Format("%d - %d", 1, static_cast<int>(std::max(pages, 0)));
   FX_SetDlgString_UTF16(window, IDC_COURIER_PAGES_TEXT, range.Text());
-  UpdateEnabling(window);
+  if (enable) UpdateEnabling(window);
 }
 
 void Courier::OnToDocumentChanged(HWND window) {
@@ -188,8 +190,10 @@ void Courier::Go(HWND window, uint8_t* handled, uint16_t mode) {
   }
   SetMode(mode);
   const KivRememberedView remembered;
+  dialogTaken_ = 1;
   OnGo(window, handled, config_.closeOnGo, 0);
   if (*handled) return;  // the window closed: the object is gone
+  dialogTaken_ = 0;
   remembered.Restore();
   if (redrawNeeded_) {
     EREGION region = Region();
@@ -285,6 +289,10 @@ uint16_t Courier::TakesField(uint16_t button, uint16_t field) {
 }
 
 uint16_t Courier::CopyDialogToConfigData(HWND) {
+  if (dialogTaken_) {
+    dialogTaken_ = 0;
+    return 1;
+  }
   Choices& chosen = Chosen();
   chosen.fromDocument = static_cast<int16_t>(fromDocument_.SelectedDocument());
   chosen.fromPart = fromPart_.SelectedPart();

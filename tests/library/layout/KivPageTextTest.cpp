@@ -258,4 +258,43 @@ TEST_F(PageText, ClearTakesTheRecordBeforeItsTextAndARefusalLeavesBoth) {
   EXPECT_EQ(standin::ShownText(*doc, 101), u"Title") << "the title still has its text";
 }
 
+
+// The titles a transfer takes from a view with leading pages: part 1 starts with one page without music, part
+// 2 with two, so that part 1 shows stored page 3 as its page 2 and stored page 2 (part 2's leading page) as
+// its page 1. Part 1's page 2, and then its pages from 2 on, into the score from its page 5 (stored page 7);
+// part 1 has two pages.
+TEST_F(PageText, TitlesOfAViewWithLeadingPagesAreFoundUnderTheirStoredPages) {
+  const auto blank = [&](int16_t part, int16_t page, uint16_t firstSystem) {
+    EDTPageSpec record = ViewRecord<EDTPageSpec>(1, standin::Tag("SPOS"), {1, -1, 0});
+    record.firstSystem = firstSystem;
+    standin::WriteRecord(doc->ViewRecords(part), standin::Tag("SPOS"), {page, -1, 0}, record);
+  };
+  blank(1, 1, kPageNoSystem);
+  blank(2, 1, kPageNoSystem);
+  blank(2, 2, kPageNoSystem);
+  blank(2, 3, 1);
+  Put(*doc, 1, 0, u"Leading", 10);
+  Put(*doc, 2, 0, u"Other part's", 20);
+  Put(*doc, 3, 0, u"Two", 30);
+  Put(*doc, 4, 0, u"Three", 40);
+  struct Case {
+    int16_t last;
+    std::vector<std::string> onto7;
+    std::vector<std::string> onto8;
+  };
+  const Case cases[] = {
+      {2, {"Two@30"}, {}},
+      {0, {"Two@30"}, {}},  // no upper bound: through the view's last page (stored page 4 shows past it)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    for (const int16_t page : {7, 8})
+      for (const standin::RecordKey& key : doc->Records().Keys(kTag))
+        if (key.cmper1 == page) doc->Records().Remove(kTag, key);
+    EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 1), 2, c.last, 5, kTitles), 1) << PendingText();
+    EXPECT_EQ(Texts(*doc, 0, 7), c.onto7);
+    EXPECT_EQ(Texts(*doc, 0, 8), c.onto8);
+  }
+}
+
 }  // namespace

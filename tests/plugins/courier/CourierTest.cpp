@@ -397,8 +397,8 @@ TEST_F(CourierTest, ReplicatingARangeThroughTheLastPageStepsByThePagesItTakes) {
 namespace kivtest {
 namespace courier_test {
 
-// The titles of the pages a paste or a clear doesn't take cost one call each (their step of the walk over the
-// view's titles): their text blocks aren't read. Pages 2-3 pasted onto page 4, or cleared, in a score of 6
+// The titles of the pages a paste or a clear doesn't take cost nothing: the walk reads the titles of the
+// chosen pages and stops at the first after them. Pages 2-3 pasted onto page 4, or cleared, in a score of 6
 // pages and one of 12, a title on each page.
 TEST_F(CourierTest, TheTitlesOfPagesOutsideTheRangeAreReadOnceEach) {
   for (const int32_t button : {IDOK, static_cast<int32_t>(kClear)}) {
@@ -423,8 +423,97 @@ TEST_F(CourierTest, TheTitlesOfPagesOutsideTheRangeAreReadOnceEach) {
     };
     const int64_t six = calls(6);
     const int64_t twelve = calls(12);
-    EXPECT_LE(twelve - six, 6) << "calls " << six << " with 6 pages, " << twelve << " with 12";
+    EXPECT_EQ(twelve, six) << "calls " << six << " with 6 pages, " << twelve << " with 12";
   }
+}
+
+// What two pages more of a paste or a clear cost, against their floor: each page (1), its title read with
+// its text block and raw text (3), for a paste the title already on the page it lands on read the same way
+// (3), and every title made or deleted (3 records: the title, its text block and raw text). A score of 12
+// pages, pages 2-3 and then 2-5 pasted onto the pages after them, or cleared.
+TEST_F(CourierTest, APagesTransferStaysNearItsFloor) {
+  struct Case {
+    const char* name;
+    int32_t button;
+    bool titledTargets;  // the pages a paste lands on hold a title equal to the one pasted
+    double bound;        // calls a floor
+  };
+  const Case cases[] = {
+      {"paste onto equal titles", IDOK, true, 1.25},
+      {"paste onto pages without titles", IDOK, false, 2},
+      {"clear", kClear, true, 1.5},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto callsAndFloor = [&](int pages) {
+      const std::u16string path = std::u16string(u"C:\\Scores\\Transfer") + static_cast<char16_t>(u'a' + made++);
+      standin::Document& doc = Score(12, path + u".musx");
+      for (int16_t page = 1; page <= 12; ++page)
+        if (c.titledTargets || page <= 1 + pages) PutTitle(doc, page, u"Title");
+      DialogUser window = OpenWindow();
+      window.Type(kRangeFirst, "2");
+      window.Type(kRangeLast, std::to_string(1 + pages));
+      window.Type(kStart, std::to_string(2 + pages));
+      const std::size_t before = Titles(doc).size();
+      const RunCost cost = CostOf(host, doc, [&] { window.Press(c.button); });
+      EXPECT_TRUE(host.Alerts().empty());
+      const std::size_t after = Titles(doc).size();
+      const auto changed = static_cast<int64_t>(after > before ? after - before : before - after);
+      const bool paste = c.button == IDOK;
+      EXPECT_EQ(changed, paste && c.titledTargets ? 0 : pages);
+      window.Press(IDCANCEL);
+      host.CloseDocument(doc.Id());
+      const int64_t floor = pages * (1 + 3) + (paste && c.titledTargets ? pages * 3 : 0) + changed * 3;
+      return std::make_pair(cost.calls, floor);
+    };
+    const auto [calls2, floor2] = callsAndFloor(2);
+    const auto [calls4, floor4] = callsAndFloor(4);
+    EXPECT_LE(static_cast<double>(calls4 - calls2), c.bound * static_cast<double>(floor4 - floor2))
+        << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two pages more";
+  }
+}
+
+// Paste and Clear read the window's controls once, as closing it does, beside the typed numbers they check
+// when pressed (five number boxes at most).
+TEST_F(CourierTest, PasteAndClearReadTheWindowOnce) {
+  const auto reads = [this] {
+    return host.CallCount("FX_GetDlgItemVal") + host.CallCount("FX_GetDlgCntlVal") +
+           host.CallCount("FX_GetDlgItemUser");
+  };
+  standin::Document& doc = Score(4, u"C:\\Scores\\Once.musx");
+  PutTitle(doc, 2, u"Title");
+  DialogUser window = OpenWindow();
+  window.Type(kRangeFirst, "2");
+  window.Type(kRangeLast, "2");
+  window.Type(kStart, "3");
+  std::vector<uint64_t> counts;
+  for (const int32_t button : {IDOK, static_cast<int32_t>(kClear), IDCANCEL}) {
+    host.ClearCalls();
+    window.Press(button);
+    counts.push_back(reads());
+  }
+  EXPECT_GT(counts[2], 0u);
+  EXPECT_LE(counts[0], counts[2] + 5) << "Paste";
+  EXPECT_LE(counts[1], counts[2] + 5) << "Clear";
+  EXPECT_TRUE(host.Alerts().empty());
+}
+
+// Opening the window gives its controls their states once from the settings (as a tick of a box that changes
+// what the window offers does), beside the state each control is made with.
+TEST_F(CourierTest, OpeningTheWindowEnablesItsControlsOnce) {
+  constexpr uint64_t kControlsMade = 18;  // the pop-ups, boxes, buttons and number boxes the settings fill
+  Score(4, u"C:\\Scores\\Enabling.musx");
+  Module();
+  host.ClearCalls();
+  DialogUser window = OpenWindow();
+  const uint64_t opening = host.CallCount("FX_EnableDlgItem");
+  host.ClearCalls();
+  window.Click(kRangeTitles);
+  const uint64_t refresh = host.CallCount("FX_EnableDlgItem");
+  EXPECT_GT(refresh, 0u);
+  EXPECT_LE(opening, kControlsMade + refresh) << "opening " << opening << ", a refresh " << refresh;
+  window.Press(IDCANCEL);
 }
 
 }  // namespace courier_test
