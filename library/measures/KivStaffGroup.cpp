@@ -120,14 +120,13 @@ uint16_t KivStaffGroup::LoadNext() {
 uint16_t KivStaffGroup::Create() {
   // The host keeps the record as it is given (only the group id is the host's, taken from the key): it is
   // not read back.
-  if (GetDataBuffer() == nullptr || IsLoaded()) return KivStaffGroupBase::Create();  // its error
-  if (!CreateInHost()) {
-    KivException::Raise(KivCreateEDataFailed("KivEnigmaData::Create", Tag()));
-    return 0;
+  if (GetDataBuffer() != nullptr && !IsLoaded() && CreateInHost()) {
+    SetLoaded(1);
+    SlotsFromStaves();
+    return 1;
   }
-  SetLoaded(1);
-  SlotsFromStaves();
-  return 1;
+  KivException::Raise(KivCreateEDataFailed("KivEnigmaData::Create", Tag()));
+  return 0;
 }
 
 uint16_t KivStaffGroup::ResolveSlotsToStaves() {
