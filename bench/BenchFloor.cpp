@@ -208,6 +208,13 @@ int64_t ScrapbookRecords() {
   return records;
 }
 
+int64_t StaffGroups(const standin::Document& document) {
+  int64_t groups = 0;
+  for (const standin::RecordKey& key : document.Records().Keys(KivTag("GNDS")))
+    if (key.cmper1 == 0) ++groups;
+  return groups;
+}
+
 int64_t NumberRegions(const standin::Document& document) {
   return static_cast<int64_t>(document.Records().Keys(standin::tags::kNumberRegion).size());
 }

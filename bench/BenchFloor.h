@@ -44,6 +44,8 @@ int16_t PageOf(const standin::Document& document, int32_t measure);
 // The document's records that a paste of a scrapbook of Keepsake's (its stored items of slot 0) touches:
 // one for each record it holds, but three for a staff's names (the staff and its two name positions).
 int64_t ScrapbookRecords();
+// The staff groups of the document's staff order (list 0).
+int64_t StaffGroups(const standin::Document& document);
 // The measure-number regions the document holds.
 int64_t NumberRegions(const standin::Document& document);
 // The smart-shape links of the region's measures read to their end (each link, and in each measure the read

@@ -279,12 +279,12 @@ std::vector<Command> MoreCommands() {
        ScrollViewAndGenerated, 0, false, true},
       {"Omnibus Delete Systems", DeleteRegion(20), Reads::kSystemsAfter, nullptr, PageView,
        ScrollViewAndGenerated, 0, false, true},
-      {"Omnibus Split Groups", split, Reads::kNone, PutGroups, nullptr,
+      {"Omnibus Split Groups", split, Reads::kStaffGroups, PutGroups, nullptr,
        [](const EREGION&) {
          RestoreGenerated();
          PutGroups();
        }},
-      {"Omnibus Join Groups", Groups(1), Reads::kNone, PutGroups, split, nullptr},
+      {"Omnibus Join Groups", Groups(1), Reads::kStaffGroups, PutGroups, split, nullptr},
       {"Tally Create", create, Reads::kMeasures, PutTallyCategory, RemoveNumberRegions},
       {"Tally Create or Extend", TallyFromItsWindow({{104, 1}}), Reads::kMeasures, PutTallyCategory,
        RemoveNumberRegions},

@@ -51,6 +51,8 @@ enum class Reads {
                      // its frame holders up to the first that holds music, that frame (StavesWithMusicIn)
   kScrapbook,        // a record each that Keepsake's scrapbook holds, a staff's names three (each written once)
   kNumberRegions,    // a record each measure-number region of the document (what Tally's range modes walk)
+  kStaffGroups,      // a record each staff group of the staff order, and the read that finds no more (what
+                     // Split and Join Groups walk, whatever the region)
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 

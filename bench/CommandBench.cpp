@@ -85,7 +85,7 @@
 //     last 8: the host keeps a score from losing every measure)
 //   Omnibus Insert Systems: later systems; in page view, one system of four measures before the region
 //   Omnibus Delete Systems: later systems; in page view, the region's systems deleted (the same)
-//   Omnibus Split Groups, Omnibus Join Groups: none; a group over each two staves and one over every staff
+//   Omnibus Split Groups, Omnibus Join Groups: staff groups; a group over each two staves and one over every staff
 //     (the furnishing) split at the region's first measure (its second when it starts the score: nothing
 //     splits before measure 1), and (after a split) joined back
 //   Tally Create, Tally Create or Extend: measures; a new region over the region's measures (the regions of
@@ -218,6 +218,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return ScrapbookRecords();
     case Reads::kNumberRegions:
       return NumberRegions(*score);
+    case Reads::kStaffGroups:
+      return StaffGroups(*score) + 1;
     case Reads::kNone:
       return 0;
   }

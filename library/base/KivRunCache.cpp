@@ -87,8 +87,9 @@ constexpr uint32_t kLeafTags[] = {
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them): ties at
-// their start and end, a measure's smart-shape links, and staff systems.
-constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E"), KivTag("xMto"), KivTag("SSOS")};
+// their start and end, a measure's smart-shape links, staff systems and staff groups.
+constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E"), KivTag("xMto"), KivTag("SSOS"),
+                                  KivTag("GNDS")};
 
 // The frame holder: its record points at the caller's array of the layers' frame numbers, which the host
 // fills; a frame's save may change them.

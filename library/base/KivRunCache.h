@@ -5,8 +5,8 @@
 // position and their name positions, measures, staff systems, part definitions and part voicing, frame
 // holders with their layers' frames, ties at their start and end) and the
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
-// shows, a measure's duration and key, a staff's slot and the staff at a slot, the current window's
-// description). A record the host doesn't hold is an answer like another, asked no more while nothing writes
+// shows, a measure's duration and key, a staff's slot and the staff at a slot, the group of the multi-staff
+// instrument that holds a staff, the current window's description). A record the host doesn't hold is an answer like another, asked no more while nothing writes
 // it once the host has said so twice (a single such answer may be the host failing to read it).
 //
 // What it keeps is dropped, all of it, when the outermost run begins or ends, when the document or part
@@ -17,9 +17,10 @@
 // stem and note alterations and its smart-shape marks, a text block, its text, a text expression's
 // definition, a staff's size in a staff system). A measure's or a staff list's write drops only what derives
 // from that measure or list, a tie's write only the ties kept, a write of a measure's shape links only the
-// links kept, a staff system's write only the staff systems kept, a preference record's write only its own
-// loads (but for the layer, part, staff, page-format and assembled preferences, whose writes drop everything),
-// and no record's write the current part (but for a part definition's) (Written).
+// links kept, a staff system's write only the staff systems kept, a staff group's write only the staff
+// groups kept (none now: no answer derives from a group), a preference record's write only its own loads (but
+// for the layer, part, staff, page-format and assembled preferences, whose writes drop everything), and no
+// record's write the current part (but for a part definition's) (Written).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
 #pragma once
 
@@ -40,6 +41,9 @@ class KivRunCache {
     kSlotToInst,
     kInstToSlot,
     kNextPart,
+    // The staff group of the first multi-staff instrument that holds a staff (a: the staff); and, a 0 and
+    // b 1, that every instrument was walked (a staff with no answer then belongs to none).
+    kMultiStaffGroup,
   };
 
   // Whether the load's answer is kept: then it is given (the buffer and size as the host filled them) and

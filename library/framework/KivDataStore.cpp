@@ -344,6 +344,40 @@ bool DataStoreReadAll(std::map<uint32_t, std::vector<uint8_t>>& records, int16_t
   return !records.empty();
 }
 
+std::map<uint32_t, std::vector<uint8_t>> DataStoreReadKeys(int16_t recordId, const std::vector<uint32_t>& keys,
+                                                          uint32_t length) {
+  std::map<uint32_t, std::vector<uint8_t>> records;
+  std::vector<uint32_t> wanted = keys;  // the keys whose first record the walk hasn't met yet
+  KivMarkingCategory category;
+  if (wanted.empty() || !category.LoadByName(kKivDataStoreCategory)) return records;
+  const bool pending = KivException::IsPending();
+  KivTextExpression expression(0);
+  while (!wanted.empty() && expression.LoadNextRecordOnly()) {
+    if (expression.CategoryNumber() != category.Cmper1()) continue;
+    if (!expression.LoadTextAndEnclosure()) {
+      // A text the host didn't give may be any key's record: none is found past it.
+      if (!pending && KivException::IsPending()) break;
+      continue;
+    }
+    const std::u16string_view text = TextAfterFonts(expression);  // read once for every key
+    for (auto key = wanted.begin(); key != wanted.end(); ++key) {
+      const std::u16string keyText = DataStoreKeyText(recordId, *key);
+      if (text.substr(0, keyText.size()) != keyText) continue;
+      const std::u16string_view payload = text.substr(keyText.size());
+      Places()[PlaceOf(recordId, *key)] = static_cast<uint16_t>(expression.Cmper1());
+      std::vector<uint8_t> bytes(std::max<uint32_t>(length, 1));
+      const uint32_t decoded = DataStoreDecodeHex(payload, bytes.data(), length);
+      if (decoded != 0) {
+        bytes.resize(std::min(decoded, length));
+        records[*key] = std::move(bytes);
+      }
+      wanted.erase(key);
+      break;
+    }
+  }
+  return records;
+}
+
 void DataStoreForgetPlaces() {
   Places().clear();
 }

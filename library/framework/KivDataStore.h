@@ -65,5 +65,11 @@ uint16_t DataStoreDelete(int16_t recordId, uint32_t key);
 // map as it was and answers false. The remembered places are neither read nor changed.
 bool DataStoreReadAll(std::map<uint32_t, std::vector<uint8_t>>& records, int16_t recordId, uint32_t mask,
                       uint32_t value);
+// DataStoreRead for several keys of the record id in one walk of the store: each key that has a record, with
+// its payload decoded as DataStoreRead decodes it into `length` bytes (the bytes decoded; the first record of
+// the key, none when its payload is invalid or empty). A text of the store the host didn't give ends the walk:
+// the keys not found before it have none, its error pending. Each record found is remembered where it is.
+std::map<uint32_t, std::vector<uint8_t>> DataStoreReadKeys(int16_t recordId, const std::vector<uint32_t>& keys,
+                                                          uint32_t length);
 // Forgets every remembered place (a module that starts again).
 void DataStoreForgetPlaces();

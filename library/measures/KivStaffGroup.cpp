@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivRunCache.h"
+#include "library/base/KivRunDocument.h"
 #include "library/enigma/KivDoc.h"
 #include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivNameTexts.h"
@@ -22,6 +25,41 @@ enum Field : int16_t {
   kFieldStartSlot,
   kFieldEndSlot,
 };
+
+// The group of the first multi-staff instrument that holds the staff (0: none), from every instrument walked
+// once a run: the run keeps the answers while nothing writes an instrument. False when none is kept (no run
+// on, an error already pending, or a read of the walk refused: then, with a context, its error is pending).
+bool KeptInstrumentGroup(uint16_t staff, const char* checkedContext, int32_t* group) {
+  using Question = KivRunCache::Question;
+  int32_t walked = 0;
+  if (KivRunCache::Answer(Question::kMultiStaffGroup, &walked, 0, 1)) {
+    if (!KivRunCache::Answer(Question::kMultiStaffGroup, group, staff)) *group = 0;
+    return true;
+  }
+  if (!KivRunDocument::Running() || KivException::IsPending()) return false;
+  std::vector<std::pair<uint16_t, int32_t>> groups;  // each staff of an instrument, with the first one's group
+  KivMultiStaffInstGroupBase instrument(0, 0);
+  const char* context = checkedContext ? checkedContext : "KivStaffGroup::LoadByMultiStaffInstrument";
+  while (instrument.LoadNextOrRaise(context)) {
+    const uint16_t* staves = instrument.Record().staves;
+    for (const uint16_t* held = staves; held != staves + 3; ++held) {
+      const auto same = [held](const std::pair<uint16_t, int32_t>& g) { return g.first == *held; };
+      if (*held != 0 && std::none_of(groups.begin(), groups.end(), same))
+        groups.emplace_back(*held, static_cast<int32_t>(instrument.Record().group));
+    }
+  }
+  if (KivException::IsPending()) {
+    if (checkedContext == nullptr) KivException::DiscardPending();
+    return false;
+  }
+  *group = 0;
+  for (const auto& [held, id] : groups) {
+    KivRunCache::Keep(Question::kMultiStaffGroup, id, held);
+    if (held == staff) *group = id;
+  }
+  KivRunCache::Keep(Question::kMultiStaffGroup, 1, 0, 1);
+  return true;
+}
 
 }  // namespace
 
@@ -80,9 +118,15 @@ uint16_t KivStaffGroup::LoadNext() {
 }
 
 uint16_t KivStaffGroup::Create() {
-  if (!KivStaffGroupBase::Create()) return 0;
-  SlotsFromStaves();
-  return 1;
+  // The host keeps the record as it is given (only the group id is the host's, taken from the key): it is
+  // not read back.
+  if (GetDataBuffer() != nullptr && !IsLoaded() && CreateInHost()) {
+    SetLoaded(1);
+    SlotsFromStaves();
+    return 1;
+  }
+  KivException::Raise(KivCreateEDataFailed("KivEnigmaData::Create", Tag()));
+  return 0;
 }
 
 uint16_t KivStaffGroup::ResolveSlotsToStaves() {
@@ -98,15 +142,24 @@ uint16_t KivStaffGroup::ResolveSlotsToStaves() {
 }
 
 uint16_t KivStaffGroup::Commit() {
+  return CommitWith(nullptr);
+}
+
+uint16_t KivStaffGroup::CommitLoaded(std::vector<uint8_t> loaded) {
+  return CommitWith(&loaded);
+}
+
+uint16_t KivStaffGroup::CommitWith(const std::vector<uint8_t>* loaded) {
   if (useSlots_ && !ResolveSlotsToStaves()) return 0;
   // The names and the record as one: a refused write takes back those before it, and the group's wrappers
   // are as before the commit.
-  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) -> uint16_t {
+  return KivRecordUndo::AsOne(*this, [this, loaded](KivRecordUndo& undo) -> uint16_t {
     EDTGroupSpec& r = Record();
     if (!KivCommitNameTextKept(fullName_, r.fullName, undo) ||
         !KivCommitNameTextKept(abbreviatedName_, r.abbreviatedName, undo))
       return 0;
-    return undo.Commit(*this, "KivStaffGroup::Commit");
+    constexpr const char* kContext = "KivStaffGroup::Commit";
+    return loaded ? undo.CommitLoaded(*this, *loaded, kContext) : undo.Commit(*this, kContext);
   });
 }
 
@@ -237,6 +290,15 @@ uint16_t KivStaffGroup::PutField(int16_t field, uint16_t, const void* data, uint
 
 int16_t KivStaffGroup::LoadByMultiStaffInstrument(uint16_t staff, const char* checkedContext) {
   if (staff == 0) return 0;
+  int32_t kept = 0;
+  const bool pending = KivException::IsPending();
+  if (KeptInstrumentGroup(staff, checkedContext, &kept)) {
+    if (kept == 0) return 0;
+    SetCmper2(static_cast<int16_t>(kept));
+    Reset(0);
+    return (checkedContext ? LoadOrRaiseIfStored(checkedContext) : Load()) ? 1 : 0;
+  }
+  if (!pending && KivException::IsPending()) return 0;  // the walk was refused
   KivMultiStaffInstGroupBase instrument(0, 0);
   while (checkedContext ? instrument.LoadNextOrRaise(checkedContext) : instrument.LoadNext()) {
     const uint16_t* staves = instrument.Record().staves;

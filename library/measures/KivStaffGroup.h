@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivText.h"
@@ -53,6 +54,9 @@ class KivStaffGroup : public KivStaffGroupBase {
   // fails); then the names (a name without text is no name: id 0) and the record. A refused write takes back
   // those before it, and the group's wrappers are as before the commit: 0, the error pending.
   uint16_t Commit() override;
+  // Commit for a group loaded from the host and changed since: `loaded` holds its record's bytes as loaded
+  // (KivRecordUndo::BytesOf right after the load), kept for a refused write instead of a second read.
+  uint16_t CommitLoaded(std::vector<uint8_t> loaded);
   // Maps a stored group into the current document by its slots: 0 when the start measure lies past the
   // document's last measure or a slot has no staff in the current view's staff order; otherwise the staves
   // are the staves at the slots, an end measure at or past the last measure becomes 32767 (to the end), 1.
@@ -66,7 +70,7 @@ class KivStaffGroup : public KivStaffGroupBase {
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   // The base reset; the names emptied.
   void Reset(int16_t inci) override;
-  // The base create, then the slots of the staves.
+  // The record created as it is (not read back), then the slots of the staves.
   uint16_t Create() override;
   // The same staves (by slot with this group's use-slots flag), appearance and names (exactly); not the text
   // ids, staff list, group id or measures.
@@ -79,8 +83,9 @@ class KivStaffGroup : public KivStaffGroupBase {
 
   // The slots of the first and last staff in the group's list, and the names.
   int16_t LoadSlotsAndNames();
-  // The group of the multi-staff instrument ("GMto") that holds the staff, in this group's staff list. With
-  // a context, a read the host refused (its walks asked again before they end) leaves KivLoadEDataFailed
+  // The group of the multi-staff instrument ("GMto") that holds the staff, in this group's staff list. In a
+  // run the instruments are walked once, and the walk is kept until an instrument is written. With a
+  // context, a read the host refused (its walks asked again before they end) leaves KivLoadEDataFailed
   // under it pending (0).
   int16_t LoadByMultiStaffInstrument(uint16_t staff, const char* checkedContext = nullptr);
   // That group when it covers the measure; else another group over the same staves with a full name that
@@ -99,6 +104,7 @@ class KivStaffGroup : public KivStaffGroupBase {
   // The slots of the first and last staff in the group's list.
   void SlotsFromStaves();
   uint16_t StaffInRegion(const KivRegion& region, bool fromTop) const;
+  uint16_t CommitWith(const std::vector<uint8_t>* loaded);
 
   KivText fullName_;
   KivText abbreviatedName_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/framework/KivAlert.h"
 #include "library/measures/KivStaffGroup.h"
 #include "library/regions/KivRegion.h"
@@ -43,9 +44,14 @@ uint16_t Omnibus::JoinGroups() {
   KivRegion region;
   region.Assign(&region_);
   // The groups of list 0 read once: the walk and each search for an earlier half go over them, kept as
-  // written (a lengthened group) and deleted.
+  // written (a lengthened group) and deleted; each group's record as the host holds it is kept for its save
+  // (no second read).
   std::vector<KivStaffGroup> groups;
-  for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) groups.push_back(group);
+  std::vector<std::vector<uint8_t>> stored;
+  for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) {
+    groups.push_back(group);
+    stored.push_back(KivRecordUndo::BytesOf(group));
+  }
   if (KivException::IsPending()) return 0;  // a step of the walk was refused
   std::vector<bool> deleted(groups.size(), false);
   uint16_t joined = 0;
@@ -60,11 +66,12 @@ uint16_t Omnibus::JoinGroups() {
     KivStaffGroup* const found = FindEarlierHalf(group, groups, deleted);
     if (found == nullptr) continue;
     KivStaffGroup& earlier = *found;
+    std::vector<uint8_t>& earlierStored = stored[static_cast<size_t>(found - groups.data())];
 
     // The earlier group is lengthened first; the later one (with its names) goes after.
     const int16_t earlierEnd = earlier.Record().endMeasure;
     earlier.Record().endMeasure = group.Record().endMeasure;
-    if (!earlier.Commit()) {
+    if (!earlier.CommitLoaded(earlierStored)) {
       KivException::Raise(KivSaveEDataFailed(kContext, earlier.Tag()));
       return 0;
     }
@@ -75,6 +82,7 @@ uint16_t Omnibus::JoinGroups() {
       earlier.Commit();
       return 0;
     }
+    earlierStored = KivRecordUndo::BytesOf(earlier);
     deleted[i] = true;
     ++joined;
   }

@@ -2,10 +2,12 @@
 // second half takes the group's settings and names, its full name marked with where it starts.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/framework/KivAlert.h"
 #include "library/layout/KivStaffSystem.h"
 #include "library/measures/KivMeas.h"
@@ -70,11 +72,17 @@ uint16_t Omnibus::SplitGroups() {
   if (const size_t at = suffix.find(u"%s"); at != std::u16string::npos) suffix.replace(at, 2, measureText);
 
   // The groups of list 0 read once before the first write: the halves made are never read back.
+  // Each group's record as loaded is kept for its own save (no second read).
   std::vector<KivStaffGroup> groups;
-  for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) groups.push_back(group);
+  std::vector<std::vector<uint8_t>> loaded;
+  for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) {
+    groups.push_back(group);
+    loaded.push_back(KivRecordUndo::BytesOf(group));
+  }
   if (KivException::IsPending()) return 0;  // a step of the walk was refused
   uint16_t splitCount = 0;
-  for (KivStaffGroup& group : groups) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    KivStaffGroup& group = groups[i];
     const bool selected = OmnibusGroupOnSelectedStaves(group, region);
     if (KivException::IsPending()) return 0;
     if (!selected || !(group.Record().startMeasure < split && split <= group.Record().endMeasure)) continue;
@@ -96,7 +104,7 @@ uint16_t Omnibus::SplitGroups() {
       KivException::Raise(KivCreateEDataFailed(kContext, half.Tag()));
       return 0;
     }
-    if (!group.Commit()) {
+    if (!group.CommitLoaded(std::move(loaded[i]))) {
       KivException::Raise(KivSaveEDataFailed(kContext, group.Tag()));
       half.Delete();
       return 0;

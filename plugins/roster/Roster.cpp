@@ -1,6 +1,8 @@
 #include "plugins/roster/Roster.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +94,7 @@ uint16_t Roster::ShownStaffSet() {
 }
 
 void Roster::LoadConfig() {
+  listRead_.reset();
   set_.Default();
   const uint32_t stored = ReadStoredSettings(Name(), set_.Data(), set_.Size());
   const uint32_t declared = set_.DeclaredSize();
@@ -111,7 +114,7 @@ void Roster::LoadConfig() {
   if (savedSettingNumber_ < 1) {
     k = commandIndex_ >= 1 && commandIndex_ <= kLastSet ? static_cast<uint16_t>(commandIndex_) : ShownStaffSet();
     if (k > 0) set_.SetWord(CfgDataPtr::kHostSet, k);
-    if (!set_.PopulateFromRegion(region_)) return;
+    if (!set_.PopulateFromRegion(region_, &listRead_)) return;
   } else if (stored > 0) {
     // The saved setting's staves: the whole record, as far as its count declares and its bytes hold.
     set_.Default();
@@ -154,8 +157,13 @@ uint16_t Roster::PrepareRun(EREGION*, EREGION*) {
     KivException::ReportPending();
     return 0;
   }
+  // The staves LoadConfig just read from the score's list stand in it: only the others are asked for.
+  std::set<uint16_t> inScore;
+  if (listRead_ && listRead_->list == 0) inScore.insert(listRead_->staves.begin(), listRead_->staves.end());
+  inScore.erase(0);
   for (uint32_t i = 0; i < set_.Count(); ++i) {
-    if (FX_InstToSlot(static_cast<uint16_t>(set_.EntryAt(i).staff), 0) >= 1) continue;
+    const auto staff = static_cast<uint16_t>(set_.EntryAt(i).staff);
+    if (inScore.count(staff) != 0 || FX_InstToSlot(staff, 0) >= 1) continue;
     if (ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kYesNo, IDS_ROSTER_MISSING_STAVES) == IDYES) break;
     return 0;
   }
@@ -179,9 +187,17 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
   const bool active = set_.StaffSource() == CfgDataPtr::kUseActive;
   if (active) region.UseStaffList(0);
   const EREGION& r = region.Record();
-  // The staves of the region's list and their positions, read once; a staff that can't be read ends it.
+  // The staves of the region's list and their positions, read once (LoadConfig's read when it read the
+  // same list); a staff that can't be read ends it.
   std::vector<uint16_t> staves;
-  const std::vector<int32_t> positions = ListPositions(r.startList, r.endSlot, &staves);
+  std::vector<int32_t> positions;
+  if (listRead_ && listRead_->list == r.startList && listRead_->lastSlot == r.endSlot) {
+    staves = std::move(listRead_->staves);
+    positions = std::move(listRead_->positions);
+  } else {
+    positions = ListPositions(r.startList, r.endSlot, &staves);
+  }
+  listRead_.reset();
   const int32_t reference = positions.empty() ? 0 : positions[0];
   // The set's staves and their places, all read before the first is written: a write to the set's list
   // would have the staves' slots asked again for every staff after it.
@@ -354,12 +370,13 @@ void Roster::UpdateMenuTexts(uint16_t force) {
   menuState.document = document;
   menuState.part = part;
   const std::u16string required = RosterText(IDS_ROSTER_CONFIGURE) + u"...";
+  // The sets' records read in one walk of the store.
+  std::vector<std::optional<RosterStoreRecord>> stored(kLastSet + 1u);
+  if (document != 0 && !hidden) stored = RosterStoreRecord::ReadSets(static_cast<uint16_t>(kLastSet), part);
   for (uint16_t k = 1; k <= kLastSet; ++k) {
     const std::u16string prefix = RosterText(IDS_ROSTER_COMMAND + k);
     std::u16string text = prefix;
-    RosterStoreRecord stored;
-    if (document != 0 && !hidden && RosterStoreRecord::Read(k, part, stored))
-      text += stored.description.empty() ? u"*" : u" - " + stored.description;
+    if (stored[k]) text += stored[k]->description.empty() ? u"*" : u" - " + stored[k]->description;
     std::u16string& now = menuState.texts[k];
     if (now.empty()) now = prefix;
     if (now == text || RenameSetItem(now, text, required)) now = text;

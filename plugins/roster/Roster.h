@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/framework/Kiv.h"
@@ -68,4 +69,7 @@ class Roster : public Kiv {
   int16_t partId_ = 0;
   uint16_t ranWithoutDialog_ = 0;
   CfgDataPtr set_;
+  // The region's staff list as LoadConfig read it, for the run's ApplyFromRegion (nothing writes the list
+  // between them: the dialog is the plug-in's own).
+  std::optional<RosterListRead> listRead_;
 };

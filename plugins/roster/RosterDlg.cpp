@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
@@ -39,11 +40,10 @@ uint16_t RosterDlg::SlotPercent(uint16_t slot) {
 
 void RosterDlg::FillSetCombo() {
   hostSet_.ClearAll();
+  const auto stored = RosterStoreRecord::ReadSets(static_cast<uint16_t>(Roster::kLastSet), roster_->PartId());
   for (uint16_t k = 1; k <= Roster::kLastSet; ++k) {
     std::u16string text(1, static_cast<char16_t>(u'0' + k));
-    RosterStoreRecord stored;
-    if (RosterStoreRecord::Read(k, roster_->PartId(), stored))
-      text += stored.description.empty() ? u"*" : u" - " + stored.description;
+    if (stored[k]) text += stored[k]->description.empty() ? u"*" : u" - " + stored[k]->description;
     hostSet_.AddItem(text.c_str(), static_cast<int16_t>(k));
   }
 }
@@ -94,10 +94,15 @@ void RosterDlg::OnPostInitializeWindow(HWND window) {
 
 void RosterDlg::FillStaffList() {
   staves_->ClearAll();
+  std::map<uint16_t, uint32_t> slots;  // the slot of each staff the list shows (its first)
   for (uint32_t position = 1;; ++position) {
     KivInstrumentUsed entry(0, position, 0);
     if (!entry.Load()) break;
-    KivStaff staff(entry.Staff(), 0, 0);
+    slots.emplace(entry.Staff(), position);
+    // The staff's record alone: its list name takes its names (or its instrument's group's), not the
+    // records a whole staff load takes along.
+    KivStaff staff(entry.Staff());
+    if (!staff.KivStaffBase::Load()) KivException::Raise(KivLoadEDataFailed("KivStaff::KivStaff", staff.Tag()));
     const KivException* pending = KivException::Pending();
     if (pending && pending->Abort()) {
       KivException::ReportPending();
@@ -108,9 +113,12 @@ void RosterDlg::FillStaffList() {
     staves_->AddItem(name.Text() ? name.Text() : u"", entry.Staff());
   }
   const CfgDataPtr& set = roster_->Set();
+  // Each staff of the set at its slot in the list just read (the host asked only for a staff it doesn't show).
   for (uint32_t i = 0; i < set.Count(); ++i) {
-    const uint16_t slot = FX_InstToSlot(static_cast<uint16_t>(set.EntryAt(i).staff), 0);
-    if (slot >= 1) staves_->Select(slot, 1);
+    const auto staff = static_cast<uint16_t>(set.EntryAt(i).staff);
+    const auto shown = slots.find(staff);
+    const uint32_t slot = staff != 0 && shown != slots.end() ? shown->second : FX_InstToSlot(staff, 0);
+    if (slot >= 1) staves_->Select(static_cast<int32_t>(slot), 1);
   }
 }
 

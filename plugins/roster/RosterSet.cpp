@@ -103,7 +103,7 @@ void CfgDataPtr::Upgrade(uint32_t read) {
   Default();
 }
 
-int16_t CfgDataPtr::PopulateFromRegion(const EREGION& region) {
+int16_t CfgDataPtr::PopulateFromRegion(const EREGION& region, std::optional<RosterListRead>* read) {
   const int32_t n = region.endSlot == 0 ? 0 : region.endSlot - region.startSlot + 1;
   if (!Resize(n)) {
     KivException::RaiseAndReport(KivAppError(kPopulateContext, kNoMemory));
@@ -113,6 +113,7 @@ int16_t CfgDataPtr::PopulateFromRegion(const EREGION& region) {
   if (n <= 0) return 1;
   std::vector<uint16_t> staves;
   const std::vector<int32_t> positions = ListPositions(region.startList, region.endSlot, &staves);
+  if (read) *read = RosterListRead{region.startList, region.endSlot, positions, staves};
   std::vector<Entry> entries;
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t slot = region.startSlot + static_cast<uint32_t>(i);
@@ -197,6 +198,17 @@ bool RosterStoreRecord::Read(uint16_t set, int16_t part, RosterStoreRecord& reco
   if (length == 0) return false;
   record = FromPayload(payload, std::min<uint32_t>(length, kReadBytes));
   return true;
+}
+
+std::vector<std::optional<RosterStoreRecord>> RosterStoreRecord::ReadSets(uint16_t sets, int16_t part) {
+  std::vector<uint32_t> keys;
+  for (uint16_t set = 1; set <= sets; ++set) keys.push_back(Key(set, part));
+  const auto records = DataStoreReadKeys(kRecordId, keys, kReadBytes);
+  std::vector<std::optional<RosterStoreRecord>> found(sets + 1u);
+  for (uint16_t set = 1; set <= sets; ++set)
+    if (const auto at = records.find(Key(set, part)); at != records.end())
+      found[set] = FromPayload(at->second.data(), static_cast<uint32_t>(at->second.size()));
+  return found;
 }
 
 RosterStoreRecord RosterStoreRecord::FromPayload(const uint8_t* payload, uint32_t length) {

@@ -20,10 +20,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "library/host/KivHostRecords.h"
+
+// What ListPositions read of a staff list up to a slot: the positions, and the staff of each slot.
+struct RosterListRead {
+  uint16_t list = 0;
+  uint32_t lastSlot = 0;
+  std::vector<int32_t> positions;
+  std::vector<uint16_t> staves;
+};
 
 class CfgDataPtr {
  public:
@@ -82,8 +91,9 @@ class CfgDataPtr {
   void Upgrade(uint32_t read);
   // The staves of the region: for each slot its staff and its distance from the staff before it in the
   // region's list (its own position for the list's first). 0, with the error shown at once, when the record
-  // can't be made; else 1.
-  int16_t PopulateFromRegion(const EREGION& region);
+  // can't be made; else 1. With `read`, what was read of the region's list is kept there (none when nothing
+  // was).
+  int16_t PopulateFromRegion(const EREGION& region, std::optional<RosterListRead>* read = nullptr);
 
   uint8_t* Data() { return bytes_.data(); }
   const uint8_t* Data() const { return bytes_.data(); }
@@ -147,6 +157,9 @@ struct RosterStoreRecord {
   // The record of set k of the part in the current document; false when there is none. With a context, a
   // read the host refused is not taken for a missing record: false with a load error pending.
   static bool Read(uint16_t set, int16_t part, RosterStoreRecord& record, const char* context = nullptr);
+  // The records of sets 1 to `sets` of the part, as Read finds each, read in one walk of the store (entry k
+  // is set k's; entry 0 none).
+  static std::vector<std::optional<RosterStoreRecord>> ReadSets(uint16_t sets, int16_t part);
   // The payload: the options and the description in the system's code page (at most 511 bytes).
   std::vector<uint8_t> Payload() const;
   // The record read from a payload as the store gives it (zero-filled to 526 bytes).

@@ -34,9 +34,12 @@ constexpr uint16_t kInsertSystemsDialog = 20016;
 constexpr int64_t kInsertCallsAStaff = 2;
 constexpr int64_t kInsertCallsASystem = 8;
 // The host calls Split and Join Groups may make for each group they cut or join (each group's own work:
-// SplitAndJoinCallsGrowByEachGroupsOwnWork).
-constexpr int64_t kSplitCallsAGroup = 21;
-constexpr int64_t kJoinCallsAGroup = 24;
+// SplitAndJoinCallsGrowByEachGroupsOwnWork). Split: the group read, its half made with its name's two
+// records (each read back once by the text's own commit), the group saved from what the walk read. Join: the
+// two halves read (the later one's names with them), the earlier saved, the later deleted with its names
+// (each read once more, the bytes a refused delete puts back).
+constexpr int64_t kSplitCallsAGroup = 8;
+constexpr int64_t kJoinCallsAGroup = 12;
 
 // A group as the tests compare it: staves, measures, and the text its full name shows.
 struct Group {

@@ -477,5 +477,45 @@ TEST_F(RosterTest, UseActiveCallsStayNearItsFloor) {
       << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four staves more";
 }
 
+// The host calls of Configure making set 5 with "Use Active" from its dialog, on four staves and on eight,
+// held within a bound in the floor of its work (each staff's place in the score's list, its first staff
+// measure's frame holder and frame, every record written): a staff more costs what it does in a set's run,
+// and the whole run, with the dialog's own calls (its controls, the sets it lists, the menu's texts after),
+// stays within a few floors.
+TEST_F(RosterTest, ConfigureCallsStayNearItsFloor) {
+  struct Cost {
+    int64_t calls;
+    int64_t floor;
+  };
+  const auto cost = [this](int staves) {
+    standin::Score score;
+    score.Staves(staves).Measures(4).Time(4, 4);
+    for (int staff = 1; staff <= staves; ++staff) score.Music(staff, 1, "1");
+    standin::Document& doc = score.Build(host);
+    PutStored(doc, 5, Payload(0, 18, 1, 0, "Active"));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-" + std::to_string(staves) + ":2.end"));
+    host.TheUser().OnDialog(kDialog, [](DialogUser& d) {
+      d.Choose(1012, u"5 - Active");
+      d.Click(1003);
+      d.Press(IDOK);
+    });
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    Choose(u"Configure...");
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(SetOf(doc, 5).size(), static_cast<std::size_t>(staves));
+    const int64_t written = WritesSince(doc, before);
+    host.CloseDocument(doc.Id());
+    return Cost{calls, 4 * staves + written};
+  };
+  const Cost four = cost(4);
+  const Cost eight = cost(8);
+  // A staff more: two floors and a quarter, as in a set's run.
+  EXPECT_LE(4 * (eight.calls - four.calls), 9 * (eight.floor - four.floor))
+      << "calls " << eight.calls - four.calls << ", floor " << eight.floor - four.floor << " for four staves more";
+  // Where it stands on eight staves: five floors and a half (the dialog's own calls are most of them).
+  EXPECT_LE(2 * eight.calls, 11 * eight.floor) << "calls " << eight.calls << ", floor " << eight.floor;
+}
+
 }  // namespace
 }  // namespace kivtest
