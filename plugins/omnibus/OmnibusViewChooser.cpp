@@ -21,7 +21,7 @@ KivPartView OmnibusViewChooser::Refresh() {
     if (!part_.SelectValue(part)) part_.SelectValue(0);
     filledFor_ = document;
   }
-  return ChosenView();
+  return KivPartView(document, ChosenPart());
 }
 
 void OmnibusViewChooser::RefillDocuments() {

@@ -167,13 +167,16 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
     const char* name;
     Command run;
     int64_t bound;  // host calls a floor more may cost
+    int64_t whole;  // host calls the run on the larger score may cost a floor (0: not held)
   };
   const Row rows[] = {
-      {"Resize Selected Staves", Resize, 3},
-      {"Restore System Staff Layout", Restore, 3},
-      {"Copy System Layout", CopySystemLayout, 3},
-      {"Copy System Baselines", CopySystemBaselines, 1},
-      {"Delete Systems", DeleteSystems, 3},
+      {"Resize Selected Staves", Resize, 3, 0},
+      {"Restore System Staff Layout", Restore, 3, 0},
+      {"Copy System Layout", CopySystemLayout, 3, 0},
+      // Its Go's calls are mostly what it costs whatever the systems: the window's boxes read, the seven
+      // kinds of baseline walked (each end asked twice, to tell a refused read from the end).
+      {"Copy System Baselines", CopySystemBaselines, 1, 4},
+      {"Delete Systems", DeleteSystems, 3, 0},
   };
   for (const Row& row : rows) {
     const auto counted = [&](int measures) {
@@ -189,6 +192,10 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
     EXPECT_LE(more.calls - fewer.calls, row.bound * (more.floor - fewer.floor))
         << row.name << ": calls " << more.calls - fewer.calls << ", floor " << more.floor - fewer.floor
         << " for the systems more";
+    if (row.whole > 0) {
+      EXPECT_LE(more.calls, row.whole * more.floor)
+          << row.name << ": calls " << more.calls << ", floor " << more.floor;
+    }
   }
 }
 
