@@ -27,11 +27,14 @@ constexpr const char* kContext =
     "short __cdecl KivPage::TransferToDoc(const class KivStaffView &,const short,const unsigned short,const "
     "enum enumInstMatchOption) const";
 
+// The kinds of staff-style assignments among the measure-attached kinds.
+constexpr uint32_t kStaffStyleKinds = 0x0030u;
+
 // The measure-attached kinds that the options carry.
 uint32_t KindMask(uint16_t options) {
   return ((options & KivPage::kCopySpacing) ? 0x2C00u : 0u) |
          ((options & KivPage::kCopyMultimeasureRests) ? 0x1000u : 0u) |
-         ((options & KivPage::kCopyStaffStyles) ? 0x0030u : 0u);
+         ((options & KivPage::kCopyStaffStyles) ? kStaffStyleKinds : 0u);
 }
 
 // A record of the current view loaded quietly (no error when it doesn't exist).
@@ -125,16 +128,20 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
     region.endMeas = static_cast<uint16_t>(HasSystem() ? lastMeasure : firstMeasure - 1);
     region.CacheStaffList();
     region.CacheMeasureDurations();
+    // A staff's style assignments are one list of the staff, whatever the measure: cached with the first
+    // measure cached, not again with each.
+    uint32_t measureKinds = kinds;
     for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
       KivMeas measure(static_cast<int16_t>(m), false);
       if (!measure.LoadOrRaiseIfStored(kContext)) {
         if (KivException::IsPending()) return 0;
         continue;
       }
-      if (!measure.CacheThis(cache, 0, 1) || !CacheMeasureItems(measure, kinds, region, cache)) {
+      if (!measure.CacheThis(cache, 0, 1) || !CacheMeasureItems(measure, measureKinds, region, cache)) {
         if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
         return 0;
       }
+      measureKinds &= ~kStaffStyleKinds;
     }
   }
 
@@ -220,8 +227,8 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
     KivRegion pasted;
     if (!LoadQuietly(onto, static_cast<uint16_t>(targetPage))) return 1;
     onto.MeasureRegion(pasted);
-    if (!CopyMeasureItemsInRegion(pasted, kinds & ~0x0030u, region, &cache, 1)) return 0;
-    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, 0x0030u, region, &cache, 0))
+    if (!CopyMeasureItemsInRegion(pasted, kinds & ~kStaffStyleKinds, region, &cache, 1)) return 0;
+    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, kStaffStyleKinds, region, &cache, 0))
       return 0;
   }
   if ((options & kCopyBaselines) &&

@@ -343,14 +343,15 @@ void KivEditNumber::SetControlValue(int32_t value) {
     SendMessageW(item, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
 
-uint16_t KivEditNumber::IsActive() {
+uint16_t KivEditNumber::IsActiveAt(int32_t) {
   return 1;
 }
 
 uint16_t KivEditNumber::CheckValueChanged() {
   const int32_t value = Value();
   const uint16_t changed = value != stored_ ? 1 : 0;
-  if (changed && (value != 0 || linkOnZero_) && linked_) linked_->SetValue(static_cast<int16_t>(IsActive()));
+  // The box read once: the linked control follows the value just read.
+  if (changed && (value != 0 || linkOnZero_) && linked_) linked_->SetValue(static_cast<int16_t>(IsActiveAt(value)));
   stored_ = value;
   return changed;
 }
@@ -363,8 +364,8 @@ void KivEditReplicateNumber::SetControlValue(int32_t value) {
   KivEditNumber::SetControlValue(value);
 }
 
-uint16_t KivEditReplicateNumber::IsActive() {
-  return Value() > 1 ? 1 : 0;
+uint16_t KivEditReplicateNumber::IsActiveAt(int32_t value) {
+  return value > 1 ? 1 : 0;
 }
 
 bool KivEditReplicateNumber::TakesTypedValue() {

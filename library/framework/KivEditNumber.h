@@ -61,8 +61,8 @@ class KivEditNumber : public KivEditText {
   int32_t GetControlValue() override;
   // Shows the number, keeping the box's selection (EM_GETSEL before, EM_SETSEL after when it was not empty).
   void SetControlValue(int32_t value) override;
-  // What a linked control is set to when the number changes.
-  virtual uint16_t IsActive();
+  // What a linked control is set to when the number changes (IsActiveAt the box's value).
+  uint16_t IsActive() { return IsActiveAt(Value()); }
 
   // Called when the user edited the box: whether its number differs from the one stored; when it does (and
   // is not 0, or link-on-zero is set) the linked control gets IsActive. The number is stored in any case.
@@ -102,6 +102,8 @@ class KivEditNumber : public KivEditText {
   static KivEditNumber* FirstRefused(HWND dialog, const std::function<bool(uint16_t)>& considered = {});
 
  protected:
+  // What a linked control is set to for a value of the box: here 1.
+  virtual uint16_t IsActiveAt(int32_t value);
   // Tells the user what the field takes, its name given (UTF-8): here a whole number within the range.
   virtual void ShowRefusal(const char* name);
   // Whether the number the box holds is a whole number within the range (no number: false).
@@ -137,10 +139,12 @@ class KivEditReplicateNumber : public KivEditTextSpaceZero {
 
   // 0 empties the box; other numbers as KivEditNumber.
   void SetControlValue(int32_t value) override;
-  // Value() > 1.
-  uint16_t IsActive() override;
   // An empty box is 0.
   bool TakesTypedValue() override;
+
+ protected:
+  // A value above 1.
+  uint16_t IsActiveAt(int32_t value) override;
 };
 
 class KivEditPositiveNumber : public KivEditNumber {

@@ -22,6 +22,9 @@ class KivGenericControl {
 
   // Binds the control to the running dialog; then, for an item, SetValue and Enable.
   virtual void Initialize(HWND dialog, int32_t value, uint16_t enable);
+  // Binds the control to the running dialog only (a control whose value is set later, as a pop-up filled
+  // after it is bound: set once, not first to a value the fill replaces).
+  void Bind(HWND dialog) { dialog_ = dialog; }
   // The same with a text (SetText) in place of the value.
   virtual void InitializeText(HWND dialog, const char16_t* text, uint16_t enable);
   virtual void SetFocus();

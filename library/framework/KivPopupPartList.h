@@ -18,5 +18,8 @@ class KivPopupPartList : public KivPopupListInt<int16_t> {
   // Answers the position of the view's part (else 1 when there are entries, else 0); chooses nothing.
   int32_t Fill(const KivPartView& view, uint16_t flags = 0x1);
   // The part id of the chosen entry (the placeholder when none is chosen).
-  int16_t SelectedPart() { return Value() == 0 ? kSeparator : SelectedValue(); }
+  int16_t SelectedPart() {
+    const int32_t position = Value();  // read once: it is both the test and the entry
+    return position == 0 ? kSeparator : ValueAt(position);
+  }
 };

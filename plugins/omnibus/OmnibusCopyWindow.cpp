@@ -57,8 +57,9 @@ void OmnibusCopyWindow::InitializeRange(HWND window) {
   replicate_.Initialize(window, range_.replicate, 1);
   times_.Initialize(window, range_.times, 1);
   match_.Initialize(window, range_.match, 1);
-  RefreshSource();
-  RefreshTarget();
+  RefreshSource(false);
+  RefreshTarget(false);
+  EnableControls();
   if (range_.choice == kOmnibusRange)
     rangeFirst_.SetFocus();
   else
@@ -67,13 +68,13 @@ void OmnibusCopyWindow::InitializeRange(HWND window) {
 }
 
 uint16_t OmnibusCopyWindow::TakesField(uint16_t, uint16_t field) {
-  const int32_t choice = choice_.Value();
-  if (field == ids_.singleNumber) return choice == kOmnibusSingle ? 1 : 0;
-  if (field == ids_.rangeFirst || field == ids_.rangeLast) return choice == kOmnibusRange ? 1 : 0;
+  // Asked for every control of the window: the choice is read only for the boxes it decides.
+  if (field == ids_.singleNumber) return choice_.Value() == kOmnibusSingle ? 1 : 0;
+  if (field == ids_.rangeFirst || field == ids_.rangeLast) return choice_.Value() == kOmnibusRange ? 1 : 0;
   return 1;
 }
 
-void OmnibusCopyWindow::RefreshSource() {
+void OmnibusCopyWindow::RefreshSource(bool enable) {
   const int32_t count = CountOf(source_.Refresh());
   // The source view's systems or pages (a last of 0 copies nothing).
   if (count > 0) {
@@ -85,10 +86,10 @@ void OmnibusCopyWindow::RefreshSource() {
   }
   OmnibusClampToCount({&single_, &rangeFirst_, &rangeLast_}, count);
   OmnibusShowRange(Window(), ids_.sourceRangeText, count);
-  EnableControls();
+  if (enable) EnableControls();
 }
 
-void OmnibusCopyWindow::RefreshTarget() {
+void OmnibusCopyWindow::RefreshTarget(bool enable) {
   const int32_t count = CountOf(target_.Refresh());
   // A first system or page of the target view.
   if (count > 0)
@@ -96,7 +97,7 @@ void OmnibusCopyWindow::RefreshTarget() {
   else
     targetFirst_.Widen();
   if (targetFirst_.Value() > count) targetFirst_.SetValue(count);
-  EnableControls();
+  if (enable) EnableControls();
 }
 
 void OmnibusCopyWindow::EnableControls() {
@@ -108,8 +109,9 @@ void OmnibusCopyWindow::EnableControls() {
 void OmnibusCopyWindow::OnOpenDocumentsChanged(HWND) {
   source_.RefillDocuments();
   target_.RefillDocuments();
-  RefreshSource();
-  RefreshTarget();
+  RefreshSource(false);
+  RefreshTarget(false);
+  EnableControls();
 }
 
 bool OmnibusCopyWindow::RangeCommand(HWND window, uint16_t controlId, uint8_t* handled) {

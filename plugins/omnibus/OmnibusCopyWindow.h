@@ -88,8 +88,10 @@ class OmnibusCopyWindow : public OmnibusModelessDialog {
   KivRadioButton match_;
 
  private:
-  void RefreshSource();
-  void RefreshTarget();
+  // A side's pop-ups and boxes after its view changed; then, with `enable`, the controls that depend on both
+  // sides (a caller that refreshes both enables them once, after the second).
+  void RefreshSource(bool enable = true);
+  void RefreshTarget(bool enable = true);
 
   uint16_t startDocument_ = 0;
   int16_t startPart_ = 0;

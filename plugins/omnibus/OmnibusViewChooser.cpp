@@ -8,9 +8,12 @@ void OmnibusViewChooser::Initialize(HWND window, uint16_t document, int16_t part
   rememberedDocument_ = document;
   rememberedPart_ = part;
   filledFor_ = 0;
-  document_.Initialize(window, 0, 1);
+  // Each pop-up's choice is set once: the documents' by their fill, the parts' by the first Refresh.
+  document_.Bind(window);
   document_.Fill(document);
-  part_.Initialize(window, 0, 1);
+  document_.Enable(1);
+  part_.Bind(window);
+  part_.Enable(1);
 }
 
 KivPartView OmnibusViewChooser::Refresh() {
@@ -21,7 +24,7 @@ KivPartView OmnibusViewChooser::Refresh() {
     if (!part_.SelectValue(part)) part_.SelectValue(0);
     filledFor_ = document;
   }
-  return ChosenView();
+  return KivPartView(document, ChosenPart());
 }
 
 void OmnibusViewChooser::RefillDocuments() {

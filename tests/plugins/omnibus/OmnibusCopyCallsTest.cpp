@@ -9,8 +9,9 @@
 namespace kivtest {
 namespace omnibus_copy_calls_test {
 
-// The host calls a page's copy may make, in floors of its work (CopyPageLayoutCallsStayNearItsFloor).
-constexpr int64_t kPageCallsBound = 3;
+// The host calls a page's copy may make, in floors of its work (CopyPageLayoutCallsStayNearItsFloor): a
+// staff's style assignments, one list whatever the measure, are read once a page, not once a measure.
+constexpr double kPageCallsBound = 2.3;
 
 TEST_F(OmnibusTest, CopyPageLayoutCallsStayNearItsFloor) {
   constexpr int kStaves = 3;
@@ -54,7 +55,7 @@ TEST_F(OmnibusTest, CopyPageLayoutCallsStayNearItsFloor) {
   };
   const auto [calls1, floor1] = callsAndFloor(1);
   const auto [calls2, floor2] = callsAndFloor(2);
-  EXPECT_LE(calls2 - calls1, kPageCallsBound * (floor2 - floor1))
+  EXPECT_LE(static_cast<double>(calls2 - calls1), kPageCallsBound * static_cast<double>(floor2 - floor1))
       << "calls " << calls2 - calls1 << ", floor " << floor2 - floor1 << " for a page more";
 }
 

@@ -133,10 +133,12 @@ Counted CopySystemLayout(OmnibusLayoutCalls& test, standin::Host& host, standin:
 }
 
 // Copy System Baselines: system 1 onto every other system (Single, replicated) of a score without
-// baselines: each kind is walked once for the copy, not once a target system.
+// baselines: each kind is walked once for the copy, not once a target system. Counted from the window's
+// opening, as a user runs it: its controls set, the numbers typed, Go.
 Counted CopySystemBaselines(OmnibusLayoutCalls& test, standin::Host& host, standin::Document& doc,
                             int measures) {
   const auto systems = static_cast<int>(Systems(doc).size());
+  host.ClearCalls();
   DialogUser window = test.OpenWindowOf(u"Copy System Baselines...", kSystemsWindow);
   window.Click(kSysSingle);
   window.Type(kSysSingleNumber, "1");
@@ -144,7 +146,6 @@ Counted CopySystemBaselines(OmnibusLayoutCalls& test, standin::Host& host, stand
   if (!window.IsTicked(kSysReplicate)) window.Click(kSysReplicate);
   window.Type(kSysTimes, std::to_string(systems - 1));
   const standin::Document::Snapshot before = doc.TakeSnapshot();
-  host.ClearCalls();
   window.Press(IDOK);
   const auto calls = static_cast<int64_t>(host.CallCount());
   EXPECT_EQ(Utf8(host.KeptEdits()).back(), "Copy System Baselines");
@@ -167,13 +168,17 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
     const char* name;
     Command run;
     int64_t bound;  // host calls a floor more may cost
+    double whole;   // host calls the run on the larger score may cost a floor (0: not held)
   };
   const Row rows[] = {
-      {"Resize Selected Staves", Resize, 3},
-      {"Restore System Staff Layout", Restore, 3},
-      {"Copy System Layout", CopySystemLayout, 3},
-      {"Copy System Baselines", CopySystemBaselines, 1},
-      {"Delete Systems", DeleteSystems, 3},
+      {"Resize Selected Staves", Resize, 3, 0},
+      {"Restore System Staff Layout", Restore, 3, 0},
+      {"Copy System Layout", CopySystemLayout, 3, 0},
+      // Its run's calls are mostly what it costs whatever the systems: the window's controls each set once
+      // and read once a click, the seven kinds of baseline walked (each end asked twice, to tell a refused
+      // read from the end).
+      {"Copy System Baselines", CopySystemBaselines, 1, 12.6},
+      {"Delete Systems", DeleteSystems, 3, 0},
   };
   for (const Row& row : rows) {
     const auto counted = [&](int measures) {
@@ -189,6 +194,10 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
     EXPECT_LE(more.calls - fewer.calls, row.bound * (more.floor - fewer.floor))
         << row.name << ": calls " << more.calls - fewer.calls << ", floor " << more.floor - fewer.floor
         << " for the systems more";
+    if (row.whole > 0) {
+      EXPECT_LE(static_cast<double>(more.calls), row.whole * static_cast<double>(more.floor))
+          << row.name << ": calls " << more.calls << ", floor " << more.floor;
+    }
   }
 }
 
