@@ -178,6 +178,8 @@ class Tally : public KivModeless {
   void ShowFontDescription(HWND window);
   void OnModeChanged(HWND window, bool afterGo = false);
   void UpdateStatus(HWND window, int16_t mode);
+  // Check box 1036 with the mode's caption, value and state.
+  void ShowOption(HWND window, int16_t mode);
   void FormatRegionListText(HWND window, int16_t mode);
   void RunRangeDialog(HWND window);
   // The working value behind the edit of the status line in a mode (4: number when more than, 7: shift by).
@@ -212,6 +214,11 @@ class Tally : public KivModeless {
   TallyConfig readConfig_{};
   bool showsRead_ = false;
   bool goReads_ = false;
+  // Whether the user did something in the window, or the window gave a box a value, since the boxes were
+  // last read (CopyDialogToConfigData).
+  bool itemsChanged_ = true;
+  // The mode the status line's label and edit were last shown for (0: they are not shown).
+  int16_t statusEditMode_ = 0;
   int16_t extendRegardless_ = 0;
   int16_t shiftVisibleNumbers_ = 0;
   int16_t separateStaves_ = 0;

@@ -158,9 +158,11 @@ void Tally::ShowConfig(HWND window, bool initialized) {
   const TallyConfig* shown = showsRead_ ? &readConfig_ : nullptr;
   if (chosenMode_ == kTallyModifyRange) {
     if (!firstNumber_.IsEmpty()) firstNumber_.SetText(u"");
+    itemsChanged_ = true;
   } else if (!initialized &&
              !(shown && shown->firstNumber == config_.firstNumber && !firstNumber_.IsEmpty())) {
     firstNumber_.SetValue(config_.firstNumber);
+    itemsChanged_ = true;
   }
   // The items the window's opening just gave these values.
   if (initialized) return;
@@ -173,15 +175,19 @@ void Tally::ShowConfig(HWND window, bool initialized) {
     justification_.SetValue(config_.justification);
     chosenJustification_ = config_.justification;
   }
-  const auto showNumber = [shown](KivEditNumber& box, int16_t TallyConfig::*field, int16_t value) {
-    if (!shown || shown->*field != value) box.SetValue(value);
+  const auto showNumber = [this, shown](KivEditNumber& box, int16_t TallyConfig::*field, int16_t value) {
+    if (shown && shown->*field == value) return;
+    box.SetValue(value);
+    itemsChanged_ = true;
   };
   showNumber(x_, &TallyConfig::x, config_.x);
   showNumber(y_, &TallyConfig::y, config_.y);
   showNumber(showEvery_, &TallyConfig::showEvery, config_.showEvery);
   showNumber(beginningWith_, &TallyConfig::beginningWith, config_.beginningWith);
-  const auto showText = [](KivEditUnicodeText& box, const char16_t* was, const char16_t* text) {
-    if (!was || std::u16string_view(was) != std::u16string_view(text)) box.SetText(text);
+  const auto showText = [this](KivEditUnicodeText& box, const char16_t* was, const char16_t* text) {
+    if (was && std::u16string_view(was) == std::u16string_view(text)) return;
+    box.SetText(text);
+    itemsChanged_ = true;
   };
   showText(prefix_, shown ? shown->prefix : nullptr, config_.prefix);
   showText(suffix_, shown ? shown->suffix : nullptr, config_.suffix);
@@ -244,9 +250,20 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     }
   }
   if (mode == kTallyNumberRepeated || mode == kTallyShiftRange) {
-    ShowStatusLabelAndEdit(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
-                           *StatusEditValue(mode));
-  } else if (IsRangeMode(mode)) {
+    // Shown for the mode already (the status told again after a Go): the edit holds the value the Go read.
+    if (statusEditMode_ == mode && !itemsChanged_) {
+      statusEdit_.SetFocus();
+    } else {
+      ShowStatusLabelAndEdit(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
+                             *StatusEditValue(mode));
+      statusEditMode_ = mode;
+      itemsChanged_ = true;
+    }
+    ShowOption(window, mode);
+    return;
+  }
+  statusEditMode_ = 0;
+  if (IsRangeMode(mode)) {
     ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
     if (action_ == kTallyNoRegions)
       ShowStatusString(window, IDS_TALLY_NO_REGIONS);
@@ -274,6 +291,10 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     ShowItem(window, IDC_TALLY_STATUS, false);
     ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
   }
+  ShowOption(window, mode);
+}
+
+void Tally::ShowOption(HWND window, int16_t mode) {
   uint32_t caption = IDS_TALLY_EXTEND_REGARDLESS;
   if (mode == kTallyNumberRepeated) caption = IDS_TALLY_SEPARATE_STAVES;
   if (mode == kTallyShiftRange) caption = IDS_TALLY_SHIFT_VISIBLE;
@@ -314,30 +335,35 @@ void Tally::FormatRegionListText(HWND window, int16_t mode) {
 }
 
 uint16_t Tally::CopyDialogToConfigData(HWND) {
-  if (int32_t* value = StatusEditValue(modeShown_)) *value = statusEdit_.Value();
   config_.mode = chosenMode_;
   config_.fontNumber = windowFont_.Number();
   config_.fontSize = windowFont_.Points();
   config_.fontEffects = windowFont_.Effects();
-  const bool given = !firstNumber_.IsEmpty();
-  if (config_.mode == kTallyModifyRange) config_.firstNumberGiven = given ? 1 : 0;
-  // An empty "First Number:" keeps the number (Modify Range then keeps each region's own).
-  if (given) config_.firstNumber = static_cast<int16_t>(firstNumber_.Value());
+  // The boxes are read again only after the user did something in the window or the window gave one a
+  // value (each change of a box comes to OnCommand): else they hold what the last read took.
+  if (itemsChanged_) {
+    if (int32_t* value = StatusEditValue(modeShown_)) *value = statusEdit_.Value();
+    const bool given = !firstNumber_.IsEmpty();
+    if (config_.mode == kTallyModifyRange) config_.firstNumberGiven = given ? 1 : 0;
+    // An empty "First Number:" keeps the number (Modify Range then keeps each region's own).
+    if (given) config_.firstNumber = static_cast<int16_t>(firstNumber_.Value());
+    config_.x = static_cast<int16_t>(x_.Value());
+    config_.y = static_cast<int16_t>(y_.Value());
+    config_.showEvery = static_cast<int16_t>(showEvery_.Value());
+    config_.beginningWith = static_cast<int16_t>(beginningWith_.Value());
+    alwaysShowLast_ = showLast_.ValueShort() ? std::clamp<int32_t>(showLastCount_.Value(), 0, INT16_MAX) : 0;
+    std::fill(std::begin(config_.prefix), std::end(config_.prefix), u'\0');
+    std::fill(std::begin(config_.suffix), std::end(config_.suffix), u'\0');
+    prefix_.GetText(config_.prefix, TallyConfig::kTextUnits);
+    suffix_.GetText(config_.suffix, TallyConfig::kTextUnits);
+    itemsChanged_ = false;
+  }
   // The check boxes hold what the window last gave them (a click on one goes through OnCommand).
   config_.topStaff = topStaff_.ValueShort() ? 1 : 0;
   config_.bottomStaff = bottomStaff_.ValueShort() ? 1 : 0;
-  config_.x = static_cast<int16_t>(x_.Value());
-  config_.y = static_cast<int16_t>(y_.Value());
   config_.justification = chosenJustification_;
-  config_.showEvery = static_cast<int16_t>(showEvery_.Value());
-  config_.beginningWith = static_cast<int16_t>(beginningWith_.Value());
   config_.hideFirstNumber = hideFirst_.ValueShort() ? 1 : 0;
-  alwaysShowLast_ = showLast_.ValueShort() ? std::clamp<int32_t>(showLastCount_.Value(), 0, INT16_MAX) : 0;
   config_.alwaysShowLast = static_cast<int16_t>(alwaysShowLast_);
-  std::fill(std::begin(config_.prefix), std::end(config_.prefix), u'\0');
-  std::fill(std::begin(config_.suffix), std::end(config_.suffix), u'\0');
-  prefix_.GetText(config_.prefix, TallyConfig::kTextUnits);
-  suffix_.GetText(config_.suffix, TallyConfig::kTextUnits);
   config_.extendRegardless = extendRegardless_;
   config_.shiftVisibleNumbers = shiftVisibleNumbers_;
   config_.separateStaves = separateStaves_;
@@ -368,6 +394,7 @@ void Tally::OnDocumentChanged(HWND) {
   // The new document may show distances in other units: the position as last typed, shown in them.
   x_.SetValue(workingX_);
   y_.SetValue(workingY_);
+  itemsChanged_ = true;
 }
 
 uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
@@ -377,6 +404,9 @@ uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
 
 uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
+  // Anything but Go, Close and a box's focus coming or going may change what the items hold.
+  if (controlId != IDOK && controlId != IDCANCEL && notification != EN_SETFOCUS && notification != EN_KILLFOCUS)
+    itemsChanged_ = true;
   switch (controlId) {
     case IDOK:
       // Go took the typed values only when every field takes its own: what it read is what the boxes show.

@@ -910,12 +910,12 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     int64_t window;  // the window's own calls for the mode
   };
   const std::vector<Case> cases = {
-      {u"Create", false, nullptr, 110},
-      {u"Create or Extend", false, nullptr, 130},
-      {u"Copy Previous", true, nullptr, 150},
-      {u"Delete Range", true, nullptr, 150},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 180},
-      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 150},
+      {u"Create", false, nullptr, 103},
+      {u"Create or Extend", false, nullptr, 120},
+      {u"Copy Previous", true, nullptr, 141},
+      {u"Delete Range", true, nullptr, 140},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 176},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 133},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.mode));
@@ -972,6 +972,34 @@ TEST_F(TallyTest, TheChosenRegionsShowInTheRangeModesOnly) {
     if (c.chosen) window.Choose(kMode, c.chosen);
     for (const int32_t item : {kRange, kRegionText, kMeasureText}) EXPECT_EQ(window.IsVisible(item), c.shown) << item;
     window.Press(IDCANCEL);
+  }
+}
+
+// A box typed in after a Go is read again as the window closes: the settings keep what it holds then.
+TEST_F(TallyTest, WhatIsTypedAfterAGoIsKeptAsTheWindowCloses) {
+  struct Case {
+    const char16_t* mode;
+    int32_t box;
+    const char* typed;
+    std::size_t field;  // where the settings keep it
+    int16_t kept;
+  };
+  const Case cases[] = {
+      {u"Create", kFirstNumber, "7", 6, 7},
+      {u"Create", kPrefix, "p", 132, u'p'},
+      {u"Number Repeated Measures", kStatusEdit, "5", 118, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    standin::Document& doc = standin::Score().Measures(8).Build(host);
+    Select(doc, "1:3.0-1:4.end");
+    DialogUser window = OpenWindow();
+    window.Choose(kMode, c.mode);
+    window.Press(IDOK);
+    window.Type(c.box, c.typed);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Field(Stored(), c.field), c.kept);
+    host.CloseDocument(doc.Id());
   }
 }
 
