@@ -294,11 +294,11 @@ KivEditNumber* KivEditNumber::FirstRefused(HWND dialog, const std::function<bool
   return nullptr;
 }
 
-uint16_t KivEditNumber::ReadNumber(double* value) {
-  if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, 1, value);
+uint16_t KivEditNumber::ReadNumber(double* value, uint16_t flag) {
+  if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, flag, value);
   if (!read_) {
     readNumber_ = 0;
-    readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, 1, &readNumber_);
+    readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, flag, &readNumber_);
     read_ = true;
   }
   *value = readNumber_;

@@ -109,9 +109,10 @@ class KivEditNumber : public KivEditText {
   // Whether the number the box holds is a whole number within the range (no number: false).
   bool HoldsWholeNumberInRange();
 
-  // The number the box holds (FX_GetDlgItemUser in the user's unit): the host's answer, the number into
-  // `value`. While Value reads the box, the first reading serves every later one of that read.
-  uint16_t ReadNumber(double* value);
+  // The number the box holds (FX_GetDlgItemUser in the user's unit, or with flag 0 in EVPU: a box is always
+  // read the one way): the host's answer, the number into `value`. While Value reads the box, the first
+  // reading serves every later one of that read.
+  uint16_t ReadNumber(double* value, uint16_t flag = 1);
 
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;

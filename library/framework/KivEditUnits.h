@@ -24,6 +24,10 @@ class KivEditEVPUUnits : public KivEditNumber {
   void ShowRefusal(const char* name) override;
   // The range as the box shows it, in EVPU.
   virtual void ShownRange(int32_t* lowest, int32_t* highest);
+  // The distance in EVPU (false when the host can't read the box's number), and whether the box holds one
+  // whose value (scaled to the kept unit) a 32-bit number holds: one reading of the box while Value reads it.
+  bool ReadEvpu(double* evpu);
+  bool HoldsDistance(double scale);
 };
 
 // An EVPU edit that shows the negation of the value it is given and gives the negation of what it shows (a
@@ -51,4 +55,8 @@ class KivEditEFIXUnits : public KivEditNumber {
 
  protected:
   void ShowRefusal(const char* name) override;
+  // The distance in EVPU (false when the host can't read the box's number), and whether the box holds one
+  // whose value (scaled to the kept unit) a 32-bit number holds: one reading of the box while Value reads it.
+  bool ReadEvpu(double* evpu);
+  bool HoldsDistance(double scale);
 };

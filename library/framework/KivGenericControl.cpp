@@ -36,14 +36,28 @@ void KivGenericControl::Initialize(HWND dialog, int32_t value, uint16_t enable) 
   dialog_ = dialog;
   if (controlId_ == 0) return;
   SetValue(value);
-  Enable(enable);
+  EnableAsGiven(enable);
 }
 
 void KivGenericControl::InitializeText(HWND dialog, const char16_t* text, uint16_t enable) {
   dialog_ = dialog;
   if (controlId_ == 0) return;
   SetText(text);
+  EnableAsGiven(enable);
+}
+
+void KivGenericControl::EnableAsGiven(uint16_t enable) {
+  // An item the dialog made enabled is not enabled again.
+  if (enable && ShowsEnabled()) {
+    enabled_ = 1;
+    return;
+  }
   Enable(enable);
+}
+
+bool KivGenericControl::ShowsEnabled() const {
+  HWND item = Item();
+  return item && IsWindowEnabled(item);
 }
 
 void KivGenericControl::SetFocus() {

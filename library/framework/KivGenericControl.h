@@ -20,7 +20,8 @@ class KivGenericControl {
   // Deletes the owned GDI object.
   virtual ~KivGenericControl();
 
-  // Binds the control to the running dialog; then, for an item, SetValue and Enable.
+  // Binds the control to the running dialog; then, for an item, SetValue and Enable (an item the dialog
+  // shows enabled already is only noted so).
   virtual void Initialize(HWND dialog, int32_t value, uint16_t enable);
   // Binds the control to the running dialog only (a control whose value is set later, as a pop-up filled
   // after it is bound: set once, not first to a value the fill replaces).
@@ -50,6 +51,9 @@ class KivGenericControl {
   virtual int32_t GetControlValue();
   virtual void SetControlValue(int32_t value);
 
+  // Whether the item's window is enabled now (no host call; false without an item).
+  virtual bool ShowsEnabled() const;
+
   // Shows (1) or hides (0) the item.
   void Show(uint16_t show);
   // Hands the control a GDI object to own (the one it owned before is deleted).
@@ -63,6 +67,9 @@ class KivGenericControl {
   HGDIOBJ GdiObject() const { return gdiObject_; }
 
  protected:
+  // Enable, unless the item is to be enabled and shows so already.
+  void EnableAsGiven(uint16_t enable);
+
   uint16_t controlId_;
   HWND dialog_ = nullptr;
   uint16_t enabled_ = 0;

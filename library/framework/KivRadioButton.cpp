@@ -32,6 +32,15 @@ uint16_t KivRadioButton::Enable(uint16_t enable) {
   return answer;
 }
 
+bool KivRadioButton::ShowsEnabled() const {
+  if (!dialog_) return false;
+  for (uint32_t id = controlId_; id <= lastId_; ++id) {
+    HWND item = GetDlgItem(dialog_, static_cast<int>(id));
+    if (!item || !IsWindowEnabled(item)) return false;
+  }
+  return true;
+}
+
 void KivRadioButton::CheckControl(uint16_t controlId) {
   if (Contains(controlId)) SetValue(controlId - controlId_);
 }

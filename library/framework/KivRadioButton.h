@@ -14,6 +14,8 @@ class KivRadioButton : public KivGenericControl {
   void SetControlValue(int32_t position) override;
   // Enables or disables every button of the group.
   uint16_t Enable(uint16_t enable) override;
+  // Whether every button of the group is enabled now.
+  bool ShowsEnabled() const override;
 
   // Whether the id is a button of the group; checking a button by its id (a click on it).
   bool Contains(uint16_t controlId) const { return controlId >= controlId_ && controlId <= lastId_; }

@@ -42,14 +42,23 @@ uint16_t KivMeasNumberRegion::Create() {
 uint16_t KivMeasNumberRegion::Delete() {
   constexpr const char* kContext = "KivMeasNumberRegion::Delete";
   const uint16_t id = RegionId();
-  // The document's measures, and the staves of its staff order.
-  uint64_t unused = 0;
-  EREGION selection{};
+  // The document's measures, and the staves of its staff order: asked once, when the walk first meets a
+  // number of the region (a region without any asks nothing).
   EREGION whole{};
-  FX_GetCurERegions(&unused, &selection, &whole);
   std::set<uint16_t> staves;
-  for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot)
-    staves.insert(staff);
+  bool asked = false;
+  const auto inDocument = [&](int16_t staff, int16_t measure) {
+    if (!asked) {
+      asked = true;
+      uint64_t unused = 0;
+      EREGION selection{};
+      FX_GetCurERegions(&unused, &selection, &whole);
+      for (uint16_t slot = 1, found = 0; slot != 0 && (found = FX_SlotToInst(slot, 0)) != 0; ++slot)
+        staves.insert(found);
+    }
+    return staves.count(static_cast<uint16_t>(staff)) != 0 && measure >= static_cast<int16_t>(whole.startMeas) &&
+           measure <= static_cast<int16_t>(whole.endMeas);
+  };
 
   // One walk over the separately placed numbers: on each staff and measure, every one that belongs to the
   // region goes. The host moves the later numbers of that staff and measure down into a deleted one's
@@ -61,10 +70,7 @@ uint16_t KivMeasNumberRegion::Delete() {
   for (bool found = number.LoadNext() != 0; found;) {
     const int16_t staff = static_cast<int16_t>(number.Cmper1());
     const int16_t measure = number.Cmper2();
-    const bool inDocument = staves.count(static_cast<uint16_t>(staff)) != 0 &&
-                            measure >= static_cast<int16_t>(whole.startMeas) &&
-                            measure <= static_cast<int16_t>(whole.endMeas);
-    if (!inDocument || number.RegionId() != id) {
+    if (number.RegionId() != id || !inDocument(staff, measure)) {
       found = number.LoadNext() != 0;
       continue;
     }

@@ -115,11 +115,13 @@ uint16_t Tally::PrepareMode(int16_t mode, uint16_t ask) {
     case kTallyShiftRange:
     case kTallyScoreToParts: {
       const int16_t last = LastRegionNumber();
+      lastRegion_ = last;
       if (last < 1) {
         action_ = kTallyNoRegions;
         return 0;
       }
-      if (mode == kTallyModifyRange) {
+      // The window's status only (a run reads the regions itself).
+      if (mode == kTallyModifyRange && !ask) {
         // The first region the run will change, for the window to show.
         int16_t first = 0;
         if (config_.regionChoice == kTallyAllRegions) first = 1;
@@ -158,7 +160,7 @@ uint16_t Tally::DoPlugIn(EREGION*, EREGION*) {
       result = CommitRegionAction();
       break;
     case kTallyRangeOperation:
-      result = ProcessRegionRange();
+      result = ProcessRegionRange(lastRegion_);
       break;
     case kTallyRepeatedMeasures:
       result = NumberRepeatedMeasures();

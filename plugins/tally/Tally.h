@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "library/expressions/KivFont.h"
@@ -56,6 +57,8 @@ class TallyFirstNumberEdit : public KivEditNumber {
  public:
   using KivEditNumber::KivEditNumber;
   bool TakesTypedValue() override;
+  // Whether the box holds no text (its window's own length, no host call).
+  bool IsEmpty() const;
 };
 
 class Tally : public KivModeless {
@@ -105,7 +108,8 @@ class Tally : public KivModeless {
   uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
 
   // Sets the action for the mode and loads into the working region the region it works on; 0 when the run
-  // stops (the action then says why). With ask, the no-selection question may be asked.
+  // stops (the action then says why). With ask (a run), the no-selection question may be asked; without
+  // (the window's status), Modify Range loads the first region it would change, for the window to show.
   uint16_t PrepareMode(int16_t mode, uint16_t ask);
   int16_t Action() const { return action_; }
   const TallyConfig& Config() const { return config_; }
@@ -131,8 +135,9 @@ class Tally : public KivModeless {
   // freed are not among them). False, with the read's error pending, when the host refused a step of the
   // walk (not taken for its end).
   static bool RegionNumbers(int16_t from, int16_t to, std::vector<int16_t>& numbers);
-  // Modes 5 to 8 on the chosen regions, from the highest number down.
-  uint16_t ProcessRegionRange();
+  // Modes 5 to 8 on the chosen regions, from the highest number down (`last`: the number of the document's
+  // last region, as PrepareMode just read it).
+  uint16_t ProcessRegionRange(int16_t last);
   // Whether a measure lies within the Range dialog's "From Measure" and "To Measure" (each when ticked).
   bool InMeasureBounds(int32_t measure) const;
   // Where Shift Range puts a region: its start and its end each moved when the measure lies within the
@@ -173,6 +178,8 @@ class Tally : public KivModeless {
   void ShowFontDescription(HWND window);
   void OnModeChanged(HWND window, bool afterGo = false);
   void UpdateStatus(HWND window, int16_t mode);
+  // Check box 1036 with the mode's caption, value and state.
+  void ShowOption(HWND window, int16_t mode);
   void FormatRegionListText(HWND window, int16_t mode);
   void RunRangeDialog(HWND window);
   // The working value behind the edit of the status line in a mode (4: number when more than, 7: shift by).
@@ -182,6 +189,8 @@ class Tally : public KivModeless {
 
   TallyConfig config_{};
   int16_t action_ = kTallyNewRegion;
+  // The number of the document's last region, as the range modes' PrepareMode read it.
+  int16_t lastRegion_ = 0;
   KivMeasNumberRegion region_{-1};
   KivFont windowFont_{-1};
   // The window's working values.
@@ -192,6 +201,24 @@ class Tally : public KivModeless {
   int32_t workingX_ = 0;
   int32_t workingY_ = 0;
   int16_t modeShown_ = 0;
+  // What the pop-ups show: given as the window opens, read once when the user chooses.
+  int16_t chosenMode_ = 0;
+  int16_t chosenJustification_ = 0;
+  // The caption check box 1036 shows (0: the dialog's own) and the texts of the chosen regions shown.
+  uint32_t optionCaption_ = 0;
+  std::u16string regionText_;
+  std::u16string measureText_;
+  bool listTextsShown_ = false;
+  // The settings as the window's items were last read; showsRead_ while the items still show them as Go
+  // read them (goReads_: a Go is reading).
+  TallyConfig readConfig_{};
+  bool showsRead_ = false;
+  bool goReads_ = false;
+  // Whether the user did something in the window, or the window gave a box a value, since the boxes were
+  // last read (CopyDialogToConfigData).
+  bool itemsChanged_ = true;
+  // The mode the status line's label and edit were last shown for (0: they are not shown).
+  int16_t statusEditMode_ = 0;
   int16_t extendRegardless_ = 0;
   int16_t shiftVisibleNumbers_ = 0;
   int16_t separateStaves_ = 0;

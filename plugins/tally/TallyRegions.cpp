@@ -222,8 +222,7 @@ int16_t Tally::LastRegionNumber() {
   return static_cast<int16_t>(last.Cmper1());
 }
 
-uint16_t Tally::ProcessRegionRange() {
-  const int16_t last = LastRegionNumber();
+uint16_t Tally::ProcessRegionRange(int16_t last) {
   int16_t from = 0;
   int16_t to = 0;
   switch (config_.regionChoice) {

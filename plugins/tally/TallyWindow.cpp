@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "library/base/KivFx.h"
 #include "library/base/KivStringResources.h"
@@ -29,7 +31,10 @@ bool IsRangeMode(int16_t mode) {
   return mode >= kTallyDeleteRange && mode <= kTallyScoreToParts;
 }
 
+// Shows or hides an item; one that shows so already is left alone.
 void ShowItem(HWND window, uint16_t item, bool show) {
+  HWND control = GetDlgItem(window, item);
+  if (control && ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0) == show) return;
   ShowDlgItemWithText(window, item, -1, show ? 0 : 1);
 }
 
@@ -71,10 +76,13 @@ std::u16string MeasureText(int16_t measure) {
 
 }  // namespace
 
+bool TallyFirstNumberEdit::IsEmpty() const {
+  HWND item = Item();
+  return item && GetWindowTextLengthW(item) == 0;
+}
+
 bool TallyFirstNumberEdit::TakesTypedValue() {
-  char16_t text[2] = {};
-  GetText(text, 2);
-  return text[0] == 0 || KivEditNumber::TakesTypedValue();
+  return IsEmpty() || KivEditNumber::TakesTypedValue();
 }
 
 int32_t* Tally::StatusEditValue(int16_t mode) {
@@ -94,6 +102,8 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   suffix_.InitializeText(window, config_.suffix, 1);
   modes_.Initialize(window, config_.mode, 1);
   justification_.Initialize(window, config_.justification, 1);
+  chosenMode_ = config_.mode;
+  chosenJustification_ = config_.justification;
   firstNumber_.Initialize(window, config_.firstNumber, 1);
   topStaff_.Initialize(window, config_.topStaff ? 1 : 0, 1);
   bottomStaff_.Initialize(window, config_.bottomStaff ? 1 : 0, 1);
@@ -136,26 +146,51 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
 }
 
 void Tally::ShowConfig(HWND window, bool initialized) {
-  windowFont_.Set(config_.fontNumber, config_.fontSize, config_.fontEffects);
-  ShowFontDescription(window);
+  if (initialized || windowFont_.Number() != config_.fontNumber || windowFont_.Points() != config_.fontSize ||
+      windowFont_.Effects() != config_.fontEffects) {
+    windowFont_.Set(config_.fontNumber, config_.fontSize, config_.fontEffects);
+    ShowFontDescription(window);
+  }
   workingX_ = config_.x;
   workingY_ = config_.y;
-  if (modes_.Value() == kTallyModifyRange)
-    firstNumber_.SetText(u"");
-  else if (!initialized)
+  // The boxes hold what the last read took from them when it was Go's (which takes only typed values that
+  // its fields take): a value equal to what was read then is shown already.
+  const TallyConfig* shown = showsRead_ ? &readConfig_ : nullptr;
+  if (chosenMode_ == kTallyModifyRange) {
+    if (!firstNumber_.IsEmpty()) firstNumber_.SetText(u"");
+    itemsChanged_ = true;
+  } else if (!initialized &&
+             !(shown && shown->firstNumber == config_.firstNumber && !firstNumber_.IsEmpty())) {
     firstNumber_.SetValue(config_.firstNumber);
+    itemsChanged_ = true;
+  }
   // The items the window's opening just gave these values.
   if (initialized) return;
-  topStaff_.SetValue(config_.topStaff ? 1 : 0);
-  bottomStaff_.SetValue(config_.bottomStaff ? 1 : 0);
-  hideFirst_.SetValue(config_.hideFirstNumber ? 1 : 0);
-  x_.SetValue(config_.x);
-  y_.SetValue(config_.y);
-  justification_.SetValue(config_.justification);
-  showEvery_.SetValue(config_.showEvery);
-  beginningWith_.SetValue(config_.beginningWith);
-  prefix_.SetText(config_.prefix);
-  suffix_.SetText(config_.suffix);
+  // The check boxes and the list show what the window last gave them or the user chose.
+  for (auto [box, value] : {std::pair{&topStaff_, config_.topStaff}, std::pair{&bottomStaff_, config_.bottomStaff},
+                            std::pair{&hideFirst_, config_.hideFirstNumber}}) {
+    if (box->ValueShort() != (value ? 1 : 0)) box->SetValue(value ? 1 : 0);
+  }
+  if (chosenJustification_ != config_.justification) {
+    justification_.SetValue(config_.justification);
+    chosenJustification_ = config_.justification;
+  }
+  const auto showNumber = [this, shown](KivEditNumber& box, int16_t TallyConfig::*field, int16_t value) {
+    if (shown && shown->*field == value) return;
+    box.SetValue(value);
+    itemsChanged_ = true;
+  };
+  showNumber(x_, &TallyConfig::x, config_.x);
+  showNumber(y_, &TallyConfig::y, config_.y);
+  showNumber(showEvery_, &TallyConfig::showEvery, config_.showEvery);
+  showNumber(beginningWith_, &TallyConfig::beginningWith, config_.beginningWith);
+  const auto showText = [this](KivEditUnicodeText& box, const char16_t* was, const char16_t* text) {
+    if (was && std::u16string_view(was) == std::u16string_view(text)) return;
+    box.SetText(text);
+    itemsChanged_ = true;
+  };
+  showText(prefix_, shown ? shown->prefix : nullptr, config_.prefix);
+  showText(suffix_, shown ? shown->suffix : nullptr, config_.suffix);
 }
 
 void Tally::ShowFontDescription(HWND window) {
@@ -170,7 +205,7 @@ void Tally::ShowFontDescription(HWND window) {
 }
 
 void Tally::OnModeChanged(HWND window, bool afterGo) {
-  const auto mode = static_cast<int16_t>(modes_.Value());
+  const int16_t mode = chosenMode_;
   FormatRegionListText(window, mode);
   if (afterGo || mode != modeShown_) {
     if (!afterGo && modeShown_ != 0) CopyDialogToConfigData(window);
@@ -189,9 +224,9 @@ void Tally::OnModeChanged(HWND window, bool afterGo) {
   }
   if ((mode != modeShown_ || afterGo) && (creates || mode == kTallyModifyRange)) firstNumber_.SetFocus();
   modeShown_ = mode;
-  const uint16_t everyN = justification_.Value() != kTallySystemLeft ? 1 : 0;
-  showEvery_.Enable(everyN);
-  beginningWith_.Enable(everyN);
+  const uint16_t everyN = chosenJustification_ != kTallySystemLeft ? 1 : 0;
+  for (KivEditNumber* box : {&showEvery_, &beginningWith_})
+    if (box->IsEnabled() != everyN) box->Enable(everyN);
 }
 
 void Tally::UpdateStatus(HWND window, int16_t mode) {
@@ -215,9 +250,20 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     }
   }
   if (mode == kTallyNumberRepeated || mode == kTallyShiftRange) {
-    ShowStatusLabelAndEdit(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
-                           *StatusEditValue(mode));
-  } else if (IsRangeMode(mode)) {
+    // Shown for the mode already (the status told again after a Go): the edit holds the value the Go read.
+    if (statusEditMode_ == mode && !itemsChanged_) {
+      statusEdit_.SetFocus();
+    } else {
+      ShowStatusLabelAndEdit(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
+                             *StatusEditValue(mode));
+      statusEditMode_ = mode;
+      itemsChanged_ = true;
+    }
+    ShowOption(window, mode);
+    return;
+  }
+  statusEditMode_ = 0;
+  if (IsRangeMode(mode)) {
     ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
     if (action_ == kTallyNoRegions)
       ShowStatusString(window, IDS_TALLY_NO_REGIONS);
@@ -236,7 +282,6 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     } else if (action_ < kTallyStops && region_.IsLoaded()) {
       char16_t description[kStatusUnits] = {};
       region_.Describe(description, kStatusUnits);
-      ShowItem(window, IDC_TALLY_STATUS, false);
       SetDlgTextFitted(window, IDC_TALLY_STATUS, (StringText(id) + description).c_str());
       ShowItem(window, IDC_TALLY_STATUS, true);
     } else {
@@ -246,67 +291,90 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     ShowItem(window, IDC_TALLY_STATUS, false);
     ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
   }
+  ShowOption(window, mode);
+}
+
+void Tally::ShowOption(HWND window, int16_t mode) {
   uint32_t caption = IDS_TALLY_EXTEND_REGARDLESS;
   if (mode == kTallyNumberRepeated) caption = IDS_TALLY_SEPARATE_STAVES;
   if (mode == kTallyShiftRange) caption = IDS_TALLY_SHIFT_VISIBLE;
-  ShowDlgItemWithText(window, IDC_TALLY_OPTION, static_cast<int32_t>(caption), 0);
-  option_.SetValue(OptionValue(mode) ? 1 : 0);
-  option_.Enable(mode == kTallyNumberRepeated || mode == kTallyShiftRange || mode == kTallyCreateOrExtend ? 1 : 0);
+  ShowItem(window, IDC_TALLY_OPTION, true);
+  if (caption != optionCaption_) {
+    FX_SetDlgString_UTF16(window, IDC_TALLY_OPTION, StringText(caption).c_str());
+    optionCaption_ = caption;
+  }
+  const int32_t option = OptionValue(mode) ? 1 : 0;
+  if (option_.ValueShort() != option) option_.SetValue(option);
+  const uint16_t optionEnabled =
+      mode == kTallyNumberRepeated || mode == kTallyShiftRange || mode == kTallyCreateOrExtend ? 1 : 0;
+  if (option_.IsEnabled() != optionEnabled) option_.Enable(optionEnabled);
 }
 
 void Tally::FormatRegionListText(HWND window, int16_t mode) {
   const bool range = IsRangeMode(mode);
-  for (const uint16_t item : {IDC_TALLY_RANGE, IDC_TALLY_REGION_TEXT, IDC_TALLY_MEASURE_TEXT})
-    ShowItem(window, item, range);
   std::u16string regions;
   if (config_.regionChoice == kTallyAllRegions) regions = StringText(IDS_TALLY_ALL);
   if (config_.regionChoice == kTallyMostRecent) regions = StringText(IDS_TALLY_MOST_RECENT);
   if (config_.regionChoice == kTallyIdRange) regions = IdRange(config_.fromId, config_.toId);
-  SetDlgTextFitted(window, IDC_TALLY_REGION_TEXT, regions.c_str());
+  // The texts shown are given again only when they change.
+  if (!listTextsShown_ || regions != regionText_) SetDlgTextFitted(window, IDC_TALLY_REGION_TEXT, regions.c_str());
   std::u16string measures;
   if (config_.fromMeasureOn)
     measures = Format(IDS_TALLY_MEASURE, MeasureText(config_.fromMeasure));
   else if (config_.toMeasureOn)
     measures = Format(IDS_TALLY_MEASURE, MeasureText(1));
   if (config_.toMeasureOn) measures += Format(IDS_TALLY_TO_MEASURE, MeasureText(config_.toMeasure));
-  SetDlgTextFitted(window, IDC_TALLY_MEASURE_TEXT, measures.c_str());
+  if (!listTextsShown_ || measures != measureText_)
+    SetDlgTextFitted(window, IDC_TALLY_MEASURE_TEXT, measures.c_str());
+  regionText_ = std::move(regions);
+  measureText_ = std::move(measures);
+  listTextsShown_ = true;
+  // After the texts, which a change shows.
+  for (const uint16_t item : {IDC_TALLY_RANGE, IDC_TALLY_REGION_TEXT, IDC_TALLY_MEASURE_TEXT})
+    ShowItem(window, item, range);
 }
 
 uint16_t Tally::CopyDialogToConfigData(HWND) {
-  if (int32_t* value = StatusEditValue(modeShown_)) *value = statusEdit_.Value();
-  config_.mode = static_cast<int16_t>(modes_.Value());
+  config_.mode = chosenMode_;
   config_.fontNumber = windowFont_.Number();
   config_.fontSize = windowFont_.Points();
   config_.fontEffects = windowFont_.Effects();
-  char16_t typed[TallyConfig::kTextUnits] = {};
-  firstNumber_.GetText(typed, TallyConfig::kTextUnits);
-  const bool given = typed[0] != 0;
-  if (config_.mode == kTallyModifyRange) config_.firstNumberGiven = given ? 1 : 0;
-  // An empty "First Number:" keeps the number (Modify Range then keeps each region's own).
-  if (given) config_.firstNumber = static_cast<int16_t>(firstNumber_.Value());
-  config_.topStaff = topStaff_.Value() ? 1 : 0;
-  config_.bottomStaff = bottomStaff_.Value() ? 1 : 0;
-  config_.x = static_cast<int16_t>(x_.Value());
-  config_.y = static_cast<int16_t>(y_.Value());
-  config_.justification = static_cast<int16_t>(justification_.Value());
-  config_.showEvery = static_cast<int16_t>(showEvery_.Value());
-  config_.beginningWith = static_cast<int16_t>(beginningWith_.Value());
-  config_.hideFirstNumber = hideFirst_.Value() ? 1 : 0;
-  alwaysShowLast_ = showLast_.Value() ? std::clamp<int32_t>(showLastCount_.Value(), 0, INT16_MAX) : 0;
+  // The boxes are read again only after the user did something in the window or the window gave one a
+  // value (each change of a box comes to OnCommand): else they hold what the last read took.
+  if (itemsChanged_) {
+    if (int32_t* value = StatusEditValue(modeShown_)) *value = statusEdit_.Value();
+    const bool given = !firstNumber_.IsEmpty();
+    if (config_.mode == kTallyModifyRange) config_.firstNumberGiven = given ? 1 : 0;
+    // An empty "First Number:" keeps the number (Modify Range then keeps each region's own).
+    if (given) config_.firstNumber = static_cast<int16_t>(firstNumber_.Value());
+    config_.x = static_cast<int16_t>(x_.Value());
+    config_.y = static_cast<int16_t>(y_.Value());
+    config_.showEvery = static_cast<int16_t>(showEvery_.Value());
+    config_.beginningWith = static_cast<int16_t>(beginningWith_.Value());
+    alwaysShowLast_ = showLast_.ValueShort() ? std::clamp<int32_t>(showLastCount_.Value(), 0, INT16_MAX) : 0;
+    std::fill(std::begin(config_.prefix), std::end(config_.prefix), u'\0');
+    std::fill(std::begin(config_.suffix), std::end(config_.suffix), u'\0');
+    prefix_.GetText(config_.prefix, TallyConfig::kTextUnits);
+    suffix_.GetText(config_.suffix, TallyConfig::kTextUnits);
+    itemsChanged_ = false;
+  }
+  // The check boxes hold what the window last gave them (a click on one goes through OnCommand).
+  config_.topStaff = topStaff_.ValueShort() ? 1 : 0;
+  config_.bottomStaff = bottomStaff_.ValueShort() ? 1 : 0;
+  config_.justification = chosenJustification_;
+  config_.hideFirstNumber = hideFirst_.ValueShort() ? 1 : 0;
   config_.alwaysShowLast = static_cast<int16_t>(alwaysShowLast_);
-  std::fill(std::begin(config_.prefix), std::end(config_.prefix), u'\0');
-  std::fill(std::begin(config_.suffix), std::end(config_.suffix), u'\0');
-  prefix_.GetText(config_.prefix, TallyConfig::kTextUnits);
-  suffix_.GetText(config_.suffix, TallyConfig::kTextUnits);
   config_.extendRegardless = extendRegardless_;
   config_.shiftVisibleNumbers = shiftVisibleNumbers_;
   config_.separateStaves = separateStaves_;
-  config_.preserveFonts = preserveFonts_.Value() ? 1 : 0;
-  config_.preservePositions = preservePositions_.Value() ? 1 : 0;
-  config_.preserveEnclosures = preserveEnclosures_.Value() ? 1 : 0;
-  config_.closeOnGo = closeOnGo_.Value() ? 1 : 0;
+  config_.preserveFonts = preserveFonts_.ValueShort() ? 1 : 0;
+  config_.preservePositions = preservePositions_.ValueShort() ? 1 : 0;
+  config_.preserveEnclosures = preserveEnclosures_.ValueShort() ? 1 : 0;
+  config_.closeOnGo = closeOnGo_.ValueShort() ? 1 : 0;
   config_.shiftBy = static_cast<int16_t>(std::clamp<int32_t>(shiftBy_, INT16_MIN, INT16_MAX));
   config_.numberWhenMoreThan = static_cast<int16_t>(std::clamp<int32_t>(numberWhenMoreThan_, INT16_MIN, INT16_MAX));
+  readConfig_ = config_;
+  showsRead_ = goReads_;
   return 1;
 }
 
@@ -326,6 +394,7 @@ void Tally::OnDocumentChanged(HWND) {
   // The new document may show distances in other units: the position as last typed, shown in them.
   x_.SetValue(workingX_);
   y_.SetValue(workingY_);
+  itemsChanged_ = true;
 }
 
 uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
@@ -335,12 +404,20 @@ uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
 
 uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
+  // Anything but Go, Close and a box's focus coming or going may change what the items hold.
+  if (controlId != IDOK && controlId != IDCANCEL && notification != EN_SETFOCUS && notification != EN_KILLFOCUS)
+    itemsChanged_ = true;
   switch (controlId) {
     case IDOK:
-      OnGo(window, handled, config_.closeOnGo = closeOnGo_.Value() ? 1 : 0, 0);
+      // Go took the typed values only when every field takes its own: what it read is what the boxes show.
+      goReads_ = true;
+      OnGo(window, handled, config_.closeOnGo = closeOnGo_.ValueShort() ? 1 : 0, 0);
+      if (*handled) return 1;
+      goReads_ = false;
       // The window stays open: its status told anew from the regions the run left (the mode's items stay as
       // they are shown).
-      if (!*handled) OnModeChanged(window, true);
+      OnModeChanged(window, true);
+      showsRead_ = false;
       return 1;
     case IDCANCEL:
       CopyDialogToConfigData(window);
@@ -349,7 +426,14 @@ uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
       return 1;
     case IDC_TALLY_MODE:
     case IDC_TALLY_JUSTIFY:
-      if (notification == CBN_SELENDOK) OnModeChanged(window);
+      if (notification == CBN_SELENDOK) {
+        // The user's choice, read once.
+        if (controlId == IDC_TALLY_MODE)
+          chosenMode_ = static_cast<int16_t>(modes_.Value());
+        else
+          chosenJustification_ = static_cast<int16_t>(justification_.Value());
+        OnModeChanged(window);
+      }
       return 1;
     case IDC_TALLY_RANGE:
       RunRangeDialog(window);

@@ -12,6 +12,7 @@
 #include "library/framework/KivDialog.h"
 #include "library/framework/KivDialogItems.h"
 #include "library/framework/KivEditNumber.h"
+#include "library/framework/KivEditUnits.h"
 #include "library/framework/KivListBox.h"
 #include "library/framework/KivModeless.h"
 #include "library/framework/KivPopupList.h"
@@ -184,6 +185,56 @@ TEST_F(Controls, ANumberBoxIsReadOnceAValue) {
     EXPECT_EQ(number.Value(), one.value);
     EXPECT_EQ(host.CallCount("FX_GetDlgItemUser"), 2u) << "case " << &one - cases;
   }
+}
+
+TEST_F(Controls, ADistanceBoxIsReadOnceAValue) {
+  // As a number box: the host asked once a read, whether the box holds a distance or not.
+  KivEditEVPUUnits evpu(IDC_TEST_NUMBER, {-1000, 1000});
+  KivEditEFIXUnits efix(IDC_TEST_NUMBER, {-64000, 64000});
+  evpu.Initialize(window, 7, 1);
+  efix.Initialize(window, 7, 1);
+  for (KivEditNumber* box : {static_cast<KivEditNumber*>(&evpu), static_cast<KivEditNumber*>(&efix)}) {
+    for (const char16_t* typed : {u"0.5", u"abc", u"", u"1e9"}) {
+      SCOPED_TRACE(std::string(typed, typed + std::char_traits<char16_t>::length(typed)));
+      FX_SetDlgString_UTF16(window, IDC_TEST_NUMBER, typed);
+      host.ClearCalls();
+      const int32_t value = box->Value();
+      EXPECT_EQ(box->Value(), value);
+      EXPECT_EQ(host.CallCount("FX_GetDlgItemUser"), 2u);
+    }
+  }
+}
+
+TEST_F(Controls, AnItemTheDialogShowsEnabledIsNotEnabledAgainAsItsControlOpens) {
+  // The item enabled or disabled before the control opens; what the control is opened with; the host's
+  // enabling calls then.
+  const struct {
+    bool enabledBefore;
+    uint16_t enable;
+    uint64_t calls;
+  } cases[] = {{true, 1, 0}, {false, 1, 1}, {true, 0, 1}, {false, 0, 1}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(&one - cases);
+    FX_EnableDlgItem(window, IDC_TEST_LINKED, one.enabledBefore ? 1 : 0);
+    for (uint32_t id = IDC_TEST_RADIO_FIRST; id <= IDC_TEST_RADIO_LAST; ++id)
+      FX_EnableDlgItem(window, id, one.enabledBefore ? 1 : 0);
+    KivCheckBox box(IDC_TEST_LINKED);
+    KivRadioButton radio(IDC_TEST_RADIO_FIRST, IDC_TEST_RADIO_LAST);
+    host.ClearCalls();
+    box.Initialize(window, 1, one.enable);
+    EXPECT_EQ(host.CallCount("FX_EnableDlgItem"), one.calls);
+    EXPECT_EQ(box.IsEnabled(), one.enable);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(window, IDC_TEST_LINKED)) != 0, one.enable != 0);
+    host.ClearCalls();
+    radio.Initialize(window, 0, one.enable);
+    EXPECT_EQ(host.CallCount("FX_EnableDlgItem"), one.calls * 3) << "a group's every button";
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(window, IDC_TEST_RADIO_LAST)) != 0, one.enable != 0);
+  }
+  // A group with one button disabled is enabled whole.
+  FX_EnableDlgItem(window, IDC_TEST_RADIO_LAST, 0);
+  KivRadioButton radio(IDC_TEST_RADIO_FIRST, IDC_TEST_RADIO_LAST);
+  radio.Initialize(window, 0, 1);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_TEST_RADIO_LAST)));
 }
 
 }  // namespace

@@ -897,8 +897,9 @@ namespace kivtest {
 namespace tally_test {
 
 // The host calls of a run from the window, each mode over 4 measures of 8: what the window takes whatever the
-// run (its opening with each item given its value once, the mode chosen, the status told anew after Go
-// without showing the mode's items again, its closing with every item read back), and within 3 floors of
+// run (its opening with each item given its value once and only the items the mode changes shown or
+// hidden, the mode chosen, the status told anew after Go setting only what changed, Go and the closing
+// reading each box once and the check boxes and pop-ups not at all), and within 3 floors of
 // its work (each measure of the selection and each region of the document read once, every record written
 // and every region deleted).
 TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
@@ -909,12 +910,12 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     int64_t window;  // the window's own calls for the mode
   };
   const std::vector<Case> cases = {
-      {u"Create", false, nullptr, 285},
-      {u"Create or Extend", false, nullptr, 325},
-      {u"Copy Previous", true, nullptr, 370},
-      {u"Delete Range", true, nullptr, 315},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 345},
-      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 300},
+      {u"Create", false, nullptr, 103},
+      {u"Create or Extend", false, nullptr, 120},
+      {u"Copy Previous", true, nullptr, 141},
+      {u"Delete Range", true, nullptr, 140},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 176},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 133},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.mode));
@@ -941,6 +942,64 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     host.CloseDocument(doc.Id());
     const int64_t floor = 4 + regions + written;
     EXPECT_LE(calls, c.window + 3 * floor) << "calls " << calls << ", floor " << floor;
+  }
+}
+
+
+// The regions "Range..." chose, and the button, belong to the range modes: shown in them, hidden in the
+// others, from the window's opening on (in the mode stored or the one chosen).
+TEST_F(TallyTest, TheChosenRegionsShowInTheRangeModesOnly) {
+  struct Case {
+    int16_t stored;          // the mode the settings hold (0: a fresh installation, Create or Extend)
+    const char16_t* chosen;  // the mode then chosen, if any
+    bool shown;
+  };
+  const Case cases[] = {
+      {0, nullptr, false},      {2, nullptr, false},           {4, nullptr, false}, {5, nullptr, true},
+      {7, nullptr, true},       {0, u"Delete Range", true},    {5, u"Create", false},
+  };
+  standin::Document& doc = standin::Score().Measures(4).Build(host);
+  Select(doc, "1:2.0-1:3.end");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + (c.chosen ? " " + Utf8(c.chosen) : std::string()));
+    standin::win::RegistryDeleteKey(kSection);
+    if (c.stored != 0) {
+      standin::Bytes record = CreateSettings();
+      record[104] = static_cast<uint8_t>(c.stored);
+      standin::win::RegistrySetValue(kSection, "VLCF20100", record);
+    }
+    DialogUser window = OpenWindow();
+    if (c.chosen) window.Choose(kMode, c.chosen);
+    for (const int32_t item : {kRange, kRegionText, kMeasureText}) EXPECT_EQ(window.IsVisible(item), c.shown) << item;
+    window.Press(IDCANCEL);
+  }
+}
+
+// A box typed in after a Go is read again as the window closes: the settings keep what it holds then.
+TEST_F(TallyTest, WhatIsTypedAfterAGoIsKeptAsTheWindowCloses) {
+  struct Case {
+    const char16_t* mode;
+    int32_t box;
+    const char* typed;
+    std::size_t field;  // where the settings keep it
+    int16_t kept;
+  };
+  const Case cases[] = {
+      {u"Create", kFirstNumber, "7", 6, 7},
+      {u"Create", kPrefix, "p", 132, u'p'},
+      {u"Number Repeated Measures", kStatusEdit, "5", 118, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    standin::Document& doc = standin::Score().Measures(8).Build(host);
+    Select(doc, "1:3.0-1:4.end");
+    DialogUser window = OpenWindow();
+    window.Choose(kMode, c.mode);
+    window.Press(IDOK);
+    window.Type(c.box, c.typed);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(Field(Stored(), c.field), c.kept);
+    host.CloseDocument(doc.Id());
   }
 }
 
