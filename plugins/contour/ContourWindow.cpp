@@ -38,7 +38,7 @@ uint16_t Contour::OnInitializeWindow(HWND window) {
   std::u16string text = label.Text();
   if (text.size() > 1023) text.resize(1023);
   FX_SetDlgString_UTF16(window, IDC_CONTOUR_MAKE_HORIZONTAL, text.c_str());
-  FX_ShowHideDlgItem(window, IDC_CONTOUR_WARNING, 0);
+  SetItemState(window, IDC_CONTOUR_WARNING, 0, true);
 
   OnSelectionChanged(window);
   StartHostTimer(window);
@@ -60,8 +60,7 @@ uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
       if (*handled) return 1;
       StoreOptions();
       if (refused_) return 1;  // the fields keep what was typed
-      CollectRegionShapes();
-      RefillShapeList(window, Chosen());
+      ListAfterEdit(window, Chosen());
       return 1;
     case IDCANCEL:
       StoreOptions();
