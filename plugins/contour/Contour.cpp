@@ -270,12 +270,17 @@ void Contour::CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, 
 }
 
 uint16_t Contour::RefillShapeList(HWND window, int32_t wanted) {
+  int32_t chosen = 1;
   if (HasSelection() && !collected_.empty()) {
     shapes_.Fill(collected_);
-    if (shapes_.Count() >= 1) shapes_.SetValue(std::clamp(wanted, 1, shapes_.Count()));
+    if (shapes_.Count() >= 1) {
+      chosen = std::clamp(wanted, 1, shapes_.Count());
+      shapes_.SetValue(chosen);
+    }
   } else {
     shapes_.ClearAll();
   }
+  const KnownChoice known(*this, chosen);
   // Showing the entry brings the controls' states along.
   if (shapes_.Count() >= 1) {
     ShowSelectedShape(window);
@@ -349,10 +354,12 @@ void Contour::ListAfterEdit(HWND window, int32_t wanted) {
   // the choice along).
   const int32_t chosen = std::clamp(wanted, 1, shapes_.Count());
   if (retitled || chosen != static_cast<int32_t>(shapes_.CurrentSelection())) shapes_.SetValue(chosen);
+  const KnownChoice known(*this, chosen);
   ShowSelectedShape(window);
 }
 
 int32_t Contour::Chosen() {
+  if (knownChosen_ >= 1) return knownChosen_;
   const int32_t chosen = shapes_.Value();
   return chosen >= 1 ? chosen : 1;
 }

@@ -93,6 +93,18 @@ class Contour : public KivModeless {
 
  private:
   struct Walk;
+  // While one lives, Chosen answers the entry given: the list's choice as the window last read or set it
+  // (nothing but the window changes it meanwhile).
+  struct KnownChoice {
+    KnownChoice(Contour& contour, int32_t chosen) : contour(contour), before(contour.knownChosen_) {
+      contour.knownChosen_ = chosen;
+    }
+    ~KnownChoice() { contour.knownChosen_ = before; }
+    KnownChoice(const KnownChoice&) = delete;
+    KnownChoice& operator=(const KnownChoice&) = delete;
+    Contour& contour;
+    int32_t before;
+  };
   // One measure of the walk on the cursor's slot: the shapes it starts, and the pieces of the shapes that
   // cross systems there.
   void CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, bool pageView);
@@ -125,12 +137,16 @@ class Contour : public KivModeless {
   bool unreadable_ = false;
   // Whether the last ApplyChanges was refused before it wrote anything (the fields keep what was typed).
   bool refused_ = false;
+  // Whether the options were stored from the window since the window's Apply began.
+  bool optionsStored_ = false;
   std::vector<KivSmartShape> collected_;
   // Where the walk found each collected shape: its slot and measure (slot * 65536 + measure).
   std::vector<uint32_t> collectedAt_;
   // The entries the last ApplyChanges wrote, when it wrote all it planned and kept the edit.
   std::vector<int32_t> written_;
   bool writtenKept_ = false;
+  // The entry Chosen answers without reading the list (0: none known; see KnownChoice).
+  int32_t knownChosen_ = 0;
   // The state last given to each item without a control object (shown: 0x10000 + item; enabled: item).
   std::map<uint32_t, uint16_t> itemStates_;
 

@@ -279,6 +279,7 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
 void Contour::FlipShape(HWND window) {
   if (!TypedValuesFit()) return;
   const int32_t chosen = Chosen();
+  const KnownChoice known(*this, chosen);
   KivSmartShape shape = shapes_.ItemAt(chosen);
   const KivSmartShape unflipped = shape;
   const int16_t other = shape.TypeWithOtherDirection();
@@ -301,6 +302,7 @@ void Contour::FlipShape(HWND window) {
 void Contour::MakeHorizontal(HWND window) {
   if (!TypedValuesFit()) return;
   const int32_t chosen = Chosen();
+  const KnownChoice known(*this, chosen);
   const KivSmartShape shape = shapes_.ItemAt(chosen);
   if (shape.EndpointMode() == KivSmartShape::kLastPiece)
     startY_.SetValue(endY_.Value());
