@@ -55,10 +55,12 @@ uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   switch (controlId) {
     case IDOK: {
       if (!TypedValuesFit()) return 1;
-      const KnownChoice known(*this, Chosen());
       refused_ = false;
       optionsStored_ = false;
-      OnGo(window, handled, 0, AllOpenDocuments());
+      {
+        const KnownChoice known(*this, Chosen());
+        OnGo(window, handled, 0, AllOpenDocuments());
+      }
       if (*handled) return 1;
       if (!optionsStored_) StoreOptions();  // Go stores them as it begins
       if (refused_) return 1;  // the fields keep what was typed
