@@ -16,6 +16,24 @@ uint16_t KivEditMeasText::MeasureFromText(const char16_t* text, uint64_t length,
 }
 
 uint16_t KivEditMeasText::TypedMeasure(int32_t& measure) {
+  // While Value reads the box, its text is read and taken as a measure once.
+  uint32_t read = 0;
+  const bool inRead = InValueRead(&read);
+  if (inRead && typedKept_ && typedRead_ == read) {
+    measure = typedMeasure_;
+    return typedAnswer_;
+  }
+  const uint16_t answer = ReadTypedMeasure(measure);
+  if (inRead) {
+    typedKept_ = true;
+    typedRead_ = read;
+    typedMeasure_ = measure;
+    typedAnswer_ = answer;
+  }
+  return answer;
+}
+
+uint16_t KivEditMeasText::ReadTypedMeasure(int32_t& measure) {
   HWND item = Item();
   const LRESULT length = item ? SendMessageW(item, WM_GETTEXTLENGTH, 0, 0) : 0;
   if (length <= 0 || length >= UINT16_MAX) return 0;

@@ -23,6 +23,14 @@ class KivEditMeasText : public KivEditNumber {
   static uint16_t MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure);
 
  private:
-  // The measure the box's text names: 1 with it, or 0.
+  // The measure the box's text names: 1 with it, or 0 (read once while Value reads the box).
   uint16_t TypedMeasure(int32_t& measure);
+  // The same, read from the box now.
+  uint16_t ReadTypedMeasure(int32_t& measure);
+
+  // The reading kept for the rest of a Value read (typedRead_: which read).
+  bool typedKept_ = false;
+  uint32_t typedRead_ = 0;
+  int32_t typedMeasure_ = 0;
+  uint16_t typedAnswer_ = 0;
 };

@@ -296,10 +296,11 @@ KivEditNumber* KivEditNumber::FirstRefused(HWND dialog, const std::function<bool
 
 uint16_t KivEditNumber::ReadNumber(double* value, uint16_t flag) {
   if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, flag, value);
-  if (!read_) {
+  if (!read_ || readFlag_ != flag) {
     readNumber_ = 0;
     readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, flag, &readNumber_);
     read_ = true;
+    readFlag_ = flag;
   }
   *value = readNumber_;
   return readAnswer_;
@@ -314,6 +315,7 @@ int32_t KivEditNumber::Value() {
     Reading(bool& reading, bool& read) : reading(reading), read(read) { reading = true, read = false; }
     ~Reading() { reading = false, read = false; }
   } scope(reading_, read_);
+  ++valueReads_;
   return TakesTypedValue() ? GetControlValue() : stored_;
 }
 

@@ -109,10 +109,16 @@ class KivEditNumber : public KivEditText {
   // Whether the number the box holds is a whole number within the range (no number: false).
   bool HoldsWholeNumberInRange();
 
-  // The number the box holds (FX_GetDlgItemUser in the user's unit, or with flag 0 in EVPU: a box is always
-  // read the one way): the host's answer, the number into `value`. While Value reads the box, the first
-  // reading serves every later one of that read.
+  // The number the box holds (FX_GetDlgItemUser with the flag: 1 in the user's unit, 0 in EVPU): the host's
+  // answer, the number into `value`. While Value reads the box, the first reading serves every later one of
+  // that read.
   uint16_t ReadNumber(double* value, uint16_t flag = 1);
+  // Whether Value is reading the box now; then *read tells which of its reads it is (each a number of its
+  // own), so that a box read as text can keep its first reading for the rest of that read.
+  bool InValueRead(uint32_t* read) const {
+    *read = valueReads_;
+    return reading_;
+  }
 
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;
@@ -125,8 +131,10 @@ class KivEditNumber : public KivEditText {
   // Value's one reading of the box: whether Value is reading it, whether the host was asked, and its answer.
   bool reading_ = false;
   bool read_ = false;
+  uint16_t readFlag_ = 1;
   uint16_t readAnswer_ = 0;
   double readNumber_ = 0;
+  uint32_t valueReads_ = 0;
 };
 
 class KivEditTextSpaceZero : public KivEditNumber {

@@ -93,10 +93,19 @@ char16_t* KivShapePopupList::FormatItemText(const KivSmartShape& shape, char16_t
     const EDTSmartShape& record = shape.Record();
     KivStaff staff(static_cast<uint16_t>(record.startStaff), record.startMeasure,
                    static_cast<uint32_t>(shape.GetStartPosForStaff()));
-    char16_t name[kStaffNameUnits] = {};
-    staff.AutoNumberedName(name, kStaffNameUnits);
+    // While the list is filled, a staff's name (by its text) is asked of the host once.
+    const uint16_t nameText = staff.Record().fullName != 0 ? staff.Record().fullName : staff.Record().abbreviatedName;
+    const std::pair<uint16_t, uint16_t> key{static_cast<uint16_t>(staff.Cmper1()), nameText};
+    const auto known = filling_ ? names_.find(key) : names_.end();
     text += u" - ";
-    text += name;
+    if (known != names_.end()) {
+      text += known->second;
+    } else {
+      char16_t name[kStaffNameUnits] = {};
+      staff.AutoNumberedName(name, kStaffNameUnits);
+      text += name;
+      if (filling_) names_.emplace(key, name);
+    }
   }
   const std::size_t units = std::min<std::size_t>(text.size(), capacity - 1);
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(units), buffer);
@@ -106,10 +115,14 @@ char16_t* KivShapePopupList::FormatItemText(const KivSmartShape& shape, char16_t
 
 void KivShapePopupList::Fill(const std::vector<KivSmartShape>& shapes) {
   ClearAll();
+  filling_ = true;
+  names_.clear();
   for (const KivSmartShape& shape : shapes) {
     char16_t text[kItemUnits];
     AddItem(FormatItemText(shape, text, kItemUnits), shape);
   }
+  filling_ = false;
+  names_.clear();
 }
 
 uint16_t KivShapePopupList::ChoiceChanged(uint16_t controlId, uint32_t notification) {

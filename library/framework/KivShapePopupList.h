@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "library/framework/KivPopupList.h"
@@ -35,4 +38,9 @@ class KivShapePopupList : public KivPopupListTemplate<KivSmartShape> {
   uint16_t ChoiceChanged(uint16_t controlId, uint32_t notification);
   // The entry count (0 for an empty list).
   int32_t Count() const { return static_cast<int32_t>(values_.size()); }
+
+ private:
+  // While Fill runs: the staves' names by staff and name text, each asked once.
+  bool filling_ = false;
+  std::map<std::pair<uint16_t, uint16_t>, std::u16string> names_;
 };

@@ -74,25 +74,42 @@ void KivMeas::MeasureTimeSig(int16_t& beats, int16_t& beatDuration, uint8_t& fla
   flags = static_cast<uint8_t>(sig.flags);
 }
 
-void KivMeas::TimeSig(int16_t staff, KivTimeSig& out) const {
-  const auto measure = static_cast<int16_t>(Cmper1());
+namespace {
+
+// The time signature a staff counts at a measure, without the abbreviation of common and cut time (which
+// changes no beat): the measure's, or the staff's own where it has independent time. False, with the error
+// raised, when the staff's own time can't be read.
+bool CountedTimeSig(const KivMeas& meas, int16_t staff, KivTimeSig& out) {
+  const auto measure = static_cast<int16_t>(meas.Cmper1());
   if (!(StaffFlags(staff, measure) & kStaffIndependentTime)) {
-    MeasureTimeSig(out);
-    return;
+    out.beats = meas.Record().beats;
+    out.beatDuration = meas.Record().beatDuration;
+    out.flags = meas.Record().flags12 & kComposite;
+    return true;
   }
   KivMeasFloat own(staff, measure);
   if (!own.Load()) {
     KivException::Raise(KivLoadEDataFailed(kTimeSigContext, own.Tag()));
-    return;
+    return false;
   }
   if (!(own.Record().flags & KivMeasFloat::kIndependentTime)) {
     KivException::Raise(KivAppError(kTimeSigContext, "Staff has Float Time but MeasFloat does not."));
-    return;
+    return false;
   }
   out.beats = own.Record().beats;
   out.beatDuration = own.Record().beatDuration;
   out.flags = own.Record().flags & kComposite;
-  Abbreviate(out);
+  return true;
+}
+
+}  // namespace
+
+void KivMeas::TimeSig(int16_t staff, KivTimeSig& out) const {
+  if (CountedTimeSig(*this, staff, out)) Abbreviate(out);
+}
+
+void KivMeas::CountingTimeSig(int16_t staff, KivTimeSig& out) const {
+  CountedTimeSig(*this, staff, out);
 }
 
 void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
@@ -134,7 +151,7 @@ void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
 
 double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
   KivTimeSig sig;
-  TimeSig(staff, sig);
+  CountingTimeSig(staff, sig);
   if (!sig.IsComposite()) {
     if (sig.beatDuration == 0) return 0.0;
     return static_cast<double>(position) / sig.beatDuration + 1.0;

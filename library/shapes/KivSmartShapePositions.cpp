@@ -211,6 +211,17 @@ uint16_t KivSmartShape::GetTargetRegion(KivRegion& out, const KivRegion& referen
 }
 
 uint16_t KivSmartShape::IsInRegion(const KivRegion& region) const {
+  // Where the measures alone decide, the ends' positions in them aren't worked out.
+  const int32_t startMeasure = Record().startMeasure;
+  const int32_t endMeasure = Record().endMeasure;
+  if (startMeasure < region.startMeas || endMeasure > region.endMeas) return 0;
+  if (startMeasure > region.startMeas && endMeasure < region.endMeas) {
+    KivCurrentDocument document(region.DocumentId());
+    if (region.InstToSlot(static_cast<uint16_t>(Record().startStaff)) < 1 ||
+        region.InstToSlot(static_cast<uint16_t>(Record().endStaff)) < 1)
+      return 0;
+    return DocumentId() == region.DocumentId() ? 1 : 0;
+  }
   KivRegion covered;
   if (!GetTargetRegion(covered, region) || DocumentId() != region.DocumentId()) return 0;
   auto before = [](int32_t measureA, int64_t positionA, int32_t measureB, int64_t positionB) {

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr char16_t kDialogName[] = u"Contour";
+// The room of an entry's text in the list.
+constexpr uint32_t kItemTextUnits = 1024;
 
 uint16_t Flag(uint16_t value) {
   return value ? 1 : 0;
@@ -135,6 +137,12 @@ struct Contour::Walk {
     }
     return at->second;
   }
+  // The staff's slot in the selection's staff list (0: none), asked once a staff.
+  uint16_t SlotOf(int16_t staff) {
+    auto [at, added] = slots.try_emplace(staff, uint16_t{0});
+    if (added && staff > 0) at->second = region.InstToSlot(static_cast<uint16_t>(staff));
+    return at->second;
+  }
   Shape& ShapeOf(uint16_t number) {
     auto [at, added] = shapes.try_emplace(number);
     if (added) {
@@ -166,25 +174,40 @@ struct Contour::Walk {
   KivRegion region;
   std::map<uint16_t, std::vector<Link>> links;
   std::map<uint16_t, Shape> shapes;
+  std::map<int16_t, uint16_t> slots;
   std::vector<std::pair<int32_t, int32_t>> systems;
 };
 
 void Contour::CollectRegionShapes() {
   collected_.clear();
+  collectedAt_.clear();
   if (!HasSelection()) return;
   Walk walk(SelectionRegion());
   KivRegion& region = walk.region;
   const bool pageView = PageView();
   const uint16_t firstSlot = std::min(region.startSlot, region.endSlot);
   const uint16_t lastSlot = std::max(region.startSlot, region.endSlot);
-  for (uint16_t slot = firstSlot; slot <= lastSlot; ++slot) {
-    // The slot's staff, asked once for all its measures.
-    const auto staff = static_cast<int16_t>(region.SlotToInst(slot));
-    for (uint32_t measure = region.startMeas; measure <= region.endMeas; ++measure) {
-      if (collected_.size() >= kMostShapes) return;
-      region.SetCursor(slot, static_cast<uint16_t>(measure), 0);
-      CollectMeasure(walk, static_cast<uint16_t>(measure), staff, pageView);
+  // The walk goes slot by slot, measure by measure; a shape is listed only on the staff where it starts or
+  // ends, so only the slots and measures where a link's shape starts or ends are walked (in that order),
+  // each staff asked its slot once.
+  std::map<std::pair<uint16_t, uint16_t>, int16_t> visits;  // (slot, measure): the slot's staff
+  for (uint32_t measure = region.startMeas; measure <= region.endMeas; ++measure) {
+    for (const Walk::Link& link : walk.LinksOf(static_cast<uint16_t>(measure))) {
+      const KivSmartShape& shape = walk.ShapeOf(link.shape).shape;
+      if (!shape.IsLoaded()) continue;
+      for (const int16_t staff : {shape.Record().startStaff, shape.Record().endStaff}) {
+        const uint16_t slot = walk.SlotOf(staff);
+        if (slot >= firstSlot && slot <= lastSlot)
+          visits.try_emplace({slot, static_cast<uint16_t>(measure)}, staff);
+      }
     }
+  }
+  for (const auto& [at, staff] : visits) {
+    if (collected_.size() >= kMostShapes) return;
+    const auto [slot, measure] = at;
+    region.SetCursor(slot, measure, 0);
+    CollectMeasure(walk, measure, staff, pageView);
+    collectedAt_.resize(collected_.size(), (uint32_t{slot} << 16) | measure);
   }
 }
 
@@ -247,17 +270,96 @@ void Contour::CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, 
 }
 
 uint16_t Contour::RefillShapeList(HWND window, int32_t wanted) {
+  int32_t chosen = 1;
   if (HasSelection() && !collected_.empty()) {
     shapes_.Fill(collected_);
-    if (shapes_.Count() >= 1) shapes_.SetValue(std::clamp(wanted, 1, shapes_.Count()));
+    if (shapes_.Count() >= 1) {
+      chosen = std::clamp(wanted, 1, shapes_.Count());
+      shapes_.SetValue(chosen);
+    }
   } else {
     shapes_.ClearAll();
   }
-  if (shapes_.Count() >= 1) ShowSelectedShape(window);
+  const KnownChoice known(*this, chosen);
+  // Showing the entry brings the controls' states along.
+  if (shapes_.Count() >= 1) {
+    ShowSelectedShape(window);
+    return 1;
+  }
   return UpdateControlStates(window);
 }
 
+namespace {
+
+// Whether the shape as written stands where the walk found it before: the same ends (staves, measures,
+// positions or entries), the same attachment and piece; a lyric shape stays one (a flip never makes one).
+bool KeepsItsPlace(const KivSmartShape& before, const KivSmartShape& after) {
+  const EDTSmartShape& a = before.Record();
+  const EDTSmartShape& b = after.Record();
+  constexpr uint32_t kAttachment = kShapeEntryAttached | kShapeEntryAttachedOther;
+  auto lyric = [](int16_t type) {
+    return type == KivSmartShape::kLyricHyphen || type == KivSmartShape::kLyricExtension;
+  };
+  return before.Cmper1() == after.Cmper1() && a.startStaff == b.startStaff && a.endStaff == b.endStaff &&
+         a.startMeasure == b.startMeasure && a.endMeasure == b.endMeasure && a.start == b.start &&
+         a.end == b.end && (a.flags & kAttachment) == (b.flags & kAttachment) && lyric(a.type) == lyric(b.type) &&
+         before.EndpointMode() == after.EndpointMode() && before.MiddleSystem() == after.MiddleSystem();
+}
+
+}  // namespace
+
+bool Contour::TakeWrittenEntries(bool& retitled) {
+  retitled = false;
+  const auto count = static_cast<std::size_t>(shapes_.Count());
+  if (!writtenKept_ || collected_.size() != count || collectedAt_.size() != count) return false;
+  for (const int32_t entry : written_) {
+    if (entry < 1 || static_cast<std::size_t>(entry) > count) return false;
+    const auto at = static_cast<std::size_t>(entry - 1);
+    const KivSmartShape& before = collected_[at];
+    const KivSmartShape after = shapes_.ItemAt(entry);
+    if (!KeepsItsPlace(before, after)) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k == at) continue;
+      // Another entry of the same shape (another of its pieces) holds the record as it was.
+      if (collected_[k].Cmper1() == before.Cmper1()) return false;
+      // A shape of another type had its links written again, each now the last of its measure: a shape
+      // found at the same slot and measure may now come before it.
+      if (after.Type() != before.Type() && collectedAt_[k] == collectedAt_[at]) return false;
+    }
+  }
+  for (const int32_t entry : written_) {
+    const auto at = static_cast<std::size_t>(entry - 1);
+    const KivSmartShape after = shapes_.ItemAt(entry);
+    const bool typeChanged = after.Type() != collected_[at].Type();
+    collected_[at] = after;
+    if (!typeChanged) continue;
+    retitled = true;
+    char16_t text[kItemTextUnits];
+    shapes_.ReplaceItemText(shapes_.FormatItemText(after, text, kItemTextUnits), entry);
+  }
+  return true;
+}
+
+void Contour::ListAfterEdit(HWND window, int32_t wanted) {
+  bool retitled = false;
+  const bool kept = HasSelection() && !collected_.empty() && TakeWrittenEntries(retitled);
+  written_.clear();
+  writtenKept_ = false;
+  if (!kept) {
+    CollectRegionShapes();
+    RefillShapeList(window, wanted);
+    return;
+  }
+  // The list shows the same entries, the wanted one chosen (again where a text was replaced, which takes
+  // the choice along).
+  const int32_t chosen = std::clamp(wanted, 1, shapes_.Count());
+  if (retitled || chosen != static_cast<int32_t>(shapes_.CurrentSelection())) shapes_.SetValue(chosen);
+  const KnownChoice known(*this, chosen);
+  ShowSelectedShape(window);
+}
+
 int32_t Contour::Chosen() {
+  if (knownChosen_ >= 1) return knownChosen_;
   const int32_t chosen = shapes_.Value();
   return chosen >= 1 ? chosen : 1;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
@@ -66,6 +67,11 @@ class Contour : public KivModeless {
   void CollectRegionShapes();
   // Fills the list from the collected shapes, choosing the wanted entry (kept within the list), and shows it.
   uint16_t RefillShapeList(HWND window, int32_t wanted);
+  // After an edit: the list as the selection's shapes give it now, the wanted entry chosen and shown. The
+  // entries the edit wrote are taken as written where each keeps its place in the list (its ends and the
+  // links of its measures as before): the walk over the selection would find the same list, with those
+  // shapes as the edit left them. Otherwise (or when the edit failed) the shapes are collected again.
+  void ListAfterEdit(HWND window, int32_t wanted);
 
   // Writes the window's values into the chosen shape (and with fromDocument, when asked, into the others),
   // each shape read again from the document first when fromDocument is set, in one undoable edit named by
@@ -87,6 +93,18 @@ class Contour : public KivModeless {
 
  private:
   struct Walk;
+  // While one lives, Chosen answers the entry given: the list's choice as the window last read or set it
+  // (nothing but the window changes it meanwhile).
+  struct KnownChoice {
+    KnownChoice(Contour& contour, int32_t chosen) : contour(contour), before(contour.knownChosen_) {
+      contour.knownChosen_ = chosen;
+    }
+    ~KnownChoice() { contour.knownChosen_ = before; }
+    KnownChoice(const KnownChoice&) = delete;
+    KnownChoice& operator=(const KnownChoice&) = delete;
+    Contour& contour;
+    int32_t before;
+  };
   // One measure of the walk on the cursor's slot: the shapes it starts, and the pieces of the shapes that
   // cross systems there.
   void CollectMeasure(Walk& walk, uint16_t measure, int16_t cursorStaff, bool pageView);
@@ -103,6 +121,15 @@ class Contour : public KivModeless {
   void RefuseShape(uint32_t stringId, const KivSmartShape& shape);
   // Shows a field's value again in its unit.
   static void Redisplay(KivEditNumber& field);
+  // Enables or disables a control, unless it is already so.
+  static void SetEnabled(KivGenericControl& control, uint16_t enable);
+  // Enables or disables (shown: shows or hides) an item that has no control object, unless it was last set
+  // so.
+  void SetItemState(HWND window, uint16_t item, uint16_t state, bool shown);
+  // Takes the entries the last edit wrote into the collected shapes and the list's texts (retitled: a text
+  // was replaced); false (nothing changed) when one of them may now stand elsewhere in the walk's order, or
+  // not at all.
+  bool TakeWrittenEntries(bool& retitled);
 
   KivVarStringUtf16 name_;
   ContourOptions options_{};
@@ -110,7 +137,18 @@ class Contour : public KivModeless {
   bool unreadable_ = false;
   // Whether the last ApplyChanges was refused before it wrote anything (the fields keep what was typed).
   bool refused_ = false;
+  // Whether the options were stored from the window since the window's Apply began.
+  bool optionsStored_ = false;
   std::vector<KivSmartShape> collected_;
+  // Where the walk found each collected shape: its slot and measure (slot * 65536 + measure).
+  std::vector<uint32_t> collectedAt_;
+  // The entries the last ApplyChanges wrote, when it wrote all it planned and kept the edit.
+  std::vector<int32_t> written_;
+  bool writtenKept_ = false;
+  // The entry Chosen answers without reading the list (0: none known; see KnownChoice).
+  int32_t knownChosen_ = 0;
+  // The state last given to each item without a control object (shown: 0x10000 + item; enabled: item).
+  std::map<uint32_t, uint16_t> itemStates_;
 
   KivShapePopupList shapes_{IDC_CONTOUR_SHAPES};
   KivCheckBox beatAttached_{IDC_CONTOUR_BEAT_ATTACHED};

@@ -122,6 +122,8 @@ bool Contour::TypedValuesFit() {
 
 uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   refused_ = false;
+  written_.clear();
+  writtenKept_ = false;
   const int32_t count = shapes_.Count();
   if (count < 1 || unreadable_) return 0;
   const bool applyBeat = applyBeat_.Value() != 0;
@@ -252,17 +254,21 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   std::u16string undo = KivVarStringUtf16(undoStringId).Text();
   if (undo.size() > kUndoUnits) undo.resize(kUndoUnits);
   FX_StartFinaleEdit_UTF16(undo.c_str());
+  bool allWritten = true;
   for (auto& [i, shape] : planned) {
     if (!shape.Commit()) {
       KivException::Raise(KivSaveEDataFailed(kApplyContext, shape.Tag()));
+      allWritten = false;
       break;
     }
     shapes_.SetItem(i, shape);
+    written_.push_back(i);
   }
   if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
   const KivException* pending = KivException::Pending();
   if (pending == nullptr || pending->StringId() == 0) {
     FX_EndFinaleEdit();
+    writtenKept_ = allWritten;
     return 1;
   }
   FX_CancelFinaleEdit();
@@ -273,6 +279,7 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
 void Contour::FlipShape(HWND window) {
   if (!TypedValuesFit()) return;
   const int32_t chosen = Chosen();
+  const KnownChoice known(*this, chosen);
   KivSmartShape shape = shapes_.ItemAt(chosen);
   const KivSmartShape unflipped = shape;
   const int16_t other = shape.TypeWithOtherDirection();
@@ -289,13 +296,13 @@ void Contour::FlipShape(HWND window) {
     shapes_.SetItem(chosen, unflipped);
     return;
   }
-  CollectRegionShapes();
-  RefillShapeList(window, chosen);
+  ListAfterEdit(window, chosen);
 }
 
 void Contour::MakeHorizontal(HWND window) {
   if (!TypedValuesFit()) return;
   const int32_t chosen = Chosen();
+  const KnownChoice known(*this, chosen);
   const KivSmartShape shape = shapes_.ItemAt(chosen);
   if (shape.EndpointMode() == KivSmartShape::kLastPiece)
     startY_.SetValue(endY_.Value());
@@ -304,8 +311,7 @@ void Contour::MakeHorizontal(HWND window) {
   if (ApplyChanges(0, IDS_CONTOUR_HORIZONTAL_EDIT) == 1) FX_RedrawMusic(nullptr);
   StoreOptions();
   if (refused_) return;
-  CollectRegionShapes();
-  RefillShapeList(window, chosen);
+  ListAfterEdit(window, chosen);
 }
 
 void Contour::ShowSelectedShape(HWND window) {
@@ -345,19 +351,35 @@ void Contour::ShowSelectedShape(HWND window) {
   UpdateControlStates(window);
 }
 
+void Contour::SetEnabled(KivGenericControl& control, uint16_t enable) {
+  if (control.IsEnabled() != enable) control.Enable(enable);
+}
+
+void Contour::SetItemState(HWND window, uint16_t item, uint16_t state, bool shown) {
+  const uint32_t key = (shown ? 0x10000u : 0u) | item;
+  const auto at = itemStates_.find(key);
+  if (at != itemStates_.end() && at->second == state) return;
+  itemStates_[key] = state;
+  if (shown)
+    FX_ShowHideDlgItem(window, item, state);
+  else
+    FX_EnableDlgItem(window, item, state);
+}
+
 uint16_t Contour::UpdateControlStates(HWND window) {
+  // Each control is set only where its state changes.
   KivEditNumber* offsets[] = {&startX_, &startY_, &endX_, &endY_};
   KivGenericControl* positions[] = {&startMeasure_, &startPosition_, &endMeasure_, &endPosition_};
   const bool empty = shapes_.Count() < 1;
   if (empty) {
-    shapes_.Enable(0);
-    for (KivEditNumber* field : offsets) field->Enable(0);
-    for (KivGenericControl* field : positions) field->Enable(0);
-    FX_EnableDlgItem(window, IDC_CONTOUR_MAKE_HORIZONTAL, 0);
-    FX_EnableDlgItem(window, IDC_CONTOUR_FLIP, 0);
-    FX_ShowHideDlgItem(window, IDC_CONTOUR_WARNING, 0);
+    SetEnabled(shapes_, 0);
+    for (KivEditNumber* field : offsets) SetEnabled(*field, 0);
+    for (KivGenericControl* field : positions) SetEnabled(*field, 0);
+    SetItemState(window, IDC_CONTOUR_MAKE_HORIZONTAL, 0, false);
+    SetItemState(window, IDC_CONTOUR_FLIP, 0, false);
+    SetItemState(window, IDC_CONTOUR_WARNING, 0, true);
   } else {
-    shapes_.Enable(1);
+    SetEnabled(shapes_, 1);
     KivSmartShape shape = shapes_.ItemAt(Chosen());
     const bool bothAdjusted = shape.StartIsAdjusted() && shape.EndIsAdjusted();
     if (!bothAdjusted) shape.ComputeDefaultOffsets();
@@ -366,25 +388,26 @@ uint16_t Contour::UpdateControlStates(HWND window) {
     const bool positionsEditable = !unreadable_ && ScoreIsCurrent() &&
                                    shape.EndpointMode() == KivSmartShape::kWholeShape &&
                                    IsMeasureAttached(shape);
-    startX_.Enable(editable ? 1 : 0);
-    startY_.Enable(editable ? 1 : 0);
-    endX_.Enable(editable ? 1 : 0);
-    endY_.Enable(editable && shape.CanSlant() && !keepAngle_.Value() ? 1 : 0);
-    for (KivGenericControl* field : positions) field->Enable(positionsEditable ? 1 : 0);
-    FX_EnableDlgItem(window, IDC_CONTOUR_MAKE_HORIZONTAL, !unreadable_ && IsMeasureAttached(shape) ? 1 : 0);
-    FX_EnableDlgItem(window, IDC_CONTOUR_FLIP,
-                     !unreadable_ && shape.EndpointMode() == KivSmartShape::kWholeShape &&
-                             shape.TypeWithOtherDirection() != shape.Type()
-                         ? 1
-                         : 0);
-    FX_ShowHideDlgItem(window, IDC_CONTOUR_WARNING, editable || unreadable_ ? 0 : 1);
+    SetEnabled(startX_, editable ? 1 : 0);
+    SetEnabled(startY_, editable ? 1 : 0);
+    SetEnabled(endX_, editable ? 1 : 0);
+    SetEnabled(endY_, editable && shape.CanSlant() && !keepAngle_.Value() ? 1 : 0);
+    for (KivGenericControl* field : positions) SetEnabled(*field, positionsEditable ? 1 : 0);
+    SetItemState(window, IDC_CONTOUR_MAKE_HORIZONTAL, !unreadable_ && IsMeasureAttached(shape) ? 1 : 0, false);
+    SetItemState(window, IDC_CONTOUR_FLIP,
+                 !unreadable_ && shape.EndpointMode() == KivSmartShape::kWholeShape &&
+                         shape.TypeWithOtherDirection() != shape.Type()
+                     ? 1
+                     : 0,
+                 false);
+    SetItemState(window, IDC_CONTOUR_WARNING, editable || unreadable_ ? 0 : 1, true);
     if (!editable && !unreadable_ && !spansAlertGiven && shape.SpansStaffSystems()) {
       spansAlertGiven = 1;
       ShowDontShowAgainAlert(this, window, KivAlert::kMessage, IDS_CONTOUR_SPANS_SYSTEMS);
     }
   }
-  ends_.Enable(applyBeat_.Value() ? 1 : 0);
-  FX_EnableDlgItem(window, IDOK, empty || unreadable_ ? 0 : 1);
+  SetEnabled(ends_, applyBeat_.Value() ? 1 : 0);
+  SetItemState(window, IDOK, empty || unreadable_ ? 0 : 1, false);
   return 1;
 }
 

@@ -38,7 +38,7 @@ uint16_t Contour::OnInitializeWindow(HWND window) {
   std::u16string text = label.Text();
   if (text.size() > 1023) text.resize(1023);
   FX_SetDlgString_UTF16(window, IDC_CONTOUR_MAKE_HORIZONTAL, text.c_str());
-  FX_ShowHideDlgItem(window, IDC_CONTOUR_WARNING, 0);
+  SetItemState(window, IDC_CONTOUR_WARNING, 0, true);
 
   OnSelectionChanged(window);
   StartHostTimer(window);
@@ -53,23 +53,30 @@ void Contour::Redisplay(KivEditNumber& field) {
 uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
   switch (controlId) {
-    case IDOK:
+    case IDOK: {
       if (!TypedValuesFit()) return 1;
       refused_ = false;
-      OnGo(window, handled, 0, AllOpenDocuments());
+      optionsStored_ = false;
+      {
+        const KnownChoice known(*this, Chosen());
+        OnGo(window, handled, 0, AllOpenDocuments());
+      }
       if (*handled) return 1;
-      StoreOptions();
+      if (!optionsStored_) StoreOptions();  // Go stores them as it begins
       if (refused_) return 1;  // the fields keep what was typed
-      CollectRegionShapes();
-      RefillShapeList(window, Chosen());
+      ListAfterEdit(window, Chosen());
       return 1;
+    }
     case IDCANCEL:
       StoreOptions();
       *handled = 1;
       Close(window);  // the window's end deletes this object
       return 1;
     case IDC_CONTOUR_SHAPES:
-      if (shapes_.ChoiceChanged(controlId, notification)) ShowSelectedShape(window);
+      if (shapes_.ChoiceChanged(controlId, notification)) {
+        const KnownChoice known(*this, static_cast<int32_t>(shapes_.CurrentSelection()));
+        ShowSelectedShape(window);
+      }
       return 1;
     case IDC_CONTOUR_START_MEASURE:
     case IDC_CONTOUR_END_MEASURE: {
@@ -160,6 +167,7 @@ uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
 
 uint16_t Contour::CopyDialogToConfigData(HWND) {
   StoreOptions();
+  optionsStored_ = true;
   return 1;
 }
 

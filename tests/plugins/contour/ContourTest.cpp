@@ -449,8 +449,9 @@ TEST_F(ContourTest, AStaffOfEmptyMeasuresCostsTheListAFewCalls) {
 
 // The host calls the window and each of its edits make for eight measures more (a hairpin in every fourth),
 // held within a bound in the floor of that work: each measure's links read to their end, each link and
-// shape once, and every shape written. The bounds are where they stand: the window within 2 floors; an edit
-// reads its shapes again and lists the shapes of the selection again after its write, within 5.
+// shape once, and every shape written. The bounds are where they stand: the window within 1.25 floors, and
+// so Flip and Make Horizontal, which take the shape they wrote into the list instead of walking the
+// selection again; Apply, which reads its shapes again from the document first, within 1.75.
 TEST_F(ContourTest, TheWindowAndItsEditsStayNearTheirFloor) {
   // Opens the window on `measures` measures of two staves, presses the button (none: 0) and answers the
   // calls made and the records written.
@@ -479,13 +480,13 @@ TEST_F(ContourTest, TheWindowAndItsEditsStayNearTheirFloor) {
     host.CloseDocument(doc.Id());
     return std::make_pair(calls, written);
   };
-  const std::pair<int32_t, int64_t> bounds[] = {{0, 2}, {kApply, 5}, {kFlip, 5}, {kMakeHorizontal, 5}};
+  const std::pair<int32_t, double> bounds[] = {{0, 1.25}, {kApply, 1.75}, {kFlip, 1.25}, {kMakeHorizontal, 1.25}};
   for (const auto& [button, bound] : bounds) {
     const auto [calls8, written8] = callsOf(8, button);
     const auto [calls16, written16] = callsOf(16, button);
     // Eight measures more: each read to the end of its links, two links and two shapes more.
     const int64_t floor = 8 + 2 + 2 + (written16 - written8);
-    EXPECT_LE(calls16 - calls8, bound * floor)
+    EXPECT_LE(static_cast<double>(calls16 - calls8), bound * static_cast<double>(floor))
         << "button " << button << ": " << calls8 << " calls for 8 measures, " << calls16 << " for 16";
   }
 }
