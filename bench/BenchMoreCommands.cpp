@@ -303,7 +303,7 @@ std::vector<Command> MoreCommands() {
        freshRegion},
       {"Omnibus Copy System Layout", CopySystems(2), Reads::kSystemLayouts, nullptr, ResizeFirstSystem,
        ScrollViewAndGenerated},
-      {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystems, nullptr, PageView,
+      {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystemsAndBaselineKinds, nullptr, PageView,
        ScrollViewAndGenerated},
       {"Omnibus Copy Page Layout", CopyPages(), Reads::kPageLayouts, LayoutUpdateOff, WidenFirstPage,
        [](const EREGION& region) {

@@ -34,6 +34,8 @@ enum class Reads {
   kMeasures,         // a record a measure
   kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff
   kSystems,          // a record a system the region meets
+  kSystemsAndBaselineKinds,  // the same, and each of the seven kinds of baseline read to its end (the read
+                             // that finds no more): what tells a copy of baselines what its source holds
   kSystemLayouts,    // a record a system the region meets and one for each slot of its staff list
   kSystemsFrom,      // the layouts Insert Systems carries over the host's renumbering: each system from the
                      // region's first on, its record and its staff list's slots (SystemLayoutsFrom)

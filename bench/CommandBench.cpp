@@ -95,7 +95,7 @@
 //     over the whole score before each run (Modify: 5 typed as the first number; Shift: by 2)
 //   Omnibus Copy System Layout: system layouts; in page view, the region's first system (its staves resized to
 //     80 % before each run) copied onto the other systems the region meets (Single, replicated)
-//   Omnibus Copy System Baselines: systems; the same in its own window (the score has no baselines)
+//   Omnibus Copy System Baselines: systems and the kinds of baseline; the same in its own window (the score has no baselines)
 //   Omnibus Copy Page Layout: pages with what a copy of their layouts touches (their systems with their
 //     staves' slots, their measures with their beat charts, multimeasure rests and staves' staff styles);
 //     the page of the region's first measure (its left margin moved before each run) copied onto the pages
@@ -162,6 +162,10 @@ int minRuns = 2;
 int maxRuns = 64;
 double minSeconds = 0.3;
 
+// The kinds of a staff system's baselines (lyrics' verses, choruses and sections; expressions and their
+// second; chords and their second): a copy of baselines reads each of its source's to the end.
+constexpr int64_t kBaselineKinds = 7;
+
 int64_t Reads(const Command& command, const EREGION& region) {
   const int64_t staves = region.endSlot - region.startSlot + 1;
   const int64_t measures = region.endMeas - region.startMeas + 1;
@@ -192,6 +196,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
     }
     case Reads::kSystems:
       return SystemsIn(*score, region);
+    case Reads::kSystemsAndBaselineKinds:
+      return SystemsIn(*score, region) + kBaselineKinds;
     case Reads::kSystemLayouts:
       return SystemLayoutsIn(*score, region);
     case Reads::kSystemsFrom:
