@@ -47,6 +47,8 @@ enum class Reads {
                      // its frame holders up to the first that holds music, that frame (StavesWithMusicIn)
   kScrapbook,        // a record each that Keepsake's scrapbook holds (each written once)
   kNumberRegions,    // a record each measure-number region of the document (what Tally's range modes walk)
+  kFromItems,        // the items at Omnibus Move's From point, the region's first measure: its expression
+                     // assignments and its smart-shape links (each read to their end) and the shapes they name
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 

@@ -22,8 +22,9 @@
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
 //           name; "staves" each staff's place in the staff list, its frame holders up to the first that
 //           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds; "number
-//           regions" a record each measure-number region of the document; "none" nothing beyond a few
-//           records whatever the region
+//           regions" a record each measure-number region of the document; "from items" the expression
+//           assignments and smart-shape links of the region's first measure (each read to their end) and
+//           the shapes they name; "none" nothing beyond a few records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
@@ -73,7 +74,7 @@
 //   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
 //   Omnibus Arpeggio, Omnibus LV: frames, on the first 2 staves (a score holds at most 32,767 smart
 //     shapes); Add Arpeggiated Ties and Add "Laissez vibrer" Ties, the slurs of the run before taken out
-//   Omnibus Move: none; Move Expressions, an expression and a hairpin on each staff of the region's first
+//   Omnibus Move: from items; Move Expressions, an expression and a hairpin on each staff of the region's first
 //     measure moved to the next (put there before each run, put back after)
 //   Omnibus Lyric: staff measures; Change Lyric Number, verse 1 (a syllable a staff measure of the region,
 //     put there before each run) to chorus 1 with its baselines
@@ -207,6 +208,11 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return ScrapbookRecords();
     case Reads::kNumberRegions:
       return NumberRegions(*score);
+    case Reads::kFromItems: {
+      EREGION from = region;
+      from.endMeas = from.startMeas;
+      return AssignmentsIn(*score, from.startMeas) + ShapesIn(*score, from);
+    }
     case Reads::kNone:
       return 0;
   }

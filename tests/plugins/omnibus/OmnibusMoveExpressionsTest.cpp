@@ -314,5 +314,71 @@ TEST_F(OmnibusMoveExpressions, EachHairpinMovedCostsTheSameHostCallsHoweverManyS
   window.Press(IDCANCEL);
 }
 
+// A Go's host calls grow with what it moves, near what each item must cost: its record read once and its
+// writes (an assignment made in its new measure and deleted from its old one; a hairpin's ends and links
+// written), whatever else the run reads once. The window reads a typed field once a change and sets a
+// control only when it is to change: every key typed into a point costs a few calls.
+// Where the command stands: an assignment moved costs its read, its definition's (a record of two calls),
+// the read of what its delete takes back and its two writes; a hairpin its link's and its own read, the
+// read of what its save takes back, and its links read again after each write of them.
+constexpr int64_t kCallsAnItemMore = 5;
+// A key: the field's value read (its measure and duration) and the window's state asked (document, part,
+// selection).
+constexpr int64_t kCallsAKey = 7;
+
+TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
+  // The calls, the floor (a read and the writes of each item moved) of a Go moving `each` assignments
+  // and `each` hairpins of every staff from measure:1536 to the next measure at 512; and the calls of
+  // typing the points.
+  struct Cost {
+    int64_t calls;
+    int64_t floor;
+    int64_t typing;
+    int64_t keys;
+  };
+  const auto go = [this](int each, int16_t measure) {
+    const auto next = static_cast<int16_t>(measure + 1);
+    for (int k = 0; k < each; ++k)
+      for (int16_t staff = 1; staff <= 3; ++staff) {
+        standin::PutMeasureItem(*doc, kAssignmentTag, static_cast<uint16_t>(measure),
+                                standin::AssignmentRecord(standin::Assignment(1, staff, 1536)));
+        EDTSmartShape hairpin{};
+        hairpin.type = 3;
+        hairpin.startStaff = hairpin.endStaff = staff;
+        hairpin.startMeasure = measure;
+        hairpin.start = 1536;
+        hairpin.endMeasure = next;
+        hairpin.end = 1024;
+        standin::PutSmartShape(*doc, hairpin);
+      }
+    Select("1:" + std::to_string(measure) + ".0-3:" + std::to_string(measure + 2) + ".end");
+    DialogUser window = OpenWindow();
+    window.Choose(kFromUnit, u"EDU");
+    window.Choose(kToUnit, u"EDU");
+    Cost cost{};
+    const std::vector<std::pair<int32_t, std::string>> points = {{kFromMeasure, std::to_string(measure)},
+                                                                 {kFromPosition, "1536"},
+                                                                 {kToMeasure, std::to_string(next)},
+                                                                 {kToPosition, "512"}};
+    host.ClearCalls();
+    for (const auto& [field, text] : points) {
+      window.Type(field, text);
+      cost.keys += static_cast<int64_t>(text.size());
+    }
+    cost.typing = static_cast<int64_t>(host.CallCount());
+    const RunCost run = CostOf(host, *doc, [&window] { window.Press(IDOK); });
+    EXPECT_EQ(KeptEdits().back(), "Move Expressions");
+    window.Press(IDCANCEL);
+    cost.calls = run.calls;
+    cost.floor = 2 * 3 * each + run.writes;
+    return cost;
+  };
+  const Cost one = go(1, 7);
+  const Cost two = go(2, 13);
+  EXPECT_LE(two.calls - one.calls, kCallsAnItemMore * (two.floor - one.floor))
+      << "calls " << two.calls - one.calls << ", floor " << two.floor - one.floor << " for an item more a staff";
+  EXPECT_LE(one.typing, kCallsAKey * one.keys) << one.typing << " calls for " << one.keys << " keys";
+}
+
 }  // namespace
 }  // namespace kivtest
