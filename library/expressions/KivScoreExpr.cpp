@@ -280,8 +280,11 @@ uint16_t KivScoreExpr::Delete() {
   const int16_t group = Assignment().group;
   bool members = false;
   // The record and the rest of its group as one: a refused delete brings back what went before it.
-  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
-    if (!undo.Delete(*this, kContext)) return 0;
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool own) -> uint16_t {
+    // A loaded record deleted alone, in an undo of its own, is never put back: its stored bytes aren't
+    // read again for it.
+    const bool alone = own && group == 0 && IsLoaded();
+    if (!(alone ? undo.DeleteLoaded(*this, kContext) : undo.Delete(*this, kContext))) return 0;
     if (group == 0) return 1;
     KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
     for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(member, MeasNum(), inci);) {

@@ -16,13 +16,26 @@ uint16_t KivEditMeasText::MeasureFromText(const char16_t* text, uint64_t length,
 }
 
 uint16_t KivEditMeasText::TypedMeasure(int32_t& measure) {
+  // Inside one Value the text can't change: what tells whether it names a measure in range gives the measure.
+  if (InValue() && typedReading_ == ValueReading()) {
+    if (typedAnswer_) measure = typedMeasure_;
+    return typedAnswer_;
+  }
+  const auto keep = [&](uint16_t answer) {
+    if (InValue()) {
+      typedReading_ = ValueReading();
+      typedAnswer_ = answer;
+      typedMeasure_ = measure;
+    }
+    return answer;
+  };
   HWND item = Item();
   const LRESULT length = item ? SendMessageW(item, WM_GETTEXTLENGTH, 0, 0) : 0;
-  if (length <= 0 || length >= UINT16_MAX) return 0;
+  if (length <= 0 || length >= UINT16_MAX) return keep(0);
   KivVarLenStruct<char16_t> text;
-  if (!text.SetSize((static_cast<uint64_t>(length) + 1) * sizeof(char16_t))) return 0;
+  if (!text.SetSize((static_cast<uint64_t>(length) + 1) * sizeof(char16_t))) return keep(0);
   GetText(text.Data(), static_cast<uint16_t>(length + 1));
-  return MeasureFromText(text.Data(), static_cast<uint64_t>(length), measure);
+  return keep(MeasureFromText(text.Data(), static_cast<uint64_t>(length), measure));
 }
 
 int32_t KivEditMeasText::GetControlValue() {

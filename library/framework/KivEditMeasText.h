@@ -23,6 +23,10 @@ class KivEditMeasText : public KivEditNumber {
   static uint16_t MeasureFromText(const char16_t* text, uint64_t length, int32_t& measure);
 
  private:
-  // The measure the box's text names: 1 with it, or 0.
+  // The measure the box's text names: 1 with it, or 0. Read once a Value.
   uint16_t TypedMeasure(int32_t& measure);
+
+  uint32_t typedReading_ = 0;  // the Value reading whose answer is kept (0: none)
+  uint16_t typedAnswer_ = 0;
+  int32_t typedMeasure_ = 0;
 };

@@ -314,6 +314,7 @@ int32_t KivEditNumber::Value() {
     Reading(bool& reading, bool& read) : reading(reading), read(read) { reading = true, read = false; }
     ~Reading() { reading = false, read = false; }
   } scope(reading_, read_);
+  ++readings_;
   return TakesTypedValue() ? GetControlValue() : stored_;
 }
 

@@ -110,6 +110,10 @@ class KivEditNumber : public KivEditText {
   // The number the box holds (FX_GetDlgItemUser in the user's unit): the host's answer, the number into
   // `value`. While Value reads the box, the first reading serves every later one of that read.
   uint16_t ReadNumber(double* value);
+  // Whether Value is reading the box now, and which of its readings it is (a box that reads its text its
+  // own way keeps that reading for the rest of the one Value).
+  bool InValue() const { return reading_; }
+  uint32_t ValueReading() const { return readings_; }
 
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;
@@ -124,6 +128,7 @@ class KivEditNumber : public KivEditText {
   bool read_ = false;
   uint16_t readAnswer_ = 0;
   double readNumber_ = 0;
+  uint32_t readings_ = 0;
 };
 
 class KivEditTextSpaceZero : public KivEditNumber {

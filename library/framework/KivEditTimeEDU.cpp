@@ -31,7 +31,7 @@ int32_t KivEditTimeEDU::GetControlValue() {
       KivMeas measure(static_cast<int16_t>(measure_), false);
       if (!measure.Load()) return stored_;
       KivTimeSig signature;
-      measure.TimeSig(static_cast<int16_t>(staff_), signature);
+      measure.BeatTimeSig(static_cast<int16_t>(staff_), signature);
       if (!signature.IsComposite()) return KivRoundToInt32((beat - 1.0) * signature.beatDuration);
       // The beats of a composite signature differ in length: the whole beats before the typed one, then
       // the typed fraction of its own length. A beat the signature doesn't have has no length.
@@ -95,7 +95,7 @@ bool KivEditTimeEDU::TakesTypedValue() {
       // Beyond its measure a beat counts on in the measure's signature: only in a field that carries over,
       // and only in a signature of equal beats (a composite one has no beats beyond its own).
       KivTimeSig signature;
-      measure.TimeSig(static_cast<int16_t>(staff_), signature);
+      measure.BeatTimeSig(static_cast<int16_t>(staff_), signature);
       const int32_t duration = FX_GetMeasureDuration(measure_, staff_);
       if (shown > measure.BeatFromPosition(duration, static_cast<int16_t>(staff_)) &&
           (reach_ != kCarriesOver || signature.IsComposite()))

@@ -34,6 +34,9 @@ class KivMeas : public KivMeasBase {
   // independent time signature, else the measure's. A staff record that says so while its measure record
   // holds none is an error (out unchanged); a measure record that doesn't load is a load error.
   void TimeSig(int16_t staff, KivTimeSig& out) const;
+  // The same without the abbreviation (what beats count in: the document's preferences are not read);
+  // false, with the error pending and out unchanged, where TimeSig fails.
+  bool BeatTimeSig(int16_t staff, KivTimeSig& out) const;
   // The time signature shown on a staff: the staff's own displayed or actual one, the measure's displayed
   // one, or the measure's own.
   void VisibleTimeSig(int16_t staff, KivTimeSig& out) const;

@@ -75,24 +75,30 @@ void KivMeas::MeasureTimeSig(int16_t& beats, int16_t& beatDuration, uint8_t& fla
 }
 
 void KivMeas::TimeSig(int16_t staff, KivTimeSig& out) const {
+  if (BeatTimeSig(staff, out)) Abbreviate(out);
+}
+
+bool KivMeas::BeatTimeSig(int16_t staff, KivTimeSig& out) const {
   const auto measure = static_cast<int16_t>(Cmper1());
   if (!(StaffFlags(staff, measure) & kStaffIndependentTime)) {
-    MeasureTimeSig(out);
-    return;
+    out.beats = Record().beats;
+    out.beatDuration = Record().beatDuration;
+    out.flags = Record().flags12 & kComposite;
+    return true;
   }
   KivMeasFloat own(staff, measure);
   if (!own.Load()) {
     KivException::Raise(KivLoadEDataFailed(kTimeSigContext, own.Tag()));
-    return;
+    return false;
   }
   if (!(own.Record().flags & KivMeasFloat::kIndependentTime)) {
     KivException::Raise(KivAppError(kTimeSigContext, "Staff has Float Time but MeasFloat does not."));
-    return;
+    return false;
   }
   out.beats = own.Record().beats;
   out.beatDuration = own.Record().beatDuration;
   out.flags = own.Record().flags & kComposite;
-  Abbreviate(out);
+  return true;
 }
 
 void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
@@ -134,7 +140,7 @@ void KivMeas::VisibleTimeSig(int16_t staff, KivTimeSig& out) const {
 
 double KivMeas::BeatFromPosition(int32_t position, int16_t staff) const {
   KivTimeSig sig;
-  TimeSig(staff, sig);
+  BeatTimeSig(staff, sig);
   if (!sig.IsComposite()) {
     if (sig.beatDuration == 0) return 0.0;
     return static_cast<double>(position) / sig.beatDuration + 1.0;

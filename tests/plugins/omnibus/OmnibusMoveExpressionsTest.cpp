@@ -314,18 +314,21 @@ TEST_F(OmnibusMoveExpressions, EachHairpinMovedCostsTheSameHostCallsHoweverManyS
   window.Press(IDCANCEL);
 }
 
+// Where the command stands: an assignment moved costs its read and its two writes (its definition read
+// once a run); a hairpin its link's and its own read, the read of what its save takes back, its writes and
+// its measures' links read again after a write of them.
+constexpr int64_t kHalfCallsAnItemMore = 5;  // in halves: 2.5 calls a call of the floor
+// A key, in halves: the field's value read once (its measure and duration; a measure's text once) and the
+// window's state asked (document, part, selection).
+constexpr int64_t kHalfCallsAKey = 13;
+// Opening the window: its fields and controls set from the selection, each position shown in beats of its
+// measure (what beats count in: the document's preferences are not read for it).
+constexpr int64_t kOpeningCalls = 64;
+
 // A Go's host calls grow with what it moves, near what each item must cost: its record read once and its
 // writes (an assignment made in its new measure and deleted from its old one; a hairpin's ends and links
 // written), whatever else the run reads once. The window reads a typed field once a change and sets a
 // control only when it is to change: every key typed into a point costs a few calls.
-// Where the command stands: an assignment moved costs its read, its definition's (a record of two calls),
-// the read of what its delete takes back and its two writes; a hairpin its link's and its own read, the
-// read of what its save takes back, and its links read again after each write of them.
-constexpr int64_t kCallsAnItemMore = 5;
-// A key: the field's value read (its measure and duration) and the window's state asked (document, part,
-// selection).
-constexpr int64_t kCallsAKey = 7;
-
 TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
   // The calls, the floor (a read and the writes of each item moved) of a Go moving `each` assignments
   // and `each` hairpins of every staff from measure:1536 to the next measure at 512; and the calls of
@@ -335,6 +338,7 @@ TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
     int64_t floor;
     int64_t typing;
     int64_t keys;
+    int64_t opening;
   };
   const auto go = [this](int each, int16_t measure) {
     const auto next = static_cast<int16_t>(measure + 1);
@@ -352,10 +356,13 @@ TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
         standin::PutSmartShape(*doc, hairpin);
       }
     Select("1:" + std::to_string(measure) + ".0-3:" + std::to_string(measure + 2) + ".end");
+    host.ClearCalls();
     DialogUser window = OpenWindow();
+    const auto opening = static_cast<int64_t>(host.CallCount());
     window.Choose(kFromUnit, u"EDU");
     window.Choose(kToUnit, u"EDU");
     Cost cost{};
+    cost.opening = opening;
     const std::vector<std::pair<int32_t, std::string>> points = {{kFromMeasure, std::to_string(measure)},
                                                                  {kFromPosition, "1536"},
                                                                  {kToMeasure, std::to_string(next)},
@@ -375,9 +382,10 @@ TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
   };
   const Cost one = go(1, 7);
   const Cost two = go(2, 13);
-  EXPECT_LE(two.calls - one.calls, kCallsAnItemMore * (two.floor - one.floor))
+  EXPECT_LE(2 * (two.calls - one.calls), kHalfCallsAnItemMore * (two.floor - one.floor))
       << "calls " << two.calls - one.calls << ", floor " << two.floor - one.floor << " for an item more a staff";
-  EXPECT_LE(one.typing, kCallsAKey * one.keys) << one.typing << " calls for " << one.keys << " keys";
+  EXPECT_LE(2 * one.typing, kHalfCallsAKey * one.keys) << one.typing << " calls for " << one.keys << " keys";
+  EXPECT_LE(one.opening, kOpeningCalls) << one.opening << " calls to open the window";
 }
 
 }  // namespace
