@@ -712,7 +712,7 @@ const std::vector<Command>& Commands() {
          RemoveSlurs, nullptr, 2, false, false, Questions::kTies},
         {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false), Reads::kFrames, nullptr,
          RemoveSlurs, nullptr, 2, false, false, Questions::kTies},
-        {"Omnibus Move", OmnibusMoveExpressions(), Reads::kNone, nullptr, PutMovedItems, PutBackMovedItems},
+        {"Omnibus Move", OmnibusMoveExpressions(), Reads::kFromItems, nullptr, PutMovedItems, PutBackMovedItems},
         {"Omnibus Lyric", OmnibusLyricNumber(), Reads::kStaffMeasures, nullptr, PutVerse, RemoveLyrics},
     };
     for (Command& command : MoreCommands()) list.push_back(std::move(command));

@@ -232,6 +232,10 @@ int64_t ShapesIn(const standin::Document& document, const EREGION& region) {
   return links + static_cast<int64_t>(shapes.size());
 }
 
+int64_t AssignmentsIn(const standin::Document& document, int32_t measure) {
+  return 1 + static_cast<int64_t>(document.Records().Under(KivTag("YDOS"), measure).size());
+}
+
 int64_t StavesWithMusicIn(const standin::Document& document, const EREGION& region) {
   int64_t reads = 0;
   const auto& all = document.Frames().All();

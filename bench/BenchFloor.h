@@ -51,6 +51,8 @@ int64_t NumberRegions(const standin::Document& document);
 // The smart-shape links of the region's measures read to their end (each link, and in each measure the read
 // that finds no more), and the shapes they name (each once).
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);
+// The expression assignments of a measure read to their end (each, and the read that finds no more).
+int64_t AssignmentsIn(const standin::Document& document, int32_t measure);
 // What tells which of the region's staves hold music there: each staff's entry in the staff list (its
 // place), and its staff measures' frame holders up to the first that holds music, with that frame (its
 // load and free).

@@ -55,6 +55,8 @@ enum class Reads {
   kNumberRegions,    // a record each measure-number region of the document (what Tally's range modes walk)
   kStaffGroups,      // a record each staff group of the staff order, and the read that finds no more (what
                      // Split and Join Groups walk, whatever the region)
+  kFromItems,        // the items at Omnibus Move's From point, the region's first measure: its expression
+                     // assignments and its smart-shape links (each read to their end) and the shapes they name
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 

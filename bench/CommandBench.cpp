@@ -16,7 +16,9 @@
 //           "source+frames" those and the same for Ferry's source (the first four measures);
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure stacks" a record a measure and the first staff's holders and frames (what
-//           settles a stack that holds music); "systems" and "pages" a record each the region meets;
+//           settles a stack that holds music); "systems" and "pages" a record each the region meets
+//           ("systems and baseline kinds" the systems and each of the seven kinds of a system's baseline
+//           read to its end);
 //           "page titles" those pages and each title on a single one of them with its text block and raw
 //           text (three records), and for Courier Paste the same for the titles of the pages it lands them
 //           on (an equal one there is reused);
@@ -26,7 +28,10 @@
 //           name; "staves" each staff's place in the staff list, its frame holders up to the first that
 //           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds (a
 //           staff's names three: the staff and its two name positions); "number regions" a record each
-//           measure-number region of the document; "none" nothing beyond a few records whatever the region
+//           measure-number region of the document; "staff groups" each staff group of the staff order and
+//           the read that finds no more; "from items" the expression assignments and smart-shape links of
+//           the region's first measure (each read to their end) and the shapes they name; "none" nothing
+//           beyond a few records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it, one call each; none for the rows that insert or delete measures or systems,
 //           whose records the host moves itself in the one call that asks it to
@@ -76,7 +81,7 @@
 //   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
 //   Omnibus Arpeggio, Omnibus LV: frames, on the first 2 staves (a score holds at most 32,767 smart
 //     shapes); Add Arpeggiated Ties and Add "Laissez vibrer" Ties, the slurs of the run before taken out
-//   Omnibus Move: none; Move Expressions, an expression and a hairpin on each staff of the region's first
+//   Omnibus Move: from items; Move Expressions, an expression and a hairpin on each staff of the region's first
 //     measure moved to the next (put there before each run, put back after)
 //   Omnibus Lyric: staff measures; Change Lyric Number, verse 1 (a syllable a staff measure of the region,
 //     put there before each run) to chorus 1 with its baselines
@@ -226,6 +231,11 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return NumberRegions(*score);
     case Reads::kStaffGroups:
       return StaffGroups(*score) + 1;
+    case Reads::kFromItems: {
+      EREGION from = region;
+      from.endMeas = from.startMeas;
+      return AssignmentsIn(*score, from.startMeas) + ShapesIn(*score, from);
+    }
     case Reads::kNone:
       return 0;
   }

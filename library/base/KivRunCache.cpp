@@ -46,6 +46,7 @@ constexpr KeptTag kKeptTags[] = {
     {KivTag("eT\3E"), 6},  // tie at its end (entry, note)
     {KivTag("uIOS"), 4},   // a staff list's entry (list, slot - 1)
     {KivTag("xMto"), 4},   // a measure's smart-shape link (measure, inci)
+    {KivTag("TDOS"), 4},   // a text expression definition (its number, inci)
     // The preferences the library assembles from the host's small "other" records (KivEmulatedPrefs.h),
     // kept whole under a key of their own (none of the caller's): any write of a source record drops them.
     {KivTag("50fp"), 2},
@@ -79,17 +80,18 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("odde"),
     KivTag("xEde"),
     KivTag("xLde"),
-    // Texts: text blocks, their raw texts and text expression definitions (the data stores' records too).
+    // Texts: text blocks and their raw texts (the data stores' records too).
     KivTag("XTOS"),
     KivTag("lbxt"),
-    KivTag("TDOS"),
     KivTag("PLtd"),  // a staff's size in a staff system
+    KivTag("YDOS"),  // an expression assignment (its measure's flag is a write of the measure's own)
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them): ties at
-// their start and end, a measure's smart-shape links, staff systems and staff groups.
+// their start and end, a measure's smart-shape links, staff systems, staff groups and text expression
+// definitions.
 constexpr uint32_t kSelfTags[] = {KivTag("sT\3E"), KivTag("eT\3E"), KivTag("xMto"), KivTag("SSOS"),
-                                  KivTag("GNDS")};
+                                  KivTag("GNDS"), KivTag("TDOS")};
 
 // The frame holder: its record points at the caller's array of the layers' frame numbers, which the host
 // fills; a frame's save may change them.
@@ -100,6 +102,7 @@ constexpr std::size_t kFrameHolderWords = offsetof(EDTGfhold2004, frames);
 constexpr uint32_t kMeasureTag = KivTag("SMOS");
 constexpr uint32_t kStaffAtPositionTag = KivTag("CSOS");
 constexpr uint32_t kStaffListTag = KivTag("uIOS");  // a staff list's entry (list, slot - 1)
+constexpr uint32_t kShapeLinkTag = KivTag("xMto");  // a measure's smart-shape link (measure, inci)
 
 constexpr uint32_t kPartDefinitionTag = KivTag("Dpto");
 
@@ -279,6 +282,18 @@ void KivRunCache::Keep(const FXWindowInfo& info) {
 
 void KivRunCache::Written(uint32_t tag, const void* key) {
   if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) != std::end(kLeafTags)) return;
+  if (tag == kShapeLinkTag && key != nullptr) {
+    // A measure's links are keyed by the measure: a write of one changes that measure's links alone.
+    int16_t measure = 0;
+    std::memcpy(&measure, key, sizeof measure);
+    auto [at, to] = LoadsOf(tag);
+    while (at != to) {
+      int16_t of = 0;
+      std::memcpy(&of, at->first.key.data(), sizeof of);
+      at = of == measure ? loads.erase(at) : std::next(at);
+    }
+    return;
+  }
   if (std::find(std::begin(kSelfTags), std::end(kSelfTags), tag) != std::end(kSelfTags)) {
     DropLoadsOf(tag);
     return;

@@ -106,6 +106,8 @@ void KivScoreExpr::Reset(int16_t inci) {
   record.host = host;
   targetOffset_ = 0;
   groupDeleted_ = 0;
+  learnedIn_ = 0;
+  heldIn_ = 0;
 }
 
 uint16_t KivScoreExpr::Load() {
@@ -124,6 +126,7 @@ uint16_t KivScoreExpr::LoadCachedItems() {
   const EDTScoreExpression2009 host = record.host;
   record = MyExpressionAssign{};
   record.host = host;
+  learnedIn_ = 0;
   KivEnigmaCache none(FX_GetCurrentEnigmaDocument(), 0, 0);
   KivEnigmaCache& cache = CopyCache() != nullptr ? *CopyCache() : none;
   const bool throughCache = !cache.IsSourceView();
@@ -137,6 +140,7 @@ uint16_t KivScoreExpr::LoadCachedItems() {
     record.entryAttached = learned.placement >= kAttachedPlacement;
     record.category = learned.category;
     record.definitionFlag = learned.flag;
+    if (CopyCache() == nullptr) learnedIn_ = DocumentId();
   }
   if (record.entryAttached) {
     KivEntryPtr entry;
@@ -183,8 +187,24 @@ uint16_t KivScoreExpr::LoadRecordOnly() {
 }
 
 uint16_t KivScoreExpr::Create() {
-  if (!IsStaffList() || Assignment().group != 0) return KivScoreExprBase::Create();
-  return CreateGroup();
+  if (IsStaffList() && Assignment().group == 0) return CreateGroup();
+  if (heldIn_ == 0 || heldIn_ != FX_GetCurrentEnigmaDocument() || IsEntryAttached() || IsLoaded())
+    return KivScoreExprBase::Create();
+  // Made as held: the host stores the bytes it is given, and the definition was learned in this document.
+  if (!CreateInHost()) {
+    KivException::Raise(KivCreateEDataFailed("KivEnigmaData::Create", Tag()));
+    return 0;
+  }
+  SetLoaded(1);
+  SetDocumentId(heldIn_);
+  return 1;
+}
+
+KivScoreExpr KivScoreExpr::CopyInto(int16_t measure) const {
+  KivScoreExpr copy(measure, -1, Region(), CopyCache());
+  copy.Record() = Record();
+  if (IsLoaded() && !IsStaffList() && CopyCache() == nullptr) copy.learnedIn_ = copy.heldIn_ = learnedIn_;
+  return copy;
 }
 
 uint16_t KivScoreExpr::CreateGroup() {
@@ -260,8 +280,11 @@ uint16_t KivScoreExpr::Delete() {
   const int16_t group = Assignment().group;
   bool members = false;
   // The record and the rest of its group as one: a refused delete brings back what went before it.
-  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
-    if (!undo.Delete(*this, kContext)) return 0;
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool own) -> uint16_t {
+    // A loaded record deleted alone, in an undo of its own, is never put back: its stored bytes aren't
+    // read again for it.
+    const bool alone = own && group == 0 && IsLoaded();
+    if (!(alone ? undo.DeleteLoaded(*this, kContext) : undo.Delete(*this, kContext))) return 0;
     if (group == 0) return 1;
     KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());
     for (int32_t inci = 0; inci <= KivMeasOther::kLastInci && LoadAssignment(member, MeasNum(), inci);) {

@@ -71,8 +71,13 @@ class KivScoreExpr : public KivScoreExprBase {
   // bits and the groups met are kept).
   void Reset(int16_t inci) override;
   // A new staff-list assignment becomes one record per staff of its list (see the .cpp); inside a commit the
-  // records go into its write undo.
+  // records go into its write undo. A single-staff one made from CopyInto is not read back: the wrapper
+  // holds what the host stores and what it learned of the definition.
   uint16_t Create() override;
+  // A new single-staff assignment in the measure (not loaded: Commit makes it) holding this loaded
+  // assignment's record and what it learned of its definition in its document. One attached to a note is
+  // read back once made, to learn its note there.
+  KivScoreExpr CopyInto(int16_t measure) const;
   // No definition.
   uint16_t IsEmpty() const override { return DefinitionNumber() == 0; }
   uint16_t CacheDependentStructs(KivEnigmaCache& cache) override;
@@ -141,5 +146,7 @@ class KivScoreExpr : public KivScoreExprBase {
   uint16_t selection_ = kAllSelected;
   int32_t targetOffset_ = 0;
   uint16_t groupDeleted_ = 0;
+  uint16_t learnedIn_ = 0;  // the document whose definition the learned bytes describe (0: none)
+  uint16_t heldIn_ = 0;     // CopyInto's: the document the record is made in as held (0: read back)
   std::map<int16_t, uint16_t> groupsMet_;  // SkipAsSource: group number -> records met
 };

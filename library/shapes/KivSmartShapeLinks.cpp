@@ -72,6 +72,11 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUnd
       if (!(here ? CommitThrough(center, undo, kAssignContext) : center.Commit())) return 0;
       if (centerNumber == 0 && center.IsLoaded()) centerNumber = static_cast<uint16_t>(center.Cmper2());
     }
+    // A link found naming the shape and its centre already holds what it would be written with.
+    if (found && link.Shape() == number && link.CenterShape() == centerNumber) {
+      linked_.insert(measure);
+      continue;
+    }
     link.SetShape(number);
     link.SetCenterShape(centerNumber);
     if (!CommitThrough(link, undo, kAssignContext)) {
@@ -118,7 +123,8 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
         if (linkIndex_ != nullptr) linkIndex_->Removed(measure, at);
         removed = true;
         linked_.erase(measure);
-      } else if (endMeasure) {
+      } else if (endMeasure && centerNumber != 0) {
+        // An end measure's link loses its centre shape (one without keeps what it holds: no write).
         link.SetCenterShape(0);
         if (!CommitThrough(link, undo, kContext)) {
           KivException::Raise(KivSaveEDataFailed(kContext, link.Tag()));

@@ -57,6 +57,8 @@ OmnibusMoveExpsDlg::OmnibusMoveExpsDlg(Omnibus& owner, const char16_t* title)
     : OmnibusModelessDialog(owner, IDD_OMNIBUS_MOVE_EXPRESSIONS, title, 0, 0) {}
 
 uint16_t OmnibusMoveExpsDlg::OnInitializeWindow(HWND window) {
+  noteShown_ = -1;
+  goEnabled_ = -1;
   fromMeasure_.Initialize(window, 1, 1);
   fromUnit_.Initialize(window, KivEditTimeEDU::kBeats, 1);
   fromPosition_.Initialize(window, 0, 1);
@@ -113,10 +115,15 @@ void OmnibusMoveExpsDlg::Enable(HWND window) {
     shiftAll =
         region.HoldsTime(static_cast<uint16_t>(fromMeasure_.StoredValue()), fromPosition_.StoredValue());
   }
-  shiftAll_.Enable(shiftAll ? 1 : 0);
-  FX_ShowHideDlgItem(window, IDC_OMNIBUS_MOVE_PART_VIEW_NOTE, document && !score ? 1 : 0);
+  // Each control is set only when it is to change.
+  if (shiftAll_.IsEnabled() != (shiftAll ? 1 : 0)) shiftAll_.Enable(shiftAll ? 1 : 0);
+  const int8_t note = document && !score ? 1 : 0;
+  if (noteShown_ != note) FX_ShowHideDlgItem(window, IDC_OMNIBUS_MOVE_PART_VIEW_NOTE, note);
+  noteShown_ = note;
   const bool any = expressions_.ValueShort() != 0 || smartShapes_.ValueShort() != 0;
-  FX_EnableDlgItem(window, IDOK, score && any ? 1 : 0);
+  const int8_t go = score && any ? 1 : 0;
+  if (goEnabled_ != go) FX_EnableDlgItem(window, IDOK, go);
+  goEnabled_ = go;
 }
 
 void OmnibusMoveExpsDlg::Redisplay(KivEditNumber& field) {
@@ -170,6 +177,8 @@ uint16_t OmnibusMoveExpsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t*
       break;
     case IDC_OMNIBUS_MOVE_FROM_MEASURE:
     case IDC_OMNIBUS_MOVE_TO_MEASURE: {
+      // A typed field is read once a change (not again at its update, nor at its focus).
+      if (notification != EN_CHANGE) break;
       const bool from = controlId == IDC_OMNIBUS_MOVE_FROM_MEASURE;
       KivEditMeasText& measure = from ? fromMeasure_ : toMeasure_;
       KivEditTimeEDU& position = from ? fromPosition_ : toPosition_;
@@ -192,11 +201,12 @@ uint16_t OmnibusMoveExpsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t*
       break;
     }
     case IDC_OMNIBUS_MOVE_FROM_POSITION:
+      if (notification != EN_CHANGE) break;
       fromPosition_.CheckValueChanged();
       Enable(window);
       break;
     case IDC_OMNIBUS_MOVE_TO_POSITION:
-      toPosition_.CheckValueChanged();
+      if (notification == EN_CHANGE) toPosition_.CheckValueChanged();
       break;
     case IDC_OMNIBUS_MOVE_EXPRESSIONS:
     case IDC_OMNIBUS_MOVE_SMART_SHAPES:
@@ -250,12 +260,15 @@ uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
     const bool moves =
         expression.IsVisibleInCurrentView() && !expression.IsStaffList() && OnRegionSlots(region, staff) &&
         (shiftAllOn_ ? region.HoldsTime(static_cast<uint16_t>(from_), position) : position == fromPos_);
-    KivRegion::Endpoint point{region.startList,
-                              region.InstToSlot(static_cast<uint16_t>(std::max<int16_t>(staff, 0))),
+    if (!moves) {
+      ++inci;
+      continue;
+    }
+    KivRegion::Endpoint point{region.startList, region.InstToSlot(static_cast<uint16_t>(staff)),
                               static_cast<uint16_t>(to_), 0};
     const uint16_t atEnd =
         toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
-    if (!moves || !Shifted(position, point.position) || !region.NormalizeEndpoint(point, atEnd, 0)) {
+    if (!Shifted(position, point.position) || !region.NormalizeEndpoint(point, atEnd, 0)) {
       ++inci;
       continue;
     }
@@ -266,8 +279,7 @@ uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
       continue;
     }
     // Made in its new measure before the old one goes; the next assignment then stands at this inci.
-    KivScoreExpr moved(static_cast<int16_t>(point.measure), -1);
-    moved.Record() = expression.Record();
+    KivScoreExpr moved = expression.CopyInto(static_cast<int16_t>(point.measure));
     if (!moved.Commit() || !expression.Delete()) return 0;
     movedOut = true;
   }

@@ -66,4 +66,7 @@ class OmnibusMoveExpsDlg : public OmnibusModelessDialog {
   int32_t to_ = 0;
   int32_t toPos_ = 0;
   bool shiftAllOn_ = false;
+  // What the part-view note and Go show now (-1: not set yet).
+  int8_t noteShown_ = -1;
+  int8_t goEnabled_ = -1;
 };

@@ -314,5 +314,79 @@ TEST_F(OmnibusMoveExpressions, EachHairpinMovedCostsTheSameHostCallsHoweverManyS
   window.Press(IDCANCEL);
 }
 
+// Where the command stands: an assignment moved costs its read and its two writes (its definition read
+// once a run); a hairpin its link's and its own read, the read of what its save takes back, its writes and
+// its measures' links read again after a write of them.
+constexpr int64_t kHalfCallsAnItemMore = 5;  // in halves: 2.5 calls a call of the floor
+// A key, in halves: the field's value read once (its measure and duration; a measure's text once) and the
+// window's state asked (document, part, selection).
+constexpr int64_t kHalfCallsAKey = 13;
+// Opening the window: its fields and controls set from the selection, each position shown in beats of its
+// measure (what beats count in: the document's preferences are not read for it).
+constexpr int64_t kOpeningCalls = 64;
+
+// A Go's host calls grow with what it moves, near what each item must cost: its record read once and its
+// writes (an assignment made in its new measure and deleted from its old one; a hairpin's ends and links
+// written), whatever else the run reads once. The window reads a typed field once a change and sets a
+// control only when it is to change: every key typed into a point costs a few calls.
+TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
+  // The calls, the floor (a read and the writes of each item moved) of a Go moving `each` assignments
+  // and `each` hairpins of every staff from measure:1536 to the next measure at 512; and the calls of
+  // typing the points.
+  struct Cost {
+    int64_t calls;
+    int64_t floor;
+    int64_t typing;
+    int64_t keys;
+    int64_t opening;
+  };
+  const auto go = [this](int each, int16_t measure) {
+    const auto next = static_cast<int16_t>(measure + 1);
+    for (int k = 0; k < each; ++k)
+      for (int16_t staff = 1; staff <= 3; ++staff) {
+        standin::PutMeasureItem(*doc, kAssignmentTag, static_cast<uint16_t>(measure),
+                                standin::AssignmentRecord(standin::Assignment(1, staff, 1536)));
+        EDTSmartShape hairpin{};
+        hairpin.type = 3;
+        hairpin.startStaff = hairpin.endStaff = staff;
+        hairpin.startMeasure = measure;
+        hairpin.start = 1536;
+        hairpin.endMeasure = next;
+        hairpin.end = 1024;
+        standin::PutSmartShape(*doc, hairpin);
+      }
+    Select("1:" + std::to_string(measure) + ".0-3:" + std::to_string(measure + 2) + ".end");
+    host.ClearCalls();
+    DialogUser window = OpenWindow();
+    const auto opening = static_cast<int64_t>(host.CallCount());
+    window.Choose(kFromUnit, u"EDU");
+    window.Choose(kToUnit, u"EDU");
+    Cost cost{};
+    cost.opening = opening;
+    const std::vector<std::pair<int32_t, std::string>> points = {{kFromMeasure, std::to_string(measure)},
+                                                                 {kFromPosition, "1536"},
+                                                                 {kToMeasure, std::to_string(next)},
+                                                                 {kToPosition, "512"}};
+    host.ClearCalls();
+    for (const auto& [field, text] : points) {
+      window.Type(field, text);
+      cost.keys += static_cast<int64_t>(text.size());
+    }
+    cost.typing = static_cast<int64_t>(host.CallCount());
+    const RunCost run = CostOf(host, *doc, [&window] { window.Press(IDOK); });
+    EXPECT_EQ(KeptEdits().back(), "Move Expressions");
+    window.Press(IDCANCEL);
+    cost.calls = run.calls;
+    cost.floor = 2 * 3 * each + run.writes;
+    return cost;
+  };
+  const Cost one = go(1, 7);
+  const Cost two = go(2, 13);
+  EXPECT_LE(2 * (two.calls - one.calls), kHalfCallsAnItemMore * (two.floor - one.floor))
+      << "calls " << two.calls - one.calls << ", floor " << two.floor - one.floor << " for an item more a staff";
+  EXPECT_LE(2 * one.typing, kHalfCallsAKey * one.keys) << one.typing << " calls for " << one.keys << " keys";
+  EXPECT_LE(one.opening, kOpeningCalls) << one.opening << " calls to open the window";
+}
+
 }  // namespace
 }  // namespace kivtest
