@@ -83,6 +83,7 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("lbxt"),
     KivTag("TDOS"),
     KivTag("PLtd"),  // a staff's size in a staff system
+    KivTag("SPOS"),  // a page: its size, margins and first system
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them): ties at

@@ -15,9 +15,9 @@
 // layout updated, and when a record is saved, created or deleted, unless the record is one that no kept
 // answer derives from (a smart shape or its measure's links, a tuplet, an articulation, an entry's beam,
 // stem and note alterations and its smart-shape marks, a text block, its text, a text expression's
-// definition, a staff's size in a staff system). A measure's or a staff list's write drops only what derives
-// from that measure or list, a tie's write only the ties kept, a write of a measure's shape links only the
-// links kept, a staff system's write only the staff systems kept (Written).
+// definition, a staff's size in a staff system, a page). A measure's or a staff list's write drops only
+// what derives from that measure or list, a tie's write only the ties kept, a write of a measure's shape
+// links only the links kept, a staff system's write only the staff systems kept (Written).
 // Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
 #pragma once
 

@@ -89,6 +89,15 @@ int32_t KivPage::NextPageFirstSystem(bool* fromNextPage) const {
   return last.LoadLastCmper1(0xFFFF) ? last.Number() + 1 : 32767;
 }
 
+int32_t KivPage::SystemsEnd(bool* fromNextPage) const {
+  if (systemsEndOf_ != Cmper1()) {
+    systemsEnd_ = NextPageFirstSystem(&systemsEndFromNextPage_);
+    systemsEndOf_ = Cmper1();
+  }
+  *fromNextPage = systemsEndFromNextPage_;
+  return systemsEnd_;
+}
+
 int32_t KivPage::FirstMeasure() const {
   const int32_t system = HasSystem() ? FirstSystem() : NextPageFirstSystem();
   KivStaffSystem record(KivStaffSystem::kNone);

@@ -132,6 +132,13 @@ class KivPage : public KivPageBase {
  private:
   // The page's two music edges before rounding (see MusicLeftX).
   void MusicEdges(int16_t system, double* left, double* right, double* factor) const;
+  // NextPageFirstSystem(fromNextPage), read once for the page this object holds (the pages after it are not
+  // written while the object asks): AllSystemsHoldMargins and ScaleSystems of one page share the read.
+  int32_t SystemsEnd(bool* fromNextPage) const;
+
+  mutable int32_t systemsEndOf_ = -1;  // the page whose systems' end is kept (-1: none kept)
+  mutable int32_t systemsEnd_ = 0;
+  mutable bool systemsEndFromNextPage_ = false;
 };
 
 // The number of the last page of the current document and part (KivPage::LoadLastPage); 0 when none.

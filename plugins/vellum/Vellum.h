@@ -109,6 +109,7 @@ class Vellum : public KivModeless {
   uint16_t convertAnswer_ = 0;
   uint16_t systemsAgreed_ = 0;
   uint16_t stopped_ = 0;
+  uint16_t copiedForGo_ = 0;  // Go's button has just copied the window's settings (taken by Go's copy)
   int16_t keptScaling_ = 0;
   static constexpr int32_t kNoScaling = INT32_MIN;
   // The page counts the texts of the pages are stored against, taken once in each view's run (the run's

@@ -306,9 +306,13 @@ uint16_t Vellum::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   switch (controlId) {
     case IDOK:
       // Go reports it when no document is open.
+      // The settings read once: Go's own copy takes them as read here (its scope and closing need them).
       CopyDialogToConfigData(window);
       convertAsked_ = convertAnswer_ = systemsAgreed_ = stopped_ = 0;
+      copiedForGo_ = 1;
       OnGo(window, handled, config_.closeOnGo, AllOpenDocuments());
+      // A Go that closed the window deleted this object; one that didn't copy leaves the next copy to read.
+      if (IsWindow(window)) copiedForGo_ = 0;
       return 1;
     case IDCANCEL:
       CopyDialogToConfigData(window);
@@ -456,6 +460,10 @@ int32_t Vellum::ReadEditNumber(HWND window, int16_t controlId) {
 }
 
 uint16_t Vellum::CopyDialogToConfigData(HWND window) {
+  if (copiedForGo_) {
+    copiedForGo_ = 0;  // Go's copy, just after the one its button made
+    return 1;
+  }
   config_.size = sizeof config_;
   config_.newPageSize = IsTicked(window, IDC_VELLUM_NEW_SIZE) ? 1 : 0;
   config_.width = ReadEditNumber(window, IDC_VELLUM_WIDTH);
