@@ -294,11 +294,12 @@ KivEditNumber* KivEditNumber::FirstRefused(HWND dialog, const std::function<bool
   return nullptr;
 }
 
-uint16_t KivEditNumber::ReadNumber(double* value) {
-  if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, 1, value);
-  if (!read_) {
+uint16_t KivEditNumber::ReadNumber(double* value, uint16_t flag) {
+  if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, flag, value);
+  if (!read_ || readFlag_ != flag) {
     readNumber_ = 0;
-    readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, 1, &readNumber_);
+    readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, flag, &readNumber_);
+    readFlag_ = flag;
     read_ = true;
   }
   *value = readNumber_;

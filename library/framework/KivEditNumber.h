@@ -107,9 +107,10 @@ class KivEditNumber : public KivEditText {
   // Whether the number the box holds is a whole number within the range (no number: false).
   bool HoldsWholeNumberInRange();
 
-  // The number the box holds (FX_GetDlgItemUser in the user's unit): the host's answer, the number into
-  // `value`. While Value reads the box, the first reading serves every later one of that read.
-  uint16_t ReadNumber(double* value);
+  // The number the box holds (FX_GetDlgItemUser with `flag`, 1: in the user's unit; 0: a distance in EVPU):
+  // the host's answer, the number into `value`. While Value reads the box, the first reading serves every
+  // later one of that read with the same flag.
+  uint16_t ReadNumber(double* value, uint16_t flag = 1);
 
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;
@@ -123,6 +124,7 @@ class KivEditNumber : public KivEditText {
   bool reading_ = false;
   bool read_ = false;
   uint16_t readAnswer_ = 0;
+  uint16_t readFlag_ = 1;
   double readNumber_ = 0;
 };
 

@@ -12,25 +12,19 @@ namespace {
 // Flag 0: the host converts between EVPU and the user's unit.
 constexpr uint16_t kInEvpu = 0;
 
-// The distance in EVPU; false when the host can't read the box's number.
-bool ReadEvpu(HWND dialog, uint16_t control, double* evpu) {
-  *evpu = 0;
-  return FX_GetDlgItemUser(dialog, control, kInEvpu, evpu) != 0;
-}
-
-// Whether the box holds a distance: a number whose value (scaled to the kept unit) a 32-bit number holds.
-bool HoldsDistance(HWND dialog, uint16_t control, double scale) {
-  double evpu = 0;
-  if (!FX_GetDlgItemUser(dialog, control, kInEvpu, &evpu) || !std::isfinite(evpu)) return false;
+// Whether a distance in EVPU (scaled to the kept unit) is a number a 32-bit number holds.
+bool HoldsDistance(double evpu, double scale) {
+  if (!std::isfinite(evpu)) return false;
   const double kept = evpu * scale;
   return kept >= INT32_MIN && kept <= INT32_MAX;
 }
 
 }  // namespace
 
+// The boxes are read through ReadNumber: while Value reads one, the host is asked once.
 int32_t KivEditEVPUUnits::GetControlValue() {
   double evpu = 0;
-  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu) : stored_;
+  return ReadNumber(&evpu, kInEvpu) ? KivRoundToInt32(evpu) : stored_;
 }
 
 void KivEditEVPUUnits::SetControlValue(int32_t evpu) {
@@ -48,7 +42,7 @@ void KivEditEVPUUnitsNegative::SetControlValue(int32_t evpu) {
 
 int32_t KivEditEFIXUnits::GetControlValue() {
   double evpu = 0;
-  return ReadEvpu(dialog_, controlId_, &evpu) ? KivRoundToInt32(evpu * kEfixPerEvpu) : stored_;
+  return ReadNumber(&evpu, kInEvpu) ? KivRoundToInt32(evpu * kEfixPerEvpu) : stored_;
 }
 
 void KivEditEFIXUnits::SetControlValue(int32_t efix) {
@@ -56,7 +50,8 @@ void KivEditEFIXUnits::SetControlValue(int32_t efix) {
 }
 
 bool KivEditEVPUUnits::TakesTypedValue() {
-  if (!Item() || !HoldsDistance(dialog_, controlId_, 1)) return false;
+  double evpu = 0;
+  if (!Item() || !ReadNumber(&evpu, kInEvpu) || !HoldsDistance(evpu, 1)) return false;
   const int32_t value = GetControlValue();
   return value >= Lowest() && value <= Highest();
 }
@@ -80,7 +75,8 @@ void KivEditEVPUUnitsNegative::ShownRange(int32_t* lowest, int32_t* highest) {
 }
 
 bool KivEditEFIXUnits::TakesTypedValue() {
-  if (!Item() || !HoldsDistance(dialog_, controlId_, kEfixPerEvpu)) return false;
+  double evpu = 0;
+  if (!Item() || !ReadNumber(&evpu, kInEvpu) || !HoldsDistance(evpu, kEfixPerEvpu)) return false;
   const int32_t value = GetControlValue();
   return value >= Lowest() && value <= Highest();
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <string>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -104,18 +106,26 @@ void Vellum::ShowLength(HWND window, uint16_t controlId, int32_t evpu) {
 void Vellum::FillSizes(HWND window, bool keepSelection) {
   const int32_t selected = sizes_.Value();
   sizes_.ClearAll();
+  // A length in the user's unit as the hidden box shows it, each length shown once (the presets share
+  // some).
+  std::map<int32_t, std::u16string> shown;
+  const auto length = [&](int32_t evpu) -> const char16_t* {
+    auto [at, added] = shown.try_emplace(evpu);
+    if (added) {
+      char16_t number[64] = {};
+      ShowLength(window, IDC_VELLUM_FORMAT_BOX, evpu);
+      FX_GetDlgString_UTF16(window, IDC_VELLUM_FORMAT_BOX, number, 64);
+      at->second = number;
+    }
+    return at->second.c_str();
+  };
   for (uint16_t preset = 1; preset <= kPresets; ++preset) {
     const Size size = PresetSize(preset);
     KivVarStringUtf16 text(IDS_VELLUM_PRESET_FIRST + preset - 1);
-    char16_t number[64] = {};
     text.Append(u" (");
-    ShowLength(window, IDC_VELLUM_FORMAT_BOX, size.width);
-    FX_GetDlgString_UTF16(window, IDC_VELLUM_FORMAT_BOX, number, 64);
-    text.Append(number);
+    text.Append(length(size.width));
     text.Append(u" x ");
-    ShowLength(window, IDC_VELLUM_FORMAT_BOX, size.height);
-    FX_GetDlgString_UTF16(window, IDC_VELLUM_FORMAT_BOX, number, 64);
-    text.Append(number);
+    text.Append(length(size.height));
     text.Append(u")");
     sizes_.AddItem(text.Text(), static_cast<int16_t>(preset));
   }
@@ -257,9 +267,9 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   SetRadio(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE, config_.pages);
 
   SetMarginLabel(window);
-  UpdateCaptions(window, true);
+  UpdateCaptions(window, true);  // outside page view it selects the preset the size matches
   EnableOptions(window);
-  SelectMatchingPreset(window);
+  if (shownPage_ >= 1) SelectMatchingPreset(window);
   for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
                               IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
                               IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
