@@ -602,9 +602,11 @@ TEST_F(VellumTest, AWidthOrPercentThatCantScaleIsRefusedByName) {
 
 TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // Go scaling the systems with the pages, by shifting (systems at 90 %) and by scaling to a new width: four
-  // pages more cost each page's read, its write and its system's write, 3 calls each at most. A page's
-  // systems end where the next page's begin, read once; the page counts its texts are stored against are
-  // taken once in the run.
+  // pages more cost each page's read (its systems end where the next page's begin, read once for both the
+  // margins question and the scaling), its system's read and write, its texts read to their end and its
+  // write: 7 calls, within 2.4 floors of 3 calls a page (its read, its write and its system's). The page
+  // counts its texts are stored against are taken once in the run, the current part isn't asked again after
+  // each page's write, and Go reads the window's settings once: the rest of its calls stay within 64.
   struct Case {
     const char* name;
     bool shift;
@@ -630,8 +632,10 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
     const RunCost four = cost(4);
     const RunCost eight = cost(8);
     const int64_t floors = 4 + eight.writes - four.writes;
-    EXPECT_LE(eight.calls - four.calls, 3 * floors)
-        << c.name << ": calls " << eight.calls - four.calls << ", floor " << floors << " for four pages more";
+    const int64_t perFourPages = eight.calls - four.calls;
+    EXPECT_LE(5 * perFourPages, 12 * floors)
+        << c.name << ": calls " << perFourPages << ", floor " << floors << " for four pages more";
+    EXPECT_LE(four.calls - perFourPages, 64) << c.name << ": Go's calls beside its pages'";
   }
 }
 
