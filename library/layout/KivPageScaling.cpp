@@ -105,7 +105,7 @@ uint16_t KivPage::ScaleSystems(double factor) const {
   bool fromNextPage = false;
   const auto end = static_cast<uint32_t>(SystemsEnd(&fromNextPage));
   if (!fromNextPage && static_cast<uint32_t>(NextPageFirstSystem()) != end) {
-    systemsEndOf_ = -1;  // a read was refused: the next call reads the end again
+    systemsEndOf_ = -1;  // a read was refused: the next call reads the end again (and the next page)
     KivException::Raise(KivLoadEDataFailed("KivPage::ScaleSystems", Tag()));
     return 0;
   }

@@ -115,6 +115,10 @@ class Vellum : public KivModeless {
   // The page counts the texts of the pages are stored against, taken once in each view's run (the run's
   // writes change no page count).
   KivPageCounts counts_;
+  // The record of the page after the one just processed, as reading its systems' end loaded it (its number;
+  // -1: none).
+  int32_t nextPage_ = -1;
+  EDTPageSpec nextPageRecord_{};
   int32_t keptPartsScaling_ = kNoScaling;  // the parts' block's value as the run over the parts found it
   // The window's state.
   int32_t widthValue_ = 0;

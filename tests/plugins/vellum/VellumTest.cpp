@@ -602,11 +602,12 @@ TEST_F(VellumTest, AWidthOrPercentThatCantScaleIsRefusedByName) {
 
 TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // Go scaling the systems with the pages, by shifting (systems at 90 %) and by scaling to a new width: four
-  // pages more cost each page's read (its systems end where the next page's begin, read once for both the
-  // margins question and the scaling), its system's read and write, its texts read to their end and its
-  // write: 7 calls, within 2.4 floors of 3 calls a page (its read, its write and its system's). The page
-  // counts its texts are stored against are taken once in the run, the current part isn't asked again after
-  // each page's write, and Go reads the window's settings once: the rest of its calls stay within 64.
+  // pages more cost each page's read (its systems end where the next page's begin: that read, made once for
+  // both the margins question and the scaling, is the next page's own), its system's read and write, its
+  // texts read to their end and its write: 6 calls, within 2 floors of 3 calls a page (its read, its write
+  // and its system's). The page counts its texts are stored against are taken once in the run, the current
+  // part isn't asked again after each page's write, and Go reads the window's settings once: the rest of its
+  // calls stay within 64.
   struct Case {
     const char* name;
     bool shift;
@@ -633,7 +634,7 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
     const RunCost eight = cost(8);
     const int64_t floors = 4 + eight.writes - four.writes;
     const int64_t perFourPages = eight.calls - four.calls;
-    EXPECT_LE(5 * perFourPages, 12 * floors)
+    EXPECT_LE(perFourPages, 2 * floors)
         << c.name << ": calls " << perFourPages << ", floor " << floors << " for four pages more";
     EXPECT_LE(four.calls - perFourPages, 64) << c.name << ": Go's calls beside its pages'";
   }
