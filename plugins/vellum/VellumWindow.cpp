@@ -236,24 +236,27 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   FX_GetDlgString_UTF16(window, IDC_VELLUM_CURRENT_PAGE, currentCaption_, kTextUnits);
   FX_GetDlgString_UTF16(window, IDC_VELLUM_ALL_PAGES, allPagesCaption_, kTextUnits);
   sizes_.Initialize(window, 0, 1);
-  for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
-                              IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
-                              IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
-    Field(edit)->Initialize(window, 0, 1);
-  shownPage_ = static_cast<int16_t>(CurrentPageNumber());
-  FillSizes(window, false);
-
   widthValue_ = config_.width;
   heightValue_ = config_.height;
   innerValue_ = config_.inner;
   topValue_ = config_.top;
   coverValue_ = config_.coverOffset;
   creepPagesValue_ = config_.pagesOffset;
-  ShowHolders(window);
+  // Each field set up showing its setting, the percents exact.
+  widthField_.Initialize(window, widthValue_, 1);
+  heightField_.Initialize(window, heightValue_, 1);
+  innerField_.Initialize(window, innerValue_, 1);
+  topField_.Initialize(window, topValue_, 1);
+  systemsField_.Initialize(window, 0, 1);
   systemsField_.SetNumber(config_.systemsPercentExact);
+  pagesField_.Initialize(window, 0, 1);
   pagesField_.SetNumber(config_.pagesPercentExact);
-  firstField_.SetValue(config_.rangeFirst);
-  lastField_.SetValue(config_.rangeLast);
+  coverField_.Initialize(window, coverValue_, 1);
+  creepPagesField_.Initialize(window, creepPagesValue_, 1);
+  firstField_.Initialize(window, config_.rangeFirst, 1);
+  lastField_.Initialize(window, config_.rangeLast, 1);
+  shownPage_ = static_cast<int16_t>(CurrentPageNumber());
+  FillSizes(window, false);
   const uint16_t boxes[] = {config_.newPageSize,  config_.singleSided, config_.setTop,
                             config_.scaleSystems, config_.scalePages,  config_.includesCover,
                             config_.signature,    config_.holdInner,   config_.creep,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -607,7 +608,8 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // texts read to their end and its write: 6 calls, within 2 floors of 3 calls a page (its read, its write
   // and its system's). The page counts its texts are stored against are taken once in the run, the current
   // part isn't asked again after each page's write, and Go reads the window's settings once: the rest of its
-  // calls stay within 64.
+  // calls stay within 64. The window opens in 190 calls at most: each field set once, each length of the
+  // presets shown once, the matching preset chosen once and each field read once.
   struct Case {
     const char* name;
     bool shift;
@@ -616,7 +618,10 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
     const auto cost = [&](int pages) {
       standin::Document& doc = Score(pages);
       PutTitle(doc, 1, 0, 0, 40);
-      DialogUser window = OpenWindow();
+      std::optional<DialogUser> opened;
+      const RunCost opening = CostOf(host, doc, [&] { opened.emplace(OpenWindow()); });
+      EXPECT_LE(opening.calls, 190) << c.name << ": the window's opening";
+      DialogUser& window = *opened;
       if (c.shift) {
         window.Untick(kNewSize);
         window.Type(kSystemsPercent, "90");
@@ -627,6 +632,7 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
       }
       const RunCost run = CostOf(host, doc, [&] { window.Press(IDOK); });
       EXPECT_EQ(System(doc, static_cast<int16_t>(pages)).percent, c.shift ? 90 : 65) << c.name;
+      window.Press(IDCANCEL);
       host.CloseDocument(doc.Id());
       return run;
     };
