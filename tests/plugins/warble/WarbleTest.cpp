@@ -711,9 +711,9 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 205}, {"FX_LoadEData", 52}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> single = {{"all", 193}, {"FX_LoadEData", 52}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5 4:c6 2.:g4"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 205}, {"FX_LoadEData", 52}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> chord = {{"all", 193}, {"FX_LoadEData", 52}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6 4:c6 2.:g4"), chord);
 }
 
