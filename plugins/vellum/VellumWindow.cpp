@@ -178,7 +178,12 @@ void Vellum::EnableOptions(HWND window) {
 void Vellum::UpdateCaptions(HWND window, bool force) {
   const bool open = FX_GetCurrentEnigmaDocument() != 0;
   const auto page = static_cast<int32_t>(static_cast<int16_t>(CurrentPageNumber()));
-  const int16_t choice = RadioChoice(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE);
+  // The pages chosen, read when a change needs them (a tick that changes nothing reads no button).
+  int16_t chosen = -2;
+  const auto choice = [&] {
+    if (chosen == -2) chosen = RadioChoice(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE);
+    return chosen;
+  };
   if (force || page != shownPage_) {
     shownPage_ = page;
     char16_t caption[kTextUnits] = {};
@@ -197,7 +202,7 @@ void Vellum::UpdateCaptions(HWND window, bool force) {
     }
     FX_SetDlgString_UTF16(window, IDC_VELLUM_CURRENT_PAGE, caption);
     FX_EnableDlgItem(window, IDC_VELLUM_CURRENT_PAGE, page >= 1 ? 1 : 0);
-    if (choice == kVellumPagesCurrent) FX_EnableDlgItem(window, IDOK, page >= 1 ? 1 : 0);
+    if (choice() == kVellumPagesCurrent) FX_EnableDlgItem(window, IDOK, page >= 1 ? 1 : 0);
   }
   if (!open) return;
   const int32_t count = CurrentDocPageCount();
@@ -219,7 +224,7 @@ void Vellum::UpdateCaptions(HWND window, bool force) {
   if (force || parts != hasParts_) {
     hasParts_ = parts;
     FX_EnableDlgItem(window, IDC_VELLUM_ALL_PARTS, static_cast<uint16_t>(parts));
-    if (choice == kVellumPagesAllParts) FX_EnableDlgItem(window, IDOK, static_cast<uint16_t>(parts));
+    if (choice() == kVellumPagesAllParts) FX_EnableDlgItem(window, IDOK, static_cast<uint16_t>(parts));
   }
   const int16_t inPart = FX_GetCurrentPartID() != 0 ? 1 : 0;
   if (force || inPart != inPart_) {

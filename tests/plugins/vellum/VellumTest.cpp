@@ -609,7 +609,8 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // and its system's). The page counts its texts are stored against are taken once in the run, the current
   // part isn't asked again after each page's write, and Go reads the window's settings once: the rest of its
   // calls stay within 64. The window opens in 190 calls at most: each field set once, each length of the
-  // presets shown once, the matching preset chosen once and each field read once.
+  // presets shown once, the matching preset chosen once and each field read once; a tick that changes
+  // nothing costs 10 calls at most (the pages chosen aren't read for it).
   struct Case {
     const char* name;
     bool shift;
@@ -621,6 +622,8 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
       std::optional<DialogUser> opened;
       const RunCost opening = CostOf(host, doc, [&] { opened.emplace(OpenWindow()); });
       EXPECT_LE(opening.calls, 190) << c.name << ": the window's opening";
+      Tick();
+      EXPECT_LE(CostOf(host, doc, [&] { Tick(); }).calls, 10) << c.name << ": a tick that changes nothing";
       DialogUser& window = *opened;
       if (c.shift) {
         window.Untick(kNewSize);
