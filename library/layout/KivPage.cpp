@@ -82,7 +82,8 @@ int32_t KivPage::NextPageFirstSystem(bool* fromNextPage) const {
   return NextPageFirstSystem(fromNextPage, nullptr, nullptr);
 }
 
-int32_t KivPage::NextPageFirstSystem(bool* fromNextPage, EDTPageSpec* following, bool* loadedFollowing) const {
+int32_t KivPage::NextPageFirstSystem(bool* fromNextPage, EDTPageSpec* following,
+                                     bool* loadedFollowing) const {
   if (fromNextPage) *fromNextPage = false;
   if (loadedFollowing) *loadedFollowing = false;
   KivPage next;
