@@ -85,6 +85,7 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("lbxt"),
     KivTag("PLtd"),  // a staff's size in a staff system
     KivTag("YDOS"),  // an expression assignment (its measure's flag is a write of the measure's own)
+    KivTag("SPOS"),  // a page: its size, margins and first system
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them): ties at

@@ -24,13 +24,16 @@ KivEditDecimal::KivEditDecimal(uint16_t controlId, double lowest, double highest
 
 bool KivEditDecimal::TakesTypedValue() {
   double value = 0;
-  return Item() && FX_GetDlgItemUser(dialog_, controlId_, 1, &value) && std::isfinite(value) &&
-         value >= lowestNumber_ && value <= highestNumber_;
+  return Item() && ReadNumber(&value) && std::isfinite(value) && value >= lowestNumber_ &&
+         value <= highestNumber_;
 }
 
 double KivEditDecimal::Number() {
+  // One reading tells whether the field takes the number and gives it.
   double value = 0;
-  if (TakesTypedValue() && FX_GetDlgItemUser(dialog_, controlId_, 1, &value)) return value;
+  if (Item() && FX_GetDlgItemUser(dialog_, controlId_, 1, &value) && std::isfinite(value) &&
+      value >= lowestNumber_ && value <= highestNumber_)
+    return value;
   return storedNumber_;
 }
 

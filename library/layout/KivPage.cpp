@@ -21,6 +21,12 @@ KivPage::KivPage(uint16_t page) : KivPageBase(static_cast<int16_t>(page), 0) {
   if (page != kNone && !Load()) KivException::Raise(KivLoadEDataFailed("KivPage::KivPage", Tag()));
 }
 
+KivPage::KivPage(uint16_t page, const EDTPageSpec& record) : KivPageBase(static_cast<int16_t>(page), 0) {
+  Record() = record;
+  SetLoaded(1);
+  SetDocumentId(FX_GetCurrentEnigmaDocument());
+}
+
 bool KivPage::LoadLastPage(uint16_t limit) {
   while (LoadLastCmper1(limit)) {
     if (FirstSystem() != kNoSystem) return true;
@@ -73,12 +79,22 @@ int32_t KivPage::NextPageFirstSystem() const {
 }
 
 int32_t KivPage::NextPageFirstSystem(bool* fromNextPage) const {
+  return NextPageFirstSystem(fromNextPage, nullptr, nullptr);
+}
+
+int32_t KivPage::NextPageFirstSystem(bool* fromNextPage, EDTPageSpec* following,
+                                     bool* loadedFollowing) const {
   if (fromNextPage) *fromNextPage = false;
+  if (loadedFollowing) *loadedFollowing = false;
   KivPage next;
   for (int32_t p = Cmper1() + 1; p < kNone; ++p) {
     next.SetCmper1(static_cast<int16_t>(p));
     next.Reset(0);
     if (!next.Load()) break;
+    if (following && p == Cmper1() + 1) {
+      *following = next.Record();
+      *loadedFollowing = true;
+    }
     if (next.HasSystem()) {
       if (fromNextPage) *fromNextPage = true;
       return next.FirstSystem();
@@ -87,6 +103,21 @@ int32_t KivPage::NextPageFirstSystem(bool* fromNextPage) const {
   // No later page holds a system: the systems end with the last one (looked up only then).
   KivStaffSystem last(KivStaffSystem::kNone);
   return last.LoadLastCmper1(0xFFFF) ? last.Number() + 1 : 32767;
+}
+
+int32_t KivPage::SystemsEnd(bool* fromNextPage) const {
+  if (systemsEndOf_ != Cmper1()) {
+    systemsEnd_ = NextPageFirstSystem(&systemsEndFromNextPage_, &following_, &hasFollowing_);
+    systemsEndOf_ = Cmper1();
+  }
+  *fromNextPage = systemsEndFromNextPage_;
+  return systemsEnd_;
+}
+
+bool KivPage::FollowingPage(EDTPageSpec* record) const {
+  if (systemsEndOf_ != Cmper1() || !hasFollowing_) return false;
+  *record = following_;
+  return true;
 }
 
 int32_t KivPage::FirstMeasure() const {

@@ -27,6 +27,8 @@ class KivPage : public KivPageBase {
   // Page `page` of the current document and part, loaded unless it is 65535; a page that doesn't load
   // leaves a load error pending.
   explicit KivPage(uint16_t page = kNone);
+  // Page `page` of the current document and part as the caller read it (FollowingPage): loaded, not read.
+  KivPage(uint16_t page, const EDTPageSpec& record);
 
   uint16_t Number() const { return Cmper1(); }
   // The first system on the page; whether the page holds one (its first system, read as a signed number,
@@ -50,6 +52,10 @@ class KivPage : public KivPageBase {
   // The same, telling whether the answer is a later page's first system (false: the pages ended, or a
   // page's read was refused, and the answer is the last system + 1).
   int32_t NextPageFirstSystem(bool* fromNextPage) const;
+  // The record of the page after this one as the read of this page's systems' end (AllSystemsHoldMargins,
+  // ScaleSystems) loaded it: true when that read loaded it, else false with `record` as it was. For a
+  // caller that goes on to that page and writes nothing of it in between: its record isn't read again.
+  bool FollowingPage(EDTPageSpec* record) const;
   // The first measure of the page (32767 when its system doesn't exist), and its last (0 when none).
   int32_t FirstMeasure() const;
   int32_t LastMeasure() const;
@@ -132,6 +138,18 @@ class KivPage : public KivPageBase {
  private:
   // The page's two music edges before rounding (see MusicLeftX).
   void MusicEdges(int16_t system, double* left, double* right, double* factor) const;
+  // NextPageFirstSystem(fromNextPage), read once for the page this object holds (the pages after it are not
+  // written while the object asks): AllSystemsHoldMargins and ScaleSystems of one page share the read.
+  int32_t SystemsEnd(bool* fromNextPage) const;
+
+  // NextPageFirstSystem that keeps the page after this one into `following` when it loads it.
+  int32_t NextPageFirstSystem(bool* fromNextPage, EDTPageSpec* following, bool* loadedFollowing) const;
+
+  mutable int32_t systemsEndOf_ = -1;  // the page whose systems' end is kept (-1: none kept)
+  mutable int32_t systemsEnd_ = 0;
+  mutable bool systemsEndFromNextPage_ = false;
+  mutable bool hasFollowing_ = false;  // the record of the page after it, loaded by that read
+  mutable EDTPageSpec following_{};
 };
 
 // The number of the last page of the current document and part (KivPage::LoadLastPage); 0 when none.

@@ -103,8 +103,9 @@ uint16_t KivPage::ScaleSystems(double factor) const {
   // end that isn't a later page's first system is read twice (a refused read of the next page looks like
   // the end of the pages, and the systems of the pages after it would be scaled with this one's).
   bool fromNextPage = false;
-  const auto end = static_cast<uint32_t>(NextPageFirstSystem(&fromNextPage));
+  const auto end = static_cast<uint32_t>(SystemsEnd(&fromNextPage));
   if (!fromNextPage && static_cast<uint32_t>(NextPageFirstSystem()) != end) {
+    systemsEndOf_ = -1;  // a read was refused: the next call reads the end again (and the next page)
     KivException::Raise(KivLoadEDataFailed("KivPage::ScaleSystems", Tag()));
     return 0;
   }
@@ -126,7 +127,8 @@ uint16_t KivPage::ScaleSystems(double factor) const {
 
 uint16_t KivPage::AllSystemsHoldMargins() const {
   if (!HasSystem()) return 1;
-  const auto end = static_cast<uint32_t>(NextPageFirstSystem());
+  bool fromNextPage = false;
+  const auto end = static_cast<uint32_t>(SystemsEnd(&fromNextPage));
   for (uint32_t s = FirstSystem(); s < end && s < KivStaffSystem::kNone; ++s) {
     const KivStaffSystem system(static_cast<uint16_t>(s));
     if (!system.IsLoaded()) {

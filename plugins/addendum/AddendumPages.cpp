@@ -82,7 +82,8 @@ uint16_t Addendum::AddThePages(uint16_t pageCount) {
       }
     }
     SetUpPage(page, static_cast<uint16_t>(p), prefs->Format());
-    if (!page.KivEnigmaData::Commit()) {
+    // Made without being read back: the wrapper goes with this page, and the run knows what it wrote.
+    if (!page.CreateInHost()) {
       KivException::Raise(KivCreateEDataFailed(kContext, page.Tag()));
       return 0;
     }

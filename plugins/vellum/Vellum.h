@@ -109,11 +109,16 @@ class Vellum : public KivModeless {
   uint16_t convertAnswer_ = 0;
   uint16_t systemsAgreed_ = 0;
   uint16_t stopped_ = 0;
+  uint16_t copiedForGo_ = 0;  // Go's button has just copied the window's settings (taken by Go's copy)
   int16_t keptScaling_ = 0;
   static constexpr int32_t kNoScaling = INT32_MIN;
   // The page counts the texts of the pages are stored against, taken once in each view's run (the run's
   // writes change no page count).
   KivPageCounts counts_;
+  // The record of the page after the one just processed, as reading its systems' end loaded it (its number;
+  // -1: none).
+  int32_t nextPage_ = -1;
+  EDTPageSpec nextPageRecord_{};
   int32_t keptPartsScaling_ = kNoScaling;  // the parts' block's value as the run over the parts found it
   // The window's state.
   int32_t widthValue_ = 0;

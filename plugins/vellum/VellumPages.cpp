@@ -39,6 +39,7 @@ uint16_t Vellum::ProcessPages() {
   if (range.last < range.first) return 1;
   const uint16_t count = last == 0 ? 1 : last;
   counts_ = KivPageCounts{};
+  nextPage_ = -1;
   if (config_.updateFormat) {
     format_.SetBlockChoice(FX_GetCurrentPartID() != 0 ? KivPageFormatPrefs::kParts
                                                       : KivPageFormatPrefs::kScore);
@@ -133,7 +134,9 @@ bool Vellum::AgreeToSystemPercents(const KivPage& page) {
 
 uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
   *factor = 0;
-  KivPage page(number);
+  // The page as the page before it read it (its systems' end), else read now.
+  KivPage page = nextPage_ == number ? KivPage(number, nextPageRecord_) : KivPage(number);
+  nextPage_ = -1;
   if (page.IsLoaded()) {
     EDTPageSpec& pageRecord = page.Record();
     if (pageRecord.percent != 100 && !(pageRecord.flags & kPageHoldMargins) && !AskToConvert(page)) return 1;
@@ -160,6 +163,8 @@ uint16_t Vellum::ProcessPage(uint16_t number, uint16_t count, double* factor) {
     if (config_.creep) ApplyCreep(page, count);
     if (!KivException::IsPending() && !page.Commit())
       KivException::Raise(KivSaveEDataFailed(kPageContext, page.Tag()));
+    // The next page, read for this one's systems, is written by nothing before its own turn.
+    if (!KivException::IsPending() && page.FollowingPage(&nextPageRecord_)) nextPage_ = number + 1;
   }
   if (!KivException::IsPending()) return 1;
   // An error that asks to stop stays pending: the run reports it and the document's edit is cancelled.

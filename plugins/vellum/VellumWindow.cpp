@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <string>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -104,18 +106,26 @@ void Vellum::ShowLength(HWND window, uint16_t controlId, int32_t evpu) {
 void Vellum::FillSizes(HWND window, bool keepSelection) {
   const int32_t selected = sizes_.Value();
   sizes_.ClearAll();
+  // A length in the user's unit as the hidden box shows it, each length shown once (the presets share
+  // some).
+  std::map<int32_t, std::u16string> shown;
+  const auto length = [&](int32_t evpu) -> const char16_t* {
+    auto [at, added] = shown.try_emplace(evpu);
+    if (added) {
+      char16_t number[64] = {};
+      ShowLength(window, IDC_VELLUM_FORMAT_BOX, evpu);
+      FX_GetDlgString_UTF16(window, IDC_VELLUM_FORMAT_BOX, number, 64);
+      at->second = number;
+    }
+    return at->second.c_str();
+  };
   for (uint16_t preset = 1; preset <= kPresets; ++preset) {
     const Size size = PresetSize(preset);
     KivVarStringUtf16 text(IDS_VELLUM_PRESET_FIRST + preset - 1);
-    char16_t number[64] = {};
     text.Append(u" (");
-    ShowLength(window, IDC_VELLUM_FORMAT_BOX, size.width);
-    FX_GetDlgString_UTF16(window, IDC_VELLUM_FORMAT_BOX, number, 64);
-    text.Append(number);
+    text.Append(length(size.width));
     text.Append(u" x ");
-    ShowLength(window, IDC_VELLUM_FORMAT_BOX, size.height);
-    FX_GetDlgString_UTF16(window, IDC_VELLUM_FORMAT_BOX, number, 64);
-    text.Append(number);
+    text.Append(length(size.height));
     text.Append(u")");
     sizes_.AddItem(text.Text(), static_cast<int16_t>(preset));
   }
@@ -168,7 +178,12 @@ void Vellum::EnableOptions(HWND window) {
 void Vellum::UpdateCaptions(HWND window, bool force) {
   const bool open = FX_GetCurrentEnigmaDocument() != 0;
   const auto page = static_cast<int32_t>(static_cast<int16_t>(CurrentPageNumber()));
-  const int16_t choice = RadioChoice(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE);
+  // The pages chosen, read when a change needs them (a tick that changes nothing reads no button).
+  int16_t chosen = -2;
+  const auto choice = [&] {
+    if (chosen == -2) chosen = RadioChoice(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE);
+    return chosen;
+  };
   if (force || page != shownPage_) {
     shownPage_ = page;
     char16_t caption[kTextUnits] = {};
@@ -187,7 +202,7 @@ void Vellum::UpdateCaptions(HWND window, bool force) {
     }
     FX_SetDlgString_UTF16(window, IDC_VELLUM_CURRENT_PAGE, caption);
     FX_EnableDlgItem(window, IDC_VELLUM_CURRENT_PAGE, page >= 1 ? 1 : 0);
-    if (choice == kVellumPagesCurrent) FX_EnableDlgItem(window, IDOK, page >= 1 ? 1 : 0);
+    if (choice() == kVellumPagesCurrent) FX_EnableDlgItem(window, IDOK, page >= 1 ? 1 : 0);
   }
   if (!open) return;
   const int32_t count = CurrentDocPageCount();
@@ -209,7 +224,7 @@ void Vellum::UpdateCaptions(HWND window, bool force) {
   if (force || parts != hasParts_) {
     hasParts_ = parts;
     FX_EnableDlgItem(window, IDC_VELLUM_ALL_PARTS, static_cast<uint16_t>(parts));
-    if (choice == kVellumPagesAllParts) FX_EnableDlgItem(window, IDOK, static_cast<uint16_t>(parts));
+    if (choice() == kVellumPagesAllParts) FX_EnableDlgItem(window, IDOK, static_cast<uint16_t>(parts));
   }
   const int16_t inPart = FX_GetCurrentPartID() != 0 ? 1 : 0;
   if (force || inPart != inPart_) {
@@ -226,24 +241,27 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   FX_GetDlgString_UTF16(window, IDC_VELLUM_CURRENT_PAGE, currentCaption_, kTextUnits);
   FX_GetDlgString_UTF16(window, IDC_VELLUM_ALL_PAGES, allPagesCaption_, kTextUnits);
   sizes_.Initialize(window, 0, 1);
-  for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
-                              IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
-                              IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
-    Field(edit)->Initialize(window, 0, 1);
-  shownPage_ = static_cast<int16_t>(CurrentPageNumber());
-  FillSizes(window, false);
-
   widthValue_ = config_.width;
   heightValue_ = config_.height;
   innerValue_ = config_.inner;
   topValue_ = config_.top;
   coverValue_ = config_.coverOffset;
   creepPagesValue_ = config_.pagesOffset;
-  ShowHolders(window);
+  // Each field set up showing its setting, the percents exact.
+  widthField_.Initialize(window, widthValue_, 1);
+  heightField_.Initialize(window, heightValue_, 1);
+  innerField_.Initialize(window, innerValue_, 1);
+  topField_.Initialize(window, topValue_, 1);
+  systemsField_.Initialize(window, 0, 1);
   systemsField_.SetNumber(config_.systemsPercentExact);
+  pagesField_.Initialize(window, 0, 1);
   pagesField_.SetNumber(config_.pagesPercentExact);
-  firstField_.SetValue(config_.rangeFirst);
-  lastField_.SetValue(config_.rangeLast);
+  coverField_.Initialize(window, coverValue_, 1);
+  creepPagesField_.Initialize(window, creepPagesValue_, 1);
+  firstField_.Initialize(window, config_.rangeFirst, 1);
+  lastField_.Initialize(window, config_.rangeLast, 1);
+  shownPage_ = static_cast<int16_t>(CurrentPageNumber());
+  FillSizes(window, false);
   const uint16_t boxes[] = {config_.newPageSize,  config_.singleSided, config_.setTop,
                             config_.scaleSystems, config_.scalePages,  config_.includesCover,
                             config_.signature,    config_.holdInner,   config_.creep,
@@ -257,9 +275,9 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   SetRadio(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE, config_.pages);
 
   SetMarginLabel(window);
-  UpdateCaptions(window, true);
+  UpdateCaptions(window, true);  // outside page view it selects the preset the size matches
   EnableOptions(window);
-  SelectMatchingPreset(window);
+  if (shownPage_ >= 1) SelectMatchingPreset(window);
   for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
                               IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
                               IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
@@ -306,9 +324,13 @@ uint16_t Vellum::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   switch (controlId) {
     case IDOK:
       // Go reports it when no document is open.
+      // The settings read once: Go's own copy takes them as read here (its scope and closing need them).
       CopyDialogToConfigData(window);
       convertAsked_ = convertAnswer_ = systemsAgreed_ = stopped_ = 0;
+      copiedForGo_ = 1;
       OnGo(window, handled, config_.closeOnGo, AllOpenDocuments());
+      // A Go that closed the window deleted this object; one that didn't copy leaves the next copy to read.
+      if (IsWindow(window)) copiedForGo_ = 0;
       return 1;
     case IDCANCEL:
       CopyDialogToConfigData(window);
@@ -456,6 +478,10 @@ int32_t Vellum::ReadEditNumber(HWND window, int16_t controlId) {
 }
 
 uint16_t Vellum::CopyDialogToConfigData(HWND window) {
+  if (copiedForGo_) {
+    copiedForGo_ = 0;  // Go's copy, just after the one its button made
+    return 1;
+  }
   config_.size = sizeof config_;
   config_.newPageSize = IsTicked(window, IDC_VELLUM_NEW_SIZE) ? 1 : 0;
   config_.width = ReadEditNumber(window, IDC_VELLUM_WIDTH);

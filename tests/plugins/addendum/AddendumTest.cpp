@@ -312,8 +312,10 @@ TEST_F(AddendumTest, ATitleTheHostRefusesToGiveNeverStaysOnTheNewPages) {
   window.Press(IDCANCEL);
 }
 
-// The host calls of Go for four pages more, held within a bound in its floor: each new page written once
-// (the page format read once for them all).
+// The host calls of Go for four pages more, held within a bound in its floor: each new page written once,
+// not read back (the page format read once for them all); and the run's own calls beside its pages' (the
+// page counts, the page format, the titles' end), within 24: the current part isn't asked again after the
+// pages are made.
 TEST_F(AddendumTest, AddedPagesCallsStayNearTheirFloor) {
   const auto callsAndWrites = [this](uint16_t pages) {
     standin::Document& doc = Score(2);
@@ -331,10 +333,9 @@ TEST_F(AddendumTest, AddedPagesCallsStayNearTheirFloor) {
   };
   const auto [calls4, written4] = callsAndWrites(4);
   const auto [calls8, written8] = callsAndWrites(8);
-  // Where it stands: a page's create and its read back; the views' pages are counted before the new pages
-  // are made, so that their walks don't cross them.
-  EXPECT_LE(calls8 - calls4, 2 * (written8 - written4))
+  EXPECT_LE(calls8 - calls4, written8 - written4)
       << "calls " << calls8 - calls4 << ", writes " << written8 - written4 << " for four pages more";
+  EXPECT_LE(calls4 - (calls8 - calls4), 24) << "the run's calls beside its pages'";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -602,9 +603,14 @@ TEST_F(VellumTest, AWidthOrPercentThatCantScaleIsRefusedByName) {
 
 TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // Go scaling the systems with the pages, by shifting (systems at 90 %) and by scaling to a new width: four
-  // pages more cost each page's read, its write and its system's write, 3 calls each at most. A page's
-  // systems end where the next page's begin, read once; the page counts its texts are stored against are
-  // taken once in the run.
+  // pages more cost each page's read (its systems end where the next page's begin: that read, made once for
+  // both the margins question and the scaling, is the next page's own), its system's read and write, its
+  // texts read to their end and its write: 6 calls, within 2 floors of 3 calls a page (its read, its write
+  // and its system's). The page counts its texts are stored against are taken once in the run, the current
+  // part isn't asked again after each page's write, and Go reads the window's settings once: the rest of its
+  // calls stay within 64. The window opens in 190 calls at most: each field set once, each length of the
+  // presets shown once, the matching preset chosen once and each field read once; a tick that changes
+  // nothing costs 10 calls at most (the pages chosen aren't read for it).
   struct Case {
     const char* name;
     bool shift;
@@ -613,7 +619,12 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
     const auto cost = [&](int pages) {
       standin::Document& doc = Score(pages);
       PutTitle(doc, 1, 0, 0, 40);
-      DialogUser window = OpenWindow();
+      std::optional<DialogUser> opened;
+      const RunCost opening = CostOf(host, doc, [&] { opened.emplace(OpenWindow()); });
+      EXPECT_LE(opening.calls, 190) << c.name << ": the window's opening";
+      Tick();
+      EXPECT_LE(CostOf(host, doc, [&] { Tick(); }).calls, 10) << c.name << ": a tick that changes nothing";
+      DialogUser& window = *opened;
       if (c.shift) {
         window.Untick(kNewSize);
         window.Type(kSystemsPercent, "90");
@@ -624,14 +635,17 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
       }
       const RunCost run = CostOf(host, doc, [&] { window.Press(IDOK); });
       EXPECT_EQ(System(doc, static_cast<int16_t>(pages)).percent, c.shift ? 90 : 65) << c.name;
+      window.Press(IDCANCEL);
       host.CloseDocument(doc.Id());
       return run;
     };
     const RunCost four = cost(4);
     const RunCost eight = cost(8);
     const int64_t floors = 4 + eight.writes - four.writes;
-    EXPECT_LE(eight.calls - four.calls, 3 * floors)
-        << c.name << ": calls " << eight.calls - four.calls << ", floor " << floors << " for four pages more";
+    const int64_t perFourPages = eight.calls - four.calls;
+    EXPECT_LE(perFourPages, 2 * floors)
+        << c.name << ": calls " << perFourPages << ", floor " << floors << " for four pages more";
+    EXPECT_LE(four.calls - perFourPages, 64) << c.name << ": Go's calls beside its pages'";
   }
 }
 
