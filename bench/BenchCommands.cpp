@@ -692,7 +692,7 @@ const std::vector<Command>& Commands() {
         {"Stride", StrideSpacing(), Reads::kMeasures, PutSpacingPreferences},
         {"Ferry Paste", FerryButton(1001), Reads::kSourceAndFrames},
         {"Ferry Clear", FerryButton(1002)},
-        {"Vellum", VellumPages(), Reads::kPages},
+        {"Vellum", VellumPages(), Reads::kPagesAndSystems},
         {"Tally Repeats", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 0}}), Reads::kStaffMeasures,
          PutTallyCategory},
         {"Tally Repeats/staff", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 1}}), Reads::kFrames,

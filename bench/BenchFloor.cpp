@@ -156,6 +156,15 @@ int64_t PagesIn(const standin::Document& document, const EREGION& region) {
   return static_cast<int64_t>(PagesMet(document, region).size());
 }
 
+int64_t PagesAndTheirSystems(const standin::Document& document, const EREGION& region) {
+  const std::set<int16_t> pages = PagesMet(document, region);
+  const std::map<int32_t, int16_t> pageOf = PageOfSystems(document);
+  auto records = static_cast<int64_t>(pages.size());
+  for (const auto& [number, measures] : Systems(document))
+    if (pages.contains(pageOf.at(number))) ++records;
+  return records;
+}
+
 int64_t PageTitlesOn(const standin::Document& document, int32_t first, int32_t last) {
   int64_t titles = 0;
   for (const standin::RecordKey& key : document.Records().Keys(KivTag("Tp\2O")))

@@ -34,6 +34,8 @@ int64_t SystemLayoutsAfter(const standin::Document& document, int32_t measure);
 int64_t PagesIn(const standin::Document& document, const EREGION& region);
 // The titles on single pages first..last of the score (page texts keyed by their page), 3 records each: the
 // title, its text block and its raw text.
+// Those pages and the systems they hold (each read before it is scaled).
+int64_t PagesAndTheirSystems(const standin::Document& document, const EREGION& region);
 int64_t PageTitlesOn(const standin::Document& document, int32_t first, int32_t last);
 // The records a copy of those pages' layouts touches: each page, its systems with their staff lists' slots,
 // and its measures with their beat charts, multimeasure rests and their staves' staff styles.

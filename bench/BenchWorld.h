@@ -40,7 +40,8 @@ enum class Reads {
   kSystemsFrom,      // the layouts Insert Systems carries over the host's renumbering: each system from the
                      // region's first on, its record and its staff list's slots (SystemLayoutsFrom)
   kSystemsAfter,     // the same for Delete Systems: each system after those it deletes (SystemLayoutsAfter)
-  kPages,            // a record a page that holds those systems
+  kPagesAndSystems,  // a record each page that holds those systems, and each system those pages hold (what
+                     // Vellum reads before it scales them)
   kPageTitles,       // those pages, and each title on a single one of them with its text block and raw text
                      // (3 records a title: what Courier Clear reads of a title it deletes)
   kPageTitlesOnto,   // the same, and the titles of as many pages after them with theirs (where Courier Paste

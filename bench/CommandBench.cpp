@@ -16,12 +16,12 @@
 //           "source+frames" those and the same for Ferry's source (the first four measures);
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure stacks" a record a measure and the first staff's holders and frames (what
-//           settles a stack that holds music); "systems" and "pages" a record each the region meets
+//           settles a stack that holds music); "systems" a record each the region meets
 //           ("systems and baseline kinds" the systems and each of the seven kinds of a system's baseline
-//           read to its end);
-//           "page titles" those pages and each title on a single one of them with its text block and raw
-//           text (three records), and for Courier Paste the same for the titles of the pages it lands them
-//           on (an equal one there is reused);
+//           read to its end); "pages and their systems" a record each page that holds the region's
+//           systems and each system those pages hold; "page titles" those pages and each title on a
+//           single one of them with its text block and raw text (three records), and for Courier Paste the
+//           same for the titles of the pages it lands them on (an equal one there is reused);
 //           "system layouts" a system the region meets and each slot of its staff list; "later systems" the
 //           same for the systems whose layout Insert or Delete Systems carries over the host's renumbering;
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
@@ -65,8 +65,8 @@
 //   Ferry Paste: source+frames; its window opened with the first four measures as source, the region
 //     selected, Paste (tuplets, articulations, measure expressions, smart shapes), Close
 //   Ferry Clear: frames; the same kinds cleared from the region
-//   Vellum: pages; its window over the pages of the region's measures ("Page Range"), the systems at 90 %
-//     on even runs and back on odd ones, Go, Close
+//   Vellum: pages and their systems; its window over the pages of the region's measures ("Page Range"), the
+//     systems at 90 % on even runs and back on odd ones, Go, Close
 //   Tally Repeats, Tally Repeats/staff: staff measures, frames; Number Repeated Measures from its window,
 //     all staves together or each staff on its own
 //   Tally Show Last: staff measures; Create with "Always Show Last" as long as the region (the regions of
@@ -100,7 +100,8 @@
 //     over the whole score before each run (Modify: 5 typed as the first number; Shift: by 2)
 //   Omnibus Copy System Layout: system layouts; in page view, the region's first system (its staves resized to
 //     80 % before each run) copied onto the other systems the region meets (Single, replicated)
-//   Omnibus Copy System Baselines: systems and the kinds of baseline; the same in its own window (the score has no baselines)
+//   Omnibus Copy System Baselines: systems and baseline kinds; the same in its own window (the score has no
+//     baselines)
 //   Omnibus Copy Page Layout: pages with what a copy of their layouts touches (their systems with their
 //     staves' slots, their measures with their beat charts, multimeasure rests and staves' staff styles);
 //     the page of the region's first measure (its left margin moved before each run) copied onto the pages
@@ -209,8 +210,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return SystemLayoutsFrom(*score, region.startMeas);
     case Reads::kSystemsAfter:
       return SystemLayoutsAfter(*score, DeletedOf(region).endMeas);
-    case Reads::kPages:
-      return PagesIn(*score, region);
+    case Reads::kPagesAndSystems:
+      return PagesAndTheirSystems(*score, region);
     case Reads::kPageTitles:
     case Reads::kPageTitlesOnto: {
       const int16_t first = PageOf(*score, region.startMeas);

@@ -7,7 +7,8 @@
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
 // shows, a measure's duration and key, a staff's slot and the staff at a slot, the group of the multi-staff
 // instrument that holds a staff, the current window's description). A record the host doesn't hold is an
-// answer like another, asked no more while nothing writes it once the host has said so twice (a single such answer may be the host failing to read it).
+// answer like another, asked no more while nothing writes it once the host has said so twice (a single such
+// answer may be the host failing to read it).
 //
 // What it keeps is dropped, all of it, when the outermost run begins or ends, when the document or part
 // changes (or may have: a host menu command, a selection dialog, a dialog the host runs), when an edit is
