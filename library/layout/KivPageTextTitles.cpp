@@ -296,8 +296,9 @@ int16_t KivPageText::TransferTitles(const KivPartView& source, int16_t first, in
     }
     target.SetMovesOnRekey(1);
     // A single-page twin holding a text, which the copy leaves byte for byte as it was read, is not written
-    // again: its commit would write the same bytes under the same keys.
-    const bool mayStay = chosen >= 0 && key != 0 && target.Record().textBlock != 0 &&
+    // again in the score: its commit would write the same bytes under the same keys. In a part it is: the
+    // write makes the part's title its own, which a score's title the part shows is not.
+    const bool mayStay = !intoPart && chosen >= 0 && key != 0 && target.Record().textBlock != 0 &&
                          target.TextBlock().IsLoaded() && target.TextBlock().RawText().IsLoaded() &&
                          !target.TextBlock().IsEmpty();
     const std::vector<uint8_t> held = mayStay ? TitleBytes(target) : std::vector<uint8_t>{};
