@@ -105,6 +105,11 @@ uint16_t KivSmartShape::Commit() {
   return AsOne([this](KivRecordUndo& undo) { return CommitKept(undo); });
 }
 
+uint16_t KivSmartShape::CommitLoaded(std::vector<uint8_t> loaded) {
+  if (endpointMode_ == kMiddlePiece || (!KeepWhenEmpty() && IsEmpty()) || !IsLoaded()) return Commit();
+  return AsOne([this, &loaded](KivRecordUndo& undo) { return CommitKeptWith(undo, &loaded); });
+}
+
 template <typename Write>
 uint16_t KivSmartShape::AsOne(Write write) {
   // A refused write takes back every write before it, and the shape is as before the call.
@@ -121,15 +126,25 @@ uint16_t KivSmartShape::AsOne(Write write) {
 }
 
 uint16_t KivSmartShape::CommitKept(KivRecordUndo& undo) {
+  return CommitKeptWith(undo, nullptr);
+}
+
+uint16_t KivSmartShape::CommitKeptWith(KivRecordUndo& undo, const std::vector<uint8_t>* loaded) {
   constexpr const char* kContext = "KivSmartShape::Commit";
+  // The bytes loaded stand for the stored record until another write of the commit may reach it (the
+  // versions of other views, written first in a part): then it is read again.
+  const auto commitRecord = [this, &undo, loaded](bool othersWritten) {
+    return loaded != nullptr && !othersWritten ? undo.CommitLoaded(*this, *loaded, kContext, false)
+                                               : undo.Commit(*this, kContext, false);
+  };
   const int16_t assignedStart = assignedStart_;
   const int16_t assignedEnd = assignedEnd_;
   const int16_t part = FX_GetCurrentPartID();
   const bool created = !IsLoaded() && static_cast<int16_t>(Cmper1()) < 1;  // numbered by the host now
   KivRememberedView remembered;
-  if (part < 1 && !undo.Commit(*this, kContext, false)) return 0;
+  if (part < 1 && !commitRecord(false)) return 0;
   if (directionChanged_ && !CommitDirectionInViews(part, &undo)) return 0;
-  if (part >= 1 && !undo.Commit(*this, kContext, false)) return 0;
+  if (part >= 1 && !commitRecord(directionChanged_ != 0)) return 0;
   KivSwitchToScore();
   uint16_t linked = 1;
   if (assignedStart == 0 || assignedEnd == 0)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "library/notes/KivEntryPtr.h"
 #include "library/shapes/KivCenterShape.h"
@@ -73,6 +74,10 @@ class KivSmartShape : public KivSmartShapeBase {
   // current writes the links and centre shapes of the shape's measures (moving them when the measures
   // changed since the last load or commit). An emptied shape is deleted with its links instead.
   uint16_t Commit() override;
+  // Commit for a shape loaded from the host and changed since, its record unwritten since the load:
+  // `loaded` holds the record's bytes as loaded (KivRecordUndo::BytesOf right after the load), kept for a
+  // refused write instead of a second read.
+  uint16_t CommitLoaded(std::vector<uint8_t> loaded);
   // Removes the links and centre shapes (with the score current), then the record.
   // Commit and Delete write as one: a refused write takes back every write before it (in every view), the
   // shape is left as before the call, and the answer is 0 with the error pending.
@@ -279,6 +284,8 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t CommitDirectionInViews(int16_t currentPart, KivRecordUndo* undo = nullptr);
   // The writes of a commit, kept in the undo.
   uint16_t CommitKept(KivRecordUndo& undo) override;
+  // CommitKept, the record's stored bytes read first (`loaded` none) or given.
+  uint16_t CommitKeptWith(KivRecordUndo& undo, const std::vector<uint8_t>* loaded);
   // Runs writes with an undo of their own: a refusal takes them back and leaves the shape as before.
   template <typename Write>
   uint16_t AsOne(Write write);

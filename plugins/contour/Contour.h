@@ -121,6 +121,8 @@ class Contour : public KivModeless {
   void RefuseShape(uint32_t stringId, const KivSmartShape& shape);
   // Shows a field's value again in its unit.
   static void Redisplay(KivEditNumber& field);
+  // Whether the control is one of the window's number fields (edits).
+  static bool IsEditField(uint16_t controlId);
   // Enables or disables a control, unless it is already so.
   static void SetEnabled(KivGenericControl& control, uint16_t enable);
   // Enables or disables (shown: shows or hides) an item that has no control object, unless it was last set

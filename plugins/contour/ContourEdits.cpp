@@ -1,6 +1,7 @@
 // Contour's edits: the window's values written into the chosen shape and carried to the others, Flip and
 // Make Horizontal; and the window's fields and their states, following the chosen shape.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivUniStringUtil.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/framework/KivAlert.h"
 #include "plugins/contour/Contour.h"
 
@@ -152,11 +154,18 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
 
   // Each shape as it is to be written, worked out before anything is: one that can't take the values
   // refuses the whole Apply, the user told which.
-  std::vector<std::pair<int32_t, KivSmartShape>> planned;
+  struct Planned {
+    int32_t item;
+    KivSmartShape shape;
+    std::vector<uint8_t> loaded;  // its record as read again from the document (none: not read again)
+  };
+  std::vector<Planned> planned;
   for (int32_t i = spread ? 1 : chosen; i <= (spread ? count : chosen); ++i) {
     KivSmartShape shape = shapes_.ItemAt(i);
+    std::vector<uint8_t> loaded;
     if (fromDocument) {
       if (!shape.Reload()) continue;
+      loaded = KivRecordUndo::BytesOf(shape);
     }
     shape.ApplyDefaultOffsets(1);
     const bool same = SameKind(shape, reference);
@@ -242,7 +251,7 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
       refused_ = true;
       break;
     }
-    planned.emplace_back(i, std::move(shape));
+    planned.push_back(Planned{i, std::move(shape), std::move(loaded)});
   }
   if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
   if (refused_) {
@@ -255,8 +264,12 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   if (undo.size() > kUndoUnits) undo.resize(kUndoUnits);
   FX_StartFinaleEdit_UTF16(undo.c_str());
   bool allWritten = true;
-  for (auto& [i, shape] : planned) {
-    if (!shape.Commit()) {
+  std::set<uint32_t> writtenShapes;
+  for (auto& [i, shape, loaded] : planned) {
+    // The record read again just now stands for what the document holds, unless a piece of the same shape
+    // was written since.
+    const bool unwritten = writtenShapes.insert(shape.Cmper1()).second && !loaded.empty();
+    if (!(unwritten ? shape.CommitLoaded(std::move(loaded)) : shape.Commit())) {
       KivException::Raise(KivSaveEDataFailed(kApplyContext, shape.Tag()));
       allWritten = false;
       break;

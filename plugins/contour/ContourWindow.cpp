@@ -45,6 +45,22 @@ uint16_t Contour::OnInitializeWindow(HWND window) {
   return 1;
 }
 
+bool Contour::IsEditField(uint16_t controlId) {
+  switch (controlId) {
+    case IDC_CONTOUR_START_MEASURE:
+    case IDC_CONTOUR_END_MEASURE:
+    case IDC_CONTOUR_START_POSITION:
+    case IDC_CONTOUR_END_POSITION:
+    case IDC_CONTOUR_START_X:
+    case IDC_CONTOUR_END_X:
+    case IDC_CONTOUR_START_Y:
+    case IDC_CONTOUR_END_Y:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Contour::Redisplay(KivEditNumber& field) {
   field.SetValue(field.StoredValue());
   if (HWND item = field.Item()) SendMessageW(item, WM_PAINT, 0, 0);
@@ -52,6 +68,9 @@ void Contour::Redisplay(KivEditNumber& field) {
 
 uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
+  // An edit's text that changes tells it twice, EN_UPDATE then EN_CHANGE, with nothing between: its box is
+  // read at the second only.
+  if (notification == EN_UPDATE && IsEditField(controlId)) return 1;
   switch (controlId) {
     case IDOK: {
       if (!TypedValuesFit()) return 1;

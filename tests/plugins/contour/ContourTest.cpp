@@ -519,11 +519,49 @@ TEST_F(ContourTest, ApplyReadsTheWindowOnceForAllTheShapes) {
   const RunCost sixteen = costOf(16);
   // Eight shapes more, each written: each measure read to the end of its links, its link, its shape and
   // its write; within 3 times that (the shapes are listed again after the edit) with the window's fields
-  // read once for all of them.
+  // read once for all of them, and within 0.8 of it with each shape read once as it is read again before
+  // its write (its undo image the bytes read then).
   const int64_t floor = 8 + 8 + 8 + (sixteen.writes - eight.writes);
   EXPECT_EQ(sixteen.writes - eight.writes, 8);
   EXPECT_LE(sixteen.calls - eight.calls, 3 * floor)
       << eight.calls << " calls for 8 shapes, " << sixteen.calls << " for 16";
+  EXPECT_LE(static_cast<double>(sixteen.calls - eight.calls), 0.8 * static_cast<double>(floor))
+      << eight.calls << " calls for 8 shapes, " << sixteen.calls << " for 16";
+}
+
+
+
+// Typing into a number field reads its box once a character (an edit tells each change of its text twice,
+// EN_UPDATE then EN_CHANGE), and once as the focus comes to it and once as it leaves the field before;
+// the start's height typed with the angle kept also reads the end's box once a character and shows it
+// again.
+TEST_F(ContourTest, TypingReadsTheFieldOnceACharacter) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+  EDTSmartShape hairpin{};
+  hairpin.type = 3;
+  hairpin.startStaff = hairpin.endStaff = 1;
+  hairpin.startMeasure = hairpin.endMeasure = 1;
+  hairpin.end = 2048;
+  standin::PutSmartShape(doc, hairpin);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+  DialogUser window = OpenWindow();
+  struct Case {
+    int32_t field;
+    const char* text;
+    int64_t readsACharacter;
+  };
+  const Case cases[] = {{kStartX, "12", 1}, {kEndX, "-7", 1}, {kStartY, "12", 3}, {kStartX, "-30", 1}};
+  for (const Case& typed : cases) {
+    ASSERT_TRUE(window.IsEnabled(typed.field)) << typed.field;
+    host.ClearCalls();
+    window.Type(typed.field, typed.text);
+    const auto reads = static_cast<int64_t>(host.CallCount("FX_GetDlgItemUser"));
+    const auto characters = static_cast<int64_t>(std::strlen(typed.text));
+    EXPECT_LE(reads, 2 + typed.readsACharacter * characters) << typed.field << " \"" << typed.text << "\"";
+    EXPECT_EQ(window.Text(typed.field), std::u16string(typed.text, typed.text + characters)) << typed.field;
+  }
+  window.Press(kClose);
+  host.CloseDocument(doc.Id());
 }
 
 }  // namespace
