@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
@@ -137,6 +138,10 @@ class Contour : public KivModeless {
   ContourOptions options_{};
   // Whether the chosen shape was shown with an error (its fields may be wrong: nothing is written from them).
   bool unreadable_ = false;
+  // While a shape is shown: the fields whose box its change notification read back after the plug-in set
+  // it (each then holds what it read), collected only then.
+  bool collectingChecked_ = false;
+  std::set<uint16_t> checkedFields_;
   // Whether the last ApplyChanges was refused before it wrote anything (the fields keep what was typed).
   bool refused_ = false;
   // Whether the options were stored from the window since the window's Apply began.

@@ -337,28 +337,39 @@ void Contour::ShowSelectedShape(HWND window) {
   if (!(shape.StartIsAdjusted() && shape.EndIsAdjusted())) shape.ComputeDefaultOffsets();
   const EDTSmartShape& ends = shape.Record();
 
-  startMeasure_.SetValue(ends.startMeasure);
+  checkedFields_.clear();
+  collectingChecked_ = true;
+  // Each field set anew: what its notification read before counts no more.
+  const auto show = [this](KivEditNumber& field, int32_t value) {
+    checkedFields_.erase(field.ControlId());
+    field.SetValue(value);
+  };
+  show(startMeasure_, ends.startMeasure);
   startPosition_.SetMode(static_cast<uint32_t>(startUnit_.Value()));
   startPosition_.SetMeasure(static_cast<uint16_t>(ends.startMeasure), static_cast<uint16_t>(ends.startStaff));
-  startPosition_.SetValue(shape.GetStartPosForStaff());
-  startX_.SetValue(shape.StartXForSegment());
-  startY_.SetValue(shape.StartYForSegment());
-  endMeasure_.SetValue(ends.endMeasure);
+  show(startPosition_, shape.GetStartPosForStaff());
+  show(startX_, shape.StartXForSegment());
+  show(startY_, shape.StartYForSegment());
+  show(endMeasure_, ends.endMeasure);
   endPosition_.SetMode(static_cast<uint32_t>(endUnit_.Value()));
   endPosition_.SetMeasure(static_cast<uint16_t>(ends.endMeasure), static_cast<uint16_t>(ends.endStaff));
-  endPosition_.SetValue(shape.GetEndPosForStaff());
-  endX_.SetValue(shape.EndXForSegment());
-  endY_.SetValue(shape.EndYForSegment());
+  show(endPosition_, shape.GetEndPosForStaff());
+  show(endX_, shape.EndXForSegment());
+  show(endY_, shape.EndYForSegment());
+  collectingChecked_ = false;
 
   // A shape that couldn't be read whole (the user is told), or fields that don't show what was put into
-  // them, are not offered for writing until the shape is shown again whole.
+  // them, are not offered for writing until the shape is shown again whole. A field whose box its change
+  // notification read after it was set holds what it read, the box unchanged since: it is not read again.
   bool shownWhole = true;
   for (KivEditNumber* field :
        {static_cast<KivEditNumber*>(&startMeasure_), static_cast<KivEditNumber*>(&startPosition_),
         static_cast<KivEditNumber*>(&startX_), static_cast<KivEditNumber*>(&startY_),
         static_cast<KivEditNumber*>(&endMeasure_), static_cast<KivEditNumber*>(&endPosition_),
         static_cast<KivEditNumber*>(&endX_), static_cast<KivEditNumber*>(&endY_)})
-    if (field->Value() != field->StoredValue()) shownWhole = false;
+    if (checkedFields_.count(field->ControlId()) == 0 && field->Value() != field->StoredValue())
+      shownWhole = false;
+  checkedFields_.clear();
   unreadable_ = KivException::IsPending() || !shownWhole;
   if (KivException::IsPending()) KivException::ReportPending();
   UpdateControlStates(window);

@@ -71,6 +71,7 @@ uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   // An edit's text that changes tells it twice, EN_UPDATE then EN_CHANGE, with nothing between: its box is
   // read at the second only.
   if (notification == EN_UPDATE && IsEditField(controlId)) return 1;
+  if (collectingChecked_ && notification == EN_CHANGE && IsEditField(controlId)) checkedFields_.insert(controlId);
   switch (controlId) {
     case IDOK: {
       if (!TypedValuesFit()) return 1;

@@ -564,5 +564,31 @@ TEST_F(ContourTest, TypingReadsTheFieldOnceACharacter) {
   host.CloseDocument(doc.Id());
 }
 
+
+// Showing a chosen shape reads each field's box once: the two measures' texts and the six numbers, each as
+// its change notification reads back what the window put into it.
+TEST_F(ContourTest, ShowingAShapeReadsEachFieldOnce) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+  for (int measure = 1; measure <= 8; measure += 4) {
+    EDTSmartShape hairpin{};
+    hairpin.type = 3;
+    hairpin.startStaff = hairpin.endStaff = 1;
+    hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
+    hairpin.end = 2048;
+    standin::PutSmartShape(doc, hairpin);
+  }
+  doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+  DialogUser window = OpenWindow();
+  for (const int index : {1, 0, 1}) {
+    host.ClearCalls();
+    window.ChooseIndex(kShapes, index);
+    EXPECT_EQ(host.CallCount("FX_GetDlgString_UTF16"), 2u) << index;
+    EXPECT_LE(host.CallCount("FX_GetDlgItemUser"), 6u) << index;
+    EXPECT_EQ(window.Text(kStartMeasure), index == 0 ? u"1" : u"5") << index;
+  }
+  window.Press(kClose);
+  host.CloseDocument(doc.Id());
+}
+
 }  // namespace
 }  // namespace kivtest
