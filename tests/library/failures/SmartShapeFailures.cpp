@@ -5,6 +5,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/shapes/KivCenterShape.h"
 #include "library/shapes/KivSmartShape.h"
 #include "library/shapes/KivSmartShapeAssign.h"
@@ -63,6 +64,16 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
          shape->Record().startMeasure = 3;
          shape->Record().endMeasure = 7;
          return [shape] { return shape->Commit(); };
+       }},
+      // The same with the record's bytes as loaded kept for its undo.
+      {"KivSmartShape_CommitLoaded_toOtherMeasures",
+       [](standin::Host& host) -> Run {
+         WithShape(host);
+         auto shape = std::make_shared<KivSmartShape>(1);
+         auto loaded = std::make_shared<std::vector<uint8_t>>(KivRecordUndo::BytesOf(*shape));
+         shape->Record().startMeasure = 3;
+         shape->Record().endMeasure = 7;
+         return [shape, loaded] { return shape->CommitLoaded(*loaded); };
        }},
       {"KivSmartShape_Delete",
        [](standin::Host& host) -> Run {
