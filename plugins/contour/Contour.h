@@ -146,6 +146,8 @@ class Contour : public KivModeless {
   bool refused_ = false;
   // Whether the options were stored from the window since the window's Apply began.
   bool optionsStored_ = false;
+  // While OK's Go runs (the options stored from the window as it begins, optionsStored_).
+  bool inOk_ = false;
   std::vector<KivSmartShape> collected_;
   // Where the walk found each collected shape: its slot and measure (slot * 65536 + measure).
   std::vector<uint32_t> collectedAt_;

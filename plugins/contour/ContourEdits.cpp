@@ -128,8 +128,10 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   writtenKept_ = false;
   const int32_t count = shapes_.Count();
   if (count < 1 || unreadable_) return 0;
-  const bool applyBeat = applyBeat_.Value() != 0;
-  const bool matchVertical = matchVertical_.Value() != 0;
+  // OK's Go stored the options from the window as it began: its check boxes are not read again.
+  const bool stored = fromDocument && inOk_ && optionsStored_;
+  const bool applyBeat = stored ? options_.applyBeat != 0 : applyBeat_.Value() != 0;
+  const bool matchVertical = stored ? options_.matchVertical != 0 : matchVertical_.Value() != 0;
   const bool spread = fromDocument && (applyBeat || matchVertical);
   const int32_t chosen = Chosen();
   // The typed positions are in the chosen shape's staff time of the typed measures: the chosen shape keeps
@@ -143,7 +145,7 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   const int16_t endStaff = reference.Record().endStaff;
   const int32_t typedStartY = startY_.Value();
   const int32_t typedEndY = endY_.Value();
-  const bool keepAngle = keepAngle_.Value() != 0;
+  const bool keepAngle = stored ? options_.keepAngle != 0 : keepAngle_.Value() != 0;
   const int32_t ends = ends_.Value();
   // The window's values read once for all the shapes (nothing the loop does changes them).
   const int32_t typedStartX = startX_.Value();

@@ -79,7 +79,9 @@ uint16_t Contour::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
       optionsStored_ = false;
       {
         const KnownChoice known(*this, Chosen());
+        inOk_ = true;
         OnGo(window, handled, 0, AllOpenDocuments());
+        inOk_ = false;
       }
       if (*handled) return 1;
       if (!optionsStored_) StoreOptions();  // Go stores them as it begins

@@ -590,5 +590,44 @@ TEST_F(ContourTest, ShowingAShapeReadsEachFieldOnce) {
   host.CloseDocument(doc.Id());
 }
 
+
+// Apply reads the window's check boxes as its Go stores the options, which the edit then takes (carry the
+// beat, match the heights, keep the angle), whatever it carries them to: not again for the edit.
+TEST_F(ContourTest, ApplyReadsEachCheckBoxOnce) {
+  struct Case {
+    bool matchVertical;
+    bool keepAngle;
+    bool applyBeat;
+  };
+  const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {true, false, true}};
+  for (const Case& ticked : cases) {
+    standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+    for (int measure = 1; measure <= 8; measure += 4) {
+      EDTSmartShape hairpin{};
+      hairpin.type = 3;
+      hairpin.startStaff = hairpin.endStaff = 1;
+      hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
+      hairpin.end = 2048;
+      standin::PutSmartShape(doc, hairpin);
+    }
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+    DialogUser window = OpenWindow();
+    if (window.IsTicked(kMatchVertical) != ticked.matchVertical) window.Tick(kMatchVertical);
+    if (window.IsTicked(kKeepAngle) != ticked.keepAngle) window.Tick(kKeepAngle);
+    if (window.IsTicked(kApplyBeat) != ticked.applyBeat) window.Tick(kApplyBeat);
+    window.Type(kStartY, "-30");
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(kApply);
+    // The options stored as Go begins (the five check boxes and the ends' radio buttons up to the one set),
+    // and the two boxes that tell which fields the shape shown again enables: nine reads.
+    EXPECT_LE(host.CallCount("FX_GetDlgItemVal"), 9u)
+        << ticked.matchVertical << ticked.keepAngle << ticked.applyBeat;
+    EXPECT_GE(WritesSince(doc, before), 1) << ticked.matchVertical << ticked.keepAngle << ticked.applyBeat;
+    window.Press(kClose);
+    host.CloseDocument(doc.Id());
+  }
+}
+
 }  // namespace
 }  // namespace kivtest
