@@ -22,19 +22,20 @@ std::string KivNumberText(double value) {
 KivEditDecimal::KivEditDecimal(uint16_t controlId, double lowest, double highest)
     : KivEditNumber(controlId), lowestNumber_(lowest), highestNumber_(highest) {}
 
+bool KivEditDecimal::ReadInRange(double* value) {
+  return Item() && ReadNumber(value) && std::isfinite(*value) && *value >= lowestNumber_ &&
+         *value <= highestNumber_;
+}
+
 bool KivEditDecimal::TakesTypedValue() {
   double value = 0;
-  return Item() && ReadNumber(&value) && std::isfinite(value) && value >= lowestNumber_ &&
-         value <= highestNumber_;
+  return ReadInRange(&value);
 }
 
 double KivEditDecimal::Number() {
   // One reading tells whether the field takes the number and gives it.
   double value = 0;
-  if (Item() && FX_GetDlgItemUser(dialog_, controlId_, 1, &value) && std::isfinite(value) &&
-      value >= lowestNumber_ && value <= highestNumber_)
-    return value;
-  return storedNumber_;
+  return ReadInRange(&value) ? value : storedNumber_;
 }
 
 void KivEditDecimal::Initialize(HWND dialog, int32_t value, uint16_t enable) {

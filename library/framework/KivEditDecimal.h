@@ -32,6 +32,9 @@ class KivEditDecimal : public KivEditNumber {
   void ShowRefusal(const char* name) override;
 
  private:
+  // Reads the box once: whether it holds a number within the range, the number into *value.
+  bool ReadInRange(double* value);
+
   double lowestNumber_;
   double highestNumber_;
   double storedNumber_ = 0;
