@@ -280,4 +280,12 @@ int64_t Writes(const standin::Document::Snapshot& before, const standin::Documen
   return count + Differing(before.frames.All(), after.Frames().All());
 }
 
+int64_t WindowsShownSince(const standin::HostDialogs& dialogs, std::size_t shownBefore) {
+  int64_t calls = 0;
+  const std::vector<standin::ShownDialog>& shown = dialogs.Shown();
+  for (std::size_t i = shownBefore; i < shown.size(); ++i)
+    calls += 2 + static_cast<int64_t>(shown[i].controls.size());
+  return calls;
+}
+
 }  // namespace kivbench

@@ -14,6 +14,7 @@
 
 #include "library/host/KivHostRecords.h"
 #include "standin/host/Document.h"
+#include "standin/host/HostDialogs.h"
 
 namespace kivbench {
 
@@ -32,10 +33,10 @@ int64_t SystemLayoutsFrom(const standin::Document& document, int32_t from);
 int64_t SystemLayoutsAfter(const standin::Document& document, int32_t measure);
 // The pages that hold those systems.
 int64_t PagesIn(const standin::Document& document, const EREGION& region);
-// The titles on single pages first..last of the score (page texts keyed by their page), 3 records each: the
-// title, its text block and its raw text.
 // Those pages and the systems they hold (each read before it is scaled).
 int64_t PagesAndTheirSystems(const standin::Document& document, const EREGION& region);
+// The titles on single pages first..last of the score (page texts keyed by their page), 3 records each: the
+// title, its text block and its raw text.
 int64_t PageTitlesOn(const standin::Document& document, int32_t first, int32_t last);
 // The records a copy of those pages' layouts touches: each page, its systems with their staff lists' slots,
 // and its measures with their beat charts, multimeasure rests and their staves' staff styles.
@@ -69,5 +70,9 @@ struct Items {
 Items ItemsIn(const standin::Document& document, const EREGION& region);
 // The records and frames that differ between the document as it was and as it is.
 int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after);
+// The windows (modal or modeless dialogs) shown after the first `shownBefore` the host had shown: one call a
+// control of each (what a window's controls take on average: a value box given its value as it opens and
+// read once, a label never, a text the run fills set once) and two for the window made and ended.
+int64_t WindowsShownSince(const standin::HostDialogs& dialogs, std::size_t shownBefore);
 
 }  // namespace kivbench

@@ -37,6 +37,9 @@
 //           whose records the host moves itself in the one call that asks it to
 //   questions  what only the host answers about an item, one call an item (the Omnibus tie commands: each
 //           entry's metrics and each note's tie; Warble: each grace note's metrics and its main note's)
+//   windows each dialog or window the row's first run opened: one call a control of its template (a value
+//           box given its value as it opens and read once, a label never touched, a text the run fills
+//           set once: about one a control), and two for the window made and ended
 // A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio.
 //
 // The rows, in this order (name, kind of reads, what a run does):
@@ -309,7 +312,7 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   using Clock = std::chrono::steady_clock;
   double seconds = 0;
   uint64_t calls = 0;
-  int64_t runs = 0, frames = 0, reads = 0, writes = 0, counted = 0, peak = 0;
+  int64_t runs = 0, frames = 0, reads = 0, writes = 0, windows = 0, counted = 0, peak = 0;
   for (auto _ : state) {
     // Runs until the row has taken its time and made its runs: every row's region moves and alternates.
     while (runs < minRuns || (seconds < minSeconds && runs < maxRuns)) {
@@ -322,6 +325,7 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
       // cost about as much as the run of a slow command over the whole score).
       std::optional<standin::Document::Snapshot> before;
       if (counted < 1) before = score->TakeSnapshot();
+      const std::size_t shownBefore = host->Dialogs().Shown().size();
       ResetPeakHeap();
       const uint64_t callsBefore = host->CallCount();
       const Clock::time_point start = Clock::now();
@@ -331,6 +335,7 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
       peak = std::max(peak, PeakHeapAboveReset());
       if (before) {
         if (!command.hostMoves) writes += Writes(*before, *score);
+        windows += WindowsShownSince(host->Dialogs(), shownBefore);
         ++counted;
       }
       if (command.after) command.after(region);
@@ -342,7 +347,8 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   const double perRun = 1.0 / static_cast<double>(runs);
   const double framesPerRun = std::max(1.0, static_cast<double>(frames) * perRun);
   const double floorPerRun =
-      static_cast<double>(reads) * perRun + static_cast<double>(writes) / std::max<int64_t>(counted, 1);
+      static_cast<double>(reads) * perRun +
+      static_cast<double>(writes + windows) / std::max<int64_t>(counted, 1);
   state.counters["calls_per_frame"] = static_cast<double>(calls) * perRun / framesPerRun;
   state.counters["floor_per_frame"] = floorPerRun / framesPerRun;
   state.counters["peak_mb"] = static_cast<double>(peak) / 1e6;

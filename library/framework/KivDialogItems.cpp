@@ -158,10 +158,18 @@ void ShowStatusString(HWND dialog, uint32_t stringId) {
   ShowFitted(dialog, kKivStatusLabel, text);
 }
 
+std::u16string WindowText(HWND window) {
+  const int length = window ? GetWindowTextLengthW(window) : 0;
+  if (length <= 0) return {};
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  const int copied = GetWindowTextW(window, KivWide(text.data()), length + 1);
+  text.resize(static_cast<std::size_t>(std::clamp(copied, 0, length)));
+  return text;
+}
+
 void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text) {
-  char16_t shown[512] = {};
-  FX_GetDlgString_UTF16(dialog, item, shown, 512);
-  if (std::u16string_view(shown) == std::u16string_view(text ? text : u"")) return;
+  // What the item shows is asked of its window, not of the host: a text set again costs three host calls.
+  if (WindowText(GetDlgItem(dialog, item)) == std::u16string_view(text ? text : u"")) return;
   ShowFitted(dialog, item, text ? text : u"");
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/windows.h"
 
@@ -40,5 +41,7 @@ void RemoveComboItem(HWND dialog, uint16_t item, int32_t n);
 constexpr uint16_t kKivStatusLabel = 1005;
 constexpr uint16_t kKivStatusEdit = 1006;
 void ShowStatusString(HWND dialog, uint32_t stringId);
+// The text a window shows (a control's, read from its window: no host call); empty for no window.
+std::u16string WindowText(HWND window);
 void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text);
 void ShowStatusLabelAndEdit(HWND dialog, uint32_t stringId, int32_t value);

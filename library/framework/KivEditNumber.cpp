@@ -12,6 +12,7 @@
 #include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarString.h"
 #include "library/enigma/KivDoc.h"
+#include "library/framework/KivDialogItems.h"
 #include "resources/KivLibraryStrings.h"
 
 namespace {
@@ -20,15 +21,6 @@ namespace {
 std::vector<KivEditNumber*>& LiveBoxes() {
   static std::vector<KivEditNumber*> boxes;
   return boxes;
-}
-
-std::u16string WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  const int copied = GetWindowTextW(window, KivWide(text.data()), length + 1);
-  text.resize(static_cast<std::size_t>(std::clamp(copied, 0, length)));
-  return text;
 }
 
 std::u16string ClassOf(HWND window) {

@@ -898,7 +898,8 @@ namespace tally_test {
 
 // The host calls of a run from the window, each mode over 4 measures of 8: what the window takes whatever the
 // run (its opening with each item given its value once and only the items the mode changes shown or
-// hidden, the mode chosen, the status told anew after Go setting only what changed, Go and the closing
+// hidden, the mode chosen, the status told anew after Go setting only what changed and asking its window, not
+// the host, what it shows, Go and the closing
 // reading each box once and the check boxes and pop-ups not at all), and within 3 floors of
 // its work (each measure of the selection and each region of the document read once, every record written
 // and every region deleted).
@@ -910,12 +911,12 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     int64_t window;  // the window's own calls for the mode
   };
   const std::vector<Case> cases = {
-      {u"Create", false, nullptr, 103},
-      {u"Create or Extend", false, nullptr, 120},
-      {u"Copy Previous", true, nullptr, 141},
-      {u"Delete Range", true, nullptr, 140},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 176},
-      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 133},
+      {u"Create", false, nullptr, 98},
+      {u"Create or Extend", false, nullptr, 114},
+      {u"Copy Previous", true, nullptr, 132},
+      {u"Delete Range", true, nullptr, 133},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 170},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.mode));
