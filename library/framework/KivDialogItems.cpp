@@ -168,7 +168,7 @@ std::u16string WindowText(HWND window) {
 }
 
 void SetDlgTextFitted(HWND dialog, uint16_t item, const char16_t* text) {
-  // What the item shows is asked of its window, not of the host: a text set again costs three host calls.
+  // The item's own window tells what it shows (no host call); an equal text is left alone (no flicker).
   if (WindowText(GetDlgItem(dialog, item)) == std::u16string_view(text ? text : u"")) return;
   ShowFitted(dialog, item, text ? text : u"");
 }
