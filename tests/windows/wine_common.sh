@@ -38,6 +38,25 @@ use_fonts() {  # <wine prefix>
   done
 }
 
+# A prefix is made on its own before its first program runs, and the making waited for to its end. Wine
+# marks a new prefix as up to date as it begins to make it, and makes it in a process of its own (wineboot)
+# that outlives the program that started it: one cut short (its display gone with the program's xvfb-run, on
+# a loaded machine where the making outlasts the program) leaves a prefix that starts no program ever after
+# ("could not load kernel32.dll"). A prefix without the mark of a making that ended is made again.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+make_prefix() {  # <wine prefix> <display>
+  local prefix=$1 display=$2 attempt
+  for attempt in 1 2; do
+    [ -f "$prefix/.kiv-made" ] && return 0
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -n "$display" bash -c \
+      '"$0" wineboot --init >/dev/null 2>&1; "$1" -w' "$wine" "$wineserver" >/dev/null 2>&1
+    [ -f "$prefix/drive_c/windows/system32/kernel32.dll" ] && touch "$prefix/.kiv-made"
+  done
+  [ -f "$prefix/.kiv-made" ] || { echo "the Wine prefix $prefix can't be made" >&2; return 1; }
+}
+
 finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
   local build
   build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
@@ -47,7 +66,7 @@ finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output 
   # first free one from there; two lanes starting a display at once never try the same number).
   local lane=${KIV_WINE_LANE:-0} prefix="$build/wineprefix"
   [ "$lane" = 0 ] || prefix="$build/wineprefix-$lane"
-  mkdir -p "$prefix"
+  make_prefix "$prefix" $((99 + 20 * lane)) || return 1
   use_fonts "$prefix" || return 1
   use_locale "$build" || return 1
   # The plug-ins keep their settings and window positions in the registry, which Wine keeps in the prefix:
