@@ -41,6 +41,18 @@ class PageText : public PartsTest {
     }
     return texts;
   }
+  // Part 1 starts with one page without music (its systems from page 2 on), part 2 with two (from page 3 on).
+  void LeadingPages() {
+    const auto blank = [&](int16_t part, int16_t page, uint16_t firstSystem) {
+      EDTPageSpec record = ViewRecord<EDTPageSpec>(1, standin::Tag("SPOS"), {1, -1, 0});
+      record.firstSystem = firstSystem;
+      standin::WriteRecord(doc->ViewRecords(part), standin::Tag("SPOS"), {page, -1, 0}, record);
+    };
+    blank(1, 1, kPageNoSystem);
+    blank(2, 1, kPageNoSystem);
+    blank(2, 2, kPageNoSystem);
+    blank(2, 3, 1);
+  }
   int blocks_ = 100;
 };
 
@@ -179,15 +191,7 @@ TEST_F(PageText, TransferredIntoAnotherDocumentOntoItsLastPage) {
 TEST_F(PageText, TextsOfLeadingPagesTheSourceHasNotAreLeftWhereTheyAre) {
   // Part 1 starts with one page without music (its systems from page 2 on), part 2 with two: stored pages 1
   // and 2 are leading pages, and part 1 has only the first of them.
-  const auto blank = [&](int16_t part, int16_t page, uint16_t firstSystem) {
-    EDTPageSpec record = ViewRecord<EDTPageSpec>(1, standin::Tag("SPOS"), {1, -1, 0});
-    record.firstSystem = firstSystem;
-    standin::WriteRecord(doc->ViewRecords(part), standin::Tag("SPOS"), {page, -1, 0}, record);
-  };
-  blank(1, 1, kPageNoSystem);
-  blank(2, 1, kPageNoSystem);
-  blank(2, 2, kPageNoSystem);
-  blank(2, 3, 1);
+  LeadingPages();
   Put(*doc, 1, 0, u"Own", 10);
   Put(*doc, 2, 1, u"Other part's", 20);  // shows as page 1 in part 1, where it isn't
   EXPECT_EQ(KivPageText::TransferPageText(KivPartView(doc->Id(), 1), 1, 1, 1, 0), 1) << PendingText();
@@ -264,15 +268,7 @@ TEST_F(PageText, ClearTakesTheRecordBeforeItsTextAndARefusalLeavesBoth) {
 // its page 1. Part 1's page 2, and then its pages from 2 on, into the score from its page 5 (stored page 7);
 // part 1 has two pages.
 TEST_F(PageText, TitlesOfAViewWithLeadingPagesAreFoundUnderTheirStoredPages) {
-  const auto blank = [&](int16_t part, int16_t page, uint16_t firstSystem) {
-    EDTPageSpec record = ViewRecord<EDTPageSpec>(1, standin::Tag("SPOS"), {1, -1, 0});
-    record.firstSystem = firstSystem;
-    standin::WriteRecord(doc->ViewRecords(part), standin::Tag("SPOS"), {page, -1, 0}, record);
-  };
-  blank(1, 1, kPageNoSystem);
-  blank(2, 1, kPageNoSystem);
-  blank(2, 2, kPageNoSystem);
-  blank(2, 3, 1);
+  LeadingPages();
   Put(*doc, 1, 0, u"Leading", 10);
   Put(*doc, 2, 0, u"Other part's", 20);
   Put(*doc, 3, 0, u"Two", 30);

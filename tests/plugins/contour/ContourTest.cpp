@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,19 @@ class ContourTest : public PluginTest {
   void Select(standin::Document& doc, const std::string& region) {
     kivtest::Select(doc, region);
     Tick();
+  }
+  // A hairpin on staff 1 over one measure (a whole note's length) in each of `measures`, the music of both
+  // staves selected.
+  static void PutHairpins(standin::Document& doc, std::initializer_list<int16_t> measures) {
+    for (const int16_t measure : measures) {
+      EDTSmartShape hairpin{};
+      hairpin.type = 3;
+      hairpin.startStaff = hairpin.endStaff = 1;
+      hairpin.startMeasure = hairpin.endMeasure = measure;
+      hairpin.end = 2048;
+      standin::PutSmartShape(doc, hairpin);
+    }
+    doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
   }
   static EDTSmartShape Stored(const standin::Document& doc, int16_t number, int16_t part = 0) {
     auto shape = standin::ReadRecord<EDTSmartShape>(doc.Records(), tags::kSmartShape, {number, -1, 0}, part);
@@ -537,13 +551,7 @@ TEST_F(ContourTest, ApplyReadsTheWindowOnceForAllTheShapes) {
 // again.
 TEST_F(ContourTest, TypingReadsTheFieldOnceACharacter) {
   standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
-  EDTSmartShape hairpin{};
-  hairpin.type = 3;
-  hairpin.startStaff = hairpin.endStaff = 1;
-  hairpin.startMeasure = hairpin.endMeasure = 1;
-  hairpin.end = 2048;
-  standin::PutSmartShape(doc, hairpin);
-  doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+  PutHairpins(doc, {1});
   DialogUser window = OpenWindow();
   struct Case {
     int32_t field;
@@ -569,15 +577,7 @@ TEST_F(ContourTest, TypingReadsTheFieldOnceACharacter) {
 // its change notification reads back what the window put into it.
 TEST_F(ContourTest, ShowingAShapeReadsEachFieldOnce) {
   standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
-  for (int measure = 1; measure <= 8; measure += 4) {
-    EDTSmartShape hairpin{};
-    hairpin.type = 3;
-    hairpin.startStaff = hairpin.endStaff = 1;
-    hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
-    hairpin.end = 2048;
-    standin::PutSmartShape(doc, hairpin);
-  }
-  doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+  PutHairpins(doc, {1, 5});
   DialogUser window = OpenWindow();
   for (const int index : {1, 0, 1}) {
     host.ClearCalls();
@@ -602,15 +602,7 @@ TEST_F(ContourTest, ApplyReadsEachCheckBoxOnce) {
   const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {true, false, true}};
   for (const Case& ticked : cases) {
     standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
-    for (int measure = 1; measure <= 8; measure += 4) {
-      EDTSmartShape hairpin{};
-      hairpin.type = 3;
-      hairpin.startStaff = hairpin.endStaff = 1;
-      hairpin.startMeasure = hairpin.endMeasure = static_cast<int16_t>(measure);
-      hairpin.end = 2048;
-      standin::PutSmartShape(doc, hairpin);
-    }
-    doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+    PutHairpins(doc, {1, 5});
     DialogUser window = OpenWindow();
     if (window.IsTicked(kMatchVertical) != ticked.matchVertical) window.Tick(kMatchVertical);
     if (window.IsTicked(kKeepAngle) != ticked.keepAngle) window.Tick(kKeepAngle);
