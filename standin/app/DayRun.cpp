@@ -2,16 +2,17 @@
 // the script plays a user's day with them: documents brought to the front, selections, menu items of any
 // module (with Shift held or not), answers to the questions to come, Edit > Undo, page or scroll view, and
 // what the user does in the windows and dialogs the plug-ins leave open or show. After each step it prints
-// what the host saw (alerts, undoable edits, violations); at the end it writes each document to its --out.
+// what the host saw (alerts, undoable edits, violations); at the end it checks every document and writes
+// each to its --out (HostFiles.h).
 #include "standin/app/DayRun.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "standin/app/HostFiles.h"
 #include "standin/app/UserSteps.h"
 #include "standin/host/Host.h"
-#include "standin/host/JsonDocument.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
 
@@ -23,6 +24,7 @@ struct DayOptions {
   std::string registry;
   uint16_t language = 0;
   bool pageView = false;
+  bool allowUnsound = false;
   std::vector<Step> steps;
 };
 
@@ -35,6 +37,10 @@ bool ParseDay(const std::vector<std::string>& arguments, DayOptions* options, st
     }
     if (a == "--page-view") {
       options->pageView = true;
+      continue;
+    }
+    if (a == "--allow-unsound") {
+      options->allowUnsound = true;
       continue;
     }
     if (a != "--doc" && a != "--out" && a != "--script" && a != "--registry" && a != "--language") {
@@ -83,14 +89,17 @@ class WorkingDay {
     host_.KeepUndo(true);
     std::string error;
     for (const std::string& file : options_.documents) {
-      standin::Document* document = standin::OpenDocumentFile(host_, PathOf(file), &error);
+      standin::Document* document = OpenDocument(host_, file, &error);
       if (!document) return Failed(file + ": " + error);
       documents_.push_back(document->Id());
     }
     host_.SetCurrentDocument(documents_.front());
     for (const std::string& path : options_.modules) {
-      standin::PluginModule* module = host_.Start(PathOf(path), {.folder = {}, .copy = false});
-      if (!module || !module->Initialised()) return Failed(path + ": cannot be loaded");
+      standin::PluginModule* module = StartModule(host_, path, &error);
+      if (!module) {
+        Report(host_, &mark_);  // a module that refused to load may have said why
+        return Failed(path + ": " + error);
+      }
       modules_.push_back(module);
     }
     Report(host_, &mark_);
@@ -103,13 +112,13 @@ class WorkingDay {
         return kFailed;
       }
     }
+    std::vector<Written> written;
     for (std::size_t i = 0; i < documents_.size(); ++i) {
       standin::Document* document = host_.FindDocument(documents_[i]);
       if (!document) return Failed(options_.documents[i] + ": the document was closed; nothing was written");
-      if (!standin::SaveDocumentFile(*document, PathOf(options_.outs[i]), &error))
-        return Failed(options_.outs[i] + ": " + error);
+      written.push_back({document, options_.documents[i], options_.outs[i]});
     }
-    return kSucceeded;
+    return CheckAndWrite(written, options_.allowUnsound, "the day");
   }
 
  private:

@@ -34,9 +34,10 @@
 //               [--fit]             (FINALE.EXE only) measure every dialog the plug-in shows, as it opens
 //                                   and after each step, with Windows' fonts (DialogFitCheck.h): a text
 //                                   that doesn't fit fails the run
+//               [--allow-unsound]   the document is meant to be unsound afterwards (see below)
 //   kivhost day <module.fxt>... --doc <in.json> [--doc <in.json>]... --script <day.txt>
 //               --out <out.json> [--out <out.json>]... [--registry <values.json>] [--language en|es]
-//               [--page-view]
+//               [--page-view] [--allow-unsound]
 //                                  a user's working day: every module started at once, the documents
 //                                  opened (the first in front), and the script's steps played in order:
 //                                  the steps of a run's script, and "document <n>" (bring the nth --doc to
@@ -59,6 +60,10 @@
 // control, an item or a dialog the user can't reach, or any other violation) stops the run there: the
 // later steps don't run, no document is written, exit status 1. The document is written whole or not at
 // all.
+// What run and day write is checked first (IntegrityCheck.h): at the end, every document still open (the
+// run's, the day's --doc in their order), each violation printed as "unsound: <in.json>: <violation>"; an
+// unsound document fails the run (exit status 1, nothing written) unless --allow-unsound says the documents
+// are meant to be so (a damaged document read on purpose): then they are written all the same.
 // --registry writes the values of a registry file (see RegistryFile.h) into the user's registry first, for
 // example a plug-in's saved settings. --language sets the user's language; without it the plug-ins' texts
 // are in the language of the user's system, as on Windows (on Linux: LC_ALL, LC_MESSAGES or LANG, "es..."
@@ -73,12 +78,12 @@
 #include <vector>
 
 #include "standin/app/DayRun.h"
+#include "standin/app/HostFiles.h"
 #include "standin/app/UserSteps.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/Host.h"
 #include "standin/host/HostPlatform.h"
 #include "standin/host/IntegrityCheck.h"
-#include "standin/host/JsonDocument.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
 #include "standin/rc/RcEncoding.h"
@@ -99,13 +104,13 @@ const char kUsage[] =
     "                   [--wait <ms>] [--press|--tick|--untick|--show <dialog>:<control>]\n"
     "                   [--type|--choose <dialog>:<control>=<text>] [--menu-event <n>] [--reselect "
     "<region>]\n"
-    "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]...\n"
+    "                   [--on <dialog> \"<action>; <action>...\"] [--script <file>]... [--allow-unsound]\n"
     "       kivhost day <module.fxt>... --doc <in.json>... --script <day.txt> --out <out.json>...\n"
-    "                   [--registry <values.json>] [--language en|es] [--page-view]\n"
+    "                   [--registry <values.json>] [--language en|es] [--page-view] [--allow-unsound]\n"
     "       kivhost check <doc.json>\n"
     "  list  load each plug-in module as the host does at start-up and print its menu items\n"
-    "  run   run a menu item of a module on a document file and write the document afterwards\n"
-    "  day   start every module, open the documents, play a day's script, write the documents\n"
+    "  run   run a menu item of a module on a document file and write the document afterwards, if sound\n"
+    "  day   start every module, open the documents, play a day's script, write the documents, if sound\n"
     "  check print what makes a document unsound (nothing for a sound one)\n";
 
 }  // namespace
@@ -155,14 +160,10 @@ int List(const std::vector<std::string>& arguments) {
   if (!SeedRegistry(registry)) return kFailed;
   int failures = 0;
   for (const std::string& path : paths) {
-    standin::PluginModule* module = host.Start(PathOf(path), {.folder = {}, .copy = false});
+    std::string why;
+    standin::PluginModule* module = StartModule(host, path, &why);
     if (!module) {
-      std::printf("%s: cannot be loaded\n", path.c_str());
-      ++failures;
-      continue;
-    }
-    if (!module->Initialised()) {
-      std::printf("%s: refused to load\n", path.c_str());
+      std::printf("%s: %s\n", path.c_str(), why.c_str());
       ++failures;
       continue;
     }
@@ -195,6 +196,7 @@ struct RunOptions {
   bool shift = false;
   bool pageView = false;
   bool fit = false;
+  bool allowUnsound = false;
   std::vector<uint16_t> answers;
   std::vector<std::pair<uint16_t, uint16_t>> picks;  // definition, kind
   std::vector<Step> steps;
@@ -219,6 +221,10 @@ bool ParseRun(const std::vector<std::string>& arguments, RunOptions* options, st
     }
     if (a == "--fit") {
       options->fit = true;
+      continue;
+    }
+    if (a == "--allow-unsound") {
+      options->allowUnsound = true;
       continue;
     }
     if (a.rfind("--", 0) != 0 || Takes(a).empty()) {
@@ -293,7 +299,7 @@ int Run(const RunOptions& options) {
   UseLanguage(host, options.language);
   if (!SeedRegistry(options.registry)) return kFailed;
   std::string error;
-  standin::Document* document = standin::OpenDocumentFile(host, PathOf(options.document), &error);
+  standin::Document* document = OpenDocument(host, options.document, &error);
   if (!document) return Failed(options.document + ": " + error);
   if (!options.selection.empty()) {
     auto region = standin::ParseSelection(*document, options.selection, &error);
@@ -302,8 +308,11 @@ int Run(const RunOptions& options) {
   }
   host.SetPageView(options.pageView);
   const std::string name = FileName(options.module);
-  standin::PluginModule* module = host.Start(PathOf(options.module), {.folder = {}, .copy = false});
-  if (!module || !module->Initialised()) return Failed(options.module + ": cannot be loaded");
+  standin::PluginModule* module = StartModule(host, options.module, &error);
+  if (!module) {
+    Report(host);  // a module that refused to load may have said why
+    return Failed(options.module + ": " + error);
+  }
   const std::size_t items = module->Items().size();
   if (static_cast<std::size_t>(options.item) >= items)
     return Failed(name + " has no item " + std::to_string(options.item) + " (its items are 0 to " +
@@ -366,9 +375,7 @@ int Run(const RunOptions& options) {
   Report(host);
   standin::Document* current = host.FindDocument(document->Id());
   if (!current) return Failed(options.document + ": the document was closed; nothing was written");
-  if (!standin::SaveDocumentFile(*current, PathOf(options.out), &error))
-    return Failed(options.out + ": " + error);
-  return kSucceeded;
+  return CheckAndWrite({{current, options.document, options.out}}, options.allowUnsound, "the run");
 }
 
 // The integrity check of a document file: its violations, one a line.
@@ -377,7 +384,7 @@ int CheckDocument(const std::vector<std::string>& arguments) {
     return Unreadable("check takes one document (.json) and no option");
   standin::Host host;
   std::string error;
-  standin::Document* document = standin::OpenDocumentFile(host, PathOf(arguments[0]), &error);
+  standin::Document* document = OpenDocument(host, arguments[0], &error);
   if (!document) return Failed(arguments[0] + ": " + error);
   const std::vector<std::string> violations = standin::CheckIntegrity(*document);
   for (const std::string& violation : violations) std::printf("%s\n", violation.c_str());
@@ -387,6 +394,14 @@ int CheckDocument(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What goes to stdout and to stderr comes in the order it happens, into a pipe or a file as on a terminal:
+  // stdout is written line by line (the Windows C runtime buffers a line-buffered stream whole, so there
+  // it is written at once).
+#ifdef _WIN32
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+#else
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+#endif
   std::vector<std::string> arguments = standin::platform::ProgramArguments(argc, argv);
   if (arguments.empty()) return kivhost::Usage();
   const std::string command = arguments[0];

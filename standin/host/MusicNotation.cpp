@@ -56,13 +56,29 @@ class Parser {
     at_ += static_cast<std::size_t>(end - start);
     return true;
   }
-  bool Hex(uint32_t* value) {
-    const char* start = text_.c_str() + at_;
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(start, &end, 16);
-    if (end == start || *end != '}') return Fail("a flag word in hexadecimal");
-    at_ += static_cast<std::size_t>(end - start) + 1;
-    *value = static_cast<uint32_t>(parsed);
+  // The digits of an unsigned number (no sign, no blank) of at most `most`; false, where it stands, when
+  // there is none or it is larger (it is never cut to its low bits).
+  bool Digits(int base, uint64_t most, uint64_t* value) {
+    std::size_t end = at_;
+    uint64_t number = 0;
+    for (; end < text_.size(); ++end) {
+      const auto c = static_cast<unsigned char>(text_[end]);
+      const int digit = std::isdigit(c)                  ? c - '0'
+                        : base == 16 && std::isxdigit(c) ? std::tolower(c) - 'a' + 10
+                                                         : -1;
+      if (digit < 0) break;
+      number = number > most ? number : number * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    if (end == at_ || number > most) return false;
+    at_ = end;
+    *value = number;
+    return true;
+  }
+  // A word of flag bits in hexadecimal, 0 to FFFFFFFF.
+  bool Word(uint32_t* value) {
+    uint64_t word = 0;
+    if (!Digits(16, 0xFFFFFFFF, &word)) return false;
+    *value = static_cast<uint32_t>(word);
     return true;
   }
 
@@ -139,13 +155,7 @@ class Parser {
       note->noteId = static_cast<uint16_t>(id);
     }
     uint32_t more = 0;
-    if (Take('!')) {
-      const char* start = text_.c_str() + at_;
-      char* end = nullptr;
-      more = static_cast<uint32_t>(std::strtoul(start, &end, 16));
-      if (end == start) return Fail("note flags in hexadecimal after '!'");
-      at_ += static_cast<std::size_t>(end - start);
-    }
+    if (Take('!') && !Word(&more)) return Fail("note flags in hexadecimal (0 to FFFFFFFF) after '!'");
     note->flags |= more | (static_cast<uint32_t>(note->noteId & 0x1F) << 16);
     return true;
   }
@@ -172,12 +182,9 @@ class Parser {
         entry.flags |= kEntryPlaceholder;
         entry.noteCount = 1;
         uint16_t id = 1;
+        uint64_t number = 0;
         if (Take('=')) {
-          const char* start = text_.c_str() + at_;
-          char* end = nullptr;
-          const unsigned long number = std::strtoul(start, &end, 10);
-          if (end == start || number > 0xFFFF) return Fail("a note id after 'r='");
-          at_ += static_cast<std::size_t>(end - start);
+          if (!Digits(10, 0xFFFF, &number)) return Fail("a note id (0 to 65535) after 'r='");
           id = static_cast<uint16_t>(number);
         }
         entry.notes[0] = {0, 0, id, kNotePlaceholder | static_cast<uint32_t>(id & 0x1F) << 16};
@@ -196,15 +203,17 @@ class Parser {
         }
       }
       uint32_t more = 0;
-      if (Take('{') && !Hex(&more)) return false;
+      if (Take('{') && (!Word(&more) || !Take('}')))
+        return Fail("entry flags in hexadecimal (0 to FFFFFFFF) between '{' and '}'");
       entry.flags |= more;
     }
     if (Take('@')) {
-      const char* start = text_.c_str() + at_;
-      char* end = nullptr;
-      const unsigned long number = std::strtoul(start, &end, 10);
-      if (end == start) return Fail("an entry number after '@'");
-      at_ += static_cast<std::size_t>(end - start);
+      const std::size_t at = at_;
+      uint64_t number = 0;
+      if (!Digits(10, 0xFFFFFFFF, &number) || number == 0) {
+        at_ = at;
+        return Fail("an entry number (1 to 4294967295) after '@'");
+      }
       entry.entryNumber = static_cast<uint32_t>(number);
     }
     if (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(Peek())) && Peek() != ')')
@@ -312,7 +321,8 @@ std::string FormatMusic(const std::vector<EXENTRY>& entries) {
         std::memcmp(&again.entries[0].duration, &entry.duration, kCompared - 4) != 0)
       token = BytesText(entry);
     if (!out.empty()) out += ' ';
-    out += token + "@" + std::to_string(entry.entryNumber);
+    out += token;
+    if (entry.entryNumber != 0) out += "@" + std::to_string(entry.entryNumber);
   }
   return out;
 }

@@ -9,11 +9,13 @@
 //           letter a-g, accidentals "#" or "b" (each one step of alteration), octave from -9 to 9; the
 //           letter names the displacement as in C major (c4 = 0, d4 = 1, c5 = 7), accidentals its
 //           alteration; "~" after the note: a tie starts on it, "~" before: a tie ends on it; note ids are
-//           1, 2, ... unless given; note flags are further bits in hexadecimal
+//           1, 2, ... unless given (0 to 65535); note flags are further bits in hexadecimal (0 to FFFFFFFF)
 //   r       a rest (entry flag 0x1000000 and one placeholder note: id 1, note flags 0x80000000 and the
 //           id's mirror, as a save leaves it); "r=0" and the like: its placeholder note has that id
 //   marks   "g" grace note, "x" ignored (invisible), "^" launches the second voice, "_" second voice
-//   flags   further entry flag bits in hexadecimal
+//   flags   further entry flag bits in hexadecimal, 0 to FFFFFFFF (any bit the marks don't say, as the entry
+//           holds it)
+//   entry number   1 to 4294967295
 //   "(" n ":" m entries ")"   a tuplet: n entries of the first entry's value in the time of m (the first
 //           entry gets the tuplet flag and a tuplet record)
 //   "[" 272 hex digits "]"    an entry as its bytes 0-135, for what the compact form can't say
@@ -47,8 +49,8 @@ struct NotatedFrame {
 // The entries of a text; false (with the reason in `error`) when the text doesn't parse.
 bool ParseMusic(const std::string& text, NotatedFrame* frame, std::string* error);
 
-// The text of entries (with their entry numbers); ParseMusic of it gives the same entries, apart from
-// their times.
+// The text of entries (with their entry numbers, where they have one); ParseMusic of it gives the same
+// entries, apart from their times.
 std::string FormatMusic(const std::vector<EXENTRY>& entries);
 
 // The record bytes of a tuplet (EDTTuplet2005, 30 bytes: n, unit, m, unit as i16 at 0, 2, 4, 6).

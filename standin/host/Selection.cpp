@@ -71,8 +71,9 @@ std::optional<EREGION> ParseSelection(const Document& document, const std::strin
   if (dash == std::string::npos ||
       !ParsePoint(text.substr(0, dash), &staves[0], &measures[0], &positions[0]) ||
       !ParsePoint(text.substr(dash + 1), &staves[1], &measures[1], &positions[1]))
-    return refused("a selection is staff:measure.position-staff:measure.position (a position a number or "
-                   "\"end\"), as 1:1.0-2:3.end");
+    return refused(
+        "a selection is staff:measure.position-staff:measure.position (a position a number or "
+        "\"end\"), as 1:1.0-2:3.end");
   EREGION region{};
   for (int end = 0; end < 2; ++end) {
     const uint16_t slot =
@@ -82,6 +83,15 @@ std::optional<EREGION> ParseSelection(const Document& document, const std::strin
       return refused("the document has no measure " + std::to_string(measures[end]) + " (it has 1 to " +
                      std::to_string(MeasureCount(document)) + ")");
     (end == 0 ? region.startSlot : region.endSlot) = slot;
+    // A position is within its measure on its staff (the staff's own time where it has one): from its start
+    // to its end, which "end" names too.
+    const int32_t duration =
+        MeasureDuration(document, static_cast<uint16_t>(measures[end]), static_cast<uint16_t>(staves[end]));
+    if (positions[end] != kToTheEnd && positions[end] > duration)
+      return refused("position " + std::to_string(positions[end]) + " is past the end of measure " +
+                     std::to_string(measures[end]) + " on staff " + std::to_string(staves[end]) +
+                     ": a position takes 0 to " + std::to_string(duration) +
+                     " (EDU from the measure's start) or \"end\"");
   }
   region.startMeas = static_cast<uint16_t>(measures[0]);
   region.startPos = positions[0];
@@ -89,7 +99,8 @@ std::optional<EREGION> ParseSelection(const Document& document, const std::strin
   region.endPos = positions[1];
   if (region.startSlot > region.endSlot)
     return refused("the selection is reversed: its first staff comes after its last in the score");
-  if (region.startMeas > region.endMeas || (region.startMeas == region.endMeas && region.startPos > region.endPos))
+  if (region.startMeas > region.endMeas ||
+      (region.startMeas == region.endMeas && region.startPos > region.endPos))
     return refused("the selection is reversed: it begins after it ends");
   return region;
 }

@@ -14,8 +14,9 @@ namespace standin {
 EREGION WholeDocumentRegion(const Document& document);
 
 // The region that a selection text names in the document's staff order; none, with the reason in `error`,
-// when the text doesn't parse, names a staff or measure that the document doesn't have, or is reversed (its
-// start after its end: a later staff, measure or position).
+// when the text doesn't parse, names a staff or measure that the document doesn't have, a position past its
+// measure's end on its staff (0 to the measure's duration, or "end"), or is reversed (its start after its end:
+// a later staff, measure or position).
 std::optional<EREGION> ParseSelection(const Document& document, const std::string& text,
                                       std::string* error = nullptr);
 

@@ -7,9 +7,9 @@
 # ending in "\" goes on in the next), and the lines after it, up to the next command or the block's end, are
 # what it prints (standard output and error together), exactly. The commands run with bash from the top of
 # the source tree, one after the other in one scratch folder: "build/linux/" in a command stands for the build
-# dir given, "/tmp/" for the scratch folder. A command must end with exit status 0 (a page that shows a
-# refusal says so: "...; echo "exit status $?""). A "$ " line outside a fenced block would go untested and
-# is refused. A page under docs/plugins/ must hold an example. What the page names must be there: a markdown
+# dir given, "/tmp/" for the scratch folder (and in what it prints the other way round). A command must end
+# with exit status 0 (a page that shows a refusal says so: "...; echo "exit status $?""). A "$ " line outside
+# a fenced block would go untested and is refused. A page under docs/plugins/ must hold an example. What the page names must be there: a markdown
 # link's file and the heading its anchor names, and a path of the tree in backquotes.
 set -uo pipefail
 build=$(cd "${1:?build dir}" && pwd) source=$(cd "${2:?source dir}" && pwd) page=${3:?page}
@@ -27,11 +27,16 @@ fail() {
 # run <line> <command> <expected output>: runs one command and compares what it prints.
 run() {
   local at=$1 command=$2 expected=$3 actual status
-  command=${command//build\/linux\//$build/}
-  command=${command//\/tmp\//$scratch/}
+  # Both stand-ins at once, so that neither is looked for in what the other put in (a build tree under a
+  # path that holds "/tmp/"); what a command prints names them as the page does.
+  command=${command//build\/linux\//$'\x01'}
+  command=${command//\/tmp\//$'\x02'}
+  command=${command//$'\x01'/$build/}
+  command=${command//$'\x02'/$scratch/}
   actual=$(cd "$source" && bash -o pipefail -c "$command" 2>&1)
   status=$?
-  actual=${actual//$scratch\//\/tmp\/}
+  actual=${actual//"$scratch"\//\/tmp\/}
+  actual=${actual//"$build"\//build\/linux\/}
   examples=$((examples + 1))
   if [ "$status" != 0 ]; then
     fail "$at" "the command ended with exit status $status"

@@ -57,6 +57,68 @@ expect 1 'the selection is reversed: it begins after it ends' \
   run "$rafter" --doc "$fixtures/documents/rafter.json" --out "$out" --select 1:2.0-1:1.end
 expect 1 'rafter.fxt item 0, "Rafter", is disabled: it needs a selection (--select)' \
   run "$rafter" --doc "$work/plain.json" --out "$out"
+# A position past its measure's end (4/4: 4096 EDU), at either end of the selection.
+expect 1 '--select 1:2.5000-1:2.end: position 5000 is past the end of measure 2 on staff 1: a position takes 0 to 4096 (EDU from the measure'"'"'s start) or "end"' \
+  run "$rafter" --doc "$fixtures/documents/rafter.json" --out "$out" --select 1:2.5000-1:2.end
+expect 1 'position 4097 is past the end of measure 1 on staff 2' \
+  run "$rafter" --doc "$fixtures/documents/rafter.json" --out "$out" --select 1:1.0-2:1.4097
+# A document file that is a folder, or isn't there; a module that can't be loaded, each with why.
+expect 1 "$work: it is a folder, not a document file (.json)" run "$rafter" --doc "$work" --out "$out"
+expect 1 "$work: it is a folder, not a document file (.json)" check "$work"
+expect 1 "$work/none.json: there is no such file" run "$rafter" --doc "$work/none.json" --out "$out"
+mkdir -p "$work/Plug-ins/Kiv/Transpose"
+cp "$rafter" "$work/Plug-ins/Kiv/"
+for command in run day; do
+  [ $command = day ] && printf 'select 1:1.0-1:1.end\n' >"$work/day.txt"
+  modules=(--doc "$work/plain.json" --out "$out")
+  [ $command = day ] && modules+=(--script "$work/day.txt")
+  expect 1 "$work/none.fxt: cannot be loaded: there is no such file" $command "$work/none.fxt" "${modules[@]}"
+  expect 1 "$work/Plug-ins: cannot be loaded: it is a folder, not a module (.fxt)" $command "$work/Plug-ins" "${modules[@]}"
+  expect 1 "$work/plain.json: cannot be loaded: it is not a module the host can load (a plug-in's .fxt)" \
+    $command "$work/plain.json" "${modules[@]}"
+  expect 1 "$work/Plug-ins/Kiv/rafter.fxt: refused to load" $command "$work/Plug-ins/Kiv/rafter.fxt" "${modules[@]}"
+done
+expect 1 "$work/plain.json: cannot be loaded: it is not a module the host can load (a plug-in's .fxt)" \
+  list "$work/plain.json"
+# What goes to stdout and what goes to stderr come in the order they happened, into a pipe as on a terminal.
+printed=$("$kivhost" "${run[@]}" --choose "22200:1008=No Such Interval" --press 22200:1 2>&1)
+in_order=$'capo.fxt item 0: Transpose... (answer 0)\nviolation: dialog 22200: control 1008 has no item "No Such Interval"\n--choose 22200:1008=No Such Interval: the run stopped there; nothing was written'
+if [ "$printed" != "$in_order" ]; then
+  echo "FAIL: stdout and stderr out of order:"
+  diff <(echo "$in_order") <(echo "$printed")
+  failed=1
+else
+  echo "ok: stdout and stderr in the order they happened"
+fi
+
+# What a run or a day writes is checked first: an unsound document is reported violation by violation and
+# nothing is written, unless --allow-unsound says that the document is meant to be so.
+unsound=$fixtures/documents/unsound.json
+voice="unsound: $unsound: staff 1, measure 1, layer 1, entry 3: the first voice runs to 5120 EDU, past the measure's 4096"
+expect 1 "$voice" run "$rafter" --doc "$unsound" --out "$out" --select 1:2.0-1:2.end
+expect 1 'the run left the document unsound; nothing was written (--allow-unsound writes documents meant to be unsound)' \
+  run "$rafter" --doc "$unsound" --out "$out" --select 1:2.0-1:2.end
+printf 'select 1:2.0-1:2.end\nmenu rafter.fxt 0\n' >"$work/day.txt"
+expect 1 "$voice" day "$rafter" --doc "$work/plain.json" --doc "$unsound" --out "$work/plain-out.json" --out "$out" \
+  --script "$work/day.txt"
+expect 1 'the day left its documents unsound; nothing was written' day "$rafter" --doc "$work/plain.json" \
+  --doc "$unsound" --out "$work/plain-out.json" --out "$out" --script "$work/day.txt"
+[ -e "$work/plain-out.json" ] && { echo "FAIL: the day wrote its sound document beside an unsound one"; failed=1; }
+for command in run day; do
+  rm -f "$out"
+  if [ $command = run ]; then
+    printed=$("$kivhost" run "$rafter" --doc "$unsound" --out "$out" --select 1:2.0-1:2.end --allow-unsound 2>&1)
+  else
+    printed=$("$kivhost" day "$rafter" --doc "$unsound" --out "$out" --script "$work/day.txt" --allow-unsound 2>&1)
+  fi
+  if [ $? != 0 ] || [ ! -e "$out" ] || [[ $printed != *"$voice"* ]]; then
+    echo "FAIL: kivhost $command --allow-unsound: the unsound document reported and written, exit status 0:"
+    echo "$printed"
+    failed=1
+  else
+    echo "ok: $command --allow-unsound writes the unsound document"
+  fi
+done
 # A step that fails stops the run there: Go is never pressed, nothing is transposed or written.
 expect 1 'control 1008 has no item "No Such Interval"' "${run[@]}" --tick 22200:1006 \
   --choose "22200:1008=No Such Interval" --press 22200:1 --press 22200:2

@@ -47,7 +47,7 @@ count=$(ls "$folder"/*.fxt | wc -l)
 "$linux/standin/app/kivhost" list --language en "$folder"/*.fxt >/dev/null ||
   { echo "the modules installed in one folder did not all load"; exit 1; }
 mkdir "$folder/Transpose"
-refused=$("$linux/standin/app/kivhost" list --language en "$folder"/*.fxt | grep -c ': refused to load$')
+refused=$("$linux/standin/app/kivhost" list --language en "$folder"/*.fxt | grep -c ': refused to load ')
 [ "$refused" = "$count" ] || { echo "beside another installation, $refused of $count modules refused to load"; exit 1; }
 
 linux_out=$(run_day "$linux" linux "$linux/standin/app/kivhost" day) || {

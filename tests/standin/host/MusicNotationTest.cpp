@@ -66,6 +66,7 @@ TEST(MusicNotation, WrittenEntriesReadBackTheSame) {
   odd.duration = 1024;
   odd.entryNumber = 99;
   frame.entries.push_back(odd);
+  EXPECT_EQ(standin::FormatMusic(Parse("4 8:c4").entries), "4 8:c4") << "no entry number: none written";
   const std::string text = standin::FormatMusic(frame.entries);
   EXPECT_EQ(text.substr(0, 40), "8@1 4:c4+e4@2 2.:~f#4~=7@3 4r@4 g16:d5@5");
   EXPECT_NE(text.find("[630000000004"), std::string::npos) << text;
@@ -86,4 +87,41 @@ TEST(MusicNotation, TextsThatDoNotParse) {
   }
 }
 
-}  // namespace
+// An entry number, a word of entry flags or of note flags out of its range is refused where it stands, never
+// cut to its low bits (4294967297 would be entry 1, -1 every flag); the largest of each is taken.
+TEST(MusicNotation, NumbersOutOfTheirRangeAreRefusedWhereTheyStand) {
+  const char* const number = "an entry number (1 to 4294967295) after '@'";
+  const char* const entryFlags = "entry flags in hexadecimal (0 to FFFFFFFF) between '{' and '}'";
+  const char* const noteFlags = "note flags in hexadecimal (0 to FFFFFFFF) after '!'";
+  const struct {
+    const char* text;
+    const char* why;
+    int at;  // the character named
+  } cases[] = {
+      {"4@4294967297", number, 3},
+      {"4 4@4294967296", number, 5},
+      {"4@-1", number, 3},
+      {"4@0", number, 3},
+      {"4@ 5", number, 3},
+      {"4{-1}", entryFlags, 3},
+      {"4{100000000}", entryFlags, 3},
+      {"4{ 1}", entryFlags, 3},
+      {"4{1", entryFlags, 4},
+      {"4:c4!-1", noteFlags, 6},
+      {"4:c4!100000000", noteFlags, 6},
+      {"4r=-1", "a note id (0 to 65535) after 'r='", 4},
+  };
+  for (const auto& c : cases) {
+    NotatedFrame frame;
+    std::string error;
+    EXPECT_FALSE(standin::ParseMusic(c.text, &frame, &error)) << c.text;
+    EXPECT_EQ(error, std::string(c.why) + " (at character " + std::to_string(c.at) + ")") << c.text;
+  }
+  NotatedFrame largest = Parse("4@4294967295 4{FFFFFFFF} 4:c4!FFFFFFFF");
+  ASSERT_EQ(largest.entries.size(), 3u);
+  EXPECT_EQ(+largest.entries[0].entryNumber, 0xFFFFFFFFu);
+  EXPECT_EQ(+largest.entries[1].flags, 0xFFFFFFFFu);
+  EXPECT_EQ(+largest.entries[2].notes[0].flags, 0xFFFFFFFFu);
+}
+
+}  // namespace music_notation_test

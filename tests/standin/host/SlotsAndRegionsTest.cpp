@@ -70,11 +70,40 @@ TEST_F(SlotsAndRegions, TheWholeDocumentAndTheSelection) {
   EXPECT_EQ(host.Scrolls()[0].measure, 4);
 }
 
+// A position is within its measure on its staff, whose own time it takes where it has one: up to the
+// measure's duration, or "end".
+TEST_F(SlotsAndRegions, APositionPastItsMeasuresEndIsRefused) {
+  standin::Document& doc =
+      standin::Score().Staves(2).Measures(3).Time(4, 4).StaffTime(2, 2, 3, 4).Build(host);
+  const struct {
+    const char* text;
+    const char* refusal;  // none: taken
+  } cases[] = {
+      {"1:2.5000-1:2.end",
+       "position 5000 is past the end of measure 2 on staff 1: a position takes 0 to 4096 (EDU "
+       "from the measure's start) or \"end\""},
+      {"1:1.0-1:2.4097",
+       "position 4097 is past the end of measure 2 on staff 1: a position takes 0 to 4096 (EDU "
+       "from the measure's start) or \"end\""},
+      {"2:2.3073-2:3.end",
+       "position 3073 is past the end of measure 2 on staff 2: a position takes 0 to 3072 (EDU "
+       "from the measure's start) or \"end\""},
+      {"1:2.4096-1:3.0", nullptr},
+      {"2:2.3072-2:2.end", nullptr},
+      {"1:1.0-2:3.4096", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const auto region = standin::ParseSelection(doc, c.text, &why);
+    EXPECT_EQ(region.has_value(), c.refusal == nullptr) << c.text;
+    EXPECT_EQ(why, c.refusal ? c.refusal : "") << c.text;
+  }
+}
+
 TEST_F(SlotsAndRegions, AStaffOrMeasureNumberBeyondThirtyTwoBitsIsRefusedNotWrapped) {
   standin::Document& doc = standin::Score().Staves(3).Measures(6).Build(host);
   // Each would name staff 1 or measure 2 if it were cut to 32 bits.
-  for (const char* text : {"4294967297:1.0-1:1.end", "1:4294967298.0-1:3.end",
-                           "1:1.0--4294967295:1.end"})
+  for (const char* text : {"4294967297:1.0-1:1.end", "1:4294967298.0-1:3.end", "1:1.0--4294967295:1.end"})
     EXPECT_FALSE(standin::ParseSelection(doc, text)) << text;
   EXPECT_TRUE(standin::ParseSelection(doc, "3:6.0-3:6.end")) << "the last staff and measure";
 }
@@ -93,4 +122,4 @@ TEST_F(SlotsAndRegions, TheWindowShowsTheCurrentDocumentInItsView) {
   }
 }
 
-}  // namespace
+}  // namespace slots_and_regions_test
