@@ -63,7 +63,7 @@ int CheckAndWrite(const std::vector<Written>& documents, bool allowUnsound, cons
       sound = false;
     }
   if (!sound && !allowUnsound)
-    return Failed(what + " left " + (documents.size() > 1 ? "its documents" : "the document") +
+    return Failed(what + " left " + (documents.size() > 1 ? "a document" : "the document") +
                   " unsound; nothing was written (--allow-unsound writes documents meant to be unsound)");
   for (const Written& written : documents) {
     std::string error;

@@ -101,7 +101,7 @@ expect 1 'the run left the document unsound; nothing was written (--allow-unsoun
 printf 'select 1:2.0-1:2.end\nmenu rafter.fxt 0\n' >"$work/day.txt"
 expect 1 "$voice" day "$rafter" --doc "$work/plain.json" --doc "$unsound" --out "$work/plain-out.json" --out "$out" \
   --script "$work/day.txt"
-expect 1 'the day left its documents unsound; nothing was written' day "$rafter" --doc "$work/plain.json" \
+expect 1 'the day left a document unsound; nothing was written' day "$rafter" --doc "$work/plain.json" \
   --doc "$unsound" --out "$work/plain-out.json" --out "$out" --script "$work/day.txt"
 [ -e "$work/plain-out.json" ] && { echo "FAIL: the day wrote its sound document beside an unsound one"; failed=1; }
 for command in run day; do
