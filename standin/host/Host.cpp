@@ -35,6 +35,24 @@ std::u16string ToText(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
 }
 
+// The folders that hosts of this process made and have not removed yet. A host removes its own when it
+// ends; a host that never ends (a fuzz target's, which lives as long as the modules it started) leaves
+// them to the process's exit, which removes what is left.
+std::vector<std::filesystem::path>& FoldersLeft() {
+  static std::vector<std::filesystem::path> folders;
+  static const bool removedAtExit = [] {
+    std::atexit([] {
+      for (const auto& folder : FoldersLeft()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+      }
+    });
+    return true;
+  }();
+  (void)removedAtExit;
+  return folders;
+}
+
 void DrainMessages() {
   MSG message{};
   for (int i = 0; i < kMostMessagesPerPump && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -63,9 +81,11 @@ Host::~Host() {
   platform::ResetSystem();
   for (const auto& [variable, value] : formerVariables_)
     platform::SetEnvironment(variable.c_str(), value ? value->c_str() : nullptr);
+  std::vector<std::filesystem::path>& left = FoldersLeft();
   for (const auto& folder : folders_) {
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+    left.erase(std::remove(left.begin(), left.end(), folder), left.end());
   }
   current = nullptr;
 }
@@ -105,6 +125,7 @@ std::filesystem::path Host::NewFolder() {
                 ("kivhost-" + std::to_string(process) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(folder, error);
   folders_.push_back(folder);
+  FoldersLeft().push_back(folder);
   return folder;
 }
 
