@@ -73,7 +73,6 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivSaveSettingsDlg_OnInitializeWindow", "fills the dialog's controls"},
     // Past the point of no return of Insert/Delete Measures and Systems: the host's measure edit is taken,
     // what follows it is checked for its answer only (their rows' pointOfNoReturn).
-    {"KivBeatChartElement_Commit", "behind Insert Measures, past its point of no return"},
     {"KivBeatChartElement_Delete", "behind Delete Measures, past its point of no return"},
     {"KivBeatChartElement_ConvertOlderChart", "behind Insert Measures, past its point of no return"},
     {"KivNoteSpacing_Commit", "behind Insert Measures, past its point of no return"},
@@ -82,9 +81,7 @@ const std::map<std::string, std::string> kWithoutARun = {
     {"KivFreezeSystem_DeleteRecordsOf", "behind Insert/Delete Systems, past their point of no return"},
     {"KivInstrumentUsed_PutList", "behind Insert/Delete Systems, past their point of no return"},
     {"KivSystemBaselinesMove_Apply", "behind Insert/Delete Systems, past their point of no return"},
-    {"KivClefChange_Commit", "behind the measure-item passes, past Insert Measures' point of no return"},
     {"KivClefChange_Delete", "behind the measure-item passes, past Delete Measures' point of no return"},
-    {"KivMeasureText_Commit", "behind the measure-item passes, past Insert Measures' point of no return"},
     {"KivMeasureText_Delete", "behind the measure-item passes, past Delete Measures' point of no return"},
     {"KivMeasOther_UpdateMeasureFlags",
      "a measure's flags after a measure item's write: behind every item's row"},
