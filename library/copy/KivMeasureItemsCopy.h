@@ -60,7 +60,10 @@ uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegio
                           int16_t createNew);
 // Deletes the selected kinds of the measure that lie inside the region, on its cursor slot's staff, and that
 // their kind keeps no other way (KeepOnClear); the measure's flag bits follow. The measure width is left as
-// it is. 1 when every kind succeeded.
+// it is. 1 when every kind succeeded. A refused write is not taken back: the answer is 0 with its error
+// pending; the items of its kind deleted before it stay deleted, it and the rest of its kind stay, and the
+// later kinds are still cleared; a refused flag write leaves the measure's bit as it was, and an item whose
+// delete writes several records stays as its kind's Delete leaves it (a measure text's block, unnamed).
 uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region);
 // Relinks the selected kinds of the measure (smart shapes, expressions, measure texts and chords; the others
 // are passed over) that lie inside the region on its cursor slot's staff, in the score (or, inCurrentView,

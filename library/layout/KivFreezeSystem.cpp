@@ -1,6 +1,7 @@
 #include "library/layout/KivFreezeSystem.h"
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 
 KivFreezeSystem::KivFreezeSystem(int16_t firstMeasure) : KivFreezeSystemBase(firstMeasure, 0) {
   Record().loadFlag = 1;
@@ -18,6 +19,14 @@ uint16_t KivFreezeSystem::DeleteRecordsOf(int16_t first, int16_t end) {
 }
 
 uint16_t KivFreezeSystem::Commit() {
-  if (!DeleteRecordsOf(static_cast<int16_t>(FirstMeasure() + 1), EndMeasure())) return 0;
-  return KivEnigmaData::Commit();
+  constexpr const char* kContext = "KivFreezeSystem::Commit";
+  // The system's record first, then the records inside it go: a refused write takes back what went before.
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) -> uint16_t {
+    if (!undo.Commit(*this, kContext)) return 0;
+    for (int32_t measure = FirstMeasure() + 1; measure < EndMeasure(); ++measure) {
+      KivFreezeSystemBase inner(static_cast<int16_t>(measure), 0);
+      if (inner.Load() && !undo.DeleteLoaded(inner, kContext)) return 0;
+    }
+    return 1;
+  });
 }

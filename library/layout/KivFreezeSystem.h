@@ -16,8 +16,9 @@ class KivFreezeSystem : public KivFreezeSystemBase {
   int16_t EndMeasure() const { return Record().endMeasure; }
   void SetEndMeasure(int16_t end) { Record().endMeasure = end; }
 
-  // Deletes the freeze records of the measures inside the system (a frozen system keeps its record only at
-  // its first measure), then commits this record by the usual rule.
+  // Commits this record by the usual rule, then deletes the freeze records of the measures inside the system
+  // (a frozen system keeps its record only at its first measure). As one: a refused write takes back the
+  // writes before it and leaves this object as it was (0, the error pending).
   uint16_t Commit() override;
   // Deletes the freeze records of the measures first .. end - 1 that have one; 0, with the error pending,
   // when the host refuses a delete.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Header formats: the current form, and from 2 on the older one.
 constexpr uint16_t kCurrentForm = 1;
+
+constexpr const char* kCommit = "KivBeatChartElement::Commit";
 
 // The width of a span as the record's signed 16 bits hold it.
 int16_t SpanWidth(const MyEDTBeatChartElement& element) {
@@ -44,6 +47,7 @@ int32_t PositionKey(uint32_t position) {
 KivBeatChartElement KivBeatChartElement::Sibling(int16_t inci, uint16_t raw) const {
   KivBeatChartElement element(Region(), CopyCache(), static_cast<int16_t>(Cmper1()), inci);
   element.SetRaw(raw);
+  element.SetWriteUndo(WriteUndo());
   return element;
 }
 
@@ -107,40 +111,51 @@ bool KivBeatChartElement::LoadLastBefore(uint32_t position) {
 }
 
 bool KivBeatChartElement::ConvertOlderChart(int16_t measure) {
+  constexpr const char* kContext = "KivBeatChartElement::ConvertOlderChart";
   KivBeatChartElement header(Region(), CopyCache(), measure, 0);
   header.SetRaw(1);
   if (!header.Load()) return false;
   const auto format = static_cast<uint16_t>(header.Record().endX);
   if (format <= kCurrentForm) return true;
-  KivBeatChartElement element = header.Sibling(1, 1);
-  int32_t running = 0;
-  if (element.Load()) {
-    for (int32_t inci = 1; inci <= kLastInci; ++inci) {
-      KivBeatChartElement next = header.Sibling(static_cast<int16_t>(inci + 1), 1);
-      const bool more = next.Load() != 0;
-      MyEDTBeatChartElement& record = element.Record();
-      const uint16_t nextValue = more ? next.Record().ownX : format;
-      const int32_t width = element.WidthOverride() != 0
-                                ? element.WidthOverride()
-                                : std::max<int32_t>(SpanWidth(record), static_cast<int16_t>(nextValue - record.ownX));
-      if (inci == 1) {
-        record.startX = static_cast<int16_t>(record.ownX);
-        running = record.startX + width;
-        record.ownX = 0;
-      } else {
-        record.startX = static_cast<int16_t>(running);
-        running += width;
-        record.ownX = 1;
-      }
-      record.endX = static_cast<int16_t>(running);
-      if (!element.CommitRecord()) return false;
-      if (!more) break;
-      element = next;
-    }
-  }
-  header.Record().startX = static_cast<int16_t>(running);
-  header.Record().endX = kCurrentForm;
-  return header.CommitRecord();
+  // Every record rewritten as one: a refused write, or a read refused on the way, takes back what went
+  // before it (into the attached undo, when there is one).
+  return WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+           const bool pending = KivException::IsPending();
+           const auto failed = [pending] { return !pending && KivException::IsPending(); };
+           header.SetWriteUndo(&undo);
+           KivBeatChartElement element = header.Sibling(1, 1);
+           int32_t running = 0;
+           if (element.LoadOrRaiseIfStored(kContext)) {
+             for (int32_t inci = 1; inci <= kLastInci; ++inci) {
+               KivBeatChartElement next = header.Sibling(static_cast<int16_t>(inci + 1), 1);
+               const bool more = next.LoadOrRaiseIfStored(kContext) != 0;
+               if (failed()) return 0;
+               MyEDTBeatChartElement& record = element.Record();
+               const uint16_t nextValue = more ? next.Record().ownX : format;
+               const int32_t width =
+                   element.WidthOverride() != 0
+                       ? element.WidthOverride()
+                       : std::max<int32_t>(SpanWidth(record), static_cast<int16_t>(nextValue - record.ownX));
+               if (inci == 1) {
+                 record.startX = static_cast<int16_t>(record.ownX);
+                 running = record.startX + width;
+                 record.ownX = 0;
+               } else {
+                 record.startX = static_cast<int16_t>(running);
+                 running += width;
+                 record.ownX = 1;
+               }
+               record.endX = static_cast<int16_t>(running);
+               if (!element.CommitRecord()) return 0;
+               if (!more) break;
+               element = next;
+             }
+           }
+           if (failed()) return 0;
+           header.Record().startX = static_cast<int16_t>(running);
+           header.Record().endX = kCurrentForm;
+           return header.CommitRecord() ? 1 : 0;
+         }) != 0;
 }
 
 bool KivBeatChartElement::CommitRecord() {
@@ -149,7 +164,10 @@ bool KivBeatChartElement::CommitRecord() {
 
 bool KivBeatChartElement::CreateChart() {
   KivMeas measure(static_cast<int16_t>(Cmper1()), false);
-  if (!measure.Load()) return false;
+  if (!measure.Load()) {
+    KivException::Raise(KivLoadEDataFailed(kCommit, measure.Tag()));
+    return false;
+  }
   KivBeatChartElement header = Sibling(0, 1);
   header.Record().position = static_cast<uint32_t>(std::max(GetMeasureDuration(Cmper1(), 0), 0));
   header.Record().startX = static_cast<int16_t>(measure.Record().width);
@@ -164,6 +182,21 @@ bool KivBeatChartElement::CreateChart() {
 
 uint16_t KivBeatChartElement::Commit() {
   if (raw_ || IsHeader()) return CommitRecord() ? 1 : 0;
+  // The chart around the element as one (kept in the attached undo, when there is one): a refused write, or
+  // a read that failed on the way with its error pending, takes back the writes before it, and the object is
+  // left as it was.
+  const KivBeatChartElement before = *this;
+  const bool pending = KivException::IsPending();
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    return CommitChart(undo) && (pending || !KivException::IsPending()) ? 1 : 0;
+  });
+  if (!done) *this = before;
+  return done;
+}
+
+uint16_t KivBeatChartElement::CommitChart(KivRecordUndo& undo) {
+  const bool pending = KivException::IsPending();
+  const auto failed = [pending] { return !pending && KivException::IsPending(); };
   MyEDTBeatChartElement& record = Record();
   KivBeatChartElement header = Sibling(0, 1);
   if (!header.Load()) {
@@ -174,23 +207,30 @@ uint16_t KivBeatChartElement::Commit() {
     record.olderForm = 0;
     record.nextValue = 1;
   }
-  int16_t total = 0;
-  uint16_t format = kCurrentForm;
-  ReadChartHeader(total, format);
+  // The chart's width, as its header now holds it.
+  header = Sibling(0, 1);
+  if (!header.LoadOrRaiseIfStored(kCommit)) {
+    if (!failed()) KivException::Raise(KivAppError(kCommit, "Unable to load the beat chart's header."));
+    return 0;
+  }
+  const int16_t total = header.Record().startX;
   if (widthOverride_ != 0) {
     record.endX = static_cast<int16_t>(record.startX + widthOverride_);
     widthOverride_ = 0;
   }
 
-  // The chart as it stands, each element with the position where its span ends.
+  // The chart as it stands, each element with the position where its span ends: read whole, since what is
+  // left beyond the chart written back goes.
   std::vector<MyEDTBeatChartElement> stored;
   for (int32_t inci = 1; inci <= kLastInci; ++inci) {
     KivBeatChartElement element = Sibling(static_cast<int16_t>(inci), 1);
-    if (!element.Load()) break;
+    if (!element.LoadOrRaiseIfStored(kCommit)) break;
     if (!stored.empty()) stored.back().endPosition = element.Record().position;
     stored.push_back(element.Record());
   }
-  if (!stored.empty()) stored.back().endPosition = static_cast<uint32_t>(std::max(GetMeasureDuration(Cmper1(), 0), 0));
+  if (failed()) return 0;
+  if (!stored.empty())
+    stored.back().endPosition = static_cast<uint32_t>(std::max(GetMeasureDuration(Cmper1(), 0), 0));
 
   // The elements that stay, by position: all but those that this element's span now covers.
   const int32_t position = PositionKey(record.position);
@@ -230,22 +270,30 @@ uint16_t KivBeatChartElement::Commit() {
   for (const auto& [at, element] : chart) {
     KivBeatChartElement target = Sibling(inci, 1);
     target.Load();
+    std::vector<uint8_t> loaded = KivRecordUndo::BytesOf(target);
     std::memcpy(&target.Record(), &element, kBeatChartHostBytes);
-    if (!target.KivEnigmaData::Commit()) return 0;
+    if (!undo.CommitLoaded(target, std::move(loaded), kCommit, false)) return 0;
     if (at == position) mineAt = inci;
     ++inci;
   }
   for (int32_t n = 0; n <= kLastInci; ++n) {
     KivBeatChartElement extra = Sibling(inci, 1);
-    if (!extra.Load()) break;
-    if (!extra.Delete()) return 0;
+    if (!extra.LoadOrRaiseIfStored(kCommit)) break;
+    if (!undo.Delete(extra, kCommit)) return 0;
   }
-  if (!UpdateMeasureFlags()) return 0;
+  if (failed() || !UpdateMeasureFlags()) return 0;
 
   // This object on its record, at its new inci.
   const MyEDTBeatChartElement written = chart[position];
   Reset(mineAt);
-  if (!Load() || Record().position != written.position) return 0;
+  if (!Load()) {
+    KivException::Raise(KivLoadEDataFailed(kCommit, Tag()));
+    return 0;
+  }
+  if (Record().position != written.position) {
+    KivException::Raise(KivAppError(kCommit, "The element is not where it was written."));
+    return 0;
+  }
   return 1;
 }
 
@@ -263,8 +311,7 @@ uint16_t KivBeatChartElement::Delete() {
     record.endPosition = 0;
     record.olderForm = 0;
     record.nextValue = 0;
-    UpdateMeasureFlags();
-    return 1;
+    return UpdateMeasureFlags() ? 1 : 0;
   }
   if (record.position == 0) {
     // The element at the measure's start is never removed; it only goes back to x 0.
@@ -288,7 +335,7 @@ uint16_t KivBeatChartElement::Delete() {
   if (!Sibling(1, 1).Load()) {
     KivBeatChartElement header = Sibling(0, 1);
     if (header.Load() && !header.KivBeatChartElementBase::Delete()) return 0;
-    UpdateMeasureFlags();
+    if (!UpdateMeasureFlags()) return 0;
   }
   return 1;
 }
@@ -325,12 +372,21 @@ bool KivBeatChartElement::MeasHasThisOther(const KivMeas& measure) const {
 }
 
 bool KivBeatChartElement::UpdateMeasureFlags() {
+  constexpr const char* kContext = "KivBeatChartElement::UpdateMeasureFlags";
+  // Whether the measure has a chart, from the host (a header it holds but doesn't give is no answer).
   KivBeatChartElement header = Sibling(0, 1);
   const bool charted = header.KivEnigmaData::Load() != 0;
+  if (!charted && header.IsStored()) {
+    KivException::Raise(KivLoadEDataFailed(kContext, header.Tag()));
+    return false;
+  }
   KivMeas measure(static_cast<int16_t>(Cmper1()), false);
   const uint16_t loaded =
       ReadsThroughCache() ? measure.LoadFromCache(*CopyCache(), nullptr, nullptr) : measure.Load();
-  if (!loaded) return false;
+  if (!loaded) {
+    KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
+    return false;
+  }
   uint16_t& flags = measure.Record().flags12;
   const uint16_t before = flags;
   const uint16_t bits = flags & kMeasureBeatChartBits;
@@ -341,7 +397,7 @@ bool KivBeatChartElement::UpdateMeasureFlags() {
     flags = static_cast<uint16_t>((flags & ~(kMeasureHasBeatChart | 0x0004)) | kMeasureNoBeatChart);
   }
   if (flags == before) return true;
-  return measure.Commit() != 0;
+  return CommitRecordOf(measure, kContext) != 0;
 }
 
 int32_t KivBeatChartElement::MeasPos() const {

@@ -33,10 +33,14 @@ class KivBeatChartElement : public KivBeatChartElementBase {
   // below 1 or when there is none.
   bool LoadLastBefore(uint32_t position);
   // Rewrites the measure's chart from the older form to the current one; true when there was nothing to
-  // do, false when the chart has no header or a record can't be written.
+  // do, false when the chart has no header, or a record can't be read or written (the error pending, every
+  // record as before: kept in the attached undo, when there is one).
   bool ConvertOlderChart(int16_t measure);
 
   uint16_t Load() override;
+  // The element committed with the chart kept whole around it, as one: a refused write, or a read that fails
+  // on the way with its error pending, takes back the writes before it (into the attached undo, when there
+  // is one) and leaves the object as it was (0, the error pending).
   uint16_t Commit() override;
   uint16_t Delete() override;
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
@@ -57,7 +61,7 @@ class KivBeatChartElement : public KivBeatChartElementBase {
   bool KeepWhenClearing() override;
 
  private:
-  // The element at inci of this element's measure, of the same region and cache.
+  // The element at inci of this element's measure, of the same region, cache and write undo.
   KivBeatChartElement Sibling(int16_t inci, uint16_t raw) const;
   // The element's span cut at a position within it, x in proportion.
   void CutAt(uint32_t position);
@@ -65,6 +69,8 @@ class KivBeatChartElement : public KivBeatChartElementBase {
   bool CommitRecord();
   // Makes the measure's chart: a header and one element over the whole measure.
   bool CreateChart();
+  // Commit's writes, each kept in the undo.
+  uint16_t CommitChart(KivRecordUndo& undo);
 
   uint16_t raw_ = 0;
   int16_t widthOverride_ = 0;

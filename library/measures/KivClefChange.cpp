@@ -168,14 +168,25 @@ uint16_t KivClefChange::CommitSingleClef(KivGfhold& holder, uint16_t clef, uint1
   holder.Record().clefValue = size;
   holder.Record().flags = static_cast<uint16_t>(holder.Flags() & ~kGfholdClefList & ~kGfholdClefResized);
   if (size != KivDoc(DocumentId()).ClefChangePercent()) holder.Record().flags |= kGfholdClefResized;
+  if (WriteUndo() != nullptr) return WriteUndo()->Commit(holder, kCommit, false);
   return holder.Commit();
 }
 
 uint16_t KivClefChange::Commit() {
-  return HasList() ? CommitInList() : CommitSingle();
+  // Every write of the commit as one (kept in the attached undo, when there is one): a refused write, or a
+  // read that failed on the way with its error pending, takes back the writes before it, and the object is
+  // left as it was.
+  const KivClefChange before = *this;
+  const bool pending = KivException::IsPending();
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    const uint16_t written = HasList() ? CommitInList(undo) : CommitSingle(undo);
+    return written && (pending || !KivException::IsPending()) ? 1 : 0;
+  });
+  if (!done) *this = before;
+  return done;
 }
 
-uint16_t KivClefChange::CommitSingle() {
+uint16_t KivClefChange::CommitSingle(KivRecordUndo& undo) {
   KivGfhold holder(static_cast<int16_t>(staff_), static_cast<int16_t>(measure_), 0);
   if (!holder.Load()) {
     // The measure has no holder of its own: nothing to write when this clef goes on from before.
@@ -200,19 +211,20 @@ uint16_t KivClefChange::CommitSingle() {
   start.SetInci(0);
   start.SetLoaded(0);
   if (!start.KivClefChangeBase::Create()) return Fail(kCommit, "Unable to create first clef.");
+  undo.Created(start);
   SetCmper1(static_cast<int16_t>(start.ListNumber()));
   holder.Record().clef = start.ListNumber();
   holder.Record().clefValue = Record().percent;
   holder.Record().flags = static_cast<uint16_t>((holder.Flags() & ~kGfholdClefResized) | kGfholdClefList);
   if (Record().percent != KivDoc(DocumentId()).ClefChangePercent())
     holder.Record().flags |= kGfholdClefResized;
-  if (!holder.Commit()) return Fail(kCommit, "Unable to commit gfHold.");
+  if (!undo.Commit(holder, kCommit, false)) return Fail(kCommit, "Unable to commit gfHold.");
   SetInci(static_cast<int16_t>(kNoInci));
   SetLoaded(0);
-  return CommitInList();
+  return CommitInList(undo);
 }
 
-uint16_t KivClefChange::CommitInList() {
+uint16_t KivClefChange::CommitInList(KivRecordUndo& undo) {
   if (Position() == 0 && static_cast<uint16_t>(Inci()) == kNoInci) {
     SetInci(0);
     SetLoaded(1);
@@ -220,10 +232,15 @@ uint16_t KivClefChange::CommitInList() {
   if (static_cast<uint16_t>(Inci()) != kNoInci) return KivClefChangeBase::Commit();
   // A new item goes after the item in force at its position.
   KivClefChange before(staff_, measure_, 0, Region(), CopyCache());
-  if (!KivClef::SearchMidMeasure(before, ScaledPosition())) return 0;
+  if (!KivClef::SearchMidMeasure(before, ScaledPosition())) {
+    if (!KivException::IsPending()) Fail(kCommit, "Unable to load the clef in force.");
+    return 0;
+  }
   SetInci(static_cast<int16_t>(before.Inci() + 1));
   SetLoaded(0);
-  return Create();
+  if (!Create()) return 0;
+  undo.Created(*this);
+  return 1;
 }
 
 uint16_t KivClefChange::Delete() {

@@ -33,6 +33,9 @@ class KivClefChange : public KivClefChangeBase {
   uint16_t Load() override;
   // A single clef: the last item of the measure.
   uint16_t LoadLastInci() override;
+  // As one: a refused write, or a read that fails on the way with its error pending, takes back the writes
+  // before it (into the attached undo, when there is one) and leaves the object as it was (0, the error
+  // pending).
   uint16_t Commit() override;
   uint16_t Delete() override;
   // Item 0 is never empty; another item is when its record is all zero.
@@ -108,10 +111,12 @@ class KivClefChange : public KivClefChangeBase {
   uint16_t SourceDocument() const;
   // Loads a frame holder of the staff (through the copy cache when the object reads through one).
   bool LoadHolder(KivGfhold& holder) const;
-  // A measure's own holder written with a single clef (list bit cleared), its size flag kept in step.
+  // A measure's own holder written with a single clef (list bit cleared), its size flag kept in step (into
+  // the attached undo, when there is one).
   uint16_t CommitSingleClef(KivGfhold& holder, uint16_t clef, uint16_t size);
-  uint16_t CommitSingle();
-  uint16_t CommitInList();
+  // The commit's two forms, each write kept in the undo.
+  uint16_t CommitSingle(KivRecordUndo& undo);
+  uint16_t CommitInList(KivRecordUndo& undo);
   uint16_t DeleteListItem();
   uint16_t DeleteStartClef();
 

@@ -32,8 +32,9 @@ uint16_t KivMeasAttribute::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* ta
 }
 
 uint16_t KivMeasAttribute::Commit() {
-  if (readValid_ && measure_.IsLoaded() && std::memcmp(&read_, &measure_.Record(), sizeof read_) == 0) return 1;
-  const uint16_t done = measure_.Commit();
+  if (readValid_ && measure_.IsLoaded() && std::memcmp(&read_, &measure_.Record(), sizeof read_) == 0)
+    return 1;
+  const uint16_t done = CommitRecordOf(measure_, "KivMeasAttribute::Commit");
   readValid_ = done != 0;
   if (readValid_) read_ = measure_.Record();
   return done;

@@ -26,7 +26,8 @@ class KivMeasAttribute : public KivMeasOther {
   // The embedded measure record (through the copy cache when it reads through one); not when cleared.
   uint16_t Load() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
-  // Commits the measure record; one that holds what was read (nothing taken into it) is not written again.
+  // Commits the measure record (into the attached undo, when there is one); one that holds what was read
+  // (nothing taken into it) is not written again.
   uint16_t Commit() override;
   // Clears the attribute in the measure record and commits it.
   uint16_t Delete() override;

@@ -34,9 +34,15 @@ uint16_t KivMeasureText::LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targ
 }
 
 uint16_t KivMeasureText::Commit() {
-  if (!text_.Commit()) return 0;
-  Record().textBlock = text_.IsLoaded() ? text_.Cmper1() : 0;
-  return KivMeasureTextBase::Commit();
+  // The text and the record naming it as one: a refused write takes back the text block made before it.
+  const KivMeasureText before = *this;
+  const uint16_t done = WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+    if (!text_.CommitKept(undo)) return 0;
+    Record().textBlock = text_.IsLoaded() ? text_.Cmper1() : 0;
+    return KivMeasureTextBase::Commit();
+  });
+  if (!done) *this = before;
+  return done;
 }
 
 uint16_t KivMeasureText::Delete() {

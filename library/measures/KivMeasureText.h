@@ -22,7 +22,9 @@ class KivMeasureText : public KivMeasureTextBase {
   // The record, then (in the current view) its text; true when both load.
   uint16_t Load() override;
   uint16_t LoadFromCache(KivEnigmaCache& cache, KivEnigmaKey* targetKey, uint16_t* hasTarget) override;
-  // The text first (which makes its text block when it has none), then the record naming it.
+  // The text first (which makes its text block when it has none), then the record naming it. As one: a
+  // refused write takes back the writes before it (into the attached undo, when there is one) and leaves the
+  // object as it was (0, the error pending).
   uint16_t Commit() override;
   // The text block, then the record.
   uint16_t Delete() override;

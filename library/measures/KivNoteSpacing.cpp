@@ -16,22 +16,28 @@ uint16_t KivNoteSpacing::Load() {
 }
 
 uint16_t KivNoteSpacing::Commit() {
+  constexpr const char* kContext = "KivNoteSpacing::Commit";
   const auto measure = static_cast<int16_t>(MeasNum());
-  int32_t inci = 0;
-  for (const MyEDTBeatChartElement& record : elements_) {
-    KivBeatChartElement element(Region(), CopyCache(), measure, static_cast<int16_t>(inci++));
-    element.SetRaw(1);
-    element.Load();
-    element.Record() = record;
-    if (!element.Commit()) return 0;
-  }
-  for (int32_t n = 0; n <= kLastInci; ++n) {
-    KivBeatChartElement extra(Region(), CopyCache(), measure, static_cast<int16_t>(inci));
-    extra.SetRaw(1);
-    if (!extra.Load()) break;
-    if (!extra.Delete()) return 0;
-  }
-  return KivMeasAttribute::Commit();
+  // The chart's records and the measure as one (kept in the attached undo, when there is one): a refused
+  // write takes back the writes before it.
+  return WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    int32_t inci = 0;
+    for (const MyEDTBeatChartElement& record : elements_) {
+      KivBeatChartElement element(Region(), CopyCache(), measure, static_cast<int16_t>(inci++));
+      element.SetRaw(1);
+      element.SetWriteUndo(&undo);
+      element.Load();
+      element.Record() = record;
+      if (!element.Commit()) return 0;
+    }
+    for (int32_t n = 0; n <= kLastInci; ++n) {
+      KivBeatChartElement extra(Region(), CopyCache(), measure, static_cast<int16_t>(inci));
+      extra.SetRaw(1);
+      if (!extra.Load()) break;
+      if (!undo.Delete(extra, kContext)) return 0;
+    }
+    return KivMeasAttribute::Commit();
+  });
 }
 
 uint16_t KivNoteSpacing::Delete() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivCaretCommands.h"
 
 namespace {
@@ -40,15 +41,33 @@ uint16_t KivBookmark::Create() {
   return 1;
 }
 
+uint16_t KivBookmark::LoadRecordOnly() {
+  return KivBookmarkBase::Load() || KivBookmarkBase::Load() ? 1 : 0;
+}
+
 uint16_t KivBookmark::Commit() {
-  if (!KivEnigmaData::Commit()) return 0;
-  if (Tag() != kTag) return 1;
-  return name_.Commit();
+  if (Tag() != kTag) return KivEnigmaData::Commit();
+  constexpr const char* kContext = "KivBookmark::Commit";
+  const NameText name = name_;
+  const uint16_t done = KivRecordUndo::AsOne([this](KivRecordUndo& undo) -> uint16_t {
+    const bool stored = IsLoaded() != 0;
+    if (!undo.Commit(*this, kContext)) return 0;
+    if (!stored && IsLoaded()) {
+      // The host made the name record with the bookmark: it goes with it.
+      KivEnigmaKey key;
+      name_.FillKey(key);
+      undo.KeepCreated(name_.Tag(), key, name_.Version());
+    }
+    return undo.Commit(name_, kContext);
+  });
+  if (!done) name_ = name;
+  return done;
 }
 
 int32_t KivBookmark::GetSerializedDependentStruct(int16_t id, uint16_t, void* buffer, int32_t size) {
   if (id == kReservedField) {
-    if (buffer != nullptr && size > 0) std::memset(buffer, 0, static_cast<std::size_t>(std::min(size, kReservedBytes)));
+    if (buffer != nullptr && size > 0)
+      std::memset(buffer, 0, static_cast<std::size_t>(std::min(size, kReservedBytes)));
     return kReservedBytes;
   }
   if (id != kNameField) return 0;
@@ -60,7 +79,8 @@ int32_t KivBookmark::GetSerializedDependentStruct(int16_t id, uint16_t, void* bu
   const char16_t* after = ParseLeadingFontTags(text.c_str());
   const std::u16string shown(after != nullptr ? after : text.c_str());
   const auto n = static_cast<int32_t>(2 * shown.size() + 2);
-  if (buffer != nullptr && size > 0) std::memcpy(buffer, shown.c_str(), static_cast<std::size_t>(std::min(size, n)));
+  if (buffer != nullptr && size > 0)
+    std::memcpy(buffer, shown.c_str(), static_cast<std::size_t>(std::min(size, n)));
   return n;
 }
 

@@ -21,7 +21,9 @@ class KivBookmark : public KivBookmarkBase {
   // The record, then its name (a name that doesn't load leaves the bookmark loaded with an empty name).
   uint16_t Load() override;
   uint16_t LoadNext() override;
-  // The record as KivEnigmaData commits it; then, under "KBOS", the name.
+  // The record as KivEnigmaData commits it; then, under "KBOS", the name. As one: a refused write takes back
+  // the writes before it (a new bookmark goes with the name the host made for it) and leaves the object as it
+  // was (0, the error pending).
   uint16_t Commit() override;
   // The record; the name then takes the number the host gave it and counts as loaded.
   uint16_t Create() override;
@@ -29,8 +31,10 @@ class KivBookmark : public KivBookmarkBase {
   // zeros.
   int32_t GetSerializedDependentStruct(int16_t id, uint16_t version, void* buffer, int32_t size) override;
   uint16_t PutSerializedDependentStruct(int16_t id, uint16_t version, const void* data, int32_t size) override;
-  // The record alone.
-  uint16_t LoadRecordOnly() override { return KivBookmarkBase::Load(); }
+  // The record alone, asked once more when the host doesn't give it: Create reads the record it has just
+  // made back through it, and only that record tells which name record the host made with it (a bookmark
+  // made but not read back goes again, and its name would stay).
+  uint16_t LoadRecordOnly() override;
 
   // Where the bookmark points, in the current view: the measure (wantStaff 0) or the staff (wantStaff
   // nonzero); 0 when it can't be resolved. A measure bookmark names its measure and, by its flags, its staff

@@ -57,15 +57,26 @@ uint16_t KivSmartShapeMeas::Commit() {
     KivException::Raise(KivAppError(kCommitContext, "Attempted to Commit shape without loading it."));
     return 0;
   }
-  if (!shape_.Commit()) return 0;
-  const auto number = static_cast<uint16_t>(shape_.Cmper1());
-  if (!IsLoaded()) {
-    Record().shape = number;
-  } else if (ShapeNumber() != number) {
-    KivException::Raise(KivAppError(kCommitContext, "Attempted to Commit with wrong Shape ID."));
-    return 0;
-  }
-  return KivSmartShapeMeasBase::Commit();
+  // The shape and the link as one (kept in the attached undo, when there is one): a refused write takes back
+  // the shape's writes before it, and the item is left as it was.
+  const KivSmartShapeMeas before = *this;
+  const uint16_t done = WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+    // A piece of a shape, or an emptied shape (which goes with its links), is written by its own commit.
+    const bool whole =
+        shape_.EndpointMode() != KivSmartShape::kMiddlePiece && (shape_.KeepWhenEmpty() || !shape_.IsEmpty());
+    KivEnigmaData& shape = shape_;
+    if (!(whole ? shape.CommitKept(undo) : shape_.Commit())) return 0;
+    const auto number = static_cast<uint16_t>(shape_.Cmper1());
+    if (!IsLoaded()) {
+      Record().shape = number;
+    } else if (ShapeNumber() != number) {
+      KivException::Raise(KivAppError(kCommitContext, "Attempted to Commit with wrong Shape ID."));
+      return 0;
+    }
+    return KivSmartShapeMeasBase::Commit();
+  });
+  if (!done) *this = before;
+  return done;
 }
 
 uint16_t KivSmartShapeMeas::Delete() {

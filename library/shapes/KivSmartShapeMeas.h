@@ -27,7 +27,9 @@ class KivSmartShapeMeas : public KivSmartShapeMeasBase {
   // whose shape doesn't load leaves error 29983 pending and is reset to inci -1.
   uint16_t Load() override;
   uint16_t LoadRecordOnly() override { return KivSmartShapeMeasBase::Load(); }
-  // Commits the shape (with all its links), then this link, then the measure's bit.
+  // Commits the shape (with all its links), then this link, then the measure's bit. As one: a refused write
+  // takes back the writes before it (into the attached undo, when there is one) and leaves the item as it
+  // was (0, the error pending).
   uint16_t Commit() override;
   // Deletes the shape with all its links; without a loaded shape only this link (never when strict).
   uint16_t Delete() override;

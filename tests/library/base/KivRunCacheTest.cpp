@@ -1,6 +1,8 @@
 // What a run keeps of the host's answers: read once, and read again after the run writes it, after a switch
-// of document or part, and in the next run.
+// of document or part (or one the host refused), after what the host changes itself, and in the next run.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "library/base/KivFx.h"
 #include "library/base/KivRunCache.h"
@@ -10,10 +12,12 @@
 #include "library/enigma/KivRecordWrappers.h"
 #include "library/host/KivTag.h"
 #include "library/layout/KivInstrumentUsed.h"
+#include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivPartVoicing.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
+#include "standin/host/HostCommands.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/layout/PartsFixture.h"
 
@@ -247,6 +251,87 @@ TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
   const KivGfhold third(1, 1, 1);
   EXPECT_GT(host.CallCount(), before) << "a frame's save may change the frames";
   EXPECT_EQ(third.LayerFrame(0), first.LayerFrame(0));
+}
+
+// A switch of document that the host refuses leaves its current document current: the next question asks the
+// host which one that is, and the run reads that document.
+TEST_F(RunCache, ARefusedSwitchOfDocumentIsNotTakenForMade) {
+  const uint16_t width = Width(1);
+  const uint16_t scoreDocument = FX_GetCurrentEnigmaDocument();
+  standin::Document& other = standin::Score().Staves(1).Measures(2).Build(host);
+  SetWidth(1, static_cast<uint16_t>(width + 50));
+  ASSERT_TRUE(FX_SetCurrentEnigmaDocument(scoreDocument));
+
+  KivRunDocument run;
+  EXPECT_EQ(Width(1), width);
+  host.ArmFailure("FX_SetCurrentEnigmaDocument", 1);
+  EXPECT_EQ(FX_SetCurrentEnigmaDocument(other.Id()), 0);
+  host.ArmFailure("FX_SetCurrentEnigmaDocument", 0);
+  const uint64_t asked = host.CallCount("FX_GetCurrentEnigmaDocument");
+  EXPECT_EQ(FX_GetCurrentEnigmaDocument(), scoreDocument) << "the document the host has current";
+  EXPECT_EQ(host.CallCount("FX_GetCurrentEnigmaDocument"), asked + 1) << "the host is asked again";
+  EXPECT_EQ(Width(1), width) << "and that document read";
+}
+
+// What the host changes itself drops what the run kept: after a cancelled edit, measures inserted or deleted,
+// a host menu command, and a staff system's own write (which drops only the systems kept), the next read
+// asks the host again and gives what it holds now.
+TEST_F(RunCache, WhatTheHostChangesIsAskedAgain) {
+  SetWidth(1, 611);
+  SetWidth(2, 622);
+  const auto margin = [] {
+    KivStaffSystemBase system(1, 0);
+    return system.Load() ? int32_t{system.Record().leftMargin} : -1;
+  };
+  const int32_t firstMargin = margin();
+  struct Case {
+    const char* what;
+    std::function<int32_t()> read;
+    std::function<void()> change;
+    int32_t after;     // what the read gives after the change
+    bool keepsOthers;  // a measure read before the change stays kept
+  };
+  const Case cases[] = {
+      {"a cancelled edit", [this] { return int32_t{Width(1)}; },
+       [this] {
+         FX_StartFinaleEdit_UTF16(u"Width");
+         SetWidth(1, 700);
+         Width(1);  // what the edit wrote, read again
+         FX_CancelFinaleEdit();
+       },
+       611, false},
+      {"a measure inserted", [this] { return int32_t{Width(2)}; }, [] { FX_InsertMeasures(1, 1, 1); }, 611,
+       false},
+      {"a measure deleted", [this] { return int32_t{Width(2)}; }, [] { FX_DeleteMeasures(1, 1, 1); }, 622,
+       false},
+      {"a host menu command", [] { return int32_t{FX_GetShowLayer(1)}; },
+       [] { FX_ExecuteMenuItem(standin::kToggleActiveLayerOnly); }, 0, false},
+      {"a staff system's write", margin,
+       [firstMargin] {
+         KivStaffSystemBase system(1, 0);
+         ASSERT_TRUE(system.Load());
+         system.Record().leftMargin = static_cast<int16_t>(firstMargin + 13);
+         ASSERT_TRUE(system.Commit());
+       },
+       firstMargin + 13, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KivRunDocument run;
+    FX_GetCurrentEnigmaDocument();
+    c.read();
+    Width(3);
+    uint64_t before = host.CallCount();
+    c.read();
+    ASSERT_EQ(host.CallCount(), before) << "kept";
+    c.change();
+    before = host.CallCount();
+    EXPECT_EQ(c.read(), c.after);
+    EXPECT_GT(host.CallCount(), before) << "asked again";
+    uint64_t calls = 0;
+    Width(3, &calls);
+    EXPECT_TRUE(!c.keepsOthers || calls == 0) << "a measure read before stays kept";
+  }
 }
 
 // A run begun inside another (a window's message sent while the run works) goes on with what the outer run

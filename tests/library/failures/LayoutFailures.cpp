@@ -1,9 +1,12 @@
-// Staff systems: the frozen-system records of a system's measures removed; cached layouts put back with
-// their staff lists and enductions. Pages: their systems and texts scaled and committed.
+// Staff systems: the frozen-system records of a system's measures removed, or made one frozen system;
+// cached layouts put back with their staff lists and enductions. Pages: their systems and texts scaled and
+// committed.
 #include <memory>
+#include <utility>
 
 #include "library/base/KivFx.h"
 #include "library/host/KivLayoutRecords.h"
+#include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffSystem.h"
 #include "standin/host/RecordAccess.h"
@@ -56,6 +59,17 @@ KIV_FAILING_OPERATIONS(Layout) {
                                 EDTFreezeMeasures{static_cast<int16_t>(measure + 1), 1, {}});
          auto system = std::make_shared<KivStaffSystem>(uint16_t{1});
          return [system] { return system->UnfreezeMeasures(); };
+       }},
+      {"KivFreezeSystem_Commit",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+         // Measures 2-3 and 4 frozen apart: measures 1-4 become one frozen system.
+         for (const auto& [measure, end] : {std::pair{2, 4}, std::pair{4, 5}})
+           standin::WriteRecord(doc.Records(), standin::Tag("MFto"), {static_cast<int16_t>(measure), -1, 0},
+                                EDTFreezeMeasures{static_cast<int16_t>(end), 1, {}});
+         auto freeze = std::make_shared<KivFreezeSystem>(int16_t{1});
+         freeze->SetEndMeasure(5);
+         return [freeze] { return int32_t{freeze->Commit()}; };
        }},
       {"KivStaffSystem_ApplyCachedSystems",
        [](standin::Host& host) { return ApplyCachedSystems(host, 0); }},

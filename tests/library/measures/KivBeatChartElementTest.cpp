@@ -112,6 +112,33 @@ TEST_F(KivBeatChartElementTest, AChartOfTheOlderFormIsConvertedFirst) {
   EXPECT_FALSE(none.ConvertOlderChart(2)) << "no chart";
 }
 
+// A read of the chart that the host refuses is told from the chart's end: the commit writes the element
+// into the whole chart, or fails and leaves the chart as it was; it never writes the chart back from part
+// of it (and deletes what it didn't read).
+TEST_F(KivBeatChartElementTest, ARefusedReadNeverRewritesTheChartFromPartOfIt) {
+  constexpr int16_t kMeasures = 60;
+  standin::Document& doc = standin::Score().Measures(kMeasures).Build(host);
+  for (int16_t m = 1; m <= kMeasures; ++m)
+    standin::PutBeatChart(doc, static_cast<uint16_t>(m), 800,
+                          {{0, 0, 200}, {1024, 200, 400}, {2048, 400, 600}, {3072, 600, 800}});
+  const std::string before = BeatChartText(doc, 1);
+  const uint64_t loads = host.CallCount("FX_LoadEData");
+  ASSERT_EQ(Element(1, 1536, 0, 100).Commit(), 1);
+  const std::string committed = BeatChartText(doc, 1);
+  const auto calls = static_cast<int16_t>(host.CallCount("FX_LoadEData") - loads);
+  ASSERT_LT(calls, kMeasures);
+  for (int16_t n = 1; n <= calls; ++n) {
+    SCOPED_TRACE(n);
+    const auto measure = static_cast<int16_t>(n + 1);
+    host.ArmFailure("FX_LoadEData", static_cast<uint64_t>(n));
+    const uint16_t answer = Element(measure, 1536, 0, 100).Commit();
+    host.ArmFailure("FX_LoadEData", 0);
+    EXPECT_EQ(BeatChartText(doc, static_cast<uint16_t>(measure)), answer ? committed : before);
+    EXPECT_EQ(PendingText().empty(), answer != 0);
+    KivException::DiscardPending();
+  }
+}
+
 TEST_F(KivBeatChartElementTest, TheDeleteRules) {
   standin::Document& doc = standin::Score().Measures(3).Build(host);
   standin::PutBeatChart(doc, 1, 800, {{0, 50, 200}, {1024, 200, 500}, {2048, 500, 800}});
@@ -185,4 +212,4 @@ TEST_F(KivBeatChartElementTest, AnElementCopiedToAnotherMeasure) {
   EXPECT_NE(PendingText().find("dynamic_cast failed."), std::string::npos);
 }
 
-}  // namespace
+}  // namespace kiv_beat_chart_element_test
