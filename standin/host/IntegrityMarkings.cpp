@@ -26,6 +26,8 @@ void CheckAssignment(Check& check, const RecordKey& key, const Bytes& bytes, int
   const RecordStore& records = check.Doc().Records();
   const std::string where = Check::Record(Tag("YDOS"), key, part);
   const auto assignment = FromBytes<EDTScoreExpression2009>(bytes);
+  if (!check.MeasureExists(key.cmper1))
+    check.Add(where, "in measure " + std::to_string(key.cmper1) + ", which the document doesn't have");
   if (assignment.definition == 0) return;  // an empty record
   const bool shape = assignment.flags & kAssignShape;
   if (!Has(records, shape ? tags::kShapeExpression : tags::kTextExpression, assignment.definition))
