@@ -85,7 +85,7 @@ void CheckExpressions(Check& check) {
     const uint32_t tag = RawTextTag(block);
     if (tag == tags::kTextBlockRawText) namedRaw.insert(block.rawText);
     if (!records.Find(tag, RecordKey{block.rawText, -1, 0}))
-      check.Add(Check::Record(tags::kTextBlock, key), "names raw text " + TagText(tag) + " (" +
+      check.Add(Check::Record(tags::kTextBlock, key), "names raw text " + RecordKindText(tag) + " (" +
                                                           std::to_string(block.rawText) + "), which the document doesn't have");
   }
   for (const RecordKey& key : records.Keys(tags::kTextBlockRawText))
