@@ -75,9 +75,10 @@ std::vector<std::string> CheckIntegrity(const Document& document);
 // doesn't (one the document held before), as a record is named above: "'TDOS' (5, 0): equal in every byte,
 // with what it carries, to 'TDOS' (2, 0), which the document held before". Two new definitions equal to
 // each other are not this rule's. The cost is that of the definitions of the kinds the command made.
-// Exempt is only a command where the user asked for new definitions (Ferry's "Create New Definitions When
-// Moving To Another Document"): the host can't know that, so whoever drives such a command takes what it
-// made twice (Host::TakeDefinitionsMadeTwice) and checks that only what was asked for is there.
+// Exempt are only a command where the user asked for new definitions (Ferry's "Create New Definitions When
+// Moving To Another Document") and a run in which the host refused a read of the command's search for an
+// equal definition (the command could not see the one it would reuse): the host can't tell either, so
+// whoever drives such a run takes what it made twice (Host::TakeDefinitionsMadeTwice) and checks it.
 std::vector<std::string> DuplicateDefinitions(const RecordStore& records,
                                               const std::function<bool(uint32_t, const RecordKey&)>& isNew);
 // The definitions of `after` that `before` lacks and that equal one that both hold (`before` and `after`:

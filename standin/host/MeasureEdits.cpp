@@ -228,8 +228,8 @@ void MendTiesInto(Document& document, int32_t measure) {
     const FrameVoices previousVoices = VoicesOf(previous.entries);
     const std::vector<TieLink> links =
         TieLinksInto(key, voices, previousKey, previousFrame ? &previousVoices : nullptr);
-    const auto at = [&](const std::pair<FrameKey, std::size_t>& place) -> EXENTRY& {
-      return (place.first == key ? copy : previous).entries[place.second];
+    const auto at = [&copy, &previous, &previousKey](const std::pair<FrameKey, std::size_t>& place) -> EXENTRY& {
+      return (place.first == previousKey ? previous : copy).entries[place.second];
     };
     // The first entry of each voice that starts the measure, with the notes that may tie into it now.
     for (const VoiceSteps* voice : {&voices.first, voices.AtStart()}) {

@@ -308,6 +308,13 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          EditRecord<EDTMultimeasureRest>(doc, tags::kMultimeasureRest, {3, -1, 0}, [](auto& r) { r.endMeasure = 7; });
        },
        {"multimeasure rest 0x4F025849 (3, 0): measures 3 to 6, not a range of the document's 4"}},
+      {"a multimeasure rest of a part's own (the host shares them with the score)",
+       [](Document& doc) {
+         EDTMultimeasureRest rest{};
+         rest.endMeasure = 5;
+         doc.ViewRecords(1).Put(tags::kMultimeasureRest, {3, -1, 0}, standin::ToBytes(rest));
+       },
+       {"multimeasure rest 0x4F025849 (3, 0) in part 1: a part's layout holds a record of the score's"}},
       {"number regions that overlap",
        [](Document& doc) { standin::PutNumberRegion(doc, 2, 3, 5); },
        {"'NMOS' (2, 0): overlaps the region of measures 1 to 4"}},
