@@ -11,6 +11,7 @@
 
 #include "standin/host/FxFunctions.h"
 #include "standin/host/HostPlatform.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/rc/RcEncoding.h"
 
 namespace standin {
@@ -256,6 +257,7 @@ void Host::RecordEdit(EditEvent event) {
   if (event.kind == EditEvent::kStart) {
     if (openEdits_ == 0) {
       editDocuments_.clear();
+      editName_ = event.name;
       if (keepUndo_) openUndo_ = UndoStep{event.name, {}};
       for (const auto& document : documents_) {
         if (openUndo_) openUndo_->documents.emplace_back(document->Id(), document->TakeSnapshot());
@@ -268,10 +270,14 @@ void Host::RecordEdit(EditEvent event) {
     if (openEdits_ == 1) {
       for (uint16_t id : editDocuments_)
         if (Document* document = FindDocument(id)) {
-          if (event.kind == EditEvent::kCancel)
+          if (event.kind == EditEvent::kCancel) {
             document->CancelEdit();
-          else
-            document->EndEdit();
+            continue;
+          }
+          for (const std::string& twice : DuplicateDefinitionsOfEdit(*document))
+            madeTwice_.push_back("document " + std::to_string(id) + ", edit \"" + rc::ToUtf8(editName_) +
+                                 "\": " + twice);
+          document->EndEdit();
         }
       editDocuments_.clear();
       if (openUndo_ && event.kind == EditEvent::kEnd) undo_.push_back(std::move(*openUndo_));

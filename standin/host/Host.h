@@ -240,6 +240,12 @@ class Host {
   bool Failed() const { return failure_.failed; }
   // Asked by every FX_ function that answers something, right after Entered.
   bool FailsNow(const char* function);
+  // The definitions that the kept edits made twice, each with the document and the edit: a definition that
+  // an edit made, equal in every byte to one the document held before it (DuplicateDefinitions,
+  // IntegrityCheck.h). Strict tests fail on any; a test where the user asked for new definitions takes them.
+  const std::vector<std::string>& DefinitionsMadeTwice() const { return madeTwice_; }
+  std::vector<std::string> TakeDefinitionsMadeTwice() { return std::exchange(madeTwice_, {}); }
+
   // Protocol faults the host noticed (a wrong version word, an unmatched edit end ...); empty when all is
   // well.
   const std::vector<std::string>& Violations() const { return violations_; }
@@ -284,6 +290,8 @@ class Host {
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;
   std::vector<uint16_t> editDocuments_;  // the documents open at the outermost edit's start
+  std::u16string editName_;               // the outermost edit's undo text
+  std::vector<std::string> madeTwice_;
   struct UndoStep {
     std::u16string name;
     std::vector<std::pair<uint16_t, Document::Snapshot>> documents;

@@ -15,6 +15,7 @@
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordTags.h"
 #include "standin/host/Staves.h"
+#include "standin/host/TieLinks.h"
 
 namespace standin {
 namespace {
@@ -52,10 +53,20 @@ void ForEachFrame(const Document& document, const EREGION& region, const std::ve
   for (const FrameKey& key : keys) visit(key);
 }
 
-// A tie joins an entry to the next entry of its voice (the first voice over the barline, in the staff's
-// layer of the next measure): a note's tie start names the next entry, its tie end the one before. When a
-// clear takes one of the two, the entry that stays loses its end of the ties between them, in every frame
-// of `keys` and in the frames next to them.
+// The note of an entry at a pitch that starts a tie; none when no note of the pitch does.
+const EXNOTE* TieStartAt(const EXENTRY& entry, const EXNOTE& like) {
+  const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
+  for (int k = 0; k < count; ++k)
+    if ((entry.notes[k].flags & kNoteTieStart) && entry.notes[k].displacement == like.displacement &&
+        entry.notes[k].alteration == like.alteration)
+      return &entry.notes[k];
+  return nullptr;
+}
+
+// A tie joins an entry to the next entry of its voice that takes time, or a grace note to the entry its run
+// leads to (TieLinks.h). When a clear takes one end of a link, what stays loses its end of the ties between
+// them: the entry before and the grace notes their tie starts when the entry after goes; the entry after each
+// tie end that no note left before it starts. In every frame of `keys` and in the frames next to them.
 void CutTiesToCleared(Document& document, const std::vector<FrameKey>& keys,
                       const std::set<uint32_t>& cleared) {
   std::map<FrameKey, Frame> frames;  // copies of the frames that may change
@@ -69,49 +80,54 @@ void CutTiesToCleared(Document& document, const std::vector<FrameKey>& keys,
     }
     return &it->second.entries;
   };
-  const auto isVoice2 = [](const EXENTRY& entry) { return (entry.flags & kEntryVoice2) != 0; };
-  const auto takesTime = [](const EXENTRY& entry) { return !(entry.flags & kEntryGrace); };
-  const auto firstVoice = [&](std::vector<EXENTRY>* entries) {
-    std::vector<EXENTRY*> voice;
-    if (entries)
-      for (EXENTRY& entry : *entries)
-        if (!isVoice2(entry) && takesTime(entry)) voice.push_back(&entry);
-    return voice;
-  };
-  const auto takeOff = [](EXENTRY& entry, uint32_t tieBit) {
-    const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
-    for (int k = 0; k < count; ++k) entry.notes[k].flags &= ~tieBit;
-  };
-  const auto cut = [&](EXENTRY& before, EXENTRY& after) {
-    const bool beforeGoes = cleared.count(uint32_t{before.entryNumber}) != 0;
-    const bool afterGoes = cleared.count(uint32_t{after.entryNumber}) != 0;
-    if (beforeGoes && !afterGoes) takeOff(after, kNoteTieEnd);
-    if (afterGoes && !beforeGoes) takeOff(before, kNoteTieStart);
-  };
-  for (const FrameKey& key : keys) {
-    std::vector<EXENTRY>* entries = frameAt(key);
-    if (!entries) continue;
-    const std::vector<EXENTRY*> voice = firstVoice(entries);
-    if (voice.empty()) continue;
-    for (std::size_t i = 1; i < voice.size(); ++i) cut(*voice[i - 1], *voice[i]);
-    const std::vector<EXENTRY*> last =
-        firstVoice(frameAt({key.staff, static_cast<uint16_t>(key.measure - 1), key.layer}));
-    if (!last.empty()) cut(*last.back(), *voice.front());
-    if (key.measure < UINT16_MAX) {
-      const std::vector<EXENTRY*> next =
-          firstVoice(frameAt({key.staff, static_cast<uint16_t>(key.measure + 1), key.layer}));
-      if (!next.empty()) cut(*voice.back(), *next.front());
-    }
-    EXENTRY* second = nullptr;  // the last entry of the second voice running, none past a first-voice entry
-    for (EXENTRY& entry : *entries) {
-      if (!isVoice2(entry)) {
-        second = nullptr;
+  const auto goes = [&](const EXENTRY& entry) { return cleared.count(uint32_t{entry.entryNumber}) != 0; };
+  const auto cut = [&](const TieLink& link) {
+    const auto at = [&](const std::pair<FrameKey, std::size_t>& place) -> EXENTRY& {
+      return (*frameAt(place.first))[place.second];
+    };
+    EXENTRY& before = at(link.before);
+    EXENTRY& after = at(link.after);
+    std::vector<EXENTRY*> staying;  // the entry before and the grace notes that stay
+    bool anyGoes = goes(before);
+    if (!goes(before)) staying.push_back(&before);
+    for (const auto& grace : link.graces) {
+      if (goes(at(grace))) {
+        anyGoes = true;
         continue;
       }
-      if (!takesTime(entry)) continue;
-      if (second) cut(*second, entry);
-      second = &entry;
+      staying.push_back(&at(grace));
     }
+    if (goes(after)) {
+      for (EXENTRY* entry : staying) {
+        const int count = (entry->flags & kEntryNote) ? std::clamp<int>(entry->noteCount, 0, 12) : 0;
+        for (int k = 0; k < count; ++k) entry->notes[k].flags &= ~kNoteTieStart;
+      }
+      return;
+    }
+    if (!anyGoes) return;
+    const int count = (after.flags & kEntryNote) ? std::clamp<int>(after.noteCount, 0, 12) : 0;
+    for (int k = 0; k < count; ++k) {
+      EXNOTE& note = after.notes[k];
+      if (!(note.flags & kNoteTieEnd)) continue;
+      bool started = false;
+      for (const EXENTRY* entry : staying) started = started || TieStartAt(*entry, note);
+      if (!started) note.flags &= ~kNoteTieEnd;
+    }
+  };
+  const auto linksInto = [&](const FrameKey& key) {
+    std::vector<TieLink> links;
+    std::vector<EXENTRY>* entries = frameAt(key);
+    if (!entries) return links;
+    const FrameKey previousKey{key.staff, static_cast<uint16_t>(key.measure - 1), key.layer};
+    std::vector<EXENTRY>* previous = frameAt(previousKey);
+    const FrameVoices previousVoices = previous ? VoicesOf(*previous) : FrameVoices{};
+    return TieLinksInto(key, VoicesOf(*entries), previousKey, previous ? &previousVoices : nullptr);
+  };
+  for (const FrameKey& key : keys) {
+    for (const TieLink& link : linksInto(key)) cut(link);
+    if (key.measure < UINT16_MAX)
+      for (const TieLink& link : linksInto({key.staff, static_cast<uint16_t>(key.measure + 1), key.layer}))
+        if (link.before.first == key) cut(link);
   }
   for (auto& [key, frame] : frames)
     if (!(*document.Frames().Find(key) == frame))

@@ -18,7 +18,14 @@ Check::Check(const Document& document) : document_(document), measures_(MeasureC
 }
 
 std::string Check::Record(uint32_t tag, const RecordKey& key, int16_t part) {
-  std::string where = TagText(tag) + " " + KeyText(tag, key);
+  // A document file names a smart shape by its number, and a centre shape within its smart shape.
+  std::string where;
+  if (tag == tags::kSmartShape && key.inci == 0)
+    where = "smart shape " + std::to_string(key.cmper1);
+  else if (tag == tags::kCentreShape && key.inci == 0)
+    where = "centre shape " + std::to_string(key.cmper2) + " of smart shape " + std::to_string(key.cmper1);
+  else
+    where = RecordKindText(tag) + " " + KeyText(tag, key);
   if (part > 0) where += " in part " + std::to_string(part);
   return where;
 }

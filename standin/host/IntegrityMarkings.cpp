@@ -26,6 +26,8 @@ void CheckAssignment(Check& check, const RecordKey& key, const Bytes& bytes, int
   const RecordStore& records = check.Doc().Records();
   const std::string where = Check::Record(Tag("YDOS"), key, part);
   const auto assignment = FromBytes<EDTScoreExpression2009>(bytes);
+  if (!check.MeasureExists(key.cmper1))
+    check.Add(where, "in measure " + std::to_string(key.cmper1) + ", which the document doesn't have");
   if (assignment.definition == 0) return;  // an empty record
   const bool shape = assignment.flags & kAssignShape;
   if (!Has(records, shape ? tags::kShapeExpression : tags::kTextExpression, assignment.definition))
@@ -83,7 +85,7 @@ void CheckExpressions(Check& check) {
     const uint32_t tag = RawTextTag(block);
     if (tag == tags::kTextBlockRawText) namedRaw.insert(block.rawText);
     if (!records.Find(tag, RecordKey{block.rawText, -1, 0}))
-      check.Add(Check::Record(tags::kTextBlock, key), "names raw text " + TagText(tag) + " (" +
+      check.Add(Check::Record(tags::kTextBlock, key), "names raw text " + RecordKindText(tag) + " (" +
                                                           std::to_string(block.rawText) + "), which the document doesn't have");
   }
   for (const RecordKey& key : records.Keys(tags::kTextBlockRawText))

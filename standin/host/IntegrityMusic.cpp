@@ -1,11 +1,13 @@
 // The integrity check's rules of the music (frames, entries, notes, ties) and of the entries' details.
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "standin/host/IntegrityRules.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/TieLinks.h"
 
 namespace standin::integrity {
 namespace {
@@ -15,14 +17,6 @@ bool IsVoice2(const EXENTRY& entry) {
 }
 bool Launches(const EXENTRY& entry) {
   return (entry.flags & kEntryVoice2Launch) && !IsVoice2(entry);
-}
-
-// The first-voice entries of a frame that take time (grace notes passed over), in order.
-std::vector<const EXENTRY*> FirstVoice(const std::vector<EXENTRY>& entries) {
-  std::vector<const EXENTRY*> voice;
-  for (const EXENTRY& entry : entries)
-    if (!IsVoice2(entry) && !(entry.flags & kEntryGrace)) voice.push_back(&entry);
-  return voice;
 }
 
 // The note of an entry at a pitch: of two at one pitch (a chord may hold a unison), the first that carries
@@ -39,25 +33,15 @@ const EXNOTE* NoteOfPitch(const EXENTRY& entry, const EXNOTE& like, uint32_t fla
   return first;
 }
 
-// The ties between an entry and the one after it in its voice (`after` in the measure `afterMeasure`).
-void CheckTie(Check& check, const FrameKey& key, const EXENTRY& before, const FrameKey& afterKey,
-              const EXENTRY& after) {
-  // Pitches are steps of the key in force: across a change of key they are not compared.
-  if (afterKey.measure != key.measure &&
-      KeyValue(check.Doc(), key.measure, key.staff) != KeyValue(check.Doc(), afterKey.measure, afterKey.staff))
-    return;
-  const int count = (after.flags & kEntryNote) ? std::clamp<int>(after.noteCount, 0, 12) : 0;
+bool StartsTieAt(const EXENTRY& entry, const EXNOTE& like) {
+  const EXNOTE* from = NoteOfPitch(entry, like, kNoteTieStart);
+  return from && (from->flags & kNoteTieStart);
+}
+
+// The ties that the notes of an entry start into the entry after it in its voice.
+void CheckTieStarts(Check& check, const FrameKey& key, const EXENTRY& before, const EXENTRY& after) {
+  const int count = (before.flags & kEntryNote) ? std::clamp<int>(before.noteCount, 0, 12) : 0;
   for (int k = 0; k < count; ++k) {
-    const EXNOTE& note = after.notes[k];
-    if (!(note.flags & kNoteTieEnd)) continue;
-    const EXNOTE* from = NoteOfPitch(before, note, kNoteTieStart);
-    if (!from || !(from->flags & kNoteTieStart))
-      check.Add(Check::Entry(afterKey, after.entryNumber),
-                "note " + std::to_string(note.noteId) + " ends a tie that no note of its pitch in entry " +
-                    std::to_string(before.entryNumber) + " starts");
-  }
-  const int beforeCount = (before.flags & kEntryNote) ? std::clamp<int>(before.noteCount, 0, 12) : 0;
-  for (int k = 0; k < beforeCount; ++k) {
     const EXNOTE& note = before.notes[k];
     if (!(note.flags & kNoteTieStart)) continue;
     const EXNOTE* to = NoteOfPitch(after, note, kNoteTieEnd);
@@ -66,6 +50,36 @@ void CheckTie(Check& check, const FrameKey& key, const EXENTRY& before, const Fr
                 "note " + std::to_string(note.noteId) + " starts a tie to note " + std::to_string(to->noteId) +
                     " of entry " + std::to_string(after.entryNumber) + ", which doesn't end one");
   }
+}
+
+// The ties of a link (TieLinks.h): its entries' and grace notes' in the frames of this measure and the one
+// before (`entries` and `previous`).
+void CheckTie(Check& check, const TieLink& link, const std::vector<EXENTRY>& entries,
+              const std::vector<EXENTRY>& previous, uint16_t measure) {
+  const auto at = [&](const std::pair<FrameKey, std::size_t>& place) -> const EXENTRY& {
+    return (place.first.measure == measure ? entries : previous)[place.second];
+  };
+  const FrameKey& key = link.before.first;
+  const FrameKey& afterKey = link.after.first;
+  // Pitches are steps of the key in force: across a change of key they are not compared.
+  if (afterKey.measure != key.measure &&
+      KeyValue(check.Doc(), key.measure, key.staff) != KeyValue(check.Doc(), afterKey.measure, afterKey.staff))
+    return;
+  const EXENTRY& before = at(link.before);
+  const EXENTRY& after = at(link.after);
+  const int count = (after.flags & kEntryNote) ? std::clamp<int>(after.noteCount, 0, 12) : 0;
+  for (int k = 0; k < count; ++k) {
+    const EXNOTE& note = after.notes[k];
+    if (!(note.flags & kNoteTieEnd)) continue;
+    bool started = StartsTieAt(before, note);
+    for (const auto& grace : link.graces) started = started || StartsTieAt(at(grace), note);
+    if (!started)
+      check.Add(Check::Entry(afterKey, after.entryNumber),
+                "note " + std::to_string(note.noteId) + " ends a tie that no note of its pitch in entry " +
+                    std::to_string(before.entryNumber) + " starts");
+  }
+  CheckTieStarts(check, key, before, after);
+  for (const auto& grace : link.graces) CheckTieStarts(check, grace.first, at(grace), after);
 }
 
 void CheckFrame(Check& check, const FrameKey& key, std::set<uint32_t>& numbers) {
@@ -104,26 +118,14 @@ void CheckFrame(Check& check, const FrameKey& key, std::set<uint32_t>& numbers) 
                            std::to_string(end) + " EDU, past the measure's " + std::to_string(duration));
     }
   }
-  // Ties in the first voice, into this frame from the staff's layer in the measure before and within it,
-  // and within each second voice.
-  const std::vector<const EXENTRY*> voice = FirstVoice(entries);
-  if (!voice.empty() && key.measure > 1) {
-    const FrameKey previous{key.staff, static_cast<uint16_t>(key.measure - 1), key.layer};
-    const std::vector<EXENTRY> before = check.Timed(previous);
-    const std::vector<const EXENTRY*> last = FirstVoice(before);
-    if (!last.empty()) CheckTie(check, previous, *last.back(), key, *voice.front());
-  }
-  for (std::size_t i = 1; i < voice.size(); ++i) CheckTie(check, key, *voice[i - 1], key, *voice[i]);
-  const EXENTRY* lastSecond = nullptr;
-  for (const EXENTRY& entry : entries) {
-    if (!IsVoice2(entry)) {
-      lastSecond = nullptr;
-      continue;
-    }
-    if (entry.flags & kEntryGrace) continue;
-    if (lastSecond) CheckTie(check, key, *lastSecond, key, entry);
-    lastSecond = &entry;
-  }
+  // Ties in each voice, within the frame and over the barline into it (TieLinks.h).
+  const FrameKey previousKey{key.staff, static_cast<uint16_t>(key.measure - 1), key.layer};
+  const bool hasPrevious = key.measure > 1 && document.Frames().Find(previousKey);
+  const std::vector<EXENTRY> previous = hasPrevious ? check.Timed(previousKey) : std::vector<EXENTRY>{};
+  const FrameVoices previousVoices = VoicesOf(previous);
+  for (const TieLink& link :
+       TieLinksInto(key, VoicesOf(entries), previousKey, hasPrevious ? &previousVoices : nullptr))
+    CheckTie(check, link, entries, previous, key.measure);
 }
 
 // An entry's "has this detail" flags and the detail records that go with them.

@@ -19,6 +19,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/TieLinks.h"
 
 namespace standin {
 namespace {
@@ -202,25 +203,71 @@ void DropLinksAndMarks(Document& document, const std::vector<int32_t>& gone) {
   for (auto& [key, frame] : changed) document.Frames().Put(key, std::move(frame.entries), frame.number);
 }
 
-// The first entry of the first voice of each frame of a measure that followed deleted ones ends no tie: the
-// notes its ties came from went with the deleted measures.
-void DropTieEndsAt(Document& document, int32_t measure) {
+// The ties over the barline into a measure that followed deleted ones, now after the measure before them
+// (TieLinks.h): a tie end at the start of a voice there came from the deleted measures, and goes, unless the
+// entry now before it (or a grace note that leads into it) starts a tie of its pitch, with which it makes one
+// tie; a tie start before it into a note of its pitch that ends none now goes too (its end went with the
+// deleted measures).
+void MendTiesInto(Document& document, int32_t measure) {
   std::vector<std::pair<FrameKey, Frame>> changed;
+  const auto tieStartAt = [](const EXENTRY& entry, const EXNOTE& like) {
+    const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
+    for (int k = 0; k < count; ++k)
+      if ((entry.notes[k].flags & kNoteTieStart) && entry.notes[k].displacement == like.displacement &&
+          entry.notes[k].alteration == like.alteration)
+        return true;
+    return false;
+  };
   for (const auto& [key, frame] : document.Frames().All()) {
     if (key.measure != measure) continue;
+    const FrameKey previousKey{key.staff, static_cast<uint16_t>(key.measure - 1), key.layer};
+    const Frame* previousFrame = key.measure > 1 ? document.Frames().Find(previousKey) : nullptr;
     Frame copy = frame;
-    for (EXENTRY& entry : copy.entries) {
-      if ((entry.flags & kEntryVoice2) || (entry.flags & kEntryGrace)) continue;
-      bool any = false;
-      const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
-      for (int k = 0; k < count; ++k)
-        if (entry.notes[k].flags & kNoteTieEnd) {
-          entry.notes[k].flags &= ~kNoteTieEnd;
-          any = true;
+    Frame previous = previousFrame ? *previousFrame : Frame{};
+    const FrameVoices voices = VoicesOf(copy.entries);
+    const FrameVoices previousVoices = VoicesOf(previous.entries);
+    const std::vector<TieLink> links =
+        TieLinksInto(key, voices, previousKey, previousFrame ? &previousVoices : nullptr);
+    const auto at = [&copy, &previous, &previousKey](const std::pair<FrameKey, std::size_t>& place) -> EXENTRY& {
+      return (place.first == previousKey ? previous : copy).entries[place.second];
+    };
+    // The first entry of each voice that starts the measure, with the notes that may tie into it now.
+    for (const VoiceSteps* voice : {&voices.first, voices.AtStart()}) {
+      if (!voice || voice->steps.empty()) continue;
+      const std::pair<FrameKey, std::size_t> first{key, voice->steps.front()};
+      std::vector<EXENTRY*> sources;
+      for (const std::size_t grace : voice->leading.front()) sources.push_back(&copy.entries[grace]);
+      for (const TieLink& link : links)
+        if (link.after == first && link.before.first != key) {
+          sources.push_back(&at(link.before));
+          for (const auto& grace : link.graces)
+            if (grace.first != key) sources.push_back(&at(grace));
         }
-      if (any) changed.emplace_back(key, std::move(copy));
-      break;
+      EXENTRY& entry = copy.entries[first.second];
+      const int count = (entry.flags & kEntryNote) ? std::clamp<int>(entry.noteCount, 0, 12) : 0;
+      for (int k = 0; k < count; ++k) {
+        EXNOTE& note = entry.notes[k];
+        bool started = false;
+        for (const EXENTRY* source : sources) started = started || tieStartAt(*source, note);
+        if ((note.flags & kNoteTieEnd) && !started) note.flags &= ~kNoteTieEnd;
+      }
+      for (EXENTRY* source : sources) {
+        const int sourceCount = (source->flags & kEntryNote) ? std::clamp<int>(source->noteCount, 0, 12) : 0;
+        for (int k = 0; k < sourceCount; ++k) {
+          EXNOTE& note = source->notes[k];
+          if (!(note.flags & kNoteTieStart)) continue;
+          bool held = false, ended = false;  // a note of its pitch there, and one that ends a tie
+          for (int j = 0; j < count; ++j)
+            if (entry.notes[j].displacement == note.displacement && entry.notes[j].alteration == note.alteration) {
+              held = true;
+              ended = ended || (entry.notes[j].flags & kNoteTieEnd);
+            }
+          if (held && !ended) note.flags &= ~kNoteTieStart;
+        }
+      }
     }
+    if (!(copy == frame)) changed.emplace_back(key, std::move(copy));
+    if (previousFrame && !(previous == *previousFrame)) changed.emplace_back(previousKey, std::move(previous));
   }
   for (auto& [key, frame] : changed) document.Frames().Put(key, std::move(frame.entries), frame.number);
 }
@@ -342,7 +389,7 @@ bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
       for (const EXENTRY& entry : frame.entries) deleted.push_back(uint32_t{entry.entryNumber});
   DropEntryRecords(document, deleted);
   Renumber(document, r);
-  DropTieEndsAt(document, d);
+  MendTiesInto(document, d);
   DropPartSpacingFrom(document, first);
   UpdateAllLayouts(document);
   return true;

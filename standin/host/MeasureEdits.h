@@ -11,8 +11,11 @@
 // or staff-style assignment left without a measure goes; a smart shape with an end in deleted measures goes
 // with its centre shapes, its links and its entry marks in the measures that stay (a measure or an entry left
 // without any loses the flag that says it has some). The entries of the deleted measures go with every
-// record keyed by their numbers (HostCommands.h, DropEntryRecords); a tie into the measure after them loses
-// its end, its start gone with them. Then every view's layout is updated (Layout.h).
+// record keyed by their numbers (HostCommands.h, DropEntryRecords); a tie into the measure after them (in the
+// first voice, or in a second voice that starts it) loses its end, its start gone with them, unless the entry
+// now before it, or a grace note that leads into it, starts a tie of its pitch (TieLinks.h): the two then make
+// one tie; a tie start there into a note of its pitch that ends none goes too. Then every view's layout is
+// updated (Layout.h).
 //
 // The host leaves alone what the plug-ins repair themselves: the ranges of measure-number regions, the
 // measures and pages that bookmarks name, the targets of repeats, a linked part's own widths and beat

@@ -69,10 +69,10 @@ std::string MeasureItemFlagDisagreements(const Document& document) {
       char line[160];
       if (has)
         std::snprintf(line, sizeof line, "measure %d: %s items without bit 0x%04X\n", key.cmper1,
-                      TagText(kind.tag).c_str(), kind.mask);
+                      RecordKindText(kind.tag).c_str(), kind.mask);
       else
         std::snprintf(line, sizeof line, "measure %d: bit 0x%04X without %s items\n", key.cmper1, kind.mask,
-                      TagText(kind.tag).c_str());
+                      RecordKindText(kind.tag).c_str());
       text += line;
     }
   }

@@ -214,6 +214,15 @@ void RecordStore::EndJournal() {
   journal_.reset();
 }
 
+std::vector<RecordKey> RecordStore::MadeSinceJournal(uint32_t tag) const {
+  std::vector<RecordKey> made;
+  if (!journal_) return made;
+  for (auto it = journal_->lower_bound({0, {tag, RecordKey{INT32_MIN, INT16_MIN, INT16_MIN}}});
+       it != journal_->end() && it->first.first == 0 && it->first.second.first == tag; ++it)
+    if (!it->second && score_.count(it->first.second)) made.push_back(it->first.second.second);
+  return made;
+}
+
 void RecordStore::RollBack() {
   if (!journal_) return;
   auto kept = std::move(*journal_);

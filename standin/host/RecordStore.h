@@ -91,6 +91,8 @@ class RecordStore {
   void EndJournal();
   void RollBack();
   bool Journaling() const { return journal_.has_value(); }
+  // The score's records of a tag that the journal's edit made: there now, and none at BeginJournal.
+  std::vector<RecordKey> MadeSinceJournal(uint32_t tag) const;
 
   // A number that changes whenever a record of the tag changes (never the same for two different states of
   // the tag's records), for indexes kept beside the store.

@@ -325,4 +325,10 @@ std::string TagText(uint32_t tag) {
   return "'" + text + "'";
 }
 
+std::string RecordKindText(uint32_t tag) {
+  const std::string text = TagText(tag);
+  const RecordTag* known = text[0] == '\'' ? nullptr : FindRecordTag(tag);
+  return known ? std::string(known->name) + " " + text : text;
+}
+
 }  // namespace standin

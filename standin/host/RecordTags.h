@@ -67,5 +67,8 @@ constexpr uint32_t Tag(const char (&bytes)[5]) {
 
 // A tag as text: its four bytes in memory order when printable ("SMOS"), else its hexadecimal value.
 std::string TagText(uint32_t tag);
+// A kind of record as a message names it: the tag's text when its four bytes print ("'SMOS'"), else what the
+// record is and the tag's hexadecimal value, as a document file writes it ("multimeasure rest 0x4F025849").
+std::string RecordKindText(uint32_t tag);
 
 }  // namespace standin

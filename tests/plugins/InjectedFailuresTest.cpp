@@ -63,6 +63,10 @@ struct Command {
   // A second document (tests/fixtures/documents/), opened before the command's own, which is then current:
   // for a command that works across documents. Both are held to the rule.
   const char* other = nullptr;
+  // The user asked for new definitions (Ferry's "Create New Definitions When Moving To Another Document"):
+  // those the command makes equal to ones the document held are what was asked for. Any other command makes
+  // no definition twice, but where a failed read in its search for an equal one hid that one.
+  bool newDefinitions = false;
 };
 
 // A plug-in's window (Capo's 22200, Tether's 20300, Warble's 22100, Tally's 20100): its timer ticks, then Go
@@ -441,7 +445,7 @@ std::vector<Command> Commands() {
       // From another document with "Create New Definitions When Moving To Another Document": the
       // definitions made anew, their fonts looked up by name.
       {"ferry", 0, "ferry.json", false, "ferry-new-definitions.json", PasteFromTheOtherDocumentInFerrysWindow,
-       "PasteFromOther", true, false, true, SourceInTheOtherDocument, 0, "ferry.json"},
+       "PasteFromOther", true, false, true, SourceInTheOtherDocument, 0, "ferry.json", true},
       // In a part that shows both staves (another part shows the first).
       {"ferry", 0, "ferry-parts.json", false, "ferry-settings.json", PasteInFerrysWindow, "PasteInPart", true,
        false, true, InTheFirstPart},
@@ -873,6 +877,13 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
   std::vector<standin::Document::Snapshot> before;
   host.ClearCalls();
   const Outcome clean = Run(command, &before);
+  // The definitions a run made twice (Host::DefinitionsMadeTwice), taken after each run: none unless the user
+  // asked for new ones, or a failed read of the search for an equal one hid it.
+  const auto madeTwice = [&](const std::string& what, bool hidden) {
+    for (const std::string& twice : host.TakeDefinitionsMadeTwice())
+      if (!command.newDefinitions && !hidden) ADD_FAILURE() << what << ": " << twice;
+  };
+  madeTwice(Name(command) + ", the run without failures", false);
   std::map<std::string, uint64_t> calls;
   for (const standin::FxCall& call : host.Calls())
     if (failable.count(call.name)) ++calls[call.name];
@@ -885,6 +896,7 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       const Outcome outcome = Run(command, nullptr);
       const bool failed = host.Failed();
       host.ArmFailure(function, 0);
+      madeTwice(what, failed && command.searches && kSearchReads.count(function));
       if (!failed) continue;  // the run took another way before that call
       ++tried;
       for (const std::string& violation : host.TakeViolations()) ADD_FAILURE() << what << ": " << violation;

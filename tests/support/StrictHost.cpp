@@ -40,6 +40,7 @@ void InstallStrictHostChecks() {
     EXPECT_EQ(host.Loaded().ListCount(), 0u) << "metrics lists handed out and never taken back";
     EXPECT_EQ(host.TheUser().UnplayedDialogScripts(), 0u) << "a scripted dialog was never shown";
     if (!checkDocuments || !UnsoundWhy().empty()) return;
+    for (const std::string& twice : host.DefinitionsMadeTwice()) ADD_FAILURE() << "a definition made twice: " << twice;
     for (const auto& document : host.Documents())
       for (const std::string& violation : standin::CheckIntegrity(*document))
         ADD_FAILURE() << "document " << document->Id() << " unsound: " << violation;

@@ -1,8 +1,10 @@
 // The strict test world: a host that a test makes must end without a protocol violation, a frame (or a
 // metrics list) handed out and never freed, or a scripted dialog that was never shown. Each one fails the
 // test. A test that provokes a violation takes it (Host::TakeViolations) and checks it. Every document still
-// open must also pass the integrity check (standin/host/IntegrityCheck.h); the environment variable
-// KIV_INTEGRITY_CHECK=0 turns that check off for a run.
+// open must also pass the integrity check (standin/host/IntegrityCheck.h), and no kept edit may have made a
+// definition equal to one its document held before (Host::DefinitionsMadeTwice; a test where the user asked
+// for new definitions takes them, Host::TakeDefinitionsMadeTwice); the environment variable
+// KIV_INTEGRITY_CHECK=0 turns both checks off for a run.
 #pragma once
 
 namespace kivtest {

@@ -110,6 +110,20 @@ TEST_F(OmnibusTies, ArpeggiatedTiesJoinEachNoteToItsPitchInTheNextEntry) {
   EXPECT_EQ(Spans(reach), (std::vector<std::string>{"1:1.0-1:1.2048", "1:1.0-1:1.2048"}));
 }
 
+// Grace notes after a note, leading into a chord: each tied into the chord (passing over the grace note
+// after it), the note before them untied; the host takes such ties, and so does the document's check.
+TEST_F(OmnibusTies, GraceNotesAfterANoteAreTiedIntoTheChordTheyLeadTo) {
+  standin::Document& doc =
+      standin::Score().Staves(1).Measures(1).Music(1, 1, "4:e4@1 g8:c5@2 g8:e5@3 2.:c5+e5+g5@4").Build(host);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+  ASSERT_EQ(Choose(u"Add Arpeggiated Ties"), std::optional<uint16_t>(1));
+  EXPECT_EQ(NoteFlags(doc, 1, 1, 0, 0) & (kTieStart | kTieEnd), 0u);
+  EXPECT_EQ(NoteFlags(doc, 1, 1, 1, 0) & kTieStart, kTieStart);
+  EXPECT_EQ(NoteFlags(doc, 1, 1, 2, 0) & kTieStart, kTieStart);
+  EXPECT_EQ(NoteFlags(doc, 1, 1, 3, 0) & kTieEnd, kTieEnd);
+  EXPECT_EQ(NoteFlags(doc, 1, 1, 3, 1) & kTieEnd, kTieEnd);
+}
+
 TEST_F(OmnibusTies, LaissezVibrerOnTheSelectedNotes) {
   standin::Document& doc =
       standin::Score().Staves(1).Measures(1).Music(1, 1, "4:c5+e5@1 4:g4~@2 4:~g4@3 4r@4").Build(host);

@@ -1,6 +1,7 @@
 // The host menu commands that plug-ins run by number (FX_ExecuteMenuItem): the option that shows only the
 // active layer, the active layer, clearing the selected music; and the host's rebeaming (FX_RebeamRegion).
 #include "standin/host/HostCommands.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/Selection.h"
 #include "tests/standin/host/MusicTestSupport.h"
 
@@ -59,6 +60,35 @@ TEST_F(HostCommands, ClearingTheSelectionTakesTheActiveLayerOnlyWhileOnlyItShows
   EXPECT_EQ(Music(doc, 1, 1), "4") << "every layer";
   EXPECT_EQ(Music(doc, 1, 2), "") << "a frame left without entries goes";
   EXPECT_EQ(Music(doc, 2, 1), "1") << "another staff";
+}
+
+// A clear takes a tie's end that stays with the end it clears: in a second voice over the barline, and where
+// a grace note leads into the note a tie ends on (which keeps its end while the grace note starts it).
+TEST_F(HostCommands, ClearingTakesTheTiesOfTheClearedNotesInEveryVoice) {
+  struct TieCase {
+    const char* what;
+    const char* measures[2];
+    const char* selection;
+    const char* after[2];
+  };
+  const TieCase cases[] = {
+      {"the start of a second voice's tie over the barline", {"2:c4 ^2:e4 _4:a3 _4:g3~", "^2:c4 _2:~g3 2:c4"},
+       "1:1.3072-1:1.end", {"2:c4 ^2:e4 _4:a3", "^2:c4 _2:g3 2:c4"}},
+      {"the end of a second voice's tie over the barline", {"2:c4 ^2:e4 _4:a3 _4:g3~", "^2:c4 _2:~g3 2:c4"},
+       "1:2.0-1:2.0", {"2:c4 ^2:e4 _4:a3 _4:g3", "2:c4"}},
+      {"the note before a grace note tied into the next", {"2.:c5~ g8:c5~ 4:~c5", "1r"}, "1:1.0-1:1.0",
+       {"g8:c5~ 4:~c5", "1r"}},
+  };
+  for (const TieCase& c : cases) {
+    standin::Document& doc = standin::Score().Measures(2).Music(1, 1, c.measures[0]).Music(1, 2, c.measures[1]).Build(host);
+    ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    doc.Select(standin::ParseSelection(doc, c.selection));
+    EXPECT_EQ(FX_ExecuteMenuItem(16048, kV), 1) << c.what;
+    EXPECT_EQ(Music(doc, 1, 1), c.after[0]) << c.what;
+    EXPECT_EQ(Music(doc, 1, 2), c.after[1]) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    host.CloseDocument(doc.Id());
+  }
 }
 
 TEST_F(HostCommands, ARebeamBreaksBeamsOnTheBeatsInsideTheRegion) {

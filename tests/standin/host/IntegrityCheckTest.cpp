@@ -15,6 +15,7 @@
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
+#include "standin/host/Shapes.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/StaffStyles.h"
 #include "standin/host/TextBuilders.h"
@@ -88,10 +89,6 @@ void EditRecord(Document& doc, uint32_t tag, RecordKey key, const std::function<
   doc.Records().Put(tag, key, standin::ToBytes(*record), part);
 }
 
-std::string At(uint32_t tag, RecordKey key, int16_t part = 0) {
-  return standin::TagText(tag) + " " + standin::KeyText(tag, key) + (part ? " in part " + std::to_string(part) : "");
-}
-
 const uint32_t kShapeTag = tags::kSmartShape;
 
 struct Case {
@@ -125,9 +122,45 @@ TEST_F(IntegrityCheck, ATieFromOneOfTwoNotesOfOnePitchIsMatched) {
   }
 }
 
+// Ties over grace notes and second voices over a barline: a grace note ties into the next entry of its voice
+// that takes time (so a tie may end from a grace note just before it, and only from one there), and a second
+// voice that ends a measure goes on in one that starts the next; measures 1 and 2 of staff 1 in 4/4.
+TEST_F(IntegrityCheck, TiesOverGraceNotesAndSecondVoicesAcrossABarline) {
+  struct TieCase {
+    const char* what;
+    const char* first;
+    const char* second;
+    std::vector<std::string> expected;
+  };
+  const TieCase cases[] = {
+      {"a grace note tied into the chord after it", "4:e4@1 g8:c5~@2 g8:d5@3 2.:~c5+e5@4", "1r@5", {}},
+      {"grace notes at a measure's end tied over the barline", "2.:e4@1 4:f4@2 g8:c5~@3", "1:~c5@4", {}},
+      {"a grace note's tie into a note that doesn't end it", "4:e4@1 g8:c5~@2 2.:c5+e5@3", "1r@4",
+       {"staff 1, measure 1, layer 1, entry 2: note 1 starts a tie to note 1 of entry 3, which doesn't end one"}},
+      {"a grace note's tie ends at the next entry that takes time, not later", "g8:c5~@1 4:e4@2 2.:~c5@3",
+       "1r@4", {"staff 1, measure 1, layer 1, entry 3: note 1 ends a tie that no note of its pitch in entry 2 starts"}},
+      {"a second voice tied over the barline", "2:c4@1 ^2:e4@2 _2:g3~@3", "^2:c4@4 _2:~g3@5 2:c4@6", {}},
+      {"a second voice's tie end over the barline with no start", "2:c4@1 ^2:e4@2 _2:g3@3",
+       "^2:c4@4 _2:~g3@5 2:c4@6",
+       {"staff 1, measure 2, layer 1, entry 5: note 1 ends a tie that no note of its pitch in entry 3 starts"}},
+      {"a second voice's tie over the barline into a note that doesn't end it", "2:c4@1 ^2:e4@2 _2:g3~@3",
+       "^2:c4@4 _2:g3@5 2:c4@6",
+       {"staff 1, measure 1, layer 1, entry 3: note 1 starts a tie to note 1 of entry 5, which doesn't end one"}},
+      {"a second voice that ends before the barline goes on in none", "^2:e4@1 _2:g3~@2 2:c4@3",
+       "^2:c4@4 _2:g3@5 2:c4@6", {}},
+  };
+  for (const TieCase& c : cases) {
+    Document& doc = standin::Score().Measures(2).Music(1, 1, c.first).Music(1, 2, c.second).Build(host);
+    EXPECT_EQ(standin::CheckIntegrity(doc), c.expected) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
-  const std::string slur = At(kShapeTag, {1, -1, 0});
-  const std::string hairpin = At(kShapeTag, {2, -1, 0});
+  // Records are named as a document file names them: a smart shape by its number, a tag whose bytes don't
+  // print with what the record is.
+  const std::string slur = "smart shape 1";
+  const std::string hairpin = "smart shape 2";
   const Case cases[] = {
       // Music.
       {"a voice past the measure",
@@ -171,7 +204,7 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          tie[0] = 5;
          doc.Records().Put(standin::Tag("sT\3E"), {8, -1, 0}, tie);
        },
-       {At(standin::Tag("sT\3E"), {8, -1, 0}) + ": a detail of note 5, which the entry doesn't hold"}},
+       {"tie alteration 0x45035473 (#8, 0): a detail of note 5, which the entry doesn't hold"}},
       {"a detail without its flag",
        [](Document& doc) { doc.Records().Put(standin::Tag("MIde"), {1, -1, 0}, Bytes(14)); },
        {"'MIde' (#1, 0): a detail of an entry without its flag 0x200000"}},
@@ -189,7 +222,7 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
        [](Document& doc) {
          EditRecord<EDTSmartShape>(doc, kShapeTag, {2, -1, 0}, [](auto& s) { s.start = 3072; }, 1);
        },
-       {At(kShapeTag, {2, -1, 0}, 1) + ": it ends at 2048 EDU, before it starts at 3072"}},
+       {"smart shape 2 in part 1: it ends at 2048 EDU, before it starts at 3072"}},
       {"a shape on an entry that isn't there",
        [](Document& doc) { EditRecord<EDTSmartShape>(doc, kShapeTag, {1, -1, 0}, [](auto& s) { s.end = 77; }); },
        {slur + ": its end on entry 77, which staff 1 measure 2 doesn't hold",
@@ -233,7 +266,7 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
        {"'xMto' (4, 0): a link to smart shape 9, which the document doesn't have"}},
       {"a centre shape that no link names",
        [](Document& doc) { doc.Records().Put(tags::kCentreShape, {1, 1, 0}, Bytes(30)); },
-       {At(tags::kCentreShape, {1, 1, 0}) + ": a centre shape that no link names"}},
+       {"centre shape 1 of smart shape 1: a centre shape that no link names"}},
       // Expressions and texts.
       {"an assignment of no definition",
        [](Document& doc) {
@@ -245,6 +278,11 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          standin::PutMeasureItem(doc, standin::Tag("YDOS"), 2, standin::AssignmentRecord(standin::Assignment(1, 6, 0)));
        },
        {"'YDOS' (2, 0): on staff 6, which the document doesn't have"}},
+      {"an assignment in a measure the document doesn't have",
+       [](Document& doc) {
+         doc.Records().Put(standin::Tag("YDOS"), {7, -1, 0}, standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+       },
+       {"'YDOS' (7, 0): in measure 7, which the document doesn't have"}},
       {"a definition of no category or text block",
        [](Document& doc) { standin::PutTextExpression(doc, 2, standin::TextExpression(9, 5), u"x"); },
        {"'TDOS' (2, 0): names text block 9, which the document doesn't have",
@@ -264,21 +302,28 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          rest.endMeasure = 5;
          standin::PutMeasureItem(doc, tags::kMultimeasureRest, 4, standin::ToBytes(rest));
        },
-       {At(tags::kMultimeasureRest, {4, -1, 0}) + ": overlaps the multimeasure rest before it, to measure 4"}},
+       {"multimeasure rest 0x4F025849 (4, 0): overlaps the multimeasure rest before it, to measure 4"}},
       {"a multimeasure rest past the document",
        [](Document& doc) {
          EditRecord<EDTMultimeasureRest>(doc, tags::kMultimeasureRest, {3, -1, 0}, [](auto& r) { r.endMeasure = 7; });
        },
-       {At(tags::kMultimeasureRest, {3, -1, 0}) + ": measures 3 to 6, not a range of the document's 4"}},
+       {"multimeasure rest 0x4F025849 (3, 0): measures 3 to 6, not a range of the document's 4"}},
+      {"a multimeasure rest of a part's own (the host shares them with the score)",
+       [](Document& doc) {
+         EDTMultimeasureRest rest{};
+         rest.endMeasure = 5;
+         doc.ViewRecords(1).Put(tags::kMultimeasureRest, {3, -1, 0}, standin::ToBytes(rest));
+       },
+       {"multimeasure rest 0x4F025849 (3, 0) in part 1: a part's layout holds a record of the score's"}},
       {"number regions that overlap",
        [](Document& doc) { standin::PutNumberRegion(doc, 2, 3, 5); },
        {"'NMOS' (2, 0): overlaps the region of measures 1 to 4"}},
       {"a separately placed number of no region",
        [](Document& doc) { standin::PutSeparateNumber(doc, 1, 3, 99); },
-       {At(tags::kSeparateNumber, {1, 3, 0}) + ": names region id 99, which no region has"}},
+       {"separate measure number 0x44044D49 (1, 3, 0): names region id 99, which no region has"}},
       {"a style assignment of no style",
        [](Document& doc) { standin::AssignStaffStyle(doc, 1, 8, 1, 0, 1, kStyleToMeasureEnd); },
-       {At(tags::kStyleAssign, {1, -1, 0}) + ": names staff style 8, which the document doesn't have"}},
+       {"staff style assignment 0x4F025379 (1, 0): names staff style 8, which the document doesn't have"}},
       {"systems that leave a measure out",
        [](Document& doc) {
          EditRecord<EDTStaffSystemSpec2005>(doc, tags::kSystem, {1, -1, 0}, [](auto& s) { s.endMeasure = 4; });
@@ -305,7 +350,7 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          text.textBlock = 9;
          doc.Records().Put(standin::Tag("Tp\2O"), {1, -1, 0}, standin::ToBytes(text));
        },
-       {At(standin::Tag("Tp\2O"), {1, -1, 0}) + ": names text block 9, which the document doesn't have"}},
+       {"page text 0x4F027054 (1, 0): names text block 9, which the document doesn't have"}},
       // Records.
       {"a record of the wrong size",
        [](Document& doc) { doc.Records().Put(tags::kBookmark, {1, -1, 0}, Bytes(5)); },
@@ -320,6 +365,140 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
     EXPECT_EQ(standin::CheckIntegrity(doc), c.expected) << c.rule;
     host.CloseDocument(doc.Id());  // no broken document is left open
   }
+}
+
+// The definitions a document holds before a command in the cases below: Sound's text expression 1 ("p",
+// category 1), a shape expression and an articulation drawn by shape 1, a custom line with a text and shape 1
+// as its start cap.
+constexpr uint32_t kArticulationTag = standin::Tag("XI\4O");
+constexpr uint32_t kLineTag = standin::Tag("slOS");
+constexpr uint32_t kLineTextTag = standin::Tag("ssxt");
+
+const Bytes& ShapeDrawing(uint8_t header) {
+  static const Bytes kDrawings[2] = {standin::ShapeData({{.code = 3}}, {{.value = 1.5}}, 1),
+                                     standin::ShapeData({{.code = 3}}, {{.value = 2.5}}, 1)};
+  return kDrawings[header];
+}
+
+void PutShapeExpression(Document& doc, int16_t number, uint16_t shape) {
+  EDTShapeExpression2004 expression{};
+  expression.shape = shape;
+  expression.category = 1;
+  standin::PutShapeExpression(doc, number, expression);
+}
+
+void PutLine(Document& doc, int16_t number, uint16_t text, uint16_t cap) {
+  EDTCustomLineDefinition2012 line{};
+  line.startCapKind = kCapShape;
+  line.startCapValue = cap;
+  line.texts[0] = text;
+  doc.Records().Put(kLineTag, {number, -1, 0}, standin::ToBytes(line));
+}
+
+Document& Definitions(standin::Host& host) {
+  Document& doc = Sound(host);
+  standin::PutShape(doc, 1, ShapeDrawing(0));
+  PutShapeExpression(doc, 1, 1);
+  doc.Records().Put(kArticulationTag, {1, -1, 0}, standin::ArticulationDefinition({.mainShape = 1}));
+  doc.Records().Put(kLineTextTag, {1, -1, 0}, standin::TextUnits(u"cresc."));
+  PutLine(doc, 1, 1, 1);
+  return doc;
+}
+
+// A definition made again, equal in every byte with what it carries (its own text block, raw text or
+// shape of the same bytes), is found, of each kind; one that differs in any byte it carries is not.
+TEST_F(IntegrityCheck, ADefinitionMadeAgainEqualInEveryByteIsFound) {
+  const std::string text = "'TDOS' (2, 0): equal in every byte, with what it carries, to 'TDOS' (1, 0), which the "
+                           "document held before";
+  const auto again = [](const char* kind, const char* tag) {
+    return std::string(kind) + " " + tag + " (2, 0): equal in every byte, with what it carries, to " + kind + " " +
+           tag + " (1, 0), which the document held before";
+  };
+  const Case cases[] = {
+      {"a text expression again", [](Document& doc) {
+         standin::PutText(doc, 2, 2, u"p");
+         standin::PutTextExpression(doc, 2, standin::TextExpression(2, 1), u"piano");
+       }, {text}},
+      {"a text expression of another text", [](Document& doc) {
+         standin::PutText(doc, 2, 2, u"f");
+         standin::PutTextExpression(doc, 2, standin::TextExpression(2, 1), u"piano");
+       }, {}},
+      {"a text expression of another description", [](Document& doc) {
+         standin::PutText(doc, 2, 2, u"p");
+         standin::PutTextExpression(doc, 2, standin::TextExpression(2, 1), u"piano!");
+       }, {}},
+      {"a text expression with an enclosure the first lacks", [](Document& doc) {
+         standin::PutText(doc, 2, 2, u"p");
+         standin::PutTextExpression(doc, 2, standin::TextExpression(2, 1), u"piano");
+         doc.Records().Put(tags::kEnclosure, {2, -1, 0}, Bytes(24, 1));
+       }, {}},
+      {"a category again, and the expression again in it", [](Document& doc) {
+         standin::PutCategory(doc, 2, {.type = 1, .name = u"Dynamics"});
+         standin::PutText(doc, 2, 2, u"p");
+         standin::PutTextExpression(doc, 2, standin::TextExpression(2, 2), u"piano");
+       }, {text, again("marking category (raw)", "0x4F034D43")}},
+      {"a category of another name", [](Document& doc) {
+         standin::PutCategory(doc, 2, {.type = 1, .name = u"Tempo"});
+       }, {}},
+      {"a shape expression again", [](Document& doc) {
+         standin::PutShape(doc, 2, ShapeDrawing(0));
+         PutShapeExpression(doc, 2, 2);
+       }, {again("shape expression definition", "0x4F03444F")}},
+      {"a shape expression of another drawing", [](Document& doc) {
+         standin::PutShape(doc, 2, ShapeDrawing(1));
+         PutShapeExpression(doc, 2, 2);
+       }, {}},
+      {"an articulation again", [](Document& doc) {
+         standin::PutShape(doc, 2, ShapeDrawing(0));
+         doc.Records().Put(kArticulationTag, {2, -1, 0}, standin::ArticulationDefinition({.mainShape = 2}));
+       }, {again("articulation definition", "0x4F044958")}},
+      {"an articulation of another drawing", [](Document& doc) {
+         standin::PutShape(doc, 2, ShapeDrawing(1));
+         doc.Records().Put(kArticulationTag, {2, -1, 0}, standin::ArticulationDefinition({.mainShape = 2}));
+       }, {}},
+      {"a custom line again", [](Document& doc) {
+         doc.Records().Put(kLineTextTag, {2, -1, 0}, standin::TextUnits(u"cresc."));
+         standin::PutShape(doc, 2, ShapeDrawing(0));
+         PutLine(doc, 2, 2, 2);
+       }, {"'slOS' (2, 0): equal in every byte, with what it carries, to 'slOS' (1, 0), which the document held "
+           "before"}},
+      {"a custom line of another text", [](Document& doc) {
+         doc.Records().Put(kLineTextTag, {2, -1, 0}, standin::TextUnits(u"dim."));
+         PutLine(doc, 2, 2, 1);
+       }, {}},
+  };
+  for (const Case& c : cases) {
+    Document& doc = Definitions(host);
+    ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+    const standin::RecordStore before = doc.Records();
+    c.breakIt(doc);
+    EXPECT_EQ(standin::NewDuplicateDefinitions(before, doc.Records()), c.expected) << c.rule;
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// The host asks at the end of each kept edit: what the edit made twice is noted with the document and the
+// edit; a cancelled edit, or one that changes a definition it didn't make, notes nothing.
+TEST_F(IntegrityCheck, TheHostNotesTheDefinitionsAKeptEditMadeTwice) {
+  Document& doc = Definitions(host);
+  const auto edit = [this](standin::EditEvent::Kind end, const std::function<void()>& change) {
+    host.RecordEdit({standin::EditEvent::kStart, u"Paste"});
+    change();
+    host.RecordEdit({end, {}});
+  };
+  const auto makeAgain = [&doc] {
+    standin::PutText(doc, 2, 2, u"p");
+    standin::PutTextExpression(doc, 2, standin::TextExpression(2, 1), u"piano");
+  };
+  edit(standin::EditEvent::kCancel, makeAgain);
+  edit(standin::EditEvent::kEnd, [&doc] { standin::PutShape(doc, 2, ShapeDrawing(0)); });  // a shape is no definition
+  edit(standin::EditEvent::kEnd, [&doc] { PutShapeExpression(doc, 1, 2); });  // made before the edit
+  EXPECT_EQ(host.DefinitionsMadeTwice(), std::vector<std::string>{});
+  edit(standin::EditEvent::kEnd, makeAgain);
+  EXPECT_EQ(host.TakeDefinitionsMadeTwice(),
+            std::vector<std::string>{"document " + std::to_string(doc.Id()) +
+                                     ", edit \"Paste\": 'TDOS' (2, 0): equal in every byte, with what it carries, "
+                                     "to 'TDOS' (1, 0), which the document held before"});
 }
 
 }  // namespace

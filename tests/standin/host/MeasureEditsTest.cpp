@@ -149,6 +149,42 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheLinksAndMarksOfTheirShapesAndTheEndsO
   EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
 
+// Measure 2 of three deleted: a tie end at the start of a voice of measure 3 (the first voice, or a second
+// voice that starts it) goes with its start, unless the entry now before it (a second voice that ends measure
+// 1), or a grace note that leads into it, starts a tie of its pitch: then the two make one tie, and a tie
+// start into a note of its pitch that now ends none goes.
+TEST_F(MeasureEdits, DeletedMeasuresLeaveTheTiesIntoTheMeasureAfterThemWhole) {
+  struct TieCase {
+    const char* what;
+    const char* measures[3];
+    const char* after[2];  // measures 1 and 2 once measure 2 is deleted
+  };
+  const TieCase cases[] = {
+      {"a first voice held over both barlines", {"1:c4~", "1:~c4~", "1:~c4"}, {"1:c4~", "1:~c4"}},
+      {"a tie start into a note that no longer ends one", {"1:c4~", "1:~c4", "1:c4"}, {"1:c4", "1:c4"}},
+      {"a second voice held over both barlines",
+       {"2:c4 ^2:e4 _2:g3~", "^2:c4 _2:~g3~ 2:c4", "^2:c4 _2:~g3 2:c4"},
+       {"2:c4 ^2:e4 _2:g3~", "^2:c4 _2:~g3 2:c4"}},
+      {"a second voice's tie end whose start went", {"1:c4", "^2:c4 _2:g3~ 2:c4", "^2:c4 _2:~g3 2:c4"},
+       {"1:c4", "^2:c4 _2:g3 2:c4"}},
+      {"a tie end that a grace note before it starts", {"1:e4", "1:c5~", "g8:c5~ 1:~c5"}, {"1:e4", "g8:c5~ 1:~c5"}},
+  };
+  for (const TieCase& c : cases) {
+    standin::Document& doc = standin::Score()
+                                 .Measures(3)
+                                 .Music(1, 1, c.measures[0])
+                                 .Music(1, 2, c.measures[1])
+                                 .Music(1, 3, c.measures[2])
+                                 .Build(host);
+    ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    ASSERT_EQ(standin::DeleteMeasures(doc, 2, 1), true) << c.what;
+    EXPECT_EQ(Music(doc, 1, 1), c.after[0]) << c.what;
+    EXPECT_EQ(Music(doc, 1, 2), c.after[1]) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 // Two measures inserted before measure 3 of four: a measure-attached shape that crosses them gets a link in
 // each; one that starts at the place moves whole; one that ends before it stays as it was.
 TEST_F(MeasureEdits, AShapeThatCrossesInsertedMeasuresIsLinkedInEachOfThem) {

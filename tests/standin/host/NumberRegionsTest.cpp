@@ -93,7 +93,7 @@ TEST_F(NumberRegions, ASeparateNumberSetsItsMeasuresFlag) {
   EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "");
   doc.Records().Remove(tags::kSeparateNumber, RecordKey{2, 2, 0});
   doc.Records().Remove(tags::kSeparateNumber, RecordKey{2, 2, 0});
-  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "measure 2: bit 0x0400 without 0x44044D49 items\n");
+  EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "measure 2: bit 0x0400 without separate measure number 0x44044D49 items\n");
 }
 
 }  // namespace
