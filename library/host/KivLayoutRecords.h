@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The most measures a document may have: a staff system keeps the measure after its last one in 16 bits
+// (EDTStaffSystemSpec2005::endMeasure), so that measure must be a number the field holds. The plug-ins ask
+// for no more, and the stand-in host makes and keeps no more.
+constexpr int32_t kKivMostMeasures = 32766;
 
 #pragma pack(push, 1)
 

@@ -2,6 +2,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivDoc.h"
 #include "library/framework/KivDialogItems.h"
+#include "library/host/KivLayoutRecords.h"
 #include "library/regions/KivRegion.h"
 #include "platform/windows.h"
 #include "plugins/omnibus/Omnibus.h"
@@ -10,8 +11,6 @@
 #include "plugins/omnibus/OmnibusStrings.h"
 
 namespace {
-
-constexpr int32_t kMostMeasures = 32767;
 
 // The top of an item in the dialog's client area.
 int32_t ItemTop(HWND dialog, uint16_t item) {
@@ -56,7 +55,7 @@ bool OmnibusInsertDlg::Ask(HWND hostWindow) {
 }
 
 int32_t OmnibusInsertDlg::Room() {
-  return kMostMeasures - KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure();
+  return kKivMostMeasures - KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure();
 }
 
 void OmnibusInsertDlg::Open(HWND window, uint16_t after) {

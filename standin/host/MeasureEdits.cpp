@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
+#include "library/host/KivLayoutRecords.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HostCommands.h"
 #include "standin/host/Layout.h"
@@ -342,7 +343,7 @@ void LinkShapesCrossing(Document& document, int32_t at, uint16_t count) {
 
 bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   const int32_t last = MeasureCount(document);
-  if (count == 0 || before < 1 || before > last + 1 || last + count > 32767) return false;
+  if (count == 0 || before < 1 || before > last + 1 || last + count > kKivMostMeasures) return false;
   const int32_t at = before;
   Renumbering r;
   r.measure = [=](int32_t m) -> std::optional<int32_t> { return m >= at ? m + count : m; };

@@ -32,7 +32,7 @@ namespace standin {
 // Inserts `count` measures before measure `before` (1 .. the last measure + 1). A new measure takes the time
 // signature and key of the measure before it (of measure 1 when inserted at the start), no beat chart and a
 // default frame holder on every staff. False (nothing changed) for a count of 0 or a place outside the
-// document, or when the measure numbers would pass 32767.
+// document, or when the document would have more than kKivMostMeasures measures (KivLayoutRecords.h).
 bool InsertMeasures(Document& document, uint16_t before, uint16_t count);
 
 // Deletes the measures first .. first + count - 1. False (nothing changed) for a count of 0, a first measure

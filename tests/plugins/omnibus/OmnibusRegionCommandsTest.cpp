@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/host/KivLayoutRecords.h"
 #include "library/host/KivStaffRecords.h"
 #include "platform/windows.h"
 #include "standin/host/Host.h"
@@ -223,6 +224,39 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresAsksHowManyAndRemembersWhere) {
 
   ASSERT_EQ(Choose(u"Delete Measures"), std::optional<uint16_t>(1));
   EXPECT_EQ(standin::MeasureCount(*doc), 24);
+}
+
+// The count that would make the document larger than a document may be is refused by the field's name, with
+// the most the document has room for; that many make the largest document, which the host keeps and writes.
+TEST_F(OmnibusRegionCommands, InsertMeasuresTakesNoMoreThanTheLargestDocumentHolds) {
+  Select("1:3.0-3:4.end");
+  const int32_t room = kKivMostMeasures - 24;
+  std::vector<std::string> refusals;
+  host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
+    d.Type(4, std::to_string(room + 1));
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen()) << "a count past the largest document is refused";
+    refusals = TakeAlerts();
+    d.Type(4, std::to_string(room));
+    d.Press(IDOK);
+  });
+  ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
+  EXPECT_EQ(refusals,
+            std::vector<std::string>{"The field “How Many Measures?” takes a whole number from 1 to " +
+                                     std::to_string(room) + "."});
+  EXPECT_EQ(standin::MeasureCount(*doc), kKivMostMeasures);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Insert Measures"});
+  EXPECT_NO_THROW(standin::DocumentText(*doc)) << "the host writes the document it keeps";
+  EXPECT_TRUE(TakeAlerts().empty());
+
+  // Full: not one measure more.
+  host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
+    d.Press(IDOK);
+    EXPECT_TRUE(d.IsOpen());
+    d.Press(IDCANCEL);
+  });
+  EXPECT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(0));
+  EXPECT_EQ(standin::MeasureCount(*doc), kKivMostMeasures);
 }
 
 TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesTooManyMeasures) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
+#include "library/host/KivLayoutRecords.h"
 #include "standin/host/Bookmarks.h"
 #include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
@@ -212,6 +213,18 @@ TEST_F(MeasureEdits, AShapeThatCrossesInsertedMeasuresIsLinkedInEachOfThem) {
     EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
     host.CloseDocument(doc.Id());
   }
+}
+
+// A document holds at most the measures whose systems can name the measure after their last: an insert that
+// would pass that is refused, one that reaches it is made, and the document is written as it is.
+TEST_F(MeasureEdits, InsertsStopAtTheLargestDocument) {
+  standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
+  EXPECT_EQ(standin::InsertMeasures(doc, 3, kKivMostMeasures - 1), false);
+  EXPECT_EQ(standin::MeasureCount(doc), 2);
+  EXPECT_EQ(standin::InsertMeasures(doc, 2, kKivMostMeasures - 2), true);
+  EXPECT_EQ(standin::MeasureCount(doc), kKivMostMeasures);
+  EXPECT_EQ(standin::InsertMeasures(doc, 1, 1), false) << "full";
+  EXPECT_NO_THROW(standin::DocumentText(doc));
 }
 
 TEST_F(MeasureEdits, AnEditThroughTheHostIsUndone) {
