@@ -144,9 +144,15 @@ class KivRegion : public EREGION, public KivDoc {
   // Makes the region cover every staff of a staff list (start and end list = list, slots 1 to the list's
   // number of staves, 0 for an empty list) in the region's document; the cached staves are forgotten.
   void UseStaffList(uint16_t list);
+  // The same for a caller that writes from the list's staves: a slot that the list holds but whose staff the
+  // host didn't give is not taken for the list's end (KivInstrumentUsed::ListStaves): 0, with
+  // KivStaffMappingError pending and the region as it was. 1 when the region covers the whole list.
+  uint16_t UseStaffListOrRaise(uint16_t list);
   // 1 when some measure of the region holds music shown on the staff of the slot (KivStaff::FirstShownLayer);
   // 0 for a slot without a staff. A measure that doesn't load leaves its load error pending and is passed.
-  uint16_t AnyMeasureTestsStaff(uint16_t slot) const;
+  // With `checked` (for a caller that writes from the answer), a read of the staff's measures that the host
+  // refused is not taken for an empty staff: 0 with the error pending (KivStaff::FirstShownLayer's).
+  uint16_t AnyMeasureTestsStaff(uint16_t slot, uint16_t checked = 0) const;
   // Removes from the region's measures (every staff) the text expression assignments of a marking category
   // that the current view shows (KivEnigmaData::DeleteOrKeepUnlinked: only hidden here while another view
   // still shows one). A measure's walk ends at an assignment or definition that doesn't load. 1 when one

@@ -1,9 +1,14 @@
 // A region over a whole staff list, the test whether a region is its whole document, whether a region
 // shows music on a staff, and the region made the host's selection.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivHostBinding.h"
+#include "library/layout/KivInstrumentUsed.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
 #include "library/regions/KivRegion.h"
@@ -24,17 +29,31 @@ void KivRegion::UseStaffList(uint16_t list) {
   endSlot = slot;
 }
 
-uint16_t KivRegion::AnyMeasureTestsStaff(uint16_t slot) const {
+uint16_t KivRegion::UseStaffListOrRaise(uint16_t list) {
+  KivCurrentDocument current(DocumentId());
+  std::vector<uint16_t> staves;
+  if (!KivInstrumentUsed::ListStaves(list, staves)) return 0;
+  staffCache_.clear();
+  startList = endList = list;
+  startSlot = 1;
+  endSlot = static_cast<uint16_t>(std::min<std::size_t>(staves.size(), kMaxSlot));
+  return 1;
+}
+
+uint16_t KivRegion::AnyMeasureTestsStaff(uint16_t slot, uint16_t checked) const {
   KivCurrentDocument current(DocumentId());
   const uint16_t staff = SlotToInst(slot);
   if (staff == 0) return 0;
+  const bool pending = KivException::IsPending();
   for (uint32_t measure = startMeas; measure <= endMeas; ++measure) {
     KivMeas record(static_cast<int16_t>(measure), false);
     if (!record.Load()) {
       KivException::Raise(KivLoadEDataFailed("KivMeas::KivMeas", record.Tag()));
+      if (checked) return 0;
       continue;
     }
-    if (KivStaff::FirstShownLayer(record, staff) != 0) return 1;
+    if (KivStaff::FirstShownLayer(record, staff, checked) != 0) return 1;
+    if (checked && !pending && KivException::IsPending()) return 0;
   }
   return 0;
 }

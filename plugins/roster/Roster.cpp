@@ -185,17 +185,19 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
   KivRegion region;
   region.Assign(&region_);
   const bool active = set_.StaffSource() == CfgDataPtr::kUseActive;
-  if (active) region.UseStaffList(0);
+  // Every staff of the score's list: a slot whose staff the host didn't give is not the list's end.
+  if (active && !region.UseStaffListOrRaise(0)) return -1;
   const EREGION& r = region.Record();
   // The staves of the region's list and their positions, read once (LoadConfig's read when it read the
-  // same list); a staff that can't be read ends it.
+  // same list); an entry the list holds that the host refused stops the run.
   std::vector<uint16_t> staves;
   std::vector<int32_t> positions;
   if (listRead_ && listRead_->list == r.startList && listRead_->lastSlot == r.endSlot) {
     staves = std::move(listRead_->staves);
     positions = std::move(listRead_->positions);
   } else {
-    positions = ListPositions(r.startList, r.endSlot, &staves);
+    positions = ListPositions(r.startList, r.endSlot, &staves, "short __cdecl Roster::ApplySet(void)");
+    if (KivException::IsPending()) return -1;
   }
   listRead_.reset();
   const int32_t reference = positions.empty() ? 0 : positions[0];
@@ -204,8 +206,8 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
   std::vector<std::pair<uint16_t, int32_t>> chosen;
   int32_t sum = 0;
   for (uint32_t slot = std::max<uint16_t>(r.startSlot, 1); slot <= positions.size(); ++slot) {
-    if (active && !region.AnyMeasureTestsStaff(static_cast<uint16_t>(slot))) {
-      // A measure that could not be read: the set is not written from half the music.
+    if (active && !region.AnyMeasureTestsStaff(static_cast<uint16_t>(slot), 1)) {
+      // A measure or frame that could not be read: the set is not written from half the music.
       if (KivException::IsPending()) return -1;
       continue;
     }

@@ -29,11 +29,12 @@ uint16_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
 
 }  // namespace
 
-std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot, std::vector<uint16_t>* staves) {
+std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot, std::vector<uint16_t>* staves,
+                                   const char* context) {
   std::vector<int32_t> positions;
   for (uint32_t slot = 1; slot <= lastSlot; ++slot) {
     KivInstrumentUsed entry(list, slot, 0);
-    if (!entry.Load()) break;
+    if (!(context != nullptr ? entry.LoadOrRaiseIfStored(context) : entry.Load())) break;
     positions.push_back(entry.Distance());
     if (staves) staves->push_back(entry.Staff());
   }
@@ -112,7 +113,11 @@ int16_t CfgDataPtr::PopulateFromRegion(const EREGION& region, std::optional<Rost
   }
   if (n <= 0) return 1;
   std::vector<uint16_t> staves;
-  const std::vector<int32_t> positions = ListPositions(region.startList, region.endSlot, &staves);
+  const std::vector<int32_t> positions =
+      ListPositions(region.startList, region.endSlot, &staves, kPopulateContext);
+  // An entry of the list that the host refused: no set is made from part of the list (the error stays
+  // pending for the run to report).
+  if (KivException::IsPending()) return 0;
   if (read) *read = RosterListRead{region.startList, region.endSlot, positions, staves};
   std::vector<Entry> entries;
   for (int32_t i = 0; i < n; ++i) {

@@ -91,8 +91,9 @@ class CfgDataPtr {
   void Upgrade(uint32_t read);
   // The staves of the region: for each slot its staff and its distance from the staff before it in the
   // region's list (its own position for the list's first). 0, with the error shown at once, when the record
-  // can't be made; else 1. With `read`, what was read of the region's list is kept there (none when nothing
-  // was).
+  // can't be made; 0 with KivLoadEDataFailed pending when the host refused an entry of the list that it
+  // holds (ListPositions); else 1. With `read`, what was read of the region's list is kept there (none when
+  // nothing was).
   int16_t PopulateFromRegion(const EREGION& region, std::optional<RosterListRead>* read = nullptr);
 
   uint8_t* Data() { return bytes_.data(); }
@@ -127,9 +128,11 @@ class CfgDataPtr {
 };
 
 // The vertical position of each staff of a staff list, slot 1 first, up to the last slot (none: every slot)
-// as far as its entries load; with `staves`, the staff of each slot too.
+// as far as its entries load; with `staves`, the staff of each slot too. With a context, an entry the list
+// holds but the host didn't give ends the positions with KivLoadEDataFailed pending (for a caller that
+// writes from them), rather than passing for the list's end.
 std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot = UINT32_MAX,
-                                   std::vector<uint16_t>* staves = nullptr);
+                                   std::vector<uint16_t>* staves = nullptr, const char* context = nullptr);
 // The text of a string of the plug-in's resources ("" when it has none).
 std::u16string RosterText(uint32_t id);
 

@@ -438,6 +438,53 @@ TEST_F(RosterTest, AReadOfTheDocumentsStoreThatTheHostRefusesStopsTheRunAndSaysS
   EXPECT_GT(told, 0) << "a refused read of the store stops the run, with the user told";
 }
 
+// Set 5 is kept from the active staves, each of which holds music in one measure of the selection: each read
+// of the walk that finds them (the score's staves slot by slot, their places in the list, the measures and
+// frames that tell whether a staff holds music) refused in turn. A refusal is never read as a shorter list or
+// an empty staff: the set comes out as without it, or the run stops with the set as it was and the user told.
+TEST_F(RosterTest, UseActiveStopsAndSaysSoWhenAReadOfTheActiveStavesIsRefused) {
+  const auto build = [this] {
+    standin::Document& doc = Build();
+    standin::SetStaffList(doc, 65504, {3});
+    PutStored(doc, 5, Payload(0, 18, 1, 0, "Active"));
+    doc.Select(standin::ParseSelection(doc, "1:1.0-6:1.end"));
+    return &doc;
+  };
+  standin::Document* doc = build();
+  host.ClearCalls();
+  EXPECT_EQ(Choose(u"Staff Set 5"), std::optional<uint16_t>(0));
+  const std::vector<Placed> clean = SetOf(*doc, 5);
+  ASSERT_EQ(clean, (std::vector<Placed>{{1, 0}, {2, -288}, {4, -576}, {6, -864}}));
+  std::map<std::string, uint64_t> calls;
+  for (const standin::FxCall& call : host.Calls()) ++calls[call.name];
+  ASSERT_GE(calls["FX_SlotToInst"], 6u);
+  const std::vector<Placed> old = {{3, 0}};
+  int told = 0;
+  for (const char* function :
+       {"FX_SlotToInst", "FX_InstToSlot", "FX_LoadEData", "FX_NextEData", "FX_LoadTGF"})
+    for (uint64_t n = 1; n <= calls[function]; ++n) {
+      host.CloseDocument(doc->Id());
+      doc = build();
+      host.ClearAlerts();
+      const std::size_t kept = host.KeptEdits().size();
+      host.ArmFailure(function, n);
+      const bool chosen = Choose(u"Staff Set 5").has_value();
+      const bool failed = host.Failed();
+      host.ArmFailure(function, 0);
+      if (!failed) continue;
+      const std::string what = std::string(function) + " " + std::to_string(n);
+      const std::vector<Placed> set = SetOf(*doc, 5);
+      if (set == clean) continue;
+      // The menu's rule couldn't tell that the set holds staves: its item is disabled, and nothing runs.
+      if (!chosen && set == old && host.KeptEdits().size() == kept) continue;
+      EXPECT_EQ(set, old) << what << ": a set of the staves read before the refusal";
+      EXPECT_EQ(host.KeptEdits().size(), kept) << what;
+      EXPECT_FALSE(host.Alerts().empty()) << what << ": the user is told";
+      if (set == old && host.KeptEdits().size() == kept && !host.Alerts().empty()) ++told;
+    }
+  EXPECT_GT(told, 0);
+}
+
 TEST_F(RosterTest, ASavedSettingNamedLikeASetKeepsItsNameInTheMenu) {
   standin::Document& doc = Build();
   PutStored(doc, 2, Payload(0, 18, 3, 0, "Brass"));
