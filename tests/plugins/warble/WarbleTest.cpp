@@ -317,6 +317,26 @@ TEST_F(WarbleTest, OnlyTheTrillToNotesOfTheRunAreLinedUp) {
   EXPECT_TRUE(Marks(doc, 4).empty());
 }
 
+// Layers 1 and 2 each have a grace note before the note on the first beat: both are converted and lined up
+// with each other. Layer 3's grace note at the same place stands before a rest: it isn't converted, and the
+// lining up of the others leaves it where it was.
+TEST_F(WarbleTest, AGraceNoteTheRunDidntConvertIsNotLinedUpWithTheTrillToNotesBesideIt) {
+  standin::Document& doc = Open(standin::Score()
+                                    .Music(1, 1, 1, "g4:g5@1 2:e5@2 2:c5@3")
+                                    .Music(1, 1, 2, "g4:d4@4 2:c4@5 2r@6")
+                                    .Music(1, 1, 3, "g4:a4@7 2r@8 2r@9"));
+  DialogUser window = OpenWindow();
+  AgreeToTheStore();
+  window.Press(IDOK);
+  window.Press(IDCANCEL);
+  EXPECT_EQ(Alerts(), "");
+  ASSERT_EQ(Marks(doc, 1).size(), 2u);
+  ASSERT_EQ(Marks(doc, 4).size(), 2u);
+  EXPECT_EQ(Drawn(doc, 1, 1, 1, 0).header.heads.left, Drawn(doc, 1, 1, 4, 1).header.heads.left) << "lined up";
+  EXPECT_TRUE(Marks(doc, 7).empty());
+  EXPECT_EQ(Entry(doc, 1, 1, 7, 2).positionAdjust, 0) << "not converted, not moved";
+}
+
 TEST_F(WarbleTest, NoteheadsAndHiddenAccidentalsAreResetAsTheBoxesSay) {
   for (const bool reset : {true, false}) {
     // An eighth grace note, d5 forced natural (no accidental drawn) and f#5 forced, its noteheads changed.
