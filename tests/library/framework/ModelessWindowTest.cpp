@@ -234,6 +234,26 @@ TEST_F(ModelessWindow, AnErrorIsReportedAfterItsRunAndOneThatStopsCancelsTheEdit
   EXPECT_EQ(host_.CurrentDocumentId(), first.Id());
 }
 
+// Go over two measures whose second frame the host refuses to save: the first, raised and saved already, is
+// not kept half done. The user is told, the Go's edit is cancelled and the document is as it was.
+TEST_F(ModelessWindow, AFrameSaveTheHostRefusesCancelsTheGosEdit) {
+  standin::Document& document = Music();
+  Select(document, "1:1.0-1:2.end");
+  DialogUser window = OpenWatcher();
+  const standin::Document::Snapshot before = document.TakeSnapshot();
+  host_.ClearAlerts();
+  host_.ArmFailure("FX_SaveTGF", 2);
+  window.Press(IDOK);
+  ASSERT_TRUE(host_.Failed());
+  EXPECT_EQ(AlertTexts(),
+            std::vector<std::string>{"Kiv::ProcessEvery->Unable to save Enigma Data. EXTAG is 'aTGF'."});
+  EXPECT_TRUE(host_.KeptEdits().empty());
+  EXPECT_EQ(host_.CancelledEdits().size(), 1u);
+  EXPECT_EQ(standin::DiffFrames(before.frames, document.Frames()), "");
+  EXPECT_EQ(Notes(document), "4:c4 4:c4 4:c4 4:c4");
+  EXPECT_TRUE(window.IsOpen());
+}
+
 TEST_F(ModelessWindow, GoWithoutADocumentSaysSoAndKeepsTheWindow) {
   standin::Document& document = Music();
   DialogUser window = OpenWatcher({KIVML_WATCHER_CLOSE_AFTER});

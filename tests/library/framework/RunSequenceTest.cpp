@@ -179,6 +179,39 @@ TEST_F(RunSequence, TheAutomaticLayoutUpdateIsOffForTheRunAndBackAfter) {
   }
 }
 
+// The automatic layout update can't be switched back on after the run (the host refuses the preferences'
+// last write): the run doesn't end as if it had succeeded. Its edit is cancelled, so that the document keeps
+// its update on and its measures as they were, and the user is told.
+TEST_F(RunSequence, ALayoutUpdateThatCantBeSwitchedBackOnCancelsTheRun) {
+  const auto build = [this] {
+    standin::Document& doc = standin::Score().Staves(1).Measures(2).Build(host);
+    const standin::Bytes prefs = *standin::RecordOf(doc, standin::Tag("pgfp"), {0});
+    standin::Records(doc).Put(standin::Tag("pgfp"), {0}, standin::WithWord(prefs, 54, 1));
+    return doc.Id();
+  };
+  host.CloseDocument(build());
+  const uint16_t clean = build();
+  host.ClearCalls();
+  Run(kWithoutLayoutUpdates);
+  const uint64_t saves = host.CallCount("FX_SaveEData");
+  ASSERT_GE(saves, 2u);
+  host.CloseDocument(clean);
+
+  standin::Document& doc = *host.FindDocument(build());
+  const standin::Document::Snapshot before = doc.TakeSnapshot();
+  const std::size_t kept = host.KeptEdits().size();
+  host.ArmFailure("FX_SaveEData", saves);
+  Run(kWithoutLayoutUpdates);
+  ASSERT_TRUE(host.Failed());
+  EXPECT_EQ(host.KeptEdits().size(), kept);
+  EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
+  EXPECT_EQ((*standin::RecordOf(doc, standin::Tag("pgfp"), {0}))[54], 1) << "the update is on";
+  std::vector<std::string> alerts;
+  for (const standin::Alert& alert : host.Alerts()) alerts.push_back(Utf8(alert.text));
+  EXPECT_EQ(alerts.back(), "KivEnigmaData::Save->Unable to save Enigma Data. EXTAG is 'pfgp'.")
+      << testing::PrintToString(alerts);
+}
+
 TEST_F(RunSequence, ADocumentWithoutLayoutIsLaidOutOnceAndWalked) {
   standin::Score().Staves(1).Measures(5).NoLayout().Build(host);
   EXPECT_EQ(Run(kStacks), "[doc 1: 1-5] 1@1 2@1 3@1 4@1 5@2 | answer 1 cancelled 0");
