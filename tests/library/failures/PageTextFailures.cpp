@@ -82,6 +82,26 @@ KIV_FAILING_OPERATIONS(PageTexts) {
          auto text = NewText();
          return [text] { return text->CommitInPartAndScore(); };
        }},
+      // The title of page 1, read in part 1 and moved to page 2 there and in the score.
+      {"KivPageText_CommitInPartAndScore_movesToItsPage",
+       [](standin::Host& host) -> Run {
+         WithTexts(host).SetCurrentPart(1);
+         auto text = std::make_shared<KivPageText>(1, 0);
+         text->Load();
+         text->SetMovesOnRekey(1);
+         text->Record().firstPage = text->Record().lastPage = 2;
+         return [text] { return text->CommitInPartAndScore(); };
+       }},
+      // The title of page 1 moved to page 2 in the score, and hidden there in every part.
+      {"KivPageText_CommitInScoreAndParts_movesToItsPage",
+       [](standin::Host& host) -> Run {
+         WithTexts(host);
+         auto text = std::make_shared<KivPageText>(1, 0);
+         text->Load();
+         text->SetMovesOnRekey(1);
+         text->Record().firstPage = text->Record().lastPage = 2;
+         return [text] { return text->CommitInScoreAndParts(); };
+       }},
       // A new text of the score's page 2, hidden in every part.
       {"KivPageText_CommitInScoreAndParts_new",
        [](standin::Host& host) -> Run {
