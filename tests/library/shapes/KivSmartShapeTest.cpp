@@ -223,6 +223,57 @@ TEST_F(KivSmartShapeTest, DeleteRemovesTheLinksAndTheCentreShapesWithTheRecord) 
             "Internal Application Error at KivSmartShape::DeleteFromMeasures->Original measures are zero.");
 }
 
+// A shape knows the measures whose links it read when it was loaded. Moved to other measures or deleted while
+// the host refuses one read of the document in turn, it never takes such a link for missing (a second link
+// made beside it, or the old one left to name a shape that no longer crosses its measure): it is committed
+// or deleted as without the refusal, or it answers 0 with the error pending and the document as it was.
+TEST_F(KivSmartShapeTest, ALinkReadAtLoadThatCantBeReadAgainIsAnErrorNotAMissingLink) {
+  const struct {
+    const char* what;
+    int16_t start, end;  // the measures the shape is moved to (0: it is deleted)
+  } cases[] = {{"moved on by a measure", 3, 5}, {"made longer", 2, 5}, {"deleted", 0, 0}};
+  for (const auto& c : cases) {
+    const auto build = [&]() -> standin::Document& {
+      standin::Document& doc = Build();
+      standin::PutSmartShape(doc, MeasureShape(3, 1, 2, 0, 4, 0), {{3, EDTCenterShape{}}});
+      return doc;
+    };
+    const auto run = [&](KivSmartShape& shape) -> uint16_t {
+      if (c.start == 0) return shape.Delete();
+      shape.Record().startMeasure = c.start;
+      shape.Record().endMeasure = c.end;
+      return shape.Commit();
+    };
+    standin::Document* doc = &build();
+    KivSmartShape clean(1);
+    ASSERT_EQ(clean.IsLoaded(), 1);
+    const std::size_t reads = CallCount("FX_LoadEData");
+    ASSERT_EQ(run(clean), 1) << c.what;
+    const std::size_t calls = CallCount("FX_LoadEData") - reads;
+    const Links links = LinksOf(*doc, 1);
+    for (std::size_t n = 1; n <= calls; ++n) {
+      host.CloseDocument(doc->Id());
+      doc = &build();
+      KivSmartShape shape(1);
+      ASSERT_EQ(shape.IsLoaded(), 1);
+      const standin::Document::Snapshot before = doc->TakeSnapshot();
+      host.ArmFailure("FX_LoadEData", n);
+      const uint16_t answer = run(shape);
+      host.ArmFailure("FX_LoadEData", 0);
+      const std::string what = std::string(c.what) + ", read " + std::to_string(n) + " refused";
+      if (answer) {
+        EXPECT_EQ(PendingText(), "") << what;
+        EXPECT_EQ(LinksOf(*doc, 1), links) << what;
+      } else {
+        EXPECT_NE(PendingText(), "") << what;
+        EXPECT_EQ(standin::DiffStores(before.records, doc->Records()), "") << what;
+      }
+      KivException::DiscardPending();
+    }
+    host.CloseDocument(doc->Id());
+  }
+}
+
 // A shape found through an index that is wrong about its measures (told of writes that were never made)
 // still reads and deletes its own links: a listed place that names another shape's link, or a measure whose
 // list lacks the shape, leaves the measure's links sought from the first, as without an index.
