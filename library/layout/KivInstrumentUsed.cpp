@@ -126,7 +126,8 @@ uint16_t KivInstrumentUsed::CommitList(uint16_t list, const std::vector<KivListE
       enductions.erase(found);
     }
   }
-  // The entries past the last one wanted.
+  // The entries past the last one wanted, each read at the same position: the host closes the gap after
+  // every delete, so the next one stands where the one deleted stood.
   while (!listEnded) {
     KivInstrumentUsed extra(list, position, 0);
     if (!extra.LoadOrRaiseIfStored(context)) return KivException::IsPending() ? 0 : 1;

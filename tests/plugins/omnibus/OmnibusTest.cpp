@@ -119,6 +119,22 @@ TEST_F(OmnibusTest, RestorePutsBackTheCachedLayoutOfTheSelectedSystemsOnly) {
   EXPECT_EQ(host.OpenEdits(), 0);
 }
 
+// A system whose staves were cut to one before the cache, laid out with all three again (as adding a staff
+// does): Restore puts its list back as cached, and both staves after the first go, with the other systems'
+// lists as they were.
+TEST_F(OmnibusTest, RestoreTakesTheStavesAddedSinceTheCacheOutOfASystemsList) {
+  standin::Document& doc = Open();
+  standin::SetStaffList(doc, 2, {1});
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
+  standin::SetStaffList(doc, 2, {1, 2, 3});
+  ASSERT_EQ(Choose(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::StaffList(doc, 2), std::vector<uint16_t>{1});
+  for (uint16_t system : {1, 3, 6})
+    EXPECT_EQ(standin::StaffList(doc, system), (std::vector<uint16_t>{1, 2, 3})) << "system " << system;
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Restore System Staff Layout"});
+}
+
 // The selection's last measure lies in no system (the layout was not updated after measures were added):
 // nothing is restored, rather than every cached system from the first selected one on.
 TEST_F(OmnibusTest, ARestoreWhoseLastSystemIsNotFoundWritesNothing) {
