@@ -23,7 +23,8 @@ class Document {
   Document(uint16_t id, std::u16string path);
 
   uint16_t Id() const { return id_; }
-  // The document's full path as the host reports it (Windows form, backslashes).
+  // The document's full path as the host reports it (Windows form, backslashes); empty for a new document
+  // never saved, which has no file (the host then gives no path).
   const std::u16string& Path() const { return path_; }
   // Save As, or the first save of a new document: the document goes on under another path.
   void SaveAs(std::u16string path) { path_ = std::move(path); }

@@ -32,10 +32,6 @@ std::u16string ToText(const std::filesystem::path& path) {
   }
 }
 
-std::u16string ToText(const std::string& ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
-
 // The folders that hosts of this process made and have not removed yet. A host removes its own when it
 // ends; a host that never ends (a fuzz target's, which lives as long as the modules it started) leaves
 // them to the process's exit, which removes what is left.
@@ -208,11 +204,9 @@ Document& Host::NewDocument(const std::u16string& path) {
     id = nextDocumentId_++;
     if (id != 0 && !FindDocument(id)) break;
   }
-  std::u16string documentPath =
-      path.empty() ? u"C:\\Scores\\Document " + ToText(std::to_string(id)) + u".musx" : path;
   // The documents stay in the order of their ids.
   auto at = std::find_if(documents_.begin(), documents_.end(), [id](const auto& d) { return d->Id() > id; });
-  at = documents_.insert(at, std::make_unique<Document>(id, documentPath));
+  at = documents_.insert(at, std::make_unique<Document>(id, path));
   current_ = id;
   return **at;
 }

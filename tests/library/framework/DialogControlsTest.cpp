@@ -281,8 +281,8 @@ TEST_F(DialogControls, PopUpsOfTheOpenDocumentsAndOfTheParts) {
   standin::Score().Path(u"C:\\Scores\\Second.musx").Build(host_);
   host_.SetCurrentDocument(first.Id());
   DialogUser window = Open();
-  EXPECT_EQ(Utf8(window.Items(KIVML_DOCUMENTS)),
-            (std::vector<std::string>{"Document 1.musx", "Second.musx"}));
+  EXPECT_EQ(Utf8(window.Items(KIVML_DOCUMENTS)), (std::vector<std::string>{"", "Second.musx"}))
+      << "the first was never saved: it has no file name";
   EXPECT_EQ(Reads("doc"), "1") << "the current document is chosen";
   window.Choose(KIVML_DOCUMENTS, u"Second.musx");
   EXPECT_EQ(Reads("doc"), "2");
