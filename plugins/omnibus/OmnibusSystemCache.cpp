@@ -1,20 +1,29 @@
 // Cache and Restore System Staff Layout: the layout of every system of a document's score or part, kept in
 // memory while the host runs (one entry per document and part) and written back later.
 //
-// An entry belongs to the document it was made in, for that document's life, whatever its path becomes (a
-// first save, Save As). The host hands out the id of a closed document again to a document opened later and
-// tells the plug-in of neither, so an entry counts only while two things hold:
-// - its document has not been seen closed: each time the plug-in is called (a menu's enable rule, a
-//   command, an open window's tick) the entries of documents no longer open are dropped;
-// - the staves its systems name are still there as they were: the records of those staves are kept with
-//   the entry and compared (another document that took the id between two calls has staves of its own; adding
-//   a staff, the change the cache is made for, leaves the others as they were).
+// An entry belongs to the document it was made in. The host hands out the id of a closed document again to
+// a document opened later, tells the plug-in of neither, and gives a document no other identity than its
+// file: two new documents (never saved, so without a file), or two made from one template, can't be told
+// apart by anything the host shows. So:
+// - a layout is cached only in a document that has a file (Cache tells the user to save the document
+//   first), and the entry keeps the document's path: it counts only while the document at its id has that
+//   path (a document saved under another name since, or another document that took the id, has none);
+// - an entry of a document seen closed is dropped: each time the plug-in is called (a menu's enable rule, a
+//   command, an open window's tick) the entries of documents no longer open go;
+// - the staves its systems name must still be there as they were: the records of those staves are kept with
+//   the entry and compared (adding a staff, the change the cache is made for, leaves the others as they
+//   were).
+// The same file closed and opened again under the same id, without the plug-in called in between, is the
+// same document to the cache.
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
@@ -38,6 +47,7 @@ constexpr char kRestoreContext[] = "short __cdecl Omnibus::SystemRestore(void)";
 using CachedStaves = std::vector<std::pair<uint16_t, EDTStaffSpec2014>>;
 
 struct CachedLayout {
+  std::u16string path;  // the document's file when it was cached
   CachedStaves staves;
   KivStaffSystemCachedDocInfo systems;
 };
@@ -51,6 +61,15 @@ std::map<CacheKey, CachedLayout>& Cache() {
 
 CacheKey CurrentKey() {
   return {static_cast<int16_t>(FX_GetCurrentEnigmaDocument()), static_cast<int16_t>(FX_GetCurrentPartID())};
+}
+
+// The current document's full path; empty when it has no file (a new document never saved).
+std::u16string CurrentPath() {
+  constexpr std::size_t kPathUnits = 260;
+  char16_t path[kPathUnits] = {};
+  if (!FX_GetDocumentPath(FX_GetCurrentEnigmaDocument(), path)) return {};
+  path[kPathUnits - 1] = 0;
+  return path;
 }
 
 // The records of the staves the systems name, from the current document; false when one doesn't load.
@@ -80,6 +99,7 @@ CachedLayout* FindCurrent() {
   OmnibusForgetClosedDocuments();
   auto found = Cache().find(CurrentKey());
   if (found == Cache().end()) return nullptr;
+  if (CurrentPath() != found->second.path) return nullptr;
   CachedStaves now;
   if (!ReadStaves(found->second.systems, now) || !SameStaves(now, found->second.staves)) return nullptr;
   return &found->second;
@@ -102,11 +122,17 @@ bool OmnibusHasCachedLayout() {
 
 uint16_t Omnibus::SystemCache() {
   const CacheKey key = CurrentKey();
+  const std::u16string path = CurrentPath();
+  if (path.empty()) {
+    ShowAlertMessageId(hostWindow_, 0, IDS_OMNIBUS_CACHE_NEEDS_FILE);
+    return 0;
+  }
   if (FindCurrent() &&
       ShowDontShowAgainAlert(this, hostWindow_, KivAlert::kYesNo, IDS_OMNIBUS_REPLACE_CACHE) != kAnswerYes)
     return 0;
   Cache().erase(key);
   CachedLayout entry;
+  entry.path = path;
   if (!KivStaffSystem::CacheSystems(1, 0, entry.systems)) return 0;
   if (!ReadStaves(entry.systems, entry.staves)) {
     KivException::Raise(KivLoadEDataFailed("Omnibus::SystemCache", KivStaffBase(1, 0).Tag()));

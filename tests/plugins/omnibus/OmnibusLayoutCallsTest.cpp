@@ -182,7 +182,9 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
   };
   for (const Row& row : rows) {
     const auto counted = [&](int measures) {
-      standin::Document& doc = standin::Score().Staves(kStaves).Measures(measures).Build(host);
+      // A saved score: a layout is cached only in a document that has a file.
+      standin::Document& doc =
+          standin::Score().Staves(kStaves).Measures(measures).Path(u"C:\\Scores\\Layout.musx").Build(host);
       host.SetPageView(true);
       const Counted result = row.run(*this, host, doc, measures);
       host.CloseDocument(doc.Id());

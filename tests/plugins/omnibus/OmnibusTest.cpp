@@ -152,13 +152,22 @@ TEST_F(OmnibusTest, ARestoreWhoseLastSystemIsNotFoundWritesNothing) {
   for (int16_t system : {2, 3, 4}) EXPECT_EQ(Sizes(doc, 0, system)[0], 50) << "system " << system;
 }
 
-// A document never saved, cached, then given a path by its first save: the cache stays its own, and Restore
-// puts it back (twice: the same layout).
-TEST_F(OmnibusTest, ACachedLayoutStaysWithItsDocumentWhenItIsSaved) {
+// A document never saved has no file, and nothing the host shows tells it from the next new document given
+// its id: its layout is not cached, the user is told to save it first, and Restore is not offered. Saved, it
+// is cached, and Restore puts the layout back (twice: the same layout). Saved again under another name, it
+// can't be told from another file opened under its id: Restore is not offered until it is cached again.
+TEST_F(OmnibusTest, ALayoutIsCachedOnlyInADocumentWithAFileAndCountsWhileItKeepsThatFile) {
   standin::Document& doc = OpenUntitled();
+  ASSERT_EQ(doc.Path(), u"");
+  EXPECT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(0));
+  EXPECT_EQ(TakeAlerts(),
+            std::vector<std::string>{"The system staff layout is cached only in a document that has "
+                                     "been saved. Save the document, then cache its layout."});
+  EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
+
+  doc.SaveAs(u"C:\\Scores\\Trio.musx");
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
-  doc.SaveAs(u"C:\\Scores\\Trio.musx");
   for (int run = 0; run < 2; ++run) {
     standin::WriteRecord(doc.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
     EXPECT_EQ(Module().MenuStatus(kRestoreItem), 1) << "run " << run;
@@ -166,34 +175,100 @@ TEST_F(OmnibusTest, ACachedLayoutStaysWithItsDocumentWhenItIsSaved) {
     EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 80, 70})) << "run " << run;
   }
   EXPECT_EQ(KeptEdits(), std::vector<std::string>(2, "Restore System Staff Layout"));
-}
 
-// The host gives a closed document's id to the next document it opens, and so its name when neither was
-// saved ("Document 1.musx"): a layout cached in the first is never written into the second, even when the
-// plug-in wasn't called between the two (its staves are not the cached ones) and the command is run anyway.
-TEST_F(OmnibusTest, ACachedLayoutIsNeverRestoredIntoAnotherDocumentThatTookItsId) {
-  standin::Document& first = OpenUntitled();
-  const uint16_t id = first.Id();
-  const std::u16string path = first.Path();
-  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
-  ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
-  host.CloseDocument(id);
-  host.ReuseDocumentId(id);
-  standin::Document& second = standin::Score().Staves(3).Measures(24).Build(host);
-  ASSERT_EQ(second.Id(), id);
-  ASSERT_EQ(second.Path(), path);
-  standin::WriteRecord(second.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
+  doc.SaveAs(u"C:\\Scores\\Trio, second version.musx");
+  standin::WriteRecord(doc.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
   EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
   EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0);
-  EXPECT_EQ(Sizes(second, 0, 2), (std::vector<uint16_t>{0, 55, 0}));
-  EXPECT_EQ(System(second, 0, 2).percent, 100);
+  EXPECT_EQ(Sizes(doc, 0, 2), (std::vector<uint16_t>{0, 55, 70}));
+  EXPECT_EQ(KeptEdits().size(), 2u);
 }
 
-// A document the plug-in has seen closed takes its cached layouts with it: a copy of it opened later under
+// A new document, never saved, with system 2 at 90 %, the cache asked for; closed without the plug-in seeing
+// it, and the next new document (the same score, its system 2 at 50 %) takes its id: Restore is not offered
+// there, and run anyway it writes nothing.
+TEST_F(OmnibusTest, NoLayoutIsRestoredIntoTheNewDocumentThatTookAnUnsavedOnesId) {
+  standin::Document& first = OpenUntitled();
+  const uint16_t id = first.Id();
+  EXPECT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(0));
+  EXPECT_EQ(TakeAlerts().size(), 1u) << "save the document first";
+  host.CloseDocument(id);
+  host.ReuseDocumentId(id);
+  standin::Document& second = OpenUntitled();
+  ASSERT_EQ(second.Id(), id);
+  EDTStaffSystemSpec2005 own = System(second, 0, 2);
+  own.percent = 50;
+  standin::WriteRecord(second.Records(), kSystemTag, {2, -1, 0}, own);
+  EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
+  EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0);
+  EXPECT_EQ(System(second, 0, 2).percent, 50);
+  EXPECT_TRUE(KeptEdits().empty());
+}
+
+// Two new scores made from one template: the first, its system 2 set to 90 %, the cache asked for, closed
+// without the plug-in seeing it; the second takes its id. Restore is not offered there (its system 2 stays
+// at 100 %).
+TEST_F(OmnibusTest, NoLayoutIsRestoredIntoTheSecondOfTwoNewScoresFromOneTemplate) {
+  const auto fromTemplate = [this]() -> standin::Document& {
+    return standin::Score().Staves(3).Measures(24).Build(host);
+  };
+  standin::Document& first = fromTemplate();
+  const uint16_t id = first.Id();
+  EDTStaffSystemSpec2005 set = System(first, 0, 2);
+  ASSERT_EQ(set.percent, 100);
+  set.percent = 90;
+  standin::WriteRecord(first.Records(), kSystemTag, {2, -1, 0}, set);
+  EXPECT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(0));
+  EXPECT_EQ(TakeAlerts().size(), 1u) << "save the document first";
+  host.CloseDocument(id);
+  host.ReuseDocumentId(id);
+  standin::Document& second = fromTemplate();
+  ASSERT_EQ(second.Id(), id);
+  EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
+  EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0);
+  EXPECT_EQ(System(second, 0, 2).percent, 100);
+  EXPECT_TRUE(KeptEdits().empty());
+}
+
+// The host gives a closed document's id to the next document it opens: a layout cached in a saved document
+// is never written into another one that took its id while the plug-in wasn't called, neither into another
+// file with the same staves nor into one at the same path (the file replaced) whose staves are not the
+// cached ones; the command run anyway writes nothing.
+TEST_F(OmnibusTest, ACachedLayoutIsNeverRestoredIntoAnotherDocumentThatTookItsId) {
+  const struct {
+    const char* what;
+    bool samePath;
+  } cases[] = {{"another file, the same staves", false}, {"the same path, other staves", true}};
+  for (const auto& c : cases) {
+    standin::Document& first = Open();
+    const uint16_t id = first.Id();
+    const std::u16string path = first.Path();
+    host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+    ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1)) << c.what;
+    host.CloseDocument(id);
+    host.ReuseDocumentId(id);
+    standin::Document& second =
+        c.samePath ? standin::Score().Staves(3).Measures(24).Path(path).Build(host) : OpenCopy();
+    ASSERT_EQ(second.Id(), id);
+    const std::vector<uint16_t> sizes = Sizes(second, 0, 2);
+    const uint16_t percent = System(second, 0, 2).percent;
+    standin::WriteRecord(second.Records(), kEnductionTag, {2, 2, 0}, EDTStaffEnduction{55, {}});
+    EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0) << c.what;
+    EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0) << c.what;
+    std::vector<uint16_t> written = sizes;
+    written[1] = 55;
+    EXPECT_EQ(Sizes(second, 0, 2), written) << c.what;
+    EXPECT_EQ(System(second, 0, 2).percent, percent) << c.what;
+    host.CloseDocument(id);
+    TakeAlerts();
+  }
+}
+
+// A document the plug-in has seen closed takes its cached layouts with it: the same file opened later under
 // the same id, staves and all, has none.
 TEST_F(OmnibusTest, ACachedLayoutGoesWithItsDocumentOnceItIsSeenClosed) {
   standin::Document& other = standin::Score().Path(u"C:\\Scores\\Other.musx").Build(host);
-  standin::Document& first = OpenUntitled();
+  standin::Document& first = Open();
   const uint16_t id = first.Id();
   host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
   ASSERT_EQ(Choose(u"Cache System Staff Layout"), std::optional<uint16_t>(1));
@@ -201,7 +276,7 @@ TEST_F(OmnibusTest, ACachedLayoutGoesWithItsDocumentOnceItIsSeenClosed) {
   host.SetCurrentDocument(other.Id());
   EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0) << "the user opens the menu in the other one";
   host.ReuseDocumentId(id);
-  standin::Document& again = OpenUntitled();
+  standin::Document& again = Open();
   ASSERT_EQ(again.Id(), id);
   EXPECT_EQ(Module().MenuStatus(kRestoreItem), 0);
   EXPECT_EQ(host.InvokeItem(Module(), kRestoreItem), 0);

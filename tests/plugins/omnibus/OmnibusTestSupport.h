@@ -53,7 +53,7 @@ class OmnibusTest : public PluginTest {
     if (!opened) Abandon(error);
     return *opened;
   }
-  // The fixture as a document never saved (the host names it "Document <id>.musx").
+  // The fixture as a document never saved: it has no file, and the host gives no path for it.
   standin::Document& OpenUntitled() {
     std::ifstream file(Fixture("documents/omnibus.json"));
     std::stringstream text;
