@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <set>
 
 #include "standin/host/RecordStore.h"
 
@@ -107,7 +109,7 @@ const Frame* FrameStore::Replace(Frames::iterator it, const FrameKey& key, std::
 }
 
 void FrameStore::BeginJournal() {
-  journal_ = Journal{{}, largestEntry_, largestFrame_, reissued_};
+  journal_ = Journal{{}, largestEntry_, largestFrame_, reissued_, reissuedEntry_};
 }
 
 void FrameStore::EndJournal() {
@@ -122,6 +124,7 @@ void FrameStore::RollBack() {
   largestEntry_ = kept.largestEntry;
   largestFrame_ = kept.largestFrame;
   reissued_ = kept.reissued;
+  reissuedEntry_ = kept.reissuedEntry;
 }
 
 std::vector<uint16_t> FrameStore::LayerFrames(uint16_t staff, uint16_t measure, int layers) const {
@@ -133,7 +136,17 @@ std::vector<uint16_t> FrameStore::LayerFrames(uint16_t staff, uint16_t measure, 
 }
 
 uint32_t FrameStore::NewEntryNumber() {
-  return ++largestEntry_;
+  if (largestEntry_ < std::numeric_limits<uint32_t>::max()) return ++largestEntry_;
+  // Every number has been handed out once: the host hands out again the next one that no entry holds now
+  // (never 0, which names no entry), going on from the last number it handed out again.
+  std::set<uint32_t> held;
+  for (const auto& [key, frame] : frames_)
+    for (const EXENTRY& entry : frame.entries) held.insert(static_cast<uint32_t>(entry.entryNumber));
+  uint32_t number = reissuedEntry_;
+  do {
+    if (++number == 0) number = 1;
+  } while (held.count(number) != 0);
+  return reissuedEntry_ = number;
 }
 
 const Frame* FrameStore::FindEntry(uint16_t staff, uint16_t measure, uint32_t entryNumber, FrameKey* key,
@@ -203,7 +216,8 @@ void OrderNotes(EXENTRY& entry) {
   };
   // An insertion sort: stable, and in place for the twelve notes an entry has at most.
   for (int i = 1; i < count; ++i)
-    for (int k = i; k > 0 && above(entry.notes[k - 1], entry.notes[k]); --k) std::swap(entry.notes[k - 1], entry.notes[k]);
+    for (int k = i; k > 0 && above(entry.notes[k - 1], entry.notes[k]); --k)
+      std::swap(entry.notes[k - 1], entry.notes[k]);
 }
 
 }  // namespace standin

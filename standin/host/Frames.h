@@ -52,7 +52,8 @@ class FrameStore {
   const Frames& All() const { return frames_; }
   // The frame numbers of a staff's measure, one per layer (0: none), for `layers` layers.
   std::vector<uint16_t> LayerFrames(uint16_t staff, uint16_t measure, int layers) const;
-  // The next entry number the host hands out (the largest in the document + 1).
+  // The next entry number the host hands out (the largest in the document + 1; once the largest is the
+  // largest a number can be, the next one no entry holds).
   uint32_t NewEntryNumber();
   // The frame that holds an entry, in a staff's measure; none when none does.
   const Frame* FindEntry(uint16_t staff, uint16_t measure, uint32_t entryNumber, FrameKey* key,
@@ -76,12 +77,14 @@ class FrameStore {
   std::map<uint16_t, uint32_t> numbers_;  // the frame numbers in use, and how many frames have each
   uint32_t largestEntry_ = 0;
   uint16_t largestFrame_ = 0;
-  uint16_t reissued_ = 0;  // the last number handed out again
+  uint16_t reissued_ = 0;       // the last number handed out again
+  uint32_t reissuedEntry_ = 0;  // the last entry number handed out again
   struct Journal {
     std::map<FrameKey, std::optional<Frame>> frames;
     uint32_t largestEntry;
     uint16_t largestFrame;
     uint16_t reissued;
+    uint32_t reissuedEntry;
   };
   std::optional<Journal> journal_;
 };

@@ -1,6 +1,7 @@
 // Frames of entries through FX_LoadTGF, FX_SaveTGF and FX_FreeTGF; the host's times; the frame holders that
 // agree with the frames; undo of frames.
 #include <cstring>
+#include <limits>
 
 #include "standin/host/MusicTags.h"
 #include "standin/host/Staves.h"
@@ -249,4 +250,28 @@ TEST_F(Frames, ACancelledEditPutsTheFramesBack) {
   EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
 }
 
-}  // namespace
+}  // namespace frames_test
+
+namespace frames_test {
+
+// Entry numbers are 32 bits: once an entry holds the largest, the next entry takes a number no entry holds,
+// never 0 (which names no entry) nor one taken, and an undo puts the numbering back.
+TEST(EntryNumbers, PastTheLargestTheHostHandsOutNumbersNoEntryHolds) {
+  standin::FrameStore store;
+  const auto entry = [](uint32_t number) {
+    EXENTRY made{};
+    made.entryNumber = number;
+    return made;
+  };
+  store.Put({1, 1, 0}, {entry(1), entry(2), entry(std::numeric_limits<uint32_t>::max())});
+  store.BeginJournal();
+  const standin::Frame* frame = store.Put({1, 2, 0}, {entry(0), entry(0)});
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->entries[0].entryNumber, 3u);
+  EXPECT_EQ(frame->entries[1].entryNumber, 4u);
+  store.RollBack();
+  EXPECT_EQ(store.Put({1, 2, 0}, {entry(0)})->entries[0].entryNumber, 3u)
+      << "the numbering as before the edit";
+}
+
+}  // namespace frames_test
