@@ -11,6 +11,7 @@
 
 #include "bench/BenchWorld.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivRunDocument.h"
 #include "library/framework/Kiv.h"
 #include "library/host/KivEntryRecords.h"
 #include "library/host/KivFrameRecords.h"
@@ -110,7 +111,9 @@ void RawWalk(const EREGION& region) {
     }
 }
 
+// The library's walks run as a command runs them: in a run of the library, as each entry point holds one.
 void RegionWalk(const EREGION& eregion) {
+  KivRunDocument run;
   KivRegion region;
   region.Assign(&eregion);
   region.ForEachEntry([](KivEntryPtr& entry, int16_t& modified, const KivRegion&) -> int16_t {
@@ -135,6 +138,7 @@ class RaiseEntries : public Kiv {
 };
 
 void DocumentWalk(const EREGION& eregion) {
+  KivRunDocument run;
   EREGION region = eregion;
   RaiseEntries command;
   command.SetRegion(&region, &region);
@@ -683,8 +687,8 @@ const std::vector<Command>& Commands() {
         {"Tether", TetherDirections()},
         {"Braid", BraidMerges()},
         {"Hiatus Create", Hiatus(1), Reads::kMeasureStacks},
-        {"Hiatus Force Create", Hiatus(2), Reads::kMeasureStacks},
-        {"Hiatus Refresh", Hiatus(4), Reads::kMeasureStacks, [] { Hiatus(1)(WholeScore()); }},
+        {"Hiatus Force Create", Hiatus(2), Reads::kMeasures},
+        {"Hiatus Refresh", Hiatus(4), Reads::kMeasureRests, [] { Hiatus(1)(WholeScore()); }},
         {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasureStacks},
         {"Roster", RosterUseActive(), Reads::kStaves, PutActiveSet},
         {"Roster Configure", RosterUseActive(0), Reads::kStaves, PutActiveSet},
@@ -693,7 +697,7 @@ const std::vector<Command>& Commands() {
         {"Ferry Paste", FerryButton(1001), Reads::kSourceAndFrames},
         {"Ferry Clear", FerryButton(1002)},
         {"Vellum", VellumPages(), Reads::kPagesAndSystems},
-        {"Tally Repeats", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 0}}), Reads::kStaffMeasures,
+        {"Tally Repeats", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 0}}), Reads::kMeasureStacks,
          PutTallyCategory},
         {"Tally Repeats/staff", TallyFromItsWindow({{104, 4}, {118, 2}, {124, 1}}), Reads::kFrames,
          PutTallyCategory},

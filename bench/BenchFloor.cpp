@@ -17,27 +17,31 @@
 namespace kivbench {
 namespace {
 
-// The keys of two ordered maps that differ: in one only, or in both with different values.
-template <typename Map>
-int64_t Differing(const Map& before, const Map& after) {
-  int64_t count = 0;
+// The keys of two ordered maps that differ (in one only, or in both with different values), each counted
+// as a write call named it or not.
+template <typename Map, typename Named>
+void Differing(const Map& before, const Map& after, const Named& named, Changes& changes) {
+  const auto count = [&](const typename Map::key_type& key) { ++(named(key) ? changes.byCalls : changes.byHost); };
   auto b = before.begin();
   auto a = after.begin();
   while (b != before.end() || a != after.end()) {
     if (a == after.end() || (b != before.end() && b->first < a->first)) {
-      ++count, ++b;
+      count(b->first), ++b;
     } else if (b == before.end() || a->first < b->first) {
-      ++count, ++a;
+      count(a->first), ++a;
     } else {
-      if (!(b->second == a->second)) ++count;
+      if (!(b->second == a->second)) count(b->first);
       ++b, ++a;
     }
   }
-  return count;
 }
 
-int64_t Differing(const standin::RecordStore& before, const standin::RecordStore& after) {
-  int64_t count = Differing(before.Score(), after.Score());
+void Differing(const standin::RecordStore& before, const standin::RecordStore& after,
+               const standin::Host::Written* written, Changes& changes) {
+  const auto named = [written](const std::pair<uint32_t, standin::RecordKey>& key) {
+    return written && written->records.contains(key);
+  };
+  Differing(before.Score(), after.Score(), named, changes);
   static const standin::RecordStore::Records kNone;
   std::set<int16_t> parts;
   for (const auto& [part, records] : before.Parts()) parts.insert(part);
@@ -45,10 +49,9 @@ int64_t Differing(const standin::RecordStore& before, const standin::RecordStore
   for (const int16_t part : parts) {
     const auto b = before.Parts().find(part);
     const auto a = after.Parts().find(part);
-    count += Differing(b == before.Parts().end() ? kNone : b->second,
-                       a == after.Parts().end() ? kNone : a->second);
+    Differing(b == before.Parts().end() ? kNone : b->second, a == after.Parts().end() ? kNone : a->second,
+              named, changes);
   }
-  return count;
 }
 
 // The measure runs [first, end) of the score's systems, by system number.
@@ -245,6 +248,14 @@ int64_t AssignmentsIn(const standin::Document& document, int32_t measure) {
   return 1 + static_cast<int64_t>(document.Records().Under(KivTag("YDOS"), measure).size());
 }
 
+int64_t MeasureNamingRecords(const standin::Document& document) {
+  int64_t records = 0;
+  for (const uint32_t tag : {standin::tags::kNumberRegion, standin::tags::kBookmark, KivTag("RB\2O"),
+                             KivTag("SEOS"), KivTag("UROS")})
+    records += static_cast<int64_t>(document.Records().Keys(tag).size());
+  return records;
+}
+
 int64_t StavesWithMusicIn(const standin::Document& document, const EREGION& region) {
   int64_t reads = 0;
   const auto& all = document.Frames().All();
@@ -266,8 +277,10 @@ int64_t StavesWithMusicIn(const standin::Document& document, const EREGION& regi
   return reads;
 }
 
-int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after) {
-  int64_t count = Differing(before.records, after.Records());
+Changes Writes(const standin::Document::Snapshot& before, const standin::Document& after,
+               const standin::Host::Written* written) {
+  Changes changes;
+  Differing(before.records, after.Records(), written, changes);
   std::set<int16_t> views;
   for (const auto& [part, records] : before.views) views.insert(part);
   for (const int16_t part : after.Parts())
@@ -275,9 +288,12 @@ int64_t Writes(const standin::Document::Snapshot& before, const standin::Documen
   static const standin::RecordStore kNone;
   for (const int16_t part : views) {
     const auto b = before.views.find(part);
-    count += Differing(b == before.views.end() ? kNone : b->second, after.ViewRecords(part));
+    Differing(b == before.views.end() ? kNone : b->second, after.ViewRecords(part), written, changes);
   }
-  return count + Differing(before.frames.All(), after.Frames().All());
+  Differing(
+      before.frames.All(), after.Frames().All(),
+      [written](const standin::FrameKey& key) { return written && written->frames.contains(key); }, changes);
+  return changes;
 }
 
 int64_t WindowsShownSince(const standin::HostDialogs& dialogs, std::size_t shownBefore) {

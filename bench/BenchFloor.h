@@ -5,15 +5,18 @@
 // Reads are counted from the region on the document as it stands before a run (a frame costs two calls,
 // its load and its free; a frame holder, a measure, a system or any other record one). Writes are counted
 // from the document itself: the records (the score's, the parts' versions and the views') and the frames
-// that differ after the run from before it, each one call, whatever the calls the command made for it (a
-// record written twice counts once; one made and deleted again in the run not at all; a record taken out of
-// a chain counts with every later record of the chain that moved up).
+// that differ after the run from before it and that a write call of the run named (the host's record of
+// who wrote, Host::WrittenByCalls), each one call, whatever the calls the command made for it (a record
+// written twice counts once; one made and deleted again in the run not at all). What the host changed
+// itself in answer to a call (the frames a rebeam changed, the measures a spacing command spaced, the
+// records of a list that moved up after one taken out) is no write of the run's.
 #pragma once
 
 #include <cstdint>
 
 #include "library/host/KivHostRecords.h"
 #include "standin/host/Document.h"
+#include "standin/host/Host.h"
 #include "standin/host/HostDialogs.h"
 
 namespace kivbench {
@@ -56,6 +59,9 @@ int64_t NumberRegions(const standin::Document& document);
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);
 // The expression assignments of a measure read to their end (each, and the read that finds no more).
 int64_t AssignmentsIn(const standin::Document& document, int32_t measure);
+// The records that name measures, which an insert or delete of measures repairs: the measure-number regions,
+// bookmarks, and backward, ending and text repeats of the document.
+int64_t MeasureNamingRecords(const standin::Document& document);
 // What tells which of the region's staves hold music there: each staff's entry in the staff list (its
 // place), and its staff measures' frame holders up to the first that holds music, with that frame (its
 // load and free).
@@ -68,8 +74,14 @@ struct Items {
   int64_t graceEntries = 0;
 };
 Items ItemsIn(const standin::Document& document, const EREGION& region);
-// The records and frames that differ between the document as it was and as it is.
-int64_t Writes(const standin::Document::Snapshot& before, const standin::Document& after);
+// The records and frames that differ between the document as it was and as it is: those a write call
+// named (`written`, none: no call wrote), and those the host changed itself.
+struct Changes {
+  int64_t byCalls = 0;
+  int64_t byHost = 0;
+};
+Changes Writes(const standin::Document::Snapshot& before, const standin::Document& after,
+               const standin::Host::Written* written);
 // The windows (modal or modeless dialogs) shown after the first `shownBefore` the host had shown: one call a
 // control of each (what a window's controls take on average: a value box given its value as it opens and
 // read once, a label never, a text the run fills set once) and two for the window made and ended.

@@ -271,9 +271,9 @@ std::vector<Command> MoreCommands() {
     create(WholeScore());
   };
   return {
-      {"Omnibus Insert Measures", InsertMeasures(), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0,
+      {"Omnibus Insert Measures", InsertMeasures(), Reads::kRenumbering, nullptr, nullptr, PutBackGenerated, 0,
        false, true},
-      {"Omnibus Delete Measures", DeleteRegion(18), Reads::kMeasures, nullptr, nullptr, PutBackGenerated, 0,
+      {"Omnibus Delete Measures", DeleteRegion(18), Reads::kRenumbering, nullptr, nullptr, PutBackGenerated, 0,
        false, true},
       {"Omnibus Insert Systems", InsertSystems(), Reads::kSystemsFrom, nullptr, PageView,
        ScrollViewAndGenerated, 0, false, true},
@@ -285,10 +285,10 @@ std::vector<Command> MoreCommands() {
          PutGroups();
        }},
       {"Omnibus Join Groups", Groups(1), Reads::kStaffGroups, PutGroups, split, nullptr},
-      {"Tally Create", create, Reads::kMeasures, PutTallyCategory, RemoveNumberRegions},
+      {"Tally Create", create, Reads::kNumberRegions, PutTallyCategory, RemoveNumberRegions},
       {"Tally Create or Extend", TallyFromItsWindow({{104, 1}}), Reads::kMeasures, PutTallyCategory,
        RemoveNumberRegions},
-      {"Tally Copy Previous", TallyFromItsWindow({{104, 3}}), Reads::kMeasures, PutTallyCategory,
+      {"Tally Copy Previous", TallyFromItsWindow({{104, 3}}), Reads::kNumberRegions, PutTallyCategory,
        [create](const EREGION& region) {
          RemoveNumberRegions(region);
          create(EREGION{0, 1, 1, 0, 0, static_cast<uint16_t>(size.staves), 1, 0x7FFFFFFF});
@@ -303,7 +303,7 @@ std::vector<Command> MoreCommands() {
        freshRegion},
       {"Omnibus Copy System Layout", CopySystems(2), Reads::kSystemLayouts, nullptr, ResizeFirstSystem,
        ScrollViewAndGenerated},
-      {"Omnibus Copy System Baselines", CopySystems(6), Reads::kSystemsAndBaselineKinds, nullptr, PageView,
+      {"Omnibus Copy System Baselines", CopySystems(6), Reads::kBaselineKinds, nullptr, PageView,
        ScrollViewAndGenerated},
       {"Omnibus Copy Page Layout", CopyPages(), Reads::kPageLayouts, LayoutUpdateOff, WidenFirstPage,
        [](const EREGION& region) {

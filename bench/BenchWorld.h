@@ -32,10 +32,18 @@ enum class Reads {
   kDocument,         // every frame holder and frame of the document
   kStaffMeasures,    // a record a staff measure
   kMeasures,         // a record a measure
-  kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff
+  kMeasureRests,     // a record a measure (the rest that starts there) and its expression assignments read to
+                     // their end (each, and the read that finds no more): what tells Hiatus's Refresh a rest
+                     // or a single bar's number
+  kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff: what
+                     // settles whether a stack holds music, or repeats the measure before it
+  kRenumbering,      // the host's one call that inserts or deletes measures, the score's last measure, and each
+                     // of the five kinds of record that name measures read to their end (measure-number
+                     // regions, bookmarks, backward, ending and text repeats: what the renumbering repairs)
   kSystems,          // a record a system the region meets
-  kSystemsAndBaselineKinds,  // the same, and each of the seven kinds of baseline read to its end (the read
-                             // that finds no more): what tells a copy of baselines what its source holds
+  kBaselineKinds,    // each of the seven kinds of a system's baseline read to its end (the read that finds no
+                     // more): what tells a copy of baselines what its source holds (a target system is read
+                     // only for a kind its source holds)
   kSystemLayouts,    // a record a system the region meets and one for each slot of its staff list
   kSystemsFrom,      // the layouts Insert Systems carries over the host's renumbering: each system from the
                      // region's first on, its record and its staff list's slots (SystemLayoutsFrom)

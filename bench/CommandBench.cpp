@@ -15,10 +15,13 @@
 //   reads   by the row's kind: "frames" a holder a staff measure and two calls a frame (load, free);
 //           "source+frames" those and the same for Ferry's source (the first four measures);
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
-//           each; "measure stacks" a record a measure and the first staff's holders and frames (what
-//           settles a stack that holds music); "systems" a record each the region meets
-//           ("systems and baseline kinds" the systems and each of the seven kinds of a system's baseline
-//           read to its end); "pages and their systems" a record each page that holds the region's
+//           each; "measure rests" a record a measure and its expression assignments read to their end;
+//           "measure stacks" a record a measure and the first staff's holders and frames (what settles a
+//           stack that holds music, or one that repeats the measure before it); "renumbering" the host's
+//           one call that inserts or deletes measures, the last measure and each of the five kinds of
+//           record that name measures read to its end, with its records; "systems" a record each the region
+//           meets; "baseline kinds" each of the seven kinds of a system's baseline read to its end;
+//           "pages and their systems" a record each page that holds the region's
 //           systems and each system those pages hold; "page titles" those pages and each title on a
 //           single one of them with its text block and raw text (three records), and for Courier Paste the
 //           same for the titles of the pages it lands them on (an equal one there is reused);
@@ -33,20 +36,26 @@
 //           the region's first measure (each read to their end) and the shapes they name; "none" nothing
 //           beyond a few records whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
-//           from before it, one call each; none for the rows that insert or delete measures or systems,
-//           whose records the host moves itself in the one call that asks it to
+//           from before it and that a write call of the run named (the host's record of who wrote), one
+//           call each: what the host changed itself in answer to a call (a rebeam, a spacing command, the
+//           records of a list moving up after one taken out; the measures and systems an insert or delete
+//           moves) is no write of the run's, and is told beside the table
 //   questions  what only the host answers about an item, one call an item (the Omnibus tie commands: each
 //           entry's metrics and each note's tie; Warble: each grace note's metrics and its main note's)
 //   windows each dialog or window the row's first run opened: one call a control of its template (a value
 //           box given its value as it opens and read once, a label never touched, a text the run fills
 //           set once: about one a control), and two for the window made and ended
-// A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio.
+// A row whose run wrote nothing and has no reads of its kind prints "-" as its ratio. A row whose calls
+// stand below its floor is told beside the table and fails the program: its floor counts what the work
+// doesn't need.
 //
 // The rows, in this order (name, kind of reads, what a run does):
 //   raw walk: frames; the floor of any walk that changes every frame (FX_LoadEData, FX_LoadTGF,
 //     FX_SaveTGF, FX_FreeTGF)
-//   region walk: frames; KivRegion::ForEachEntry raising every note (every frame saved)
-//   document walk: frames; Kiv::ProcessAllOpenDocuments in mode 2 raising every note, one undoable edit
+//   region walk: frames; KivRegion::ForEachEntry raising every note (every frame saved), in a run of the
+//     library as a command's entry point holds one
+//   document walk: frames; Kiv::ProcessAllOpenDocuments in mode 2 raising every note, one undoable edit, in
+//     a run of the library
 //   Rafter, Rafter+Shift: frames; Rafter's command on the region as the selection (Shift held)
 //   Capo: frames; without its window (Shift), chromatically by a major third, up on even runs and down on
 //     odd ones, notes and chord symbols
@@ -54,9 +63,9 @@
 //     tie ends at system breaks processed
 //   Braid: frames; without its window (Shift), layer 2 into layer 1 on even runs, back on odd ones,
 //     rebeamed
-//   Hiatus Create, Hiatus Force Create: measure stacks; with stored settings that delete the rests of the
-//     region before making them again, numbers drawn by the host
-//   Hiatus Refresh: measure stacks; the rests that a Create over the whole score (the furnishing) left
+//   Hiatus Create: measure stacks; Hiatus Force Create: measures; with stored settings that delete the
+//     rests of the region before making them again, numbers drawn by the host
+//   Hiatus Refresh: measure rests; the rests that a Create over the whole score (the furnishing) left
 //   Hiatus Create+Delete: measure stacks; Create, then Delete of the same region (the pair measured)
 //   Roster: staves; Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves that
 //     hold music in the region
@@ -70,7 +79,7 @@
 //   Ferry Clear: frames; the same kinds cleared from the region
 //   Vellum: pages and their systems; its window over the pages of the region's measures ("Page Range"), the
 //     systems at 90 % on even runs and back on odd ones, Go, Close
-//   Tally Repeats, Tally Repeats/staff: staff measures, frames; Number Repeated Measures from its window,
+//   Tally Repeats, Tally Repeats/staff: measure stacks, frames; Number Repeated Measures from its window,
 //     all staves together or each staff on its own
 //   Tally Show Last: staff measures; Create with "Always Show Last" as long as the region (the regions of
 //     the run before taken out first)
@@ -88,22 +97,22 @@
 //     measure moved to the next (put there before each run, put back after)
 //   Omnibus Lyric: staff measures; Change Lyric Number, verse 1 (a syllable a staff measure of the region,
 //     put there before each run) to chorus 1 with its baselines
-//   Omnibus Insert Measures: measures; as many measures as the region holds inserted before it
-//   Omnibus Delete Measures: measures; the region's measures deleted (over the whole score, all but the
+//   Omnibus Insert Measures: renumbering; as many measures as the region holds inserted before it
+//   Omnibus Delete Measures: renumbering; the region's measures deleted (over the whole score, all but the
 //     last 8: the host keeps a score from losing every measure)
 //   Omnibus Insert Systems: later systems; in page view, one system of four measures before the region
 //   Omnibus Delete Systems: later systems; in page view, the region's systems deleted (the same)
 //   Omnibus Split Groups, Omnibus Join Groups: staff groups; a group over each two staves and one over every staff
 //     (the furnishing) split at the region's first measure (its second when it starts the score: nothing
 //     splits before measure 1), and (after a split) joined back
-//   Tally Create, Tally Create or Extend: measures; a new region over the region's measures (the regions of
-//     the run before taken out)
-//   Tally Copy Previous: measures; a region copied from the one made on measure 1 before each run
+//   Tally Create: number regions; Tally Create or Extend: measures; a new region over the region's measures
+//     (the regions of the run before taken out)
+//   Tally Copy Previous: number regions; a region copied from the one made on measure 1 before each run
 //   Tally Delete Range, Tally Modify Range, Tally Shift Range: number regions; over all regions, one made
 //     over the whole score before each run (Modify: 5 typed as the first number; Shift: by 2)
 //   Omnibus Copy System Layout: system layouts; in page view, the region's first system (its staves resized to
 //     80 % before each run) copied onto the other systems the region meets (Single, replicated)
-//   Omnibus Copy System Baselines: systems and baseline kinds; the same in its own window (the score has no
+//   Omnibus Copy System Baselines: baseline kinds; the same in its own window (the score has no
 //     baselines)
 //   Omnibus Copy Page Layout: pages with what a copy of their layouts touches (their systems with their
 //     staves' slots, their measures with their beat charts, multimeasure rests and staves' staff styles);
@@ -168,12 +177,16 @@ namespace {
 std::optional<standin::Document::Snapshot> generated;
 std::optional<standin::Document::Snapshot> generatedFiveBeat;
 int minRuns = 2;
+bool callsByFunction = false;
 int maxRuns = 64;
 double minSeconds = 0.3;
 
 // The kinds of a staff system's baselines (lyrics' verses, choruses and sections; expressions and their
 // second; chords and their second): a copy of baselines reads each of its source's to the end.
 constexpr int64_t kBaselineKinds = 7;
+// The kinds of record that name measures, each read to its end by the repairs of an insert or delete of
+// measures (measure-number regions, bookmarks, backward, ending and text repeats).
+constexpr int64_t kMeasureNamingKinds = 5;
 
 int64_t Reads(const Command& command, const EREGION& region) {
   const int64_t staves = region.endSlot - region.startSlot + 1;
@@ -198,6 +211,14 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return staves * measures;
     case Reads::kMeasures:
       return measures;
+    case Reads::kMeasureRests: {
+      int64_t assignments = 0;
+      for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+        assignments += AssignmentsIn(*score, measure);
+      return measures + assignments;
+    }
+    case Reads::kRenumbering:
+      return 2 + kMeasureNamingKinds + MeasureNamingRecords(*score);
     case Reads::kMeasureStacks: {
       EREGION first = region;
       first.endSlot = first.startSlot;
@@ -205,8 +226,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
     }
     case Reads::kSystems:
       return SystemsIn(*score, region);
-    case Reads::kSystemsAndBaselineKinds:
-      return SystemsIn(*score, region) + kBaselineKinds;
+    case Reads::kBaselineKinds:
+      return kBaselineKinds;
     case Reads::kSystemLayouts:
       return SystemLayoutsIn(*score, region);
     case Reads::kSystemsFrom:
@@ -280,6 +301,21 @@ std::string Narrow(const std::u16string& text) {
   return out;
 }
 
+// The host calls of a row's first run by function, most first (--calls-by-function), on stderr.
+void TellCallsByFunction(const Command& command, int fraction) {
+  std::map<std::string, uint64_t> byName;
+  for (const standin::FxCall& call : host->Calls()) ++byName[call.name];
+  std::vector<std::pair<uint64_t, std::string>> counts;
+  for (const auto& [name, count] : byName) counts.emplace_back(count, name);
+  std::sort(counts.rbegin(), counts.rend());
+  std::fprintf(stderr, "  %s/%d calls:", command.name, fraction);
+  for (const auto& [count, name] : counts)
+    std::fprintf(stderr, " %s %llu", name.c_str(), static_cast<unsigned long long>(count));
+  std::fprintf(stderr, "\n");
+  host->LogCalls(false);
+  host->ClearCalls();
+}
+
 // A row on a score of its own: the generated score put back, then furnished for the command.
 void FreshScore(const Command& command) {
   score->Restore(command.fiveBeatBars ? *generatedFiveBeat : *generated);
@@ -313,6 +349,7 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   double seconds = 0;
   uint64_t calls = 0;
   int64_t runs = 0, frames = 0, reads = 0, writes = 0, windows = 0, counted = 0, peak = 0;
+  Changes changes;
   for (auto _ : state) {
     // Runs until the row has taken its time and made its runs: every row's region moves and alternates.
     while (runs < minRuns || (seconds < minSeconds && runs < maxRuns)) {
@@ -326,6 +363,8 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
       std::optional<standin::Document::Snapshot> before;
       if (counted < 1) before = score->TakeSnapshot();
       const std::size_t shownBefore = host->Dialogs().Shown().size();
+      host->LogWrites(before.has_value());
+      if (before && callsByFunction) host->ClearCalls(), host->LogCalls(true);
       ResetPeakHeap();
       const uint64_t callsBefore = host->CallCount();
       const Clock::time_point start = Clock::now();
@@ -334,10 +373,15 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
       calls += host->CallCount() - callsBefore;
       peak = std::max(peak, PeakHeapAboveReset());
       if (before) {
-        if (!command.hostMoves) writes += Writes(*before, *score);
+        if (callsByFunction) TellCallsByFunction(command, fraction);
+        // Only what the run's own write calls named is its writes; what else changed the host changed
+        // itself (told beside the table).
+        changes = Writes(*before, *score, host->WrittenByCalls(score->Id()));
+        if (!command.hostMoves) writes += changes.byCalls;
         windows += WindowsShownSince(host->Dialogs(), shownBefore);
         ++counted;
       }
+      host->LogWrites(false);
       if (command.after) command.after(region);
       ForgetDialogScripts();
       ++runs;
@@ -349,6 +393,10 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   const double floorPerRun =
       static_cast<double>(reads) * perRun +
       static_cast<double>(writes + windows) / std::max<int64_t>(counted, 1);
+  if (changes.byHost > 0)
+    std::fprintf(stderr, "  %s/%d: %lld records and frames changed by the host itself, %lld by the run's calls\n",
+                 command.name, fraction, static_cast<long long>(changes.byHost),
+                 static_cast<long long>(changes.byCalls));
   state.counters["calls_per_frame"] = static_cast<double>(calls) * perRun / framesPerRun;
   state.counters["floor_per_frame"] = floorPerRun / framesPerRun;
   state.counters["peak_mb"] = static_cast<double>(peak) / 1e6;
@@ -387,6 +435,13 @@ class TableReporter : public benchmark::BenchmarkReporter {
       row.frames = run.counters.at("frames");
       row.runs = static_cast<int>(run.counters.at("runs"));
       rows_.push_back(row);
+      // A command can't make fewer calls than its floor: a floor that counts more counts what the work
+      // doesn't need, and is counted again.
+      if (row.calls < row.floor * (1 - 1e-9)) {
+        std::fprintf(stderr, "%s: below its floor (%.4f host calls a frame, floor %.4f)\n",
+                     run.benchmark_name().c_str(), row.calls, row.floor);
+        failed_ = true;
+      }
       std::fprintf(stderr, "  %s: %.2f ms, %d runs\n", row.name.c_str(), row.ms, row.runs);
     }
   }
@@ -449,6 +504,8 @@ void TakeOptions(int& argc, char** argv) {
       maxRuns = std::atoi(argv[++i]);
     else if (value && std::strcmp(argv[i], "--min-time") == 0)
       minSeconds = std::atof(argv[++i]);
+    else if (std::strcmp(argv[i], "--calls-by-function") == 0)
+      callsByFunction = true;
     else
       argv[kept++] = argv[i];
   }

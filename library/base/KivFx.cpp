@@ -7,6 +7,8 @@
 #include "library/base/KivRunCache.h"
 #include "library/base/KivStepMemo.h"
 #include "library/base/KivRunDocument.h"
+#include "library/host/KivMeasureRecords.h"
+#include "library/host/KivTag.h"
 
 #define KIV_HOST(name) KIV_HOST_FUNCTION(name)
 
@@ -132,10 +134,40 @@ uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
   if (answer) KivRunCache::Keep(KivRunCache::Question::kInstToSlot, answer, staff, list);
   return answer;
 }
+namespace {
+
+// Whether a staff counts the measures' own time: its record gives it no independent time signature, and no
+// staff style can (it has none assigned). Its record is kept for the run.
+bool CountsMeasureTime(uint16_t staff) {
+  EDTStaffSpec2014 record{};
+  uint8_t key[8] = {};
+  std::memcpy(key, &staff, sizeof staff);
+  uint32_t size = sizeof record;
+  return FX_LoadEData(KivTag("SIOS"), key, &record, &size, 0x12000000) &&
+         !(record.flags22 & kStaffIndependentTime) && !(record.flags10 & kStaffHasStyleAssigns);
+}
+
+}  // namespace
+
 int32_t FX_GetMeasureDuration(uint16_t measure, uint16_t staff) {
   int32_t kept = 0;
   if (KivRunCache::Answer(KivRunCache::Question::kMeasureDuration, &kept, measure, staff))
     return static_cast<int32_t>(kept);
+  // In a run, a staff that counts the measure's time has the measure's duration: asked once a measure, not
+  // once a staff measure. A staff's first question goes to the host; from its second on its record (read once
+  // for the run) tells whether it counts the measure's time.
+  if (staff != 0 && KivRunDocument::Answers()) {
+    constexpr int32_t kAskedOnce = 1, kMeasureTime = 2, kOwnTime = 3;
+    int32_t time = 0;
+    if (!KivRunCache::Answer(KivRunCache::Question::kStaffTime, &time, staff)) time = 0;
+    if (time == kAskedOnce) time = CountsMeasureTime(staff) ? kMeasureTime : kOwnTime;
+    KivRunCache::Keep(KivRunCache::Question::kStaffTime, time == 0 ? kAskedOnce : time, staff);
+    if (time == kMeasureTime) {
+      const int32_t answer = FX_GetMeasureDuration(measure, 0);
+      if (answer) KivRunCache::Keep(KivRunCache::Question::kMeasureDuration, answer, measure, staff);
+      return answer;
+    }
+  }
   const int32_t answer = KivCallHost(KIV_HOST(FX_GetMeasureDuration), int32_t{0}, measure, staff);
   if (answer) KivRunCache::Keep(KivRunCache::Question::kMeasureDuration, answer, measure, staff);
   return answer;

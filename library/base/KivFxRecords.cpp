@@ -141,6 +141,17 @@ uint16_t FX_PreviousEData(uint32_t tag, void* key, void* data, uint32_t size, ui
   return previous ? previous(tag, key, data, size, version) : 0;
 }
 
+namespace {
+
+// What a change of the frame may have changed of what the run keeps: its staff measure's frame holder.
+void FramesChangedBy(const void* frame) {
+  const auto* tgf = static_cast<const EXTGF2005a*>(frame);
+  if (tgf) KivRunCache::FramesChanged(tgf->staff, tgf->measure);
+  else KivRunCache::FramesChanged();
+}
+
+}  // namespace
+
 void NormalizeFrameForSave(void* frame) {
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
 }
@@ -150,7 +161,7 @@ uint16_t FX_SaveTGF(void* frame) {
   if (save == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
   KivStepMemo::Drop();  // a step's beam groups may change with the frame
-  KivRunCache::FramesChanged();
+  FramesChangedBy(frame);
   return save(frame, kKivInterfaceVersion);
 }
 
@@ -158,7 +169,7 @@ uint16_t FX_InsertEXENTRY(void* frame, int16_t index, int16_t count) {
   auto* insert = KIV_HOST_FUNCTION(FX_InsertEXENTRY);
   if (insert == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
-  KivRunCache::FramesChanged();
+  FramesChangedBy(frame);
   return insert(frame, index, count, kKivInterfaceVersion);
 }
 
@@ -166,7 +177,7 @@ uint16_t FX_DeleteEXENTRY(void* frame, int16_t index, int16_t count) {
   auto* remove = KIV_HOST_FUNCTION(FX_DeleteEXENTRY);
   if (remove == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
-  KivRunCache::FramesChanged();
+  FramesChangedBy(frame);
   return remove(frame, index, count, kKivInterfaceVersion);
 }
 
@@ -174,6 +185,6 @@ uint16_t FX_ReduceEntries(void* frame) {
   auto* reduce = KIV_HOST_FUNCTION(FX_ReduceEntries);
   if (reduce == nullptr) return 0;
   NormalizeFrame(static_cast<EXTGF2005a*>(frame));
-  KivRunCache::FramesChanged();
+  FramesChangedBy(frame);
   return reduce(frame, kKivInterfaceVersion);
 }

@@ -349,8 +349,25 @@ void KivRunCache::Written(uint32_t tag, const void* key) {
   }
 }
 
-void KivRunCache::FramesChanged() {
-  DropLoadsOf(kFrameHolderTag);
+void KivRunCache::FramesChanged(uint16_t staff, uint16_t measure) {
+  if (staff == 0 || measure == 0) {
+    DropLoadsOf(kFrameHolderTag);
+    return;
+  }
+  // The holders kept lie together by the way they were asked (version word, size, probe), and within one
+  // way by key: the one of the staff measure is looked up in each way.
+  std::array<uint8_t, 8> key{};
+  std::memcpy(key.data(), &staff, sizeof staff);
+  std::memcpy(key.data() + sizeof staff, &measure, sizeof measure);
+  auto it = loads.lower_bound(LoadKey{kFrameHolderTag, 0, 0, false, {}});
+  while (it != loads.end() && it->first.tag == kFrameHolderTag) {
+    LoadKey way = it->first;
+    way.key = key;
+    const auto found = loads.find(way);
+    if (found != loads.end()) loads.erase(found);
+    way.key.fill(0xFF);
+    it = loads.upper_bound(way);
+  }
 }
 
 void KivRunCache::Drop() {

@@ -23,7 +23,8 @@
 // the definitions kept, a preference record's write only its own loads (but for the layer, part, staff,
 // page-format and assembled preferences, whose writes drop everything), and no record's write the current
 // part (but for a part definition's) (Written).
-// Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames.
+// Frames (saved, their entries inserted, deleted, reduced or rebeamed) change only the frame holders' frames:
+// a frame's own staff measure's holder (a rebeam's region, every holder).
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,9 @@ class KivRunCache {
     // The staff group of the first multi-staff instrument that holds a staff (a: the staff); and, a 0 and
     // b 1, that every instrument was walked (a staff with no answer then belongs to none).
     kMultiStaffGroup,
+    // What the run knows of a staff's time (a: the staff): 1 its duration was asked once, 2 it counts the
+    // measures' time, 3 it may have a time of its own (FX_GetMeasureDuration).
+    kStaffTime,
   };
 
   // Whether the load's answer is kept: then it is given (the buffer and size as the host filled them) and
@@ -76,8 +80,9 @@ class KivRunCache {
   // and key, its staves at a position); a staff list's write, the slots and staves of that list; a record
   // no kept answer derives from, nothing; any other record (or one without a key), everything.
   static void Written(uint32_t tag, const void* key);
-  // A frame was saved, or its entries inserted, deleted or reduced: the frame holders' loads are dropped.
-  static void FramesChanged();
+  // A frame was saved, or its entries inserted, deleted or reduced: the loads of its staff measure's frame
+  // holder are dropped (a frame's save changes no other holder); without a staff measure, every holder's.
+  static void FramesChanged(uint16_t staff = 0, uint16_t measure = 0);
   // Everything is dropped.
   static void Drop();
   // The loads and answers kept now.

@@ -228,6 +228,12 @@ uint16_t KivEnigmaData::Create() {
   FillKey(asked);
   const bool pending = KivException::IsPending();
   if (CreateInHost()) {
+    if (!ReadsBackCreated()) {
+      // The host keeps the record as it was given: the wrapper holds it.
+      loaded_ = 1;
+      SetDocumentId(FX_GetCurrentEnigmaDocument());
+      return 1;
+    }
     LoadRecordOnly();
     if (!loaded_ || (!pending && KivException::IsPending())) {
       // The host made the record but doesn't give it back (or what it names can't be read): it goes again,

@@ -158,6 +158,10 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   }
   // The plain record load, for classes whose Load also loads companion records.
   virtual uint16_t LoadRecordOnly() { return Load(); }
+  // Whether Create reads the record back from the host (LoadRecordOnly): for a record the host fills in as
+  // it makes it (a number or a name of its own). Any other record the host stores as it was given: the
+  // wrapper holds it already, and is loaded without a read.
+  virtual uint16_t ReadsBackCreated() const { return 0; }
   virtual uint16_t IsVisible() { return 0; }
   virtual uint16_t IsVisibleInScore() { return 1; }
   virtual uint16_t IsVisibleInParts() { return 1; }

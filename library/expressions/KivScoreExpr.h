@@ -90,6 +90,8 @@ class KivScoreExpr : public KivScoreExprBase {
   uint16_t CarryStaffList(const KivScoreExpr& from, KivEnigmaCache& cache);
   // At inci -1 the last record of the measure; then Load.
   uint16_t LoadRecordOnly() override;
+  // A new assignment is read back with what its definition tells (and found when the host left its inci).
+  uint16_t ReadsBackCreated() const override { return 1; }
   uint16_t IsVisible() override { return (Assignment().flags & kAssignHidden) == 0; }
   uint16_t IsVisibleInScore() override { return VisibleInScore(); }
   uint16_t IsVisibleInParts() override { return VisibleInParts(); }

@@ -34,6 +34,8 @@ class KivGfhold : public KivGfholdBase {
   // The clef words and every layer's frame are cleared, then the record's state.
   void Reset(int16_t inci) override;
   uint16_t IsEmpty() const override { return 0; }
+  // The host keeps its own layer array: a new holder is read back.
+  uint16_t ReadsBackCreated() const override { return 1; }
   // Takes the clef words of the data; the layer array stays this holder's own (a record's image never
   // carries a usable array).
   void SetData(const void* source, uint32_t size) override;

@@ -42,6 +42,8 @@ class KivMeasNumberRegion : public KivMeasNumberRegionBase {
 
   // The host gives the region its id: the record goes to it with id 0.
   uint16_t Create() override;
+  // The record is read back with the id the host gave it.
+  uint16_t ReadsBackCreated() const override { return 1; }
   // Deletes the region's separately placed numbers (on each staff of the document's staff order and
   // measure of the document, every one that belongs to the region: none is left naming an id that is gone)
   // with their measures' flags, then the region. A refused write brings back what went before it and answers 0 with its error pending: the

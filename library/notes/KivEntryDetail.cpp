@@ -149,8 +149,13 @@ uint16_t KivEntryDetail::Create() {
     KivException::Raise(KivCreateEDataFailed("KivEntryDetail::Create", TagInUse()));
     return 0;
   }
-  // Read back as the host stored it; a record that can't be read back is reported, not taken for a
-  // failed create without a word, and goes again: the refused create leaves nothing made.
+  if (!ReadsBackCreated()) {
+    // The host keeps the record as it was given: the detail holds it.
+    loaded_ = 1;
+    return 1;
+  }
+  // Read back with what its Load reads beside it; a record that can't be read back is reported, not taken
+  // for a failed create without a word, and goes again: the refused create leaves nothing made.
   if (!Load()) {
     DeleteRecord();
     KivException::Raise(KivLoadEDataFailed("KivEntryDetail::Create", TagInUse()));

@@ -77,9 +77,11 @@ class KivEntryDetail {
   // Zeroes the data and takes the inci; not loaded.
   virtual void Clear(int16_t inci);
   // Save and Create leave an error pending when the host refuses the record; a record Create made that doesn't
-  // read back is deleted again.
+  // read back is deleted again. The host keeps a detail as it was given: Create reads it back only where
+  // ReadsBackCreated says so (what its Load reads beside the record).
   virtual uint16_t Save();
   virtual uint16_t Create();
+  virtual uint16_t ReadsBackCreated() const { return 0; }
   // Whether any record of the detail's kind exists for the entry: here, a record at inci 0 under the tag in
   // use (a detail without a record: none).
   virtual uint16_t HasAnyRecord();

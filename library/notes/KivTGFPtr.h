@@ -132,9 +132,9 @@ class KivTGFPtr {
   uint16_t ReduceEntries(uint16_t reload);
   // Deletes the first entry of each number (in ascending order; a number the frame lacks is passed over),
   // then ReduceEntries(1) (also for no numbers), whose answer it gives. A delete the host refuses stops it
-  // with 29999 pending and 0, nothing saved (the frame in memory may have lost entries). Without reload (for
-  // a frame its caller reads no more) the tidied frame is saved and not loaded again: a refused save leaves
-  // 29996 ("FGTa") pending and 0.
+  // with 29999 pending and 0, nothing saved (the frame in memory may have lost entries). Without reload the
+  // tidied frame is saved and not loaded again (the host's save gives its entries back into the frame): a
+  // refused save leaves 29996 ("FGTa") pending and 0.
   uint16_t DeleteEntriesByNumber(const std::set<uint32_t>& numbers, uint16_t reload = 1);
   // The index of the first entry with the number; -1 when none has it or there is no frame.
   int32_t FindEntryIndex(uint32_t entryNumber) const;
@@ -144,6 +144,10 @@ class KivTGFPtr {
   // made current or a refused save (29996, "FGTa") leaves the frame as it was, unsaved; a frame saved but
   // not loaded again ("Unable to reload.") is kept as saved.
   uint16_t ReloadTGF();
+  // Saves the frame in its document (made current meanwhile) and keeps holding it: the host's save gives its
+  // entry numbers and times back into the frame it handed out, so the pointer holds the host's entries
+  // without loading them again. Failures as ReloadTGF's (a refused save: 29996, "FGTa").
+  uint16_t SaveKeepingFrame();
 
  protected:
   // A pointer that shares a frame of a document whose durations are known (never owning).

@@ -85,6 +85,21 @@ int32_t KivTGFPtr::FindEntryIndex(uint32_t entryNumber) const {
   return -1;
 }
 
+uint16_t KivTGFPtr::SaveKeepingFrame() {
+  if (!frame_) {
+    KivException::Raise(KivAppError(kReloadContext, "TGFPtr is NULL."));
+    return 0;
+  }
+  if (!owns_) {
+    KivException::Raise(KivAppError(kReloadContext, "TGFPtr is not self-destroy."));
+    return 0;
+  }
+  KivCurrentDocument current(document_);
+  if (SaveTGF()) return 1;  // a document that isn't current is reported by the save
+  KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
+  return 0;
+}
+
 uint16_t KivTGFPtr::ReloadTGF() {
   if (!frame_) {
     KivException::Raise(KivAppError(kReloadContext, "TGFPtr is NULL."));

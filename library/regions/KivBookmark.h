@@ -35,6 +35,8 @@ class KivBookmark : public KivBookmarkBase {
   // made back through it, and only that record tells which name record the host made with it (a bookmark
   // made but not read back goes again, and its name would stay).
   uint16_t LoadRecordOnly() override;
+  // The host names a new bookmark: its record is read back.
+  uint16_t ReadsBackCreated() const override { return 1; }
 
   // Where the bookmark points, in the current view: the measure (wantStaff 0) or the staff (wantStaff
   // nonzero); 0 when it can't be resolved. A measure bookmark names its measure and, by its flags, its staff

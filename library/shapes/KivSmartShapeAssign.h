@@ -60,6 +60,8 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   uint16_t Save() override;
   // Creates the mark on this entry and the same mark on the shape's end entry.
   uint16_t Create() override;
+  // Read back with its shape, whose end entry the mark's end is made on.
+  uint16_t ReadsBackCreated() const override { return 1; }
   // A mark at inci 0 under "xEde" (none under the lyric tag).
   uint16_t HasAnyRecord() override;
   // The mark; for a start mark also every mark of the end entry under the end-mark tag.

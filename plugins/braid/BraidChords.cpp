@@ -146,7 +146,7 @@ uint16_t LayerMerge::Chords() {
       insert.added.push_back(uint32_t{added.entryNumber});
     }
   }
-  if (!destination_.ReloadTGF()) return 0;
+  if (!destination_.SaveKeepingFrame()) return 0;
 
   // Phase 2: each source entry settles, its details and marks after its notes.
   for (const ChordPair& pair : pairs) {
@@ -165,8 +165,9 @@ uint16_t LayerMerge::Chords() {
       if (from.IsEmpty() || into.IsEmpty()) return Refused("A grace note's entry is gone.");
       if (!Settle(into, from, kMovedEntryDetails, nullptr)) return 0;
     }
-  if (!source_.DeleteEntriesByNumber(graces_)) return 0;
-  return destination_.ReloadTGF();
+  // The source tidied and saved: its save gives the host's entries back, and it is not loaded again.
+  if (!source_.DeleteEntriesByNumber(graces_, 0)) return 0;
+  return destination_.SaveKeepingFrame();
 }
 
 }  // namespace braid

@@ -38,7 +38,7 @@ uint16_t LayerMerge::RestsForPartlySelectedMeasure(bool* reduce) {
   for (int16_t k = 0; k < count; ++k)
     destination_.EntryAt(k).MakeRest(source_.EntryRecord(from[static_cast<std::size_t>(k)])->duration,
                                      config_.hideAddedRests);
-  if (!destination_.ReloadTGF()) return 0;
+  if (!destination_.SaveKeepingFrame()) return 0;
   bool tuplets = false;
   for (int16_t k = 0; k < count; ++k) {
     KivEntryPtr rest = destination_.EntryAt(k);
@@ -48,7 +48,7 @@ uint16_t LayerMerge::RestsForPartlySelectedMeasure(bool* reduce) {
     tuplets = true;
   }
   // The tuplets put the rests in their places: the host times them when the frame is saved.
-  if (tuplets && !destination_.ReloadTGF()) return 0;
+  if (tuplets && !destination_.SaveKeepingFrame()) return 0;
   *reduce = true;
   return 1;
 }
@@ -105,7 +105,7 @@ uint16_t LayerMerge::Fill(const RestRun& run, const SourceRun& found) {
     const int hidden = Hidden(rests, from.elapsed);
     if (hidden >= 0) into.flags = hidden ? (into.flags | kEntryIgnored) : (into.flags & ~kEntryIgnored);
   }
-  if (!destination_.ReloadTGF()) return 0;
+  if (!destination_.SaveKeepingFrame()) return 0;
   for (int16_t k = 0; k < found.count; ++k) {
     KivEntryPtr into = destination_.EntryAt(static_cast<int16_t>(run.first + k));
     KivEntryPtr source = source_.EntryAt(static_cast<int16_t>(found.first + k));
@@ -122,7 +122,7 @@ uint16_t LayerMerge::Fill(const RestRun& run, const SourceRun& found) {
     }
     if (!Settle(into, source, kMovedEntryDetails, nullptr)) return 0;
   }
-  return destination_.ReloadTGF();
+  return destination_.SaveKeepingFrame();
 }
 
 }  // namespace braid

@@ -16,6 +16,7 @@
 #include "library/notes/KivNotePtr.h"
 #include "library/host/KivEntryRecords.h"
 #include "library/host/KivFrameRecords.h"
+#include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
 #include "plugins/ferry/Ferry.h"
 
@@ -57,15 +58,32 @@ uint16_t Ferry::ClearOrRelinkTarget(ProcessTargetWithoutSourceCommand command, u
     const int16_t layers = FX_GetMaxLayers();
     const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
     const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
+    const uint16_t firstMeasure = std::min(target.startMeas, target.endMeas);
+    std::vector<uint16_t> framed;  // by measure of the slot: the layers its frame holder names (bits)
     for (uint32_t slot = firstSlot; slot <= lastSlot && !failed; ++slot) {
       bool firstLayer = true;
+      framed.clear();
       for (int16_t layer = 0; layer < layers && !failed; ++layer) {
         if (!FX_GetShowLayer(static_cast<uint16_t>(layer))) continue;
         if (entryKinds == 0 && !firstLayer) break;
         target.SetCursor(static_cast<uint16_t>(slot), target.startMeas, -target.startPos);
         while (target.CursorValid()) {
           if (firstLayer && !ClearMeas(command, target)) failed = true;
-          if (entryKinds != 0 && !failed) {
+          // The staff measure's frame holder, read once (before anything is cleared), tells the layers that
+          // hold a frame: only those are loaded. A holder the host doesn't give has every layer loaded.
+          const std::size_t at = static_cast<std::size_t>(target.CursorMeasure() - firstMeasure);
+          if (entryKinds != 0 && !failed && at >= framed.size()) {
+            framed.resize(at + 1, 0xFFFF);
+            std::vector<uint16_t> frames(static_cast<std::size_t>(std::max<int16_t>(layers, 0)), 0);
+            if (KivGfhold::ReadFrames(static_cast<int16_t>(target.SlotToInst(static_cast<uint16_t>(slot))),
+                                      static_cast<int16_t>(target.CursorMeasure()), frames.data(), layers,
+                                      nullptr)) {
+              framed[at] = 0;
+              for (std::size_t k = 0; k < frames.size() && k < 16; ++k)
+                if (frames[k] != 0) framed[at] = static_cast<uint16_t>(framed[at] | 1u << k);
+            }
+          }
+          if (entryKinds != 0 && !failed && at < framed.size() && (framed[at] >> layer & 1u)) {
             KivTGFPtr frame = target.GetCursorFrame(layer);
             // The entries of a frame are its staff's: its slot is asked once.
             const uint16_t frameSlot = frame.Frame() ? target.InstToSlot(frame.StaffId()) : 0;

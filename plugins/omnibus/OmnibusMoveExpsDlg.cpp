@@ -102,19 +102,14 @@ void OmnibusMoveExpsDlg::OnCurrentDocumentChanged(HWND window) {
 }
 
 void OmnibusMoveExpsDlg::Enable(HWND window) {
-  const bool document = FX_GetCurrentEnigmaDocument() != 0;
+  // The document and the selection as the window's timer last found them (a change calls this again): a
+  // typed value asks the host nothing of them.
+  const KivRegion& selection = SelectionRegion();
+  const bool document = selection.DocumentId() != 0;
   const bool score = document && FX_GetCurrentPartID() == 0;
-  uint64_t unused = 0;
-  EREGION selection{};
-  EREGION whole{};
-  bool shiftAll = document && FX_GetCurERegions(&unused, &selection, &whole) != 0 &&
-                  selection.startMeas == selection.endMeas;
-  if (shiftAll) {
-    KivRegion region;
-    region.Assign(&selection);
-    shiftAll =
-        region.HoldsTime(static_cast<uint16_t>(fromMeasure_.StoredValue()), fromPosition_.StoredValue());
-  }
+  const bool shiftAll =
+      document && HasSelection() && selection.startMeas == selection.endMeas &&
+      selection.HoldsTime(static_cast<uint16_t>(fromMeasure_.StoredValue()), fromPosition_.StoredValue());
   // Each control is set only when it is to change.
   if (shiftAll_.IsEnabled() != (shiftAll ? 1 : 0)) shiftAll_.Enable(shiftAll ? 1 : 0);
   const int8_t note = document && !score ? 1 : 0;

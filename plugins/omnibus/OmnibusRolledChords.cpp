@@ -100,6 +100,16 @@ struct Job {
   bool standsFor = false;
   KivRegion::Bounds bounds;
   Definitions::Definition* definition = nullptr;
+  EDTArticulation25_6 record{};  // the mark as the walk over the measure read it
+};
+
+// A mark taken as the walk over its measure read it: nothing has written it since, and it isn't read again.
+class ReadMark : public KivArticulation {
+ public:
+  ReadMark(const KivEntryPtr& entry, int16_t inci, const EDTArticulation25_6& record) : KivArticulation(entry, inci) {
+    Record() = record;
+    SetLoaded(1);
+  }
 };
 
 // The measure's entries as one walk over its staves reads them (rather than a walk of a roll's column for
@@ -124,7 +134,7 @@ class Measure {
           for (int16_t inci = 0;; ++inci) {
             KivArticulation articulation(entry, inci);
             if (!LoadArticulation(articulation, entry, inci)) break;
-            marked.marks.push_back({articulation.Definition(), articulation.Record().flags});
+            marked.marks.push_back({articulation.Definition(), articulation.Record().flags, articulation.Record()});
           }
           if (KivException::IsPending()) return 0;
           if (marked.marks.empty()) return 1;
@@ -165,7 +175,7 @@ class Measure {
         Definitions::Definition* definition = definitions.Find(mark.definition);
         if (!definition) return false;
         if (!definition->stored || !IsRolledChordMark(definition->record)) continue;
-        Job job{marked.slot, marked.layer, marked.entry, static_cast<int16_t>(inci), false, {}, definition};
+        Job job{marked.slot, marked.layer, marked.entry, static_cast<int16_t>(inci), false, {}, definition, mark.record};
         const uint16_t top = TopSlot(marked.position, mark.definition, ownStaffOnly ? marked.slot : region.startSlot,
                                      ownStaffOnly ? marked.slot : region.endSlot, job.bounds);
         if (top == UINT16_MAX) continue;
@@ -180,6 +190,7 @@ class Measure {
   struct Mark {
     uint16_t definition;
     uint8_t flags;
+    EDTArticulation25_6 record;
   };
   struct Marked {
     uint16_t slot = 0;
@@ -225,12 +236,7 @@ class Measure {
 // pending). Every read the placement rests on is made before the mark is written: a read the host refused
 // ends the command with its error rather than place the mark from what it didn't give.
 int16_t DoJob(const Job& job, KivEntryPtr& entry, int32_t clearance, int32_t gap) {
-  KivArticulation mark(entry, job.inci);
-  if (!mark.Load()) {
-    // The walk over the measure read it: the host refused it now.
-    KivException::Raise(KivLoadEDataFailed(kContext, mark.Tag()));
-    return 0;
-  }
+  ReadMark mark(entry, job.inci, job.record);
   if (job.standsFor) {
     mark.Record().flags |= kStoodFor;
     if (!mark.Commit(entry)) {

@@ -103,6 +103,7 @@ STANDIN_FX uint16_t FX_SaveTGF(void* frame, uint32_t version) {
   const standin::Frame* stored = document->Frames().Find({staff, measure, layer});
   standin::KeepPartFields(*document, part, entries, stored ? &stored->entries : nullptr);
   // The host's numbers and times go back into the plug-in's frame, as the view shows them.
+  host.NoteWrite(document->Id(), standin::FrameKey{staff, measure, layer});
   if (const standin::Frame* saved = document->Frames().Put({staff, measure, layer}, std::move(entries))) {
     std::copy(saved->entries.begin(), saved->entries.end(), array);
     standin::ShowPartFields(*document, part, array, static_cast<int16_t>(saved->entries.size()));

@@ -335,6 +335,7 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
   } else {
     records.Put(tag, at, Merge(stored, *call.tag, *call.layout, data, size), call.part);
   }
+  host.NoteWrite(call.document->Id(), tag, at);
   AfterWrite(call, tag, at);
   return 1;
 }
@@ -355,6 +356,7 @@ STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t
   if (tag == standin::tags::kBookmark) standin::NameNewBookmark(call.Records(), at);
   if (tag == standin::tags::kNumberRegion) standin::NumberNewRegion(call.Records(), at);
   WriteKey(call.tag->family, at, key);
+  host.NoteWrite(call.document->Id(), tag, at);
   AfterWrite(call, tag, at);
   return 1;
 }
@@ -364,9 +366,13 @@ STANDIN_FX uint16_t FX_DeleteEData(uint32_t tag, void* key, uint32_t version) {
   RecordCall call = Check(host, "FX_DeleteEData", tag, version, key, nullptr, nullptr);
   if (!call) return 0;
   const RecordKey at = ReadKey(call.tag->family, key);
-  if (call.stored == standin::tags::kCategory)
-    return at.inci == 0 && standin::RemoveCategory(call.Records(), at.cmper1);
+  if (call.stored == standin::tags::kCategory) {
+    if (at.inci != 0 || !standin::RemoveCategory(call.Records(), at.cmper1)) return 0;
+    host.NoteWrite(call.document->Id(), standin::tags::kCategoryRaw, RecordKey{at.cmper1, -1, 0});
+    return 1;
+  }
   if (!WriteStore(call, call.stored, at).Remove(call.stored, at)) return 0;
+  host.NoteWrite(call.document->Id(), call.stored, at);
   AfterWrite(call, call.stored, at);
   return 1;
 }

@@ -312,6 +312,11 @@ void Host::ClearCalls() {
   callCounts_.clear();
 }
 
+const Host::Written* Host::WrittenByCalls(uint16_t document) const {
+  const auto it = written_.find(document);
+  return it == written_.end() ? nullptr : &it->second;
+}
+
 uint64_t Host::CallCount(const std::string& function) const {
   uint64_t count = 0;
   for (const auto& [name, calls] : callCounts_)

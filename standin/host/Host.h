@@ -233,6 +233,28 @@ class Host {
   void LogCalls(bool on) { logCalls_ = on; }
   uint64_t CallCount() const { return callCount_; }
   uint64_t CallCount(const std::string& function) const;
+  // Who wrote what. While the log is kept (off unless switched on), each write call of a plug-in notes the
+  // record or frame it names: FX_SaveEData, FX_CreateEData and FX_DeleteEData the record at the key they
+  // wrote (under the tag the host stores it by), FX_SaveTGF its frame. A record or frame of the document
+  // that changed and isn't among them the host changed itself in answer to a call: a rebeam or a menu
+  // command it ran, a layout update, a frame holder following its frames, the records of a list moving up
+  // after one taken out.
+  struct Written {
+    std::set<std::pair<uint32_t, RecordKey>> records;  // by the tag the host stores them by
+    std::set<FrameKey> frames;
+  };
+  void LogWrites(bool on) {
+    logWrites_ = on;
+    written_.clear();
+  }
+  // What the plug-ins' write calls named in a document since the log was switched on (none: nothing).
+  const Written* WrittenByCalls(uint16_t document) const;
+  void NoteWrite(uint16_t document, uint32_t tag, const RecordKey& key) {
+    if (logWrites_) written_[document].records.insert({tag, key});
+  }
+  void NoteWrite(uint16_t document, const FrameKey& frame) {
+    if (logWrites_) written_[document].frames.insert(frame);
+  }
   // Injected failures: the nth call (1 = the next one) of a function that answers something fails: it does
   // nothing and answers zero (none for a pointer), as the host does when it can't. One failure is armed at
   // a time; ArmFailure with n 0 disarms it. Failed tells whether the armed call came.
@@ -311,6 +333,8 @@ class Host {
   std::vector<FxCall> calls_;
   bool logCalls_ = true;
   uint64_t callCount_ = 0;
+  bool logWrites_ = false;
+  std::map<uint16_t, Written> written_;  // by document
   std::unordered_map<const char*, uint64_t> callCounts_;  // by the name's address: one per function
   struct Failure {
     std::string function;

@@ -233,10 +233,14 @@ TEST_F(RunCache, ATiesWriteDropsTheTiesKeptOnly) {
   EXPECT_EQ(KivRunCache::Kept(), all - 1) << "the measure read stays kept";
 }
 
-// A frame holder is read once, each reader's own array of frames filled; a frame's save reads it again.
+// A frame holder is read once, each reader's own array of frames filled; a frame's save reads its own staff
+// measure's again, and no other.
 TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
   KivRunDocument run;
   FX_GetCurrentEnigmaDocument();
+  for (int twice = 0; twice < 2; ++twice) {
+    const KivGfhold next(1, 2, 1);
+  }
   const KivGfhold first(1, 1, 1);
   ASSERT_NE(first.LayerFrame(0), 0);
   uint64_t before = host.CallCount();
@@ -251,6 +255,9 @@ TEST_F(RunCache, AFrameHolderIsReadOnceAndAgainAfterAFrameIsSaved) {
   const KivGfhold third(1, 1, 1);
   EXPECT_GT(host.CallCount(), before) << "a frame's save may change the frames";
   EXPECT_EQ(third.LayerFrame(0), first.LayerFrame(0));
+  before = host.CallCount();
+  const KivGfhold next(1, 2, 1);
+  EXPECT_EQ(host.CallCount(), before) << "another staff measure's holder stays kept";
 }
 
 // A switch of document that the host refuses leaves its current document current: the next question asks the

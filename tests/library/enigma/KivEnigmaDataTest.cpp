@@ -151,6 +151,11 @@ TEST_F(KivEnigmaDataTest, CommitCreatesSavesOrDeletes) {
     if (c.call) {
       EXPECT_EQ(CallCount(c.call), 1u) << c.what;
     }
+    if (c.createdAfter) {
+      EXPECT_EQ(CallCount("FX_LoadEData"), 0u) << c.what << ": the host keeps it as given, not read back";
+      EXPECT_EQ(measure.IsLoaded(), 1) << c.what;
+      EXPECT_EQ(BytesOf(measure), Filled(30, c.fill)) << c.what;
+    }
   }
   EXPECT_FALSE(KivException::IsPending());
 }

@@ -4,10 +4,12 @@
 #include <map>
 #include <string>
 
+#include "library/base/KivRunDocument.h"
 #include "library/framework/Kiv.h"
 #include "library/regions/KivRegion.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/MeasureItems.h"
+#include "standin/host/StaffStyles.h"
 #include "tests/library/notes/EntryTestSupport.h"
 
 namespace walk_host_calls_test {
@@ -92,6 +94,37 @@ TEST_F(WalkHostCalls, TheDocumentWalkAsksWhatItsRunAsksAndNoMoreForEachFrame) {
   // Beside them the run asks per staff measure its holder, per frame whether its layer is shown, per
   // measure its staff system, and once the edit, the mass edit and its progress and the undo text.
   EXPECT_EQ(counted.at("all"), 146u) << "the whole count, held so that it does not grow unnoticed";
+}
+
+// In a run, as a command walks, a staff that counts the measure's time has the measure's duration: each
+// measure's is asked once, and a staff's own only at its first question and where its record gives it a
+// time of its own or a staff style may (it has one assigned). Each staff's record is read once for the run,
+// at the staff's second question.
+TEST_F(WalkHostCalls, InARunEachMeasuresDurationIsAskedOnceForTheStavesOfItsTime) {
+  standin::Score score;
+  score.Staves(4).Measures(4);
+  for (int measure = 1; measure <= 4; ++measure) {
+    score.StaffTime(2, measure, 3, 4);
+    for (int staff = 1; staff <= 4; ++staff) score.Music(staff, measure, staff == 2 ? "2." : "1");
+  }
+  standin::Document& doc = Build(score);
+  standin::PutStaffStyle(doc, 1, standin::StaffStyle(u"Slashes", 0));
+  standin::AssignStaffStyle(doc, 3, 1, 1, 0, 4, 0x7FFFFFFF);
+  KivRunDocument run;
+  KivRegion region;
+  const EREGION whole{0, 1, 1, 0, 0, 4, 4, 0x7FFFFFFF};
+  region.Assign(&whole);
+  host.ClearCalls();
+  std::vector<int32_t> durations;
+  region.ForEachEntry([&](KivEntryPtr& entry, int16_t&, const KivRegion&) -> int16_t {
+    durations.push_back(entry.StaffMeasureDuration());
+    return 1;
+  });
+  EXPECT_EQ(durations, (std::vector<int32_t>{4096, 3072, 4096, 4096, 4096, 3072, 4096, 4096, 4096, 3072, 4096,
+                                             4096, 4096, 3072, 4096, 4096}));
+  // Each measure's own; staves 1 and 4 in their first measure; staff 2's (a time of its own) and staff 3's
+  // (a staff style) in each measure.
+  EXPECT_EQ(host.CallCount("FX_GetMeasureDuration"), 4u + 2u + 2u * 4u);
 }
 
 // Notes nothing: a walk over measure stacks that asks for the markers of the measures.

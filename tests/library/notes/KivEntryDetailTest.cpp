@@ -209,12 +209,16 @@ TEST_F(KivEntryDetailTest, RecordsTheHostRefusesAreReported) {
   KivEntryPtr entry = frame.EntryAt(0);
   KivArticulationBase articulation(entry);
   articulation.Record().definition = 1;
-  host.RefuseNext("FX_LoadEData");
-  EXPECT_EQ(articulation.Create(), 0) << "created, but not to be read back";
-  EXPECT_EQ(PendingText(), "KivEntryDetail::Create->Unable to load Enigma Data. EXTAG is 'edIM'.");
+  host.RefuseNext("FX_CreateEData");
+  EXPECT_EQ(articulation.Create(), 0);
+  EXPECT_EQ(PendingText(), "KivEntryDetail::Create->Unable to create Enigma Data. EXTAG is 'edIM'.");
   KivException::DiscardPending();
-  EXPECT_TRUE(kivtest::Stored(doc, kArticulation, {7, 0}).empty()) << "the record made goes again";
+  EXPECT_EQ(articulation.IsLoaded(), 0) << "the caller's data is not taken for a record";
+  const std::size_t loads = CallCount("FX_LoadEData");
   ASSERT_EQ(articulation.Create(), 1);
+  EXPECT_EQ(CallCount("FX_LoadEData"), loads) << "the host keeps the detail as given: not read back";
+  EXPECT_EQ(articulation.IsLoaded(), 1);
+  EXPECT_EQ(kivtest::Stored(doc, kArticulation, {7, 0})[0], 1);
 
   KivArticulationBase stored(entry, 0);
   ASSERT_EQ(stored.Load(), 1);

@@ -31,7 +31,7 @@ namespace kivtest {
 namespace braid_test {
 
 // The host calls a Go may make, in floors of its run (HostCallsStayNearTheFloor).
-constexpr double kBraidCallsBound = 3.5;
+constexpr double kBraidCallsBound = 2.6;
 
 TEST_F(BraidTest, AFreshWindowMergesAllLayersIntoLayerOneAndFollowsTheSelection) {
   standin::Document& doc = standin::Score().Measures(2).Music(1, 1, 2, "1").Build(host);

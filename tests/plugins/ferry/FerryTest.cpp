@@ -37,7 +37,7 @@ using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20500;
 // The host calls a paste may make, in floors of its run (APastesHostCallsStayNearItsFloor).
-constexpr int64_t kPasteCallsBound = 3;
+constexpr int64_t kPasteCallsBound = 2;
 constexpr uint16_t kOptions = 20501;
 constexpr uint16_t kStemBeam = 20502;
 constexpr uint16_t kNoteAlt = 20503;
@@ -804,9 +804,10 @@ TEST_F(FerryTest, APasteReadsTheMeasureDurationsOnceNotForEveryEntry) {
   for (int entry = 1; entry <= 16; ++entry) sixteenths += (entry > 1 ? " 16@" : "16@") + std::to_string(entry);
   const uint64_t quarters = durationsAsked("4@1 4@2 4@3 4@4");
   EXPECT_EQ(durationsAsked(sixteenths), quarters);
-  // Each of the seven measures' duration and its staff's (a frame knows both), asked of the host once in the
-  // run whatever the frames the walk loads.
-  EXPECT_EQ(quarters, 2u * 7u);
+  // Each of the seven measures' duration, asked of the host once in the run whatever the frames the walk
+  // loads, and the staff's own once: from its second question on, its record tells that it counts the
+  // measures' time.
+  EXPECT_EQ(quarters, 7u + 1u);
 }
 
 // The host calls of a paste a measure of the target more, in floors of that measure: a frame holder a staff
@@ -997,7 +998,7 @@ TEST_F(FerryTest, ARefusedFontLookupWhileADefinitionIsCopiedCancelsThePaste) {
 }
 
 // The host calls a Clear may make, in floors of its work (AClearsHostCallsStayNearItsFloor).
-constexpr int64_t kClearCallsBound = 5;
+constexpr int64_t kClearCallsBound = 3;
 
 // A Clear of tuplets and articulations reads each staff measure's frame holder and frame once and writes
 // what it clears: an entry that starts no tuplet costs no question of its own (its frame's duration, its

@@ -320,7 +320,7 @@ TEST_F(OmnibusMoveExpressions, EachHairpinMovedCostsTheSameHostCallsHoweverManyS
 constexpr int64_t kHalfCallsAnItemMore = 5;  // in halves: 2.5 calls a call of the floor
 // A key, in halves: the field's value read once (its measure and duration; a measure's text once) and the
 // window's state asked (document, part, selection).
-constexpr int64_t kHalfCallsAKey = 13;
+constexpr int64_t kHalfCallsAKey = 12;
 // Opening the window: its fields and controls set from the selection, each position shown in beats of its
 // measure (what beats count in: the document's preferences are not read for it).
 constexpr int64_t kOpeningCalls = 64;

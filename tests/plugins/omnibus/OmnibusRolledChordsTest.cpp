@@ -146,10 +146,10 @@ TEST_F(OmnibusRolledChords, ARefusedReadStopsTheCommandWithEveryMarkAsItWas) {
 
 // The host calls of a run stay near its floor, measure for measure (what a run costs whatever its region
 // aside): each staff measure's frame holder and each frame (its load and its free) read once, and each mark
-// written once. Three staves, each measure with a chord rolled across all three and three other entries.
+// written once (read once: the walk over its measure's read is what it is placed from). Three staves, each measure with a chord rolled across all three and three other entries.
 TEST_F(OmnibusRolledChords, HostCallsStayNearTheFloor) {
   constexpr int kStaves = 3;
-  constexpr int64_t kRolledCallsBound = 4;  // floors
+  constexpr double kRolledCallsBound = 3.4;  // floors
   const auto callsAndFloor = [this](int measures) {
     standin::Score score;
     score.Staves(kStaves).Measures(measures);
@@ -185,7 +185,7 @@ TEST_F(OmnibusRolledChords, HostCallsStayNearTheFloor) {
   };
   const auto [calls2, floor2] = callsAndFloor(2);
   const auto [calls4, floor4] = callsAndFloor(4);
-  EXPECT_LE(calls4 - calls2, kRolledCallsBound * (floor4 - floor2))
+  EXPECT_LE(static_cast<double>(calls4 - calls2), kRolledCallsBound * static_cast<double>(floor4 - floor2))
       << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
 }
 

@@ -28,7 +28,7 @@ constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
 constexpr uint32_t kTieStart = 0x40000000;
 constexpr uint32_t kTieEnd = 0x20000000;
 // The host calls a tie command may make, in floors of its run (ARunsHostCallsStayNearItsFloor).
-constexpr int64_t kTieCallsBound = 4;
+constexpr int64_t kTieCallsBound = 3;
 
 class OmnibusTies : public PluginTest {
  protected:

@@ -37,7 +37,7 @@ constexpr uint16_t kRangeDialog = 20102;
 constexpr uint16_t kAlert = 20001;
 // The host calls numbering repeated measures may make, in floors of its run
 // (NumberingRepeatedMeasuresStaysNearItsFloor).
-constexpr int64_t kRepeatsCallsBound = 8;
+constexpr int64_t kRepeatsCallsBound = 4;
 enum Control : int32_t {
   kMode = 1001,
   kRange = 1002,

@@ -36,7 +36,7 @@ using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20300;
 // The host calls a Go may make, in floors of its run (AGosHostCallsStayNearItsFloor).
-constexpr int64_t kGoCallsBound = 4;
+constexpr int64_t kGoCallsBound = 3;
 constexpr uint16_t kSystemBreaksDialog = 20301;
 constexpr uint16_t kSlursDialog = 20302;
 enum Control : int32_t {

@@ -35,7 +35,7 @@ using standin::DialogUser;
 
 constexpr uint16_t kWindow = 22100;
 // The host calls a run may make, in floors of its run (ARunsHostCallsStayNearItsFloor).
-constexpr double kWarbleCallsBound = 3.5;
+constexpr double kWarbleCallsBound = 2.5;
 enum Control : int32_t {
   kLeftCharacter = 1003,
   kLeftH = 1005,
@@ -731,9 +731,9 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 191}, {"FX_LoadEData", 52}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> single = {{"all", 174}, {"FX_LoadEData", 36}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5 4:c6 2.:g4"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 191}, {"FX_LoadEData", 52}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> chord = {{"all", 174}, {"FX_LoadEData", 36}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6 4:c6 2.:g4"), chord);
 }
 
