@@ -44,10 +44,10 @@ const std::set<Item>& SameDocument() {
 
 // Commands whose repeat rightly adds records: each run makes a new thing by design.
 //   Insert Measures...: each run inserts the measures asked for.
-//   Force Create: makes the numbers again over what is there, as its name says (it replaces them: the
-//     count stays, but it is named here for the records it makes anew).
+//   Addendum...: each Go adds the blank pages asked for.
 const std::set<Item>& AddsWhenRepeated() {
   static const std::set<Item> adds = {
+      {"addendum", u"Addendum..."},
       {"omnibus", u"Insert Measures..."},
   };
   return adds;
@@ -133,31 +133,81 @@ std::map<uint16_t, std::string> Texts(standin::Host& host) {
   return texts;
 }
 
-// The documents' records and frames, to compare cheaply (an undo puts these back).
-std::map<uint16_t, standin::Document::Snapshot> Snapshots(standin::Host& host) {
-  std::map<uint16_t, standin::Document::Snapshot> snapshots;
-  for (const auto& document : host.Documents()) snapshots.emplace(document->Id(), document->TakeSnapshot());
-  return snapshots;
+// The documents' records and frames as a fingerprint (what an undo puts back), to compare without copying
+// them: two documents with the same records and frames have the same fingerprint, and two that differ
+// have different ones but for a chance of one in 2^64.
+class Fingerprint {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001B3ull;
+  }
+  template <typename T>
+  void AddValue(const T& value) {
+    Add(&value, sizeof value);
+  }
+  void Add(const standin::RecordStore::Records& records) {
+    AddValue(records.size());
+    for (const auto& [tagKey, bytes] : records) {
+      AddValue(tagKey.first);
+      AddValue(tagKey.second.cmper1);
+      AddValue(tagKey.second.cmper2);
+      AddValue(tagKey.second.inci);
+      AddValue(bytes.size());
+      Add(bytes.data(), bytes.size());
+    }
+  }
+  void Add(const standin::RecordStore& store) {
+    Add(store.Score());
+    for (const auto& [part, records] : store.Parts()) {
+      AddValue(part);
+      Add(records);
+    }
+  }
+  uint64_t Value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+uint64_t FingerprintOf(const standin::Document& document) {
+  Fingerprint print;
+  print.Add(document.Records());
+  for (const int16_t part : document.Parts()) {
+    print.AddValue(part);
+    print.Add(document.ViewRecords(part));
+  }
+  for (const auto& [key, frame] : document.Frames().All()) {
+    print.AddValue(key.staff);
+    print.AddValue(key.measure);
+    print.AddValue(key.layer);
+    print.AddValue(frame.number);
+    print.AddValue(frame.entries.size());
+    print.Add(frame.entries.data(), frame.entries.size() * sizeof(EXENTRY));
+  }
+  return print.Value();
 }
 
-bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
-  return a.records == b.records && a.views == b.views && a.frames == b.frames;
+std::map<uint16_t, uint64_t> Fingerprints(standin::Host& host) {
+  std::map<uint16_t, uint64_t> prints;
+  for (const auto& document : host.Documents()) prints[document->Id()] = FingerprintOf(*document);
+  return prints;
 }
 
 // How many records of each tag a document holds (the score's, the parts' own versions and layouts), and
 // its entries (under the tag "entries").
-std::map<std::string, std::size_t> Counts(const standin::Document::Snapshot& snapshot) {
+std::map<std::string, std::size_t> Counts(const standin::Document& document) {
   std::map<uint32_t, std::size_t> byTag;
   const auto add = [&byTag](const standin::RecordStore& store) {
     for (const auto& [tagKey, bytes] : store.Score()) ++byTag[tagKey.first];
     for (const auto& [part, records] : store.Parts())
       for (const auto& [tagKey, bytes] : records) ++byTag[tagKey.first];
   };
-  add(snapshot.records);
-  for (const auto& [part, store] : snapshot.views) add(store);
+  add(document.Records());
+  for (const int16_t part : document.Parts()) add(document.ViewRecords(part));
   std::map<std::string, std::size_t> counts;
   for (const auto& [tag, count] : byTag) counts[standin::TagText(tag)] = count;
-  for (const auto& [key, frame] : snapshot.frames.All()) counts["entries"] += frame.entries.size();
+  for (const auto& [key, frame] : document.Frames().All()) counts["entries"] += frame.entries.size();
   return counts;
 }
 
@@ -277,7 +327,16 @@ std::size_t CommandsAtRandom::UndoStepsSince(std::size_t kept) const {
 void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<std::string>& faults) {
   const Item item{command.plugIn, command.item};
   if (AddsWhenRepeated().count(item)) return;
-  const auto once = Snapshots(host_);
+  const bool same = SameDocument().count(item) != 0;
+  // What the first run left: the documents themselves (copied) for a command that must leave the same, the
+  // count of each kind of record for the others.
+  std::map<uint16_t, standin::Document::Snapshot> once;
+  std::map<uint16_t, std::map<std::string, std::size_t>> counts;
+  for (const auto& document : host_.Documents())
+    if (same)
+      once.emplace(document->Id(), document->TakeSnapshot());
+    else
+      counts.emplace(document->Id(), Counts(*document));
   Choices again = choices;
   again.Rewind(command.choicesAt);
   const std::size_t logged = host_.MenuCommands().size();
@@ -288,18 +347,20 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   command.undoSteps += steps;
   pendingUndo_ += steps;
   Check("run again", faults);
-  const bool same = SameDocument().count(item) != 0;
   for (const auto& document : host_.Documents()) {
-    const auto was = once.find(document->Id());
-    if (was == once.end()) continue;
-    const standin::Document::Snapshot now = document->TakeSnapshot();
-    if (same && !Same(was->second, now) && !RepeatChangesByDesign(command.plugIn, host_, logged))
-      faults.push_back("run again: document " + std::to_string(document->Id()) + " changed again\n  " +
-                       standin::DiffStores(was->second.records, now.records));
-    if (!same) {
-      const std::string grown = Grown(Counts(was->second), Counts(now));
-      if (!grown.empty())
-        faults.push_back("run again: document " + std::to_string(document->Id()) + " made again: " + grown);
+    const std::string which = "run again: document " + std::to_string(document->Id());
+    if (const auto was = once.find(document->Id()); was != once.end()) {
+      const standin::Document::Snapshot now = document->TakeSnapshot();
+      const bool equal = was->second.records == now.records && was->second.views == now.views &&
+                         was->second.frames == now.frames;
+      if (!equal && !RepeatChangesByDesign(command.plugIn, host_, logged))
+        faults.push_back(which + " changed again\n  " +
+                         (was->second.records == now.records ? std::string("its views or music")
+                                                             : standin::DiffStores(was->second.records, now.records)));
+    }
+    if (const auto was = counts.find(document->Id()); was != counts.end()) {
+      const std::string grown = Grown(was->second, Counts(*document));
+      if (!grown.empty()) faults.push_back(which + " made again: " + grown);
     }
   }
 }
@@ -337,7 +398,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const std::size_t kept = host_.KeptEdits().size();
   command.choicesAt = choices.Position();
   command.closes = close;
-  command.before = Snapshots(host_);
+  command.before = Fingerprints(host_);
   ++commands_;
   Show(command);
   RunItem(command, choices, close);
@@ -398,10 +459,8 @@ void CommandsAtRandom::UndoAndAgain(Choices& choices, std::vector<std::string>& 
   pendingUndo_ -= command.undoSteps;
   Check("the undo", faults);
   for (const auto& [id, was] : command.before)
-    if (standin::Document* document = host_.FindDocument(id);
-        document && !Same(was, document->TakeSnapshot()))
-      faults.push_back("the undo: document " + std::to_string(id) + " is not as before the command\n  " +
-                       standin::DiffStores(was.records, document->TakeSnapshot().records));
+    if (standin::Document* document = host_.FindDocument(id); document && FingerprintOf(*document) != was)
+      faults.push_back("the undo: document " + std::to_string(id) + " is not as before the command");
   const std::size_t kept = host_.KeptEdits().size();
   Choices again = choices;
   again.Rewind(command.choicesAt);
@@ -419,6 +478,10 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   // again; within the input they are kept, as a user's are.
   standin::win::RegistryDeleteKey("Software\\VLM\\Finale Plugin Prefs");
   host_.KeepUndo(true);
+  // What the host logs of earlier inputs is of no use here, and its walks grow with it.
+  host_.LogCalls(false);
+  host_.ClearCalls();
+  host_.ForgetCommandLogs();
   host_.TakeViolations();
   host_.ClearAlerts();
   actions_.clear();
@@ -463,9 +526,11 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
       NewCommand(choices, faults, what);
     if (last_) ran.insert({last_->plugIn, last_->item});
   }
-  host_.Dialogs().CloseAll();
-  host_.Pump(20);
-  Check("the windows closed", faults);
+  if (!host_.Dialogs().OpenWindows().empty()) {
+    host_.Dialogs().CloseAll();
+    host_.Pump(20);
+    Check("the windows closed", faults);
+  }
 
   for (std::size_t i = 0; i < pendingUndo_; ++i)
     if (!host_.Undo()) faults.push_back("an edit kept has no undo step");

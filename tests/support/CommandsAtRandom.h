@@ -75,7 +75,7 @@ class CommandsAtRandom {
     std::size_t choicesAt = 0;                               // where its choices of the windows begin
     bool closes = true;                                      // every window it opened was closed
     std::size_t undoSteps = 0;                               // the undo steps it (and its repeat) kept
-    std::map<uint16_t, standin::Document::Snapshot> before;  // the documents before it
+    std::map<uint16_t, uint64_t> before;  // the documents' fingerprints before it
   };
   struct Scene {  // a document built for the input, with its shape
     uint16_t id;

@@ -26,9 +26,9 @@ std::vector<Spot> Spots(const standin::Document& document) {
   for (const auto& [key, frame] : document.Frames().All())
     for (const EXENTRY& entry : frame.entries)
       if (Matters(entry)) {
-        spots.push_back({key.staff, key.measure, entry.elapsed});
-        spots.push_back(
-            {key.staff, key.measure, entry.elapsed + std::max<uint32_t>(entry.actualDuration, 1)});
+        const uint32_t at = entry.elapsed, lasts = entry.actualDuration;  // (the record is packed)
+        spots.push_back({key.staff, key.measure, at});
+        spots.push_back({key.staff, key.measure, at + std::max<uint32_t>(lasts, 1)});
       }
   return spots;
 }
@@ -96,8 +96,13 @@ std::optional<EREGION> PickSelection(const standin::Document& document, const Ra
     *text += " as one place";
   }
   if (region && kind == 6 && (region->startMeas != region->endMeas || region->startPos != region->endPos)) {
-    std::swap(region->startMeas, region->endMeas);  // reversed, as a drag from right to left leaves it
-    std::swap(region->startPos, region->endPos);
+    // Reversed, as a drag from right to left leaves it (copied: the record is packed).
+    const uint16_t measure = region->startMeas;
+    const int32_t position = region->startPos;
+    region->startMeas = region->endMeas;
+    region->startPos = region->endPos;
+    region->endMeas = measure;
+    region->endPos = position;
     *text += " reversed";
   }
   return region;
