@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string what;
   const std::vector<std::string> faults = Runner().Run(choices, &what);
   if (faults.empty()) return 0;
-  std::fprintf(stderr, "commands at random: %s\n", what.c_str());
+  std::fprintf(stderr, "commands at random (input %d): %s\n", Runner().Inputs(), what.c_str());
   for (const std::string& fault : faults) std::fprintf(stderr, "  %s\n", fault.c_str());
   std::fprintf(stderr, "what the user did in its windows:\n%s", Runner().Actions().c_str());
   std::fprintf(stderr, "the documents before the first step:\n%s\n", Runner().ScoreBefore().c_str());
