@@ -23,7 +23,14 @@ std::filesystem::path BuiltModule(const std::string& name) {
 
 kivtest::CommandsAtRandom& Runner() {
   static standin::Host* host = new standin::Host;  // lives as long as the modules it started
-  static kivtest::CommandsAtRandom* runner = new kivtest::CommandsAtRandom(*host, BuiltModule);
+  static kivtest::CommandsAtRandom* runner = [] {
+    // What ran, when the program ends: the commands an input ran on average tell a run's speed.
+    std::atexit([] {
+      std::fprintf(stderr, "commands at random: %d inputs, %d commands, %d documents\n", Runner().Inputs(),
+                   Runner().Commands(), Runner().Documents());
+    });
+    return new kivtest::CommandsAtRandom(*host, BuiltModule);
+  }();
   return *runner;
 }
 

@@ -124,6 +124,10 @@ void AddEntrySlurs(standin::Document& document, Choices& choices, int staves) {
     std::size_t first = choices.Below(static_cast<unsigned>(places.size()));
     std::size_t last = std::min(places.size() - 1, first + 1 + choices.Below(6));
     if (first == last) continue;
+    // In a measure the entries stand in the order of the frame, a second voice back at its launching
+    // entry's time: the shape's start must not come after its end.
+    const uint32_t from = EntryAt(document, places[first]).elapsed, to = EntryAt(document, places[last]).elapsed;
+    if (places[first].key.measure == places[last].key.measure && to <= from) continue;
     EDTSmartShape shape{};
     shape.type = static_cast<int16_t>(choices.Chance(80) ? 0 : 1);
     shape.startStaff = shape.endStaff = static_cast<int16_t>(staff);

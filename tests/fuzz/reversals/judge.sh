@@ -27,6 +27,9 @@ jobs=${KIV_JUDGE_JOBS:-4}
 patches=("$@")
 [ ${#patches[@]} -gt 0 ] || patches=("$tree"/tests/fuzz/reversals/*.patch)
 mkdir -p "$scratch/src"
+# A compiler cache shares its objects between the tree's build and the scratch copy's only when the folder a
+# compiler runs in is left out of what it hashes (debug information names it).
+export CCACHE_NOHASHDIR=1
 for patch in "${patches[@]}"; do
   patch=$(cd "$(dirname "$patch")" && pwd)/$(basename "$patch")
   name=$(basename "$patch" .patch)
