@@ -492,6 +492,14 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   ++inputs_;
   std::set<uint16_t> existing;
   for (const auto& document : host_.Documents()) existing.insert(document->Id());
+  // The documents of the input (built, or made by a command) are closed when it ends, however it ends.
+  const auto closeMade = [this, &existing] {
+    std::vector<uint16_t> made;
+    for (const auto& open : host_.Documents())
+      if (!existing.count(open->Id())) made.push_back(open->Id());
+    for (const uint16_t id : made) host_.CloseDocument(id);
+    host_.Dialogs().ForgetClosed();
+  };
 
   RandomScoreShape shape, second;
   const bool two = choices.Chance(50);
@@ -509,7 +517,10 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   scoreBefore_.clear();
   for (const auto& [id, text] : before)
     scoreBefore_ += "document " + std::to_string(id) + ":\n" + text + "\n";
-  if (!faults.empty()) return faults;
+  if (!faults.empty()) {
+    closeMade();
+    return faults;
+  }
   std::map<uint16_t, std::optional<EREGION>> selections;
   for (const auto& open : host_.Documents()) selections[open->Id()] = open->Selection();
 
@@ -554,11 +565,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
                        std::to_string(open->Id()) + "\n  " + FirstDifference(was, after));
   }
 
-  std::vector<uint16_t> made;
-  for (const auto& open : host_.Documents())
-    if (!existing.count(open->Id())) made.push_back(open->Id());
-  for (const uint16_t id : made) host_.CloseDocument(id);
-  host_.Dialogs().ForgetClosed();
+  closeMade();
   return faults;
 }
 
