@@ -312,6 +312,15 @@ void CommandsAtRandom::Check(const std::string& when, std::vector<std::string>& 
       faults.push_back(when + ": document " + std::to_string(open->Id()) + ": " + violation);
 }
 
+void CommandsAtRandom::RunAgain(const Command& command, Choices& choices) {
+  // The user knows what they knew then and types what they typed then.
+  const WindowMemory now = memory_;
+  memory_ = command.memory;
+  memory_.replay = 0;
+  RunItem(command, choices, true);
+  memory_ = now;
+}
+
 bool CommandsAtRandom::OwnWindowOpen(const Command& command) const {
   for (const auto& [window, id] : host_.Dialogs().OpenWindows()) {
     const auto owner = windowOwners_.find(id);
@@ -342,7 +351,7 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   const std::size_t logged = host_.MenuCommands().size();
   const std::size_t kept = host_.KeptEdits().size();
   Show(command);
-  RunItem(command, again, true);
+  RunAgain(command, again);
   const std::size_t steps = UndoStepsSince(kept);
   command.undoSteps += steps;
   pendingUndo_ += steps;
@@ -355,8 +364,9 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
                          was->second.frames == now.frames;
       if (!equal && !RepeatChangesByDesign(command.plugIn, host_, logged))
         faults.push_back(which + " changed again\n  " +
-                         (was->second.records == now.records ? std::string("its views or music")
-                                                             : standin::DiffStores(was->second.records, now.records)));
+                         (was->second.records == now.records
+                              ? std::string("its views or music")
+                              : standin::DiffStores(was->second.records, now.records)));
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
       const std::string grown = Grown(was->second, Counts(*document));
@@ -399,9 +409,13 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.choicesAt = choices.Position();
   command.closes = close;
   command.before = Fingerprints(host_);
+  memory_.typed.clear();
+  memory_.replay = SIZE_MAX;
+  command.memory = memory_;
   ++commands_;
   Show(command);
   RunItem(command, choices, close);
+  command.memory.typed = memory_.typed;
   command.undoSteps = UndoStepsSince(kept);
   pendingUndo_ += command.undoSteps;
   const std::size_t before = faults.size();
@@ -465,7 +479,7 @@ void CommandsAtRandom::UndoAndAgain(Choices& choices, std::vector<std::string>& 
   Choices again = choices;
   again.Rewind(command.choicesAt);
   Show(command);
-  RunItem(command, again, true);
+  RunAgain(command, again);
   command.undoSteps = UndoStepsSince(kept);
   pendingUndo_ += command.undoSteps;
   Check("run after its undo", faults);

@@ -72,10 +72,11 @@ class CommandsAtRandom {
     uint16_t document = 0;
     int16_t part = 0;
     std::optional<EREGION> selection;
-    std::size_t choicesAt = 0;                               // where its choices of the windows begin
-    bool closes = true;                                      // every window it opened was closed
-    std::size_t undoSteps = 0;                               // the undo steps it (and its repeat) kept
+    std::size_t choicesAt = 0;            // where its choices of the windows begin
+    bool closes = true;                   // every window it opened was closed
+    std::size_t undoSteps = 0;            // the undo steps it (and its repeat) kept
     std::map<uint16_t, uint64_t> before;  // the documents' fingerprints before it
+    WindowMemory memory;                  // what the user knew and typed in its windows
   };
   struct Scene {  // a document built for the input, with its shape
     uint16_t id;
@@ -97,6 +98,8 @@ class CommandsAtRandom {
   void Repeat(Command& command, Choices& choices, std::vector<std::string>& faults);
   std::size_t UndoStepsSince(std::size_t kept) const;
   bool OwnWindowOpen(const Command& command) const;
+  // Runs a command again with its choices, the user typing what they typed the first time.
+  void RunAgain(const Command& command, Choices& choices);
 
   standin::Host& host_;
   ModuleFinder find_;

@@ -126,7 +126,8 @@ void AddEntrySlurs(standin::Document& document, Choices& choices, int staves) {
     if (first == last) continue;
     // In a measure the entries stand in the order of the frame, a second voice back at its launching
     // entry's time: the shape's start must not come after its end.
-    const uint32_t from = EntryAt(document, places[first]).elapsed, to = EntryAt(document, places[last]).elapsed;
+    const uint32_t from = EntryAt(document, places[first]).elapsed,
+                   to = EntryAt(document, places[last]).elapsed;
     if (places[first].key.measure == places[last].key.measure && to <= from) continue;
     EDTSmartShape shape{};
     shape.type = static_cast<int16_t>(choices.Chance(80) ? 0 : 1);

@@ -53,18 +53,28 @@ void LearnLimits(const std::u16string& text, WindowMemory& memory) {
 }
 
 // What the user types into a field: a limit learnt, a number near what it shows, or one of kTyped.
-std::string Typed(const standin::DialogUser& window, int32_t control, Choices& choices,
-                  WindowMemory* memory) {
-  const unsigned kind = choices.Below(10);
-  if (memory && !memory->limits.empty() && kind < 4)
-    return memory->limits[choices.Below(static_cast<unsigned>(memory->limits.size()))];
+// Two bytes of the choices, whatever the window shows, so that a command run again reads them alike.
+std::string TypedNow(const standin::DialogUser& window, int32_t control, unsigned kind, uint8_t pick,
+                     const WindowMemory* memory) {
+  if (memory && !memory->limits.empty() && kind < 4) return memory->limits[pick % memory->limits.size()];
   if (kind < 6) {
     const std::string shown = standin::rc::ToUtf8(window.Text(control));
     char* end = nullptr;
     const long long value = std::strtoll(shown.c_str(), &end, 10);
-    if (!shown.empty() && end && *end == 0) return std::to_string(value + choices.Between(-2, 2));
+    if (!shown.empty() && end && *end == 0) return std::to_string(value + pick % 5 - 2);
   }
-  return kTyped[choices.Below(kTyped.size())];
+  return kTyped[pick % kTyped.size()];
+}
+
+// The same, or what the user typed there the first time when a command runs again.
+std::string Typed(const standin::DialogUser& window, int32_t control, Choices& choices,
+                  WindowMemory* memory) {
+  const unsigned kind = choices.Below(10);
+  const uint8_t pick = choices.Byte();
+  if (memory && memory->replay < memory->typed.size()) return memory->typed[memory->replay++];
+  const std::string typed = TypedNow(window, control, kind, pick, memory);
+  if (memory && memory->replay == SIZE_MAX) memory->typed.push_back(typed);
+  return typed;
 }
 
 void ActOnControl(standin::DialogUser& window, const standin::ShownControl& control, Choices& choices,

@@ -8,6 +8,7 @@
 // person can reach only those. The same choices on a window in the same state act the same way.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,18 @@
 
 namespace kivtest {
 
-// What the user has learnt from the windows of one input: the limits their refusals named.
+// What the user has learnt from the windows of one input: the limits their refusals named; and what they
+// typed into fields during a command, so that the command run again types the same (a field then shows what
+// the first run stored, and a number near it would be another).
 struct WindowMemory {
   std::vector<std::string> limits;
-  void Clear() { limits.clear(); }
+  std::vector<std::string> typed;
+  std::size_t replay = SIZE_MAX;  // the next of `typed` to type again; SIZE_MAX: keeping, not replaying
+  void Clear() {
+    limits.clear();
+    typed.clear();
+    replay = SIZE_MAX;
+  }
 };
 
 // Acts on the window of a plug-in (its module's name, "ferry"; empty: no action is known, OK is pressed);
