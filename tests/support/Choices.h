@@ -19,9 +19,7 @@ class Choices {
     return value % n;
   }
   // From `low` to `high`, both included.
-  int Between(int low, int high) {
-    return low + static_cast<int>(Below(static_cast<unsigned>(high - low + 1)));
-  }
+  int Between(int low, int high) { return low + static_cast<int>(Below(static_cast<unsigned>(high - low + 1))); }
   // True about `percent` times in a hundred (never past the end of the bytes).
   bool Chance(unsigned percent) { return Below(100) >= 100 - percent; }
   uint8_t Byte() { return at_ < size_ ? data_[at_++] : (++at_, 0); }

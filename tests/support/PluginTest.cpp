@@ -48,13 +48,9 @@ std::u16string PluginTest::Shown(standin::DialogUser& window, int32_t control) {
   return selected < 0 ? u"" : window.Items(control)[static_cast<std::size_t>(selected)];
 }
 
-std::vector<std::string> PluginTest::KeptEdits() const {
-  return Utf8(host.KeptEdits());
-}
+std::vector<std::string> PluginTest::KeptEdits() const { return Utf8(host.KeptEdits()); }
 
-std::vector<std::string> PluginTest::Alerts() const {
-  return kivtest::Alerts(host);
-}
+std::vector<std::string> PluginTest::Alerts() const { return kivtest::Alerts(host); }
 
 std::vector<std::string> PluginTest::TakeAlerts() {
   std::vector<std::string> texts = Alerts();

@@ -25,8 +25,7 @@ class ProgramModule : public KivPlugInEntries {
     } else {
       if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return 0;
       const std::u16string& text = texts[static_cast<std::size_t>(index)];
-      std::copy(text.begin(),
-                text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 127)),
+      std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 127)),
                 item->menuText);
     }
     item->always1 = 1;

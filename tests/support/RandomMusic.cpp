@@ -29,12 +29,8 @@ const char* ValueText(int edu) {
 
 // A pitch is kept as displacement * 4 + alteration + 1 (alteration -1, 0 or 1), so that equal pitches
 // compare equal and order by displacement first.
-int Pitch(int displacement, int alteration) {
-  return displacement * 4 + alteration + 1;
-}
-int Displacement(int pitch) {
-  return (pitch >= 0 ? pitch : pitch - 3) / 4;
-}
+int Pitch(int displacement, int alteration) { return displacement * 4 + alteration + 1; }
+int Displacement(int pitch) { return (pitch >= 0 ? pitch : pitch - 3) / 4; }
 
 std::string NoteText(int pitch) {
   const int displacement = Displacement(pitch);
@@ -114,8 +110,7 @@ std::string RandomLayer::SecondVoice(int left, int* used) {
   // The second voice runs from the launching entry's time and ends within the measure.
   for (int voice = Value(left), spent = 0; voice > 0 && spent + voice <= left; voice = Value(left - spent)) {
     spent += voice;
-    text += " _" + std::string(ValueText(voice)) +
-            (choices_.Chance(25) ? "r" : ":" + NoteText(Pitch(choices_.Between(-12, 2), 0)));
+    text += " _" + std::string(ValueText(voice)) + (choices_.Chance(25) ? "r" : ":" + NoteText(Pitch(choices_.Between(-12, 2), 0)));
     if (choices_.Chance(40)) break;
   }
   *used = value;

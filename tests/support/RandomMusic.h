@@ -12,12 +12,12 @@
 namespace kivtest {
 
 struct LayerStyle {
-  unsigned rests = 15;         // percent of entries
-  unsigned ties = 15;          // percent of notes that start a tie
-  unsigned tuplets = 10;       // percent of places where a tuplet may begin
-  unsigned graces = 8;         // percent of places where grace notes may come first
-  unsigned secondVoice = 8;    // percent of places where a second voice may be launched
-  unsigned emptyMeasure = 10;  // percent of measures left without music
+  unsigned rests = 15;        // percent of entries
+  unsigned ties = 15;         // percent of notes that start a tie
+  unsigned tuplets = 10;      // percent of places where a tuplet may begin
+  unsigned graces = 8;        // percent of places where grace notes may come first
+  unsigned secondVoice = 8;   // percent of places where a second voice may be launched
+  unsigned emptyMeasure = 10; // percent of measures left without music
 };
 
 class RandomLayer {

@@ -24,13 +24,9 @@ class ForgetUnsoundDocuments : public testing::EmptyTestEventListener {
 
 }  // namespace
 
-void LeavesUnsoundDocuments(const char* why) {
-  UnsoundWhy() = why && *why ? why : "(no reason given)";
-}
+void LeavesUnsoundDocuments(const char* why) { UnsoundWhy() = why && *why ? why : "(no reason given)"; }
 
-void ExpectsSoundDocuments() {
-  UnsoundWhy().clear();
-}
+void ExpectsSoundDocuments() { UnsoundWhy().clear(); }
 
 void InstallStrictHostChecks() {
   testing::UnitTest::GetInstance()->listeners().Append(new ForgetUnsoundDocuments);

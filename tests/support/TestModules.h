@@ -9,7 +9,7 @@
 namespace standin {
 class Document;
 class Host;
-}  // namespace standin
+}
 
 namespace kivtest {
 
