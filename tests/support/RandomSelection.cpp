@@ -95,15 +95,9 @@ std::optional<EREGION> PickSelection(const standin::Document& document, const Ra
     region->endPos = region->startPos;
     *text += " as one place";
   }
-  if (region && kind == 6 && (region->startMeas != region->endMeas || region->startPos != region->endPos)) {
-    // Reversed, as a drag from right to left leaves it (copied: the record is packed).
-    const uint16_t measure = region->startMeas;
-    const int32_t position = region->startPos;
-    region->startMeas = region->endMeas;
-    region->startPos = region->endPos;
-    region->endMeas = measure;
-    region->endPos = position;
-    *text += " reversed";
+  if (region && kind == 6 && region->startMeas == region->endMeas) {  // an empty stretch: its end at its start
+    region->endPos = region->startPos;
+    *text += " emptied";
   }
   return region;
 }

@@ -1,7 +1,8 @@
 // A selection at random, drawn where the music is: whole measures, a stretch within measures whose ends
 // fall on entries that matter (a tuplet's inner entry, a grace note, a second voice, a chord at the
 // limit, a smart shape's end, a tie) so that a region's edge cuts through them, one place, the whole
-// document, none, and now and then a reversed region (its start after its end) as a host may hand over.
+// document, none, and now and then an empty stretch (its end at its start). The host hands a plug-in no
+// reversed region (a selection dragged from right to left is one from left to right), so neither does this.
 #pragma once
 
 #include <optional>

@@ -21,9 +21,9 @@ namespace commands_at_random_test {
 
 // Seeds whose runs find faults not mended yet; each joins the table when its fault is mended:
 //   1, 55  Braid's merge leaves a slur attached to entries naming entries that its measures no longer hold;
-//   2, 68  Warble run again makes its two articulation definitions again instead of finding the equal ones;
-//   11     Ferry's paste run again makes a measure-number region again, "measures 3 to 1".
-constexpr std::array<uint32_t, 5> kFindsFaults{1, 2, 11, 55, 68};
+//   2, 68  Warble over two open documents, run again, makes its two articulation definitions again in the
+//          document that is not current.
+constexpr std::array<uint32_t, 4> kFindsFaults{1, 2, 55, 68};
 // The kept inputs of the fuzz target that find those faults (seed-1: Braid's slur, seed-2: Warble's
 // definitions); each runs again when its fault is mended.
 const std::set<std::string> kKeptFindFaults = {"seed-1", "seed-2"};
