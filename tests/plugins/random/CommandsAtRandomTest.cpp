@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "tests/support/CommandsAtRandom.h"
@@ -24,9 +22,7 @@ namespace commands_at_random_test {
 //   2, 68  Warble over two open documents, run again, makes its two articulation definitions again in the
 //          document that is not current.
 constexpr std::array<uint32_t, 4> kFindsFaults{1, 2, 55, 68};
-// The kept inputs of the fuzz target that find those faults (seed-1: Braid's slur, seed-2: Warble's
-// definitions); each runs again when its fault is mended.
-const std::set<std::string> kKeptFindFaults = {"seed-1", "seed-2"};
+
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
@@ -61,7 +57,6 @@ TEST(CommandsAtRandom, TheFuzzTargetsKeptInputsHold) {
   for (const auto& entry : std::filesystem::directory_iterator(kept)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());  // one order, so that a run is made again alike
   for (const std::filesystem::path& file : files) {
-    if (kKeptFindFaults.count(file.filename().string())) continue;
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Choices choices(bytes.data(), bytes.size());
