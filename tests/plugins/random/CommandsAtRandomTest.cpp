@@ -18,11 +18,9 @@ namespace kivtest {
 namespace commands_at_random_test {
 
 // Seeds whose runs find faults not mended yet; each joins the table when its fault is mended:
-//   1, 55  Braid's merge leaves a slur attached to entries naming entries that its measures no longer hold;
 //   2, 68  Warble over two open documents, run again, makes its two articulation definitions again in the
 //          document that is not current.
-constexpr std::array<uint32_t, 4> kFindsFaults{1, 2, 55, 68};
-
+constexpr std::array<uint32_t, 2> kFindsFaults{2, 68};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
