@@ -38,9 +38,9 @@ struct KeyedTag {
 
 // The records that move with the measure of their key and hold no other measure.
 const KeyedTag kKeyedByMeasure[] = {
-    {tags::kMeasure, false}, {tags::kSmartShapeLink, false}, {Tag("YDOS"), false},       {Tag("CBto"), false},
-    {Tag("UROS"), false},    {tags::kMeasureFloat, true},    {tags::kFrameHolder, true}, {Tag("hCDS"), true},
-    {Tag("tmtd"), true},     {Tag("IM\4D"), true},
+    {tags::kMeasure, false},    {tags::kSmartShapeLink, false}, {Tag("YDOS"), false}, {Tag("CBto"), false},
+    {Tag("UROS"), false},       {tags::kMeasureFloat, true},
+    {tags::kFrameHolder, true}, {Tag("hCDS"), true},            {Tag("tmtd"), true},  {Tag("IM\4D"), true},
 };
 
 // One edit of the measure numbers.
@@ -151,8 +151,7 @@ std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r)
     return true;
   });
   for (int32_t shape : gone)
-    for (const auto& [key, bytes] : records.Under(tags::kCentreShape, shape))
-      records.Drop(tags::kCentreShape, key);
+    for (const auto& [key, bytes] : records.Under(tags::kCentreShape, shape)) records.Drop(tags::kCentreShape, key);
   return gone;
 }
 
@@ -352,12 +351,10 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   r.last = [=](int32_t m) { return m >= at ? m + count : m; };
   // The new measures take the signature of the measure before them (of the first one at the start).
   const int16_t model = static_cast<int16_t>(last == 0 ? 0 : before > 1 ? before - 1 : 1);
-  const auto neighbour =
-      ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure, RecordKey{model, -1, 0});
+  const auto neighbour = ReadRecord<EDTMeasureSpec2014>(document.Records(), tags::kMeasure, RecordKey{model, -1, 0});
   Renumber(document, r);
   DropPartSpacingFrom(document, before);
-  EDTMeasureSpec2014 measure =
-      DefaultMeasure(neighbour ? neighbour->beats : 4, neighbour ? neighbour->beatDuration : 1024);
+  EDTMeasureSpec2014 measure = DefaultMeasure(neighbour ? neighbour->beats : 4, neighbour ? neighbour->beatDuration : 1024);
   if (neighbour) {
     measure.key = neighbour->key;
     measure.flags12 = static_cast<uint16_t>(
