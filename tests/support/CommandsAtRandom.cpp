@@ -377,10 +377,27 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
 
 void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& faults, std::string* what) {
   Command command;
-  // Often the plug-in of the command before (a copy, then a paste; a saved setting, then its item).
-  command.plugIn = last_ && choices.Chance(40)
-                       ? last_->plugIn
-                       : PlugInNames()[choices.Below(static_cast<unsigned>(PlugInNames().size()))];
+  // Often the plug-in of the command before (a copy, then a paste; a saved setting, then its item); else a
+  // plug-in, or one item among all the plug-ins' items (an item of a plug-in of many items as often as one of
+  // a plug-in of one).
+  std::optional<uint16_t> picked;
+  const unsigned how = choices.Below(10);
+  if (last_ && how < 4) {
+    command.plugIn = last_->plugIn;
+  } else if (how < 7) {
+    command.plugIn = PlugInNames()[choices.Below(static_cast<unsigned>(PlugInNames().size()))];
+  } else {
+    std::vector<std::pair<std::string, uint16_t>> all;
+    for (const std::string& name : PlugInNames())
+      if (standin::PluginModule* module = Module(name))
+        for (const standin::PluginModule::MenuItem& entry : module->Items())
+          if (!host_.MenuPathOf(*module, static_cast<uint16_t>(entry.index)).empty())
+            all.emplace_back(name, static_cast<uint16_t>(entry.index));
+    if (all.empty()) return;
+    const auto& [name, index] = all[choices.Below(static_cast<unsigned>(all.size()))];
+    command.plugIn = name;
+    picked = index;
+  }
   command.module = Module(command.plugIn);
   *what += command.plugIn;
   if (!command.module) {
@@ -398,7 +415,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
     if (!host_.MenuPathOf(*command.module, static_cast<uint16_t>(entry.index)).empty())
       items.push_back(static_cast<uint16_t>(entry.index));
   if (items.empty()) return;
-  command.index = items[choices.Below(static_cast<unsigned>(items.size()))];
+  command.index = picked ? *picked : items[choices.Below(static_cast<unsigned>(items.size()))];
   command.item = host_.MenuPathOf(*command.module, command.index).back();
   command.shift = choices.Chance(15);
   const bool close = !choices.Chance(25);

@@ -75,7 +75,7 @@ for patch in "${patches[@]}"; do
     line=$(grep -n -m1 -F -- "$found" "$run/log" | cut -d: -f1)
     inputs=$(head -n "$line" "$run/log" | grep -o 'commands at random (input [0-9]*' | tail -1 | grep -o '[0-9]*$' || true)
   fi
-  [ -n "$inputs" ] || inputs=$(grep -o '^#[0-9]*' "$run/log" | tail -1 | tr -d '#')
+  [ -n "$inputs" ] || inputs=$(grep -o 'commands at random: [0-9]* inputs' "$run/log" | tail -1 | grep -o '[0-9][0-9]*')
   if [ -n "$found" ]; then
     printf '%s: found in %d s, %s inputs: %s\n' "$name" "$took" "${inputs:-?}" "$(echo "$found" | sed 's/^ *//' | cut -c1-160)"
   else
