@@ -95,7 +95,8 @@ std::optional<EREGION> PickSelection(const standin::Document& document, const Ra
     region->endPos = region->startPos;
     *text += " as one place";
   }
-  if (region && kind == 6 && region->startMeas == region->endMeas) {  // an empty stretch: its end at its start
+  if (region && kind == 6 &&
+      region->startMeas == region->endMeas) {  // an empty stretch: its end at its start
     region->endPos = region->startPos;
     *text += " emptied";
   }
