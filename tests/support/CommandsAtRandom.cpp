@@ -224,6 +224,26 @@ std::string Grown(const std::map<std::string, std::size_t>& before,
   return grown;
 }
 
+// Where the records of the kinds that grew stand now (their keys, a dozen at most, each view's own marked),
+// to tell what was made again.
+std::string KeysOfGrown(const standin::Document& document, const std::string& grown) {
+  std::string keys;
+  int shown = 0;
+  const auto add = [&](const standin::RecordStore& store, int16_t view) {
+    for (const auto& [tagKey, bytes] : store.Score()) {
+      const std::string tag = standin::TagText(tagKey.first);
+      if (grown.find(tag + " ") == std::string::npos || ++shown > 12) continue;
+      keys += tag + " (" + std::to_string(tagKey.second.cmper1) + ", " +
+              std::to_string(tagKey.second.cmper2) + ", " + std::to_string(tagKey.second.inci) + ")" +
+              (view ? " in part " + std::to_string(view) : "") + "; ";
+    }
+  };
+  add(document.Records(), 0);
+  for (const int16_t part : document.Parts())
+    if (part != 0) add(document.ViewRecords(part), part);
+  return keys;
+}
+
 }  // namespace
 
 const std::vector<std::string>& PlugInNames() {
@@ -370,7 +390,8 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
       const std::string grown = Grown(was->second, Counts(*document));
-      if (!grown.empty()) faults.push_back(which + " made again: " + grown);
+      if (!grown.empty())
+        faults.push_back(which + " made again: " + grown + "\n  " + KeysOfGrown(*document, grown));
     }
   }
 }
