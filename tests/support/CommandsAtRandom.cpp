@@ -146,9 +146,10 @@ class Fingerprint {
   void AddValue(const T& value) {
     Add(&value, sizeof value);
   }
+  uint32_t skip = 0;  // a tag left out
   void Add(const standin::RecordStore::Records& records) {
-    AddValue(records.size());
     for (const auto& [tagKey, bytes] : records) {
+      if (tagKey.first == skip) continue;
       AddValue(tagKey.first);
       AddValue(tagKey.second.cmper1);
       AddValue(tagKey.second.cmper2);
@@ -170,8 +171,9 @@ class Fingerprint {
   uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
-uint64_t FingerprintOf(const standin::Document& document) {
+uint64_t FingerprintOf(const standin::Document& document, uint32_t skip = 0) {
   Fingerprint print;
+  print.skip = skip;
   print.Add(document.Records());
   for (const int16_t part : document.Parts()) {
     print.AddValue(part);
@@ -188,10 +190,19 @@ uint64_t FingerprintOf(const standin::Document& document) {
   return print.Value();
 }
 
-std::map<uint16_t, uint64_t> Fingerprints(standin::Host& host) {
+std::map<uint16_t, uint64_t> Fingerprints(standin::Host& host, uint32_t skip = 0) {
   std::map<uint16_t, uint64_t> prints;
-  for (const auto& document : host.Documents()) prints[document->Id()] = FingerprintOf(*document);
+  for (const auto& document : host.Documents()) prints[document->Id()] = FingerprintOf(*document, skip);
   return prints;
+}
+
+// The record a command leaves by design when undone (KeptByUndo), as a tag; 0 for none.
+uint32_t KeptTag(const Item& item) {
+  const auto kept = KeptByUndo().find(item);
+  if (kept == KeptByUndo().end() || kept->second.size() != 4) return 0;
+  char bytes[5] = {};
+  kept->second.copy(bytes, 4);
+  return standin::Tag(bytes);
 }
 
 // How many records of each tag a document holds (the score's, the parts' own versions and layouts), and
@@ -446,7 +457,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const std::size_t kept = host_.KeptEdits().size();
   command.choicesAt = choices.Position();
   command.closes = close;
-  command.before = Fingerprints(host_);
+  command.before = Fingerprints(host_, KeptTag({command.plugIn, command.item}));
   memory_.typed.clear();
   memory_.replay = SIZE_MAX;
   command.memory = memory_;
@@ -511,7 +522,8 @@ void CommandsAtRandom::UndoAndAgain(Choices& choices, std::vector<std::string>& 
   pendingUndo_ -= command.undoSteps;
   Check("the undo", faults);
   for (const auto& [id, was] : command.before)
-    if (standin::Document* document = host_.FindDocument(id); document && FingerprintOf(*document) != was)
+    if (standin::Document* document = host_.FindDocument(id);
+        document && FingerprintOf(*document, KeptTag({command.plugIn, command.item})) != was)
       faults.push_back("the undo: document " + std::to_string(id) + " is not as before the command");
   const std::size_t kept = host_.KeptEdits().size();
   Choices again = choices;
