@@ -18,9 +18,8 @@ namespace kivtest {
 namespace commands_at_random_test {
 
 // Seeds whose runs find faults not mended yet; each joins the table when its fault is mended:
-//   2, 68  Warble over two open documents, run again, makes its two articulation definitions again in the
-//          document that is not current.
-constexpr std::array<uint32_t, 2> kFindsFaults{2, 68};
+//   19  Warble in a linked part, run again, makes its two articulation definitions again.
+constexpr std::array<uint32_t, 1> kFindsFaults{19};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
