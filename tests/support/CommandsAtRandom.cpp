@@ -336,6 +336,10 @@ void CommandsAtRandom::RunItem(const Command& command, Choices& choices, bool cl
 
 void CommandsAtRandom::Check(const std::string& when, std::vector<std::string>& faults) {
   for (const std::string& violation : host_.TakeViolations()) faults.push_back(when + ": host: " + violation);
+  // A kept edit that made a definition equal in every byte to one the document held (the host asks at the
+  // end of each edit).
+  for (const std::string& twice : host_.TakeDefinitionsMadeTwice())
+    faults.push_back(when + ": made twice: " + twice);
   if (host_.Dialogs().OpenWindows().empty() && host_.Loaded().Count() != 0)
     faults.push_back(when + ": frames handed out and never freed");
   for (const auto& open : host_.Documents())
@@ -547,6 +551,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   host_.ClearCalls();
   host_.ForgetCommandLogs();
   host_.TakeViolations();
+  host_.TakeDefinitionsMadeTwice();
   host_.ClearAlerts();
   actions_.clear();
   memory_.Clear();
