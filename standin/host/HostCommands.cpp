@@ -5,10 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "library/host/KivEntryRecords.h"
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Frames.h"
 #include "standin/host/Host.h"
 #include "standin/host/HostViewCommands.h"
+#include "standin/host/MeasureEdits.h"
 #include "standin/host/Measures.h"
 #include "standin/host/NoteSpacing.h"
 #include "standin/host/MusicTags.h"
@@ -157,6 +159,14 @@ void ClearSelection(Host& host, Document& document) {
     }
   });
   CutTiesToCleared(document, keys, cleared);
+  // A smart shape attached to a cleared entry goes with it.
+  std::vector<int32_t> shapes;
+  for (const RecordKey& key : document.Records().Keys(tags::kSmartShape)) {
+    const auto shape = ReadRecord<EDTSmartShape>(document.Records(), tags::kSmartShape, key);
+    if (!shape || !(shape->flags & (kShapeEntryAttached | kShapeEntryAttachedOther))) continue;
+    const uint32_t start = shape->start, end = shape->end;  // (the record is packed)
+    if (cleared.count(start) || cleared.count(end)) shapes.push_back(key.cmper1);
+  }
   ForEachFrame(document, region, layers, [&](const FrameKey& key) {
     std::vector<EXENTRY> kept;
     std::vector<uint32_t> dropped;
@@ -169,6 +179,7 @@ void ClearSelection(Host& host, Document& document) {
     Retime(document.Records(), kept);
     document.Frames().Put(key, std::move(kept));
   });
+  DropSmartShapes(document, shapes);
 }
 
 }  // namespace

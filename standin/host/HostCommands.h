@@ -9,8 +9,9 @@
 //                  (DropEntryRecords); a tie between a cleared entry and one that stays (the
 //                  next or the one before in its voice, a grace note and the entry it leads to, over the
 //                  barline in the first voice and in a second voice that ends a measure and starts the next:
-//                  TieLinks.h) goes at the end that stays too, unless a note that stays starts it; a frame
-//                  left without entries goes, the others keep the host's times;
+//                  TieLinks.h) goes at the end that stays too, unless a note that stays starts it; a smart
+//                  shape attached to a cleared entry goes with its links and marks; a frame left without
+//                  entries goes, the others keep the host's times;
 // other commands do nothing here.
 //
 // The option is the 16-bit field at offset 8 of the miscellaneous preferences (record 0 of "MO\3O", or of

@@ -369,6 +369,17 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   return true;
 }
 
+void DropSmartShapes(Document& document, const std::vector<int32_t>& shapes) {
+  RecordStore& records = document.Records();
+  for (const int32_t shape : shapes) {
+    for (const auto& [key, bytes] : records.Under(tags::kSmartShape, shape))
+      records.Drop(tags::kSmartShape, key);
+    for (const auto& [key, bytes] : records.Under(tags::kCentreShape, shape))
+      records.Drop(tags::kCentreShape, key);
+  }
+  DropLinksAndMarks(document, shapes);
+}
+
 bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
   const int32_t last = MeasureCount(document);
   if (count == 0 || first < 1 || first > last) return false;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "standin/host/Document.h"
 
@@ -39,5 +40,9 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count);
 // the document doesn't have, or a range that would leave the document without measures; a range that runs
 // past the last measure stops there.
 bool DeleteMeasures(Document& document, uint16_t first, uint16_t count);
+
+// Takes smart shapes away with their centre shapes, their links and their entry marks (a measure or an entry
+// left without any loses the flag that says it has some), as the host does with a shape whose entries go.
+void DropSmartShapes(Document& document, const std::vector<int32_t>& shapes);
 
 }  // namespace standin

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "standin/host/Host.h"
 #include "tests/support/CommandsAtRandom.h"
@@ -22,20 +23,49 @@ std::filesystem::path BuiltModule(const std::string& name) {
 
 kivtest::CommandsAtRandom& Runner() {
   static standin::Host* host = new standin::Host;  // lives as long as the modules it started
-  static kivtest::CommandsAtRandom* runner = new kivtest::CommandsAtRandom(*host, BuiltModule);
+  static kivtest::CommandsAtRandom* runner = [] {
+    // What ran, when the program ends: the commands an input ran on average tell a run's speed.
+    std::atexit([] {
+      std::fprintf(stderr, "commands at random: %d inputs, %d commands, %d documents\n", Runner().Inputs(),
+                   Runner().Commands(), Runner().Documents());
+    });
+    return new kivtest::CommandsAtRandom(*host, BuiltModule);
+  }();
   return *runner;
 }
 
 }  // namespace
+
+// The entropic schedule weighs each input's features after every run: with the tens of thousands of
+// features a run of the plug-ins reaches, that doubled the cost of an input. It is off unless the command
+// line asks for it (a later -entropic=1 wins).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> arguments;
+  static char off[] = "-entropic=0";
+  arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), off);
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size()) - 1;
+  *argv = arguments.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kivtest::Choices choices(data, size);
   std::string what;
   const std::vector<std::string> faults = Runner().Run(choices, &what);
   if (faults.empty()) return 0;
-  std::fprintf(stderr, "commands at random: %s\n", what.c_str());
+  std::fprintf(stderr, "commands at random (input %d): %s\n", Runner().Inputs(), what.c_str());
   for (const std::string& fault : faults) std::fprintf(stderr, "  %s\n", fault.c_str());
   std::fprintf(stderr, "what the user did in its windows:\n%s", Runner().Actions().c_str());
-  std::fprintf(stderr, "the score before the command:\n%s\n", Runner().ScoreBefore().c_str());
-  std::abort();
+  std::fprintf(stderr, "the documents before the first step:\n%s\n", Runner().ScoreBefore().c_str());
+  // KIV_RUNNER_GO_ON=1: every finding reported and the run goes on (to sort a run's findings at once).
+  // Each such input is kept as finding-<n> in the current folder.
+  static const bool goOn = std::getenv("KIV_RUNNER_GO_ON") != nullptr;
+  if (!goOn) std::abort();
+  static int found = 0;
+  std::ofstream("finding-" + std::to_string(++found), std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::fprintf(stderr, "kept as finding-%d\n", found);
+  return 0;
 }

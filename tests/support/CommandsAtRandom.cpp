@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
-#include <string_view>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "standin/host/DialogUser.h"
@@ -13,20 +12,25 @@
 #include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/PluginModule.h"
-#include "standin/host/Selection.h"
+#include "standin/host/RecordTags.h"
 #include "standin/rc/RcEncoding.h"
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
-#include "tests/support/RandomScore.h"
-#include "tests/support/WindowAtRandom.h"
+#include "tests/support/RandomSelection.h"
 
 namespace kivtest {
 namespace {
 
-// Commands that the user may run again at once and that have nothing left to do then: (plug-in, the item's
-// last menu word).
-const std::set<std::pair<std::string, std::u16string>>& Repeatable() {
-  static const std::set<std::pair<std::string, std::u16string>> repeatable = {
+using Item = std::pair<std::string, std::u16string>;  // (plug-in, the item's last menu word)
+
+// What a command the user repeats at once with the same choices must leave. Every command makes no new
+// record of any kind and no new entry when repeated, except those named below with why; the commands of
+// kSameDocument must leave the very same document.
+//
+// The same document: a merge, a positioning, a clear, a create that finds what it made: nothing is left to
+// do the second time.
+const std::set<Item>& SameDocument() {
+  static const std::set<Item> same = {
       {"braid", u"Braid..."},
       {"rafter", u"Rafter"},
       {"hiatus", u"Create"},
@@ -35,7 +39,18 @@ const std::set<std::pair<std::string, std::u16string>>& Repeatable() {
       {"omnibus", u"Position Rolled Chord Marks"},
       {"omnibus", u"Position Page-Oriented Expressions"},
   };
-  return repeatable;
+  return same;
+}
+
+// Commands whose repeat rightly adds records: each run makes a new thing by design.
+//   Insert Measures...: each run inserts the measures asked for.
+//   Addendum...: each Go adds the blank pages asked for.
+const std::set<Item>& AddsWhenRepeated() {
+  static const std::set<Item> adds = {
+      {"addendum", u"Addendum..."},
+      {"omnibus", u"Insert Measures..."},
+  };
+  return adds;
 }
 
 // A second run that changes the document again by design, though the command is one the user may repeat:
@@ -51,12 +66,12 @@ bool RepeatChangesByDesign(const std::string& name, standin::Host& host, std::si
                                                commands.end(), standin::kClearSelection) != commands.end();
 }
 
-// What an undo leaves by design, by command (plug-in, the item's last menu word): the tag of a record whose
-// change is no part of the command's edit. Omnibus's Copy Page Layout between two documents asks whether to
-// turn the host's automatic layout update off; a Yes is a preference the user answered for (the general
-// preferences, 'pgfp'), written outside the copy's undoable edit and kept when the copy is undone.
-const std::map<std::pair<std::string, std::u16string>, std::string>& KeptByUndo() {
-  static const std::map<std::pair<std::string, std::u16string>, std::string> kept = {
+// What an undo leaves by design, by command: the tag of a record whose change is no part of the command's
+// edit. Omnibus's Copy Page Layout between two documents asks whether to turn the host's automatic layout
+// update off; a Yes is a preference the user answered for (the general preferences, 'pgfp'), written
+// outside the copy's undoable edit and kept when the copy is undone.
+const std::map<Item, std::string>& KeptByUndo() {
+  static const std::map<Item, std::string> kept = {
       {{"omnibus", u"Copy Page Layout..."}, "pgfp"},
   };
   return kept;
@@ -94,45 +109,10 @@ std::vector<uint16_t> DialogIds(const standin::PluginModule& module) {
   std::set<uint16_t> ids;
   if (const standin::rc::ResFile* resources = standin::win::ModuleResources(module.Handle()))
     for (const standin::rc::Resource& resource : resources->Resources())
-      if (resource.type.isOrdinal && resource.type.ordinal == standin::rc::kDialogType && resource.name.isOrdinal)
+      if (resource.type.isOrdinal && resource.type.ordinal == standin::rc::kDialogType &&
+          resource.name.isOrdinal)
         ids.insert(resource.name.ordinal);
   return {ids.begin(), ids.end()};
-}
-
-// A selection of the document at random: whole measures, a stretch within measures, one place, the whole
-// document, or none.
-std::optional<EREGION> PickSelection(const standin::Document& document, const RandomScoreShape& shape,
-                                     Choices& choices, std::string* text) {
-  const unsigned kind = choices.Below(10);
-  if (kind == 0) {
-    *text = "none";
-    return std::nullopt;
-  }
-  if (kind == 1) {
-    *text = "whole document";
-    return standin::WholeDocumentRegion(document);
-  }
-  int firstStaff = choices.Between(1, shape.staves), lastStaff = choices.Between(1, shape.staves);
-  int firstMeasure = choices.Between(1, shape.measures), lastMeasure = choices.Between(1, shape.measures);
-  if (firstStaff > lastStaff) std::swap(firstStaff, lastStaff);
-  if (firstMeasure > lastMeasure) std::swap(firstMeasure, lastMeasure);
-  std::string start = "0", end = "end";
-  if (kind >= 6) {  // within measures
-    const int from = static_cast<int>(choices.Below(8)) * 256;
-    const int to = static_cast<int>(choices.Below(8)) * 256 + (firstMeasure == lastMeasure ? from : 0);
-    start = std::to_string(from);
-    end = std::to_string(to);
-  }
-  *text = std::to_string(firstStaff) + ":" + std::to_string(firstMeasure) + "." + start + "-" +
-          std::to_string(lastStaff) + ":" + std::to_string(lastMeasure) + "." + end;
-  std::optional<EREGION> region = standin::ParseSelection(document, *text);
-  if (region && kind == 9) {  // a click: the stretch of one place
-    region->endSlot = region->startSlot;
-    region->endMeas = region->startMeas;
-    region->endPos = region->startPos;
-    *text += " as one place";
-  }
-  return region;
 }
 
 // Where two texts first differ, as a line of each.
@@ -153,12 +133,134 @@ std::map<uint16_t, std::string> Texts(standin::Host& host) {
   return texts;
 }
 
+// The documents' records and frames as a fingerprint (what an undo puts back), to compare without copying
+// them: two documents with the same records and frames have the same fingerprint, and two that differ
+// have different ones but for a chance of one in 2^64.
+class Fingerprint {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001B3ull;
+  }
+  template <typename T>
+  void AddValue(const T& value) {
+    Add(&value, sizeof value);
+  }
+  uint32_t skip = 0;  // a tag left out
+  void Add(const standin::RecordStore::Records& records) {
+    for (const auto& [tagKey, bytes] : records) {
+      if (tagKey.first == skip) continue;
+      AddValue(tagKey.first);
+      AddValue(tagKey.second.cmper1);
+      AddValue(tagKey.second.cmper2);
+      AddValue(tagKey.second.inci);
+      AddValue(bytes.size());
+      Add(bytes.data(), bytes.size());
+    }
+  }
+  void Add(const standin::RecordStore& store) {
+    Add(store.Score());
+    for (const auto& [part, records] : store.Parts()) {
+      AddValue(part);
+      Add(records);
+    }
+  }
+  uint64_t Value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+uint64_t FingerprintOf(const standin::Document& document, uint32_t skip = 0) {
+  Fingerprint print;
+  print.skip = skip;
+  print.Add(document.Records());
+  for (const int16_t part : document.Parts()) {
+    print.AddValue(part);
+    print.Add(document.ViewRecords(part));
+  }
+  for (const auto& [key, frame] : document.Frames().All()) {
+    print.AddValue(key.staff);
+    print.AddValue(key.measure);
+    print.AddValue(key.layer);
+    print.AddValue(frame.number);
+    print.AddValue(frame.entries.size());
+    print.Add(frame.entries.data(), frame.entries.size() * sizeof(EXENTRY));
+  }
+  return print.Value();
+}
+
+std::map<uint16_t, uint64_t> Fingerprints(standin::Host& host, uint32_t skip = 0) {
+  std::map<uint16_t, uint64_t> prints;
+  for (const auto& document : host.Documents()) prints[document->Id()] = FingerprintOf(*document, skip);
+  return prints;
+}
+
+// The record a command leaves by design when undone (KeptByUndo), as a tag; 0 for none.
+uint32_t KeptTag(const Item& item) {
+  const auto kept = KeptByUndo().find(item);
+  if (kept == KeptByUndo().end() || kept->second.size() != 4) return 0;
+  char bytes[5] = {};
+  kept->second.copy(bytes, 4);
+  return standin::Tag(bytes);
+}
+
+// How many records of each tag a document holds (the score's, the parts' own versions and layouts), and
+// its entries (under the tag "entries").
+std::map<std::string, std::size_t> Counts(const standin::Document& document) {
+  std::map<uint32_t, std::size_t> byTag;
+  const auto add = [&byTag](const standin::RecordStore& store) {
+    for (const auto& [tagKey, bytes] : store.Score()) ++byTag[tagKey.first];
+    for (const auto& [part, records] : store.Parts())
+      for (const auto& [tagKey, bytes] : records) ++byTag[tagKey.first];
+  };
+  add(document.Records());
+  for (const int16_t part : document.Parts()) add(document.ViewRecords(part));
+  std::map<std::string, std::size_t> counts;
+  for (const auto& [tag, count] : byTag) counts[standin::TagText(tag)] = count;
+  for (const auto& [key, frame] : document.Frames().All()) counts["entries"] += frame.entries.size();
+  return counts;
+}
+
+// The kinds of which `after` holds more than `before`, as "'MIde' 3 -> 4".
+std::string Grown(const std::map<std::string, std::size_t>& before,
+                  const std::map<std::string, std::size_t>& after) {
+  std::string grown;
+  for (const auto& [tag, count] : after) {
+    const auto was = before.find(tag);
+    const std::size_t old = was == before.end() ? 0 : was->second;
+    if (count > old)
+      grown += (grown.empty() ? "" : ", ") + tag + " " + std::to_string(old) + " -> " + std::to_string(count);
+  }
+  return grown;
+}
+
+// Where the records of the kinds that grew stand now (their keys, a dozen at most, each view's own marked),
+// to tell what was made again.
+std::string KeysOfGrown(const standin::Document& document, const std::string& grown) {
+  std::string keys;
+  int shown = 0;
+  const auto add = [&](const standin::RecordStore& store, int16_t view) {
+    for (const auto& [tagKey, bytes] : store.Score()) {
+      const std::string tag = standin::TagText(tagKey.first);
+      if (grown.find(tag + " ") == std::string::npos || ++shown > 12) continue;
+      keys += tag + " (" + std::to_string(tagKey.second.cmper1) + ", " +
+              std::to_string(tagKey.second.cmper2) + ", " + std::to_string(tagKey.second.inci) + ")" +
+              (view ? " in part " + std::to_string(view) : "") + "; ";
+    }
+  };
+  add(document.Records(), 0);
+  for (const int16_t part : document.Parts())
+    if (part != 0) add(document.ViewRecords(part), part);
+  return keys;
+}
+
 }  // namespace
 
 const std::vector<std::string>& PlugInNames() {
-  static const std::vector<std::string> names = {"addendum", "braid",   "capo",   "contour", "courier", "ferry",
-                                                 "hiatus",   "keepsake", "omnibus", "rafter", "roster",  "stride",
-                                                 "tally",    "tether",  "vellum", "warble"};
+  static const std::vector<std::string> names = {
+      "addendum", "braid",  "capo",   "contour", "courier", "ferry",  "hiatus", "keepsake",
+      "omnibus",  "rafter", "roster", "stride",  "tally",   "tether", "vellum", "warble"};
   return names;
 }
 
@@ -168,129 +270,371 @@ standin::PluginModule* CommandsAtRandom::Module(const std::string& name) {
   standin::PluginModule* module = nullptr;
   const std::filesystem::path file = find_(name);
   if (!file.empty()) module = host_.Start(file);
+  if (module)
+    for (const uint16_t id : DialogIds(*module)) windowOwners_[id] = name;
   return modules_[name] = module;
 }
 
-void CommandsAtRandom::RunItem(standin::PluginModule& module, uint16_t index, bool shift, Choices& choices) {
-  const std::vector<uint16_t> dialogs = DialogIds(module);
-  // A modal window meets the user's script for it. A window that opens another the user may open it again
-  // (a chooser's "Items in Menu..." pressed three times), so each window gets more scripts than a run uses.
+void CommandsAtRandom::Show(const Command& command) {
+  host_.SetCurrentDocument(command.document);
+  standin::Document& document = *host_.FindDocument(command.document);
+  document.SetPartInView(command.part);
+  document.SetCurrentPart(command.part);
+  document.Select(command.selection);
+}
+
+void CommandsAtRandom::Script(const std::string& plugIn, const std::vector<uint16_t>& dialogs,
+                              Choices& choices, bool close) {
+  // A window meets the user's script for it (a modeless one at the host's next turn). A window that opens
+  // another the user may open it again (a chooser's "Items in Menu..." pressed three times), so each window
+  // gets more scripts than a run uses. A modal window is always closed; a modeless one as `close` says.
   for (int copies = 0; copies < 8; ++copies)
     for (const uint16_t id : dialogs)
-      host_.TheUser().OnDialog(id, [this, &choices](standin::DialogUser& window) {
-        ActOnWindow(host_, window, choices, true, &actions_);
+      host_.TheUser().OnDialog(id, [this, &choices, plugIn, close](standin::DialogUser& window) {
+        bool modal = true;
+        const auto& shown = host_.Dialogs().Shown();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+          if (it->id == window.Id()) {
+            modal = it->modal;
+            break;
+          }
+        ActOnWindow(host_, window, choices, modal || close, &actions_, plugIn, &memory_);
       });
-  host_.TheUser().HoldShift(shift);
-  host_.Choose(host_.MenuPathOf(module, index));
-  host_.TheUser().HoldShift(false);
-  host_.Pump(100);
-  for (int round = 0; round < 4; ++round) {
-    const auto open = host_.Dialogs().OpenWindows();
-    if (open.empty()) break;
-    for (const auto& [window, id] : open) {
-      if (!host_.Dialogs().IsOpen(id)) continue;
-      standin::DialogUser user = host_.Dialogs().Open(id);
-      ActOnWindow(host_, user, choices, true, &actions_);
-      host_.Pump(100);
-    }
-  }
+}
+
+void CommandsAtRandom::Unscript(const std::vector<uint16_t>& dialogs) {
   for (const uint16_t id : dialogs)
     while (host_.TheUser().TakeDialogScript(id)) {
     }
-  host_.Dialogs().CloseAll();
+}
+
+void CommandsAtRandom::RunItem(const Command& command, Choices& choices, bool close) {
+  const std::vector<uint16_t> dialogs = DialogIds(*command.module);
+  Script(command.plugIn, dialogs, choices, close);
+  host_.TheUser().HoldShift(command.shift);
+  host_.Choose(host_.MenuPathOf(*command.module, command.index));
+  host_.TheUser().HoldShift(false);
+  host_.Pump(100);
+  // The windows it left open that no script met: acted on and closed, unless the user leaves them open.
+  for (int round = 0; close && round < 4; ++round) {
+    const auto open = host_.Dialogs().OpenWindows();
+    if (open.empty()) break;
+    bool acted = false;
+    for (const auto& [window, id] : open) {
+      if (!host_.Dialogs().IsOpen(id) || std::find(dialogs.begin(), dialogs.end(), id) == dialogs.end())
+        continue;
+      acted = true;
+      standin::DialogUser user = host_.Dialogs().Open(id);
+      ActOnWindow(host_, user, choices, true, &actions_, command.plugIn, &memory_);
+      host_.Pump(100);
+    }
+    if (!acted) break;
+  }
+  Unscript(dialogs);
   host_.Pump(20);
+}
+
+void CommandsAtRandom::Check(const std::string& when, std::vector<std::string>& faults) {
+  for (const std::string& violation : host_.TakeViolations()) faults.push_back(when + ": host: " + violation);
+  // A kept edit that made a definition equal in every byte to one the document held (the host asks at the
+  // end of each edit).
+  for (const std::string& twice : host_.TakeDefinitionsMadeTwice())
+    faults.push_back(when + ": made twice: " + twice);
+  if (host_.Dialogs().OpenWindows().empty() && host_.Loaded().Count() != 0)
+    faults.push_back(when + ": frames handed out and never freed");
+  for (const auto& open : host_.Documents())
+    for (const std::string& violation : standin::CheckIntegrity(*open))
+      faults.push_back(when + ": document " + std::to_string(open->Id()) + ": " + violation);
+}
+
+void CommandsAtRandom::RunAgain(const Command& command, Choices& choices) {
+  // The user knows what they knew then and types what they typed then.
+  const WindowMemory now = memory_;
+  memory_ = command.memory;
+  memory_.replay = 0;
+  RunItem(command, choices, true);
+  memory_ = now;
+}
+
+bool CommandsAtRandom::OwnWindowOpen(const Command& command) const {
+  for (const auto& [window, id] : host_.Dialogs().OpenWindows()) {
+    const auto owner = windowOwners_.find(id);
+    if (owner != windowOwners_.end() && owner->second == command.plugIn) return true;
+  }
+  return false;
+}
+
+std::size_t CommandsAtRandom::UndoStepsSince(std::size_t kept) const {
+  return host_.KeptEdits().size() - kept;
+}
+
+void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<std::string>& faults) {
+  const Item item{command.plugIn, command.item};
+  if (AddsWhenRepeated().count(item)) return;
+  const bool same = SameDocument().count(item) != 0;
+  // What the first run left: the documents themselves (copied) for a command that must leave the same, the
+  // count of each kind of record for the others.
+  std::map<uint16_t, standin::Document::Snapshot> once;
+  std::map<uint16_t, std::map<std::string, std::size_t>> counts;
+  for (const auto& document : host_.Documents())
+    if (same)
+      once.emplace(document->Id(), document->TakeSnapshot());
+    else
+      counts.emplace(document->Id(), Counts(*document));
+  Choices again = choices;
+  again.Rewind(command.choicesAt);
+  const std::size_t logged = host_.MenuCommands().size();
+  const std::size_t kept = host_.KeptEdits().size();
+  Show(command);
+  RunAgain(command, again);
+  const std::size_t steps = UndoStepsSince(kept);
+  command.undoSteps += steps;
+  pendingUndo_ += steps;
+  Check("run again", faults);
+  for (const auto& document : host_.Documents()) {
+    const std::string which = "run again: document " + std::to_string(document->Id());
+    if (const auto was = once.find(document->Id()); was != once.end()) {
+      const standin::Document::Snapshot now = document->TakeSnapshot();
+      const bool equal = was->second.records == now.records && was->second.views == now.views &&
+                         was->second.frames == now.frames;
+      if (!equal && !RepeatChangesByDesign(command.plugIn, host_, logged))
+        faults.push_back(which + " changed again\n  " +
+                         (was->second.records == now.records
+                              ? std::string("its views or music")
+                              : standin::DiffStores(was->second.records, now.records)));
+    }
+    if (const auto was = counts.find(document->Id()); was != counts.end()) {
+      const std::string grown = Grown(was->second, Counts(*document));
+      if (!grown.empty())
+        faults.push_back(which + " made again: " + grown + "\n  " + KeysOfGrown(*document, grown));
+    }
+  }
+}
+
+void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& faults, std::string* what) {
+  Command command;
+  // Often the plug-in of the command before (a copy, then a paste; a saved setting, then its item); else a
+  // plug-in, or one item among all the plug-ins' items (an item of a plug-in of many items as often as one of
+  // a plug-in of one).
+  std::optional<uint16_t> picked;
+  const unsigned how = choices.Below(10);
+  if (last_ && how < 4) {
+    command.plugIn = last_->plugIn;
+  } else if (how < 7) {
+    command.plugIn = PlugInNames()[choices.Below(static_cast<unsigned>(PlugInNames().size()))];
+  } else {
+    std::vector<std::pair<std::string, uint16_t>> all;
+    for (const std::string& name : PlugInNames())
+      if (standin::PluginModule* module = Module(name))
+        for (const standin::PluginModule::MenuItem& entry : module->Items())
+          if (!host_.MenuPathOf(*module, static_cast<uint16_t>(entry.index)).empty())
+            all.emplace_back(name, static_cast<uint16_t>(entry.index));
+    if (all.empty()) return;
+    const auto& [name, index] = all[choices.Below(static_cast<unsigned>(all.size()))];
+    command.plugIn = name;
+    picked = index;
+  }
+  command.module = Module(command.plugIn);
+  *what += command.plugIn;
+  if (!command.module) {
+    faults.push_back(command.plugIn + " did not start");
+    return;
+  }
+  const Scene& scene = scenes_[scenes_.size() > 1 && choices.Chance(30) ? 1 : 0];
+  command.document = scene.id;
+  standin::Document& document = *host_.FindDocument(scene.id);
+  command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
+  std::string selectionText;
+  command.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  std::vector<uint16_t> items;
+  for (const standin::PluginModule::MenuItem& entry : command.module->Items())
+    if (!host_.MenuPathOf(*command.module, static_cast<uint16_t>(entry.index)).empty())
+      items.push_back(static_cast<uint16_t>(entry.index));
+  if (items.empty()) return;
+  command.index = picked ? *picked : items[choices.Below(static_cast<unsigned>(items.size()))];
+  command.item = host_.MenuPathOf(*command.module, command.index).back();
+  command.shift = choices.Chance(15);
+  const bool close = !choices.Chance(25);
+  *what += ": " + standin::rc::ToUtf8(command.item) + (command.shift ? " (Shift)" : "") + " in document " +
+           std::to_string(command.document) + (command.part ? " (its part)" : "") + " on " + selectionText +
+           (close ? "" : ", its window left open");
+  const std::size_t kept = host_.KeptEdits().size();
+  command.choicesAt = choices.Position();
+  command.closes = close;
+  command.before = Fingerprints(host_, KeptTag({command.plugIn, command.item}));
+  memory_.typed.clear();
+  memory_.replay = SIZE_MAX;
+  command.memory = memory_;
+  ++commands_;
+  Show(command);
+  RunItem(command, choices, close);
+  command.memory.typed = memory_.typed;
+  command.undoSteps = UndoStepsSince(kept);
+  pendingUndo_ += command.undoSteps;
+  const std::size_t before = faults.size();
+  Check("the run", faults);
+  if (close && !OwnWindowOpen(command) && faults.size() == before) Repeat(command, choices, faults);
+  last_ = command;
+}
+
+void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& faults, std::string* what) {
+  const auto open = host_.Dialogs().OpenWindows();
+  if (open.empty()) {
+    *what += "no window open";
+    return;
+  }
+  const uint16_t id = open[choices.Below(static_cast<unsigned>(open.size()))].second;
+  const std::string plugIn = windowOwners_.count(id) ? windowOwners_[id] : "";
+  const Scene& scene = scenes_[scenes_.size() > 1 && choices.Chance(50) ? 1 : 0];
+  standin::Document& document = *host_.FindDocument(scene.id);
+  std::string selectionText;
+  Command view;
+  view.document = scene.id;
+  view.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
+  view.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  Show(view);
+  host_.Pump(100);  // the window's timer sees the new selection
+  const bool close = choices.Chance(50);
+  *what += "back to " + (plugIn.empty() ? "a window" : plugIn + "'s window") + " with document " +
+           std::to_string(scene.id) + (view.part ? " (its part)" : "") + " on " + selectionText;
+  const std::size_t kept = host_.KeptEdits().size();
+  standin::PluginModule* module = plugIn.empty() ? nullptr : Module(plugIn);
+  const std::vector<uint16_t> dialogs = module ? DialogIds(*module) : std::vector<uint16_t>{};
+  Script(plugIn, dialogs, choices, true);
+  if (host_.Dialogs().IsOpen(id)) {
+    standin::DialogUser user = host_.Dialogs().Open(id);
+    ActOnWindow(host_, user, choices, close, &actions_, plugIn, &memory_);
+    host_.Pump(100);
+  }
+  Unscript(dialogs);
+  pendingUndo_ += UndoStepsSince(kept);
+  last_.reset();  // a command run again after an undo is one whose windows closed
+  Check("back in the window", faults);
+}
+
+void CommandsAtRandom::UndoAndAgain(Choices& choices, std::vector<std::string>& faults, std::string* what) {
+  if (!last_ || !last_->closes || last_->undoSteps == 0 || last_->undoSteps > pendingUndo_ ||
+      OwnWindowOpen(*last_)) {
+    NewCommand(choices, faults, what);
+    return;
+  }
+  Command command = *last_;
+  *what += "undo " + command.plugIn + ": " + standin::rc::ToUtf8(command.item) + " and run it again";
+  // Its repeat's steps are undone too, then the first run's: the documents before the command.
+  for (std::size_t i = 0; i < command.undoSteps; ++i)
+    if (!host_.Undo()) faults.push_back("undo: an edit kept has no undo step");
+  pendingUndo_ -= command.undoSteps;
+  Check("the undo", faults);
+  for (const auto& [id, was] : command.before)
+    if (standin::Document* document = host_.FindDocument(id);
+        document && FingerprintOf(*document, KeptTag({command.plugIn, command.item})) != was)
+      faults.push_back("the undo: document " + std::to_string(id) + " is not as before the command");
+  const std::size_t kept = host_.KeptEdits().size();
+  Choices again = choices;
+  again.Rewind(command.choicesAt);
+  Show(command);
+  RunAgain(command, again);
+  command.undoSteps = UndoStepsSince(kept);
+  pendingUndo_ += command.undoSteps;
+  Check("run after its undo", faults);
+  last_ = command;
 }
 
 std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* what) {
   std::vector<std::string> faults;
-  // Each run from the plug-ins' default settings, so that one input makes the same run again.
+  // The plug-ins' settings from their defaults when an input starts, so that one input makes the same run
+  // again; within the input they are kept, as a user's are.
   standin::win::RegistryDeleteKey("Software\\VLM\\Finale Plugin Prefs");
   host_.KeepUndo(true);
+  // What the host logs of earlier inputs is of no use here, and its walks grow with it.
+  host_.LogCalls(false);
+  host_.ClearCalls();
+  host_.ForgetCommandLogs();
   host_.TakeViolations();
+  host_.TakeDefinitionsMadeTwice();
   host_.ClearAlerts();
   actions_.clear();
+  memory_.Clear();
+  last_.reset();
+  pendingUndo_ = 0;
+  scenes_.clear();
+  ++inputs_;
   std::set<uint16_t> existing;
   for (const auto& document : host_.Documents()) existing.insert(document->Id());
+  // The documents of the input (built, or made by a command) are closed when it ends, however it ends.
+  const auto closeMade = [this, &existing] {
+    std::vector<uint16_t> made;
+    for (const auto& open : host_.Documents())
+      if (!existing.count(open->Id())) made.push_back(open->Id());
+    for (const uint16_t id : made) host_.CloseDocument(id);
+    host_.Dialogs().ForgetClosed();
+  };
 
-  RandomScoreShape shape;
-  standin::Document& document = BuildRandomScore(host_, choices, choices.Chance(25), &shape);
-  std::string selectionText;
-  document.Select(PickSelection(document, shape, choices, &selectionText));
-  const std::string& name = PlugInNames()[choices.Below(static_cast<unsigned>(PlugInNames().size()))];
-  standin::PluginModule* module = Module(name);
-  *what = name;
-  if (!module) {
-    faults.push_back(name + " did not start");
+  RandomScoreShape shape, second;
+  const bool two = choices.Chance(50);
+  standin::Document& score = BuildRandomScore(host_, choices, two, &shape, &second);
+  scenes_.push_back({score.Id(), shape});
+  for (const auto& document : host_.Documents())
+    if (!existing.count(document->Id()) && document->Id() != score.Id())
+      scenes_.push_back({document->Id(), second});
+  documents_ += static_cast<int>(scenes_.size());
+  // The scores at random are sound before any command runs.
+  for (const Scene& scene : scenes_)
+    for (const std::string& violation : standin::CheckIntegrity(*host_.FindDocument(scene.id)))
+      faults.push_back("the score at random, document " + std::to_string(scene.id) + ": " + violation);
+  const std::map<uint16_t, std::string> before = Texts(host_);
+  scoreBefore_.clear();
+  for (const auto& [id, text] : before)
+    scoreBefore_ += "document " + std::to_string(id) + ":\n" + text + "\n";
+  if (!faults.empty()) {
+    closeMade();
     return faults;
   }
-  std::vector<uint16_t> items;
-  for (const standin::PluginModule::MenuItem& item : module->Items())
-    if (!host_.MenuPathOf(*module, static_cast<uint16_t>(item.index)).empty())
-      items.push_back(static_cast<uint16_t>(item.index));
-  if (items.empty()) return faults;
-  const uint16_t index = items[choices.Below(static_cast<unsigned>(items.size()))];
-  const std::vector<std::u16string> path = host_.MenuPathOf(*module, index);
-  const bool shift = choices.Chance(20);
-  *what += ": " + standin::rc::ToUtf8(path.back()) + (shift ? " (Shift)" : "") + " on " + selectionText;
-
   std::map<uint16_t, std::optional<EREGION>> selections;
   for (const auto& open : host_.Documents()) selections[open->Id()] = open->Selection();
-  const std::map<uint16_t, std::string> before = Texts(host_);
-  scoreBefore_ = before.at(document.Id());
-  const std::size_t keptBefore = host_.KeptEdits().size();
-  const std::size_t choicesAt = choices.Position();
-  ++commands_;
-  documents_ += static_cast<int>(before.size() - existing.size());
-  RunItem(*module, index, shift, choices);
 
-  const auto check = [&](const char* when) {
-    for (const std::string& violation : host_.TakeViolations())
-      faults.push_back(std::string(when) + ": host: " + violation);
-    if (host_.Dialogs().OpenWindows().empty() && host_.Loaded().Count() != 0)
-      faults.push_back(std::string(when) + ": frames handed out and never freed");
-    for (const auto& open : host_.Documents())
-      for (const std::string& violation : standin::CheckIntegrity(*open))
-        faults.push_back(std::string(when) + ": document " + std::to_string(open->Id()) + ": " + violation);
-  };
-  check("the run");
-
-  if (faults.empty() && Repeatable().count({name, path.back()})) {
-    const std::map<uint16_t, std::string> once = Texts(host_);
-    Choices again = choices;
-    again.Rewind(choicesAt);
-    const std::size_t logged = host_.MenuCommands().size();
-    RunItem(*module, index, shift, again);
-    check("run again");
-    for (const auto& [id, text] : Texts(host_))
-      if (once.count(id) && once.at(id) != text && !RepeatChangesByDesign(name, host_, logged))
-        faults.push_back("run again: document " + std::to_string(id) + " changed again\n  " +
-                         FirstDifference(once.at(id), text));
+  std::set<Item> ran;
+  const int steps = choices.Between(2, 8);
+  for (int step = 1; step <= steps && faults.empty(); ++step) {
+    *what += (what->empty() ? "" : "\n") + std::to_string(step) + ". ";
+    const unsigned kind = choices.Below(100);
+    if (kind < 12)
+      UndoAndAgain(choices, faults, what);
+    else if (kind < 24 && !host_.Dialogs().OpenWindows().empty())
+      BackToWindow(choices, faults, what);
+    else
+      NewCommand(choices, faults, what);
+    if (last_) ran.insert({last_->plugIn, last_->item});
+  }
+  if (!host_.Dialogs().OpenWindows().empty()) {
+    host_.Dialogs().CloseAll();
+    host_.Pump(20);
+    Check("the windows closed", faults);
   }
 
-  const std::size_t kept = host_.KeptEdits().size() - keptBefore;
-  for (std::size_t i = 0; i < kept; ++i)
+  for (std::size_t i = 0; i < pendingUndo_; ++i)
     if (!host_.Undo()) faults.push_back("an edit kept has no undo step");
   for (const auto& open : host_.Documents()) {
     auto selected = selections.find(open->Id());
-    if (selected == selections.end()) continue;  // a document the command made
+    if (selected == selections.end()) continue;  // a document a command made
     open->Select(selected->second);
+    open->SetPartInView(0);
+    open->SetCurrentPart(0);
     std::string after = standin::DocumentText(*open);
     std::string was = before.at(open->Id());
-    const auto byDesign = KeptByUndo().find({name, path.back()});
-    if (byDesign != KeptByUndo().end()) {
+    for (const Item& item : ran) {
+      const auto byDesign = KeptByUndo().find(item);
+      if (byDesign == KeptByUndo().end()) continue;
       after = WithoutRecords(after, byDesign->second);
       was = WithoutRecords(was, byDesign->second);
     }
     if (after != was)
-      faults.push_back((kept ? "undo: document " : "changed without an edit kept: document ") +
+      faults.push_back((pendingUndo_ ? "undo of the whole sequence: document "
+                                     : "changed without an edit kept: document ") +
                        std::to_string(open->Id()) + "\n  " + FirstDifference(was, after));
   }
 
-  std::vector<uint16_t> made;
-  for (const auto& open : host_.Documents())
-    if (!existing.count(open->Id())) made.push_back(open->Id());
-  for (const uint16_t id : made) host_.CloseDocument(id);
-  host_.Dialogs().ForgetClosed();
+  closeMade();
   return faults;
 }
 

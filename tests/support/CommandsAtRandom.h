@@ -1,22 +1,39 @@
-// Commands at random: a score at random (RandomScore.h), a selection (whole measures, mid-measure, one place,
-// the whole document, or none), one of the sixteen plug-ins and one of its menu items chosen as the user
-// chooses it (Shift held now and then), each window it opens acted on at random (WindowAtRandom.h); then
-// the run is checked: the host noticed no breach of its rules and no frame is still held; every open
-// document passes the integrity check; undoing the edits the command kept gives every document back
-// exactly (its file text), and a document changed without an edit kept is a fault; a command that the user
-// may repeat with nothing left to do (a merge, a paste of the same music, a clear) changes nothing when run
-// again with the same choices. Two allowances are named, each with its reason, in CommandsAtRandom.cpp: a
-// preference that one command writes outside its edit, and a command whose second run changes by design.
+// Commands at random: each input builds scores at random (RandomScore.h: a score, often a second document
+// and a linked part, every kind of record the integrity check knows; each must pass the check before the
+// first command) and runs 2 to 8 steps on them, one after another, as a user works through a session, the
+// plug-ins' stored settings kept from step to step (cleared only when an input starts, so that it replays
+// the same way). A step is
+//   - a command: a document (the score or the second one), the score or the part in view, a selection (see
+//     Selections.cpp: where the music is: partly selected measures, second voices, chords at the limit,
+//     tuplets and grace notes at a region's edges, shape ends; whole documents; a reversed or empty one now
+//     and then), a plug-in's menu item chosen as the user does (Shift held now and then; often the plug-in of
+//     the step before, so that a copy meets a paste and a saved setting is chosen later), and what the user
+//     does in each window it opens (WindowAtRandom.h: most often the window's action); a modeless window may
+//     be left open;
+//   - the user going back to a window left open, with another document, part or selection, to act again
+//     (Ferry's Set Source here, Paste there);
+//   - an undo of the last command and the command again (a merge, an undo, the merge again): the undo must
+//     give back the documents as they were before it, exactly.
+// After each step: the host noticed no breach of its rules, no frame is still held once the windows are
+// closed, every open document passes the integrity check; a command the user may repeat makes nothing
+// twice when run again at once with the same choices (Repeats in CommandsAtRandom.cpp: for some, the same
+// document; for the others no new record of any kind and no new entry; each exception named with its
+// reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
+// and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
+// in CommandsAtRandom.cpp.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "standin/host/Host.h"
 #include "tests/support/Choices.h"
+#include "tests/support/RandomScore.h"
+#include "tests/support/WindowAtRandom.h"
 
 namespace kivtest {
 
@@ -30,27 +47,69 @@ class CommandsAtRandom {
  public:
   CommandsAtRandom(standin::Host& host, ModuleFinder find) : host_(host), find_(std::move(find)) {}
 
-  // One run of the choices. Answers the faults found, one line each (none: the run held); `what` tells
-  // what ran (the plug-in, the item, the selection) for the report.
+  // One input's run of the choices. Answers the faults found, one line each (none: the run held); `what`
+  // tells what ran (each step: the plug-in, the item, the document, the selection) for the report.
   std::vector<std::string> Run(Choices& choices, std::string* what);
 
-  // How many commands ran, and on how many documents.
+  // How many inputs, commands and steps ran, and on how many documents.
+  int Inputs() const { return inputs_; }
   int Commands() const { return commands_; }
   int Documents() const { return documents_; }
-  // The file text of the last run's score as it was before the command (its selection in it), to keep
-  // what a fault was found on.
+  // The file texts of the last input's documents as they were before its first step, to keep what a
+  // fault was found on.
   const std::string& ScoreBefore() const { return scoreBefore_; }
-  // What the user did in the windows of the last run, a line of kivhost's script each.
+  // What the user did in the windows of the last input, a line of kivhost's script each.
   const std::string& Actions() const { return actions_; }
 
  private:
+  // A command as it ran, to run it again (a repeat, or after its undo).
+  struct Command {
+    std::string plugIn;
+    standin::PluginModule* module = nullptr;
+    uint16_t index = 0;
+    std::u16string item;  // the menu item's last word
+    bool shift = false;
+    uint16_t document = 0;
+    int16_t part = 0;
+    std::optional<EREGION> selection;
+    std::size_t choicesAt = 0;            // where its choices of the windows begin
+    bool closes = true;                   // every window it opened was closed
+    std::size_t undoSteps = 0;            // the undo steps it (and its repeat) kept
+    std::map<uint16_t, uint64_t> before;  // the documents' fingerprints before it
+    WindowMemory memory;                  // what the user knew and typed in its windows
+  };
+  struct Scene {  // a document built for the input, with its shape
+    uint16_t id;
+    RandomScoreShape shape;
+  };
+
   standin::PluginModule* Module(const std::string& name);
-  // Chooses the item and acts on its windows until none is open.
-  void RunItem(standin::PluginModule& module, uint16_t index, bool shift, Choices& choices);
+  // Chooses the item and acts on its windows; `close`: closes every window before returning.
+  void RunItem(const Command& command, Choices& choices, bool close);
+  // The user's scripts for the modal windows of a plug-in, and their end.
+  void Script(const std::string& plugIn, const std::vector<uint16_t>& dialogs, Choices& choices, bool close);
+  void Unscript(const std::vector<uint16_t>& dialogs);
+  void Show(const Command& command);
+  // The steps.
+  void NewCommand(Choices& choices, std::vector<std::string>& faults, std::string* what);
+  void BackToWindow(Choices& choices, std::vector<std::string>& faults, std::string* what);
+  void UndoAndAgain(Choices& choices, std::vector<std::string>& faults, std::string* what);
+  void Check(const std::string& when, std::vector<std::string>& faults);
+  void Repeat(Command& command, Choices& choices, std::vector<std::string>& faults);
+  std::size_t UndoStepsSince(std::size_t kept) const;
+  bool OwnWindowOpen(const Command& command) const;
+  // Runs a command again with its choices, the user typing what they typed the first time.
+  void RunAgain(const Command& command, Choices& choices);
 
   standin::Host& host_;
   ModuleFinder find_;
   std::map<std::string, standin::PluginModule*> modules_;
+  std::map<uint16_t, std::string> windowOwners_;  // a dialog's resource id: its plug-in
+  std::vector<Scene> scenes_;
+  std::optional<Command> last_;
+  std::size_t pendingUndo_ = 0;  // the undo steps kept by the input's steps and not undone
+  WindowMemory memory_;
+  int inputs_ = 0;
   int commands_ = 0;
   int documents_ = 0;
   std::string scoreBefore_;

@@ -15,6 +15,7 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/support/RandomMusic.h"
+#include "tests/support/RandomRecords.h"
 
 namespace kivtest {
 namespace {
@@ -45,7 +46,8 @@ void AddShapes(standin::Document& document, Choices& choices, const Durations& d
     shape.start = static_cast<uint32_t>(choices.Below(static_cast<unsigned>(startLength / 256)) * 256);
     const int endLength = durations[staff - 1][last - 1];
     const int from = first == last ? static_cast<int>(shape.start) : 0;
-    shape.end = static_cast<uint32_t>(from + static_cast<int>(choices.Below(static_cast<unsigned>((endLength - from) / 256 + 1))) * 256);
+    shape.end = static_cast<uint32_t>(
+        from + static_cast<int>(choices.Below(static_cast<unsigned>((endLength - from) / 256 + 1))) * 256);
     shape.end = std::min<uint32_t>(shape.end, static_cast<uint32_t>(endLength));
     standin::PutSmartShape(document, shape);
   }
@@ -64,9 +66,10 @@ void AddExpressions(standin::Document& document, Choices& choices, int staves, c
   for (unsigned count = choices.Between(1, 4), i = 0; i < count; ++i) {
     const int staff = choices.Between(1, staves);
     const int measure = choices.Between(1, measures);
-    const int position = static_cast<int>(choices.Below(static_cast<unsigned>(durations[staff - 1][measure - 1] / 512))) * 512;
-    EDTScoreExpression2009 assignment =
-        standin::Assignment(static_cast<uint16_t>(choices.Between(1, 2)), static_cast<int16_t>(staff), position);
+    const int position =
+        static_cast<int>(choices.Below(static_cast<unsigned>(durations[staff - 1][measure - 1] / 512))) * 512;
+    EDTScoreExpression2009 assignment = standin::Assignment(static_cast<uint16_t>(choices.Between(1, 2)),
+                                                            static_cast<int16_t>(staff), position);
     if (list && choices.Chance(50)) {
       assignment.staffList = 1;
       assignment.staff = -2;
@@ -77,12 +80,6 @@ void AddExpressions(standin::Document& document, Choices& choices, int staves, c
 }
 
 void AddRegions(standin::Document& document, Choices& choices, int measures) {
-  if (choices.Chance(40)) {
-    const int first = choices.Between(1, measures);
-    const int end = choices.Between(first + 1, measures + 1);
-    standin::PutNumberRegion(document, 1, static_cast<int16_t>(first), static_cast<int16_t>(end),
-                             static_cast<int16_t>(choices.Below(20)));
-  }
   if (measures > 2 && choices.Chance(30)) {
     const int first = choices.Between(1, measures - 1);
     const int end = choices.Between(first + 1, measures + 1);
@@ -119,8 +116,8 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
   for (int staff = 1; staff <= staves; ++staff) {
     RandomLayer first(choices, {});
     const bool twoLayers = choices.Chance(40);
-    RandomLayer second(choices, {.rests = 25, .ties = 10, .tuplets = 5, .graces = 3, .secondVoice = 0,
-                                 .emptyMeasure = 40});
+    RandomLayer second(
+        choices, {.rests = 25, .ties = 10, .tuplets = 5, .graces = 3, .secondVoice = 0, .emptyMeasure = 40});
     for (int measure = 1; measure <= measures; ++measure) {
       const int duration = durations[staff - 1][measure - 1];
       const std::string music = first.Measure(duration);
@@ -130,7 +127,9 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
       if (!other.empty()) score.Music(staff, measure, 2, other);
     }
   }
-  if (choices.Chance(30)) {
+  int16_t part = 0;
+  if (choices.Chance(50)) {
+    part = 1;
     std::vector<uint16_t> shown;
     for (int staff = 1; staff <= staves; ++staff)
       if (shown.empty() || choices.Chance(50)) shown.push_back(static_cast<uint16_t>(staff));
@@ -140,14 +139,16 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
   AddShapes(document, choices, durations);
   AddExpressions(document, choices, staves, durations);
   AddRegions(document, choices, measures);
-  if (shape) *shape = {staves, measures};
+  AddRandomRecords(document, choices, durations);
+  if (shape) *shape = {staves, measures, part};
   return document;
 }
 
 }  // namespace
 
-standin::Document& BuildRandomScore(standin::Host& host, Choices& choices, bool second, RandomScoreShape* shape) {
-  standin::Document* other = second ? &BuildOne(host, choices, 2, 4, nullptr) : nullptr;
+standin::Document& BuildRandomScore(standin::Host& host, Choices& choices, bool second,
+                                    RandomScoreShape* shape, RandomScoreShape* secondShape) {
+  standin::Document* other = second ? &BuildOne(host, choices, 2, 4, secondShape) : nullptr;
   standin::Document& document = BuildOne(host, choices, 4, 8, shape);
   if (other) host.SetCurrentDocument(document.Id());
   return document;

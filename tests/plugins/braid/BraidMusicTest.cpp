@@ -254,6 +254,17 @@ TEST_F(BraidMusicTest, ReplaceClearsASecondVoiceWithTheEntryThatLaunchesIt) {
   EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
 
+// A slur attached to an entry that Replace clears goes with it (links, and the mark on the entry that stays),
+// else it would name an entry the measure no longer holds.
+TEST_F(BraidMusicTest, ReplaceTakesASlurAttachedToAClearedEntry) {
+  standin::Document& doc =
+      standin::Score().Measures(2).Music(1, 1, "2:c4@1 2:d4@2").Music(1, 2, "1:e4@3").Build(host);
+  standin::PutSmartShape(doc, NoteShape(0, 1, 1, 2, 2, 3));
+  Merge(doc, {.source = 1, .destination = 0, .mode = 1}, "1:1.2048-1:1.end");
+  EXPECT_EQ(doc.Records().Keys(standin::tags::kSmartShape).size(), 0u);
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
+
 // A rest the user put a fermata or a shape on is not a place for music: it stays with what it carries, and
 // the rests around it take what fills them. A replaced rest takes its details along (no record is left
 // naming an entry the layer no longer has).
@@ -319,5 +330,5 @@ TEST_F(BraidMusicTest, TheShapesAndDetailsOfAMovedNoteFollowItIntoTheChord) {
   EXPECT_EQ(doc.Records().Find(KivTag("nc\2E"), {11, -1, 0}), nullptr);
 }
 
-}  // namespace
+}  // namespace braid_music_test
 }  // namespace kivtest

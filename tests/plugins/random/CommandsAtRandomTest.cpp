@@ -1,7 +1,7 @@
 // Commands at random over scores at random, through each plug-in's entry points as a user runs them: a
-// table of seeds, each a command that must leave every document sound, be undone exactly, and change
-// nothing when repeated where it has nothing left to do (tests/support/CommandsAtRandom.h). The fuzz target
-// of the same runner goes on from here.
+// table of seeds, each a sequence of commands on the same documents that must leave every document sound
+// after each command, make nothing twice when a command is repeated, and be undone exactly as a whole
+// (tests/support/CommandsAtRandom.h). The fuzz target of the same runner goes on from here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +17,9 @@
 namespace kivtest {
 namespace commands_at_random_test {
 
-// Seeds whose runs find faults not mended yet (none now); each joins the table when its fault is mended.
-constexpr std::array<uint32_t, 0> kFindsFaults{};
+// Seeds whose runs find faults not mended yet; each joins the table when its fault is mended:
+//   19  Warble in a linked part, run again, makes its two articulation definitions again.
+constexpr std::array<uint32_t, 1> kFindsFaults{19};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
@@ -35,9 +36,11 @@ TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
     const std::vector<std::string> faults = runner.Run(choices, &what);
     std::string joined;
     for (const std::string& fault : faults) joined += fault + "\n";
-    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what << "\n" << runner.Actions() << runner.ScoreBefore();
+    EXPECT_EQ(joined, "") << "seed " << seed << ": " << what << "\n"
+                          << runner.Actions() << runner.ScoreBefore();
   }
-  EXPECT_EQ(runner.Commands() + skipped, 96);
+  EXPECT_EQ(runner.Inputs() + skipped, 96);
+  EXPECT_GT(runner.Commands(), 2 * runner.Inputs()) << "sequences of commands";
 }
 
 // The inputs kept beside the fuzz target (each a run it once found a fault in, or a seed of its own) hold in
@@ -63,5 +66,5 @@ TEST(CommandsAtRandom, TheFuzzTargetsKeptInputsHold) {
   EXPECT_FALSE(files.empty());
 }
 
-}  // namespace
+}  // namespace commands_at_random_test
 }  // namespace kivtest

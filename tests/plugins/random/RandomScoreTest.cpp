@@ -16,8 +16,8 @@ TEST(RandomScore, EveryScoreOfATableOfSeedsPassesTheIntegrityCheck) {
     Choices choices(bytes.data(), bytes.size());
     standin::Document& document = BuildRandomScore(host, choices, seed % 3 == 0);
     for (const auto& open : host.Documents())
-      EXPECT_EQ(standin::CheckIntegrity(*open), std::vector<std::string>{})
-          << "seed " << seed << "\n" << standin::DocumentText(*open);
+      EXPECT_EQ(standin::CheckIntegrity(*open), std::vector<std::string>{}) << "seed " << seed << "\n"
+                                                                            << standin::DocumentText(*open);
     EXPECT_EQ(host.CurrentDocumentId(), document.Id());
     if (HasFailure()) return;
   }
@@ -38,5 +38,5 @@ TEST(RandomScore, TheSameBytesMakeTheSameScoreAndShortBytesAWholeOne) {
   EXPECT_EQ(standin::CheckIntegrity(BuildRandomScore(host, none)), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace random_score_test
 }  // namespace kivtest
