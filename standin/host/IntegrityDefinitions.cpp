@@ -174,11 +174,16 @@ std::vector<std::string> DuplicateDefinitions(const RecordStore& records,
     for (const RecordKey& key : keys)
       if (isNew(tag, key)) made.push_back(key);
     if (made.empty()) continue;
-    std::map<Bytes, RecordKey> held;  // the content of each definition held before, the first of each
+    // Keyed by the content as a string: mingw's g++ 12 takes a map of byte vectors' memcmp for an overread.
+    const auto text = [&contents, tag](const RecordKey& key) {
+      const Bytes content = contents.Of(tag, key);
+      return std::string(content.begin(), content.end());
+    };
+    std::map<std::string, RecordKey> held;  // the content of each definition held before, the first of each
     for (const RecordKey& key : keys)
-      if (!isNew(tag, key)) held.emplace(contents.Of(tag, key), key);
+      if (!isNew(tag, key)) held.emplace(text(key), key);
     for (const RecordKey& key : made) {
-      auto same = held.find(contents.Of(tag, key));
+      auto same = held.find(text(key));
       if (same != held.end())
         found.push_back(Where(tag, key) + ": equal in every byte, with what it carries, to " +
                         Where(tag, same->second) + ", which the document held before");
