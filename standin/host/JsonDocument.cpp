@@ -260,11 +260,17 @@ void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
   }
   if (!time.IsText())
     throw FileError("a time signature is \"beats/value\" or [beats, beat duration], not " + ValueText(time), &time);
+  // Two whole numbers, each compared with its range as it is written (a number past 64 bits is taken as the
+  // largest), never cut to a narrower type first: "4294967300/4" is no 4/4.
   const std::string& text = time.Text();
-  int count = 0, value = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 ||
-      count > kMostTimeUnits || value < 1 || value > 64 || (value & (value - 1)) != 0)
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const long long count = std::strtoll(start, &end, 10);
+  const bool counted = end != start && *end == '/';
+  start = counted ? end + 1 : start;
+  const long long value = counted ? std::strtoll(start, &end, 10) : 0;
+  if (!counted || end == start || end != text.c_str() + text.size() || count < 1 || count > kMostTimeUnits ||
+      value < 1 || value > 64 || (value & (value - 1)) != 0)
     throw FileError("a time signature is \"beats/value\" (beats 1 to " + std::to_string(kMostTimeUnits) +
                         ", a value 1 to 64 that is a power of 2), not \"" + text + "\"",
                     &time);
@@ -489,7 +495,7 @@ void ApplySections(Document& document, const Json& file) {
     for (const Json& run : List(file.At("measures"), "measures")) {
       OnlyMembers(run, {"count", "time", "key"}, "a run of measures");
       const int count =
-          run.Has("count") ? Bounded<int>(run.At("count"), 1, 32767, "a measure count") : 1;
+          run.Has("count") ? Bounded<int>(run.At("count"), 1, kMostMeasures, "a measure count") : 1;
       uint16_t beats = 4, beatDuration = 1024;
       if (run.Has("time")) ReadTime(run.At("time"), &beats, &beatDuration);
       EDTMeasureSpec2014 record = DefaultMeasure(beats, beatDuration);
@@ -676,6 +682,8 @@ Json Sections(const Document& document) {
       parts.Add(item.Size() == 1 ? Json(part) : std::move(item));
     }
   }
+  // No more measures than a document may have: the file would say a count its reader refuses.
+  if (MeasureCount(document) > kMostMeasures) throw std::length_error(TooManyMeasures());
   // Runs of measures alike in time signature and key.
   struct Run {
     int count;
