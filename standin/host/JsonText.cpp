@@ -350,6 +350,8 @@ class JsonReader {
           ++at_;
           return Step::kRead;
         }
+        // Most objects of the files have a few members: room for them at once spares their moves.
+        if (!list) value.members_.reserve(8);
         open->push_back(&value);
         *slot = list ? NextItem(value) : NextMember(value);
         return *slot ? Step::kOpened : Step::kFailed;
