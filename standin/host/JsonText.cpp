@@ -11,29 +11,83 @@ namespace standin {
 
 // --- values ---
 
+namespace {
+const std::string kNoText;
+const std::vector<Json> kNoItems;
+const std::vector<Json::Member> kNoMembers;
+}  // namespace
+
 Json Json::List(std::initializer_list<Json> items) {
   Json list;
-  list.kind_ = Kind::kList;
+  list.Become(Kind::kList);
   list.items_.assign(items.begin(), items.end());
   return list;
 }
 
 Json Json::Object(std::initializer_list<Member> members) {
   Json object;
-  object.kind_ = Kind::kObject;
+  object.Become(Kind::kObject);
   for (const Member& member : members) object.Set(member.first, member.second);
   return object;
 }
 
-Json::Json(Json&& other) noexcept
-    : kind_(other.kind_),
-      text_(std::move(other.text_)),
-      items_(std::move(other.items_)),
-      members_(std::move(other.members_)) {
-  unsigned_ = other.unsigned_;
+void Json::Become(Kind kind) {
+  switch (kind) {
+    case Kind::kText:
+      new (&text_) std::string();
+      break;
+    case Kind::kList:
+      new (&items_) std::vector<Json>();
+      break;
+    case Kind::kObject:
+      new (&members_) std::vector<Member>();
+      break;
+    default:
+      unsigned_ = 0;
+  }
+  kind_ = kind;
+}
+
+void Json::TakeFrom(Json& other) noexcept {
+  switch (other.kind_) {
+    case Kind::kText:
+      new (&text_) std::string(std::move(other.text_));
+      other.text_.~basic_string();
+      break;
+    case Kind::kList:
+      new (&items_) std::vector<Json>(std::move(other.items_));
+      other.items_.~vector();
+      break;
+    case Kind::kObject:
+      new (&members_) std::vector<Member>(std::move(other.members_));
+      other.members_.~vector();
+      break;
+    default:
+      unsigned_ = other.unsigned_;
+  }
+  kind_ = other.kind_;
   other.kind_ = Kind::kNull;
-  other.items_.clear();
-  other.members_.clear();
+  other.unsigned_ = 0;
+}
+
+Json::Json(const Json& other) : kind_(other.kind_) {
+  switch (kind_) {
+    case Kind::kText:
+      new (&text_) std::string(other.text_);
+      break;
+    case Kind::kList:
+      new (&items_) std::vector<Json>(other.items_);
+      break;
+    case Kind::kObject:
+      new (&members_) std::vector<Member>(other.members_);
+      break;
+    default:
+      unsigned_ = other.unsigned_;
+  }
+}
+
+Json::Json(Json&& other) noexcept {
+  TakeFrom(other);
 }
 
 Json& Json::operator=(const Json& other) {
@@ -43,56 +97,98 @@ Json& Json::operator=(const Json& other) {
 
 Json& Json::operator=(Json&& other) noexcept {
   if (this == &other) return *this;
-  // The lists and objects this held are freed at the end, once `other` (which may be one of them) is moved.
-  const std::vector<Json> items = std::move(items_);
-  const std::vector<Member> members = std::move(members_);
-  kind_ = other.kind_;
-  unsigned_ = other.unsigned_;
-  text_ = std::move(other.text_);
-  items_ = std::move(other.items_);
-  members_ = std::move(other.members_);
-  other.kind_ = Kind::kNull;
-  other.items_.clear();
-  other.members_.clear();
+  Json taken(std::move(other));  // first, for `other` may be within this value
+  Clear();
+  TakeFrom(taken);
   return *this;
 }
 
-void Json::TakeChildren(std::vector<Json>* pending) {
-  for (Json& item : items_)
-    if (item.HasChildren()) pending->push_back(std::move(item));
-  for (Member& member : members_)
-    if (member.second.HasChildren()) pending->push_back(std::move(member.second));
+bool Json::HasGrandchildren() const {
+  if (kind_ == Kind::kList) {
+    for (const Json& item : items_)
+      if (item.HasChildren()) return true;
+  } else if (kind_ == Kind::kObject) {
+    for (const Member& member : members_)
+      if (member.second.HasChildren()) return true;
+  }
+  return false;
 }
 
-Json::~Json() {
-  if (!HasChildren()) return;
-  // The lists and objects within are freed one at a time, each once its own are taken out of it: a text may
-  // nest them far deeper than the stack goes.
-  std::vector<Json> pending;
-  TakeChildren(&pending);
-  while (!pending.empty()) {
-    Json last = std::move(pending.back());
-    pending.pop_back();
-    last.TakeChildren(&pending);
+void Json::TakeChildren(std::vector<Json>* pending) {
+  // A child whose own children hold nothing is freed in place, two levels down at most.
+  if (kind_ == Kind::kList) {
+    for (Json& item : items_)
+      if (item.HasGrandchildren()) pending->push_back(std::move(item));
+  } else if (kind_ == Kind::kObject) {
+    for (Member& member : members_)
+      if (member.second.HasGrandchildren()) pending->push_back(std::move(member.second));
   }
 }
 
+void Json::Clear() noexcept {
+  if (HasChildren()) {
+    // The lists and objects within are freed one at a time, each once its own are taken out of it: a text
+    // may nest them far deeper than the stack goes.
+    std::vector<Json> pending;
+    TakeChildren(&pending);
+    while (!pending.empty()) {
+      Json last = std::move(pending.back());
+      pending.pop_back();
+      last.TakeChildren(&pending);
+    }
+  }
+  switch (kind_) {
+    case Kind::kText:
+      text_.~basic_string();
+      break;
+    case Kind::kList:
+      items_.~vector();
+      break;
+    case Kind::kObject:
+      members_.~vector();
+      break;
+    default:
+      break;
+  }
+  kind_ = Kind::kNull;
+  unsigned_ = 0;
+}
+
+Json::~Json() {
+  Clear();
+}
+
+const std::string& Json::Text() const {
+  return kind_ == Kind::kText ? text_ : kNoText;
+}
+
+const std::vector<Json>& Json::Items() const {
+  return kind_ == Kind::kList ? items_ : kNoItems;
+}
+
+const std::vector<Json::Member>& Json::Members() const {
+  return kind_ == Kind::kObject ? members_ : kNoMembers;
+}
+
+std::size_t Json::Size() const {
+  return kind_ == Kind::kObject ? members_.size() : kind_ == Kind::kList ? items_.size() : 0;
+}
+
 Json& Json::Add(Json item) {
-  if (kind_ == Kind::kNull) kind_ = Kind::kList;
+  if (kind_ == Kind::kNull) Become(Kind::kList);
+  if (kind_ != Kind::kList) throw std::logic_error("an item added to a JSON value that is no list");
   items_.push_back(std::move(item));
   return items_.back();
 }
 
 const Json* Json::Find(std::string_view name) const {
-  for (const Member& member : members_)
+  for (const Member& member : Members())
     if (member.first == name) return &member.second;
   return nullptr;
 }
 
 Json* Json::Find(std::string_view name) {
-  for (Member& member : members_)
-    if (member.first == name) return &member.second;
-  return nullptr;
+  return const_cast<Json*>(static_cast<const Json*>(this)->Find(name));
 }
 
 const Json& Json::At(std::string_view name) const {
@@ -102,13 +198,15 @@ const Json& Json::At(std::string_view name) const {
 }
 
 Json& Json::Set(std::string_view name, Json value) {
-  if (kind_ == Kind::kNull) kind_ = Kind::kObject;
+  if (kind_ == Kind::kNull) Become(Kind::kObject);
+  if (kind_ != Kind::kObject) throw std::logic_error("a member set in a JSON value that is no object");
   if (Json* kept = Find(name)) return *kept = std::move(value);
   members_.emplace_back(std::string(name), std::move(value));
   return members_.back().second;
 }
 
 bool Json::Erase(std::string_view name) {
+  if (kind_ != Kind::kObject) return false;
   for (auto it = members_.begin(); it != members_.end(); ++it)
     if (it->first == name) {
       members_.erase(it);
@@ -344,20 +442,20 @@ class JsonReader {
       case '[': {
         const bool list = Peek() == '[';
         ++at_;
-        value.kind_ = list ? Json::Kind::kList : Json::Kind::kObject;
+        value.Become(list ? Json::Kind::kList : Json::Kind::kObject);
         SkipBlanks();
         if (Peek() == (list ? ']' : '}')) {
           ++at_;
           return Step::kRead;
         }
         // Most objects of the files have a few members: room for them at once spares their moves.
-        if (!list) value.members_.reserve(8);
+        if (!list) value.members_.reserve(5);
         open->push_back(&value);
         *slot = list ? NextItem(value) : NextMember(value);
         return *slot ? Step::kOpened : Step::kFailed;
       }
       case '"':
-        value.kind_ = Json::Kind::kText;
+        value.Become(Json::Kind::kText);
         read = String(&value.text_);
         break;
       case 't':

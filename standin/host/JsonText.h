@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,7 +45,7 @@ class Json {
     }
   }
   Json(double value) noexcept : kind_(Kind::kFloat) { float_ = value; }
-  Json(std::string text) noexcept : kind_(Kind::kText), text_(std::move(text)) {}
+  Json(std::string text) noexcept : kind_(Kind::kText) { new (&text_) std::string(std::move(text)); }
   Json(const char* text) : Json(std::string(text)) {}
   static Json List(std::initializer_list<Json> items = {});
   template <typename T>
@@ -56,7 +57,7 @@ class Json {
   }
   static Json Object(std::initializer_list<Member> members = {});
 
-  Json(const Json& other) = default;
+  Json(const Json& other);
   Json(Json&& other) noexcept;
   Json& operator=(const Json& other);
   Json& operator=(Json&& other) noexcept;
@@ -77,22 +78,21 @@ class Json {
   int64_t Integer() const { return kind_ == Kind::kInteger ? integer_ : 0; }
   uint64_t Unsigned() const { return kind_ == Kind::kUnsigned ? unsigned_ : 0; }
   double Float() const { return kind_ == Kind::kFloat ? float_ : 0; }
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const;
 
-  // A list's items (none for another kind); Add appends one (the value becomes a list when it is null).
-  const std::vector<Json>& Items() const { return items_; }
-  std::size_t Size() const { return kind_ == Kind::kObject ? members_.size() : items_.size(); }
+  // A list's items (none for another kind); Add appends one to a list (a null becomes an empty list first).
+  const std::vector<Json>& Items() const;
+  std::size_t Size() const;
   bool Empty() const { return Size() == 0; }
-  const Json& operator[](std::size_t index) const { return items_[index]; }
-  const Json& Back() const { return items_.back(); }
-  Json& Back() { return items_.back(); }
+  const Json& operator[](std::size_t index) const { return Items()[index]; }
   Json& Add(Json item);
-  std::vector<Json>::const_iterator begin() const { return items_.begin(); }
-  std::vector<Json>::const_iterator end() const { return items_.end(); }
+  std::vector<Json>::const_iterator begin() const { return Items().begin(); }
+  std::vector<Json>::const_iterator end() const { return Items().end(); }
 
   // An object's members, in order (none for another kind). Find answers none for a name it lacks; Set puts
-  // a member in place of the one of that name, or at the end (the value becomes an object when it is null).
-  const std::vector<Member>& Members() const { return members_; }
+  // a member of an object in place of the one of that name, or at the end (a null becomes an empty object
+  // first).
+  const std::vector<Member>& Members() const;
   const Json* Find(std::string_view name) const;
   Json* Find(std::string_view name);
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
@@ -111,19 +111,30 @@ class Json {
 
  private:
   friend class JsonReader;
-  bool HasChildren() const { return !items_.empty() || !members_.empty(); }
+  // Makes a null value an empty value of a kind.
+  void Become(Kind kind);
+  // Frees what the value holds (its lists and objects one at a time), leaving a null.
+  void Clear() noexcept;
+  // Takes what `other` holds, leaving it null; this value holds nothing.
+  void TakeFrom(Json& other) noexcept;
+  bool HasChildren() const {
+    return (kind_ == Kind::kList && !items_.empty()) || (kind_ == Kind::kObject && !members_.empty());
+  }
+  bool HasGrandchildren() const;
+  // Moves the children that hold lists or objects with something in them into `pending`.
   void TakeChildren(std::vector<Json>* pending);
 
   Kind kind_ = Kind::kNull;
+  // What the kind holds; a text, a list or an object is made and freed with the value.
   union {
     bool bool_;
     int64_t integer_;
     uint64_t unsigned_ = 0;
     double float_;
+    std::string text_;
+    std::vector<Json> items_;
+    std::vector<Member> members_;
   };
-  std::string text_;
-  std::vector<Json> items_;
-  std::vector<Member> members_;
 };
 
 // Where and why a text is not JSON: the byte it stops being JSON at (from 0) and what was wanted there.
