@@ -361,8 +361,8 @@ class JsonReader {
       if (text_.size() < 3 || Byte(1) != 0xBB || Byte(2) != 0xBF) return Fail(0, "a whole byte order mark");
       at_ = 3;
     }
-    // The lists and objects not yet closed, innermost last. Each is the last item or member of the one before
-    // it, which grows only once it is closed, so the pointers stay good.
+    // The lists and objects not yet closed, innermost last. Each is an item or member of the one before it,
+    // which grows only once it is closed, so the pointers stay good.
     std::vector<Json*> open;
     Json* slot = root;  // where the next value goes
     for (;;) {
