@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "library/host/KivLayoutRecords.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HexText.h"
 #include "standin/host/JsonText.h"
@@ -36,9 +37,8 @@ namespace standin {
 namespace {
 
 constexpr int kFormat = 1;
-// A view's systems keep the measure after their last in 16 bits (EDTStaffSystemSpec2005::endMeasure), so
-// that measure must be one a document may have.
-constexpr int kMostMeasures = 32766;
+// The most measures a document may have (a view's systems keep the measure after their last in 16 bits).
+constexpr int kMostMeasures = kKivMostMeasures;
 // The time signatures that the compact sections write: beats and beat durations of 1 to 32767 (the
 // others, and composite ones whose record numbers pass that, go into "records" as they are).
 constexpr int kMostTimeUnits = 32767;
