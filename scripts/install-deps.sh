@@ -12,7 +12,7 @@ packages=(
   wine64 xvfb xauth                           # running the Windows build (FINALE.EXE) under Wine
   fonts-wine                                  # the fonts Wine draws dialogs in (Tahoma for MS Shell Dlg)
   locales                                     # the Spanish locale that Wine follows (made by the Wine tests)
-  nlohmann-json3-dev                          # the stand-in host's document files (JSON)
+  nlohmann-json3-dev                          # why a document or registry file's text isn't JSON (stand-in)
   clang libclang-rt-14-dev                    # the fuzz targets (libFuzzer and the sanitizers' runtime)
 )
 

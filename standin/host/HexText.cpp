@@ -1,15 +1,15 @@
 #include "standin/host/HexText.h"
 
-#include <cstdio>
-
 namespace standin {
 
 std::string HexText(const std::vector<uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  char hex[4];
+  if (bytes.empty()) return text;
+  text.resize(bytes.size() * 3 - 1, ' ');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", bytes[i]);
-    text += hex;
+    text[3 * i] = kDigits[bytes[i] >> 4];
+    text[3 * i + 1] = kDigits[bytes[i] & 0xF];
   }
   return text;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -10,11 +12,12 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "library/host/KivLayoutRecords.h"
 #include "standin/host/FrameHolders.h"
 #include "standin/host/HexText.h"
+#include "standin/host/JsonText.h"
 #include "standin/host/JsonValues.h"
 #include "standin/host/Layout.h"
 #include "standin/host/MeasureItems.h"
@@ -33,16 +36,18 @@
 namespace standin {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr int kFormat = 1;
-// A view's systems keep the measure after their last in 16 bits (EDTStaffSystemSpec2005::endMeasure), so
-// that measure must be one a document may have.
-constexpr int kMostMeasures = 32766;
+// The most measures a document may have (a view's systems keep the measure after their last in 16 bits).
+constexpr int kMostMeasures = kKivMostMeasures;
 // The time signatures that the compact sections write: beats and beat durations of 1 to 32767 (the
 // others, and composite ones whose record numbers pass that, go into "records" as they are).
 constexpr int kMostTimeUnits = 32767;
 constexpr std::size_t kMostRecordBytes = 1 << 20;
+
+std::string TooManyMeasures() {
+  return "more than " + std::to_string(kMostMeasures) + " measures (a document has 1 to " +
+         std::to_string(kMostMeasures) + ")";
+}
 
 // A mistake in the file, and the value of the file it is in (for the message to say where).
 struct FileError : std::runtime_error {
@@ -52,55 +57,62 @@ struct FileError : std::runtime_error {
 
 // An object of the file holds only the members it may have: a misspelt member ("musik") would otherwise
 // leave out what it holds without a word.
-void OnlyMembers(const Json& object, std::initializer_list<const char*> members, const std::string& what) {
-  if (!object.is_object()) throw FileError(what + " is an object {...}, not " + ValueText(object), &object);
-  for (const auto& item : object.items()) {
-    const std::string& name = item.key();
+void OnlyMembers(const Json& object, std::initializer_list<const char*> members, std::string_view what) {
+  if (!object.IsObject())
+    throw FileError(std::string(what) + " is an object {...}, not " + ValueText(object), &object);
+  for (const Json::Member& item : object.Members()) {
+    const std::string& name = item.first;
     bool known = false;
     for (const char* member : members) known = known || name == member;
     if (known) continue;
     std::string list;
     for (const char* member : members) list += (list.empty() ? "" : ", ") + std::string(member);
-    throw FileError(what + " has no member \"" + name + "\" (its members: " + list + ")", &object);
+    throw FileError(std::string(what) + " has no member \"" + name + "\" (its members: " + list + ")",
+                    &object);
   }
 }
 
 // A member that an object (checked by OnlyMembers) must have.
-const Json& Member(const Json& object, const char* name, const std::string& what) {
-  const auto it = object.find(name);
-  if (it == object.end()) throw FileError(what + " needs a member \"" + name + "\"", &object);
-  return *it;
+const Json& Member(const Json& object, const char* name, std::string_view what) {
+  const Json* member = object.Find(name);
+  if (!member) throw FileError(std::string(what) + " needs a member \"" + name + "\"", &object);
+  return *member;
 }
 
 // A value that must be a text, a list or true/false.
-std::string Text(const Json& value, const std::string& what) {
-  if (!value.is_string()) throw FileError(what + " is a text \"...\", not " + ValueText(value), &value);
-  return value.get<std::string>();
+const std::string& Text(const Json& value, std::string_view what) {
+  if (!value.IsText())
+    throw FileError(std::string(what) + " is a text \"...\", not " + ValueText(value), &value);
+  return value.Text();
 }
-const Json& List(const Json& value, const std::string& what) {
-  if (!value.is_array()) throw FileError(what + " is a list [...], not " + ValueText(value), &value);
+const Json& List(const Json& value, std::string_view what) {
+  if (!value.IsList())
+    throw FileError(std::string(what) + " is a list [...], not " + ValueText(value), &value);
   return value;
 }
-bool Flag(const Json& value, const std::string& what) {
-  if (!value.is_boolean()) throw FileError(what + " is true or false, not " + ValueText(value), &value);
-  return value.get<bool>();
+bool Flag(const Json& value, std::string_view what) {
+  if (!value.IsBool())
+    throw FileError(std::string(what) + " is true or false, not " + ValueText(value), &value);
+  return value.Bool();
 }
 
 // A whole number of [low, high], checked before it is converted to T.
 template <typename T>
-T Bounded(const Json& value, int64_t low, int64_t high, const std::string& what) {
+T Bounded(const Json& value, int64_t low, int64_t high, std::string_view what) {
   const std::optional<int64_t> n = WholeNumberIn(value, low, high);
-  if (!n) throw FileError(what + " is " + WholeNumberRange(low, high) + ", not " + ValueText(value), &value);
+  if (!n)
+    throw FileError(std::string(what) + " is " + WholeNumberRange(low, high) + ", not " + ValueText(value),
+                    &value);
   return static_cast<T>(*n);
 }
 
 std::string Utf8(const std::u16string& text) {
   return rc::ToUtf8(text);
 }
-std::u16string Utf16(const Json& value, const std::string& what) {
+std::u16string Utf16(const Json& value, std::string_view what) {
   std::u16string out;
   if (!rc::DecodeCodePage(Text(value, what), rc::kCodePageUtf8, &out))
-    throw FileError(what + " is a text of UTF-8", &value);
+    throw FileError(std::string(what) + " is a text of UTF-8", &value);
   return out;
 }
 
@@ -135,14 +147,14 @@ Json KeyJson(uint32_t tag, const RecordKey& key) {
   switch (FindRecordTag(tag)->family) {
     case KeyFamily::kOther:
     case KeyFamily::kEntry:
-      return Json::array({key.cmper1, key.inci});
+      return Json::List({key.cmper1, key.inci});
     case KeyFamily::kDetail:
-      return Json::array({key.cmper1, key.cmper2, key.inci});
+      return Json::List({key.cmper1, key.cmper2, key.inci});
     case KeyFamily::kPref:
     case KeyFamily::kStaffPosition:
-      return Json::array({key.cmper1});
+      return Json::List({key.cmper1});
   }
-  return Json::array();
+  return Json::List();
 }
 
 Bytes ParseHex(const Json& value) {
@@ -155,8 +167,8 @@ Bytes ParseHex(const Json& value) {
 }
 
 Json RecordJson(uint32_t tag, const RecordKey& key, const Bytes* bytes) {
-  Json record = {{"tag", TagName(tag)}, {"key", KeyJson(tag, key)}};
-  if (bytes) record["bytes"] = HexText(*bytes);
+  Json record = Json::Object({{"tag", TagName(tag)}, {"key", KeyJson(tag, key)}});
+  if (bytes) record.Set("bytes", HexText(*bytes));
   return record;
 }
 
@@ -219,38 +231,46 @@ uint16_t KeyValueOf(const Json& value) {
 
 // A measure's key: sharps, {"sharps": n, "minor": true}, or {"value": n} (the host's key value).
 uint16_t ReadMeasureKey(const Json& key) {
-  if (!key.is_object()) return KeyValueOf(key);
+  if (!key.IsObject()) return KeyValueOf(key);
   OnlyMembers(key, {"sharps", "minor", "value"}, "a measure's key");
-  if (key.contains("value")) return Bounded<uint16_t>(key.at("value"), 0, 0xFFFF, "a key value");
-  const uint16_t value = key.contains("sharps") ? KeyValueOf(key.at("sharps")) : uint16_t{0};
-  const bool minor = key.contains("minor") && Flag(key.at("minor"), "a key's minor");
-  return minor ? static_cast<uint16_t>(value | 0x100) : value;
+  if (const Json* value = key.Find("value")) return Bounded<uint16_t>(*value, 0, 0xFFFF, "a key value");
+  const Json* sharps = key.Find("sharps");
+  const uint16_t value = sharps ? KeyValueOf(*sharps) : uint16_t{0};
+  const Json* minor = key.Find("minor");
+  const bool isMinor = minor && Flag(*minor, "a key's minor");
+  return isMinor ? static_cast<uint16_t>(value | 0x100) : value;
 }
 
 Json MeasureKeyJson(uint16_t key) {
   const int sharps = static_cast<int8_t>(key & 0xFF);
   const bool standard = (key >> 8) <= 1 && sharps >= -7 && sharps <= 7;
-  if (!standard) return Json{{"value", key}};
-  if (key >> 8) return Json{{"sharps", sharps}, {"minor", true}};
+  if (!standard) return Json::Object({{"value", key}});
+  if (key >> 8) return Json::Object({{"sharps", sharps}, {"minor", true}});
   return Json(sharps);
 }
 
 void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
-  if (time.is_array()) {
-    if (time.size() != 2)
+  if (time.IsList()) {
+    if (time.Size() != 2)
       throw FileError("a time signature is [beats, beat duration] or \"beats/value\", not " + ValueText(time),
                       &time);
-    *beats = Bounded<uint16_t>(time.at(0), 1, kMostTimeUnits, "a time signature's beats");
-    *beatDuration = Bounded<uint16_t>(time.at(1), 1, kMostTimeUnits, "a time signature's beat duration (EDU)");
+    *beats = Bounded<uint16_t>(time[0], 1, kMostTimeUnits, "a time signature's beats");
+    *beatDuration = Bounded<uint16_t>(time[1], 1, kMostTimeUnits, "a time signature's beat duration (EDU)");
     return;
   }
-  if (!time.is_string())
+  if (!time.IsText())
     throw FileError("a time signature is \"beats/value\" or [beats, beat duration], not " + ValueText(time), &time);
-  const std::string text = time.get<std::string>();
-  int count = 0, value = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%d/%d%c", &count, &value, &tail) != 2 || count < 1 ||
-      count > kMostTimeUnits || value < 1 || value > 64 || (value & (value - 1)) != 0)
+  // Two whole numbers, each compared with its range as it is written (a number past 64 bits is taken as the
+  // largest), never cut to a narrower type first: "4294967300/4" is no 4/4.
+  const std::string& text = time.Text();
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const long long count = std::strtoll(start, &end, 10);
+  const bool counted = end != start && *end == '/';
+  start = counted ? end + 1 : start;
+  const long long value = counted ? std::strtoll(start, &end, 10) : 0;
+  if (!counted || end == start || end != text.c_str() + text.size() || count < 1 || count > kMostTimeUnits ||
+      value < 1 || value > 64 || (value & (value - 1)) != 0)
     throw FileError("a time signature is \"beats/value\" (beats 1 to " + std::to_string(kMostTimeUnits) +
                         ", a value 1 to 64 that is a power of 2), not \"" + text + "\"",
                     &time);
@@ -261,7 +281,7 @@ void ReadTime(const Json& time, uint16_t* beats, uint16_t* beatDuration) {
 Json TimeJson(uint16_t beats, uint16_t beatDuration) {
   for (int value = 1; value <= 64; value *= 2)
     if (4096 / value == beatDuration) return std::to_string(beats) + "/" + std::to_string(value);
-  return Json::array({beats, beatDuration});
+  return Json::List({beats, beatDuration});
 }
 
 std::string HexWordText(uint32_t value) {
@@ -283,15 +303,15 @@ uint32_t HexWord(const Json& value, uint32_t most, const char* what) {
 
 // An adjustment of a smart shape's end or piece: [x, y, "flags"].
 EDTSmartShapeAdjust ReadAdjust(const Json& value) {
-  if (!value.is_array() || value.size() != 3)
+  if (!value.IsList() || value.Size() != 3)
     throw FileError("an adjustment is [x, y, \"flags\"], not " + ValueText(value), &value);
-  return {Bounded<int16_t>(value.at(0), -32768, 32767, "an adjustment's x"),
-          Bounded<int16_t>(value.at(1), -32768, 32767, "an adjustment's y"),
-          static_cast<uint16_t>(HexWord(value.at(2), 0xFFFF, "an adjustment's flags"))};
+  return {Bounded<int16_t>(value[0], -32768, 32767, "an adjustment's x"),
+          Bounded<int16_t>(value[1], -32768, 32767, "an adjustment's y"),
+          static_cast<uint16_t>(HexWord(value[2], 0xFFFF, "an adjustment's flags"))};
 }
 
 Json AdjustJson(const EDTSmartShapeAdjust& adjust) {
-  return Json::array({int{adjust.x}, int{adjust.y}, HexWordText(adjust.flags)});
+  return Json::List({int{adjust.x}, int{adjust.y}, HexWordText(adjust.flags)});
 }
 
 bool IsZero(const EDTSmartShapeAdjust& adjust) {
@@ -309,19 +329,20 @@ void ReadSmartShapes(Document& document, const Json& list) {
     EDTSmartShape shape{};
     const auto number = Bounded<int16_t>(Member(item, "number", "a smart shape"), 1, 32767, "a smart shape's number");
     shape.type = Bounded<int16_t>(Member(item, "type", "a smart shape"), 0, 32767, "a smart shape's type");
-    if (item.contains("flags")) shape.flags = HexWord(item.at("flags"), 0xFFFFFFFF, "a smart shape's flags");
+    if (const Json* flags = item.Find("flags"))
+      shape.flags = HexWord(*flags, 0xFFFFFFFF, "a smart shape's flags");
     struct End {
       int16_t staff;
       int16_t measure;
       uint32_t where;
     };
     auto readEnd = [](const Json& value) {
-      if (!value.is_array() || value.size() != 3)
+      if (!value.IsList() || value.Size() != 3)
         throw FileError("a smart shape's end is [staff, measure, position or entry], not " + ValueText(value),
                         &value);
-      return End{Bounded<int16_t>(value.at(0), 1, 32767, "a smart shape's staff"),
-                 Bounded<int16_t>(value.at(1), 1, 32767, "a smart shape's measure"),
-                 Bounded<uint32_t>(value.at(2), 0, 0xFFFFFFFF, "a smart shape's position")};
+      return End{Bounded<int16_t>(value[0], 1, 32767, "a smart shape's staff"),
+                 Bounded<int16_t>(value[1], 1, 32767, "a smart shape's measure"),
+                 Bounded<uint32_t>(value[2], 0, 0xFFFFFFFF, "a smart shape's position")};
     };
     const End start = readEnd(Member(item, "start", "a smart shape"));
     const End end = readEnd(Member(item, "end", "a smart shape"));
@@ -331,22 +352,22 @@ void ReadSmartShapes(Document& document, const Json& list) {
     shape.endStaff = end.staff;
     shape.endMeasure = end.measure;
     shape.end = end.where;
-    if (item.contains("startAdjust")) shape.startAdjust = ReadAdjust(item.at("startAdjust"));
-    if (item.contains("startBreak")) shape.startBreak = ReadAdjust(item.at("startBreak"));
-    if (item.contains("endAdjust")) shape.endAdjust = ReadAdjust(item.at("endAdjust"));
-    if (item.contains("endBreak")) shape.endBreak = ReadAdjust(item.at("endBreak"));
-    if (item.contains("notes")) {
-      const Json& notes = item.at("notes");
-      if (!notes.is_array() || notes.size() != 2)
+    if (const Json* adjust = item.Find("startAdjust")) shape.startAdjust = ReadAdjust(*adjust);
+    if (const Json* adjust = item.Find("startBreak")) shape.startBreak = ReadAdjust(*adjust);
+    if (const Json* adjust = item.Find("endAdjust")) shape.endAdjust = ReadAdjust(*adjust);
+    if (const Json* adjust = item.Find("endBreak")) shape.endBreak = ReadAdjust(*adjust);
+    if (const Json* given = item.Find("notes")) {
+      const Json& notes = *given;
+      if (!notes.IsList() || notes.Size() != 2)
         throw FileError("a smart shape's notes are [start, end], not " + ValueText(notes), &notes);
-      shape.startAttach = Bounded<uint16_t>(notes.at(0), 0, 65535, "a note id");
-      shape.endAttach = Bounded<uint16_t>(notes.at(1), 0, 65535, "a note id");
+      shape.startAttach = Bounded<uint16_t>(notes[0], 0, 65535, "a note id");
+      shape.endAttach = Bounded<uint16_t>(notes[1], 0, 65535, "a note id");
     }
-    if (item.contains("customLine"))
-      shape.customLine = Bounded<uint16_t>(item.at("customLine"), 0, 65535, "a custom line");
+    if (const Json* line = item.Find("customLine"))
+      shape.customLine = Bounded<uint16_t>(*line, 0, 65535, "a custom line");
     std::map<int16_t, EDTCenterShape> centres;
-    if (item.contains("centres"))
-      for (const Json& centre : List(item.at("centres"), "a smart shape's centres")) {
+    if (const Json* given = item.Find("centres"))
+      for (const Json& centre : List(*given, "a smart shape's centres")) {
         OnlyMembers(centre, {"measure", "start", "end"}, "a centre shape");
         EDTCenterShape record{};
         record.startAdjust = ReadAdjust(Member(centre, "start", "a centre shape"));
@@ -395,37 +416,37 @@ std::set<uint32_t> EntriesMarkedBySection(const Document& document) {
 
 Json SmartShapesJson(const Document& document) {
   const RecordStore& records = document.Records();
-  Json list = Json::array();
+  Json list = Json::List();
   for (const RecordKey& key : records.Keys(tags::kSmartShape)) {
     const auto shape = ReadRecord<EDTSmartShape>(records, tags::kSmartShape, key);
     if (!shape || !SayableShape(document, key, *shape)) continue;
-    Json item = {{"number", key.cmper1}, {"type", int{shape->type}}};
-    if (shape->flags != 0) item["flags"] = HexWordText(shape->flags);
+    Json item = Json::Object({{"number", key.cmper1}, {"type", int{shape->type}}});
+    if (shape->flags != 0) item.Set("flags", HexWordText(shape->flags));
     // Each field read by value: the record is packed.
-    item["start"] = Json::array({int{shape->startStaff}, int{shape->startMeasure}, uint32_t{shape->start}});
-    item["end"] = Json::array({int{shape->endStaff}, int{shape->endMeasure}, uint32_t{shape->end}});
+    item.Set("start", Json::List({int{shape->startStaff}, int{shape->startMeasure}, uint32_t{shape->start}}));
+    item.Set("end", Json::List({int{shape->endStaff}, int{shape->endMeasure}, uint32_t{shape->end}}));
     const std::pair<const char*, const EDTSmartShapeAdjust*> adjusts[] = {
         {"startAdjust", &shape->startAdjust},
         {"startBreak", &shape->startBreak},
         {"endAdjust", &shape->endAdjust},
         {"endBreak", &shape->endBreak}};
     for (const auto& [name, adjust] : adjusts)
-      if (!IsZero(*adjust)) item[name] = AdjustJson(*adjust);
+      if (!IsZero(*adjust)) item.Set(name, AdjustJson(*adjust));
     if (shape->startAttach != 0 || shape->endAttach != 0)
-      item["notes"] = Json::array({int{shape->startAttach}, int{shape->endAttach}});
-    if (shape->customLine != 0) item["customLine"] = int{shape->customLine};
-    Json centres = Json::array();
+      item.Set("notes", Json::List({int{shape->startAttach}, int{shape->endAttach}}));
+    if (shape->customLine != 0) item.Set("customLine", int{shape->customLine});
+    Json centres = Json::List();
     for (const auto& [measure, number] : SmartShapeLinks(document, static_cast<uint16_t>(key.cmper1))) {
       if (number == 0) continue;
       const auto centre = ReadRecord<EDTCenterShape>(records, tags::kCentreShape,
                                                      RecordKey{key.cmper1, static_cast<int16_t>(number), 0});
       if (centre)
-        centres.push_back({{"measure", measure},
-                           {"start", AdjustJson(centre->startAdjust)},
-                           {"end", AdjustJson(centre->endAdjust)}});
+        centres.Add(Json::Object({{"measure", measure},
+                                  {"start", AdjustJson(centre->startAdjust)},
+                                  {"end", AdjustJson(centre->endAdjust)}}));
     }
-    if (!centres.empty()) item["centres"] = centres;
-    list.push_back(item);
+    if (!centres.Empty()) item.Set("centres", std::move(centres));
+    list.Add(std::move(item));
   }
   return list;
 }
@@ -433,61 +454,59 @@ Json SmartShapesJson(const Document& document) {
 // Makes what the compact sections say (everything but "records", "absent" and "partRecords").
 void ApplySections(Document& document, const Json& file) {
   RecordStore& records = document.Records();
-  if (file.contains("fonts")) {
+  if (file.Has("fonts")) {
     document.Fonts().clear();
-    for (const Json& font : List(file.at("fonts"), "fonts")) document.Fonts().push_back(Utf16(font, "a font name"));
+    for (const Json& font : List(file.At("fonts"), "fonts"))
+      document.Fonts().push_back(Utf16(font, "a font name"));
   }
   std::vector<uint16_t> order;
-  if (file.contains("staves"))
-    for (const Json& staff : List(file.at("staves"), "staves")) {
-      if (staff.is_object()) OnlyMembers(staff, {"id", "name"}, "a staff");
-      const Json& id = staff.is_object() ? Member(staff, "id", "a staff") : staff;
+  if (file.Has("staves"))
+    for (const Json& staff : List(file.At("staves"), "staves")) {
+      if (staff.IsObject()) OnlyMembers(staff, {"id", "name"}, "a staff");
+      const Json& id = staff.IsObject() ? Member(staff, "id", "a staff") : staff;
       order.push_back(Bounded<uint16_t>(id, 1, 32767, "a staff id"));
       WriteRecord(records, tags::kStaff, RecordKey{order.back(), -1, 0}, DefaultStaff());
-      if (staff.is_object() && staff.contains("name"))
-        NameStaff(document, order.back(), Utf16(staff.at("name"), "a staff's name"));
+      if (staff.IsObject() && staff.Has("name"))
+        NameStaff(document, order.back(), Utf16(staff.At("name"), "a staff's name"));
     }
   SetStaffList(document, 0, order);
-  if (file.contains("parts"))
-    for (const Json& part : List(file.at("parts"), "parts")) {
-      if (part.is_object()) OnlyMembers(part, {"id", "name", "staves", "measures-per-system"}, "a part");
-      const Json& id = part.is_object() ? Member(part, "id", "a part") : part;
+  if (file.Has("parts"))
+    for (const Json& part : List(file.At("parts"), "parts")) {
+      if (part.IsObject()) OnlyMembers(part, {"id", "name", "staves", "measures-per-system"}, "a part");
+      const Json& id = part.IsObject() ? Member(part, "id", "a part") : part;
       const int16_t number = Bounded<int16_t>(id, 1, 32767, "a part id");
       std::vector<uint16_t> staves = order;
-      if (part.is_object() && part.contains("staves")) {
+      if (part.IsObject() && part.Has("staves")) {
         staves.clear();
-        for (const Json& staff : List(part.at("staves"), "a part's staves")) {
+        for (const Json& staff : List(part.At("staves"), "a part's staves")) {
           staves.push_back(Bounded<uint16_t>(staff, 1, 32767, "a staff id"));
           if (std::find(order.begin(), order.end(), staves.back()) == order.end())
             throw FileError("a part shows a staff that the document doesn't have", &staff);
         }
       }
-      const bool named = part.is_object() && part.contains("name");
-      document.AddPart(number, named ? Utf16(part.at("name"), "a part's name") : u"", staves);
-      if (part.is_object() && part.contains("measures-per-system"))
+      const bool named = part.IsObject() && part.Has("name");
+      document.AddPart(number, named ? Utf16(part.At("name"), "a part's name") : u"", staves);
+      if (part.IsObject() && part.Has("measures-per-system"))
         document.SetMeasuresPerSystem(
-            number, Bounded<int>(part.at("measures-per-system"), 1, 999, "measures per system"));
+            number, Bounded<int>(part.At("measures-per-system"), 1, 999, "measures per system"));
     }
   int measure = 0;
-  if (file.contains("measures"))
-    for (const Json& run : List(file.at("measures"), "measures")) {
+  if (file.Has("measures"))
+    for (const Json& run : List(file.At("measures"), "measures")) {
       OnlyMembers(run, {"count", "time", "key"}, "a run of measures");
       const int count =
-          run.contains("count") ? Bounded<int>(run.at("count"), 1, 32767, "a measure count") : 1;
+          run.Has("count") ? Bounded<int>(run.At("count"), 1, kMostMeasures, "a measure count") : 1;
       uint16_t beats = 4, beatDuration = 1024;
-      if (run.contains("time")) ReadTime(run.at("time"), &beats, &beatDuration);
+      if (run.Has("time")) ReadTime(run.At("time"), &beats, &beatDuration);
       EDTMeasureSpec2014 record = DefaultMeasure(beats, beatDuration);
-      record.key = run.contains("key") ? ReadMeasureKey(run.at("key")) : 0;
+      record.key = run.Has("key") ? ReadMeasureKey(run.At("key")) : 0;
       for (int i = 0; i < count; ++i) {
-        if (++measure > kMostMeasures)
-          throw FileError("more than " + std::to_string(kMostMeasures) + " measures (a document has 1 to " +
-                              std::to_string(kMostMeasures) + ")",
-                          &run);
+        if (++measure > kMostMeasures) throw FileError(TooManyMeasures(), &run);
         WriteRecord(records, tags::kMeasure, RecordKey{measure, -1, 0}, record);
       }
     }
-  if (file.contains("keyScales"))
-    for (const Json& scale : List(file.at("keyScales"), "keyScales")) {
+  if (file.Has("keyScales"))
+    for (const Json& scale : List(file.At("keyScales"), "keyScales")) {
       OnlyMembers(scale, {"id", "divisions", "steps", "tonalCenter"}, "a key scale");
       const auto id = Bounded<uint16_t>(Member(scale, "id", "a key scale"), 2, 65534, "a key format id");
       const auto divisions =
@@ -495,8 +514,8 @@ void ApplySections(Document& document, const Json& file) {
       std::vector<uint16_t> steps;
       for (const Json& step : List(Member(scale, "steps", "a key scale"), "a key scale's steps"))
         steps.push_back(Bounded<uint16_t>(step, 0, 65535, "a scale step"));
-      const uint16_t centre = scale.contains("tonalCenter")
-                                  ? Bounded<uint16_t>(scale.at("tonalCenter"), 0, 1000, "a tonal centre")
+      const uint16_t centre = scale.Has("tonalCenter")
+                                  ? Bounded<uint16_t>(scale.At("tonalCenter"), 0, 1000, "a tonal centre")
                                   : uint16_t{0};
       try {
         PutKeyScale(document, id, divisions, steps, centre);
@@ -505,16 +524,16 @@ void ApplySections(Document& document, const Json& file) {
       }
     }
   EnsureFrameHolders(document);
-  if (file.contains("music"))
-    for (const Json& cell : List(file.at("music"), "music")) {
+  if (file.Has("music"))
+    for (const Json& cell : List(file.At("music"), "music")) {
       OnlyMembers(cell, {"staff", "measure", "layer", "frame", "entries"}, "a frame of music");
       FrameKey key;
       key.staff = Bounded<uint16_t>(Member(cell, "staff", "a frame of music"), 1, 32767, "a staff");
       key.measure = Bounded<uint16_t>(Member(cell, "measure", "a frame of music"), 1, 32767, "a measure");
       key.layer = static_cast<uint16_t>(
-          (cell.contains("layer") ? Bounded<uint16_t>(cell.at("layer"), 1, 64, "a layer") : uint16_t{1}) - 1);
+          (cell.Has("layer") ? Bounded<uint16_t>(cell.At("layer"), 1, 64, "a layer") : uint16_t{1}) - 1);
       const uint16_t number =
-          cell.contains("frame") ? Bounded<uint16_t>(cell.at("frame"), 1, 65535, "a frame") : 0;
+          cell.Has("frame") ? Bounded<uint16_t>(cell.At("frame"), 1, 65535, "a frame") : 0;
       if (!records.Find(tags::kStaff, RecordKey{key.staff, -1, 0}) || key.measure > measure)
         throw FileError("music of a staff or measure that the document doesn't have", &cell);
       const Json& entries = Member(cell, "entries", "a frame of music");
@@ -524,38 +543,40 @@ void ApplySections(Document& document, const Json& file) {
         throw FileError(e.what(), &entries);
       }
     }
-  if (file.contains("items"))
-    for (const Json& item : List(file.at("items"), "items")) {
+  if (file.Has("items"))
+    for (const Json& item : List(file.At("items"), "items")) {
       const std::string what = "an item attached to a measure";
       OnlyMembers(item, {"tag", "measure", "staff", "bytes"}, what);
       const uint32_t tag = ParseTag(Member(item, "tag", what));
       const MeasureItemKind* kind = FindMeasureItemKind(tag);
       const RecordTag* known = FindRecordTag(tag);
-      if (!kind || !known) throw FileError("no record attached to measures is " + TagText(tag), &item.at("tag"));
+      if (!kind || !known)
+        throw FileError("no record attached to measures is " + TagText(tag), &item.At("tag"));
       const auto at = Bounded<uint16_t>(Member(item, "measure", what), 1, 32767, "a measure");
       const uint16_t staff =
-          item.contains("staff") ? Bounded<uint16_t>(item.at("staff"), 1, 32767, "a staff") : uint16_t{0};
+          item.Has("staff") ? Bounded<uint16_t>(item.At("staff"), 1, 32767, "a staff") : uint16_t{0};
       const Bytes bytes = ParseHex(Member(item, "bytes", what));
       if (known->StoredSize() != 0 && bytes.size() != known->StoredSize())
         throw FileError("record " + TagText(tag) + " has " + std::to_string(known->StoredSize()) + " bytes",
-                        &item.at("bytes"));
+                        &item.At("bytes"));
       try {
         PutMeasureItem(document, tag, at, bytes, staff);
       } catch (const std::invalid_argument& e) {
         throw FileError(e.what(), &item);
       }
     }
-  if (file.contains("smartShapes")) ReadSmartShapes(document, file.at("smartShapes"));
-  const std::string layout = file.contains("layout") ? Text(file.at("layout"), "layout") : "update";
+  if (file.Has("smartShapes")) ReadSmartShapes(document, file.At("smartShapes"));
+  const std::string layout = file.Has("layout") ? Text(file.At("layout"), "layout") : "update";
   if (layout == "update")
     UpdateAllLayouts(document);
   else if (layout != "none")
-    throw FileError("layout is \"update\" or \"none\", not \"" + layout + "\"", &file.at("layout"));
+    throw FileError("layout is \"update\" or \"none\", not \"" + layout + "\"", &file.At("layout"));
 }
 
 // Makes everything the file says.
 void ApplyFile(Document& document, const Json& file) {
-  if (!file.is_object() || !file.contains("kiv-document") || !WholeNumberIn(file.at("kiv-document"), kFormat, kFormat))
+  if (!file.IsObject() || !file.Has("kiv-document") ||
+      !WholeNumberIn(file.At("kiv-document"), kFormat, kFormat))
     throw FileError("not a document file of format 1 (\"kiv-document\": 1)");
   OnlyMembers(
       file,
@@ -564,21 +585,21 @@ void ApplyFile(Document& document, const Json& file) {
       "a document");
   ApplySections(document, file);
   RecordStore& records = document.Records();
-  if (file.contains("absent"))
-    for (const Json& item : List(file.at("absent"), "absent")) {
+  if (file.Has("absent"))
+    for (const Json& item : List(file.At("absent"), "absent")) {
       OnlyMembers(item, {"tag", "key"}, "an absent record");
       const FileRecord record = ReadRecordJson(item, false);
       records.Drop(record.tag, record.key);
     }
-  if (file.contains("records"))
-    for (const Json& item : List(file.at("records"), "records")) {
+  if (file.Has("records"))
+    for (const Json& item : List(file.At("records"), "records")) {
       OnlyMembers(item, {"tag", "key", "bytes"}, "a record");
       FileRecord record = ReadRecordJson(item, true);
       records.Put(record.tag, record.key, std::move(record.bytes));
     }
   for (const char* member : {"viewAbsent", "viewRecords"})
-    if (file.contains(member))
-      for (const Json& item : List(file.at(member), member)) {
+    if (file.Has(member))
+      for (const Json& item : List(file.At(member), member)) {
         const bool absent = std::string(member) == "viewAbsent";
         if (absent)
           OnlyMembers(item, {"part", "tag", "key"}, "an absent record of a part's layout");
@@ -597,8 +618,8 @@ void ApplyFile(Document& document, const Json& file) {
         else
           document.ViewRecords(part).Put(record.tag, record.key, std::move(record.bytes));
       }
-  if (file.contains("partRecords"))
-    for (const Json& item : List(file.at("partRecords"), "partRecords")) {
+  if (file.Has("partRecords"))
+    for (const Json& item : List(file.At("partRecords"), "partRecords")) {
       OnlyMembers(item, {"part", "tag", "key", "bytes"}, "a part's record");
       FileRecord record = ReadRecordJson(item, true);
       const int16_t part = Bounded<int16_t>(Member(item, "part", "a part's record"), 1, 32767, "a part id");
@@ -608,17 +629,21 @@ void ApplyFile(Document& document, const Json& file) {
     }
   if (records.LargestCmper1(tags::kMeasure) > kMostMeasures)
     throw FileError("more than " + std::to_string(kMostMeasures) + " measures");
-  // The times of the entries follow the records read last (tuplets).
-  const FrameStore::Frames frames = document.Frames().All();
-  for (const auto& [key, frame] : frames) {
-    std::vector<EXENTRY> entries = frame.entries;
+  // The times of the entries follow the records read last (tuplets): the frames whose times change are put
+  // again.
+  std::vector<std::pair<FrameKey, std::vector<EXENTRY>>> retimed;
+  std::vector<EXENTRY> entries;
+  for (const auto& [key, frame] : document.Frames().All()) {
+    entries = frame.entries;
     Retime(records, entries);
-    document.Frames().Put(key, std::move(entries), frame.number);
+    if (std::memcmp(entries.data(), frame.entries.data(), entries.size() * sizeof(EXENTRY)) != 0)
+      retimed.emplace_back(key, std::move(entries));
   }
-  if (file.contains("selection")) {
+  for (auto& [key, changed] : retimed) document.Frames().Put(key, std::move(changed));
+  if (file.Has("selection")) {
     std::string why;
-    auto region = ParseSelection(document, Text(file.at("selection"), "the selection"), &why);
-    if (!region) throw FileError(why, &file.at("selection"));
+    auto region = ParseSelection(document, Text(file.At("selection"), "the selection"), &why);
+    if (!region) throw FileError(why, &file.At("selection"));
     document.Select(region);
   }
 }
@@ -634,85 +659,101 @@ std::string SelectionText(const Document& document, const EREGION& region) {
 
 Json Sections(const Document& document) {
   const RecordStore& records = document.Records();
-  Json file;
-  file["kiv-document"] = kFormat;
-  file["path"] = Utf8(document.Path());
+  Json file = Json::Object({{"kiv-document", kFormat}, {"path", Utf8(document.Path())}});
   const Document fresh(0, u"");
   if (document.Fonts() != fresh.Fonts()) {
-    file["fonts"] = Json::array();
-    for (const auto& font : document.Fonts()) file["fonts"].push_back(Utf8(font));
+    Json& fonts = file.Set("fonts", Json::List());
+    for (const auto& font : document.Fonts()) fonts.Add(Utf8(font));
   }
-  file["staves"] = Json::array();
+  Json& staves = file.Set("staves", Json::List());
   for (uint16_t staff : StaffList(document, 0)) {
     const std::u16string name = StaffName(document, staff);
-    file["staves"].push_back(name.empty() ? Json(staff) : Json{{"id", staff}, {"name", Utf8(name)}});
+    staves.Add(name.empty() ? Json(staff) : Json::Object({{"id", staff}, {"name", Utf8(name)}}));
   }
   if (!document.Parts().empty()) {
-    Json parts = Json::array();
-    const Document fresh(0, u"");
+    Json& parts = file.Set("parts", Json::List());
     for (int16_t part : document.Parts()) {
-      Json item = {{"id", part}};
-      if (!document.PartName(part).empty()) item["name"] = Utf8(document.PartName(part));
-      const std::vector<uint16_t> staves = StaffList(document, 0, part);
-      if (staves != StaffList(document, 0)) item["staves"] = staves;
+      Json item = Json::Object({{"id", part}});
+      if (!document.PartName(part).empty()) item.Set("name", Utf8(document.PartName(part)));
+      const std::vector<uint16_t> shown = StaffList(document, 0, part);
+      if (shown != StaffList(document, 0)) item.Set("staves", Json::List(shown));
       if (document.MeasuresPerSystem(part) != fresh.MeasuresPerSystem(part))
-        item["measures-per-system"] = document.MeasuresPerSystem(part);
-      parts.push_back(item.size() == 1 ? Json(part) : item);
+        item.Set("measures-per-system", document.MeasuresPerSystem(part));
+      parts.Add(item.Size() == 1 ? Json(part) : std::move(item));
     }
-    file["parts"] = parts;
   }
-  Json runs = Json::array();
+  // No more measures than a document may have: the file would say a count its reader refuses.
+  if (MeasureCount(document) > kMostMeasures) throw std::length_error(TooManyMeasures());
+  // Runs of measures alike in time signature and key.
+  struct Run {
+    int count;
+    uint16_t beats, beatDuration, key;
+  };
+  std::vector<Run> runs;
   for (uint16_t m = 1; m <= MeasureCount(document); ++m) {
     auto record = ReadRecord<EDTMeasureSpec2014>(records, tags::kMeasure, RecordKey{m, -1, 0});
     const EDTMeasureSpec2014 s = record ? *record : DefaultMeasure(4, 1024);
     const bool compact =
         s.beats >= 1 && s.beats <= kMostTimeUnits && s.beatDuration >= 1 && s.beatDuration <= kMostTimeUnits;
-    Json run = {{"count", 1}, {"time", compact ? TimeJson(s.beats, s.beatDuration) : TimeJson(4, 1024)}};
-    if (s.key != 0) run["key"] = MeasureKeyJson(s.key);
-    if (!runs.empty() && runs.back()["time"] == run["time"] &&
-        runs.back().value("key", Json(0)) == run.value("key", Json(0)))
-      runs.back()["count"] = runs.back()["count"].get<int>() + 1;
+    const Run run{1, compact ? s.beats : uint16_t{4}, compact ? s.beatDuration : uint16_t{1024}, s.key};
+    if (!runs.empty() && runs.back().beats == run.beats && runs.back().beatDuration == run.beatDuration &&
+        runs.back().key == run.key)
+      ++runs.back().count;
     else
       runs.push_back(run);
   }
-  for (Json& run : runs)
-    if (run["count"] == 1) run.erase("count");
-  file["measures"] = runs;
-  Json music = Json::array();
+  Json& measures = file.Set("measures", Json::List());
+  for (const Run& run : runs) {
+    Json& item = measures.Add(Json::Object());
+    if (run.count != 1) item.Set("count", run.count);
+    item.Set("time", TimeJson(run.beats, run.beatDuration));
+    if (run.key != 0) item.Set("key", MeasureKeyJson(run.key));
+  }
+  Json& music = file.Set("music", Json::List());
   const std::set<uint32_t> marked = EntriesMarkedBySection(document);
   for (const auto& [key, frame] : document.Frames().All()) {
-    Json cell = {{"staff", key.staff}, {"measure", key.measure}};
-    if (key.layer != 0) cell["layer"] = key.layer + 1;
-    cell["frame"] = frame.number;
+    Json& cell = music.Add(Json::Object({{"staff", key.staff}, {"measure", key.measure}}));
+    if (key.layer != 0) cell.Set("layer", key.layer + 1);
+    cell.Set("frame", frame.number);
+    bool unmark = false;
+    for (const EXENTRY& entry : frame.entries) unmark = unmark || marked.count(uint32_t{entry.entryNumber});
+    if (!unmark) {
+      cell.Set("entries", FormatMusic(frame.entries));
+      continue;
+    }
     std::vector<EXENTRY> entries = frame.entries;
     for (EXENTRY& entry : entries)
       if (marked.count(uint32_t{entry.entryNumber})) entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~0x20);
-    cell["entries"] = FormatMusic(entries);
-    music.push_back(cell);
+    cell.Set("entries", FormatMusic(entries));
   }
-  file["music"] = music;
-  const Json shapes = SmartShapesJson(document);
-  if (!shapes.empty()) file["smartShapes"] = shapes;
-  file["layout"] = records.Keys(tags::kSystem).empty() ? "none" : "update";
-  if (document.Selection()) file["selection"] = SelectionText(document, *document.Selection());
+  Json shapes = SmartShapesJson(document);
+  if (!shapes.Empty()) file.Set("smartShapes", std::move(shapes));
+  file.Set("layout", records.Keys(tags::kSystem).empty() ? "none" : "update");
+  if (document.Selection()) file.Set("selection", SelectionText(document, *document.Selection()));
   return file;
 }
 
 // The file's text: one member a line, and one line for each frame and record.
 std::string Layout(const Json& file) {
   std::string text = "{\n";
-  std::size_t i = 0;
-  for (const auto& [name, value] : file.items()) {
-    text += "  " + Json(name).dump() + ": ";
-    if (value.is_array() && !value.empty() && value.front().is_object()) {
+  const std::vector<Json::Member>& members = file.Members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const auto& [name, value] = members[i];
+    text += "  ";
+    AppendJsonText(name, &text);
+    text += ": ";
+    if (value.IsList() && !value.Empty() && value[0].IsObject()) {
       text += "[\n";
-      for (std::size_t k = 0; k < value.size(); ++k)
-        text += "    " + value[k].dump() + (k + 1 < value.size() ? ",\n" : "\n");
+      for (std::size_t k = 0; k < value.Size(); ++k) {
+        text += "    ";
+        value[k].Dump(&text);
+        text += k + 1 < value.Size() ? ",\n" : "\n";
+      }
       text += "  ]";
     } else {
-      text += value.dump();
+      value.Dump(&text);
     }
-    text += ++i < file.size() ? ",\n" : "\n";
+    text += i + 1 < members.size() ? ",\n" : "\n";
   }
   return text + "}\n";
 }
@@ -749,7 +790,7 @@ Document* OpenDocumentText(Host& host, const std::string& text, std::string* err
   const Json& file = *parsed;
   std::u16string path;
   try {
-    if (file.is_object() && file.contains("path")) path = Utf16(file.at("path"), "the path");
+    if (file.IsObject() && file.Has("path")) path = Utf16(file.At("path"), "the path");
   } catch (const FileError& e) {
     if (error) *error = Refusal(file, e);
     return nullptr;
@@ -785,41 +826,39 @@ std::string DocumentText(const Document& document) {
   Document made(0, document.Path());
   ApplyFile(made, file);
   const RecordStore& records = document.Records();
-  Json absent = Json::array(), written = Json::array(), parts = Json::array();
+  Json absent = Json::List(), written = Json::List(), parts = Json::List();
   for (const auto& [at, bytes] : made.Records().Score())
-    if (!records.Score().count(at)) absent.push_back(RecordJson(at.first, at.second, nullptr));
+    if (!records.Score().count(at)) absent.Add(RecordJson(at.first, at.second, nullptr));
   for (const auto& [at, bytes] : records.Score()) {
     auto it = made.Records().Score().find(at);
     if (it == made.Records().Score().end() || it->second != bytes)
-      written.push_back(RecordJson(at.first, at.second, &bytes));
+      written.Add(RecordJson(at.first, at.second, &bytes));
   }
   for (const auto& [part, own] : records.Parts())
     for (const auto& [at, bytes] : own) {
-      Json record = RecordJson(at.first, at.second, &bytes);
-      record["part"] = part;
-      parts.push_back(record);
+      parts.Add(RecordJson(at.first, at.second, &bytes)).Set("part", part);
     }
-  Json viewAbsent = Json::array(), viewWritten = Json::array();
+  Json viewAbsent = Json::List(), viewWritten = Json::List();
   for (int16_t part : document.Parts()) {
     const RecordStore& own = document.ViewRecords(part);
     const RecordStore& madeOwn = made.ViewRecords(part);
     auto withPart = [part](Json record) {
-      record["part"] = part;
+      record.Set("part", part);
       return record;
     };
     for (const auto& [at, bytes] : madeOwn.Score())
-      if (!own.Score().count(at)) viewAbsent.push_back(withPart(RecordJson(at.first, at.second, nullptr)));
+      if (!own.Score().count(at)) viewAbsent.Add(withPart(RecordJson(at.first, at.second, nullptr)));
     for (const auto& [at, bytes] : own.Score()) {
       auto it = madeOwn.Score().find(at);
       if (it == madeOwn.Score().end() || it->second != bytes)
-        viewWritten.push_back(withPart(RecordJson(at.first, at.second, &bytes)));
+        viewWritten.Add(withPart(RecordJson(at.first, at.second, &bytes)));
     }
   }
-  if (!absent.empty()) file["absent"] = absent;
-  if (!written.empty()) file["records"] = written;
-  if (!parts.empty()) file["partRecords"] = parts;
-  if (!viewAbsent.empty()) file["viewAbsent"] = viewAbsent;
-  if (!viewWritten.empty()) file["viewRecords"] = viewWritten;
+  if (!absent.Empty()) file.Set("absent", std::move(absent));
+  if (!written.Empty()) file.Set("records", std::move(written));
+  if (!parts.Empty()) file.Set("partRecords", std::move(parts));
+  if (!viewAbsent.Empty()) file.Set("viewAbsent", std::move(viewAbsent));
+  if (!viewWritten.Empty()) file.Set("viewRecords", std::move(viewWritten));
   return Layout(file);
 }
 

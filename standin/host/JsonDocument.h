@@ -55,7 +55,7 @@
 // the sections above imply are made by the host itself; "records" and "absent" carry only what differs.
 // Saving a document and reading the file back gives the same records and frames. A file the reader refuses is
 // refused with the place of the value at fault and what it takes ("measures[1].count: a measure count is a
-// whole number from 1 to 32767, not 40000"; every number is checked against its range before it is converted),
+// whole number from 1 to 32766, not 40000"; every number is checked against its range before it is converted),
 // or, for a text that isn't JSON, the line and column where it stops being JSON.
 #pragma once
 

@@ -1,7 +1,6 @@
 #include "standin/host/RegistryFile.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -11,8 +10,6 @@
 
 namespace standin {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // A registry value is at most this long (the registry's own limit is higher; settings are far smaller).
 constexpr std::size_t kMostValueBytes = 1 << 20;
@@ -37,31 +34,32 @@ bool WriteValue(const RegistryValue& value) {
 // The values of the file, every one checked before any is written; false with the reason (its place in the
 // file and what it takes) for the first that can't be read.
 bool ReadValues(const Json& file, std::vector<RegistryValue>* values, std::string* error) {
-  if (!file.is_object() || !file.contains("kiv-registry") || !WholeNumberIn(file.at("kiv-registry"), 1, 1) ||
-      !file.contains("values") || !file.at("values").is_array()) {
+  const Json* format = file.Find("kiv-registry");
+  const Json* list = file.Find("values");
+  if (!format || !WholeNumberIn(*format, 1, 1) || !list || !list->IsList()) {
     *error = "not a registry file (\"kiv-registry\": 1 with a list of \"values\")";
     return false;
   }
-  const Json& list = file.at("values");
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < list->Size(); ++i) {
     const std::string place = "values[" + std::to_string(i) + "]";
-    const Json& item = list[i];
-    if (!item.is_object()) {
+    const Json& item = (*list)[i];
+    if (!item.IsObject()) {
       *error = place + ": a value is an object {\"key\": ..., \"name\": ..., \"bytes\": ...}";
       return false;
     }
     RegistryValue value;
     for (const auto& [member, text] : {std::pair<const char*, std::string*>{"key", &value.key},
                                        std::pair<const char*, std::string*>{"name", &value.name}}) {
-      if (!item.contains(member) || !item.at(member).is_string()) {
+      const Json* given = item.Find(member);
+      if (!given || !given->IsText()) {
         *error = place + "." + member + ": a value's " + member + " is a text \"...\"" +
-                 (item.contains(member) ? ", not " + ValueText(item.at(member)) : std::string(" (missing)"));
+                 (given ? ", not " + ValueText(*given) : std::string(" (missing)"));
         return false;
       }
-      *text = item.at(member).get<std::string>();
+      *text = given->Text();
     }
-    if (!item.contains("bytes") || !item.at("bytes").is_string() ||
-        !ParseHexText(item.at("bytes").get<std::string>(), &value.bytes, kMostValueBytes)) {
+    const Json* bytes = item.Find("bytes");
+    if (!bytes || !bytes->IsText() || !ParseHexText(bytes->Text(), &value.bytes, kMostValueBytes)) {
       *error = place + ".bytes: a value's bytes are a text of whole bytes in hex, " +
                std::to_string(kMostValueBytes) + " at most";
       return false;
