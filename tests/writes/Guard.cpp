@@ -1,0 +1,307 @@
+#include "tests/writes/Guard.h"
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace kivwrites {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool InLibrary(const Function& function) {
+  return function.scope == Scope::kLibrary;
+}
+
+bool InTests(const Function& function) {
+  return function.scope == Scope::kTest;
+}
+
+// What the guard knows of the runs and of who holds each writing entry.
+struct Holdings {
+  std::map<std::string, std::vector<std::string>> runsOf;  // entry -> the runs that call it
+  std::map<std::string, std::vector<const Listing*>> listed;
+  std::vector<std::string> problems;
+};
+
+// The library functions a run calls from its own code (its lambdas and the test's helpers).
+std::set<std::string> CalledBy(const Writers& writers, const std::string& run) {
+  std::set<std::string> called;
+  for (const std::string& key : writers.Reached(run, InTests)) {
+    const Function* function = writers.Find(key);
+    if (function != nullptr && InLibrary(*function)) called.insert(key);
+  }
+  return called;
+}
+
+// The library's functions, by the name a run is registered under.
+std::map<std::string, std::vector<std::string>> ByRunName(const Writers& writers) {
+  std::map<std::string, std::vector<std::string>> functions;
+  for (const auto& [key, function] : writers.TheGraph().functions)
+    if (InLibrary(function) && (function.kind == 'f' || function.kind == 'm'))
+      functions[function.runName].push_back(key);
+  return functions;
+}
+
+void HoldByRuns(const Writers& writers, Holdings& holdings) {
+  const auto byRunName = ByRunName(writers);
+  for (const auto& [key, run] : writers.TheGraph().functions) {
+    if (run.kind != 'r') continue;
+    // The operation: the longest name of a library function that begins the run's name.
+    const std::vector<std::string>* named = nullptr;
+    for (std::string prefix = run.name; named == nullptr;) {
+      const auto found = byRunName.find(prefix);
+      if (found != byRunName.end()) {
+        named = &found->second;
+        break;
+      }
+      const std::size_t cut = prefix.rfind('_');
+      if (cut == std::string::npos || cut == 0) break;
+      prefix.resize(cut);
+    }
+    if (named == nullptr) {
+      holdings.problems.push_back(run.where + ": the run " + run.name +
+                                  " is not named after a function of the library (Class_Method_what)");
+      continue;
+    }
+    const std::set<std::string> called = CalledBy(writers, key);
+    bool calls = false;
+    for (const std::string& function : *named)
+      if (called.count(function)) {
+        calls = true;
+        holdings.runsOf[function].push_back(run.name);
+      }
+    if (!calls)
+      holdings.problems.push_back(run.where + ": the run " + run.name + " is named after " +
+                                  writers.Find(named->front())->name + ", which it never calls");
+  }
+}
+
+// The writing entries a listing names.
+std::vector<std::string> Resolve(const Writers& writers, const std::string& name) {
+  std::vector<std::string> keys;
+  for (const auto& [key, function] : writers.TheGraph().functions)
+    if (writers.Writes(key) && writers.IsEntry(key) &&
+        (function.name == name || function.name + function.params == name))
+      keys.push_back(key);
+  return keys;
+}
+
+// A chain of callers that reaches `key` without passing through a function that inserts or deletes measures
+// itself, from the top down; empty when every chain passes through one.
+std::vector<std::string> ChainAroundTheMeasureEdit(const Writers& writers, const std::string& key) {
+  std::map<std::string, std::string> below;  // caller -> the function it leads to
+  std::set<std::string> seen = {key};
+  std::deque<std::string> open = {key};
+  while (!open.empty()) {
+    const std::string function = open.front();
+    open.pop_front();
+    if (function != key && writers.EditsMeasures(function)) continue;
+    const std::set<std::string>& callers = writers.Callers(function);
+    if (callers.empty()) {
+      std::vector<std::string> chain;
+      for (std::string at = function;; at = below[at]) {
+        chain.push_back(at);
+        if (at == key) break;
+      }
+      return chain;
+    }
+    for (const std::string& caller : callers)
+      if (seen.insert(caller).second) {
+        below[caller] = function;
+        open.push_back(caller);
+      }
+  }
+  return {};
+}
+
+std::string ChainText(const Writers& writers, const std::vector<std::string>& chain) {
+  std::string text;
+  for (const std::string& key : chain) {
+    const Function* function = writers.Find(key);
+    if (!text.empty()) text += " -> ";
+    text += function == nullptr ? key
+            : function->kind == 'l' ? "a lambda (" + function->where + ")"
+                                    : writers.Display(key) + " (" + function->where + ")";
+  }
+  return text;
+}
+
+void CheckListing(const Writers& writers, const Listing& listing, const std::vector<std::string>& keys,
+                  const std::string& at, Holdings& holdings) {
+  auto& problems = holdings.problems;
+  if (listing.kind == Listing::Kind::kExcused) {
+    if (listing.text.empty()) problems.push_back(at + listing.name + " is excused without a reason");
+    return;
+  }
+  const Function* run = writers.Find("run:" + listing.text);
+  if (run == nullptr) {
+    problems.push_back(at + listing.name + " is held by " + listing.text + ", which is not a registered run");
+    return;
+  }
+  const std::set<std::string> reached = writers.Reached(run->key);
+  for (const std::string& key : keys) {
+    if (!reached.count(key))
+      problems.push_back(at + listing.name + " is held by " + listing.text + ", which never reaches it");
+    if (listing.kind != Listing::Kind::kBehind) continue;
+    if (run->noReturn.empty())
+      problems.push_back(at + listing.text + " has no point of no return: it holds " + listing.name +
+                         " to the whole rule, as a step");
+    const std::vector<std::string> chain = ChainAroundTheMeasureEdit(writers, key);
+    if (chain.size() == 1)
+      problems.push_back(at + listing.name + " is listed as behind the host's measure edit, but nothing calls it");
+    else if (!chain.empty())
+      problems.push_back(at + listing.name + " is not only behind the host's measure edit: " +
+                         ChainText(writers, chain) + " reaches it without one; it needs a failure run");
+  }
+}
+
+void HoldByListings(const Writers& writers, const std::vector<Listing>& listings, const std::string& listsName,
+                    Holdings& holdings) {
+  for (const Listing& listing : listings) {
+    const std::string at = listsName + ":" + std::to_string(listing.line) + ": ";
+    const std::vector<std::string> keys = Resolve(writers, listing.name);
+    if (keys.empty()) {
+      holdings.problems.push_back(at + listing.name +
+                                  " is not a writing operation of the library that a plug-in can call: "
+                                  "take it off the list");
+      continue;
+    }
+    if (keys.size() > 1 && listing.name.find('(') == std::string::npos) {
+      std::string overloads;
+      for (const std::string& key : keys) overloads += "\n    " + writers.Find(key)->name + writers.Find(key)->params;
+      holdings.problems.push_back(at + listing.name + " names several overloads: list each as it is" + overloads);
+      continue;
+    }
+    for (const std::string& key : keys) holdings.listed[key].push_back(&listing);
+    CheckListing(writers, listing, keys, at, holdings);
+  }
+}
+
+// Whether an entry, or a plug-in, reaches a writing function that no plug-in can call.
+bool ReachedFromAnEntry(const Writers& writers, const std::string& key) {
+  std::set<std::string> seen = {key};
+  std::deque<std::string> open = {key};
+  while (!open.empty()) {
+    const std::string function = open.front();
+    open.pop_front();
+    for (const std::string& caller : writers.Callers(function)) {
+      const Function* found = writers.Find(caller);
+      if (found != nullptr && (found->scope == Scope::kPlugin || writers.IsEntry(caller))) return true;
+      if (seen.insert(caller).second) open.push_back(caller);
+    }
+  }
+  return false;
+}
+
+Holdings Hold(const Writers& writers, const std::vector<Listing>& listings, const std::string& listsName) {
+  Holdings holdings;
+  HoldByRuns(writers, holdings);
+  HoldByListings(writers, listings, listsName, holdings);
+  return holdings;
+}
+
+}  // namespace
+
+bool ReadListings(const std::string& path, std::vector<Listing>& listings, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": can't be read";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    // The name runs to the first blank outside its parameters.
+    std::size_t end = 0;
+    for (int depth = 0; end < line.size() && (depth > 0 || (line[end] != ' ' && line[end] != '\t')); ++end)
+      depth += line[end] == '(' ? 1 : line[end] == ')' ? -1 : 0;
+    Listing listing;
+    listing.name = line.substr(0, end);
+    listing.line = number;
+    const std::string rest = Trim(line.substr(end));
+    if (rest.rfind("step of ", 0) == 0) {
+      listing.kind = Listing::Kind::kStep;
+      listing.text = Trim(rest.substr(8));
+    } else if (rest.rfind("behind ", 0) == 0) {
+      listing.kind = Listing::Kind::kBehind;
+      listing.text = Trim(rest.substr(7));
+    } else if (rest.rfind("excused:", 0) == 0) {
+      listing.kind = Listing::Kind::kExcused;
+      listing.text = Trim(rest.substr(8));
+    } else {
+      error = path + ":" + std::to_string(number) + ": neither \"step of <run>\", \"behind <run>\" nor \"excused: <why>\"";
+      return false;
+    }
+    listings.push_back(std::move(listing));
+  }
+  return true;
+}
+
+std::vector<std::string> Check(const Writers& writers, const std::vector<Listing>& listings,
+                               const std::string& listsName) {
+  Holdings holdings = Hold(writers, listings, listsName);
+  auto& problems = holdings.problems;
+  for (const auto& [key, function] : writers.TheGraph().functions) {
+    if (!writers.Writes(key)) continue;
+    const auto runs = holdings.runsOf.find(key);
+    const auto listed = holdings.listed.find(key);
+    const std::string name = writers.Display(key);
+    if (!writers.IsEntry(key)) {
+      if (!ReachedFromAnEntry(writers, key))
+        problems.push_back(function.where + ": " + (function.kind == 'l' ? "a lambda in " : "") +
+                           (function.kind == 'l' ? function.name.substr(10) : name) +
+                           " writes twice or more (" + writers.Why(key) +
+                           "), and no function a plug-in can call reaches it: the guard can't hold it");
+      continue;
+    }
+    if (runs != holdings.runsOf.end() && listed != holdings.listed.end())
+      problems.push_back(listsName + ":" + std::to_string(listed->second.front()->line) + ": " + name +
+                         " has a run of its own (" + runs->second.front() + "): take it off the list");
+    if (listed != holdings.listed.end() && listed->second.size() > 1)
+      problems.push_back(listsName + ":" + std::to_string(listed->second[1]->line) + ": " + name +
+                         " is listed twice");
+    if (runs == holdings.runsOf.end() && listed == holdings.listed.end())
+      problems.push_back(function.where + ": " + name + " writes twice or more (" + writers.Why(key) +
+                         "): register a failure run that calls it (tests/library/failures/), or list it in " +
+                         listsName + " as a step of one, behind the host's measure edit, or excused with why");
+  }
+  std::sort(problems.begin(), problems.end());
+  problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+  return problems;
+}
+
+std::vector<std::string> Describe(const Writers& writers, const std::vector<Listing>& listings) {
+  const Holdings holdings = Hold(writers, listings, "");
+  std::vector<std::string> lines;
+  for (const auto& [key, function] : writers.TheGraph().functions) {
+    if (!writers.Writes(key)) continue;
+    std::string held = "internal";
+    if (writers.IsEntry(key)) {
+      held = "no run";
+      const auto runs = holdings.runsOf.find(key);
+      const auto listed = holdings.listed.find(key);
+      if (runs != holdings.runsOf.end()) {
+        held = "run " + runs->second.front();
+      } else if (listed != holdings.listed.end()) {
+        const Listing& listing = *listed->second.front();
+        held = listing.kind == Listing::Kind::kStep     ? "step of " + listing.text
+               : listing.kind == Listing::Kind::kBehind ? "behind " + listing.text
+                                                        : "excused";
+      }
+    }
+    lines.push_back((function.kind == 'l' ? "a lambda in " + function.name.substr(10) : writers.Display(key)) +
+                    "\t" + function.where + "\t" + held + "\t" + writers.Why(key));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace kivwrites
