@@ -16,9 +16,10 @@ namespace kivwrites {
 
 // How one function reaches another.
 enum class Reach : char {
-  kCall = 'C',      // calls it (the target: the function called)
+  kCall = 'C',      // calls it (the target: the function called; `callable`: a member's object's class,
+                    // "this:<class>" when it is the caller's own object)
   kVirtual = 'V',   // calls it through the virtual table: it, or an overrider in a class derived from the
-                    // receiver's (`callable`: the receiver's class)
+                    // object's (`callable`, as for kCall)
   kWrite = 'W',     // calls a host write (target: the host function)
   kArgument = 'A',  // passes a callable (`callable`) as argument `index` of the target
   kEscape = 'E',    // keeps or hands on a callable (target) where the graph can't follow: any number of calls

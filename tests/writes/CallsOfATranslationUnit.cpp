@@ -15,6 +15,7 @@
 #include <clang/Tooling/Tooling.h>
 #include <llvm/ADT/SmallString.h>
 #include <llvm/Support/Path.h>
+#include <llvm/Support/VirtualFileSystem.h>
 
 #include <algorithm>
 #include <map>
@@ -216,10 +217,13 @@ std::string Collector::Receiver(const Expr* object) {
     const auto* method = dyn_cast_or_null<CXXMethodDecl>(owners_.back().function);
     return method ? ClassKey(method->getParent()) : std::string();
   }
-  QualType type = object->IgnoreParenImpCasts()->getType();  // the object's own class, not the base called
+  // The object's own class, not the base whose member is called; "this:" marks the caller's own object.
+  const Expr* own = object->IgnoreParenImpCasts();
+  QualType type = own->getType();
   if (type->isPointerType()) type = type->getPointeeType();
   const CXXRecordDecl* record = type->getAsCXXRecordDecl();
-  return record != nullptr && record->hasDefinition() ? ClassKey(record) : std::string();
+  if (record == nullptr || !record->hasDefinition()) return {};
+  return (isa<CXXThisExpr>(own) ? "this:" : "") + ClassKey(record);
 }
 
 bool Collector::IsEntry(const FunctionDecl* function) {
@@ -562,7 +566,7 @@ void Collector::Call(const CallExpr* call, bool inLoop) {
       dispatched = false;  // a constructor's or a destructor's call on its own object: its class's
     calleeKey = KeyOf(callee);
     Add(dispatched ? Reach::kVirtual : Reach::kCall, calleeKey, inLoop, at, -1, -1,
-        dispatched ? Receiver(object) : std::string(),
+        method != nullptr && !method->isStatic() ? Receiver(object) : std::string(),
         ConstantArguments(call->getArgs(), call->getNumArgs(), firstParameter));
   }
   if (object != nullptr) {
@@ -964,7 +968,10 @@ TranslationUnitCalls CallsOf(const TranslationUnit& unit, const std::string& sou
   args.push_back("-w");
   args.push_back("-resource-dir=" + resourceDir);
   tooling::FixedCompilationDatabase database(unit.directory, args);
-  tooling::ClangTool tool(database, {unit.file});
+  // A file system of its own: the tool moves its working directory to the unit's, which must not move the
+  // process's (the other units are read at the same time).
+  tooling::ClangTool tool(database, {unit.file}, std::make_shared<PCHContainerOperations>(),
+                          llvm::vfs::createPhysicalFileSystem());
   FirstError errors;
   tool.setDiagnosticConsumer(&errors);
   Factory factory(out, sourceRoot);

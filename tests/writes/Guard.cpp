@@ -25,61 +25,118 @@ bool InTests(const Function& function) {
 
 // What the guard knows of the runs and of who holds each writing entry.
 struct Holdings {
-  std::map<std::string, std::vector<std::string>> runsOf;  // entry -> the runs that call it
+  std::map<std::string, std::vector<std::string>> runsOf;  // entry -> the runs named after it
+  std::map<std::string, std::set<std::string>> operationsOf;  // run -> the functions it is named after
+  std::set<std::string> whole;  // held whole by a run of their own
   std::map<std::string, std::vector<const Listing*>> listed;
   std::vector<std::string> problems;
 };
 
-// The library functions a run calls from its own code (its lambdas and the test's helpers).
-std::set<std::string> CalledBy(const Writers& writers, const std::string& run) {
-  std::set<std::string> called;
-  for (const std::string& key : writers.Reached(run, InTests)) {
-    const Function* function = writers.Find(key);
-    if (function != nullptr && InLibrary(*function)) called.insert(key);
+// A library function that a run calls from its own code (its lambdas and the test's helpers), and the class
+// of the object it calls it on.
+struct Called {
+  std::string function;
+  std::string object;
+};
+
+std::vector<Called> CalledBy(const Writers& writers, const std::string& run) {
+  std::vector<Called> called;
+  std::set<std::string> seen = {run};
+  std::deque<std::string> open = {run};
+  while (!open.empty()) {
+    const Function* from = writers.Find(open.front());
+    open.pop_front();
+    if (from == nullptr) continue;
+    for (const Edge& edge : from->edges)
+      for (const std::string& target : writers.Targets(edge)) {
+        const Function* function = writers.Find(target);
+        if (function == nullptr) continue;
+        if (InLibrary(*function)) {
+          const bool member = edge.reach == Reach::kCall || edge.reach == Reach::kVirtual;
+          std::string object = member ? edge.callable : std::string();
+          if (object.rfind("this:", 0) == 0) object = object.substr(5);
+          called.push_back({target, object});
+        } else if (InTests(*function) && seen.insert(target).second) {
+          open.push_back(target);
+        }
+      }
   }
   return called;
 }
 
-// The library's functions, by the name a run is registered under.
-std::map<std::string, std::vector<std::string>> ByRunName(const Writers& writers) {
-  std::map<std::string, std::vector<std::string>> functions;
-  for (const auto& [key, function] : writers.TheGraph().functions)
-    if (InLibrary(function) && (function.kind == 'f' || function.kind == 'm'))
-      functions[function.runName].push_back(key);
-  return functions;
+// A class's name, without its namespaces and template arguments.
+std::string ShortName(const std::string& name) {
+  std::string shortName = name.substr(0, name.find('<'));
+  const std::size_t colons = shortName.rfind("::");
+  return colons == std::string::npos ? shortName : shortName.substr(colons + 2);
+}
+
+// The names a run calling `called` may be registered under: the function's (Class_Method, Function) and, for
+// a member called on an object of a class that inherits it, that class's (KivArticulationMetatool_Commit).
+std::vector<std::string> RunNames(const Writers& writers, const Called& called) {
+  const Function* function = writers.Find(called.function);
+  std::vector<std::string> names = {function->runName};
+  const Function* object = called.object.empty() ? nullptr : writers.Find(called.object);
+  if (function->kind == 'm' && object != nullptr) {
+    const std::size_t colons = function->name.rfind("::");
+    names.push_back(ShortName(object->name) + "_" + function->name.substr(colons + 2));
+  }
+  return names;
+}
+
+bool Begins(const std::string& run, const std::string& name) {
+  return run == name || (run.size() > name.size() && run.compare(0, name.size(), name) == 0 && run[name.size()] == '_');
 }
 
 void HoldByRuns(const Writers& writers, Holdings& holdings) {
-  const auto byRunName = ByRunName(writers);
+  std::map<std::string, std::vector<std::string>> byRunName;
+  for (const auto& [key, function] : writers.TheGraph().functions)
+    if (InLibrary(function) && (function.kind == 'f' || function.kind == 'm')) byRunName[function.runName].push_back(key);
   for (const auto& [key, run] : writers.TheGraph().functions) {
     if (run.kind != 'r') continue;
-    // The operation: the longest name of a library function that begins the run's name.
-    const std::vector<std::string>* named = nullptr;
-    for (std::string prefix = run.name; named == nullptr;) {
-      const auto found = byRunName.find(prefix);
-      if (found != byRunName.end()) {
-        named = &found->second;
-        break;
+    // The operation: the function, called by the run, whose name begins the run's name the longest way.
+    const std::vector<Called> called = CalledBy(writers, key);
+    std::size_t best = 0;
+    std::vector<const Called*> named;
+    for (const Called& call : called)
+      for (const std::string& name : RunNames(writers, call)) {
+        if (!Begins(run.name, name) || name.size() < best) continue;
+        if (name.size() > best) named.clear();
+        best = name.size();
+        named.push_back(&call);
       }
-      const std::size_t cut = prefix.rfind('_');
-      if (cut == std::string::npos || cut == 0) break;
-      prefix.resize(cut);
+    std::set<std::string> operations;
+    for (const Called* call : named) {
+      operations.insert(call->function);
+      const Function* function = writers.Find(call->function);
+      if (run.noReturn.empty() && (call->object.empty() || call->object == function->record))
+        holdings.whole.insert(call->function);
     }
-    if (named == nullptr) {
+    if (operations.empty()) {
+      // A function the run reaches through the one it calls (a create through the commit of a new record).
+      std::set<std::string> reached;
+      for (const Called& call : called) {
+        reached.insert(call.function);
+        for (const std::string& more : writers.Reached(call.function)) reached.insert(more);
+      }
+      for (std::string prefix = run.name; operations.empty();) {
+        const auto found = byRunName.find(prefix);
+        if (found != byRunName.end())
+          for (const std::string& function : found->second)
+            if (reached.count(function)) operations.insert(function);
+        const std::size_t cut = prefix.rfind('_');
+        if (cut == std::string::npos || cut == 0) break;
+        prefix.resize(cut);
+      }
+      if (run.noReturn.empty()) holdings.whole.insert(operations.begin(), operations.end());
+    }
+    if (operations.empty()) {
       holdings.problems.push_back(run.where + ": the run " + run.name +
-                                  " is not named after a function of the library (Class_Method_what)");
+                                  " is not named after a function of the library that it calls (Class_Method_what)");
       continue;
     }
-    const std::set<std::string> called = CalledBy(writers, key);
-    bool calls = false;
-    for (const std::string& function : *named)
-      if (called.count(function)) {
-        calls = true;
-        holdings.runsOf[function].push_back(run.name);
-      }
-    if (!calls)
-      holdings.problems.push_back(run.where + ": the run " + run.name + " is named after " +
-                                  writers.Find(named->front())->name + ", which it never calls");
+    for (const std::string& operation : operations) holdings.runsOf[operation].push_back(run.name);
+    holdings.operationsOf[run.name] = std::move(operations);
   }
 }
 
@@ -145,7 +202,12 @@ void CheckListing(const Writers& writers, const Listing& listing, const std::vec
     problems.push_back(at + listing.name + " is held by " + listing.text + ", which is not a registered run");
     return;
   }
-  const std::set<std::string> reached = writers.Reached(run->key);
+  // What the run's operations reach in the library (not what its arrangement calls).
+  std::set<std::string> reached;
+  for (const std::string& operation : holdings.operationsOf[listing.text]) {
+    reached.insert(operation);
+    for (const std::string& more : writers.Reached(operation)) reached.insert(more);
+  }
   for (const std::string& key : keys) {
     if (!reached.count(key))
       problems.push_back(at + listing.name + " is held by " + listing.text + ", which never reaches it");
@@ -208,6 +270,12 @@ Holdings Hold(const Writers& writers, const std::vector<Listing>& listings, cons
 }
 
 }  // namespace
+
+std::set<std::string> HeldWhole(const Writers& writers) {
+  Holdings holdings;
+  HoldByRuns(writers, holdings);
+  return holdings.whole;
+}
 
 bool ReadListings(const std::string& path, std::vector<Listing>& listings, std::string& error) {
   std::ifstream in(path);

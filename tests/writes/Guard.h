@@ -15,6 +15,7 @@
 // the entries that reach them; one that no entry reaches is reported too.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct Listing {
 
 // The listings of the file; false, with why, when a line is none.
 bool ReadListings(const std::string& path, std::vector<Listing>& listings, std::string& error);
+
+// The functions that a failure run of their own holds whole (the run has no point of no return): to their
+// callers they write once (Writers::Weigh).
+std::set<std::string> HeldWhole(const Writers& writers);
 
 // Every breach of the rule, as "where: what".
 std::vector<std::string> Check(const Writers& writers, const std::vector<Listing>& listings,

@@ -1,6 +1,7 @@
 #include "tests/writes/Writers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 
 namespace kivwrites {
@@ -12,6 +13,132 @@ int Capped(int count) {
 
 int InLoop(const Edge& edge, int count) {
   return Capped(edge.inLoop ? count * 2 : count);
+}
+
+}  // namespace
+
+namespace {
+
+long long Number(const std::string& text, std::size_t& at) {
+  const std::size_t start = at;
+  if (at < text.size() && text[at] == '-') ++at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  return at > start ? std::stoll(text.substr(start, at - start)) : 0;
+}
+
+}  // namespace
+
+Writers::Condition Writers::ParseCondition(const std::string& text, std::size_t& at) {
+  Condition condition;
+  if (at >= text.size()) return condition;
+  const char c = text[at];
+  if (c == '!') {
+    ++at;
+    condition.kind = '!';
+    condition.parts.push_back(ParseCondition(text, at));
+  } else if (c == '(') {
+    ++at;
+    condition.parts.push_back(ParseCondition(text, at));
+    condition.kind = at < text.size() ? text[at] : '&';
+    ++at;
+    condition.parts.push_back(ParseCondition(text, at));
+    ++at;  // ')'
+  } else if (c == 'p') {
+    ++at;
+    condition.kind = 'p';
+    condition.index = static_cast<int>(Number(text, at));
+    ++at;  // '='
+    condition.value = Number(text, at);
+  } else {
+    ++at;  // 'u'
+  }
+  return condition;
+}
+
+Writers::Term Writers::ParseTerm(const std::string& text, std::size_t& at) {
+  Term term;
+  if (at >= text.size()) return term;
+  const char c = text[at];
+  if (c == 'e') {
+    ++at;
+    term.kind = 'e';
+    term.edge = static_cast<int>(Number(text, at));
+    return term;
+  }
+  term.kind = c;
+  ++at;
+  if (c == '?') {
+    ++at;  // '['
+    term.condition = ParseCondition(text, at);
+    ++at;  // ']'
+  }
+  ++at;  // '('
+  while (at < text.size() && text[at] != ')') {
+    term.parts.push_back(ParseTerm(text, at));
+    if (at < text.size() && text[at] == ',') ++at;
+  }
+  ++at;  // ')'
+  return term;
+}
+
+namespace {
+
+// Whether a condition holds with the arguments known: 1 yes, 0 no, -1 can't tell.
+int Holds(const Writers::Condition& condition, const std::map<int, int64_t>& args);
+
+}  // namespace
+
+int Writers::Evaluate(const Term& term, const Function& function, const std::map<int, int64_t>& args,
+                      const std::string& self) const {
+  switch (term.kind) {
+    case 'e':
+      return term.edge >= 0 && term.edge < static_cast<int>(function.edges.size()) ? Count(function.edges[term.edge], self)
+                                                                                    : 0;
+    case 'A': {
+      int most = 0;
+      for (const Term& part : term.parts) most = std::max(most, Evaluate(part, function, args, self));
+      return most;
+    }
+    case 'L': {
+      int sum = 0;
+      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, args, self));
+      return sum > 0 ? 2 : 0;
+    }
+    case '?': {
+      if (Holds(term.condition, args) == 0) return 0;
+      int sum = 0;
+      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, args, self));
+      return sum;
+    }
+    default: {
+      int sum = 0;
+      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, args, self));
+      return sum;
+    }
+  }
+}
+
+namespace {
+
+int Holds(const Writers::Condition& condition, const std::map<int, int64_t>& args) {
+  switch (condition.kind) {
+    case 'p': {
+      const auto known = args.find(condition.index);
+      return known == args.end() ? -1 : known->second == condition.value ? 1 : 0;
+    }
+    case '!': {
+      const int inner = condition.parts.empty() ? -1 : Holds(condition.parts[0], args);
+      return inner < 0 ? -1 : 1 - inner;
+    }
+    case '&':
+    case '|': {
+      const int a = Holds(condition.parts[0], args), b = Holds(condition.parts[1], args);
+      if (condition.kind == '&') return a == 0 || b == 0 ? 0 : a == 1 && b == 1 ? 1 : -1;
+      return a == 1 || b == 1 ? 1 : a == 0 && b == 0 ? 0 : -1;
+    }
+    default:
+      return -1;
+  }
 }
 
 }  // namespace
@@ -44,9 +171,11 @@ Writers::Writers(const Graph& graph) : graph_(graph) {
         if (function.scope == Scope::kPlugin) calledByPlugins_.insert(target);
       }
   }
-  Weigh();
   for (const auto& [key, function] : graph_.functions)
-    if (Writes(key) && IsEntry(key)) ++namesakes_[function.name];
+    for (const std::string& formula : function.formulas) {
+      std::size_t at = 0;
+      formulas_[key].push_back(ParseTerm(formula, at));
+    }
 }
 
 const Function* Writers::Find(const std::string& key) const {
@@ -83,18 +212,34 @@ bool Writers::EditsMeasures(const std::string& key) const {
 }
 
 std::vector<std::string> Writers::Targets(const Edge& edge) const {
+  return TargetsFor(edge, {});
+}
+
+namespace {
+
+// The class of a call's object: the caller's own class when weighed for one (`self`), for a call on its own
+// object.
+std::string ObjectClass(const Edge& edge, const std::string& self) {
+  if (edge.callable.rfind("this:", 0) == 0) return self.empty() ? edge.callable.substr(5) : self;
+  return edge.callable;
+}
+
+}  // namespace
+
+std::vector<std::string> Writers::TargetsFor(const Edge& edge, const std::string& self) const {
   switch (edge.reach) {
     case Reach::kCall:
     case Reach::kEscape:
     case Reach::kForward:
       return {edge.target};
     case Reach::kVirtual: {
+      const std::string object = ObjectClass(edge, self);
       std::vector<std::string> targets = {edge.target};
       const auto more = overriders_.find(edge.target);
       if (more != overriders_.end())
         for (const std::string& overrider : more->second) {
           const Function* function = Find(overrider);
-          if (edge.callable.empty() || (function != nullptr && Derives(function->record, edge.callable)))
+          if (object.empty() || (function != nullptr && Derives(function->record, object)))
             targets.push_back(overrider);
         }
       return targets;
@@ -121,49 +266,82 @@ int Writers::Times(const std::string& key, int index) const {
   return found == times_.end() ? 0 : found->second;
 }
 
-void Writers::Weigh() {
+int Writers::Count(const Edge& edge, const std::string& self) const {
+  switch (edge.reach) {
+    case Reach::kWrite:
+      return 1;
+    case Reach::kCall:
+    case Reach::kVirtual: {
+      std::map<int, int64_t> args;
+      for (std::size_t at = 0; at < edge.args.size();) {
+        const std::size_t comma = std::min(edge.args.find(',', at), edge.args.size());
+        const std::string pair = edge.args.substr(at, comma - at);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string::npos) args[std::stoi(pair.substr(0, equals))] = std::stoll(pair.substr(equals + 1));
+        at = comma + 1;
+      }
+      const std::string object = ObjectClass(edge, self);
+      int most = 0;
+      for (const std::string& target : TargetsFor(edge, self)) {
+        const Function* called = Find(target);
+        if (called == nullptr || called->scope != Scope::kLibrary) continue;
+        const int weight = WeightWith(target, args, object);
+        most = std::max(most, whole_.count(target) ? std::min(weight, 1) : weight);
+      }
+      return most;
+    }
+    case Reach::kArgument:
+      return Capped(Weight(edge.callable) * Times(edge.target, edge.index));
+    case Reach::kEscape:
+      return Capped(2 * Weight(edge.target));
+    default:
+      return 0;
+  }
+}
+
+int Writers::WeightWith(const std::string& key, const std::map<int, int64_t>& args, const std::string& self) const {
+  const Function* function = Find(key);
+  const auto formulas = formulas_.find(key);
+  if ((args.empty() && self.empty()) || function == nullptr || formulas == formulas_.end() ||
+      IsHostWrite(*function))
+    return Weight(key);
+  // A member weighed for its object's class: the class, or one derived from the member's own.
+  const std::string own = function->record.empty() || !Derives(self, function->record) ? std::string() : self;
+  std::string memo = key + "|" + own;
+  for (const auto& [index, value] : args) memo += "|" + std::to_string(index) + "=" + std::to_string(value);
+  const auto known = memo_.find(memo);
+  if (known != memo_.end()) return known->second;
+  if (!weighing_.insert(memo).second) return Weight(key);  // a call back into itself: as it weighs at all
+  int most = 0;
+  for (const Term& term : formulas->second) most = std::max(most, Evaluate(term, *function, args, own));
+  weighing_.erase(memo);
+  // Never more than it writes at all: the way its arguments and object take is one of its ways.
+  most = std::min(most, Weight(key));
+  memo_[memo] = most;
+  return most;
+}
+
+void Writers::Weigh(const std::set<std::string>& whole) {
+  whole_ = whole;
+  weights_.clear();
+  times_.clear();
   // Both counts only grow, to two at most: repeat until nothing changes.
   for (bool changed = true; changed;) {
     changed = false;
+    memo_.clear();
     for (const auto& [key, function] : graph_.functions) {
       if (function.scope != Scope::kLibrary || function.kind == 'r' || function.kind == 'c' || IsHostWrite(function))
         continue;
       int weight = 0;
+      const auto formulas = formulas_.find(key);
+      if (formulas != formulas_.end())
+        for (const Term& term : formulas->second) weight = std::max(weight, Evaluate(term, function, {}, {}));
       std::map<int, int> times;
       for (const Edge& edge : function.edges) {
-        switch (edge.reach) {
-          case Reach::kWrite:
-            weight += InLoop(edge, 1);
-            break;
-          case Reach::kCall:
-          case Reach::kVirtual: {
-            int most = 0;
-            for (const std::string& target : Targets(edge)) {
-              const Function* called = Find(target);
-              if (called != nullptr && called->scope == Scope::kLibrary) most = std::max(most, Weight(target));
-            }
-            weight += InLoop(edge, most);
-            break;
-          }
-          case Reach::kArgument:
-            weight += InLoop(edge, Capped(Weight(edge.callable) * Times(edge.target, edge.index)));
-            break;
-          case Reach::kEscape:
-            weight += Capped(2 * Weight(edge.target));
-            break;
-          case Reach::kCallsParameter:
-            times[edge.index] += InLoop(edge, 1);
-            break;
-          case Reach::kForward:
-            times[edge.index] += InLoop(edge, edge.target.empty() ? 2 : Times(edge.target, edge.argument));
-            break;
-          case Reach::kParameterKept:
-            times[edge.index] += 2;
-            break;
-          default:
-            break;
-        }
-        weight = Capped(weight);
+        if (edge.reach == Reach::kCallsParameter) times[edge.index] += InLoop(edge, 1);
+        if (edge.reach == Reach::kForward)
+          times[edge.index] += InLoop(edge, edge.target.empty() ? 2 : Times(edge.target, edge.argument));
+        if (edge.reach == Reach::kParameterKept) times[edge.index] += 2;
       }
       if (weight > Weight(key)) {
         weights_[key] = weight;
@@ -178,6 +356,9 @@ void Writers::Weigh() {
       }
     }
   }
+  namesakes_.clear();
+  for (const auto& [key, function] : graph_.functions)
+    if (Writes(key) && IsEntry(key)) ++namesakes_[function.name];
 }
 
 std::set<std::string> Writers::Reached(const std::string& from, bool (*through)(const Function&)) const {

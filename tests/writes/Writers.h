@@ -1,15 +1,22 @@
 // The library's writing operations, from the call graph: a function of the library writes as often as the
-// host writes it reaches through any chain of calls inside the library, counted to two ("two or more"):
-//   - a host write counts once, in a loop twice;
-//   - a call counts what the function called writes (in a loop, twice that); a call through the virtual
-//     table what the most writing of the function and its overriders writes;
+// host writes it reaches through any chain of calls inside the library on one way through its code, counted
+// to two ("two or more"), by its formula (CallGraph.h):
+//   - a host write counts once; what runs one after the other adds up, of two branches the one that writes
+//     more counts, and a loop that writes counts twice; a branch on a parameter's value counts at a call
+//     that passes a constant only when the constant can take it;
+//   - a call counts what the function called writes; a call through the virtual table what the most writing
+//     of the function and the overriders in the receiver's classes writes; a function held whole by a
+//     failure run of its own (nothing changed when it fails, its whole result when it succeeds) counts
+//     once to its callers;
 //   - a callable handed to a function counts what it writes as often as that function calls it (its
 //     parameter called, passed on, or kept: twice); one kept where the graph can't follow counts twice.
 // A writing operation writes twice or more. Its entries are those a plug-in can call: public in a library
 // header, or called from a plug-in.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,7 +28,23 @@ namespace kivwrites {
 
 class Writers {
  public:
+  // A formula read (CallGraph.h).
+  struct Condition {
+    char kind = 'u';  // 'p' a parameter's value, '!' not, '&' and, '|' or, 'u' unknown
+    int index = -1;
+    int64_t value = 0;
+    std::vector<Condition> parts;
+  };
+  struct Term {
+    char kind = 'S';  // 'e' an edge, 'S' one after the other, 'A' either, 'L' again and again, '?' when
+    int edge = -1;
+    Condition condition;
+    std::vector<Term> parts;
+  };
+
   explicit Writers(const Graph& graph);
+  // Counts the writes, with the functions that count once to their callers.
+  void Weigh(const std::set<std::string>& whole);
 
   const Graph& TheGraph() const { return graph_; }
   const Function* Find(const std::string& key) const;
@@ -50,7 +73,16 @@ class Writers {
 
  private:
   int Times(const std::string& key, int index) const;  // how often a function calls its parameter
-  void Weigh();
+  // What an edge adds to its function's writes: a call counts what the function called writes with its
+  // constant arguments and for the class of its object (for a call on the caller's own object, the class
+  // the caller is weighed for).
+  int Count(const Edge& edge, const std::string& self) const;
+  int WeightWith(const std::string& key, const std::map<int, int64_t>& args, const std::string& self) const;
+  int Evaluate(const Term& term, const Function& function, const std::map<int, int64_t>& args,
+               const std::string& self) const;
+  std::vector<std::string> TargetsFor(const Edge& edge, const std::string& self) const;
+  static Condition ParseCondition(const std::string& text, std::size_t& at);
+  static Term ParseTerm(const std::string& text, std::size_t& at);
 
   const Graph& graph_;
   // Whether a class is the other or derives from it.
@@ -63,6 +95,10 @@ class Writers {
   std::map<std::string, std::set<std::string>> callers_;
   std::set<std::string> calledByPlugins_;
   std::map<std::string, int> namesakes_;  // writing entries by name
+  std::map<std::string, std::vector<Term>> formulas_;
+  std::set<std::string> whole_;
+  mutable std::map<std::string, int> memo_;  // weights with arguments and a class, this round
+  mutable std::set<std::string> weighing_;
 };
 
 }  // namespace kivwrites

@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -198,11 +199,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (option == "--source" && value) {
       options.source = fs::weakly_canonical(argv[++i]).string();
     } else if (option == "--compile-commands" && value) {
-      options.compileCommands = argv[++i];
+      options.compileCommands = fs::absolute(argv[++i]).string();
     } else if (option == "--cache" && value) {
-      options.cache = argv[++i];
+      options.cache = fs::absolute(argv[++i]).string();
     } else if (option == "--lists" && value) {
-      options.lists = argv[++i];
+      options.lists = fs::absolute(argv[++i]).string();
     } else if (option == "--jobs" && value) {
       options.jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
     } else if (option == "--explain" && value) {
@@ -275,7 +276,16 @@ int main(int argc, char** argv) {
 
   Graph graph;
   for (const std::vector<Function>& part : parts) graph.Merge(part);
-  const Writers writers(graph);
+  Writers writers(graph);
+  std::set<std::string> whole = HeldWhole(writers);
+  if (const char* extra = getenv("KIVWRITES_DEV_WHOLE")) {  // DEV ONLY
+    std::istringstream names(extra);
+    std::string name;
+    while (std::getline(names, name, ','))
+      for (const auto& [key, function] : graph.functions)
+        if (function.name == name) whole.insert(key);
+  }
+  writers.Weigh(whole);
 
   std::vector<Listing> listings;
   if (!options.lists.empty() && !ReadListings(options.lists, listings, error)) {
