@@ -26,7 +26,8 @@ bool InTests(const Function& function) {
 // What the guard knows of the runs and of who holds each writing entry.
 struct Holdings {
   std::map<std::string, std::vector<std::string>> runsOf;  // entry -> the runs named after it
-  std::map<std::string, std::set<std::string>> operationsOf;  // run -> the functions it is named after
+  // run -> the functions it is named after, each with the class of the object it calls them on
+  std::map<std::string, std::set<std::pair<std::string, std::string>>> operationsOf;
   std::set<std::string> whole;  // held whole by a run of their own
   std::map<std::string, std::vector<const Listing*>> listed;
   std::vector<std::string> problems;
@@ -105,9 +106,9 @@ void HoldByRuns(const Writers& writers, Holdings& holdings) {
         best = name.size();
         named.push_back(&call);
       }
-    std::set<std::string> operations;
+    std::set<std::pair<std::string, std::string>> operations;
     for (const Called* call : named) {
-      operations.insert(call->function);
+      operations.insert({call->function, call->object});
       const Function* function = writers.Find(call->function);
       if (run.noReturn.empty() && (call->object.empty() || call->object == function->record))
         holdings.whole.insert(call->function);
@@ -123,19 +124,20 @@ void HoldByRuns(const Writers& writers, Holdings& holdings) {
         const auto found = byRunName.find(prefix);
         if (found != byRunName.end())
           for (const std::string& function : found->second)
-            if (reached.count(function)) operations.insert(function);
+            if (reached.count(function)) operations.insert({function, std::string()});
         const std::size_t cut = prefix.rfind('_');
         if (cut == std::string::npos || cut == 0) break;
         prefix.resize(cut);
       }
-      if (run.noReturn.empty()) holdings.whole.insert(operations.begin(), operations.end());
+      if (run.noReturn.empty())
+        for (const auto& [function, object] : operations) holdings.whole.insert(function);
     }
     if (operations.empty()) {
       holdings.problems.push_back(run.where + ": the run " + run.name +
                                   " is not named after a function of the library that it calls (Class_Method_what)");
       continue;
     }
-    for (const std::string& operation : operations) holdings.runsOf[operation].push_back(run.name);
+    for (const auto& [operation, object] : operations) holdings.runsOf[operation].push_back(run.name);
     holdings.operationsOf[run.name] = std::move(operations);
   }
 }
@@ -204,10 +206,8 @@ void CheckListing(const Writers& writers, const Listing& listing, const std::vec
   }
   // What the run's operations reach in the library (not what its arrangement calls).
   std::set<std::string> reached;
-  for (const std::string& operation : holdings.operationsOf[listing.text]) {
-    reached.insert(operation);
-    for (const std::string& more : writers.Reached(operation)) reached.insert(more);
-  }
+  for (const auto& [operation, object] : holdings.operationsOf[listing.text])
+    for (const std::string& more : writers.ReachedFor(operation, object)) reached.insert(more);
   for (const std::string& key : keys) {
     if (!reached.count(key))
       problems.push_back(at + listing.name + " is held by " + listing.text + ", which never reaches it");
@@ -369,6 +369,31 @@ std::vector<std::string> Describe(const Writers& writers, const std::vector<List
                     "\t" + function.where + "\t" + held + "\t" + writers.Why(key));
   }
   std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+}  // namespace kivwrites
+
+namespace kivwrites {
+
+std::vector<std::string> Suggest(const Writers& writers) {
+  Holdings holdings;
+  HoldByRuns(writers, holdings);
+  std::map<std::string, std::set<std::string>> reach;  // run -> what its operations reach
+  for (const auto& [run, operations] : holdings.operationsOf)
+    for (const auto& [operation, object] : operations)
+      for (const std::string& more : writers.ReachedFor(operation, object)) reach[run].insert(more);
+  std::vector<std::string> lines;
+  for (const auto& [key, function] : writers.TheGraph().functions) {
+    if (!writers.Writes(key) || !writers.IsEntry(key) || holdings.runsOf.count(key)) continue;
+    std::string whole, partial;
+    for (const auto& [run, reached] : reach)
+      if (reached.count(key)) {
+        if (writers.Find("run:" + run)->noReturn.empty()) whole += " " + run;
+        else partial += " " + run;
+      }
+ lines.push_back(std::string(writers.CalledByPlugins(key) ? "PLUGIN " : "") + writers.Display(key) + "\t" + function.where + "\tWHOLE:" + whole + "\tNORETURN:" + partial);
+  }
   return lines;
 }
 

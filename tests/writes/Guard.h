@@ -45,4 +45,6 @@ std::vector<std::string> Check(const Writers& writers, const std::vector<Listing
 // What the guard sees: each writing operation of the library, with what holds it.
 std::vector<std::string> Describe(const Writers& writers, const std::vector<Listing>& listings);
 
+std::vector<std::string> Suggest(const Writers& writers);  // DEV
+
 }  // namespace kivwrites

@@ -376,6 +376,30 @@ std::set<std::string> Writers::Reached(const std::string& from, bool (*through)(
   return reached;
 }
 
+std::set<std::string> Writers::ReachedFor(const std::string& from, const std::string& self) const {
+  std::set<std::string> reached = {from};
+  std::set<std::pair<std::string, std::string>> seen = {{from, self}};
+  std::deque<std::pair<std::string, std::string>> open = {{from, self}};
+  while (!open.empty()) {
+    const auto [key, object] = open.front();
+    open.pop_front();
+    const Function* function = Find(key);
+    if (function == nullptr) continue;
+    // The class this member is weighed for: the object's, when it has the member.
+    const std::string own = function->record.empty() || !Derives(object, function->record) ? std::string() : object;
+    for (const Edge& edge : function->edges) {
+      const bool member = edge.reach == Reach::kCall || edge.reach == Reach::kVirtual;
+      const std::string next = member ? ObjectClass(edge, own) : std::string();
+      for (const std::string& target : TargetsFor(edge, own)) {
+        if (target.empty()) continue;
+        reached.insert(target);
+        if (seen.insert({target, next}).second) open.push_back({target, next});
+      }
+    }
+  }
+  return reached;
+}
+
 const std::set<std::string>& Writers::Callers(const std::string& key) const {
   static const std::set<std::string> kNone;
   const auto found = callers_.find(key);

@@ -51,6 +51,7 @@ class Writers {
   int Weight(const std::string& key) const;  // 0, 1 or 2 (two or more)
   bool Writes(const std::string& key) const;  // a writing operation of the library
   bool IsEntry(const std::string& key) const;
+  bool CalledByPlugins(const std::string& key) const { return calledByPlugins_.count(key) != 0; }
   // A host write of the library's (FX_SaveEData ...): counted where it is called, not itself an operation.
   bool IsHostWrite(const Function& function) const;
   // Whether the function calls the host's insert or delete of measures itself.
@@ -60,6 +61,9 @@ class Writers {
   std::vector<std::string> Targets(const Edge& edge) const;
   // Every function reachable from `from`; `through` limits the functions whose edges are followed.
   std::set<std::string> Reached(const std::string& from, bool (*through)(const Function&) = nullptr) const;
+  // Every function a function reaches when called on an object of the class `self` (a call on its own
+  // object goes to the overriders in that class's line only).
+  std::set<std::string> ReachedFor(const std::string& from, const std::string& self) const;
   // The functions that lead to `key` (plug-ins' and the library's; the tests' are left out).
   const std::set<std::string>& Callers(const std::string& key) const;
 

@@ -296,6 +296,8 @@ int main(int argc, char** argv) {
     for (const auto& [key, function] : graph.functions)
       if (function.name == options.explain || function.key == options.explain)
         std::cout << Explain(writers, key);
+  if (getenv("KIVWRITES_DEV_SUGGEST"))
+    for (const std::string& line : Suggest(writers)) std::cout << line << "\n";
   if (options.list)
     for (const std::string& line : Describe(writers, listings)) std::cout << line << "\n";
   std::size_t writing = 0, entries = 0;
