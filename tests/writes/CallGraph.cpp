@@ -64,7 +64,7 @@ void Write(std::ostream& out, const std::vector<Function>& functions) {
   for (const Function& f : functions) {
     out << "F\t" << f.key << '\t' << f.name << '\t' << f.params << '\t' << f.runName << '\t' << f.where << '\t'
         << f.kind << '\t' << static_cast<char>(f.scope) << '\t' << (f.entry ? 1 : 0) << '\t' << f.noReturn
-        << '\t' << f.record << '\n';
+        << '\t' << f.record << '\t' << (f.exported ? 1 : 0) << '\n';
     for (const Edge& edge : f.edges) out << "E\t" << edge.Text() << '\n';
     for (const std::string& formula : f.formulas) out << "X\t" << formula << '\n';
   }
@@ -74,7 +74,7 @@ bool Read(std::istream& in, std::vector<Function>& functions) {
   std::string line;
   while (std::getline(in, line)) {
     const std::vector<std::string> fields = Fields(line);
-    if (fields.size() == 11 && fields[0] == "F" && fields[6].size() == 1 && fields[7].size() == 1) {
+    if (fields.size() == 12 && fields[0] == "F" && fields[6].size() == 1 && fields[7].size() == 1) {
       Function f;
       f.key = fields[1];
       f.name = fields[2];
@@ -86,6 +86,7 @@ bool Read(std::istream& in, std::vector<Function>& functions) {
       f.entry = fields[8] == "1";
       f.noReturn = fields[9];
       f.record = fields[10];
+      f.exported = fields[11] == "1";
       functions.push_back(std::move(f));
     } else if (fields.size() == 9 && fields[0] == "E" && fields[1].size() == 1 && !functions.empty()) {
       Edge edge;

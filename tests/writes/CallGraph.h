@@ -62,7 +62,8 @@ struct Function {
   // time the function was walked (a template's instantiations): the most of them counts.
   std::vector<std::string> formulas;
   Scope scope = Scope::kLibrary;
-  bool entry = false;    // callable from outside the library: public, declared in a library header
+  bool entry = false;     // callable from outside the library: public, declared in a library header
+  bool exported = false;  // called by the host (extern "C": a module's entry points)
   std::string noReturn;  // a run's point of no return
   std::vector<Edge> edges;
 };

@@ -89,7 +89,8 @@ class Collector {
   int ParameterIndex(const Expr* expression);  // the owner's parameter the expression names, or -1
   bool Constant(const Expr* expression, int64_t& value);
   std::string Equals(const Expr* a, const Expr* b);  // p<i>=<value>, or u
-  // The arguments of a call that are constants, as "index=value,...".
+  // The arguments of a call that are constants, as "index=value", and objects, as "index:<class>" (their
+  // classes as Receiver names them), each after a comma.
   std::string ConstantArguments(const Expr* const* arguments, unsigned count, unsigned firstParameter);
   void Branches(const Expr* condition, const Stmt* then, const Stmt* otherwise, bool inLoop);
   void Loop(std::initializer_list<const Stmt*> parts);
@@ -215,15 +216,23 @@ std::string Collector::Receiver(const Expr* object) {
   if (object == nullptr) {
     if (owners_.empty()) return {};
     const auto* method = dyn_cast_or_null<CXXMethodDecl>(owners_.back().function);
-    return method ? ClassKey(method->getParent()) : std::string();
+    return method ? "this:" + ClassKey(method->getParent()) : std::string();
   }
-  // The object's own class, not the base whose member is called; "this:" marks the caller's own object.
+  // The object's own class, not the base whose member is called: "this:" marks the caller's own object,
+  // "param:<i>:" the object the caller was handed as its parameter i.
   const Expr* own = object->IgnoreParenImpCasts();
+  for (const auto* unary = dyn_cast<UnaryOperator>(own);
+       unary && (unary->getOpcode() == UO_Deref || unary->getOpcode() == UO_AddrOf);
+       unary = dyn_cast<UnaryOperator>(own))
+    own = unary->getSubExpr()->IgnoreParenImpCasts();
   QualType type = own->getType();
   if (type->isPointerType()) type = type->getPointeeType();
   const CXXRecordDecl* record = type->getAsCXXRecordDecl();
   if (record == nullptr || !record->hasDefinition()) return {};
-  return (isa<CXXThisExpr>(own) ? "this:" : "") + ClassKey(record);
+  const std::string key = ClassKey(record);
+  if (isa<CXXThisExpr>(own)) return "this:" + key;
+  const int index = ParameterIndex(own);
+  return index >= 0 ? "param:" + std::to_string(index) + ":" + key : key;
 }
 
 bool Collector::IsEntry(const FunctionDecl* function) {
@@ -264,6 +273,7 @@ kivwrites::Function* Collector::NodeOf(const FunctionDecl* function) {
   if (method) node.record = ClassKey(method->getParent());
   InScope(function->getLocation(), &node.scope);
   node.entry = node.scope == Scope::kLibrary && IsEntry(function);
+  node.exported = function->isExternC();
   return &nodes_.emplace(key, std::move(node)).first->second;
 }
 
@@ -396,9 +406,15 @@ std::string Collector::Condition(const Expr* expression, int depth) {
 std::string Collector::ConstantArguments(const Expr* const* arguments, unsigned count, unsigned firstParameter) {
   std::string text;
   for (unsigned i = firstParameter; i < count; ++i) {
+    if (isa<CXXDefaultArgExpr>(arguments[i])) continue;
+    const std::string index = std::to_string(i - firstParameter);
     int64_t value = 0;
-    if (isa<CXXDefaultArgExpr>(arguments[i]) || !Constant(arguments[i], value)) continue;
-    text += (text.empty() ? "" : ",") + std::to_string(i - firstParameter) + "=" + std::to_string(value);
+    if (Constant(arguments[i], value)) {
+      text += (text.empty() ? "" : ",") + index + "=" + std::to_string(value);
+    } else if (!arguments[i]->isTypeDependent()) {
+      const std::string object = Receiver(arguments[i]);
+      if (!object.empty()) text += (text.empty() ? "" : ",") + index + ":" + object;
+    }
   }
   return text;
 }

@@ -153,29 +153,63 @@ std::vector<std::string> Resolve(const Writers& writers, const std::string& name
 }
 
 // A chain of callers that reaches `key` without passing through a function that inserts or deletes measures
-// itself, from the top down; empty when every chain passes through one.
+// itself, from the top down; empty when every chain passes through one. A chain holds only where the objects
+// agree: a call through the virtual table on the caller's own object reaches an overrider only when the
+// caller's object is of the overrider's class, which its own callers must then allow.
 std::vector<std::string> ChainAroundTheMeasureEdit(const Writers& writers, const std::string& key) {
-  std::map<std::string, std::string> below;  // caller -> the function it leads to
-  std::set<std::string> seen = {key};
-  std::deque<std::string> open = {key};
+  struct State {
+    std::string function;
+    std::string object;  // the class the function's own object must be of, or ""
+  };
+  const auto related = [&](const std::string& a, const std::string& b) {
+    return a.empty() || b.empty() || writers.Derives(a, b) || writers.Derives(b, a);
+  };
+  const auto text = [](const State& state) { return state.function + "#" + state.object; };
+  std::map<std::string, State> below;  // a state -> the state it leads to
+  std::set<std::string> seen = {text({key, ""})};
+  std::deque<State> open = {{key, ""}};
   while (!open.empty()) {
-    const std::string function = open.front();
+    const State state = open.front();
     open.pop_front();
-    if (function != key && writers.EditsMeasures(function)) continue;
-    const std::set<std::string>& callers = writers.Callers(function);
-    if (callers.empty()) {
-      std::vector<std::string> chain;
-      for (std::string at = function;; at = below[at]) {
-        chain.push_back(at);
-        if (at == key) break;
+    if (state.function != key && writers.EditsMeasures(state.function)) continue;
+    const Function* callee = writers.Find(state.function);
+    bool called = false;
+    for (const auto& [caller, edge] : writers.CallerEdges(state.function)) {
+      State next{caller, ""};
+      if (edge->reach == Reach::kCall || edge->reach == Reach::kVirtual) {
+        // The class the callee's object must be of for this call to reach it.
+        std::string needed = state.object;
+        if (edge->reach == Reach::kVirtual && edge->target != state.function && callee != nullptr)
+          needed = needed.empty() || writers.Derives(needed, callee->record) ? (needed.empty() ? callee->record : needed)
+                                                                              : needed;
+        const std::string& object = edge->callable;
+        const bool own = object.rfind("this:", 0) == 0;
+        const std::string declared =
+            own ? object.substr(5)
+                : object.rfind("param:", 0) == 0 ? object.substr(object.find(':', 6) + 1) : object;
+        if (!related(declared, needed)) continue;  // an object of another line: never this callee
+        if (own && !needed.empty()) next.object = writers.Derives(needed, declared) ? needed : declared;
       }
-      return chain;
+      called = true;
+      if (seen.insert(text(next)).second) {
+        below[text(next)] = state;
+        open.push_back(next);
+      }
     }
-    for (const std::string& caller : callers)
-      if (seen.insert(caller).second) {
-        below[caller] = function;
-        open.push_back(caller);
+    if (!called) {
+      // A chain from where the program starts: the host's call of a module's entry point, or a plug-in's
+      // code. A public function of the library that nothing calls starts none.
+      std::vector<std::string> chain;
+      bool plugin = false;
+      for (State at = state;; at = below[text(at)]) {
+        chain.push_back(at.function);
+        const Function* function = writers.Find(at.function);
+        plugin = plugin || (function != nullptr && function->scope == Scope::kPlugin);
+        if (at.function == key && at.object.empty()) break;
       }
+      const Function* root = writers.Find(state.function);
+      if (plugin || (root != nullptr && root->exported) || chain.size() == 1) return chain;
+    }
   }
   return {};
 }
@@ -376,6 +410,11 @@ std::vector<std::string> Describe(const Writers& writers, const std::vector<List
 
 namespace kivwrites {
 
+std::string ChainFor(const Writers& writers, const std::string& key) {
+  const std::vector<std::string> chain = ChainAroundTheMeasureEdit(writers, key);
+  return chain.empty() ? "behind" : ChainText(writers, chain);
+}
+
 std::vector<std::string> Suggest(const Writers& writers) {
   Holdings holdings;
   HoldByRuns(writers, holdings);
@@ -386,13 +425,30 @@ std::vector<std::string> Suggest(const Writers& writers) {
   std::vector<std::string> lines;
   for (const auto& [key, function] : writers.TheGraph().functions) {
     if (!writers.Writes(key) || !writers.IsEntry(key) || holdings.runsOf.count(key)) continue;
-    std::string whole, partial;
+    // The run whose operation is nearest: fewest functions reached.
+    std::string best, bestPartial;
+    std::size_t size = 0, sizePartial = 0;
     for (const auto& [run, reached] : reach)
       if (reached.count(key)) {
-        if (writers.Find("run:" + run)->noReturn.empty()) whole += " " + run;
-        else partial += " " + run;
+        const bool whole = writers.Find("run:" + run)->noReturn.empty();
+        std::string& chosen = whole ? best : bestPartial;
+        std::size_t& smallest = whole ? size : sizePartial;
+        if (chosen.empty() || reached.size() < smallest) {
+          chosen = run;
+          smallest = reached.size();
+        }
       }
- lines.push_back(std::string(writers.CalledByPlugins(key) ? "PLUGIN " : "") + writers.Display(key) + "\t" + function.where + "\tWHOLE:" + whole + "\tNORETURN:" + partial);
+    const std::string name = writers.Display(key);
+    std::string line = name + std::string(name.size() < 40 ? 40 - name.size() : 1, ' ');
+    if (!best.empty()) {
+      line += "step of " + best;
+    } else if (!bestPartial.empty()) {
+      const bool behind = ChainAroundTheMeasureEdit(writers, key).empty();
+      line += (behind ? "behind " : "TODO step past no return of ") + bestPartial;
+    } else {
+      line += "TODO";
+    }
+    lines.push_back(std::string(writers.CalledByPlugins(key) ? "#PLUGIN " : "") + line + "\t# " + function.where);
   }
   return lines;
 }

@@ -46,5 +46,6 @@ std::vector<std::string> Check(const Writers& writers, const std::vector<Listing
 std::vector<std::string> Describe(const Writers& writers, const std::vector<Listing>& listings);
 
 std::vector<std::string> Suggest(const Writers& writers);  // DEV
+std::string ChainFor(const Writers& writers, const std::string& key);  // DEV
 
 }  // namespace kivwrites

@@ -88,31 +88,30 @@ int Holds(const Writers::Condition& condition, const std::map<int, int64_t>& arg
 
 }  // namespace
 
-int Writers::Evaluate(const Term& term, const Function& function, const std::map<int, int64_t>& args,
-                      const std::string& self) const {
+int Writers::Evaluate(const Term& term, const Function& function, const Context& context) const {
   switch (term.kind) {
     case 'e':
-      return term.edge >= 0 && term.edge < static_cast<int>(function.edges.size()) ? Count(function.edges[term.edge], self)
+      return term.edge >= 0 && term.edge < static_cast<int>(function.edges.size()) ? Count(function.edges[term.edge], context)
                                                                                     : 0;
     case 'A': {
       int most = 0;
-      for (const Term& part : term.parts) most = std::max(most, Evaluate(part, function, args, self));
+      for (const Term& part : term.parts) most = std::max(most, Evaluate(part, function, context));
       return most;
     }
     case 'L': {
       int sum = 0;
-      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, args, self));
+      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, context));
       return sum > 0 ? 2 : 0;
     }
     case '?': {
-      if (Holds(term.condition, args) == 0) return 0;
+      if (Holds(term.condition, context.values) == 0) return 0;
       int sum = 0;
-      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, args, self));
+      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, context));
       return sum;
     }
     default: {
       int sum = 0;
-      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, args, self));
+      for (const Term& part : term.parts) sum = Capped(sum + Evaluate(part, function, context));
       return sum;
     }
   }
@@ -168,6 +167,7 @@ Writers::Writers(const Graph& graph) : graph_(graph) {
     for (const Edge& edge : function.edges)
       for (const std::string& target : Targets(edge)) {
         callers_[target].insert(key);
+        callerEdges_[target].push_back({key, &edge});
         if (function.scope == Scope::kPlugin) calledByPlugins_.insert(target);
       }
   }
@@ -205,35 +205,75 @@ bool Writers::IsEntry(const std::string& key) const {
 
 bool Writers::EditsMeasures(const std::string& key) const {
   const Function* function = Find(key);
-  if (function == nullptr) return false;
+  if (function == nullptr || function->scope != Scope::kLibrary) return false;
+  const auto direct = [&](const Function& f) {
+    for (const Edge& edge : f.edges)
+      if (edge.reach == Reach::kWrite && IsHostMeasureEdit(edge.target)) return true;
+    return false;
+  };
+  if (direct(*function)) return true;
+  // Through the library's own edit of measures (inserting systems inserts measures).
   for (const Edge& edge : function->edges)
-    if (edge.reach == Reach::kWrite && IsHostMeasureEdit(edge.target)) return true;
+    if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual)
+      if (const Function* called = Find(edge.target); called && called->scope == Scope::kLibrary && direct(*called))
+        return true;
   return false;
 }
 
 std::vector<std::string> Writers::Targets(const Edge& edge) const {
-  return TargetsFor(edge, {});
+  return TargetsFor(edge, Context());
 }
 
-namespace {
-
-// The class of a call's object: the caller's own class when weighed for one (`self`), for a call on its own
-// object.
-std::string ObjectClass(const Edge& edge, const std::string& self) {
-  if (edge.callable.rfind("this:", 0) == 0) return self.empty() ? edge.callable.substr(5) : self;
-  return edge.callable;
+std::string Writers::Context::Key() const {
+  std::string key = self;
+  for (const auto& [index, object] : objects) key += "|" + std::to_string(index) + ":" + object;
+  for (const auto& [index, value] : values) key += "|" + std::to_string(index) + "=" + std::to_string(value);
+  return key;
 }
 
-}  // namespace
+std::string Writers::Resolve(const std::string& object, const Context& caller) const {
+  if (object.rfind("this:", 0) == 0) return caller.self.empty() ? object.substr(5) : caller.self;
+  if (object.rfind("param:", 0) == 0) {
+    const std::size_t colon = object.find(':', 6);
+    if (colon == std::string::npos) return {};
+    const std::string declared = object.substr(colon + 1);
+    const auto handed = caller.objects.find(std::atoi(object.substr(6, colon - 6).c_str()));
+    return handed != caller.objects.end() && Derives(handed->second, declared) ? handed->second : declared;
+  }
+  return object;
+}
 
-std::vector<std::string> Writers::TargetsFor(const Edge& edge, const std::string& self) const {
+Writers::Context Writers::Called(const Edge& edge, const Context& caller) const {
+  Context called;
+  if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual) called.self = Resolve(edge.callable, caller);
+  for (std::size_t at = 0; at < edge.args.size();) {
+    const std::size_t comma = std::min(edge.args.find(',', at), edge.args.size());
+    const std::string item = edge.args.substr(at, comma - at);
+    at = comma + 1;
+    const std::size_t mark = item.find_first_of("=:");
+    if (mark == std::string::npos || mark == 0) continue;
+    const int index = std::atoi(item.substr(0, mark).c_str());
+    if (item[mark] == '=')
+      called.values[index] = std::atoll(item.substr(mark + 1).c_str());
+    else
+      called.objects[index] = Resolve(item.substr(mark + 1), caller);
+  }
+  return called;
+}
+
+Writers::Context Writers::For(const Function& function, Context context) const {
+  if (function.record.empty() || !Derives(context.self, function.record)) context.self.clear();
+  return context;
+}
+
+std::vector<std::string> Writers::TargetsFor(const Edge& edge, const Context& context) const {
   switch (edge.reach) {
     case Reach::kCall:
     case Reach::kEscape:
     case Reach::kForward:
       return {edge.target};
     case Reach::kVirtual: {
-      const std::string object = ObjectClass(edge, self);
+      const std::string object = Resolve(edge.callable, context);
       std::vector<std::string> targets = {edge.target};
       const auto more = overriders_.find(edge.target);
       if (more != overriders_.end())
@@ -266,26 +306,18 @@ int Writers::Times(const std::string& key, int index) const {
   return found == times_.end() ? 0 : found->second;
 }
 
-int Writers::Count(const Edge& edge, const std::string& self) const {
+int Writers::Count(const Edge& edge, const Context& context) const {
   switch (edge.reach) {
     case Reach::kWrite:
       return 1;
     case Reach::kCall:
     case Reach::kVirtual: {
-      std::map<int, int64_t> args;
-      for (std::size_t at = 0; at < edge.args.size();) {
-        const std::size_t comma = std::min(edge.args.find(',', at), edge.args.size());
-        const std::string pair = edge.args.substr(at, comma - at);
-        const std::size_t equals = pair.find('=');
-        if (equals != std::string::npos) args[std::stoi(pair.substr(0, equals))] = std::stoll(pair.substr(equals + 1));
-        at = comma + 1;
-      }
-      const std::string object = ObjectClass(edge, self);
+      const Context called = Called(edge, context);
       int most = 0;
-      for (const std::string& target : TargetsFor(edge, self)) {
-        const Function* called = Find(target);
-        if (called == nullptr || called->scope != Scope::kLibrary) continue;
-        const int weight = WeightWith(target, args, object);
+      for (const std::string& target : TargetsFor(edge, context)) {
+        const Function* function = Find(target);
+        if (function == nullptr || function->scope != Scope::kLibrary) continue;
+        const int weight = WeightWith(target, called);
         most = std::max(most, whole_.count(target) ? std::min(weight, 1) : weight);
       }
       return most;
@@ -299,23 +331,20 @@ int Writers::Count(const Edge& edge, const std::string& self) const {
   }
 }
 
-int Writers::WeightWith(const std::string& key, const std::map<int, int64_t>& args, const std::string& self) const {
+int Writers::WeightWith(const std::string& key, const Context& given) const {
   const Function* function = Find(key);
   const auto formulas = formulas_.find(key);
-  if ((args.empty() && self.empty()) || function == nullptr || formulas == formulas_.end() ||
-      IsHostWrite(*function))
-    return Weight(key);
-  // A member weighed for its object's class: the class, or one derived from the member's own.
-  const std::string own = function->record.empty() || !Derives(self, function->record) ? std::string() : self;
-  std::string memo = key + "|" + own;
-  for (const auto& [index, value] : args) memo += "|" + std::to_string(index) + "=" + std::to_string(value);
+  if (function == nullptr || formulas == formulas_.end() || IsHostWrite(*function)) return Weight(key);
+  const Context context = For(*function, given);
+  if (context.self.empty() && context.objects.empty() && context.values.empty()) return Weight(key);
+  const std::string memo = key + "#" + context.Key();
   const auto known = memo_.find(memo);
   if (known != memo_.end()) return known->second;
   if (!weighing_.insert(memo).second) return Weight(key);  // a call back into itself: as it weighs at all
   int most = 0;
-  for (const Term& term : formulas->second) most = std::max(most, Evaluate(term, *function, args, own));
+  for (const Term& term : formulas->second) most = std::max(most, Evaluate(term, *function, context));
   weighing_.erase(memo);
-  // Never more than it writes at all: the way its arguments and object take is one of its ways.
+  // Never more than it writes at all: the way its context takes is one of its ways.
   most = std::min(most, Weight(key));
   memo_[memo] = most;
   return most;
@@ -335,7 +364,7 @@ void Writers::Weigh(const std::set<std::string>& whole) {
       int weight = 0;
       const auto formulas = formulas_.find(key);
       if (formulas != formulas_.end())
-        for (const Term& term : formulas->second) weight = std::max(weight, Evaluate(term, function, {}, {}));
+        for (const Term& term : formulas->second) weight = std::max(weight, Evaluate(term, function, Context()));
       std::map<int, int> times;
       for (const Edge& edge : function.edges) {
         if (edge.reach == Reach::kCallsParameter) times[edge.index] += InLoop(edge, 1);
@@ -378,26 +407,32 @@ std::set<std::string> Writers::Reached(const std::string& from, bool (*through)(
 
 std::set<std::string> Writers::ReachedFor(const std::string& from, const std::string& self) const {
   std::set<std::string> reached = {from};
-  std::set<std::pair<std::string, std::string>> seen = {{from, self}};
-  std::deque<std::pair<std::string, std::string>> open = {{from, self}};
+  Context first;
+  first.self = self;
+  std::set<std::string> seen = {from + "#" + first.Key()};
+  std::deque<std::pair<std::string, Context>> open = {{from, first}};
   while (!open.empty()) {
-    const auto [key, object] = open.front();
+    const auto [key, given] = open.front();
     open.pop_front();
     const Function* function = Find(key);
     if (function == nullptr) continue;
-    // The class this member is weighed for: the object's, when it has the member.
-    const std::string own = function->record.empty() || !Derives(object, function->record) ? std::string() : object;
+    const Context context = For(*function, given);
     for (const Edge& edge : function->edges) {
-      const bool member = edge.reach == Reach::kCall || edge.reach == Reach::kVirtual;
-      const std::string next = member ? ObjectClass(edge, own) : std::string();
-      for (const std::string& target : TargetsFor(edge, own)) {
+      const Context called = Called(edge, context);
+      for (const std::string& target : TargetsFor(edge, context)) {
         if (target.empty()) continue;
         reached.insert(target);
-        if (seen.insert({target, next}).second) open.push_back({target, next});
+        if (seen.insert(target + "#" + called.Key()).second) open.push_back({target, called});
       }
     }
   }
   return reached;
+}
+
+const std::vector<std::pair<std::string, const Edge*>>& Writers::CallerEdges(const std::string& key) const {
+  static const std::vector<std::pair<std::string, const Edge*>> kNone;
+  const auto found = callerEdges_.find(key);
+  return found == callerEdges_.end() ? kNone : found->second;
 }
 
 const std::set<std::string>& Writers::Callers(const std::string& key) const {

@@ -54,18 +54,23 @@ class Writers {
   bool CalledByPlugins(const std::string& key) const { return calledByPlugins_.count(key) != 0; }
   // A host write of the library's (FX_SaveEData ...): counted where it is called, not itself an operation.
   bool IsHostWrite(const Function& function) const;
-  // Whether the function calls the host's insert or delete of measures itself.
+  // Whether the function inserts or deletes measures: it calls the host's edit itself, or a function of the
+  // library that does.
   bool EditsMeasures(const std::string& key) const;
 
   // The functions an edge leads to (a call through the virtual table: every overrider too).
   std::vector<std::string> Targets(const Edge& edge) const;
   // Every function reachable from `from`; `through` limits the functions whose edges are followed.
   std::set<std::string> Reached(const std::string& from, bool (*through)(const Function&) = nullptr) const;
-  // Every function a function reaches when called on an object of the class `self` (a call on its own
-  // object goes to the overriders in that class's line only).
+  // Every function a function reaches when called on an object of the class `self` (calls on its own
+  // object, and on the objects it is handed, go to the overriders in their classes' lines only).
   std::set<std::string> ReachedFor(const std::string& from, const std::string& self) const;
   // The functions that lead to `key` (plug-ins' and the library's; the tests' are left out).
   const std::set<std::string>& Callers(const std::string& key) const;
+  // The same, each with its edge that leads to `key`.
+  const std::vector<std::pair<std::string, const Edge*>>& CallerEdges(const std::string& key) const;
+  // Whether a class is the other or derives from it.
+  bool Derives(const std::string& derived, const std::string& base) const;
 
   // A short account of what makes the function write: its writes and the calls that write.
   std::string Why(const std::string& key) const;
@@ -77,26 +82,37 @@ class Writers {
 
  private:
   int Times(const std::string& key, int index) const;  // how often a function calls its parameter
-  // What an edge adds to its function's writes: a call counts what the function called writes with its
-  // constant arguments and for the class of its object (for a call on the caller's own object, the class
-  // the caller is weighed for).
-  int Count(const Edge& edge, const std::string& self) const;
-  int WeightWith(const std::string& key, const std::map<int, int64_t>& args, const std::string& self) const;
-  int Evaluate(const Term& term, const Function& function, const std::map<int, int64_t>& args,
-               const std::string& self) const;
-  std::vector<std::string> TargetsFor(const Edge& edge, const std::string& self) const;
+  // What a function is weighed for: the class of its object and of its arguments that are objects, and
+  // the values of its arguments that are constants.
+  struct Context {
+    std::string self;
+    std::map<int, std::string> objects;
+    std::map<int, int64_t> values;
+    std::string Key() const;
+  };
+  // The context a call gives the function it calls, in the caller's.
+  Context Called(const Edge& edge, const Context& caller) const;
+  // A class a call names ("this:<class>", "param:<i>:<class>" or a class), in the caller's context.
+  std::string Resolve(const std::string& object, const Context& caller) const;
+  // The context as a member sees it: its object's class only when the member is of that class's line.
+  Context For(const Function& function, Context context) const;
+  // What an edge adds to its function's writes: a call counts what the function called writes in the
+  // context it gives it.
+  int Count(const Edge& edge, const Context& context) const;
+  int WeightWith(const std::string& key, const Context& context) const;
+  int Evaluate(const Term& term, const Function& function, const Context& context) const;
+  std::vector<std::string> TargetsFor(const Edge& edge, const Context& context) const;
   static Condition ParseCondition(const std::string& text, std::size_t& at);
   static Term ParseTerm(const std::string& text, std::size_t& at);
 
   const Graph& graph_;
-  // Whether a class is the other or derives from it.
-  bool Derives(const std::string& derived, const std::string& base) const;
 
   std::map<std::string, std::vector<std::string>> overriders_;
   std::map<std::string, std::set<std::string>> bases_;
   std::map<std::string, int> weights_;
   std::map<std::pair<std::string, int>, int> times_;
   std::map<std::string, std::set<std::string>> callers_;
+  std::map<std::string, std::vector<std::pair<std::string, const Edge*>>> callerEdges_;
   std::set<std::string> calledByPlugins_;
   std::map<std::string, int> namesakes_;  // writing entries by name
   std::map<std::string, std::vector<Term>> formulas_;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +297,35 @@ int main(int argc, char** argv) {
     for (const auto& [key, function] : graph.functions)
       if (function.name == options.explain || function.key == options.explain)
         std::cout << Explain(writers, key);
+  if (const char* path = getenv("KIVWRITES_DEV_PATH")) {  // DEV: from|to by name
+    const std::string text = path;
+    const std::string from = text.substr(0, text.find('|')), to = text.substr(text.find('|') + 1);
+    std::map<std::string, std::string> parent;
+    std::deque<std::string> open;
+    for (const auto& [key, function] : graph.functions)
+      if (function.name == from) { open.push_back(key); parent[key] = ""; }
+    std::string found;
+    while (!open.empty() && found.empty()) {
+      const std::string key = open.front(); open.pop_front();
+      const Function* function = writers.Find(key);
+      if (!function) continue;
+      if (function->name == to) { found = key; break; }
+      for (const Edge& edge : function->edges)
+        for (const std::string& target : writers.Targets(edge))
+          if (!target.empty() && !parent.count(target)) { parent[target] = key; open.push_back(target); }
+    }
+    for (std::string at = found; !at.empty(); at = parent[at]) {
+      const Function* f = writers.Find(at);
+      std::cout << "  " << (f ? f->name + " " + f->where : at) << "\n";
+    }
+  }
+  if (const char* names = getenv("KIVWRITES_DEV_CHAIN")) {  // DEV
+    std::istringstream list(names);
+    std::string name;
+    while (std::getline(list, name, ','))
+      for (const auto& [key, function] : graph.functions)
+        if (function.name == name) std::cout << name << function.params << ": " << ChainFor(writers, key) << "\n";
+  }
   if (getenv("KIVWRITES_DEV_SUGGEST"))
     for (const std::string& line : Suggest(writers)) std::cout << line << "\n";
   if (options.list)
