@@ -156,7 +156,8 @@ std::vector<std::string> Resolve(const Writers& writers, const std::string& name
 // itself, from the top down; empty when every chain passes through one. A chain holds only where the objects
 // agree: a call through the virtual table on the caller's own object reaches an overrider only when the
 // caller's object is of the overrider's class, which its own callers must then allow.
-std::vector<std::string> ChainAroundTheMeasureEdit(const Writers& writers, const std::string& key) {
+std::vector<std::string> ChainAroundTheMeasureEdit(const Writers& writers, const std::string& key,
+                                                   bool measureEdits = true) {
   struct State {
     std::string function;
     std::string object;  // the class the function's own object must be of, or ""
@@ -171,7 +172,7 @@ std::vector<std::string> ChainAroundTheMeasureEdit(const Writers& writers, const
   while (!open.empty()) {
     const State state = open.front();
     open.pop_front();
-    if (state.function != key && writers.EditsMeasures(state.function)) continue;
+    if (measureEdits && state.function != key && writers.EditsMeasures(state.function)) continue;
     const Function* callee = writers.Find(state.function);
     bool called = false;
     for (const auto& [caller, edge] : writers.CallerEdges(state.function)) {
@@ -231,6 +232,15 @@ void CheckListing(const Writers& writers, const Listing& listing, const std::vec
   auto& problems = holdings.problems;
   if (listing.kind == Listing::Kind::kExcused) {
     if (listing.text.empty()) problems.push_back(at + listing.name + " is excused without a reason");
+    return;
+  }
+  if (listing.kind == Listing::Kind::kUncalled) {
+    for (const std::string& key : keys) {
+      const std::vector<std::string> chain = ChainAroundTheMeasureEdit(writers, key, false);
+      if (chain.size() > 1)
+        problems.push_back(at + listing.name + " is listed as called by nothing, but " + ChainText(writers, chain) +
+                           " calls it: it needs a failure run");
+    }
     return;
   }
   const Function* run = writers.Find("run:" + listing.text);
@@ -335,11 +345,14 @@ bool ReadListings(const std::string& path, std::vector<Listing>& listings, std::
     } else if (rest.rfind("behind ", 0) == 0) {
       listing.kind = Listing::Kind::kBehind;
       listing.text = Trim(rest.substr(7));
+    } else if (rest == "uncalled") {
+      listing.kind = Listing::Kind::kUncalled;
     } else if (rest.rfind("excused:", 0) == 0) {
       listing.kind = Listing::Kind::kExcused;
       listing.text = Trim(rest.substr(8));
     } else {
-      error = path + ":" + std::to_string(number) + ": neither \"step of <run>\", \"behind <run>\" nor \"excused: <why>\"";
+      error = path + ":" + std::to_string(number) +
+              ": none of \"step of <run>\", \"behind <run>\", \"uncalled\" and \"excused: <why>\"";
       return false;
     }
     listings.push_back(std::move(listing));
@@ -357,7 +370,8 @@ std::vector<std::string> Check(const Writers& writers, const std::vector<Listing
     const auto listed = holdings.listed.find(key);
     const std::string name = writers.Display(key);
     if (!writers.IsEntry(key)) {
-      if (!ReachedFromAnEntry(writers, key))
+      // Called, but not from where a plug-in can start it (one that nothing calls is no operation).
+      if (!writers.Callers(key).empty() && !ReachedFromAnEntry(writers, key))
         problems.push_back(function.where + ": " + (function.kind == 'l' ? "a lambda in " : "") +
                            (function.kind == 'l' ? function.name.substr(10) : name) +
                            " writes twice or more (" + writers.Why(key) +
@@ -394,9 +408,10 @@ std::vector<std::string> Describe(const Writers& writers, const std::vector<List
         held = "run " + runs->second.front();
       } else if (listed != holdings.listed.end()) {
         const Listing& listing = *listed->second.front();
-        held = listing.kind == Listing::Kind::kStep     ? "step of " + listing.text
-               : listing.kind == Listing::Kind::kBehind ? "behind " + listing.text
-                                                        : "excused";
+        held = listing.kind == Listing::Kind::kStep       ? "step of " + listing.text
+               : listing.kind == Listing::Kind::kBehind   ? "behind " + listing.text
+               : listing.kind == Listing::Kind::kUncalled ? "uncalled"
+                                                          : "excused";
       }
     }
     lines.push_back((function.kind == 'l' ? "a lambda in " + function.name.substr(10) : writers.Display(key)) +
@@ -418,35 +433,37 @@ std::string ChainFor(const Writers& writers, const std::string& key) {
 std::vector<std::string> Suggest(const Writers& writers) {
   Holdings holdings;
   HoldByRuns(writers, holdings);
-  std::map<std::string, std::set<std::string>> reach;  // run -> what its operations reach
+  std::map<std::string, std::set<std::string>> strict, loose;
   for (const auto& [run, operations] : holdings.operationsOf)
-    for (const auto& [operation, object] : operations)
-      for (const std::string& more : writers.ReachedFor(operation, object)) reach[run].insert(more);
+    for (const auto& [operation, object] : operations) {
+      for (const std::string& more : writers.ReachedFor(operation, object, true)) strict[run].insert(more);
+      for (const std::string& more : writers.ReachedFor(operation, object, false)) loose[run].insert(more);
+    }
   std::vector<std::string> lines;
   for (const auto& [key, function] : writers.TheGraph().functions) {
     if (!writers.Writes(key) || !writers.IsEntry(key) || holdings.runsOf.count(key)) continue;
-    // The run whose operation is nearest: fewest functions reached.
-    std::string best, bestPartial;
-    std::size_t size = 0, sizePartial = 0;
-    for (const auto& [run, reached] : reach)
-      if (reached.count(key)) {
-        const bool whole = writers.Find("run:" + run)->noReturn.empty();
-        std::string& chosen = whole ? best : bestPartial;
-        std::size_t& smallest = whole ? size : sizePartial;
-        if (chosen.empty() || reached.size() < smallest) {
-          chosen = run;
-          smallest = reached.size();
+    const auto pick = [&](const std::map<std::string, std::set<std::string>>& reach, bool whole) {
+      std::string best;
+      std::size_t size = 0;
+      for (const auto& [run, reached] : reach)
+        if (reached.count(key) && writers.Find("run:" + run)->noReturn.empty() == whole &&
+            (best.empty() || reached.size() < size)) {
+          best = run;
+          size = reached.size();
         }
-      }
-    const std::string name = writers.Display(key);
-    std::string line = name + std::string(name.size() < 40 ? 40 - name.size() : 1, ' ');
-    if (!best.empty()) {
-      line += "step of " + best;
-    } else if (!bestPartial.empty()) {
-      const bool behind = ChainAroundTheMeasureEdit(writers, key).empty();
-      line += (behind ? "behind " : "TODO step past no return of ") + bestPartial;
+      return best;
+    };
+    std::string line = writers.Display(key) + "  ";
+    std::string run = pick(strict, true);
+    if (!run.empty()) {
+      line += "step of " + run;
+    } else if (!(run = pick(strict, false)).empty() || !(run = pick(loose, false)).empty()) {
+      line += (ChainAroundTheMeasureEdit(writers, key).empty() ? "behind " : "NORETURN ") + run;
     } else {
-      line += "TODO";
+      std::string runs;
+      for (const auto& [name, reached] : loose)
+        if (reached.count(key) && writers.Find("run:" + name)->noReturn.empty()) runs += " " + name;
+      line += "LOOSE" + runs.substr(0, 300);
     }
     lines.push_back(std::string(writers.CalledByPlugins(key) ? "#PLUGIN " : "") + line + "\t# " + function.where);
   }

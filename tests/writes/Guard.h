@@ -24,7 +24,7 @@
 namespace kivwrites {
 
 struct Listing {
-  enum class Kind { kStep, kBehind, kExcused };
+  enum class Kind { kStep, kBehind, kUncalled, kExcused };
   std::string name;
   Kind kind = Kind::kExcused;
   std::string text;  // the run, or the reason

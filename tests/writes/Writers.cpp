@@ -405,7 +405,7 @@ std::set<std::string> Writers::Reached(const std::string& from, bool (*through)(
   return reached;
 }
 
-std::set<std::string> Writers::ReachedFor(const std::string& from, const std::string& self) const {
+std::set<std::string> Writers::ReachedFor(const std::string& from, const std::string& self, bool strict) const {
   std::set<std::string> reached = {from};
   Context first;
   first.self = self;
@@ -419,7 +419,9 @@ std::set<std::string> Writers::ReachedFor(const std::string& from, const std::st
     const Context context = For(*function, given);
     for (const Edge& edge : function->edges) {
       const Context called = Called(edge, context);
-      for (const std::string& target : TargetsFor(edge, context)) {
+      std::vector<std::string> targets = TargetsFor(edge, context);
+      if (strict && edge.reach == Reach::kVirtual && targets.size() > 4) targets = {edge.target};
+      for (const std::string& target : targets) {
         if (target.empty()) continue;
         reached.insert(target);
         if (seen.insert(target + "#" + called.Key()).second) open.push_back({target, called});

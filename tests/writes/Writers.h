@@ -64,7 +64,9 @@ class Writers {
   std::set<std::string> Reached(const std::string& from, bool (*through)(const Function&) = nullptr) const;
   // Every function a function reaches when called on an object of the class `self` (calls on its own
   // object, and on the objects it is handed, go to the overriders in their classes' lines only).
-  std::set<std::string> ReachedFor(const std::string& from, const std::string& self) const;
+  // With `strict`, a call through the virtual table whose object's class has more than a few overriders (a
+  // base the code holds any of its records by) reaches the function called only.
+  std::set<std::string> ReachedFor(const std::string& from, const std::string& self, bool strict = false) const;
   // The functions that lead to `key` (plug-ins' and the library's; the tests' are left out).
   const std::set<std::string>& Callers(const std::string& key) const;
   // The same, each with its edge that leads to `key`.

@@ -324,7 +324,11 @@ int main(int argc, char** argv) {
     std::string name;
     while (std::getline(list, name, ','))
       for (const auto& [key, function] : graph.functions)
-        if (function.name == name) std::cout << name << function.params << ": " << ChainFor(writers, key) << "\n";
+        if (function.name == name) {
+          std::cout << name << function.params << ": " << ChainFor(writers, key) << "\n  callers:";
+          for (const std::string& caller : writers.Callers(key)) std::cout << " " << (writers.Find(caller) ? writers.Find(caller)->name : caller);
+          std::cout << "\n";
+        }
   }
   if (getenv("KIVWRITES_DEV_SUGGEST"))
     for (const std::string& line : Suggest(writers)) std::cout << line << "\n";
