@@ -380,8 +380,7 @@ std::string Collector::Condition(const Expr* expression, int depth) {
     const BinaryOperatorKind op = binary->getOpcode();
     if (op == BO_LAnd || op == BO_LOr) {
       const std::string a = Condition(binary->getLHS(), depth + 1), b = Condition(binary->getRHS(), depth + 1);
-      if (op == BO_LAnd && (a == "u" || b == "u")) return a == "u" ? b : a;  // u&x may hold whenever x may
-      if (a == "u" || b == "u") return "u";
+      if (a == "u" && b == "u") return "u";
       return "(" + a + (op == BO_LAnd ? "&" : "|") + b + ")";
     }
     if (op == BO_EQ || op == BO_NE) {

@@ -38,6 +38,7 @@ struct Holdings {
 struct Called {
   std::string function;
   std::string object;
+  bool exact = true;  // the call can reach no other function (no overrider for the object's class)
 };
 
 std::vector<Called> CalledBy(const Writers& writers, const std::string& run) {
@@ -56,7 +57,7 @@ std::vector<Called> CalledBy(const Writers& writers, const std::string& run) {
           const bool member = edge.reach == Reach::kCall || edge.reach == Reach::kVirtual;
           std::string object = member ? edge.callable : std::string();
           if (object.rfind("this:", 0) == 0) object = object.substr(5);
-          called.push_back({target, object});
+          called.push_back({target, object, edge.reach != Reach::kVirtual || writers.Targets(edge).size() == 1});
         } else if (InTests(*function) && seen.insert(target).second) {
           open.push_back(target);
         }
@@ -109,9 +110,8 @@ void HoldByRuns(const Writers& writers, Holdings& holdings) {
     std::set<std::pair<std::string, std::string>> operations;
     for (const Called* call : named) {
       operations.insert({call->function, call->object});
-      const Function* function = writers.Find(call->function);
-      if (run.noReturn.empty() && (call->object.empty() || call->object == function->record))
-        holdings.whole.insert(call->function);
+      // Held whole: the run calls the function's own code, not an overrider's.
+      if (run.noReturn.empty() && call->exact) holdings.whole.insert(call->function);
     }
     if (operations.empty()) {
       // A function the run reaches through the one it calls (a create through the commit of a new record).
