@@ -22,7 +22,8 @@ std::string Renumber(const std::string& formula, const std::vector<int>& moved) 
   std::string out;
   for (std::size_t i = 0; i < formula.size(); ++i) {
     out += formula[i];
-    if (formula[i] != 'e' || i + 1 >= formula.size() || !std::isdigit(static_cast<unsigned char>(formula[i + 1])))
+    if (formula[i] != 'e' || i + 1 >= formula.size() ||
+        !std::isdigit(static_cast<unsigned char>(formula[i + 1])))
       continue;
     std::size_t end = i + 1;
     while (end < formula.size() && std::isdigit(static_cast<unsigned char>(formula[end]))) ++end;
@@ -35,7 +36,8 @@ std::string Renumber(const std::string& formula, const std::vector<int>& moved) 
 
 std::string Edge::Text() const {
   return std::string(1, static_cast<char>(reach)) + '\t' + target + '\t' + (inLoop ? '1' : '0') + '\t' +
-         std::to_string(index) + '\t' + std::to_string(argument) + '\t' + callable + '\t' + site + '\t' + args;
+         std::to_string(index) + '\t' + std::to_string(argument) + '\t' + callable + '\t' + site + '\t' +
+         args;
 }
 
 void Graph::Merge(const std::vector<Function>& part) {
@@ -45,7 +47,8 @@ void Graph::Merge(const std::vector<Function>& part) {
     Function& known = it->second;
     known.entry = known.entry || function.entry;
     std::map<std::string, int> index;
-    for (std::size_t i = 0; i < known.edges.size(); ++i) index.emplace(known.edges[i].Text(), static_cast<int>(i));
+    for (std::size_t i = 0; i < known.edges.size(); ++i)
+      index.emplace(known.edges[i].Text(), static_cast<int>(i));
     std::vector<int> moved;
     for (const Edge& edge : function.edges) {
       const auto [at, added] = index.emplace(edge.Text(), static_cast<int>(known.edges.size()));
@@ -62,9 +65,9 @@ void Graph::Merge(const std::vector<Function>& part) {
 
 void Write(std::ostream& out, const std::vector<Function>& functions) {
   for (const Function& f : functions) {
-    out << "F\t" << f.key << '\t' << f.name << '\t' << f.params << '\t' << f.runName << '\t' << f.where << '\t'
-        << f.kind << '\t' << static_cast<char>(f.scope) << '\t' << (f.entry ? 1 : 0) << '\t' << f.noReturn
-        << '\t' << f.record << '\t' << (f.exported ? 1 : 0) << '\n';
+    out << "F\t" << f.key << '\t' << f.name << '\t' << f.params << '\t' << f.runName << '\t' << f.where
+        << '\t' << f.kind << '\t' << static_cast<char>(f.scope) << '\t' << (f.entry ? 1 : 0) << '\t'
+        << f.noReturn << '\t' << f.record << '\t' << (f.exported ? 1 : 0) << '\n';
     for (const Edge& edge : f.edges) out << "E\t" << edge.Text() << '\n';
     for (const std::string& formula : f.formulas) out << "X\t" << formula << '\n';
   }
@@ -114,7 +117,7 @@ bool Read(std::istream& in, std::vector<Function>& functions) {
 
 bool IsHostWrite(const std::string& name) {
   static const std::set<std::string> kWrites = {
-      "FX_SaveEData",     "FX_CreateEData",    "FX_DeleteEData",   "FX_SaveTGF",      "FX_DeleteEXENTRY",
+      "FX_SaveEData",     "FX_CreateEData",    "FX_DeleteEData",    "FX_SaveTGF",       "FX_DeleteEXENTRY",
       "FX_InsertEXENTRY", "FX_InsertMeasures", "FX_DeleteMeasures", "FX_ReduceEntries", "FX_RebeamRegion"};
   return kWrites.count(name) != 0;
 }

@@ -49,13 +49,13 @@ struct Function {
   // Unique over the whole graph: a function's USR (a template's, for all its instantiations), a lambda's
   // "lambda:<file>:<line>:<column>", a registered failure run's "run:<name>", a class's "class:<USR>".
   std::string key;
-  std::string name;      // KivRegion::WalkEntries; a lambda: "lambda in KivRegion::ForEachEntry"
-  std::string params;    // (uint16_t, const KivMeas &)
-  std::string runName;   // the name a failure run is registered under: KivRegion_WalkEntries
-  std::string where;     // library/regions/KivRegionWalk.cpp:42, relative to the source tree
+  std::string name;     // KivRegion::WalkEntries; a lambda: "lambda in KivRegion::ForEachEntry"
+  std::string params;   // (uint16_t, const KivMeas &)
+  std::string runName;  // the name a failure run is registered under: KivRegion_WalkEntries
+  std::string where;    // library/regions/KivRegionWalk.cpp:42, relative to the source tree
   // 'f' free function, 'm' member, 'l' lambda, 'r' registered failure run, 'c' a class (its bases)
   char kind = 'f';
-  std::string record;    // a member's class
+  std::string record;  // a member's class
   // How its writes add up, over its edges (by index): e<i> an edge; S(a,b,...) one after the other; A(a,b)
   // one or the other; L(a) again and again; ?[condition](a) only when the condition may hold. A condition
   // is p<i>=<value> (parameter i has the value), !c, (c&c), (c|c) or u (unknown). One formula for each
@@ -64,7 +64,7 @@ struct Function {
   Scope scope = Scope::kLibrary;
   bool entry = false;     // callable from outside the library: public, declared in a library header
   bool exported = false;  // called by the host (extern "C": a module's entry points)
-  std::string noReturn;  // a run's point of no return
+  std::string noReturn;   // a run's point of no return
   std::vector<Edge> edges;
 };
 

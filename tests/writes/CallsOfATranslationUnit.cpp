@@ -56,8 +56,8 @@ bool IsLambdaCall(const FunctionDecl* function) {
 
 class Collector {
  public:
-  Collector(ASTContext& context, std::string root) : context_(context), sm_(context.getSourceManager()),
-                                                     root_(std::move(root)) {}
+  Collector(ASTContext& context, std::string root)
+      : context_(context), sm_(context.getSourceManager()), root_(std::move(root)) {}
 
   void Function(const FunctionDecl* function);
   std::vector<kivwrites::Function> Result() const;
@@ -239,8 +239,8 @@ bool Collector::IsEntry(const FunctionDecl* function) {
   if (!function->isExternallyVisible()) return false;
   if (const auto* method = dyn_cast<CXXMethodDecl>(function)) {
     if (method->getAccess() != AS_public) return false;
-    for (const DeclContext* context = method->getParent(); const auto* record = dyn_cast<CXXRecordDecl>(context);
-         context = record->getDeclContext())
+    for (const DeclContext* context = method->getParent();
+         const auto* record = dyn_cast<CXXRecordDecl>(context); context = record->getDeclContext())
       if (record->getAccess() != AS_public && record->getAccess() != AS_none) return false;
   }
   for (const FunctionDecl* declaration : function->redecls()) {
@@ -267,7 +267,8 @@ kivwrites::Function* Collector::NodeOf(const FunctionDecl* function) {
   node.params += ")";
   const auto* method = dyn_cast<CXXMethodDecl>(function);
   if (method && method->isConst()) node.params += " const";
-  node.runName = (method ? method->getParent()->getNameAsString() + "_" : std::string()) + function->getNameAsString();
+  node.runName =
+      (method ? method->getParent()->getNameAsString() + "_" : std::string()) + function->getNameAsString();
   node.where = Where(function->getLocation());
   node.kind = method ? 'm' : 'f';
   if (method) node.record = ClassKey(method->getParent());
@@ -342,7 +343,8 @@ std::string Not(const std::string& condition) {
 bool Leaves(const Stmt* statement) {
   if (statement == nullptr) return false;
   if (isa<ReturnStmt>(statement)) return true;
-  if (const auto* block = dyn_cast<CompoundStmt>(statement)) return !block->body_empty() && Leaves(block->body_back());
+  if (const auto* block = dyn_cast<CompoundStmt>(statement))
+    return !block->body_empty() && Leaves(block->body_back());
   return false;
 }
 
@@ -351,7 +353,8 @@ bool Leaves(const Stmt* statement) {
 int Collector::ParameterIndex(const Expr* expression) {
   const auto* reference = dyn_cast<DeclRefExpr>(expression->IgnoreParenImpCasts());
   const auto* parameter = reference ? dyn_cast<ParmVarDecl>(reference->getDecl()) : nullptr;
-  if (parameter == nullptr || owners_.empty() || parameter->getDeclContext() != owners_.back().function) return -1;
+  if (parameter == nullptr || owners_.empty() || parameter->getDeclContext() != owners_.back().function)
+    return -1;
   return static_cast<int>(parameter->getFunctionScopeIndex());
 }
 
@@ -369,7 +372,8 @@ bool Collector::Constant(const Expr* expression, int64_t& value) {
 std::string Collector::Equals(const Expr* a, const Expr* b) {
   int64_t value = 0;
   int index = ParameterIndex(a);
-  const bool valued = index >= 0 ? Constant(b, value) : (index = ParameterIndex(b)) >= 0 && Constant(a, value);
+  const bool valued =
+      index >= 0 ? Constant(b, value) : (index = ParameterIndex(b)) >= 0 && Constant(a, value);
   return valued ? "p" + std::to_string(index) + "=" + std::to_string(value) : "u";
 }
 
@@ -379,7 +383,8 @@ std::string Collector::Condition(const Expr* expression, int depth) {
   if (const auto* binary = dyn_cast<BinaryOperator>(expression)) {
     const BinaryOperatorKind op = binary->getOpcode();
     if (op == BO_LAnd || op == BO_LOr) {
-      const std::string a = Condition(binary->getLHS(), depth + 1), b = Condition(binary->getRHS(), depth + 1);
+      const std::string a = Condition(binary->getLHS(), depth + 1),
+                        b = Condition(binary->getRHS(), depth + 1);
       if (a == "u" && b == "u") return "u";
       return "(" + a + (op == BO_LAnd ? "&" : "|") + b + ")";
     }
@@ -396,13 +401,15 @@ std::string Collector::Condition(const Expr* expression, int depth) {
     if (index >= 0 && expression->getType()->isBooleanType()) return Not("p" + std::to_string(index) + "=0");
     // A local constant that holds a condition: const bool writing = mode == kSave || ...
     const auto* variable = dyn_cast<VarDecl>(reference->getDecl());
-    if (variable && variable->hasLocalStorage() && variable->getType().isConstQualified() && variable->getInit())
+    if (variable && variable->hasLocalStorage() && variable->getType().isConstQualified() &&
+        variable->getInit())
       return Condition(variable->getInit(), depth + 1);
   }
   return "u";
 }
 
-std::string Collector::ConstantArguments(const Expr* const* arguments, unsigned count, unsigned firstParameter) {
+std::string Collector::ConstantArguments(const Expr* const* arguments, unsigned count,
+                                         unsigned firstParameter) {
   std::string text;
   for (unsigned i = firstParameter; i < count; ++i) {
     if (isa<CXXDefaultArgExpr>(arguments[i])) continue;
@@ -428,16 +435,19 @@ const Expr* Collector::Unwrap(const Expr* expression) {
   while (expression != nullptr) {
     const Expr* inner = expression->IgnoreImplicit()->IgnoreParens();
     if (const auto* construct = dyn_cast<CXXConstructExpr>(inner);
-        construct && construct->getNumArgs() >= 1 && construct->getConstructor()->getParent()->isInStdNamespace())
+        construct && construct->getNumArgs() >= 1 &&
+        construct->getConstructor()->getParent()->isInStdNamespace())
       inner = construct->getArg(0);
     else if (const auto* cast = dyn_cast<ExplicitCastExpr>(inner))
       inner = cast->getSubExpr();
-    else if (const auto* address = dyn_cast<UnaryOperator>(inner); address && address->getOpcode() == UO_AddrOf)
+    else if (const auto* address = dyn_cast<UnaryOperator>(inner);
+             address && address->getOpcode() == UO_AddrOf)
       inner = address->getSubExpr();
-    else if (const auto* call = dyn_cast<CallExpr>(inner);
-             call && call->getNumArgs() == 1 && call->getDirectCallee() &&
-             call->getDirectCallee()->isInStdNamespace() &&
-             (call->getDirectCallee()->getName() == "move" || call->getDirectCallee()->getName() == "forward"))
+    else if (const auto* call = dyn_cast<CallExpr>(inner); call && call->getNumArgs() == 1 &&
+                                                           call->getDirectCallee() &&
+                                                           call->getDirectCallee()->isInStdNamespace() &&
+                                                           (call->getDirectCallee()->getName() == "move" ||
+                                                            call->getDirectCallee()->getName() == "forward"))
       inner = call->getArg(0);
     if (inner == expression) return expression;
     expression = inner;
@@ -459,7 +469,8 @@ bool Collector::Callable(const Expr* expression, std::string& key, const ParmVar
   if (const auto* function = dyn_cast<FunctionDecl>(reference->getDecl())) {
     if (!InScope(function->getLocation())) return false;
     key = KeyOf(function);
-  } else if (const auto* p = dyn_cast<ParmVarDecl>(reference->getDecl()); p && MayHoldACallable(p->getType())) {
+  } else if (const auto* p = dyn_cast<ParmVarDecl>(reference->getDecl());
+             p && MayHoldACallable(p->getType())) {
     parameter = p;
   } else if (const auto* variable = dyn_cast<VarDecl>(reference->getDecl())) {
     bool held = false;
@@ -493,8 +504,9 @@ void Collector::Parameter(const ParmVarDecl* parameter, Reach reach, bool inLoop
   AddTo(owner->node, std::move(edge));
 }
 
-void Collector::Arguments(const FunctionDecl* callee, const std::string& calleeKey, const Expr* const* arguments,
-                          unsigned count, unsigned firstParameter, bool inLoop) {
+void Collector::Arguments(const FunctionDecl* callee, const std::string& calleeKey,
+                          const Expr* const* arguments, unsigned count, unsigned firstParameter,
+                          bool inLoop) {
   for (unsigned i = 0; i < count; ++i) {
     std::string key;
     const ParmVarDecl* parameter = nullptr;
@@ -502,8 +514,8 @@ void Collector::Arguments(const FunctionDecl* callee, const std::string& calleeK
     const int index = static_cast<int>(i) - static_cast<int>(firstParameter);
     const bool known = callee != nullptr && !calleeKey.empty();
     if (parameter != nullptr)
-      Parameter(parameter, known ? Reach::kForward : Reach::kParameterKept, inLoop, arguments[i]->getBeginLoc(),
-                calleeKey, index);
+      Parameter(parameter, known ? Reach::kForward : Reach::kParameterKept, inLoop,
+                arguments[i]->getBeginLoc(), calleeKey, index);
     else if (known)
       Add(Reach::kArgument, calleeKey, inLoop, arguments[i]->getBeginLoc(), index, -1, key);
     else
@@ -575,7 +587,8 @@ void Collector::Call(const CallExpr* call, bool inLoop) {
         dispatched = false;
       }
     }
-    if (dispatched && !owners_.empty() && (object == nullptr || isa<CXXThisExpr>(object->IgnoreParenImpCasts())) &&
+    if (dispatched && !owners_.empty() &&
+        (object == nullptr || isa<CXXThisExpr>(object->IgnoreParenImpCasts())) &&
         (isa_and_nonnull<CXXConstructorDecl>(owners_.back().function) ||
          isa_and_nonnull<CXXDestructorDecl>(owners_.back().function)))
       dispatched = false;  // a constructor's or a destructor's call on its own object: its class's
@@ -694,7 +707,8 @@ void Collector::Loop(std::initializer_list<const Stmt*> parts) {
 void Collector::Sequence(const CompoundStmt* block, bool inLoop) {
   for (auto it = block->body_begin(); it != block->body_end(); ++it) {
     const auto* early = dyn_cast<IfStmt>(*it);
-    if (early && early->getElse() == nullptr && Leaves(early->getThen()) && std::next(it) != block->body_end()) {
+    if (early && early->getElse() == nullptr && Leaves(early->getThen()) &&
+        std::next(it) != block->body_end()) {
       Walk(early->getInit(), inLoop);
       Walk(early->getConditionVariableDeclStmt(), inLoop);
       Walk(early->getCond(), inLoop);
@@ -826,7 +840,8 @@ void Collector::Walk(const Stmt* statement, bool inLoop) {
       Walk(variable->getInit(), inLoop);
       if (variable->hasLocalStorage() && !variable->getType()->isReferenceType())
         if (const CXXRecordDecl* record = variable->getType()->getAsCXXRecordDecl())
-          if (record->hasDefinition()) Destroy(record->getDestructor(), inLoop, variable->getLocation(), true);
+          if (record->hasDefinition())
+            Destroy(record->getDestructor(), inLoop, variable->getLocation(), true);
     }
     return;
   } else if (const auto* reference = dyn_cast<DeclRefExpr>(statement)) {

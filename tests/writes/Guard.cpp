@@ -57,7 +57,8 @@ std::vector<Called> CalledBy(const Writers& writers, const std::string& run) {
           const bool member = edge.reach == Reach::kCall || edge.reach == Reach::kVirtual;
           std::string object = member ? edge.callable : std::string();
           if (object.rfind("this:", 0) == 0) object = object.substr(5);
-          called.push_back({target, object, edge.reach != Reach::kVirtual || writers.Targets(edge).size() == 1});
+          called.push_back(
+              {target, object, edge.reach != Reach::kVirtual || writers.Targets(edge).size() == 1});
         } else if (InTests(*function) && seen.insert(target).second) {
           open.push_back(target);
         }
@@ -87,13 +88,15 @@ std::vector<std::string> RunNames(const Writers& writers, const Called& called) 
 }
 
 bool Begins(const std::string& run, const std::string& name) {
-  return run == name || (run.size() > name.size() && run.compare(0, name.size(), name) == 0 && run[name.size()] == '_');
+  return run == name ||
+         (run.size() > name.size() && run.compare(0, name.size(), name) == 0 && run[name.size()] == '_');
 }
 
 void HoldByRuns(const Writers& writers, Holdings& holdings) {
   std::map<std::string, std::vector<std::string>> byRunName;
   for (const auto& [key, function] : writers.TheGraph().functions)
-    if (InLibrary(function) && (function.kind == 'f' || function.kind == 'm')) byRunName[function.runName].push_back(key);
+    if (InLibrary(function) && (function.kind == 'f' || function.kind == 'm'))
+      byRunName[function.runName].push_back(key);
   for (const auto& [key, run] : writers.TheGraph().functions) {
     if (run.kind != 'r') continue;
     // The operation: the function, called by the run, whose name begins the run's name the longest way.
@@ -133,8 +136,9 @@ void HoldByRuns(const Writers& writers, Holdings& holdings) {
         for (const auto& [function, object] : operations) holdings.whole.insert(function);
     }
     if (operations.empty()) {
-      holdings.problems.push_back(run.where + ": the run " + run.name +
-                                  " is not named after a function of the library that it calls (Class_Method_what)");
+      holdings.problems.push_back(
+          run.where + ": the run " + run.name +
+          " is not named after a function of the library that it calls (Class_Method_what)");
       continue;
     }
     for (const auto& [operation, object] : operations) holdings.runsOf[operation].push_back(run.name);
@@ -181,13 +185,14 @@ std::vector<std::string> ChainAroundTheMeasureEdit(const Writers& writers, const
         // The class the callee's object must be of for this call to reach it.
         std::string needed = state.object;
         if (edge->reach == Reach::kVirtual && edge->target != state.function && callee != nullptr)
-          needed = needed.empty() || writers.Derives(needed, callee->record) ? (needed.empty() ? callee->record : needed)
-                                                                              : needed;
+          needed = needed.empty() || writers.Derives(needed, callee->record)
+                       ? (needed.empty() ? callee->record : needed)
+                       : needed;
         const std::string& object = edge->callable;
         const bool own = object.rfind("this:", 0) == 0;
-        const std::string declared =
-            own ? object.substr(5)
-                : object.rfind("param:", 0) == 0 ? object.substr(object.find(':', 6) + 1) : object;
+        const std::string declared = own                              ? object.substr(5)
+                                     : object.rfind("param:", 0) == 0 ? object.substr(object.find(':', 6) + 1)
+                                                                      : object;
         if (!related(declared, needed)) continue;  // an object of another line: never this callee
         if (own && !needed.empty()) next.object = writers.Derives(needed, declared) ? needed : declared;
       }
@@ -220,7 +225,7 @@ std::string ChainText(const Writers& writers, const std::vector<std::string>& ch
   for (const std::string& key : chain) {
     const Function* function = writers.Find(key);
     if (!text.empty()) text += " -> ";
-    text += function == nullptr ? key
+    text += function == nullptr     ? key
             : function->kind == 'l' ? "a lambda (" + function->where + ")"
                                     : writers.Display(key) + " (" + function->where + ")";
   }
@@ -238,8 +243,8 @@ void CheckListing(const Writers& writers, const Listing& listing, const std::vec
     for (const std::string& key : keys) {
       const std::vector<std::string> chain = ChainAroundTheMeasureEdit(writers, key, false);
       if (chain.size() > 1)
-        problems.push_back(at + listing.name + " is listed as called by nothing, but " + ChainText(writers, chain) +
-                           " calls it: it needs a failure run");
+        problems.push_back(at + listing.name + " is listed as called by nothing, but " +
+                           ChainText(writers, chain) + " calls it: it needs a failure run");
     }
     return;
   }
@@ -261,15 +266,16 @@ void CheckListing(const Writers& writers, const Listing& listing, const std::vec
                          " to the whole rule, as a step");
     const std::vector<std::string> chain = ChainAroundTheMeasureEdit(writers, key);
     if (chain.size() == 1)
-      problems.push_back(at + listing.name + " is listed as behind the host's measure edit, but nothing calls it");
+      problems.push_back(at + listing.name +
+                         " is listed as behind the host's measure edit, but nothing calls it");
     else if (!chain.empty())
       problems.push_back(at + listing.name + " is not only behind the host's measure edit: " +
                          ChainText(writers, chain) + " reaches it without one; it needs a failure run");
   }
 }
 
-void HoldByListings(const Writers& writers, const std::vector<Listing>& listings, const std::string& listsName,
-                    Holdings& holdings) {
+void HoldByListings(const Writers& writers, const std::vector<Listing>& listings,
+                    const std::string& listsName, Holdings& holdings) {
   for (const Listing& listing : listings) {
     const std::string at = listsName + ":" + std::to_string(listing.line) + ": ";
     const std::vector<std::string> keys = Resolve(writers, listing.name);
@@ -281,8 +287,10 @@ void HoldByListings(const Writers& writers, const std::vector<Listing>& listings
     }
     if (keys.size() > 1 && listing.name.find('(') == std::string::npos) {
       std::string overloads;
-      for (const std::string& key : keys) overloads += "\n    " + writers.Find(key)->name + writers.Find(key)->params;
-      holdings.problems.push_back(at + listing.name + " names several overloads: list each as it is" + overloads);
+      for (const std::string& key : keys)
+        overloads += "\n    " + writers.Find(key)->name + writers.Find(key)->params;
+      holdings.problems.push_back(at + listing.name + " names several overloads: list each as it is" +
+                                  overloads);
       continue;
     }
     for (const std::string& key : keys) holdings.listed[key].push_back(&listing);
@@ -387,7 +395,8 @@ std::vector<std::string> Check(const Writers& writers, const std::vector<Listing
     if (runs == holdings.runsOf.end() && listed == holdings.listed.end())
       problems.push_back(function.where + ": " + name + " writes twice or more (" + writers.Why(key) +
                          "): register a failure run that calls it (tests/library/failures/), or list it in " +
-                         listsName + " as a step of one, behind the host's measure edit, or excused with why");
+                         listsName +
+                         " as a step of one, behind the host's measure edit, or excused with why");
   }
   std::sort(problems.begin(), problems.end());
   problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
@@ -414,8 +423,9 @@ std::vector<std::string> Describe(const Writers& writers, const std::vector<List
                                                           : "excused";
       }
     }
-    lines.push_back((function.kind == 'l' ? "a lambda in " + function.name.substr(10) : writers.Display(key)) +
-                    "\t" + function.where + "\t" + held + "\t" + writers.Why(key));
+    lines.push_back(
+        (function.kind == 'l' ? "a lambda in " + function.name.substr(10) : writers.Display(key)) + "\t" +
+        function.where + "\t" + held + "\t" + writers.Why(key));
   }
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -424,11 +434,6 @@ std::vector<std::string> Describe(const Writers& writers, const std::vector<List
 }  // namespace kivwrites
 
 namespace kivwrites {
-
-std::string ChainFor(const Writers& writers, const std::string& key) {
-  const std::vector<std::string> chain = ChainAroundTheMeasureEdit(writers, key);
-  return chain.empty() ? "behind" : ChainText(writers, chain);
-}
 
 std::vector<std::string> Suggest(const Writers& writers) {
   Holdings holdings;
@@ -465,7 +470,8 @@ std::vector<std::string> Suggest(const Writers& writers) {
         if (reached.count(key) && writers.Find("run:" + name)->noReturn.empty()) runs += " " + name;
       line += "LOOSE" + runs.substr(0, 300);
     }
-    lines.push_back(std::string(writers.CalledByPlugins(key) ? "#PLUGIN " : "") + line + "\t# " + function.where);
+    lines.push_back(std::string(writers.CalledByPlugins(key) ? "#PLUGIN " : "") + line + "\t# " +
+                    function.where);
   }
   return lines;
 }

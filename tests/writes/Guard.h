@@ -45,7 +45,7 @@ std::vector<std::string> Check(const Writers& writers, const std::vector<Listing
 // What the guard sees: each writing operation of the library, with what holds it.
 std::vector<std::string> Describe(const Writers& writers, const std::vector<Listing>& listings);
 
-std::vector<std::string> Suggest(const Writers& writers);  // DEV
-std::string ChainFor(const Writers& writers, const std::string& key);  // DEV
+// For each writing entry without a run of its own, the listing that the runs reaching it would allow.
+std::vector<std::string> Suggest(const Writers& writers);
 
 }  // namespace kivwrites

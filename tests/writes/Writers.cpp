@@ -91,8 +91,9 @@ int Holds(const Writers::Condition& condition, const std::map<int, int64_t>& arg
 int Writers::Evaluate(const Term& term, const Function& function, const Context& context) const {
   switch (term.kind) {
     case 'e':
-      return term.edge >= 0 && term.edge < static_cast<int>(function.edges.size()) ? Count(function.edges[term.edge], context)
-                                                                                    : 0;
+      return term.edge >= 0 && term.edge < static_cast<int>(function.edges.size())
+                 ? Count(function.edges[term.edge], context)
+                 : 0;
     case 'A': {
       int most = 0;
       for (const Term& part : term.parts) most = std::max(most, Evaluate(part, function, context));
@@ -215,7 +216,8 @@ bool Writers::EditsMeasures(const std::string& key) const {
   // Through the library's own edit of measures (inserting systems inserts measures).
   for (const Edge& edge : function->edges)
     if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual)
-      if (const Function* called = Find(edge.target); called && called->scope == Scope::kLibrary && direct(*called))
+      if (const Function* called = Find(edge.target);
+          called && called->scope == Scope::kLibrary && direct(*called))
         return true;
   return false;
 }
@@ -245,7 +247,8 @@ std::string Writers::Resolve(const std::string& object, const Context& caller) c
 
 Writers::Context Writers::Called(const Edge& edge, const Context& caller) const {
   Context called;
-  if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual) called.self = Resolve(edge.callable, caller);
+  if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual)
+    called.self = Resolve(edge.callable, caller);
   for (std::size_t at = 0; at < edge.args.size();) {
     const std::size_t comma = std::min(edge.args.find(',', at), edge.args.size());
     const std::string item = edge.args.substr(at, comma - at);
@@ -359,12 +362,14 @@ void Writers::Weigh(const std::set<std::string>& whole) {
     changed = false;
     memo_.clear();
     for (const auto& [key, function] : graph_.functions) {
-      if (function.scope != Scope::kLibrary || function.kind == 'r' || function.kind == 'c' || IsHostWrite(function))
+      if (function.scope != Scope::kLibrary || function.kind == 'r' || function.kind == 'c' ||
+          IsHostWrite(function))
         continue;
       int weight = 0;
       const auto formulas = formulas_.find(key);
       if (formulas != formulas_.end())
-        for (const Term& term : formulas->second) weight = std::max(weight, Evaluate(term, function, Context()));
+        for (const Term& term : formulas->second)
+          weight = std::max(weight, Evaluate(term, function, Context()));
       std::map<int, int> times;
       for (const Edge& edge : function.edges) {
         if (edge.reach == Reach::kCallsParameter) times[edge.index] += InLoop(edge, 1);
@@ -405,7 +410,8 @@ std::set<std::string> Writers::Reached(const std::string& from, bool (*through)(
   return reached;
 }
 
-std::set<std::string> Writers::ReachedFor(const std::string& from, const std::string& self, bool strict) const {
+std::set<std::string> Writers::ReachedFor(const std::string& from, const std::string& self,
+                                          bool strict) const {
   std::set<std::string> reached = {from};
   Context first;
   first.self = self;
@@ -520,7 +526,9 @@ std::string Writers::Trace(const std::string& key) const {
       if (edge.reach == Reach::kArgument) targets = {edge.callable};
       for (const std::string& target : targets) {
         const Function* called = Find(target);
-        if (called == nullptr || called->scope != Scope::kLibrary || Weight(target) == 0 || from.count(target)) continue;
+        if (called == nullptr || called->scope != Scope::kLibrary || Weight(target) == 0 ||
+            from.count(target))
+          continue;
         from[target] = at;
         open.push_back(target);
       }
@@ -533,8 +541,8 @@ std::string Writers::Trace(const std::string& key) const {
   std::string text;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const Function* function = Find(*it);
-    text += "  " + (function->kind == 'l' ? std::string("a lambda") : Display(*it)) + " (" + function->where + ", " +
-            std::to_string(Weight(*it)) + ")\n";
+    text += "  " + (function->kind == 'l' ? std::string("a lambda") : Display(*it)) + " (" + function->where +
+            ", " + std::to_string(Weight(*it)) + ")\n";
   }
   return text + "  " + found.substr(found.find('\n') + 1) + "\n";
 }

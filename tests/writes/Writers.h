@@ -48,7 +48,7 @@ class Writers {
 
   const Graph& TheGraph() const { return graph_; }
   const Function* Find(const std::string& key) const;
-  int Weight(const std::string& key) const;  // 0, 1 or 2 (two or more)
+  int Weight(const std::string& key) const;   // 0, 1 or 2 (two or more)
   bool Writes(const std::string& key) const;  // a writing operation of the library
   bool IsEntry(const std::string& key) const;
   bool CalledByPlugins(const std::string& key) const { return calledByPlugins_.count(key) != 0; }
@@ -66,7 +66,8 @@ class Writers {
   // object, and on the objects it is handed, go to the overriders in their classes' lines only).
   // With `strict`, a call through the virtual table whose object's class has more than a few overriders (a
   // base the code holds any of its records by) reaches the function called only.
-  std::set<std::string> ReachedFor(const std::string& from, const std::string& self, bool strict = false) const;
+  std::set<std::string> ReachedFor(const std::string& from, const std::string& self,
+                                   bool strict = false) const;
   // The functions that lead to `key` (plug-ins' and the library's; the tests' are left out).
   const std::set<std::string>& Callers(const std::string& key) const;
   // The same, each with its edge that leads to `key`.

@@ -2,14 +2,16 @@
 // the guard that each has its failure run (Guard.h).
 //
 //   kivwrites --source <tree> [--compile-commands <compile_commands.json>] [--cache <dir>] [--jobs <n>]
-//             [--lists <file>] [--list]
+//             [--lists <file>] [--list] [--suggest] [--explain <function>]
 //
 // It reads every translation unit of the tree's library/ and plugins/ and the library's failure runs
 // (tests/library/failures/), each with its options from the build's compile commands (a file a test
 // program compiles in a batch takes the batch's), or with -std=c++20 -I<tree> without them. A unit whose
 // files are all as when it was last read comes from the cache. With --lists it checks the guard and
 // answers 1 when something breaks it (2 when a unit can't be read); with --list it prints every writing
-// operation with what holds it.
+// operation with what holds it; with --suggest, for each writing entry that nothing holds, the run that
+// would hold it as a step (or behind the measure edit); with --explain, the chain of calls from a function
+// to the writes it counts.
 #include <clang/Tooling/JSONCompilationDatabase.h>
 #include <llvm/Support/xxhash.h>
 
@@ -45,7 +47,8 @@ struct Options {
   std::string lists;
   unsigned jobs = 2;
   bool list = false;
-  std::string explain;  // a function whose writes to show, to the host's calls
+  bool suggest = false;  // a holding for each writing entry without one, from the runs that reach it
+  std::string explain;   // a function whose writes to show, to the host's calls
 };
 
 std::string ReadFile(const std::string& path, bool& ok) {
@@ -162,7 +165,8 @@ std::string CachePath(const Options& options, const TranslationUnit& unit) {
 }
 
 // The unit's part of the graph from the cache, when every file it read is as then.
-bool FromCache(const std::string& path, const std::string& stamp, Hashes& hashes, std::vector<Function>& part) {
+bool FromCache(const std::string& path, const std::string& stamp, Hashes& hashes,
+               std::vector<Function>& part) {
   std::ifstream in(path);
   std::string line;
   if (!std::getline(in, line) || line != "kivwrites " + stamp) return false;
@@ -176,7 +180,8 @@ bool FromCache(const std::string& path, const std::string& stamp, Hashes& hashes
   return line == "G" && Read(in, part);
 }
 
-void ToCache(const std::string& path, const std::string& stamp, Hashes& hashes, const TranslationUnitCalls& calls) {
+void ToCache(const std::string& path, const std::string& stamp, Hashes& hashes,
+             const TranslationUnitCalls& calls) {
   const std::string temporary = path + ".new";
   {
     std::ofstream out(temporary);
@@ -211,6 +216,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.explain = argv[++i];
     } else if (option == "--list") {
       options.list = true;
+    } else if (option == "--suggest") {
+      options.suggest = true;
     } else {
       return false;
     }
@@ -226,7 +233,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << "usage: kivwrites --source <tree> [--compile-commands <file>] [--cache <dir>] [--jobs <n>]"
-                 " [--lists <file>] [--list]\n";
+                 " [--lists <file>] [--list] [--suggest] [--explain <function>]\n";
     return 2;
   }
   std::string error;
@@ -237,7 +244,6 @@ int main(int argc, char** argv) {
   }
   bool ok = false;
   std::string tool = Hex(llvm::xxHash64(ReadFile("/proc/self/exe", ok)));
-  if (getenv("KIVWRITES_DEV_STAMP")) tool = getenv("KIVWRITES_DEV_STAMP");  // DEV ONLY
   if (!options.cache.empty()) fs::create_directories(options.cache);
 
   Hashes hashes;
@@ -278,15 +284,7 @@ int main(int argc, char** argv) {
   Graph graph;
   for (const std::vector<Function>& part : parts) graph.Merge(part);
   Writers writers(graph);
-  std::set<std::string> whole = HeldWhole(writers);
-  if (const char* extra = getenv("KIVWRITES_DEV_WHOLE")) {  // DEV ONLY
-    std::istringstream names(extra);
-    std::string name;
-    while (std::getline(names, name, ','))
-      for (const auto& [key, function] : graph.functions)
-        if (function.name == name) whole.insert(key);
-  }
-  writers.Weigh(whole);
+  writers.Weigh(HeldWhole(writers));
 
   std::vector<Listing> listings;
   if (!options.lists.empty() && !ReadListings(options.lists, listings, error)) {
@@ -297,40 +295,7 @@ int main(int argc, char** argv) {
     for (const auto& [key, function] : graph.functions)
       if (function.name == options.explain || function.key == options.explain)
         std::cout << Explain(writers, key);
-  if (const char* path = getenv("KIVWRITES_DEV_PATH")) {  // DEV: from|to by name
-    const std::string text = path;
-    const std::string from = text.substr(0, text.find('|')), to = text.substr(text.find('|') + 1);
-    std::map<std::string, std::string> parent;
-    std::deque<std::string> open;
-    for (const auto& [key, function] : graph.functions)
-      if (function.name == from) { open.push_back(key); parent[key] = ""; }
-    std::string found;
-    while (!open.empty() && found.empty()) {
-      const std::string key = open.front(); open.pop_front();
-      const Function* function = writers.Find(key);
-      if (!function) continue;
-      if (function->name == to) { found = key; break; }
-      for (const Edge& edge : function->edges)
-        for (const std::string& target : writers.Targets(edge))
-          if (!target.empty() && !parent.count(target)) { parent[target] = key; open.push_back(target); }
-    }
-    for (std::string at = found; !at.empty(); at = parent[at]) {
-      const Function* f = writers.Find(at);
-      std::cout << "  " << (f ? f->name + " " + f->where : at) << "\n";
-    }
-  }
-  if (const char* names = getenv("KIVWRITES_DEV_CHAIN")) {  // DEV
-    std::istringstream list(names);
-    std::string name;
-    while (std::getline(list, name, ','))
-      for (const auto& [key, function] : graph.functions)
-        if (function.name == name) {
-          std::cout << name << function.params << ": " << ChainFor(writers, key) << "\n  callers:";
-          for (const std::string& caller : writers.Callers(key)) std::cout << " " << (writers.Find(caller) ? writers.Find(caller)->name : caller);
-          std::cout << "\n";
-        }
-  }
-  if (getenv("KIVWRITES_DEV_SUGGEST"))
+  if (options.suggest)
     for (const std::string& line : Suggest(writers)) std::cout << line << "\n";
   if (options.list)
     for (const std::string& line : Describe(writers, listings)) std::cout << line << "\n";
@@ -348,7 +313,7 @@ int main(int argc, char** argv) {
   for (const std::string& problem : problems) std::cout << problem << "\n";
   std::cout << "kivwrites: " << units.size() << " translation units (" << cached << " from the cache), "
             << graph.functions.size() << " functions, " << writing << " writing operations (" << entries
-            << " that a plug-in can call), " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s")
-            << "\n";
+            << " that a plug-in can call), " << problems.size() << " problem"
+            << (problems.size() == 1 ? "" : "s") << "\n";
   return problems.empty() ? 0 : 1;
 }
