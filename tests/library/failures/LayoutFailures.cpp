@@ -7,9 +7,11 @@
 #include "library/base/KivFx.h"
 #include "library/host/KivLayoutRecords.h"
 #include "library/layout/KivFreezeSystem.h"
+#include "library/layout/KivBaseline.h"
 #include "library/layout/KivPage.h"
 #include "library/layout/KivStaffEnduction.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/layout/KivSystemBaselines.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Staves.h"
@@ -76,6 +78,25 @@ KIV_FAILING_OPERATIONS(Layout) {
       {"KivStaffSystem_ApplyCachedSystems_inAPart",
        [](standin::Host& host) { return ApplyCachedSystems(host, 1); }},
       // System 1's layout put onto systems 2 and 3 (system 1 read twice: the source is read whole first).
+      // Every kind of system 1's baselines onto system 2, which has its own of some kinds (deleted first):
+      // a refusal in a later kind takes back the kinds before it.
+      {"TransferSystemBaselines_everyKind",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(2).Measures(12).Build(host);  // three systems
+         int32_t value = 10;
+         for (const uint32_t tag :
+              {KivBaseline::kSystemVerseTag, KivBaseline::kSystemChorusTag, KivBaseline::kSystemSectionTag,
+               KivBaseline::kExpressionTag, KivBaseline::kExpressionSecondTag, KivBaseline::kChordTag,
+               KivBaseline::kChordSecondTag}) {
+           for (int16_t staff = 1; staff <= 2; ++staff)
+             standin::WriteRecord(doc.Records(), tag, {1, staff, 0}, EDTBaseline{value++, 0, 0, 0});
+           standin::WriteRecord(doc.Records(), tag, {2, 2, 0}, EDTBaseline{-value, 0, 0, 0});
+         }
+         return [] {
+           const KivStaffView score;
+           return TransferSystemBaselines(score, 1, 1, score, 2, 1, 1, 1, kInstMatchByName);
+         };
+       }},
       {"KivStaffSystem_TransferSystemLayout",
        [](standin::Host& host) -> Run {
          standin::Document& doc = standin::Score().Staves(3).Measures(12).Build(host);  // three systems
