@@ -14,6 +14,7 @@ packages=(
   locales                                     # the Spanish locale that Wine follows (made by the Wine tests)
   nlohmann-json3-dev                          # why a document or registry file's text isn't JSON (stand-in)
   clang libclang-rt-14-dev                    # the fuzz targets (libFuzzer and the sanitizers' runtime)
+  libclang-14-dev libclang-cpp14-dev llvm-14-dev  # the guard of the writing operations (kivwrites: clang's own view)
 )
 
 missing=()

@@ -119,6 +119,9 @@ class KivPage : public KivPageBase {
   // distance given (useTop) or the page's, the inner margin on the left of a single-sided or an odd page and
   // on the right of an even one. A systems factor other than 1 scales the systems and texts; a pages factor
   // other than 1 the page's percentage.
+  // Both commit the page's systems and then its texts, each as one (ScaleSystems, ScalePageAttachedItems):
+  // a refused write of a system leaves the systems as they were; a refused write of a text leaves the
+  // systems scaled and the texts as they were. Either leaves its error pending (they answer nothing).
   void ShiftToSize(int32_t width, int32_t height, uint16_t singleSided, int16_t inner, uint16_t useTop,
                    int16_t top, double systems, double pages, KivPageCounts* counts = nullptr);
   // Scales and commits every system of the page (KivStaffSystem::ScaleBy). A system of the page that can't

@@ -1,5 +1,6 @@
 #include "library/layout/KivStaffSystem.h"
 
+#include <deque>
 #include <vector>
 
 #include "library/base/KivErrors.h"
@@ -244,16 +245,23 @@ int16_t KivStaffSystem::CopySystemLayout(const KivStaffSystem& source, const Kiv
   if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
   // The staff list first, then the system, in the current view; a refusal takes back what was written.
   return KivRecordUndo::AsOneInView(*this, [&](KivRecordUndo& undo) -> uint16_t {
-    KivInstrumentUsed target(Number(), 1, 0);
-    if (!target.PutList(list, source.View(), option, undo)) return 0;
-    CopyLayout(Record(), source.Record(), keepMargins == 0);
-    if (!undo.Commit(*this, kCopyContext)) {
-      if (!KivException::IsPending())
-        KivException::Raise(KivAppError(kCopyContext, "commit staff system failed"));
-      return 0;
-    }
-    return 1;
+    return CopySystemLayoutKept(source, list, keepMargins, option, undo) ? 1 : 0;
   });
+}
+
+int16_t KivStaffSystem::CopySystemLayoutKept(const KivStaffSystem& source, const KivStaffListImage& list,
+                                             int16_t keepMargins, enumInstMatchOption option,
+                                             KivRecordUndo& undo) {
+  if (view_.IsSameView(source.View()) && Number() == source.Number()) return 1;
+  KivInstrumentUsed target(Number(), 1, 0);
+  if (!target.PutList(list, source.View(), option, undo)) return 0;
+  CopyLayout(Record(), source.Record(), keepMargins == 0);
+  if (!undo.Commit(*this, kCopyContext)) {
+    if (!KivException::IsPending())
+      KivException::Raise(KivAppError(kCopyContext, "commit staff system failed"));
+    return 0;
+  }
+  return 1;
 }
 
 int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
@@ -292,12 +300,17 @@ int16_t KivStaffSystem::TransferSystemLayout(const KivStaffView& source, int16_t
     sources.push_back(std::move(read));
   }
   target.MakeCurrent();
+  // Every target as one: a refusal takes back the systems and lists written before it. The targets outlive
+  // the undo (a system it takes back gets its bytes back).
+  std::deque<KivStaffSystem> targets;
+  KivRecordUndo undo{KivRecordUndo::InOneView{}};
   for (std::size_t k = 0; k < sources.size(); ++k) {
-    KivStaffSystem to(kNone);
+    KivStaffSystem& to = targets.emplace_back(kNone);
     to.SetCmper1(static_cast<int16_t>(targetFirst + static_cast<int32_t>(k)));
     if (!to.LoadOrRaiseIfStored(kTransferContext) ||
-        !to.CopySystemLayout(sources[k].system, sources[k].list, keepMargins, option)) {
+        !to.CopySystemLayoutKept(sources[k].system, sources[k].list, keepMargins, option, undo)) {
       KivException::Raise(KivAppError(kTransferContext, "Unable to Copy System Layout"));
+      undo.Undo();
       return 0;
     }
   }

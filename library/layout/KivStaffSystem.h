@@ -79,7 +79,8 @@ class KivStaffSystem : public KivStaffSystemBase {
   // Copies the layouts of systems first..last of the source view onto the systems of the target view from
   // `targetFirst` on, stopping quietly where either side runs out of systems (a system the host holds but
   // didn't give is not the end: 0 with the read's error pending). Every source system is read whole before
-  // the first target is written, so that ranges of one view may overlap. The current view stays.
+  // the first target is written, so that ranges of one view may overlap. As one: a refused write takes back
+  // the systems and staff lists written before it (0, the error pending). The current view stays.
   static int16_t TransferSystemLayout(const KivStaffView& source, int16_t first, int16_t last,
                                       const KivStaffView& target, int16_t targetFirst, int16_t keepMargins,
                                       enumInstMatchOption option);
@@ -97,6 +98,9 @@ class KivStaffSystem : public KivStaffSystemBase {
 
  private:
   void LoadOrRaise();
+  // CopySystemLayout's writes, each kept in the undo (made in the current view).
+  int16_t CopySystemLayoutKept(const KivStaffSystem& source, const KivStaffListImage& list,
+                               int16_t keepMargins, enumInstMatchOption option, KivRecordUndo& undo);
   // The number of staves in a system's staff list.
   static uint16_t StaffCount(uint16_t system);
 

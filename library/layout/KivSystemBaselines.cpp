@@ -19,7 +19,8 @@ using BaselineKey = std::tuple<int16_t, int16_t, int16_t>;  // system, staff, in
 
 uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
                                    uint16_t last, const KivStaffView& target, uint16_t targetFirst,
-                                   enumInstMatchOption match, KivSystemBaselinesSeen* seen) {
+                                   enumInstMatchOption match, KivSystemBaselinesSeen* seen,
+                                   KivRecordUndo* undo) {
   kind.SetCmper1(1);
   kind.SetCmper2(0);
   kind.ClearData(-1);
@@ -78,8 +79,9 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
     if (KivException::IsPending()) return 0;
   }
   if (seen != nullptr && !(cleared.empty() && kept.empty())) seen->Written(kind.Tag(), target);
-  // The writes as one: a refusal takes back the deletes and copies before it.
-  return KivRecordUndo::AsOne([&](KivRecordUndo& undo) -> uint16_t {
+  // The writes as one: a refusal takes back the deletes and copies before it (the caller's undo, when it
+  // keeps them, is the caller's to take back).
+  const auto writes = [&](KivRecordUndo& undo) -> uint16_t {
     for (auto it = cleared.rbegin(); it != cleared.rend(); ++it) {
       const auto [system, staff, inci] = *it;
       std::unique_ptr<KivBaseline> gone = kind.NewWithKeys(system, staff, inci);
@@ -97,7 +99,8 @@ uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source
       if (!undo.Commit(*copy, kContext, false)) return 0;
     }
     return 1;
-  });
+  };
+  return undo != nullptr ? writes(*undo) : KivRecordUndo::AsOne(writes);
 }
 
 int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,
@@ -106,20 +109,21 @@ int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint
                                 KivSystemBaselinesSeen* seen) {
   KivRememberedView remembered;
   source.MakeCurrent();
+  // Every kind as one: a kind that fails takes back the kinds copied before it.
+  KivRecordUndo undo;
   auto copy = [&](KivBaseline&& kind) {
-    return CopySystemBaselinesOfKind(kind, source, first, last, target, targetFirst, match, seen) != 0;
+    return CopySystemBaselinesOfKind(kind, source, first, last, target, targetFirst, match, seen, &undo) != 0;
   };
-  if (lyrics && !(copy(KivLyricBaseline(KivBaseline::kSystemVerseTag)) &&
-                  copy(KivLyricBaseline(KivBaseline::kSystemChorusTag)) &&
-                  copy(KivLyricBaseline(KivBaseline::kSystemSectionTag))))
-    return 0;
-  if (expressions && !(copy(KivExpBaseline(KivBaseline::kExpressionTag)) &&
-                       copy(KivExpBaseline(KivBaseline::kExpressionSecondTag))))
-    return 0;
-  if (chords && !(copy(KivChordBaseline(KivBaseline::kChordTag)) &&
-                  copy(KivChordBaseline(KivBaseline::kChordSecondTag))))
-    return 0;
-  return 1;
+  const bool done = (!lyrics || (copy(KivLyricBaseline(KivBaseline::kSystemVerseTag)) &&
+                                 copy(KivLyricBaseline(KivBaseline::kSystemChorusTag)) &&
+                                 copy(KivLyricBaseline(KivBaseline::kSystemSectionTag)))) &&
+                    (!expressions || (copy(KivExpBaseline(KivBaseline::kExpressionTag)) &&
+                                      copy(KivExpBaseline(KivBaseline::kExpressionSecondTag)))) &&
+                    (!chords || (copy(KivChordBaseline(KivBaseline::kChordTag)) &&
+                                 copy(KivChordBaseline(KivBaseline::kChordSecondTag))));
+  if (done) return 1;
+  undo.Undo();
+  return 0;
 }
 
 bool KivSystemBaselinesSeen::KnownEmpty(uint32_t tag, const KivStaffView& view) const {

@@ -19,10 +19,13 @@
 // `seen` (optional) carries what the copies of one command learned of the views they read: a kind the source
 // view holds none of (a walk went to its end and met none, and no copy has written one into that view since)
 // is not walked again, so that a copy repeated over many targets walks each empty kind once.
+// `undo` (optional) keeps the writes for the caller, which takes them back itself when the copy fails.
 class KivSystemBaselinesSeen;
+class KivRecordUndo;
 uint16_t CopySystemBaselinesOfKind(KivBaseline& kind, const KivStaffView& source, uint16_t first,
                                    uint16_t last, const KivStaffView& target, uint16_t targetFirst,
-                                   enumInstMatchOption match, KivSystemBaselinesSeen* seen = nullptr);
+                                   enumInstMatchOption match, KivSystemBaselinesSeen* seen = nullptr,
+                                   KivRecordUndo* undo = nullptr);
 
 // The kinds of per-system baseline known to be absent from a view, by view (see the copy above).
 class KivSystemBaselinesSeen {
@@ -42,7 +45,8 @@ class KivSystemBaselinesSeen {
 };
 
 // The copy above for the chosen kinds: lyrics (verses, choruses, sections), expressions (both kinds), chords
-// (both kinds), in that order; the first kind that fails ends it with 0.
+// (both kinds), in that order, as one: the first kind that fails ends it with 0 (the error pending), and
+// the kinds copied before it are taken back.
 int32_t TransferSystemBaselines(const KivStaffView& source, uint16_t first, uint16_t last,
                                 const KivStaffView& target, uint16_t targetFirst, uint16_t lyrics,
                                 uint16_t expressions, uint16_t chords, enumInstMatchOption match,

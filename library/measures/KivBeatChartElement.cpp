@@ -33,7 +33,8 @@ int16_t Nearest(double value) {
 void CutSpan(MyEDTBeatChartElement& element, uint32_t position) {
   const int64_t length = int64_t{element.endPosition} - element.position;
   if (length <= 0) return;
-  const double ratio = static_cast<double>(int64_t{position} - element.position) / static_cast<double>(length);
+  const double ratio =
+      static_cast<double>(int64_t{position} - element.position) / static_cast<double>(length);
   element.endX = static_cast<int16_t>(element.startX + Nearest(SpanWidth(element) * ratio));
   element.endPosition = position;
 }
@@ -299,15 +300,30 @@ uint16_t KivBeatChartElement::CommitChart(KivRecordUndo& undo) {
 
 uint16_t KivBeatChartElement::Delete() {
   if (raw_) return KivBeatChartElementBase::Delete();
+  // The chart around the element as one (kept in the attached undo, when there is one): a refused write, or
+  // a read that failed on the way with its error pending, takes back the writes before it, and the object is
+  // left as it was.
+  const KivBeatChartElement before = *this;
+  const bool pending = KivException::IsPending();
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    return DeleteFromChart(undo) && (pending || !KivException::IsPending()) ? 1 : 0;
+  });
+  if (!done) *this = before;
+  return done;
+}
+
+uint16_t KivBeatChartElement::DeleteFromChart(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivBeatChartElement::Delete";
   const auto measure = static_cast<int16_t>(Cmper1());
   MyEDTBeatChartElement& record = Record();
   if (IsHeader()) {
     for (int32_t n = 0; n <= kLastInci; ++n) {
       KivBeatChartElement first = Sibling(1, 1);
       if (!first.Load()) break;
-      if (!first.Delete()) return 0;
+      if (!undo.Delete(first, kContext)) return 0;
     }
-    if (!KivBeatChartElementBase::Delete()) return 0;
+    if (!undo.Delete(*this, kContext)) return 0;
+    Reset(-1);
     record.endPosition = 0;
     record.olderForm = 0;
     record.nextValue = 0;
@@ -322,7 +338,8 @@ uint16_t KivBeatChartElement::Delete() {
   }
   const int16_t endX = record.endX;
   const int16_t inci = Inci();
-  if (!KivBeatChartElementBase::Delete()) return 0;
+  if (!undo.Delete(*this, kContext)) return 0;
+  Reset(-1);
   SetCmper1(measure);
   if (inci > 1) {
     // The element before reaches over the span that went.
@@ -334,7 +351,7 @@ uint16_t KivBeatChartElement::Delete() {
   }
   if (!Sibling(1, 1).Load()) {
     KivBeatChartElement header = Sibling(0, 1);
-    if (header.Load() && !header.KivBeatChartElementBase::Delete()) return 0;
+    if (header.Load() && !undo.Delete(header, kContext)) return 0;
     if (!UpdateMeasureFlags()) return 0;
   }
   return 1;
@@ -361,7 +378,8 @@ uint16_t KivBeatChartElement::CopyAttributes(const KivEnigmaData& other) {
 
 bool KivBeatChartElement::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
   const auto* element = KivCastOrRaise<KivBeatChartElement>(
-      other, "short __cdecl KivBeatChartElement::IsSameMeasOther(const class KivMeasOther &,const long) const");
+      other,
+      "short __cdecl KivBeatChartElement::IsSameMeasOther(const class KivMeasOther &,const long) const");
   if (element == nullptr || IsHeader()) return false;
   return element->Record().position == Record().position;
 }

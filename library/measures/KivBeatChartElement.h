@@ -42,6 +42,7 @@ class KivBeatChartElement : public KivBeatChartElementBase {
   // on the way with its error pending, takes back the writes before it (into the attached undo, when there
   // is one) and leaves the object as it was (0, the error pending).
   uint16_t Commit() override;
+  // The element taken out of the chart (the header: the whole chart), the same way as one.
   uint16_t Delete() override;
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   uint16_t IsEmpty() const override { return 0; }
@@ -71,6 +72,8 @@ class KivBeatChartElement : public KivBeatChartElementBase {
   bool CreateChart();
   // Commit's writes, each kept in the undo.
   uint16_t CommitChart(KivRecordUndo& undo);
+  // Delete's writes, each kept in the undo.
+  uint16_t DeleteFromChart(KivRecordUndo& undo);
 
   uint16_t raw_ = 0;
   int16_t widthOverride_ = 0;

@@ -244,19 +244,28 @@ uint16_t KivClefChange::CommitInList(KivRecordUndo& undo) {
 }
 
 uint16_t KivClefChange::Delete() {
-  const bool startClef = !HasList() || (Inci() == 0 && Position() == 0);
-  return startClef ? DeleteStartClef() : DeleteListItem();
+  // Every write of the delete as one (kept in the attached undo, when there is one): a refused write, or a
+  // read that failed on the way with its error pending, takes back the writes before it, and the object is
+  // left as it was.
+  const KivClefChange before = *this;
+  const bool pending = KivException::IsPending();
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    const bool startClef = !HasList() || (Inci() == 0 && Position() == 0);
+    const uint16_t deleted = startClef ? DeleteStartClef() : DeleteListItem(undo);
+    return deleted && (pending || !KivException::IsPending()) ? 1 : 0;
+  });
+  if (!done) *this = before;
+  return done;
 }
 
-uint16_t KivClefChange::DeleteListItem() {
+uint16_t KivClefChange::DeleteListItem(KivRecordUndo& undo) {
   const int16_t deleted = Inci();
   const uint16_t list = ListNumber();
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
+  if (!undo.Delete(*this, kDelete)) return 0;
   Reset(static_cast<int16_t>(kNoInci));
   if (deleted != 1) return 1;
   KivClefChange first(staff_, measure_, 0, Region(), CopyCache());
+  first.SetWriteUndo(&undo);
   first.SetCmper1(static_cast<int16_t>(list));
   if (first.LoadItem(1)) return 1;
   // One item is left: the measure goes back to a single clef, item 0's.

@@ -37,6 +37,8 @@ class KivClefChange : public KivClefChangeBase {
   // before it (into the attached undo, when there is one) and leaves the object as it was (0, the error
   // pending).
   uint16_t Commit() override;
+  // The same as one: a start clef gives way to the clef in force before it, an item inside the measure goes
+  // (the last but the start clef: the measure back to a single clef).
   uint16_t Delete() override;
   // Item 0 is never empty; another item is when its record is all zero.
   uint16_t IsEmpty() const override;
@@ -117,7 +119,7 @@ class KivClefChange : public KivClefChangeBase {
   // The commit's two forms, each write kept in the undo.
   uint16_t CommitSingle(KivRecordUndo& undo);
   uint16_t CommitInList(KivRecordUndo& undo);
-  uint16_t DeleteListItem();
+  uint16_t DeleteListItem(KivRecordUndo& undo);
   uint16_t DeleteStartClef();
 
   uint16_t staff_;

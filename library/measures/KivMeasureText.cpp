@@ -46,17 +46,20 @@ uint16_t KivMeasureText::Commit() {
 }
 
 uint16_t KivMeasureText::Delete() {
-  // The record goes first, so that no measure text is left naming a text block that is gone; a text block
-  // whose delete is refused stays behind, unnamed, and the answer is 0.
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) return 0;
-  const uint16_t textGone = !text_.IsLoaded() || text_.Delete();
-  const uint32_t textTag = text_.Tag();
+  constexpr const char* kContext = "KivMeasureText::Delete";
+  // The record and the text block it names as one: a refused delete takes back the delete before it (into
+  // the attached undo, when there is one) and leaves the object as it was.
+  const KivMeasureText before = *this;
+  const uint16_t done = WriteAsOne([this](KivRecordUndo& undo, bool) -> uint16_t {
+    if (!undo.Delete(*this, kContext)) return 0;
+    return !text_.IsLoaded() || text_.DeleteKept(undo) ? 1 : 0;
+  });
+  if (!done) {
+    *this = before;
+    return 0;
+  }
   Reset(-1);
-  if (textGone) return 1;
-  KivException::Raise(KivDeleteEDataFailed("KivMeasureText::Delete", textTag));
-  return 0;
+  return 1;
 }
 
 uint16_t KivMeasureText::CacheDependentStructs(KivEnigmaCache& cache) {

@@ -26,7 +26,8 @@ class KivMeasureText : public KivMeasureTextBase {
   // refused write takes back the writes before it (into the attached undo, when there is one) and leaves the
   // object as it was (0, the error pending).
   uint16_t Commit() override;
-  // The text block, then the record.
+  // The record, then its text block. As one: a refused delete takes back the delete before it (into the
+  // attached undo, when there is one) and leaves the object as it was (0, the error pending).
   uint16_t Delete() override;
   void Reset(int16_t inci) override;
   // No text block.

@@ -8,7 +8,8 @@
 uint16_t KivNoteSpacing::Load() {
   elements_.clear();
   for (int32_t inci = 0; inci <= kLastInci; ++inci) {
-    KivBeatChartElement element(Region(), CopyCache(), static_cast<int16_t>(MeasNum()), static_cast<int16_t>(inci));
+    KivBeatChartElement element(Region(), CopyCache(), static_cast<int16_t>(MeasNum()),
+                                static_cast<int16_t>(inci));
     if (!element.Load()) break;
     elements_.push_back(element.Record());
   }
@@ -41,19 +42,27 @@ uint16_t KivNoteSpacing::Commit() {
 }
 
 uint16_t KivNoteSpacing::Delete() {
-  elements_.clear();
+  constexpr const char* kContext = "KivNoteSpacing::Delete";
   const auto measure = static_cast<int16_t>(MeasNum());
-  for (int32_t n = 0; n <= kLastInci; ++n) {
-    // The first record left of the measure's chart.
-    KivBeatChartElement first(Region(), CopyCache(), measure, -1);
-    first.SetRaw(1);
-    if (!first.KivEnigmaData::LoadNext() || first.Cmper1() != static_cast<uint16_t>(measure)) break;
-    if (!first.Delete()) return 0;
-  }
-  if (Inci() != 0 || Cleared() || !LoadMeasureRecord()) return 0;
-  uint16_t& flags = MeasureRecord().Record().flags12;
-  flags = static_cast<uint16_t>((flags & ~kMeasureBeatChartBits) | kMeasureNoBeatChart);
-  return KivMeasAttribute::Delete();
+  // The chart's records and the measure as one (kept in the attached undo, when there is one): a refused
+  // write takes back the writes before it, and the list is as it was.
+  const std::vector<MyEDTBeatChartElement> elements = std::move(elements_);
+  elements_.clear();  // the measure attribute's delete commits the list: an empty one
+  const uint16_t done = WriteAsOne([&](KivRecordUndo& undo, bool) -> uint16_t {
+    for (int32_t n = 0; n <= kLastInci; ++n) {
+      // The first record left of the measure's chart.
+      KivBeatChartElement first(Region(), CopyCache(), measure, -1);
+      first.SetRaw(1);
+      if (!first.KivEnigmaData::LoadNext() || first.Cmper1() != static_cast<uint16_t>(measure)) break;
+      if (!undo.Delete(first, kContext)) return 0;
+    }
+    if (Inci() != 0 || Cleared() || !LoadMeasureRecord()) return 0;
+    uint16_t& flags = MeasureRecord().Record().flags12;
+    flags = static_cast<uint16_t>((flags & ~kMeasureBeatChartBits) | kMeasureNoBeatChart);
+    return KivMeasAttribute::Delete();
+  });
+  if (!done) elements_ = elements;
+  return done;
 }
 
 void KivNoteSpacing::Reset(int16_t inci) {

@@ -21,9 +21,11 @@ class KivNoteSpacing : public KivMeasAttribute {
   // Reads the chart's records and the measure record; 0 when the measure record doesn't load.
   uint16_t Load() override;
   // Writes each record of the list to the chart record of its index, deletes the chart records beyond the
-  // list, then commits the measure record. 0 at the first write that fails (the chart partly written).
+  // list, then commits the measure record. As one: a refused write takes back the writes before it (into
+  // the attached undo, when there is one; 0, the error pending).
   uint16_t Commit() override;
-  // Deletes the measure's chart and marks the measure as having none.
+  // Deletes the measure's chart and marks the measure as having none. As one: a refused write takes back
+  // the writes before it (into the attached undo, when there is one; 0, the error pending).
   uint16_t Delete() override;
   void Reset(int16_t inci) override;
   // Caches every record of the measure's chart.

@@ -115,7 +115,8 @@ class KivRegion : public EREGION, public KivDoc {
   // map) when a measure doesn't load. Defined in KivRegionSpacing.cpp.
   int16_t CacheMeasureSpacing(MeasureSpacingMap& spacing) const;
   // Writes a view's cached spacing onto the measures from the region's start measure on, in the current
-  // view; 0 when a write fails (the others are still written).
+  // view. As one: a refused write, or a measure that can't be read, takes back the writes before it (0, the
+  // error pending).
   int16_t RestoreMeasureSpacing(const MeasureSpacingMap& spacing) const;
   // The same for every linked part of the region's document (the score is where the walk starts, not a
   // view of its own); each part is current while its spacing is read or written, and the view current at
@@ -195,7 +196,8 @@ class KivRegion : public EREGION, public KivDoc {
   void ChangeToIUList(int32_t staffList);
   // Makes the region the host's selection, for a host command that acts on the selection. A host that can't
   // set its selection (no FX_SetCurERegion) is refused with 0 and an error pending: the command would act on
-  // whatever the host has selected instead; so is a region the host doesn't take (FX_SetCurERegion answers 0).
+  // whatever the host has selected instead; so is a region the host doesn't take (FX_SetCurERegion answers
+  // 0).
   uint16_t SelectInHost() const;
   // Scrolls the host's window to the region, and makes it the host's selection with makeSelection.
   void ShowInHost(uint16_t makeSelection);

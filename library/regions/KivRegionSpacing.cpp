@@ -1,6 +1,9 @@
 // The spacing that linked parts keep for themselves, cached before measures move and written back after:
 // KivRegion::CacheMeasureSpacing, RestoreMeasureSpacing and their forms over every part.
+#include "library/base/KivErrors.h"
+#include "library/base/KivException.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/layout/KivPartView.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivNoteSpacing.h"
@@ -15,36 +18,48 @@ int16_t KivRegion::CacheMeasureSpacing(MeasureSpacingMap& spacing) const {
       spacing.clear();
       return 0;
     }
-    spacing[static_cast<uint16_t>(m - startMeas)] = MeasureSpacing{measure.Record().width, chart.MakeSharedCopy()};
+    spacing[static_cast<uint16_t>(m - startMeas)] =
+        MeasureSpacing{measure.Record().width, chart.MakeSharedCopy()};
   }
   return 1;
 }
 
 int16_t KivRegion::RestoreMeasureSpacing(const MeasureSpacingMap& spacing) const {
-  int16_t result = 1;
+  constexpr const char* kContext = "KivRegion::RestoreMeasureSpacing";
+  // Every measure's chart and width as one: a refused write, or a measure that can't be read, takes back
+  // the writes before it.
+  KivRecordUndo undo;
+  const auto refused = [&undo](uint32_t tag) -> int16_t {
+    if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, tag));
+    undo.Undo();
+    return 0;
+  };
   for (const auto& [offset, cached] : spacing) {
     const auto target = static_cast<int16_t>(startMeas + offset);
     // The chart first, with the chart bits of the measure it was taken from; then the width.
     KivNoteSpacing chart(target);
-    if (!chart.Load()) {
-      result = 0;
-      continue;
-    }
+    if (!chart.Load()) return refused(chart.MeasureRecord().Tag());
     if (cached.spacing) {
       chart.Elements() = cached.spacing->Elements();
       uint16_t& flags = chart.MeasureRecord().Record().flags12;
-      flags = static_cast<uint16_t>((flags & ~kMeasureBeatChartBits) |
-                                    (cached.spacing->MeasureRecord().Record().flags12 & kMeasureBeatChartBits));
+      flags =
+          static_cast<uint16_t>((flags & ~kMeasureBeatChartBits) |
+                                (cached.spacing->MeasureRecord().Record().flags12 & kMeasureBeatChartBits));
+    }
+    chart.SetWriteUndo(&undo);
+    if (!chart.Commit()) {
+      undo.Undo();
+      return 0;
     }
     KivMeas measure(target, false);
-    if (!chart.Commit() || !measure.Load()) {
-      result = 0;
-      continue;
-    }
+    if (!measure.Load()) return refused(measure.Tag());
     measure.Record().width = cached.width;
-    if (!measure.Commit()) result = 0;
+    if (!undo.Commit(measure, kContext, false)) {
+      undo.Undo();
+      return 0;
+    }
   }
-  return result;
+  return 1;
 }
 
 int16_t KivRegion::CacheSpacingInAllViews(MeasureSpacingCache& cache) const {

@@ -7,8 +7,11 @@
 #include "library/base/KivFx.h"
 #include "library/host/KivLayoutRecords.h"
 #include "library/layout/KivFreezeSystem.h"
+#include "library/layout/KivBaseline.h"
 #include "library/layout/KivPage.h"
+#include "library/layout/KivStaffEnduction.h"
 #include "library/layout/KivStaffSystem.h"
+#include "library/layout/KivSystemBaselines.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Staves.h"
@@ -71,10 +74,52 @@ KIV_FAILING_OPERATIONS(Layout) {
          freeze->SetEndMeasure(5);
          return [freeze] { return int32_t{freeze->Commit()}; };
        }},
-      {"KivStaffSystem_ApplyCachedSystems",
-       [](standin::Host& host) { return ApplyCachedSystems(host, 0); }},
+      {"KivStaffSystem_ApplyCachedSystems", [](standin::Host& host) { return ApplyCachedSystems(host, 0); }},
       {"KivStaffSystem_ApplyCachedSystems_inAPart",
        [](standin::Host& host) { return ApplyCachedSystems(host, 1); }},
+      // System 1's layout put onto systems 2 and 3 (system 1 read twice: the source is read whole first).
+      // Every kind of system 1's baselines onto system 2, which has its own of some kinds (deleted first):
+      // a refusal in a later kind takes back the kinds before it.
+      {"TransferSystemBaselines_everyKind",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(2).Measures(12).Build(host);  // three systems
+         int32_t value = 10;
+         for (const uint32_t tag :
+              {KivBaseline::kSystemVerseTag, KivBaseline::kSystemChorusTag, KivBaseline::kSystemSectionTag,
+               KivBaseline::kExpressionTag, KivBaseline::kExpressionSecondTag, KivBaseline::kChordTag,
+               KivBaseline::kChordSecondTag}) {
+           for (int16_t staff = 1; staff <= 2; ++staff)
+             standin::WriteRecord(doc.Records(), tag, {1, staff, 0}, EDTBaseline{value++, 0, 0, 0});
+           standin::WriteRecord(doc.Records(), tag, {2, 2, 0}, EDTBaseline{-value, 0, 0, 0});
+         }
+         return [] {
+           const KivStaffView score;
+           return TransferSystemBaselines(score, 1, 1, score, 2, 1, 1, 1, kInstMatchByName);
+         };
+       }},
+      {"KivStaffSystem_TransferSystemLayout",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(3).Measures(12).Build(host);  // three systems
+         const uint32_t systemTag = standin::Tag("SSOS");
+         auto record = *standin::ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), systemTag, {1, -1, 0});
+         record.leftMargin = 30;
+         record.percent = 90;
+         standin::WriteRecord(doc.Records(), systemTag, {1, -1, 0}, record);
+         standin::SetStaffList(doc, 1, {3, 1});
+         return [] {
+           const KivStaffView score;
+           return int32_t{KivStaffSystem::TransferSystemLayout(score, 1, 2, score, 2, 0, kInstMatchByName)};
+         };
+       }},
+      // A new staff's size in system 1: the base class's create (a refused read of the record made takes the
+      // record back).
+      {"KivStaffEnduction_Create",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(2).Measures(4).Build(host);
+         auto enduction = std::make_shared<KivStaffEnduction>(1, 2);
+         enduction->SetPercent(75);
+         return [enduction] { return int32_t{enduction->Create()}; };
+       }},
       {"KivPage_ScaleSystems",
        [](standin::Host& host) -> Run {
          standin::Score().Staves(1).Measures(12).Build(host);  // page 1 holds three systems
@@ -97,5 +142,5 @@ KIV_FAILING_OPERATIONS(Layout) {
   };
 }
 
-}  // namespace
+}  // namespace layout_failures
 }  // namespace kivtest::failures

@@ -1,6 +1,7 @@
 // Preferences whose commit writes more than one record.
 #include <memory>
 
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivPseudoPrefs.h"
 #include "library/enigma/KivRecordWords.h"
 #include "standin/host/RecordAccess.h"
@@ -26,6 +27,13 @@ KIV_FAILING_OPERATIONS(Preferences) {
          for (auto& word : prefs->Fields().words) word = 0x0707;
          return [prefs] { return prefs->Commit(); };
        }},
+      // The document's option that shows only the active layer: one preferences record, committed as its
+      // record class commits (Braid switches it on and off around its work).
+      {"KivDoc_SetShowActiveLayerOnlyOption",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(2).Measures(2).Build(host);
+         return [] { return int32_t{KivDoc().SetShowActiveLayerOnlyOption(1)}; };
+       }},
       // The distances (an emulated preference: several source records) and the note and rest record.
       {"KivNotesRestsPrefs_Commit",
        [](standin::Host& host) -> Run {
@@ -48,5 +56,5 @@ KIV_FAILING_OPERATIONS(Preferences) {
   };
 }
 
-}  // namespace
+}  // namespace preference_failures
 }  // namespace kivtest::failures

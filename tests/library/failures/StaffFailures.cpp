@@ -2,7 +2,9 @@
 // instrument and four shape-note records) and staff groups with their names, committed and deleted as one.
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffGroup.h"
 #include "standin/host/RecordAccess.h"
@@ -22,7 +24,8 @@ using standin::Tag;
 // names' positions, fret instrument 3 and its four shape notes. The horn loaded, with its names and shape
 // notes.
 std::shared_ptr<KivStaff> Horn(standin::Host& host) {
-  standin::Document& doc = standin::Score().Staves(2).Measures(4).StaffName(1, u"Flute").StaffName(2, u"Horn").Build(host);
+  standin::Document& doc =
+      standin::Score().Staves(2).Measures(4).StaffName(1, u"Flute").StaffName(2, u"Horn").Build(host);
   standin::PutText(doc, 12, 12, u"Hn.");
   standin::EditStaff(doc, 2, [](EDTStaffSpec2014& staff) {
     staff.abbreviatedName = 12;
@@ -33,7 +36,8 @@ std::shared_ptr<KivStaff> Horn(standin::Host& host) {
   standin::Records(doc).Put(Tag("snto"), {2, 0}, standin::Filled(12, 2));
   standin::Records(doc).Put(Tag("If\25O"), {3, 0}, standin::Filled(252, 3));
   for (int16_t kind = 0; kind < 4; ++kind)
-    standin::Records(doc).Put(Tag("IH\25D"), {2, kind, 0}, standin::Filled(410, static_cast<uint8_t>(4 + kind)));
+    standin::Records(doc).Put(Tag("IH\25D"), {2, kind, 0},
+                              standin::Filled(410, static_cast<uint8_t>(4 + kind)));
   auto horn = std::make_shared<KivStaff>(2);
   horn->Load();
   horn->LoadNameTexts();
@@ -112,6 +116,16 @@ KIV_FAILING_OPERATIONS(Staves) {
          winds->SetStaves(1, 3);
          return [winds] { return winds->Commit(); };
        }},
+      // The same, given the bytes it loaded (as a plug-in that joins or splits groups does).
+      {"KivStaffGroup_CommitLoaded",
+       [](standin::Host& host) -> Run {
+         auto winds = Winds(host);
+         auto loaded = std::make_shared<std::vector<uint8_t>>(KivRecordUndo::BytesOf(*winds));
+         winds->FullName().RawText().SetText(u"Woodwinds");
+         winds->AbbreviatedName().RawText().SetText(u"");
+         winds->SetStaves(1, 3);
+         return [winds, loaded] { return winds->CommitLoaded(*loaded); };
+       }},
       // A staff made through the host's raw staff record, then loaded whole.
       {"KivStaff_Create_raw",
        [](standin::Host& host) -> Run {
@@ -129,5 +143,5 @@ KIV_FAILING_OPERATIONS(Staves) {
   };
 }
 
-}  // namespace
+}  // namespace staff_failures
 }  // namespace kivtest::failures
