@@ -687,7 +687,7 @@ const std::vector<Command>& Commands() {
         {"Tether", TetherDirections()},
         {"Braid", BraidMerges()},
         {"Hiatus Create", Hiatus(1), Reads::kMeasureStacks},
-        {"Hiatus Force Create", Hiatus(2), Reads::kMeasures},
+        {"Hiatus Force Create", Hiatus(2), Reads::kRestSpan},
         {"Hiatus Refresh", Hiatus(4), Reads::kMeasureRests, [] { Hiatus(1)(WholeScore()); }},
         {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasureStacks},
         {"Roster", RosterUseActive(), Reads::kStaves, PutActiveSet},

@@ -723,13 +723,14 @@ TEST_F(HiatusTest, AnExpressionWithoutItsDefinitionDoesNotStopCreateOrDelete) {
 }
 
 // The host calls a Force Create may make, in floors of its work (AForceCreatesHostCallsStayNearItsFloor).
-constexpr double kForceCreateCallsBound = 0.5;
+constexpr double kForceCreateCallsBound = 0.1;
 
-// Force Create over more measures reads each measure's numbers once: the clear before the rest looks for
-// them, and the rest's commit over the same measures doesn't look again. Held over four measures more of
-// one staff, whose floor (the bench's for a stack of measures) is each measure's record and the staff's
-// frame holder and frame (loaded and freed) there, and the writes: Force Create reads none of the frames,
-// and stays within half of it.
+// Force Create looks for the numbers of the measures it covers once, in one walk over the assignments of
+// its region: the clear before the rest walks them, the rest's commit over the same measures doesn't walk
+// again, and a measure that holds none costs no read (not a read and a second question a measure). Held
+// over four measures more of one staff, whose floor (the bench's for a stack of measures) is each measure's
+// record and the staff's frame holder and frame (loaded and freed) there, and the writes: Force Create
+// reads none of the frames, and stays within a tenth of it.
 TEST_F(HiatusTest, AForceCreatesHostCallsStayNearItsFloor) {
   Store(Plain());
   const auto callsAndFloor = [this](int measures) {
@@ -750,6 +751,30 @@ TEST_F(HiatusTest, AForceCreatesHostCallsStayNearItsFloor) {
   const auto [calls8, floor8] = callsAndFloor(8);
   EXPECT_LE(static_cast<double>(calls8 - calls4), kForceCreateCallsBound * static_cast<double>(floor8 - floor4))
       << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four measures more";
+}
+
+// Force Create reads what tells whether a clef change follows the rest once a staff: its slot in the
+// system's staff list, its record at the rest's first measure and at the one after it, and their clefs
+// (their frame holders), five calls; not the records that hang off a staff (its names' positions), which
+// nothing here needs. Held over four staves more, a rest over four of eight measures of music.
+TEST_F(HiatusTest, AForceCreateReadsEachStaffOnlyForItsLinesAndClefs) {
+  Store(Plain());
+  const auto callsFor = [this](int staves) {
+    standin::Score score;
+    score.Staves(staves).Measures(8).Time(4, 4);
+    for (int s = 1; s <= staves; ++s)
+      for (int m = 1; m <= 8; ++m) score.Music(s, m, "1");
+    standin::Document& doc = Build(score, "1:1.0-" + std::to_string(staves) + ":4.end");
+    host.ClearCalls();
+    EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(standin::MultimeasureRests(doc), "1-4");
+    host.CloseDocument(doc.Id());
+    return calls;
+  };
+  const int64_t calls2 = callsFor(2);
+  const int64_t calls6 = callsFor(6);
+  EXPECT_LE(calls6 - calls2, 5 * 4) << "calls " << calls6 - calls2 << " for four staves more";
 }
 
 }  // namespace
