@@ -707,7 +707,12 @@ const std::vector<Command>& Commands() {
          PutRolledChords, PutBackRolledMarks},
         {"Omnibus Resize", OmnibusResize(), Reads::kSystems},
         {"Omnibus Restore", OmnibusAnswered(4, "CKAT21435", 1), Reads::kSystems,
-         [omnibusCache] { omnibusCache(WholeScore()); }, OmnibusResize()},
+         [omnibusCache] {
+           // A layout is cached only in a document that has a file: the score is saved first.
+           if (score->Path().empty()) score->SaveAs(u"C:\\Scores\\Large score.musx");
+           omnibusCache(WholeScore());
+         },
+         OmnibusResize()},
         {"Omnibus Find", OmnibusFind(), Reads::kDocument},
         {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false), Reads::kFrames, nullptr,
          nullptr, nullptr, 0, true},

@@ -87,7 +87,7 @@
 //     rolled-chord mark (the furnishing), put back as made before each run
 //   Omnibus Resize: systems; Resize Selected Staves, the region's staves at 80 % and back, Go, Close
 //   Omnibus Restore: systems; Restore System Staff Layout, the layout cached over the whole score (the
-//     furnishing) and the region's staves resized before each run
+//     furnishing, the score saved under a file first) and the region's staves resized before each run
 //   Omnibus Find: document; Find Articulation for one the score doesn't use, round to the start
 //   Omnibus Fill: frames; Fill 5-Beat Bars Quintel Style on the score of five-beat bars
 //   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
