@@ -17,6 +17,7 @@
 #include "standin/host/DialogUser.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
+#include "standin/host/Layout.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MeasureSpacing.h"
 #include "standin/host/NumberRegions.h"
@@ -775,6 +776,24 @@ TEST_F(HiatusTest, AForceCreateReadsEachStaffOnlyForItsLinesAndClefs) {
   const int64_t calls2 = callsFor(2);
   const int64_t calls6 = callsFor(6);
   EXPECT_LE(calls6 - calls2, 5 * 4) << "calls " << calls6 - calls2 << " for four staves more";
+}
+
+// Create reads each system's staff list once a run, however many rests it makes: a rest it writes changes
+// no staff list (nor anything else the run keeps), and the measures after it don't ask for the list again.
+// Held on eight staves with music in every third measure, a rest of two measures between: the list's
+// slots are asked once each a system, and the one after its last (where the host answers none).
+TEST_F(HiatusTest, ACreateReadsEachSystemsStaffListOnceWhateverTheRestsItMakes) {
+  Store(Plain());
+  standin::Score score;
+  score.Staves(8).Measures(24).Time(4, 4);
+  for (int s = 1; s <= 8; ++s)
+    for (int m = 3; m <= 24; m += 3) score.Music(s, m, "1");
+  standin::Document& doc = Build(score);
+  host.ClearCalls();
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "1-2 4-5 7-8 10-11 13-14 16-17 19-20 22-23");
+  const uint64_t systems = standin::SystemOfMeasure(doc, 24);
+  EXPECT_LE(host.CallCount("FX_SlotToInst"), 9 * systems) << systems << " systems";
 }
 
 }  // namespace
