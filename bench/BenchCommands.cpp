@@ -687,7 +687,7 @@ const std::vector<Command>& Commands() {
         {"Tether", TetherDirections()},
         {"Braid", BraidMerges()},
         {"Hiatus Create", Hiatus(1), Reads::kMeasureStacks},
-        {"Hiatus Force Create", Hiatus(2), Reads::kMeasures},
+        {"Hiatus Force Create", Hiatus(2), Reads::kRestSpan},
         {"Hiatus Refresh", Hiatus(4), Reads::kMeasureRests, [] { Hiatus(1)(WholeScore()); }},
         {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasureStacks},
         {"Roster", RosterUseActive(), Reads::kStaves, PutActiveSet},
@@ -707,7 +707,12 @@ const std::vector<Command>& Commands() {
          PutRolledChords, PutBackRolledMarks},
         {"Omnibus Resize", OmnibusResize(), Reads::kSystems},
         {"Omnibus Restore", OmnibusAnswered(4, "CKAT21435", 1), Reads::kSystems,
-         [omnibusCache] { omnibusCache(WholeScore()); }, OmnibusResize()},
+         [omnibusCache] {
+           // A layout is cached only in a document that has a file: the score is saved first.
+           if (score->Path().empty()) score->SaveAs(u"C:\\Scores\\Large score.musx");
+           omnibusCache(WholeScore());
+         },
+         OmnibusResize()},
         {"Omnibus Find", OmnibusFind(), Reads::kDocument},
         {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false), Reads::kFrames, nullptr,
          nullptr, nullptr, 0, true},

@@ -35,6 +35,10 @@ enum class Reads {
   kMeasureRests,     // a record a measure (the rest that starts there) and its expression assignments read to
                      // their end (each, and the read that finds no more): what tells Hiatus's Refresh a rest
                      // or a single bar's number
+  kRestSpan,         // the expression assignments of the region's measures, each, and the read that finds no
+                     // more (the numbers a forced rest clears), and, when a measure follows the rest, each
+                     // staff's record and clef at the rest's first measure and at that next one (4 a staff:
+                     // what tells whether a clef change follows the rest)
   kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff: what
                      // settles whether a stack holds music, or repeats the measure before it
   kRenumbering,      // the host's one call that inserts or deletes measures, the score's last measure, and each

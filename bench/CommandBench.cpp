@@ -63,7 +63,7 @@
 //     tie ends at system breaks processed
 //   Braid: frames; without its window (Shift), layer 2 into layer 1 on even runs, back on odd ones,
 //     rebeamed
-//   Hiatus Create: measure stacks; Hiatus Force Create: measures; with stored settings that delete the
+//   Hiatus Create: measure stacks; Hiatus Force Create: rest span; with stored settings that delete the
 //     rests of the region before making them again, numbers drawn by the host
 //   Hiatus Refresh: measure rests; the rests that a Create over the whole score (the furnishing) left
 //   Hiatus Create+Delete: measure stacks; Create, then Delete of the same region (the pair measured)
@@ -87,7 +87,7 @@
 //     rolled-chord mark (the furnishing), put back as made before each run
 //   Omnibus Resize: systems; Resize Selected Staves, the region's staves at 80 % and back, Go, Close
 //   Omnibus Restore: systems; Restore System Staff Layout, the layout cached over the whole score (the
-//     furnishing) and the region's staves resized before each run
+//     furnishing, the score saved under a file first) and the region's staves resized before each run
 //   Omnibus Find: document; Find Articulation for one the score doesn't use, round to the start
 //   Omnibus Fill: frames; Fill 5-Beat Bars Quintel Style on the score of five-beat bars
 //   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
@@ -216,6 +216,12 @@ int64_t Reads(const Command& command, const EREGION& region) {
       for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
         assignments += AssignmentsIn(*score, measure);
       return measures + assignments;
+    }
+    case Reads::kRestSpan: {
+      int64_t assignments = 1;
+      for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+        assignments += AssignmentsIn(*score, measure) - 1;
+      return assignments + (region.endMeas < size.measures ? 4 * staves : 0);
     }
     case Reads::kRenumbering:
       return 2 + kMeasureNamingKinds + MeasureNamingRecords(*score);

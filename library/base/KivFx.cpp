@@ -117,13 +117,17 @@ void FX_ScrollTo(uint16_t measure, uint16_t staff) {
 uint16_t FX_SetCurERegion(EREGION* region) {
   return KivCallHost(KIV_HOST(FX_SetCurERegion), uint16_t{0}, region);
 }
-// A slot, staff or duration of 0 (none) isn't kept: the next question asks the host again.
+// A slot, staff or duration of 0 (none) isn't kept: the next question asks the host again. A staff stands
+// at one slot of a list: the staff at a slot tells that staff's slot too, and the other way round.
 uint16_t FX_SlotToInst(uint16_t slot, uint16_t list) {
   int32_t kept = 0;
   if (KivRunCache::Answer(KivRunCache::Question::kSlotToInst, &kept, slot, list))
     return static_cast<uint16_t>(kept);
   const uint16_t answer = KivCallHost(KIV_HOST(FX_SlotToInst), uint16_t{0}, slot, list);
-  if (answer) KivRunCache::Keep(KivRunCache::Question::kSlotToInst, answer, slot, list);
+  if (answer) {
+    KivRunCache::Keep(KivRunCache::Question::kSlotToInst, answer, slot, list);
+    KivRunCache::Keep(KivRunCache::Question::kInstToSlot, slot, answer, list);
+  }
   return answer;
 }
 uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
@@ -131,7 +135,10 @@ uint16_t FX_InstToSlot(uint16_t staff, uint16_t list) {
   if (KivRunCache::Answer(KivRunCache::Question::kInstToSlot, &kept, staff, list))
     return static_cast<uint16_t>(kept);
   const uint16_t answer = KivCallHost(KIV_HOST(FX_InstToSlot), uint16_t{0}, staff, list);
-  if (answer) KivRunCache::Keep(KivRunCache::Question::kInstToSlot, answer, staff, list);
+  if (answer) {
+    KivRunCache::Keep(KivRunCache::Question::kInstToSlot, answer, staff, list);
+    KivRunCache::Keep(KivRunCache::Question::kSlotToInst, staff, answer, list);
+  }
   return answer;
 }
 namespace {

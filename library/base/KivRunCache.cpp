@@ -86,6 +86,7 @@ constexpr uint32_t kLeafTags[] = {
     KivTag("PLtd"),  // a staff's size in a staff system
     KivTag("YDOS"),  // an expression assignment (its measure's flag is a write of the measure's own)
     KivTag("SPOS"),  // a page: its size, margins and first system
+    KivTag("IX\2O"),  // a multimeasure rest (drawn from at the layout's update, which drops everything)
 };
 
 // The records whose writes drop only the loads of their own kind (nothing else derives from them): ties at

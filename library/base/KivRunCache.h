@@ -5,10 +5,11 @@
 // position and their name positions, measures, staff systems, part definitions and part voicing, frame
 // holders with their layers' frames, ties at their start and end, text expression definitions) and the
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
-// shows, a measure's duration and key, a staff's slot and the staff at a slot, the group of the multi-staff
-// instrument that holds a staff, the current window's description). A record the host doesn't hold is an
-// answer like another, asked no more while nothing writes it once the host has said so twice (a single such
-// answer may be the host failing to read it).
+// shows, a measure's duration and key, a staff's slot and the staff at a slot (a slot past a list's end once
+// the list's own entry has told so), the group of the multi-staff instrument that holds a staff, the current
+// window's description). A record the host doesn't hold is an answer like another, asked no more while
+// nothing writes it once the host has said so twice (a single such answer may be the host failing to read
+// it).
 //
 // What it keeps is dropped, all of it, when the outermost run begins or ends, when the document or part
 // changes (or may have: a host menu command, a selection dialog, a dialog the host runs), when an edit is
@@ -16,7 +17,7 @@
 // layout updated, and when a record is saved, created or deleted, unless the record is one that no kept
 // answer derives from (a smart shape or its measure's links, a tuplet, an articulation, an entry's beam,
 // stem and note alterations and its smart-shape marks, a text block, its text, an expression assignment, a
-// staff's size in a staff system, a page). A measure's or a staff list's write drops only what derives from
+// staff's size in a staff system, a page, a multimeasure rest). A measure's or a staff list's write drops only what derives from
 // that measure or list, a tie's write only the ties kept, a write of a measure's shape link only that
 // measure's links kept, a staff system's write only the staff systems kept, a staff group's write only the
 // staff groups kept (none now: no answer derives from a group), a text expression definition's write only

@@ -6,6 +6,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/base/KivRunCache.h"
 #include "library/layout/KivStaffEnduction.h"
 
 namespace {
@@ -65,6 +66,9 @@ uint16_t KivInstrumentUsed::PutField(int16_t field, uint16_t, const void* data, 
 bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves) {
   staves.clear();
   for (uint16_t slot = 1; slot != 0; ++slot) {
+    // The list's end as the run found it: the slot without an entry, kept below.
+    int32_t kept = 0;
+    if (KivRunCache::Answer(KivRunCache::Question::kSlotToInst, &kept, slot, list) && kept == 0) return true;
     const uint16_t staff = FX_SlotToInst(slot, list);
     if (staff != 0) {
       staves.push_back(staff);
@@ -74,6 +78,9 @@ bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves)
       KivException::Raise(KivStaffMappingError("KivInstrumentUsed::ListStaves"));
       return false;
     }
+    // The host's none is the list's end (the list holds no entry there): the run keeps it, until the list
+    // is written. A none alone may be the host failing to answer, and isn't kept (FX_SlotToInst).
+    KivRunCache::Keep(KivRunCache::Question::kSlotToInst, 0, slot, list);
     return true;
   }
   return true;

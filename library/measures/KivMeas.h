@@ -9,6 +9,8 @@
 #include "library/measures/KivMeasureRecordWrappers.h"
 #include "library/measures/KivTimeSig.h"
 
+class KivSameContentFrames;
+
 class KivMeas : public KivMeasBase {
  public:
   // The measure of the current document; loaded when `load` is set and the measure is not -1. A measure
@@ -83,7 +85,9 @@ class KivMeas : public KivMeasBase {
   // without a frame holder has no frames; a frame the host doesn't give where its holder names one, or one
   // it gives where the holder's read was refused, is a refused read: 0 with a load error pending.
   // (notes/KivMeasSameContent.cpp.)
-  uint16_t HasSameContent(const KivMeas& other, uint16_t staff) const;
+  // With `frames`, the frames compared are taken from those a walk keeps between its comparisons (and kept
+  // there): a measure compared with the one before it and then with the next is loaded once.
+  uint16_t HasSameContent(const KivMeas& other, uint16_t staff, KivSameContentFrames* frames = nullptr) const;
   // Whether the staff's measure may lie inside a multimeasure rest: not when a staff-style range of the
   // measure has notation 1, 3 or 4; yes when no range shows music in the current view; else when the
   // staff holds no music there.

@@ -64,6 +64,17 @@ KivStaff::KivStaff(uint16_t staff, int16_t measure, uint32_t position) : KivStaf
   if (!Load()) KivException::Raise(KivLoadEDataFailed("KivStaff::KivStaff", Tag()));
 }
 
+KivStaff::KivStaff(uint16_t staff, int16_t measure, uint32_t position, RecordOnly) : KivStaff(staff) {
+  measure_ = measure;
+  position_ = position;
+  if (measure > 0) {
+    SetTag(kVirtualTag);
+    real_ = 0;
+    recordOnly_ = 1;
+  }
+  if (!Load()) KivException::Raise(KivLoadEDataFailed("KivStaff::KivStaff", Tag()));
+}
+
 uint16_t KivStaff::FillKey(KivEnigmaKey& key) const {
   if (real_) return KivStaffBase::FillKey(key);
   key.SetWord(0, Cmper1());
@@ -118,6 +129,7 @@ uint16_t KivStaff::LoadDependents() {
 
 uint16_t KivStaff::Load() {
   if (!KivStaffBase::Load()) return 0;
+  if (recordOnly_) return 1;
   return LoadDependents();
 }
 

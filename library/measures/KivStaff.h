@@ -35,6 +35,11 @@ class KivStaff : public KivStaffBase {
   // The staff loaded as it is at a measure and position: a measure above 0 makes a virtual staff. A staff
   // that doesn't load leaves a load error pending and stays unloaded.
   KivStaff(uint16_t staff, int16_t measure, uint32_t position);
+  // The virtual staff's record alone (a measure above 0): the records that hang off it (its names'
+  // positions, fret instrument, drum staff) are not read, for a reader of its lines, display or clef that
+  // needs none of them. A virtual staff is never written, so none of them can be written unread.
+  struct RecordOnly {};
+  KivStaff(uint16_t staff, int16_t measure, uint32_t position, RecordOnly);
   KivStaff(const KivStaff&) = default;
   KivStaff& operator=(const KivStaff&) = default;
 
@@ -149,6 +154,7 @@ class KivStaff : public KivStaffBase {
   int16_t measure_ = 0;
   uint32_t position_ = 0;
   uint16_t real_ = 1;
+  uint16_t recordOnly_ = 0;
   uint16_t createRaw_ = 0;
   uint16_t namesLoaded_ = 0;
   KivText fullName_;

@@ -1,5 +1,7 @@
 // Whether two measures hold the same music on a staff, as repeated measures are counted: their records,
 // the staff's notation there, then their frames entry by entry.
+#include <optional>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/measures/KivGfhold.h"
@@ -7,6 +9,7 @@
 #include "library/measures/KivStaff.h"
 #include "library/measures/KivStaffAt.h"
 #include "library/notes/KivEntryPtr.h"
+#include "library/notes/KivSameContentFrames.h"
 #include "library/notes/KivTGFPtr.h"
 
 namespace {
@@ -44,7 +47,7 @@ Notation NotationDecides(uint16_t staff, int16_t measure) {
 
 }  // namespace
 
-uint16_t KivMeas::HasSameContent(const KivMeas& other, uint16_t staff) const {
+uint16_t KivMeas::HasSameContent(const KivMeas& other, uint16_t staff, KivSameContentFrames* frames) const {
   const EDTMeasureSpec2014& a = Record();
   const EDTMeasureSpec2014& b = other.Record();
   if (a.beats != b.beats || a.beatDuration != b.beatDuration) return 0;
@@ -82,14 +85,21 @@ uint16_t KivMeas::HasSameContent(const KivMeas& other, uint16_t staff) const {
   if (!mineLoaded && holderRefused(measure)) return 0;
   const bool theirsLoaded = theirs.Load() != 0;
   if (!theirsLoaded && holderRefused(otherMeasure)) return 0;
+  if (frames != nullptr) frames->Comparing(staff, measure, otherMeasure);
   for (int16_t layer = 0; layer < layers; ++layer) {
     if (!FX_GetShowLayer(static_cast<uint16_t>(layer))) continue;
     const bool here = mineLoaded && mine.LayerFrame(layer) != 0;
     const bool there = theirsLoaded && theirs.LayerFrame(layer) != 0;
     if (here != there) return 0;
     if (!here) continue;
-    const KivTGFPtr x(staff, static_cast<uint16_t>(measure), static_cast<uint16_t>(layer));
-    const KivTGFPtr y(staff, static_cast<uint16_t>(otherMeasure), static_cast<uint16_t>(layer));
+    std::optional<KivTGFPtr> ownX;
+    std::optional<KivTGFPtr> ownY;
+    if (frames == nullptr) {
+      ownX.emplace(staff, static_cast<uint16_t>(measure), static_cast<uint16_t>(layer));
+      ownY.emplace(staff, static_cast<uint16_t>(otherMeasure), static_cast<uint16_t>(layer));
+    }
+    const KivTGFPtr& x = frames != nullptr ? frames->Frame(staff, measure, layer) : *ownX;
+    const KivTGFPtr& y = frames != nullptr ? frames->Frame(staff, otherMeasure, layer) : *ownY;
     // A frame that the holder names and the host doesn't give is a refused read, not an empty layer.
     if (x.Frame() == nullptr || y.Frame() == nullptr) {
       KivException::Raise(KivLoadEDataFailed(kContext, KivTGFPtr::kSaveFailureTag));

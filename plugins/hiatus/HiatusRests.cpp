@@ -247,7 +247,7 @@ uint16_t Hiatus::CommitMMRestFromConfig(KivMultimeasureRest& rest, uint16_t forc
     if (!SystemOrRaise(system, kCommitContext) || !KivInstrumentUsed::ListStaves(system.Number(), staves)) return 0;
     uint16_t shown = 0;
     for (const uint16_t staff : staves) {
-      const KivStaff at(staff, static_cast<int16_t>(first), 0);
+      const KivStaff at(staff, static_cast<int16_t>(first), 0, KivStaff::RecordOnly{});
       if (!at.IsLoaded()) return 0;
       if (config_.expressionForNonStandardStaves && !HiatusStaffLines(at).IsStandard()) expression = true;
       if (at.IsShownInCurrentView()) ++shown;
@@ -349,7 +349,7 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
   if (!SystemOrRaise(system, kCommitContext) || !KivInstrumentUsed::ListStaves(system.Number(), staves)) return 0;
   std::vector<bool> shown;
   for (const uint16_t staff : staves) {
-    const KivStaff at(staff, first, 0);
+    const KivStaff at(staff, first, 0, KivStaff::RecordOnly{});
     if (!at.IsLoaded()) return 0;
     shown.push_back(at.IsShownInCurrentView());
   }
@@ -359,7 +359,7 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
   uint16_t definition = 0;
   for (std::size_t slot = 0; slot < staves.size(); ++slot) {
     const uint16_t staff = staves[slot];
-    const HiatusStaffLines s(KivStaff(staff, first, 0));
+    const HiatusStaffLines s(KivStaff(staff, first, 0, KivStaff::RecordOnly{}));
     const int32_t x = int32_t{rest.Record().numberHorizontal} + CalcExpressionOffset(rest, staff);
     int32_t y = 0;
     if (!multistaff) {
@@ -370,7 +370,7 @@ uint16_t Hiatus::UseExpression(const KivMultimeasureRest& rest) {
       for (std::size_t next = slot + 1; next < staves.size() && below == 0; ++next)
         if (shown[next]) below = staves[next];
       if (below == 0) break;
-      const HiatusStaffLines t(KivStaff(below, first, 0));
+      const HiatusStaffLines t(KivStaff(below, first, 0, KivStaff::RecordOnly{}));
       y = StaffGapOffset(static_cast<uint16_t>(first), staff, below, system);
       if (MessagePending()) return 0;
       if (s.HasPattern() && s.HasLines()) y += 12 * s.Top();
@@ -445,9 +445,9 @@ bool Hiatus::ClefChangeFollows(const KivMultimeasureRest& rest) const {
   }
   const auto next = static_cast<int16_t>(last + 1);
   for (const uint16_t staff : staves) {
-    KivStaff atFirst(staff, first, 0);
+    KivStaff atFirst(staff, first, 0, KivStaff::RecordOnly{});
     if (!atFirst.IsShownInCurrentView()) return false;
-    KivStaff atNext(staff, next, 0);
+    KivStaff atNext(staff, next, 0, KivStaff::RecordOnly{});
     if (atNext.Record().flags22 & 0x0008) return false;
     uint16_t flags = 0;
     const int16_t clef = atNext.CurrClef(&flags);
@@ -481,7 +481,7 @@ uint16_t Hiatus::AdjCenteredRangesFor(const KivMultimeasureRest& rest) const {
     const auto lastSlot = static_cast<uint16_t>(staves.size());
     for (uint16_t slot = 1; slot <= lastSlot; ++slot) {
       const uint16_t staff = staves[slot - 1];
-      const KivStaff record16(staff, first, 0);
+      const KivStaff record16(staff, first, 0, KivStaff::RecordOnly{});
       if (!record16.IsLoaded()) return 0;
       if (!record16.IsShownInCurrentView()) continue;
       bool chosen = ((a & 0x2000) && slot == 1) || ((a & 0x4000) && slot == lastSlot);
@@ -603,52 +603,75 @@ uint16_t Hiatus::DeleteNumberExpressions(const KivRegion& region) {
   if (!numberCategory_.IsLoaded()) return 0;
   uint16_t deleted = 0;
   const auto category = static_cast<uint16_t>(numberCategory_.Cmper1());
-  for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
-    bool deletedHere = false;
-    for (int32_t inci = 0; inci <= KivMeasOther::kLastInci; ++inci) {
-      const bool pending = KivException::IsPending();
-      KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
-      if (!assignment.KivMeasOther::Load()) {
-        if (!Missing(assignment, kDeleteNumbersContext)) return 0;
-        ForgetMissing(pending);
-        break;
-      }
-      // The definition of an assignment: one the host holds but doesn't give stops the command; one that is
-      // not there (a damaged document) ends this measure's walk, and the walk goes on with the next measure.
-      if (!assignment.LoadCachedItems()) {
-        if (!DefinitionMissing(assignment)) return 0;
-        ForgetMissing(pending);
-        break;
-      }
-      if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
-      KivTextExpression definition(assignment.DefinitionNumber());
-      if (!definition.LoadRecordOnly()) {
+  // The measure says it holds expressions only while one is left there (a number only hidden in this view
+  // stays). Read first, so that a refused read can't clear the bit of expressions that stay.
+  const auto updateFlags = [&](int32_t m) {
+    const bool pending = KivException::IsPending();
+    KivScoreExpr left(static_cast<int16_t>(m), 0);
+    if (!left.KivMeasOther::Load()) {
+      if (!Missing(left, kDeleteNumbersContext)) return false;
+      ForgetMissing(pending);
+    }
+    return left.UpdateMeasureFlags() != 0;
+  };
+  // The region's assignments are walked in the host's order (measure, then inci) from the last inci before
+  // the region's first measure: a measure without any costs no read. The key the walk goes on from is the
+  // one before the next assignment to look at.
+  int32_t m = region.startMeas - 1;
+  int32_t inci = KivMeasOther::kLastInci;
+  int32_t deletedIn = 0;  // the measure a number was deleted in whose flag isn't updated yet (0: none)
+  for (;;) {
+    KivScoreExpr assignment(static_cast<int16_t>(m), static_cast<int16_t>(inci));
+    if (!assignment.KivMeasOther::LoadNext()) {
+      // None, or refused: asked once more from the same key; a record found now was refused the first time.
+      KivScoreExpr again(static_cast<int16_t>(m), static_cast<int16_t>(inci));
+      if (again.KivMeasOther::LoadNext()) {
         if (!KivException::IsPending())
-          KivException::Raise(KivLoadEDataFailed(kDeleteNumbersContext, KivTextExpression::kTag));
+          KivException::Raise(KivLoadEDataFailed(kDeleteNumbersContext, KivScoreExpr::kTag));
         return 0;
       }
-      if (definition.CategoryNumber() != category) continue;
-      if (!assignment.DeleteOrKeepUnlinked()) {
-        if (!KivException::IsPending())
-          KivException::Raise(KivDeleteEDataFailed(kDeleteNumbersContext, KivScoreExpr::kTag));
-        return deleted;
-      }
-      deleted = 1;
-      deletedHere = true;
-      --inci;  // the next assignment has taken this inci
+      break;
     }
-    // The measure says it holds expressions only while one is left there (a number only hidden in this view
-    // stays). Read first, so that a refused read can't clear the bit of expressions that stay.
-    if (deletedHere) {
-      const bool pending = KivException::IsPending();
-      KivScoreExpr left(static_cast<int16_t>(m), 0);
-      if (!left.KivMeasOther::Load()) {
-        if (!Missing(left, kDeleteNumbersContext)) return 0;
-        ForgetMissing(pending);
-      }
-      if (!left.UpdateMeasureFlags()) return 0;
+    if (assignment.Cmper1() > region.endMeas || assignment.Cmper1() < region.startMeas) break;
+    if (deletedIn != 0 && assignment.Cmper1() != deletedIn) {
+      if (!updateFlags(deletedIn)) return 0;
+      deletedIn = 0;
+    }
+    m = assignment.Cmper1();
+    inci = assignment.Inci();
+    const bool pending = KivException::IsPending();
+    // The definition of an assignment: one the host holds but doesn't give stops the command; one that is
+    // not there (a damaged document) ends this measure's walk, and the walk goes on with the next measure.
+    if (!assignment.LoadCachedItems()) {
+      if (!DefinitionMissing(assignment)) return 0;
+      ForgetMissing(pending);
+      inci = KivMeasOther::kLastInci;
+      continue;
+    }
+    if (!assignment.IsVisibleInCurrentView() || assignment.IsShape()) continue;
+    KivTextExpression definition(assignment.DefinitionNumber());
+    if (!definition.LoadRecordOnly()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivLoadEDataFailed(kDeleteNumbersContext, KivTextExpression::kTag));
+      return 0;
+    }
+    if (definition.CategoryNumber() != category) continue;
+    if (!assignment.DeleteOrKeepUnlinked()) {
+      if (!KivException::IsPending())
+        KivException::Raise(KivDeleteEDataFailed(kDeleteNumbersContext, KivScoreExpr::kTag));
+      return deleted;
+    }
+    deleted = 1;
+    deletedIn = m;
+    // The next assignment has taken this inci: the walk goes on from the key before it.
+    if (inci > 0) {
+      --inci;
+    } else {
+      --m;
+      inci = KivMeasOther::kLastInci;
     }
   }
+  if (deletedIn != 0 && !updateFlags(deletedIn)) return 0;
   return deleted;
 }
 

@@ -31,6 +31,7 @@
 #include "library/base/KivVarStringUtf16.h"
 #include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivMeasNumberRegion.h"
+#include "library/notes/KivSameContentFrames.h"
 #include "plugins/tally/TallyConfig.h"
 #include "plugins/tally/TallyStrings.h"
 
@@ -231,6 +232,10 @@ class Tally : public KivModeless {
   uint16_t StaffOfSlot(uint16_t slot) const;
   int16_t runStart_ = 0;
   int16_t runSlot_ = -1;
+  // The frames the pass's comparisons keep (a measure compared with its run's first is loaded once), freed
+  // at the pass's last measure and when it stops.
+  KivSameContentFrames sameFrames_;
+  uint16_t CompareRepeatedMeasure(int16_t measure, int16_t slot);
 
   KivPopupListTemplate<int16_t> modes_{IDC_TALLY_MODE, 8, IDS_TALLY_MODE_FIRST, 0};
   KivPopupListTemplate<int16_t> justification_{IDC_TALLY_JUSTIFY, 4, IDS_TALLY_JUSTIFY_FIRST, 0};

@@ -27,6 +27,11 @@ uint16_t Tally::ProcessMeasStack(uint16_t measure, uint16_t) {
 }
 
 uint16_t Tally::NumberRepeatedMeasures() {
+  // The frames kept for the comparisons go with the pass, however it ends.
+  struct FreeFrames {
+    KivSameContentFrames& frames;
+    ~FreeFrames() { frames.Clear(); }
+  } freeFrames{sameFrames_};
   runStart_ = 0;
   runSlot_ = -1;
   selection_.Assign(&Region());
@@ -67,6 +72,12 @@ uint16_t Tally::NumberRepeatedMeasures() {
 }
 
 uint16_t Tally::ProcessRepeatedMeasure(int16_t m, int16_t slot) {
+  const uint16_t done = CompareRepeatedMeasure(m, slot);
+  if (!done || m == SelectionLast()) sameFrames_.Clear();
+  return done;
+}
+
+uint16_t Tally::CompareRepeatedMeasure(int16_t m, int16_t slot) {
   const auto firstSlot = static_cast<uint16_t>(slot > 0 ? slot : Region().startSlot);
   const auto lastSlot = static_cast<uint16_t>(slot > 0 ? slot : Region().endSlot);
   const KivMeas measure(m);
@@ -90,7 +101,7 @@ uint16_t Tally::ProcessRepeatedMeasure(int16_t m, int16_t slot) {
       for (uint16_t s = firstSlot; s <= lastSlot && same; ++s) {
         const uint16_t staff = StaffOfSlot(s);
         if (staff == 0) break;
-        same = first.HasSameContent(measure, staff) != 0;
+        same = first.HasSameContent(measure, staff, &sameFrames_) != 0;
       }
       if (same) {
         if (m != SelectionLast()) return 1;

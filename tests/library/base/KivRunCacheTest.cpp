@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/base/KivRunCache.h"
@@ -156,6 +157,34 @@ TEST_F(RunCache, AStaffListsWriteDropsThatListsSlots) {
   setStaff(1, 1);
   setStaff(2, 2);
   EXPECT_EQ(FX_SlotToInst(1, 1), 1);
+}
+
+// A staff stands at one slot of a list: the staff the host names at a slot tells the staff's slot, and the
+// slot it names for a staff the staff at that slot, with no question more. A list read whole ends where the
+// host names no staff and the list holds no entry: read again, it asks nothing; written, it is asked again.
+TEST_F(RunCache, AStaffsSlotAndTheStaffAtASlotTellEachOtherAndAListsEndIsKept) {
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();  // the run knows its document before it keeps anything
+  ASSERT_EQ(FX_SlotToInst(1, 1), 1);
+  ASSERT_EQ(FX_InstToSlot(2, 1), 2);
+  uint64_t before = host.CallCount();
+  EXPECT_EQ(FX_InstToSlot(1, 1), 1);
+  EXPECT_EQ(FX_SlotToInst(2, 1), 2);
+  EXPECT_EQ(host.CallCount(), before) << "each told by the other";
+  std::vector<uint16_t> staves;
+  ASSERT_TRUE(KivInstrumentUsed::ListStaves(1, staves));
+  const std::vector<uint16_t> listed = staves;
+  before = host.CallCount();
+  ASSERT_TRUE(KivInstrumentUsed::ListStaves(1, staves));
+  EXPECT_EQ(staves, listed);
+  EXPECT_EQ(host.CallCount(), before) << "the list's end kept";
+  KivInstrumentUsed entry(1, 1, 1);
+  ASSERT_TRUE(entry.Load());
+  ASSERT_TRUE(entry.Commit());
+  before = host.CallCount();
+  ASSERT_TRUE(KivInstrumentUsed::ListStaves(1, staves));
+  EXPECT_EQ(staves, listed);
+  EXPECT_GT(host.CallCount(), before + listed.size()) << "the list written: asked again, its end too";
 }
 
 TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {

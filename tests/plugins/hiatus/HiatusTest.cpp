@@ -17,6 +17,7 @@
 #include "standin/host/DialogUser.h"
 #include "standin/host/Expressions.h"
 #include "standin/host/Host.h"
+#include "standin/host/Layout.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MeasureSpacing.h"
 #include "standin/host/NumberRegions.h"
@@ -723,13 +724,14 @@ TEST_F(HiatusTest, AnExpressionWithoutItsDefinitionDoesNotStopCreateOrDelete) {
 }
 
 // The host calls a Force Create may make, in floors of its work (AForceCreatesHostCallsStayNearItsFloor).
-constexpr double kForceCreateCallsBound = 0.5;
+constexpr double kForceCreateCallsBound = 0.1;
 
-// Force Create over more measures reads each measure's numbers once: the clear before the rest looks for
-// them, and the rest's commit over the same measures doesn't look again. Held over four measures more of
-// one staff, whose floor (the bench's for a stack of measures) is each measure's record and the staff's
-// frame holder and frame (loaded and freed) there, and the writes: Force Create reads none of the frames,
-// and stays within half of it.
+// Force Create looks for the numbers of the measures it covers once, in one walk over the assignments of
+// its region: the clear before the rest walks them, the rest's commit over the same measures doesn't walk
+// again, and a measure that holds none costs no read (not a read and a second question a measure). Held
+// over four measures more of one staff, whose floor (the bench's for a stack of measures) is each measure's
+// record and the staff's frame holder and frame (loaded and freed) there, and the writes: Force Create
+// reads none of the frames, and stays within a tenth of it.
 TEST_F(HiatusTest, AForceCreatesHostCallsStayNearItsFloor) {
   Store(Plain());
   const auto callsAndFloor = [this](int measures) {
@@ -750,6 +752,48 @@ TEST_F(HiatusTest, AForceCreatesHostCallsStayNearItsFloor) {
   const auto [calls8, floor8] = callsAndFloor(8);
   EXPECT_LE(static_cast<double>(calls8 - calls4), kForceCreateCallsBound * static_cast<double>(floor8 - floor4))
       << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four measures more";
+}
+
+// Force Create reads what tells whether a clef change follows the rest once a staff: its slot in the
+// system's staff list, its record at the rest's first measure and at the one after it, and their clefs
+// (their frame holders), five calls; not the records that hang off a staff (its names' positions), which
+// nothing here needs. Held over four staves more, a rest over four of eight measures of music.
+TEST_F(HiatusTest, AForceCreateReadsEachStaffOnlyForItsLinesAndClefs) {
+  Store(Plain());
+  const auto callsFor = [this](int staves) {
+    standin::Score score;
+    score.Staves(staves).Measures(8).Time(4, 4);
+    for (int s = 1; s <= staves; ++s)
+      for (int m = 1; m <= 8; ++m) score.Music(s, m, "1");
+    standin::Document& doc = Build(score, "1:1.0-" + std::to_string(staves) + ":4.end");
+    host.ClearCalls();
+    EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(standin::MultimeasureRests(doc), "1-4");
+    host.CloseDocument(doc.Id());
+    return calls;
+  };
+  const int64_t calls2 = callsFor(2);
+  const int64_t calls6 = callsFor(6);
+  EXPECT_LE(calls6 - calls2, 5 * 4) << "calls " << calls6 - calls2 << " for four staves more";
+}
+
+// Create reads each system's staff list once a run, however many rests it makes: a rest it writes changes
+// no staff list (nor anything else the run keeps), and the measures after it don't ask for the list again.
+// Held on eight staves with music in every third measure, a rest of two measures between: the list's
+// slots are asked once each a system, and the one after its last (where the host answers none).
+TEST_F(HiatusTest, ACreateReadsEachSystemsStaffListOnceWhateverTheRestsItMakes) {
+  Store(Plain());
+  standin::Score score;
+  score.Staves(8).Measures(24).Time(4, 4);
+  for (int s = 1; s <= 8; ++s)
+    for (int m = 3; m <= 24; m += 3) score.Music(s, m, "1");
+  standin::Document& doc = Build(score);
+  host.ClearCalls();
+  EXPECT_EQ(Choose(u"Create"), std::optional<uint16_t>(1));
+  EXPECT_EQ(standin::MultimeasureRests(doc), "1-2 4-5 7-8 10-11 13-14 16-17 19-20 22-23");
+  const uint64_t systems = standin::SystemOfMeasure(doc, 24);
+  EXPECT_LE(host.CallCount("FX_SlotToInst"), 9 * systems) << systems << " systems";
 }
 
 }  // namespace

@@ -793,6 +793,47 @@ TEST_F(TallyTest, NumberingRepeatedMeasuresStaysNearItsFloor) {
       << "calls " << calls6 - calls4 << ", floor " << floor6 - floor4 << " for two measures more";
 }
 
+// Numbering repeated measures compares each measure with its run's first, and the run's first is the
+// measure compared just before when that one differed: each staff measure's frame is loaded once for the
+// comparisons however many it takes part in, staff by staff and over all staves together (and once before,
+// by the look at whether the measure's staves are all empty). Eight measures, the first three alike, each
+// later one unlike the one before, on two staves of one layer each: staff by staff, 16 frames looked at and
+// 16 compared; together, the look ends at the first staff (8) and the comparisons at the first staff that
+// differs (8 on the first staff, the first three measures on the second).
+TEST_F(TallyTest, NumberingRepeatedMeasuresLoadsEachFrameOnce) {
+  struct Case {
+    bool separately;
+    const char* counts;
+    uint64_t frames;
+  };
+  for (const auto& [separately, counts, frames] :
+       {Case{true, "1/1:1 1/2:1", 16u + 16u}, Case{false, "1/1:1", 8u + 8u + 3u}}) {
+    standin::Score score;
+    score.Staves(2).Measures(8).Time(4, 4);
+    const char* const pitches[] = {"c4", "d4", "e4", "f4", "g4", "a4"};
+    for (int m = 1; m <= 8; ++m) {
+      const std::string pitch = pitches[m <= 3 ? 0 : m % 6];
+      score.Music(1, m, "4:" + pitch + " 4:a4 2:b4");
+      score.Music(2, m, "1:" + pitch);
+    }
+    standin::Document& doc = score.Build(host);
+    standin::PutCategory(doc, 4, {.type = 4, .name = u"Tempo Marks"});
+    Select(doc, "1:1.0-2:8.end");
+    DialogUser window = OpenWindow();
+    window.Choose(kMode, u"Number Repeated Measures");
+    window.Type(kStatusEdit, "2");
+    if (window.IsTicked(kOption) != separately) window.Press(kOption);
+    host.ClearCalls();
+    window.Press(IDOK);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Expressions(doc, 1, 1), counts) << separately;
+    EXPECT_LE(host.CallCount("FX_LoadTGF"), frames) << separately;
+    EXPECT_EQ(host.CallCount("FX_FreeTGF"), host.CallCount("FX_LoadTGF")) << separately;
+    if (window.IsOpen()) window.Press(IDCANCEL);
+    host.CloseDocument(doc.Id());
+  }
+}
+
 TEST_F(TallyTest, NumberRepeatedMeasuresStopsWhenItsCategoryCantBeMade) {
   standin::Document& doc = RepeatedScore(host);
   standin::RemoveCategory(doc.Records(), 4);
