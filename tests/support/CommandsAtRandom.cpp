@@ -66,6 +66,18 @@ bool RepeatChangesByDesign(const std::string& name, standin::Host& host, std::si
                                                commands.end(), standin::kClearSelection) != commands.end();
 }
 
+// What a plug-in's stored settings make its menu item do, for the plug-ins whose window can change it:
+// Stride's box "Shift-Select Opens Dialog" (its settings' word at 2) swaps the item with and without Shift
+// between its window and a run at once. A command that ticked or cleared the box is not run again as a
+// repeat: the same choice of the item now does the other thing (a run where the first opened the window), as
+// the user who changed the box means it to.
+uint16_t WhatTheItemDoes(const std::string& plugIn) {
+  if (plugIn != "stride") return 0;
+  const auto stored = standin::win::RegistryValue("Software\\VLM\\Finale Plugin Prefs\\Stride", "VLCF21800");
+  if (!stored || stored->size() < 4) return 0;
+  return static_cast<uint16_t>((*stored)[2] | (*stored)[3] << 8);
+}
+
 // What an undo leaves by design, by command: the tag of a record whose change is no part of the command's
 // edit. Omnibus's Copy Page Layout between two documents asks whether to turn the host's automatic layout
 // update off; a Yes is a preference the user answered for (the general preferences, 'pgfp'), written
@@ -370,7 +382,7 @@ std::size_t CommandsAtRandom::UndoStepsSince(std::size_t kept) const {
 
 void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<std::string>& faults) {
   const Item item{command.plugIn, command.item};
-  if (AddsWhenRepeated().count(item)) return;
+  if (AddsWhenRepeated().count(item) || WhatTheItemDoes(command.plugIn) != command.itemDoes) return;
   const bool same = SameDocument().count(item) != 0;
   // What the first run left: the documents themselves (copied) for a command that must leave the same, the
   // count of each kind of record for the others.
@@ -462,6 +474,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.choicesAt = choices.Position();
   command.closes = close;
   command.before = Fingerprints(host_, KeptTag({command.plugIn, command.item}));
+  command.itemDoes = WhatTheItemDoes(command.plugIn);
   memory_.typed.clear();
   memory_.replay = SIZE_MAX;
   command.memory = memory_;
