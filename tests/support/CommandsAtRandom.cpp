@@ -493,6 +493,10 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   memory_.replay = SIZE_MAX;
   command.memory = memory_;
   ++commands_;
+  // A window of the plug-in that an earlier step left open holds what the user did in it then; the command
+  // acts on it as it stands, and a run again would open it afresh from the stored settings: another command,
+  // not a repeat of this one.
+  const bool windowWasOpen = OwnWindowOpen(command);
   Show(command);
   RunItem(command, choices, close);
   command.memory.typed = memory_.typed;
@@ -500,7 +504,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   pendingUndo_ += command.undoSteps;
   const std::size_t before = faults.size();
   Check("the run", faults);
-  if (close && !OwnWindowOpen(command) && faults.size() == before) Repeat(command, choices, faults);
+  if (close && !windowWasOpen && !OwnWindowOpen(command) && faults.size() == before)
+    Repeat(command, choices, faults);
   last_ = command;
 }
 
