@@ -1,7 +1,9 @@
 // Moving an entry's smart-shape marks, with the ends of their shapes, onto another entry.
 #include <map>
+#include <vector>
 
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivStaffView.h"
 #include "library/notes/KivEntryPtr.h"
 #include "library/shapes/KivSmartShape.h"
 #include "library/shapes/KivSmartShapeAssignSimple.h"
@@ -41,6 +43,61 @@ bool MoveEnds(KivSmartShape& shape, const KivEntryPtr& to, uint32_t from,
   return moved;
 }
 
+// A version of a shape whose ends moved: the view it was written in and what it was before.
+struct Written {
+  KivStaffView view;
+  KivSmartShape before;
+};
+
+// Writes back, in their views and in reverse order, the versions a refused move had written.
+void PutBack(const std::vector<Written>& written) {
+  KivRememberedView remembered;
+  for (auto version = written.rbegin(); version != written.rend(); ++version) {
+    version->view.MakeCurrent();
+    KivSmartShape(version->before).Commit();
+  }
+}
+
+// Moves the ends that name the entry `from` onto `to` in the score's record of the shape and in each part's
+// own version of it: an entry is the same in every view, and a shape saved in a part becomes that part's
+// alone, which would leave the score and the other parts naming the entry the marks left. Each version
+// written is kept in `written`. 0 when the shape can't be read in the score or a write is refused (what was
+// written is put back).
+uint16_t MoveEndsInEveryView(int16_t number, const KivEntryPtr& to, uint32_t from,
+                             const std::map<uint16_t, uint16_t>* noteIds, std::vector<Written>& written) {
+  KivRememberedView remembered;
+  KivSwitchToScore();
+  KivSmartShape score(number);
+  if (!score.IsLoaded()) {
+    KivException::Raise(KivLoadEDataFailed(kContext, KivSmartShapeBase::kTag));
+    return 0;
+  }
+  const KivSmartShape scoreBefore = score;
+  if (MoveEnds(score, to, from, noteIds)) {
+    if (!score.Commit()) return 0;
+    written.push_back({KivScoreView(), scoreBefore});
+  }
+  // A part that sees the score's record finds its ends moved already; one with a version of its own that
+  // names the entry moves them there too.
+  KivStaffView view;
+  view.SetCmper1(-1);
+  while (view.MoveToNextPart()) {
+    if (!view.IsLoaded() || view.PartId() < 1) continue;
+    view.MakeCurrent();
+    KivSmartShape version(number);
+    if (!version.IsLoaded()) continue;
+    const KivSmartShape before = version;
+    if (!MoveEnds(version, to, from, noteIds)) continue;
+    if (!version.Commit()) {
+      PutBack(written);
+      written.clear();
+      return 0;
+    }
+    written.push_back({view, before});
+  }
+  return 1;
+}
+
 }  // namespace
 
 uint16_t KivEntryPtr::MoveSmartShapeMarks(KivEntryPtr& destination, KivEntryPtr& source, uint32_t tag,
@@ -48,13 +105,11 @@ uint16_t KivEntryPtr::MoveSmartShapeMarks(KivEntryPtr& destination, KivEntryPtr&
   for (int marks = 0; marks < kMostMarks; ++marks) {
     KivSmartShapeAssignSimple from(source, 0, tag);
     if (!from.Load()) return 1;
-    KivSmartShape shape(static_cast<int16_t>(from.Shape()));
-    if (!shape.IsLoaded()) {
+    const auto number = static_cast<int16_t>(from.Shape());
+    if (!KivSmartShape(number).IsLoaded()) {
       KivException::Raise(KivLoadEDataFailed(kContext, KivSmartShapeBase::kTag));
       return 0;
     }
-    const KivSmartShape before = shape;
-    const bool moved = MoveEnds(shape, destination, source.EntryNumber(), noteIds);
     // The new mark first: until the source's mark goes, every step can be taken back.
     KivSmartShapeAssignSimple to(destination, -1, tag);
     to.CopyAttributes(from, 0);
@@ -62,12 +117,13 @@ uint16_t KivEntryPtr::MoveSmartShapeMarks(KivEntryPtr& destination, KivEntryPtr&
       if (to.Inci() >= 0) to.Delete(destination);  // made, but not read back
       return 0;
     }
-    if (moved && !shape.Commit()) {
+    std::vector<Written> written;
+    if (!MoveEndsInEveryView(number, destination, source.EntryNumber(), noteIds, written)) {
       to.Delete(destination);
       return 0;
     }
     if (!from.Delete(source)) {
-      if (moved) KivSmartShape(before).Commit();
+      PutBack(written);
       to.Delete(destination);
       return 0;
     }

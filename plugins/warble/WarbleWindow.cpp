@@ -103,7 +103,10 @@ void Warble::OnSelectionChanged(HWND window) {
       return;
     }
   }
-  if (fontName_[0] == 0) font_.Set(0, 0, 0);
+  // A font without a name is no font, unless it is font 0: a host that names no font 0 still draws the
+  // parentheses in it at the settings' size and style, and a window opened again on the settings a run
+  // stored keeps them (a size of 0 would make other definitions than the run's).
+  if (fontName_[0] == 0 && font_.Number() != 0) font_.Set(0, 0, 0);
   fontName_[0] = 0;
   if (document != 0) KivDoc(document).FontNumToName(0, fontName_);
   UpdateControlStates(window);

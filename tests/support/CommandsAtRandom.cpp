@@ -12,6 +12,7 @@
 #include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/PluginModule.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
 #include "standin/rc/RcEncoding.h"
 #include "standin/rc/ResFile.h"
@@ -64,6 +65,29 @@ bool RepeatChangesByDesign(const std::string& name, standin::Host& host, std::si
   const std::vector<uint32_t>& commands = host.MenuCommands();
   return logged < commands.size() && std::find(commands.begin() + static_cast<std::ptrdiff_t>(logged),
                                                commands.end(), standin::kClearSelection) != commands.end();
+}
+
+// What choosing an item does, for the items whose run can change it; a command that changed it is not run
+// again as a repeat, since the same choice of the item now does another thing, as the user means it to:
+//   Stride's box "Shift-Select Opens Dialog" (its settings' word at 2) swaps the item with and without Shift
+//   between its window and a run at once: ticked, the next choice runs where the first opened the window.
+//   Omnibus's Copy Page Layout asks to turn the document's automatic layout update off ('pgfp' word at 54)
+//   while it is on: answered Yes, the next choice opens the window without the question, and the user's
+//   choices meant for the question act on the window instead.
+uint16_t WhatTheItemDoes(const std::string& plugIn, const std::u16string& item,
+                         const standin::Document* document) {
+  if (plugIn == "stride") {
+    const auto stored =
+        standin::win::RegistryValue("Software\\VLM\\Finale Plugin Prefs\\Stride", "VLCF21800");
+    if (!stored || stored->size() < 4) return 0;
+    return static_cast<uint16_t>((*stored)[2] | (*stored)[3] << 8);
+  }
+  if (plugIn == "omnibus" && item == u"Copy Page Layout..." && document) {
+    const standin::Bytes* prefs = standin::RecordOf(*document, standin::Tag("pgfp"), {0});
+    if (!prefs || prefs->size() < 56) return 0;
+    return static_cast<uint16_t>((*prefs)[54] | (*prefs)[55] << 8);
+  }
+  return 0;
 }
 
 // What an undo leaves by design, by command: the tag of a record whose change is no part of the command's
@@ -370,7 +394,9 @@ std::size_t CommandsAtRandom::UndoStepsSince(std::size_t kept) const {
 
 void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<std::string>& faults) {
   const Item item{command.plugIn, command.item};
-  if (AddsWhenRepeated().count(item)) return;
+  if (AddsWhenRepeated().count(item) ||
+      WhatTheItemDoes(command.plugIn, command.item, host_.FindDocument(command.document)) != command.itemDoes)
+    return;
   const bool same = SameDocument().count(item) != 0;
   // What the first run left: the documents themselves (copied) for a command that must leave the same, the
   // count of each kind of record for the others.
@@ -462,10 +488,15 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.choicesAt = choices.Position();
   command.closes = close;
   command.before = Fingerprints(host_, KeptTag({command.plugIn, command.item}));
+  command.itemDoes = WhatTheItemDoes(command.plugIn, command.item, host_.FindDocument(command.document));
   memory_.typed.clear();
   memory_.replay = SIZE_MAX;
   command.memory = memory_;
   ++commands_;
+  // A window of the plug-in that an earlier step left open holds what the user did in it then; the command
+  // acts on it as it stands, and a run again would open it afresh from the stored settings: another command,
+  // not a repeat of this one.
+  const bool windowWasOpen = OwnWindowOpen(command);
   Show(command);
   RunItem(command, choices, close);
   command.memory.typed = memory_.typed;
@@ -473,7 +504,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   pendingUndo_ += command.undoSteps;
   const std::size_t before = faults.size();
   Check("the run", faults);
-  if (close && !OwnWindowOpen(command) && faults.size() == before) Repeat(command, choices, faults);
+  if (close && !windowWasOpen && !OwnWindowOpen(command) && faults.size() == before)
+    Repeat(command, choices, faults);
   last_ = command;
 }
 

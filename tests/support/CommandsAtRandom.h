@@ -76,6 +76,7 @@ class CommandsAtRandom {
     bool closes = true;                   // every window it opened was closed
     std::size_t undoSteps = 0;            // the undo steps it (and its repeat) kept
     std::map<uint16_t, uint64_t> before;  // the documents' fingerprints before it
+    uint16_t itemDoes = 0;                // what its plug-in's settings made its item do (WhatTheItemDoes)
     WindowMemory memory;                  // what the user knew and typed in its windows
   };
   struct Scene {  // a document built for the input, with its shape

@@ -330,5 +330,55 @@ TEST_F(BraidMusicTest, TheShapesAndDetailsOfAMovedNoteFollowItIntoTheChord) {
   EXPECT_EQ(doc.Records().Find(KivTag("nc\2E"), {11, -1, 0}), nullptr);
 }
 
+// Slurs attached to the entries a merge moves follow them when Braid runs in a linked part: the entries are
+// the same in every view, so the score's record of each slur names the moved entries (no version of the
+// part's own is made for it), and a version the part holds of its own follows them too.
+TEST_F(BraidMusicTest, InALinkedPartTheSlursOfMovedEntriesFollowThemInEveryView) {
+  const struct {
+    const char* what;
+    int16_t view;
+    bool ownVersion;
+  } cases[] = {
+      {"in the score", 0, false}, {"in the part", 1, false}, {"in a part with its own slur", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    standin::Document& doc = standin::Score()
+                                 .Measures(3)
+                                 .Music(1, 1, "4.:d3+e5+a5@20 4.:eb4@21")
+                                 .Music(1, 1, 2, "4.:b2+e4+c6@22 4.:c3@23")
+                                 .Music(1, 2, "1:cb4+g4+c5+e5@24")
+                                 .Music(1, 3, "4:a3@28 2.:c5@29")
+                                 .Build(host);
+    const int16_t longSlur = standin::PutSmartShape(doc, NoteShape(1, 1, 1, 20, 3, 29));
+    const int16_t shortSlur = standin::PutSmartShape(doc, NoteShape(0, 1, 2, 24, 3, 29));
+    doc.AddPart(1);
+    if (c.ownVersion) {
+      EDTSmartShape own = NoteShape(1, 1, 1, 20, 3, 29);
+      own.startBreak.x = 24;  // moved by the user in the part
+      standin::Bytes bytes(sizeof own);
+      std::memcpy(bytes.data(), &own, sizeof own);
+      doc.Records().Put(standin::tags::kSmartShape, {longSlur, -1, 0}, bytes, 1);
+    }
+    doc.SetPartInView(c.view);
+    doc.SetCurrentPart(c.view);
+    Merge(doc, {.source = 0xFFFF, .destination = 3}, "1:1.0-1:3.end");
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+    for (const int16_t shape : {longSlur, shortSlur}) {
+      const auto score =
+          standin::ReadRecord<EDTSmartShape>(doc.Records(), standin::tags::kSmartShape, {shape, -1, 0});
+      ASSERT_TRUE(score.has_value());
+      EXPECT_NE(uint32_t{score->end}, 29u) << "the end entry moved into layer 4";
+      const standin::Bytes* part = doc.Records().Find(standin::tags::kSmartShape, {shape, -1, 0}, 1);
+      ASSERT_NE(part, nullptr);
+      EDTSmartShape seen{};
+      std::memcpy(&seen, part->data(), std::min(part->size(), sizeof seen));
+      EXPECT_EQ(seen.start, score->start) << "shape " << shape;
+      EXPECT_EQ(seen.end, score->end) << "shape " << shape;
+      const bool own = c.ownVersion && shape == longSlur;
+      EXPECT_EQ(seen.startBreak.x, own ? 24 : 0) << "the part's own version stays its own, and none is made";
+    }
+  }
+}
+
 }  // namespace braid_music_test
 }  // namespace kivtest

@@ -711,6 +711,36 @@ TEST_F(WarbleTest, TheFontOfTheParenthesesIsChosenInTheHostsFontDialog) {
   EXPECT_EQ(Field(stored, 24), 0) << "a font of its own";
 }
 
+// A document that lacks the settings' font: the parentheses are in font 0, which the host names not, at the
+// size the settings give; the window opened again on the settings the run stored shows that size still, and
+// its run finds the definitions the first run made (no links kept: the user refuses the store's category).
+TEST_F(WarbleTest, ARunAgainInFontZeroKeepsTheSizeAndMakesNoNewParentheses) {
+  standin::Document& doc = Open(standin::Score().Music(1, 1, "g4:d5@1 4:e4@2 2.:g4@3"));
+  doc.Fonts() = {u"Times New Roman"};
+  const auto run = [this] {
+    DialogUser window = OpenWindow();
+    const std::u16string shown = window.Text(kFontDescription);
+    host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDCANCEL); });
+    window.Press(IDOK);
+    window.Press(IDCANCEL);
+    return shown;
+  };
+  const std::u16string first = run();
+  EXPECT_NE(first, u"") << "a size to describe";
+  EXPECT_EQ(Field(Stored(), 24), 1) << "font 0";
+  EXPECT_EQ(Field(Stored(), 20), 36);
+  const auto made = doc.TakeSnapshot();
+  ASSERT_NE(standin::RecordOf(doc, kDefinition, {1, 0}), nullptr);
+  EXPECT_EQ(*standin::RecordOf(doc, kDefinition, {1, 0}), Definition(0xE0F5, 0, 36));
+  EXPECT_EQ(*standin::RecordOf(doc, kDefinition, {2, 0}), Definition(0xE0F6, 0, 36));
+
+  EXPECT_EQ(run(), first) << "the font as the first run stored it";
+  EXPECT_EQ(Field(Stored(), 20), 36);
+  EXPECT_EQ(standin::RecordOf(doc, kDefinition, {3, 0}), nullptr) << "no parentheses made again";
+  const auto again = doc.TakeSnapshot();
+  EXPECT_TRUE(made.records == again.records && made.frames == again.frames) << "a second run changes nothing";
+}
+
 // The host calls of one OK over two measures of grace notes, counted by the stand-in: the staff that shows a
 // grace note (its record, clef and key) is read once for the entry, not once per note and per question; a
 // chord of four grace notes on ledger lines asks no more of the document than a single grace note. (OK checks
