@@ -62,7 +62,8 @@ class KivEntryDetail {
   // refusal answers 0 with its error pending and leaves the score's records as they were (a kind at inci 0:
   // made again from the loaded bytes, the parts' own versions gone).
   // Relink writes as one (RelinkKept in an undo of its own): a refused write takes back the writes before
-  // it, what a class writes beside the record (a smart shape's mark: its shape) with them.
+  // it, what a class writes beside the record (a smart shape's mark: its shape) with them; the record comes
+  // back in the score alone, without the parts' own versions (RelinkDetail keeps those).
   uint16_t Relink();
   // The same, the relink kept in the undo: its Undo puts the old record back in its place and the new one
   // away (a kind at inci 0: the loaded bytes back). The parts' own versions of the record are not kept here
