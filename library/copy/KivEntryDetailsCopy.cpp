@@ -6,6 +6,7 @@
 
 #include "library/base/KivException.h"
 #include "library/copy/KivCopyAnswer.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivMeas.h"
 #include "library/notes/KivBeamDetails.h"
 #include "library/notes/KivCrossStaff.h"
@@ -55,7 +56,8 @@ void Add(Details& out, Args&&... args) {
 
 // The wrappers of one kind on an entry, in the order the kind's records are handled. The beam alterations
 // take the current document's beam preference from `beams`, read once for the operation.
-Details Wrappers(int bit, const KivEntryPtr& entry, uint64_t kinds, Side side, KivBeamAlt::Preference& beams) {
+Details Wrappers(int bit, const KivEntryPtr& entry, uint64_t kinds, Side side,
+                 KivBeamAlt::Preference& beams) {
   const uint16_t recordsOnly = (kinds & kEntryDetailTieAlterationsOnly) ? 1 : 0;
   const uint16_t shapeRequired = side == Side::kSource ? 0 : 1;
   Details out;
@@ -293,23 +295,29 @@ uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurre
   Direction direction;
   KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
-  uint16_t result = 1;
-  for (int bit : kRelinkOrder) {
-    if (bit == kPartFields) {
-      if (kinds & (kEntryDetailFrozenStems | kEntryDetailPositionAdjustments)) {
-        KivEntryPartFieldDetail fields(on, 0);
-        if (!fields.RelinkDetail(inCurrentView)) result = 0;
+  // Every kind's writes in one undo: a refusal anywhere takes back the kinds relinked before it.
+  KivRecordUndo undo;
+  const auto relinkAll = [&]() -> uint16_t {
+    for (int bit : kRelinkOrder) {
+      if (bit == kPartFields) {
+        if (kinds & (kEntryDetailFrozenStems | kEntryDetailPositionAdjustments)) {
+          KivEntryPartFieldDetail fields(on, 0);
+          if (!fields.RelinkDetail(inCurrentView, undo)) return 0;
+        }
+        continue;
       }
-      continue;
+      if (!(kinds & Bit(bit))) continue;
+      Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
+      direction.Give(details);
+      for (Detail& detail : details)
+        if (!detail->RelinkDetail(inCurrentView, undo)) return 0;
+      direction.Take(details);
     }
-    if (!(kinds & Bit(bit))) continue;
-    Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
-    direction.Give(details);
-    for (Detail& detail : details)
-      if (!detail->RelinkDetail(inCurrentView)) result = 0;
-    direction.Take(details);
-  }
-  return KivCopyAnswer(result, pendingBefore);
+    return 1;
+  };
+  if (KivCopyAnswer(relinkAll(), pendingBefore)) return 1;
+  undo.Undo();
+  return 0;
 }
 
 uint16_t CacheEntryDetails(KivEntryPtr& entry, uint64_t kinds, KivEnigmaCache& cache) {

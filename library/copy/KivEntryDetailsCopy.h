@@ -6,10 +6,11 @@
 //
 // Each kind goes through a detail wrapper of its class and the single-detail operations of the detail
 // protocol (KivEntryDetail::CopyDetail, KivNoteDetail::CopyNoteDetail, ClearDetail, RelinkDetail,
-// CacheDetail). The kinds run in a fixed order for each operation; a kind that fails makes the answer 0 and
-// the later kinds still run; what was written before a failure stays (the command's edit is cancelled as a
-// whole when its error aborts). An error left pending on the way (a record the host didn't give) makes the
-// answer 0 too: none of these answers done with an error pending.
+// CacheDetail). The kinds run in a fixed order for each operation; in the copy and the clear a kind that
+// fails makes the answer 0 and the later kinds still run, and what was written before a failure stays (the
+// command's edit is cancelled as a whole when its error aborts); the relink writes as one (below). An error
+// left pending on the way (a record the host didn't give) makes the answer 0 too: none of these answers done
+// with an error pending.
 //
 // The target entry lies in the current document. A source entry of another document or part is read
 // through the copy cache its pointer carries (filled in the source's view by CacheEntryDetails); the
@@ -69,7 +70,10 @@ uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& sour
 // last kind that went through the clear of records deleted one.
 uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted, uint16_t* rebeamNeeded,
                            uint16_t* changed);
-// Relinks the selected kinds of the entry, read in the score (or, inCurrentView, in the view current).
+// Relinks the selected kinds of the entry, read in the score (or, inCurrentView, in the view current). Unlike
+// the others it writes as one: a refused write (or an error left pending on the way) takes back every kind
+// relinked before it, the parts' own versions of the records, the smart shapes relinked with their marks
+// and the frames saved with them, and answers 0 with the error pending; the later kinds don't run.
 uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurrentView);
 // Caches the selected kinds of a source entry, with what they refer to, in a cache of its document.
 uint16_t CacheEntryDetails(KivEntryPtr& entry, uint64_t kinds, KivEnigmaCache& cache);

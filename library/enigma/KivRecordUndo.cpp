@@ -1,11 +1,16 @@
 #include "library/enigma/KivRecordUndo.h"
 
+#include <cstring>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaVarArray.h"
 #include "library/enigma/KivStaffView.h"
 
 namespace {
+
+// The most incis a list of records holds.
+constexpr uint32_t kListEnd = 0x7FFF;
 
 // Makes a document and part current, each only when it differs.
 void MakeCurrent(uint16_t document, uint16_t part) {
@@ -14,6 +19,118 @@ void MakeCurrent(uint16_t document, uint16_t part) {
 }
 
 }  // namespace
+
+uint16_t KivRecordUndo::KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t version, int16_t inciWord,
+                                 uint32_t size, const char* context) {
+  Write write = Of(tag, key, version, Write::kList);
+  write.inciWord = inciWord;
+  const KivRememberedView remembered;
+  KivSwitchToScore();
+  write.document = FX_GetCurrentEnigmaDocument();
+  write.part = 0;
+  // The score's records, inci by inci, up to the first the host doesn't give.
+  const auto read = [&](uint16_t inci, std::vector<uint8_t>& bytes) {
+    KivEnigmaKey at = key;
+    at.SetWord(inciWord, inci);
+    bytes.assign(size, 0);
+    uint32_t got = size;
+    if (!FX_LoadEData(tag, at.bytes, bytes.data(), &got, version)) return false;
+    if (got < size) bytes.resize(got);
+    return true;
+  };
+  for (uint32_t inci = 0; inci < kListEnd; ++inci) {
+    std::vector<uint8_t> bytes;
+    if (!read(static_cast<uint16_t>(inci), bytes)) break;
+    write.list.push_back({0, static_cast<uint16_t>(inci), std::move(bytes)});
+  }
+  // A record the host holds but didn't give ends the list early: nothing would put it back.
+  {
+    KivEnigmaKey next = key;
+    next.SetWord(inciWord, static_cast<uint16_t>(write.list.size()));
+    uint32_t probe = 0;
+    if (FX_LoadEData(tag, next.bytes, nullptr, &probe, version) && probe != 0) {
+      KivException::Raise(KivLoadEDataFailed(context, tag));
+      return 0;
+    }
+  }
+  const std::size_t scoreCount = write.list.size();
+  if (scoreCount == 0) return 1;
+  KivStaffView part = remembered.View();
+  part.SetCmper1(0);
+  part.Reset(0);
+  while (part.MoveToNextPart()) {
+    if (!part.IsLoaded()) continue;
+    part.MakeCurrent();
+    for (std::size_t i = 0; i < scoreCount; ++i) {
+      std::vector<uint8_t> bytes;
+      if (!read(write.list[i].inci, bytes) || bytes == write.list[i].bytes) continue;
+      write.list.push_back({part.PartId(), write.list[i].inci, std::move(bytes)});
+    }
+  }
+  writes_.push_back(std::move(write));
+  return 1;
+}
+
+void KivRecordUndo::KeepEntry(const EXTGF2005a& frame, const EXENTRY& before) {
+  Write write = Of(0, KivEnigmaKey{}, 0, Write::kEntry);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&before);
+  write.bytes.assign(bytes, bytes + sizeof before);
+  write.frameKeys[0] = frame.list;
+  write.frameKeys[1] = frame.slot;
+  write.frameKeys[2] = frame.measure;
+  write.frameKeys[3] = frame.layer;
+  writes_.push_back(std::move(write));
+}
+
+uint16_t KivRecordUndo::RestoreList(const Write& write) {
+  // Whatever the list holds now goes (with the parts' versions), then the score's records come back in
+  // order, then the parts' own versions over them.
+  KivEnigmaKey first = write.key;
+  first.SetWord(write.inciWord, 0);
+  for (uint32_t n = 0; n < kListEnd; ++n) {
+    KivEnigmaKey at = first;
+    uint32_t probe = 0;
+    if (!FX_LoadEData(write.tag, at.bytes, nullptr, &probe, write.version)) break;
+    at = first;
+    if (!FX_DeleteEData(write.tag, at.bytes, write.version)) return 0;
+  }
+  uint16_t all = 1;
+  for (const Write::Version& version : write.list) {
+    if (version.part != 0) continue;
+    KivEnigmaKey at = write.key;
+    at.SetWord(write.inciWord, version.inci);
+    if (!FX_CreateEData(write.tag, at.bytes, const_cast<uint8_t*>(version.bytes.data()),
+                        static_cast<uint32_t>(version.bytes.size()), write.version))
+      all = 0;
+  }
+  for (const Write::Version& version : write.list) {
+    if (version.part == 0) continue;
+    if (FX_GetCurrentPartID() != version.part) FX_SetCurrentPartID(version.part);
+    KivEnigmaKey at = write.key;
+    at.SetWord(write.inciWord, version.inci);
+    if (!FX_SaveEData(write.tag, at.bytes, const_cast<uint8_t*>(version.bytes.data()),
+                      static_cast<uint32_t>(version.bytes.size()), write.version))
+      all = 0;
+  }
+  return all;
+}
+
+uint16_t KivRecordUndo::RestoreEntry(const Write& write) {
+  auto* frame = static_cast<EXTGF2005a*>(
+      FX_LoadTGF(write.frameKeys[0], write.frameKeys[1], write.frameKeys[2], write.frameKeys[3], 1));
+  if (frame == nullptr) return 0;
+  EXENTRY before;
+  std::memcpy(&before, write.bytes.data(), sizeof before);
+  uint16_t done = 0;
+  for (int16_t i = 0; i < frame->entryCount && frame->entries != nullptr; ++i) {
+    if (frame->entries[i].entryNumber != before.entryNumber) continue;
+    frame->entries[i] = before;
+    done = FX_SaveTGF(frame);
+    break;
+  }
+  FX_FreeTGF(frame);
+  return done;
+}
 
 KivRecordUndo::KivRecordUndo(InOneView)
     : oneView_(true),
@@ -36,7 +153,9 @@ KivRecordUndo::Write KivRecordUndo::Of(uint32_t tag, const KivEnigmaKey& key, ui
                0,
                {},
                0,
-               0};
+               0,
+               {},
+               {}};
 }
 
 KivRecordUndo::Write KivRecordUndo::Of(const KivEnigmaData& record, Write::Kind kind) const {
@@ -295,7 +414,8 @@ void KivRecordUndo::Created(const KivEnigmaData& record) {
 
 KivRecordUndo::Write KivRecordUndo::WrapperState(KivEnigmaData& record) {
   // The wrapper alone: no host call.
-  Write state{Write::kSaved, record.Tag(), {}, record.Version(), 0, 0, {}, -1, &record, {}, 0, 0, {}, 0, 0};
+  Write state{
+      Write::kSaved, record.Tag(), {}, record.Version(), 0, 0, {}, -1, &record, {}, 0, 0, {}, 0, 0, {}, {}};
   record.FillKey(state.wrapperKey);
   state.wrapperLoaded = record.loaded_;
   state.wrapperCreated = record.created_;
@@ -338,6 +458,12 @@ uint16_t KivRecordUndo::Undo() {
         break;
       case Write::kChain:
         done = RestoreChain(*write);
+        break;
+      case Write::kList:
+        done = RestoreList(*write);
+        break;
+      case Write::kEntry:
+        done = RestoreEntry(*write);
         break;
     }
     if (!done) all = 0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "library/enigma/KivEnigmaData.h"
+#include "library/host/KivFrameRecords.h"
 
 class KivEnigmaVarArray;
 
@@ -70,6 +71,19 @@ class KivRecordUndo {
   void KeepCreated(uint32_t tag, const KivEnigmaKey& key, uint32_t version);
   void KeepDeleted(uint32_t tag, const KivEnigmaKey& key, uint32_t version, std::vector<uint8_t> bytes,
                    int16_t inciWord);
+  // Keeps a list of records (every inci under the key's other words, from 0 on, `inciWord` the word that
+  // holds the inci) as the score stores it and as each linked part stores its own versions, before the
+  // caller writes to it: Undo deletes whatever the list then holds and makes it again, the parts' own
+  // versions with it. Records of `size` bytes. Read with the score of the current document current (the
+  // view current at the call is current again afterwards); a record a part doesn't give reads as the
+  // score's. Answers 0 without keeping anything, with KivLoadEDataFailed pending, when the score doesn't
+  // give a record that it holds.
+  uint16_t KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t version, int16_t inciWord, uint32_t size,
+                    const char* context);
+  // Keeps an entry of a frame as it was before the caller changed it in the frame and saved the frame (in
+  // the view current at the call): Undo loads the frame again, gives the entry of that number its record
+  // back and saves the frame.
+  void KeepEntry(const EXTGF2005a& frame, const EXENTRY& before);
 
   // Drops the wrappers the kept writes name, before they go (Undo then leaves them alone); the writes stay.
   void ForgetWrappers();
@@ -116,7 +130,7 @@ class KivRecordUndo {
 
  private:
   struct Write {
-    enum Kind { kDeleted, kCreated, kSaved, kChain } kind;
+    enum Kind { kDeleted, kCreated, kSaved, kChain, kList, kEntry } kind;
     uint32_t tag;
     KivEnigmaKey key;
     uint32_t version;
@@ -131,6 +145,15 @@ class KivRecordUndo {
     std::vector<uint8_t> wrapperBytes;
     uint32_t recordSize;  // kChain: bytes per record of the chain
     uint16_t follows;     // kChain: the chain runs on into later cmper2s
+    // kList: the records by inci as the score stores them (part 0) and the parts' own versions.
+    struct Version {
+      int16_t part;
+      uint16_t inci;
+      std::vector<uint8_t> bytes;
+    };
+    std::vector<Version> list;
+    // kEntry: the frame's keys (its staff list, slot, measure and layer); the entry is the bytes.
+    uint16_t frameKeys[4];
   };
   // The record's bytes as the host stores them now; false when the host doesn't give them.
   static bool Stored(const KivEnigmaData& record, std::vector<uint8_t>& bytes);
@@ -149,6 +172,9 @@ class KivRecordUndo {
   Write ChainOf(KivEnigmaVarArray& chain) const;
   static bool StoredChain(const Write& write, std::vector<uint8_t>& bytes);
   static uint16_t RestoreChain(const Write& write);
+  // Puts a kept list back (kList) and an entry back into its frame (kEntry).
+  static uint16_t RestoreList(const Write& write);
+  static uint16_t RestoreEntry(const Write& write);
   // Creates a deleted record again in its place.
   static uint16_t Recreate(const Write& write);
   // Commit's writes, the stored bytes read (`loaded` none) or given.

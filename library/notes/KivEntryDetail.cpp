@@ -1,6 +1,5 @@
 #include "library/notes/KivEntryDetail.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -234,8 +233,17 @@ void KivEntryDetail::SetEntryFlags(KivEntryPtr& entry) {
 }
 
 uint16_t KivEntryDetail::Relink() {
-  KivRecordUndo undo;  // nothing to take back: the writes of one record hold by themselves
-  return RelinkKept(undo);
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return RelinkKept(undo); });
+}
+
+uint16_t KivEntryDetail::KeepForRelink(KivRecordUndo& undo) {
+  if (!HasFrameData() || !GetDataBuffer()) return 1;
+  KivEnigmaKey key;
+  const int16_t inci = inci_;
+  inci_ = 0;
+  FillKey(entry_.Entry()->entryNumber, key);
+  inci_ = inci;
+  return undo.KeepList(TagInUse(), key, version_, kKeyInciWord, DataSize(), "KivEntryDetail::Relink");
 }
 
 uint16_t KivEntryDetail::RelinkKept(KivRecordUndo& undo) {

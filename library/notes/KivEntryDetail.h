@@ -61,10 +61,18 @@ class KivEntryDetail {
   // end of the entry's records before the old one goes (a kind always at inci 0: deleted and made again). A
   // refusal answers 0 with its error pending and leaves the score's records as they were (a kind at inci 0:
   // made again from the loaded bytes, the parts' own versions gone).
-  virtual uint16_t Relink();
+  // Relink writes as one (RelinkKept in an undo of its own): a refused write takes back the writes before
+  // it, what a class writes beside the record (a smart shape's mark: its shape) with them; the record comes
+  // back in the score alone, without the parts' own versions (RelinkDetail keeps those).
+  uint16_t Relink();
   // The same, the relink kept in the undo: its Undo puts the old record back in its place and the new one
-  // away (a kind at inci 0: the loaded bytes back).
-  uint16_t RelinkKept(KivRecordUndo& undo);
+  // away (a kind at inci 0: the loaded bytes back). The parts' own versions of the record are not kept here
+  // (RelinkDetail keeps them with the kind's list). A class that writes more on relink keeps that too.
+  virtual uint16_t RelinkKept(KivRecordUndo& undo);
+  // Keeps in the undo, before a relink of the kind's records, what Undo needs to give them back with the
+  // parts' own versions: here the entry's list of records under the tag in use (KivRecordUndo::KeepList);
+  // 0 with the error pending when a record can't be read.
+  virtual uint16_t KeepForRelink(KivRecordUndo& undo);
   virtual uint16_t IsSame(const KivEntryDetail& other) const;
   // The other detail's data (as far as both have data); 1.
   virtual uint16_t CopyAttributes(const KivEntryDetail& other, uint16_t keep);
@@ -76,9 +84,9 @@ class KivEntryDetail {
   virtual uint32_t ReferencedNumber() const { return 0; }
   // Zeroes the data and takes the inci; not loaded.
   virtual void Clear(int16_t inci);
-  // Save and Create leave an error pending when the host refuses the record; a record Create made that doesn't
-  // read back is deleted again. The host keeps a detail as it was given: Create reads it back only where
-  // ReadsBackCreated says so (what its Load reads beside the record).
+  // Save and Create leave an error pending when the host refuses the record; a record Create made that
+  // doesn't read back is deleted again. The host keeps a detail as it was given: Create reads it back only
+  // where ReadsBackCreated says so (what its Load reads beside the record).
   virtual uint16_t Save();
   virtual uint16_t Create();
   virtual uint16_t ReadsBackCreated() const { return 0; }
@@ -131,8 +139,12 @@ class KivEntryDetail {
   // went. A delete the host refuses ends the call with 0, the records after it left.
   uint16_t ClearDetail(KivEntryPtr& entry, uint16_t* changed, uint16_t* deleted);
   // Relinks the kind's records of the entry, read in the score (or, inCurrentView, in the current view);
-  // the document and part current at the call are current again afterwards.
+  // the document and part current at the call are current again afterwards. As one: a refused write (or
+  // read of a record it would write) takes back every write before it, the parts' own versions with them,
+  // and answers 0 with the error pending. The second form keeps its writes in the caller's undo and leaves
+  // the taking back to the caller.
   uint16_t RelinkDetail(uint16_t inCurrentView);
+  uint16_t RelinkDetail(uint16_t inCurrentView, KivRecordUndo& undo);
   // Puts every record of the kind (and what they depend on) into a cache of the entry's document, with the
   // entry's beam stem direction when it was worked out; "Wrong Enigma Document for Enigma Cache." for a
   // cache of another document.

@@ -7,6 +7,7 @@
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/notes/KivEntryDetail.h"
 
@@ -135,6 +136,11 @@ uint16_t KivEntryDetail::ClearDetail(KivEntryPtr& entry, uint16_t* changed, uint
 }
 
 uint16_t KivEntryDetail::RelinkDetail(uint16_t inCurrentView) {
+  return KivRecordUndo::AsOne(
+      [this, inCurrentView](KivRecordUndo& undo) { return RelinkDetail(inCurrentView, undo); });
+}
+
+uint16_t KivEntryDetail::RelinkDetail(uint16_t inCurrentView, KivRecordUndo& undo) {
   if (!EntryHasDetailFlag()) return 1;
   KivRememberedView remembered;
   if (!inCurrentView) KivSwitchToScore();
@@ -150,19 +156,18 @@ uint16_t KivEntryDetail::RelinkDetail(uint16_t inCurrentView) {
     Clear(0);
     count = Load() ? 1 : 0;
   }
-  uint16_t result = 1;
+  if (count > 0 && !KeepForRelink(undo)) return 0;
   int16_t k = 0;
   for (int32_t n = 0; n < count; ++n) {
     Clear(k);
     if (!Load()) break;
     if (KeepOnRelink()) {
       ++k;
-    } else if (!Relink()) {
-      result = 0;
-      break;
+    } else if (!RelinkKept(undo)) {
+      return 0;
     }
   }
-  return result;
+  return 1;
 }
 
 uint16_t KivEntryDetail::CacheDetail(KivEnigmaCache& cache) {

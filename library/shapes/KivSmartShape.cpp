@@ -196,15 +196,16 @@ uint16_t KivSmartShape::Delete() {
 }
 
 uint16_t KivSmartShape::Relink() {
-  // As one: the marks, written last, take back their own writes when one is refused.
-  return AsOne([this](KivRecordUndo& undo) -> uint16_t {
-    KivRememberedView remembered;
-    KivSwitchToScore();
-    if (!DeleteFromMeasures(1, 1, &undo)) return 0;
-    if (!RelinkKept(undo)) return 0;
-    if (!AssignToMeasures(1, &undo)) return 0;
-    return !IsEntryAttached() || RelinkEntryMarks() ? 1 : 0;
-  });
+  return AsOne([this](KivRecordUndo& undo) { return RelinkInto(undo); });
+}
+
+uint16_t KivSmartShape::RelinkInto(KivRecordUndo& undo) {
+  KivRememberedView remembered;
+  KivSwitchToScore();
+  if (!DeleteFromMeasures(1, 1, &undo)) return 0;
+  if (!RelinkKept(undo)) return 0;
+  if (!AssignToMeasures(1, &undo)) return 0;
+  return !IsEntryAttached() || RelinkEntryMarks(undo) ? 1 : 0;
 }
 
 uint16_t KivSmartShape::IsVisibleInCurrentView() {

@@ -87,6 +87,9 @@ class KivSmartShape : public KivSmartShapeBase {
   // As one: a refused write takes back every write before it (the parts' versions of the shape and its
   // centre shapes come back), 0 with the error pending.
   uint16_t Relink() override;
+  // The same, every write kept in the caller's undo (which takes them back when it must); the shape's own
+  // state is not put back.
+  uint16_t RelinkInto(KivRecordUndo& undo);
   uint16_t KeepsInciOnRelink() const override { return 1; }
   // Whether both the start staff and the end staff are in the current view.
   uint16_t IsVisibleInCurrentView() override;
@@ -129,8 +132,10 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t LoadCenterShapes();
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
   // that the entry's flag for the marks is stored with it. As one: a refused write takes back the mark made
-  // before it (and stores its frame as it was), 0 with the error pending.
+  // before it (and stores its frame as it was), 0 with the error pending. The second form keeps every write
+  // (the marks and the frames) in the caller's undo and leaves the taking back to it.
   uint16_t RelinkEntryMarks();
+  uint16_t RelinkEntryMarks(KivRecordUndo& undo);
 
   // Regions. Puts the ends on a region's start and end points (shapes attached to measures only).
   uint16_t SetToRegion(const KivRegion& region);

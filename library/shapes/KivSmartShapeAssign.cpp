@@ -1,6 +1,5 @@
 #include "library/shapes/KivSmartShapeAssign.h"
 
-
 #include <algorithm>
 
 #include "library/base/KivCurrentDocument.h"
@@ -199,13 +198,10 @@ uint16_t KivSmartShapeAssign::Delete(KivEntryPtr& frame) {
   return 1;
 }
 
-uint16_t KivSmartShapeAssign::Relink() {
-  // The mark first (the shape's relink finds it by the shape's number), then the shape, which writes as one:
-  // its refusal takes the mark back to its place.
-  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) -> uint16_t {
-    if (!RelinkKept(undo)) return 0;
-    return !shape_.IsLoaded() || shape_.Relink() ? 1 : 0;
-  });
+uint16_t KivSmartShapeAssign::RelinkKept(KivRecordUndo& undo) {
+  // The mark first (the shape's relink finds it by the shape's number), then the shape.
+  if (!KivEntryDetail::RelinkKept(undo)) return 0;
+  return !shape_.IsLoaded() || shape_.RelinkInto(undo) ? 1 : 0;
 }
 
 uint16_t KivSmartShapeAssign::IsSame(const KivEntryDetail& other) const {

@@ -44,9 +44,9 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   // leaves what went before it gone: the shape's links, then the shape, then its marks go in this order.
   uint16_t Delete(KivEntryPtr& frame) override;
   // This mark made again at the end of the entry's marks as every relinked detail is, and the shape
-  // relinked (record, links and marks). As one: a refusal leaves the marks and the shape as they were, 0
-  // with the error pending.
-  uint16_t Relink() override;
+  // relinked (record, links and marks), every write kept in the undo (Relink: as one, a refusal leaves the
+  // marks and the shape as they were, 0 with the error pending).
+  uint16_t RelinkKept(KivRecordUndo& undo) override;
   // Both start marks or both end marks, of shapes that are the same (across documents through the other's
   // copy cache).
   uint16_t IsSame(const KivEntryDetail& other) const override;

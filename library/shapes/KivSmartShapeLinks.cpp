@@ -1,4 +1,6 @@
 // The smart shape's links to its measures, its centre shapes and its marks on entries.
+#include <vector>
+
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
@@ -153,14 +155,13 @@ uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPa
 }
 
 uint16_t KivSmartShape::RelinkEntryMarks() {
+  return KivRecordUndo::AsOne([this](KivRecordUndo& undo) { return RelinkEntryMarks(undo); });
+}
+
+uint16_t KivSmartShape::RelinkEntryMarks(KivRecordUndo& undo) {
   constexpr const char* kContext = "KivSmartShape::RelinkEntryMarks";
   const auto number = static_cast<uint16_t>(Cmper1());
-  // A mark made here, with its entry's second flag word as it was: taken back when a later write is refused.
-  struct Made {
-    KivSmartShapeAssignSimple mark;
-    uint16_t flags2 = 0;
-  };
-  const auto relink = [&](KivEntryPtr& entry, Made& made) -> uint16_t {
+  const auto relink = [&](KivEntryPtr& entry) -> uint16_t {
     if (entry.IsEmpty()) {
       KivException::Raise(KivAppError(kContext, "Entry for shape does not exist"));
       return 0;
@@ -170,29 +171,29 @@ uint16_t KivSmartShape::RelinkEntryMarks() {
     const bool isNew = !mark.IsLoaded();
     if (isNew) mark.Clear(-1);
     mark.Record().shape = number;
-    const uint16_t flags2 = entry.Entry()->flags2;
+    const EXENTRY before = *entry.Entry();
+    KivEnigmaKey key;
+    mark.FillKey(before.entryNumber, key);
+    const auto* data = static_cast<const uint8_t*>(mark.GetDataBuffer());
+    std::vector<uint8_t> loaded(data, data + mark.DataSize());
     if (!mark.Commit(entry)) return 0;
-    if (!isNew) return 1;
+    if (!isNew) {
+      undo.KeepSaved(mark.TagInUse(), key, mark.Version(), std::move(loaded));
+      return 1;
+    }
+    mark.FillKey(before.entryNumber, key);
+    undo.KeepCreated(mark.TagInUse(), key, mark.Version());
     // The entry's flag for its marks is set in the frame: store it with the frame.
     if (!entry.SaveTGF()) {
       KivException::Raise(KivSaveEDataFailed(kContext, KivTGFPtr::kSaveFailureTag));
-      mark.DeleteRecord();
       return 0;
     }
-    made = Made{mark, flags2};
+    undo.KeepEntry(*entry.Frame(), before);
     return 1;
   };
   KivEntryPtr start = StartEntry();
-  Made atStart{KivSmartShapeAssignSimple(start.Sharing(), 0)};
-  if (!relink(start, atStart)) return 0;
+  if (!relink(start)) return 0;
   if (Record().start == Record().end) return 1;
   KivEntryPtr end = EndEntry();
-  Made atEnd{KivSmartShapeAssignSimple(end.Sharing(), 0)};
-  if (relink(end, atEnd)) return 1;
-  // The start's new mark goes again, and its frame is stored as it was.
-  if (atStart.mark.IsLoaded() && atStart.mark.DeleteRecord()) {
-    start.Entry()->flags2 = atStart.flags2;
-    start.SaveTGF();
-  }
-  return 0;
+  return relink(end);
 }

@@ -1,9 +1,9 @@
 // The entry details: the copy of every kind from one entry onto another and their clear (each goes on past
 // a kind that fails and keeps what went before, as its header says: the whole run is past the point of no
-// return), a smart shape's mark made with its shape and both marks, and deleted with them (past the first
-// record made or deleted what went before stays, as the header says), the part fields given back to the
-// score, and an entry's custom stems written without a shape and its notehead modifications deleted (each
-// whole or not at all).
+// return), the relink of every kind as one (in the score and in a part), a smart shape's mark made with its
+// shape and both marks, and deleted with them (past the first record made or deleted what went before
+// stays, as the header says), the part fields given back to the score, and an entry's custom stems written
+// without a shape and its notehead modifications deleted (each whole or not at all).
 #include <memory>
 
 #include "library/base/KivErrors.h"
@@ -43,6 +43,18 @@ int32_t Loaded(uint16_t loaded) {
   return loaded;
 }
 
+// A linked part's own versions of entry 1's records: its beam alteration, both of two articulations (the
+// second made here) and the slur it starts.
+void OwnVersions(standin::Document& doc) {
+  standin::Records(doc).Put(KivTag("MIde"), {1, 1}, kivtest::Words(14, {1, 9}));
+  standin::Records(doc).InPart(1).Put(KivTag("HB\2E"), {1, 0}, kivtest::Words(20, {99}));
+  standin::Records(doc).InPart(1).Put(KivTag("MIde"), {1, 0}, kivtest::Words(14, {1, 6}));
+  standin::Records(doc).InPart(1).Put(KivTag("MIde"), {1, 1}, kivtest::Words(14, {1, 10}));
+  Bytes slur = kivtest::Stored(doc, KivTag("xS\10O"), {1, 0});
+  slur[14] = 77;
+  standin::Records(doc).InPart(1).Put(KivTag("xS\10O"), {1, 0}, slur);
+}
+
 KIV_FAILING_OPERATIONS(EntryDetails) {
   return {
       {"CopyEntryDetails_every_kind",
@@ -77,6 +89,43 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
          };
        },
        "FX_GetCurrentEnigmaDocument"},
+      // Every kind relinked in the score, a linked part holding its own versions of a beam alteration, of
+      // both of two articulations and of the slur: each refusal takes back the kinds before it.
+      {"RelinkEntryDetails_every_kind",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = EntryDetailsTest::RichScore(host, true, {1});
+         OwnVersions(doc);
+         return [] {
+           KivRegion region(1, 1);
+           KivEntryPtr entry(1, 1, 1);
+           entry.SetRegion(&region);
+           if (Missing(entry)) return 0;
+           return static_cast<int32_t>(RelinkEntryDetails(entry, kAllKinds, 0));
+         };
+       }},
+      // The same read in the part current, whose own fields of the entry (frozen stem, position) go to the
+      // score's frame last.
+      {"RelinkEntryDetails_in_a_part",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = EntryDetailsTest::RichScore(host, true, {1});
+         OwnVersions(doc);
+         Bytes fields(10, 0);
+         fields[0] = 24;
+         fields[2] = static_cast<uint8_t>(kEntryStemFrozen);
+         fields[3] = static_cast<uint8_t>(kEntryStemFrozen >> 8);
+         doc.ViewRecords(1).Put(KivTag("PEde"), standin::RecordKey{1, -1, 0}, fields);
+         // The frame saved once, so that its times are as the host counts them under the tuplet (the run
+         // saves it, and a save taken back saves it again).
+         if (!KivEntryPtr(1, 1, 1).SaveTGF()) ADD_FAILURE() << "the arrangement's save";
+         doc.SetCurrentPart(1);
+         return [] {
+           KivRegion region(1, 1);
+           KivEntryPtr entry(1, 1, 1);
+           entry.SetRegion(&region);
+           if (Missing(entry)) return 0;
+           return static_cast<int32_t>(RelinkEntryDetails(entry, kAllKinds, 1));
+         };
+       }},
       {"KivSmartShapeAssign_Commit_new",
        [](standin::Host& host) -> Run {
          standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5").Build(host);
@@ -150,5 +199,5 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
   };
 }
 
-}  // namespace
+}  // namespace entry_detail_failures
 }  // namespace kivtest::failures
