@@ -500,13 +500,16 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
     // One item among all the plug-ins' items, or, as often, among those that rewrite the music or the
     // measures themselves.
     const bool rewrites = how >= 16;
+    for (const std::string& name : PlugInNames())
+      Module(name);  // every module started, its items in the menu
+    const auto paths = host_.MenuPaths();
     std::vector<std::pair<std::string, uint16_t>> all;
     for (const std::string& name : PlugInNames())
       if (standin::PluginModule* module = Module(name))
         for (const standin::PluginModule::MenuItem& entry : module->Items()) {
-          const std::vector<std::u16string> path =
-              host_.MenuPathOf(*module, static_cast<uint16_t>(entry.index));
-          if (!path.empty() && (!rewrites || RewritesMusic(name, path.back())))
+          const auto path = paths.find({module, static_cast<uint16_t>(entry.index)});
+          if (path != paths.end() && !path->second.empty() &&
+              (!rewrites || RewritesMusic(name, path->second.back())))
             all.emplace_back(name, static_cast<uint16_t>(entry.index));
         }
     if (all.empty()) return;
@@ -526,13 +529,15 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   std::string selectionText;
   command.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
-  for (const standin::PluginModule::MenuItem& entry : command.module->Items())
-    if (!host_.MenuPathOf(*command.module, static_cast<uint16_t>(entry.index)).empty())
-      items.push_back(static_cast<uint16_t>(entry.index));
+  for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
+    const auto path = paths.find({command.module, static_cast<uint16_t>(entry.index)});
+    if (path != paths.end() && !path->second.empty()) items.push_back(static_cast<uint16_t>(entry.index));
+  }
   if (items.empty()) return;
   command.index = picked ? *picked : items[choices.Below(static_cast<unsigned>(items.size()))];
-  command.item = host_.MenuPathOf(*command.module, command.index).back();
+  command.item = paths.at({command.module, command.index}).back();
   command.shift = choices.Chance(15);
   const bool close = !choices.Chance(25);
   *what += ": " + standin::rc::ToUtf8(command.item) + (command.shift ? " (Shift)" : "") + " in document " +

@@ -163,12 +163,13 @@ void ActOnWindow(standin::Host& host, standin::DialogUser& window, Choices& choi
   // window of several actions (a copy and a paste, a source and a target) the user often goes on to
   // another, changing a few controls first: a Copy All then a Paste All, a Paste then a Paste again.
   for (int round = 0; round < 3 && window.IsOpen() && !choices.Chance(round == 0 ? 15 : 50); ++round) {
-    const std::vector<int32_t> reachable = WindowActions(plugIn, window, controls);
-    if (round > 0 && reachable.size() < 2) break;
+    if (round > 0 && WindowActions(plugIn, window, controls).size() < 2) break;
     if (round > 0 && !controls.empty())
       for (unsigned steps = choices.Below(3), i = 0; i < steps && window.IsOpen(); ++i)
         ActOnControl(window, controls[choices.Below(static_cast<unsigned>(controls.size()))], choices,
                      actions, memory);
+    // The actions as the controls just set leave them (one may have been disabled).
+    const std::vector<int32_t> reachable = WindowActions(plugIn, window, controls);
     if (!reachable.empty() && window.IsOpen()) {
       const int32_t action = reachable[choices.Below(static_cast<unsigned>(reachable.size()))];
       const std::size_t learnt = memory ? memory->limits.size() : 0;
