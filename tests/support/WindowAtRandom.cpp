@@ -1,5 +1,6 @@
 #include "tests/support/WindowAtRandom.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -153,8 +154,11 @@ void ActOnWindow(standin::Host& host, standin::DialogUser& window, Choices& choi
                  std::string* actions, const std::string& plugIn, WindowMemory* memory) {
   std::vector<standin::ShownControl> controls;
   if (const standin::ShownDialog* shown = Shown(host, window.Id())) controls = shown->controls;
+  // A few controls set, more in a window of many (Ferry's two dozen kinds of item): each control of a large
+  // window is met about as often as one of a small window.
+  const unsigned most = std::max<unsigned>(8, static_cast<unsigned>(controls.size() / 2));
   if (!controls.empty())
-    for (unsigned steps = choices.Below(8), i = 0; i < steps && window.IsOpen(); ++i)
+    for (unsigned steps = choices.Below(most), i = 0; i < steps && window.IsOpen(); ++i)
       ActOnControl(window, controls[choices.Below(static_cast<unsigned>(controls.size()))], choices, actions,
                    memory);
   if (window.IsOpen() && choices.Chance(10))
