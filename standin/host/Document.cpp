@@ -35,6 +35,15 @@ void Document::Restore(Snapshot snapshot) {
   frames_ = std::move(snapshot.frames);
 }
 
+std::vector<uint64_t> Document::ChangeStamps() const {
+  std::vector<uint64_t> stamps{records_.LastChange(), frames_.LastChange()};
+  for (const auto& [part, records] : views_) {
+    stamps.push_back(static_cast<uint64_t>(static_cast<uint16_t>(part)));
+    stamps.push_back(records.LastChange());
+  }
+  return stamps;
+}
+
 RecordStore& Document::ViewRecords(int16_t part) {
   return part > 0 ? views_[part] : records_;
 }

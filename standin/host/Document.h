@@ -37,7 +37,9 @@ class Document {
   RecordStore& ViewRecords(int16_t part);
   const RecordStore& ViewRecords(int16_t part) const;
   // Where a view finds the records of a tag: its own store for a per-view tag, else the document's.
-  RecordStore& RecordsFor(uint32_t tag, int16_t part) { return IsPerViewTag(tag) ? ViewRecords(part) : records_; }
+  RecordStore& RecordsFor(uint32_t tag, int16_t part) {
+    return IsPerViewTag(tag) ? ViewRecords(part) : records_;
+  }
   const RecordStore& RecordsFor(uint32_t tag, int16_t part) const {
     return IsPerViewTag(tag) ? ViewRecords(part) : records_;
   }
@@ -52,6 +54,9 @@ class Document {
     FrameStore frames;
   };
   Snapshot TakeSnapshot() const { return {records_, views_, frames_}; }
+  // The stamps of the last change of the document's records, frames and each part's records (ChangeStamps.h):
+  // a document whose stamps are the ones it had holds the records and frames it held then.
+  std::vector<uint64_t> ChangeStamps() const;
   void Restore(Snapshot snapshot);
   // An undoable edit: from BeginEdit on, the first change of each record and frame keeps what it replaced;
   // CancelEdit puts the document back exactly as it was at BeginEdit, EndEdit keeps the changes.
@@ -130,7 +135,7 @@ class Document {
     std::vector<SystemSpan> spans;  // the systems that hold a measure, by number
   };
   mutable std::map<int16_t, SystemIndex> systemIndex_;  // by view (0: the score)
-  std::vector<int16_t> editViews_;                    // the views there were when the edit began
+  std::vector<int16_t> editViews_;                      // the views there were when the edit began
 };
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "standin/host/ChangeStamps.h"
 #include "standin/host/RecordStore.h"
 
 namespace standin {
@@ -88,6 +89,7 @@ bool FrameStore::Remove(const FrameKey& key) {
 }
 
 const Frame* FrameStore::Replace(Frames::iterator it, const FrameKey& key, std::optional<Frame> frame) {
+  last_ = NewChangeStamp();
   if (journal_ && !journal_->frames.count(key))
     journal_->frames.emplace(key, it == frames_.end() ? std::nullopt : std::optional<Frame>(it->second));
   // A frame saved again keeps its number: the count of frames with that number stays as it is.

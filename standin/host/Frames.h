@@ -60,6 +60,8 @@ class FrameStore {
                          std::size_t* index) const;
 
   bool operator==(const FrameStore& other) const { return frames_ == other.frames_; }
+  // The stamp of the last change of a frame (ChangeStamps.h); 0 for a store never changed.
+  uint64_t LastChange() const { return last_; }
 
   // The journal of an undoable edit, as for records (RecordStore): the first change of each frame keeps
   // the frame it replaced; RollBack puts them and the host's numbering back.
@@ -87,6 +89,7 @@ class FrameStore {
     uint32_t reissuedEntry;
   };
   std::optional<Journal> journal_;
+  uint64_t last_ = 0;
 };
 
 // Sets the host's times of a frame's entries: the elapsed time (the sum of the actual durations of the

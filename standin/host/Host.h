@@ -106,6 +106,8 @@ class Host {
   // Where the user finds a module's item: its path of menu texts below the plug-in menu ('&' left out), as
   // the menu holds it now (a module may have renamed or moved its items); empty when the menu holds none.
   std::vector<std::u16string> MenuPathOf(const PluginModule& module, uint16_t index) const;
+  // The same for every plug-in item the menu holds now, in one walk of the menu: by module and item index.
+  std::map<std::pair<const PluginModule*, uint16_t>, std::vector<std::u16string>> MenuPaths() const;
 
   // Runs the message loop while the clock moves `milliseconds` forward, firing every timer as it falls due.
   void Pump(uint32_t milliseconds = 0);
@@ -312,7 +314,7 @@ class Host {
   std::vector<EditEvent> edits_;
   int32_t openEdits_ = 0;
   std::vector<uint16_t> editDocuments_;  // the documents open at the outermost edit's start
-  std::u16string editName_;               // the outermost edit's undo text
+  std::u16string editName_;              // the outermost edit's undo text
   std::vector<std::string> madeTwice_;
   struct UndoStep {
     std::u16string name;
@@ -334,7 +336,7 @@ class Host {
   bool logCalls_ = true;
   uint64_t callCount_ = 0;
   bool logWrites_ = false;
-  std::map<uint16_t, Written> written_;  // by document
+  std::map<uint16_t, Written> written_;                   // by document
   std::unordered_map<const char*, uint64_t> callCounts_;  // by the name's address: one per function
   struct Failure {
     std::string function;

@@ -93,7 +93,38 @@ bool FindCommand(HMENU menu, UINT command, std::vector<std::u16string>* path) {
   return false;
 }
 
+// The path below `menu` to each item's command id (the first in the menu's order where one id stands twice).
+void CollectPaths(HMENU menu, std::vector<std::u16string>& path,
+                  std::map<UINT, std::vector<std::u16string>>* paths) {
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_SUBMENU;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) || (info.fType & MFT_SEPARATOR))
+      continue;
+    path.push_back(MenuText(menu, position));
+    if (info.hSubMenu)
+      CollectPaths(info.hSubMenu, path, paths);
+    else
+      paths->emplace(info.wID, path);
+    path.pop_back();
+  }
+}
+
 }  // namespace
+
+std::map<std::pair<const PluginModule*, uint16_t>, std::vector<std::u16string>> Host::MenuPaths() const {
+  std::map<UINT, std::vector<std::u16string>> byCommand;
+  std::vector<std::u16string> path;
+  CollectPaths(plugInMenu_, path, &byCommand);
+  std::map<std::pair<const PluginModule*, uint16_t>, std::vector<std::u16string>> paths;
+  for (const auto& [command, item] : commands_) {
+    const auto found = byCommand.find(command);
+    if (found != byCommand.end()) paths.emplace(std::make_pair(item.module, item.index), found->second);
+  }
+  return paths;
+}
 
 std::vector<std::u16string> Host::MenuPathOf(const PluginModule& module, uint16_t index) const {
   std::vector<std::u16string> path;

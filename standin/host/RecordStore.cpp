@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "standin/host/ChangeStamps.h"
 #include "standin/host/HexText.h"
 
 namespace standin {
@@ -105,8 +106,7 @@ void RecordStore::Put(uint32_t tag, const RecordKey& key, Bytes bytes, int16_t p
 }
 
 void RecordStore::Touch(int16_t part, uint32_t tag, const RecordKey& key) {
-  static uint64_t changes = 0;  // one count for every store: a stamp is never given twice
-  stamps_[tag] = ++changes;
+  last_ = stamps_[tag] = NewChangeStamp();
   if (!journal_) return;
   const JournalKey at{part, {tag, key}};
   if (journal_->count(at)) return;

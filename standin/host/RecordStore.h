@@ -97,6 +97,8 @@ class RecordStore {
   // A number that changes whenever a record of the tag changes (never the same for two different states of
   // the tag's records), for indexes kept beside the store.
   uint64_t Stamp(uint32_t tag) const;
+  // The stamp of the store's last change, of any tag (ChangeStamps.h); 0 for a store never changed.
+  uint64_t LastChange() const { return last_; }
 
  private:
   static bool IsLinked(uint32_t tag);
@@ -114,6 +116,7 @@ class RecordStore {
   using JournalKey = std::pair<int16_t, std::pair<uint32_t, RecordKey>>;  // part (0: score), tag, key
   std::optional<std::map<JournalKey, std::optional<Bytes>>> journal_;
   std::map<uint32_t, uint64_t> stamps_;
+  uint64_t last_ = 0;
 };
 
 // The differences between two stores, one line each ("- 'SMOS' (1, 0) score: 0A 00 ...", "+ ...", and "~"

@@ -37,12 +37,17 @@ kivtest::CommandsAtRandom& Runner() {
 }  // namespace
 
 // The entropic schedule weighs each input's features after every run: with the tens of thousands of
-// features a run of the plug-ins reaches, that doubled the cost of an input. It is off unless the command
-// line asks for it (a later -entropic=1 wins).
+// features a run of the plug-ins reaches, that doubled the cost of an input. The search for leaks runs an
+// input that reached something new once more, counting its allocations, and scans the heap when they
+// don't match: two thirds of an input's cost. Both are off unless the command line asks for them (a later
+// -entropic=1 or -detect_leaks=1 wins); the plug-in tests, under the same sanitizers, find leaks at their
+// end.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<char*> arguments;
   static char off[] = "-entropic=0";
+  static char noLeaks[] = "-detect_leaks=0";
   arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), noLeaks);
   arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), off);
   arguments.push_back(nullptr);
   *argc = static_cast<int>(arguments.size()) - 1;

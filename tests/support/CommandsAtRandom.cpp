@@ -90,6 +90,25 @@ uint16_t WhatTheItemDoes(const std::string& plugIn, const std::u16string& item,
   return 0;
 }
 
+// The commands that rewrite the music or the measures themselves, where a slip loses what the user wrote:
+// each is one item among some sixty, and the runner picks among them as often as among all the items.
+// The empty word stands for every item of the plug-in.
+bool RewritesMusic(const std::string& plugIn, const std::u16string& item) {
+  static const std::vector<std::pair<std::string, std::u16string>> rewrites = {
+      {"braid", u""},
+      {"ferry", u""},
+      {"keepsake", u""},
+      {"courier", u""},
+      {"omnibus", u"Delete Measures"},
+      {"omnibus", u"Delete Systems"},
+      {"omnibus", u"Insert Measures"},
+      {"omnibus", u"Move Expressions"},
+  };
+  for (const auto& [name, word] : rewrites)
+    if (name == plugIn && item.compare(0, word.size(), word) == 0) return true;
+  return false;
+}
+
 // What an undo leaves by design, by command: the tag of a record whose change is no part of the command's
 // edit. Omnibus's Copy Page Layout between two documents asks whether to turn the host's automatic layout
 // update off; a Yes is a preference the user answered for (the general preferences, 'pgfp'), written
@@ -214,12 +233,6 @@ uint64_t FingerprintOf(const standin::Document& document, uint32_t skip = 0) {
   return print.Value();
 }
 
-std::map<uint16_t, uint64_t> Fingerprints(standin::Host& host, uint32_t skip = 0) {
-  std::map<uint16_t, uint64_t> prints;
-  for (const auto& document : host.Documents()) prints[document->Id()] = FingerprintOf(*document, skip);
-  return prints;
-}
-
 // The record a command leaves by design when undone (KeptByUndo), as a tag; 0 for none.
 uint32_t KeptTag(const Item& item) {
   const auto kept = KeptByUndo().find(item);
@@ -231,7 +244,7 @@ uint32_t KeptTag(const Item& item) {
 
 // How many records of each tag a document holds (the score's, the parts' own versions and layouts), and
 // its entries (under the tag "entries").
-std::map<std::string, std::size_t> Counts(const standin::Document& document) {
+std::map<std::string, std::size_t> CountsIn(const standin::Document& document) {
   std::map<uint32_t, std::size_t> byTag;
   const auto add = [&byTag](const standin::RecordStore& store) {
     for (const auto& [tagKey, bytes] : store.Score()) ++byTag[tagKey.first];
@@ -286,6 +299,41 @@ const std::vector<std::string>& PlugInNames() {
       "addendum", "braid",  "capo",   "contour", "courier", "ferry",  "hiatus", "keepsake",
       "omnibus",  "rafter", "roster", "stride",  "tally",   "tether", "vellum", "warble"};
   return names;
+}
+
+// What a document was last seen to be is known again while its change stamps are the ones it had then: a
+// document that no step changed is neither fingerprinted, counted nor checked again.
+uint64_t CommandsAtRandom::Fingerprint(const standin::Document& document, uint32_t skip) {
+  Seen<uint64_t>& seen = prints_[{document.Id(), skip}];
+  std::vector<uint64_t> stamps = document.ChangeStamps();
+  if (!seen.stamps.empty() && seen.stamps == stamps) return seen.value;
+  seen = {std::move(stamps), FingerprintOf(document, skip)};
+  return seen.value;
+}
+
+std::map<uint16_t, uint64_t> CommandsAtRandom::Fingerprints(uint32_t skip) {
+  std::map<uint16_t, uint64_t> prints;
+  for (const auto& document : host_.Documents()) prints[document->Id()] = Fingerprint(*document, skip);
+  return prints;
+}
+
+const std::map<std::string, std::size_t>& CommandsAtRandom::Counts(const standin::Document& document) {
+  Seen<std::map<std::string, std::size_t>>& seen = counts_[document.Id()];
+  std::vector<uint64_t> stamps = document.ChangeStamps();
+  if (seen.stamps.empty() || seen.stamps != stamps) seen = {std::move(stamps), CountsIn(document)};
+  return seen.value;
+}
+
+std::vector<std::string> CommandsAtRandom::CheckDocument(const standin::Document& document) {
+  std::vector<uint64_t> stamps = document.ChangeStamps();
+  const auto sound = sound_.find(document.Id());
+  if (sound != sound_.end() && sound->second == stamps) return {};
+  std::vector<std::string> violations = standin::CheckIntegrity(document);
+  if (violations.empty())
+    sound_[document.Id()] = std::move(stamps);
+  else
+    sound_.erase(document.Id());
+  return violations;
 }
 
 standin::PluginModule* CommandsAtRandom::Module(const std::string& name) {
@@ -367,7 +415,7 @@ void CommandsAtRandom::Check(const std::string& when, std::vector<std::string>& 
   if (host_.Dialogs().OpenWindows().empty() && host_.Loaded().Count() != 0)
     faults.push_back(when + ": frames handed out and never freed");
   for (const auto& open : host_.Documents())
-    for (const std::string& violation : standin::CheckIntegrity(*open))
+    for (const std::string& violation : CheckDocument(*open))
       faults.push_back(when + ": document " + std::to_string(open->Id()) + ": " + violation);
 }
 
@@ -443,18 +491,27 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   // plug-in, or one item among all the plug-ins' items (an item of a plug-in of many items as often as one of
   // a plug-in of one).
   std::optional<uint16_t> picked;
-  const unsigned how = choices.Below(10);
-  if (last_ && how < 4) {
+  const unsigned how = choices.Below(20);
+  if (last_ && how < 8) {
     command.plugIn = last_->plugIn;
-  } else if (how < 7) {
+  } else if (how < 12) {
     command.plugIn = PlugInNames()[choices.Below(static_cast<unsigned>(PlugInNames().size()))];
   } else {
+    // One item among all the plug-ins' items, or, as often, among those that rewrite the music or the
+    // measures themselves.
+    const bool rewrites = how >= 16;
+    for (const std::string& name : PlugInNames())
+      Module(name);  // every module started, its items in the menu
+    const auto paths = host_.MenuPaths();
     std::vector<std::pair<std::string, uint16_t>> all;
     for (const std::string& name : PlugInNames())
       if (standin::PluginModule* module = Module(name))
-        for (const standin::PluginModule::MenuItem& entry : module->Items())
-          if (!host_.MenuPathOf(*module, static_cast<uint16_t>(entry.index)).empty())
+        for (const standin::PluginModule::MenuItem& entry : module->Items()) {
+          const auto path = paths.find({module, static_cast<uint16_t>(entry.index)});
+          if (path != paths.end() && !path->second.empty() &&
+              (!rewrites || RewritesMusic(name, path->second.back())))
             all.emplace_back(name, static_cast<uint16_t>(entry.index));
+        }
     if (all.empty()) return;
     const auto& [name, index] = all[choices.Below(static_cast<unsigned>(all.size()))];
     command.plugIn = name;
@@ -472,13 +529,15 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   std::string selectionText;
   command.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
-  for (const standin::PluginModule::MenuItem& entry : command.module->Items())
-    if (!host_.MenuPathOf(*command.module, static_cast<uint16_t>(entry.index)).empty())
-      items.push_back(static_cast<uint16_t>(entry.index));
+  for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
+    const auto path = paths.find({command.module, static_cast<uint16_t>(entry.index)});
+    if (path != paths.end() && !path->second.empty()) items.push_back(static_cast<uint16_t>(entry.index));
+  }
   if (items.empty()) return;
   command.index = picked ? *picked : items[choices.Below(static_cast<unsigned>(items.size()))];
-  command.item = host_.MenuPathOf(*command.module, command.index).back();
+  command.item = paths.at({command.module, command.index}).back();
   command.shift = choices.Chance(15);
   const bool close = !choices.Chance(25);
   *what += ": " + standin::rc::ToUtf8(command.item) + (command.shift ? " (Shift)" : "") + " in document " +
@@ -487,7 +546,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const std::size_t kept = host_.KeptEdits().size();
   command.choicesAt = choices.Position();
   command.closes = close;
-  command.before = Fingerprints(host_, KeptTag({command.plugIn, command.item}));
+  command.before = Fingerprints(KeptTag({command.plugIn, command.item}));
   command.itemDoes = WhatTheItemDoes(command.plugIn, command.item, host_.FindDocument(command.document));
   memory_.typed.clear();
   memory_.replay = SIZE_MAX;
@@ -559,7 +618,7 @@ void CommandsAtRandom::UndoAndAgain(Choices& choices, std::vector<std::string>& 
   Check("the undo", faults);
   for (const auto& [id, was] : command.before)
     if (standin::Document* document = host_.FindDocument(id);
-        document && FingerprintOf(*document, KeptTag({command.plugIn, command.item})) != was)
+        document && Fingerprint(*document, KeptTag({command.plugIn, command.item})) != was)
       faults.push_back("the undo: document " + std::to_string(id) + " is not as before the command");
   const std::size_t kept = host_.KeptEdits().size();
   Choices again = choices;
@@ -590,6 +649,10 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   last_.reset();
   pendingUndo_ = 0;
   scenes_.clear();
+  // What was seen of the last input's documents: their numbers are given again.
+  prints_.clear();
+  counts_.clear();
+  sound_.clear();
   ++inputs_;
   std::set<uint16_t> existing;
   for (const auto& document : host_.Documents()) existing.insert(document->Id());
@@ -612,7 +675,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   documents_ += static_cast<int>(scenes_.size());
   // The scores at random are sound before any command runs.
   for (const Scene& scene : scenes_)
-    for (const std::string& violation : standin::CheckIntegrity(*host_.FindDocument(scene.id)))
+    for (const std::string& violation : CheckDocument(*host_.FindDocument(scene.id)))
       faults.push_back("the score at random, document " + std::to_string(scene.id) + ": " + violation);
   const std::map<uint16_t, std::string> before = Texts(host_);
   scoreBefore_.clear();
@@ -630,9 +693,10 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   for (int step = 1; step <= steps && faults.empty(); ++step) {
     *what += (what->empty() ? "" : "\n") + std::to_string(step) + ". ";
     const unsigned kind = choices.Below(100);
+    // A window left open is often gone back to (a source set here, a paste there).
     if (kind < 12)
       UndoAndAgain(choices, faults, what);
-    else if (kind < 24 && !host_.Dialogs().OpenWindows().empty())
+    else if (kind < 45 && !host_.Dialogs().OpenWindows().empty())
       BackToWindow(choices, faults, what);
     else
       NewCommand(choices, faults, what);

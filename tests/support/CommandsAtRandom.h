@@ -98,6 +98,12 @@ class CommandsAtRandom {
   void Check(const std::string& when, std::vector<std::string>& faults);
   void Repeat(Command& command, Choices& choices, std::vector<std::string>& faults);
   std::size_t UndoStepsSince(std::size_t kept) const;
+  // A document's fingerprint (its records and frames, less a tag), its counts of records by kind, and the
+  // integrity check's violations, each worked out again only when the document changed since last seen.
+  uint64_t Fingerprint(const standin::Document& document, uint32_t skip);
+  std::map<uint16_t, uint64_t> Fingerprints(uint32_t skip);
+  const std::map<std::string, std::size_t>& Counts(const standin::Document& document);
+  std::vector<std::string> CheckDocument(const standin::Document& document);
   bool OwnWindowOpen(const Command& command) const;
   // Runs a command again with its choices, the user typing what they typed the first time.
   void RunAgain(const Command& command, Choices& choices);
@@ -113,6 +119,14 @@ class CommandsAtRandom {
   int inputs_ = 0;
   int commands_ = 0;
   int documents_ = 0;
+  template <typename T>
+  struct Seen {  // what was worked out of a document, and its change stamps then
+    std::vector<uint64_t> stamps;
+    T value{};
+  };
+  std::map<std::pair<uint16_t, uint32_t>, Seen<uint64_t>> prints_;  // by document and tag left out
+  std::map<uint16_t, Seen<std::map<std::string, std::size_t>>> counts_;
+  std::map<uint16_t, std::vector<uint64_t>> sound_;  // the stamps at which a document passed the check
   std::string scoreBefore_;
   std::string actions_;
 };

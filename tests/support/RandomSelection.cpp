@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "library/host/KivEntryRecords.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/Selection.h"
 
 namespace kivtest {
@@ -15,10 +17,17 @@ struct Spot {
   uint32_t at;
 };
 
+bool Ties(const EXENTRY& entry) {
+  for (int i = 0; i < entry.noteCount && i < 12; ++i)
+    if (entry.notes[i].flags & (kNoteTieStart | kNoteTieEnd)) return true;
+  return false;
+}
+
 bool Matters(const EXENTRY& entry) {
   return (entry.flags & (kEntryGrace | kEntryVoice2 | kEntryVoice2Launch | kEntryTupletStart)) ||
          entry.noteCount >= 12 || (entry.flags2 & kEntry2SmartShapeMarks) ||
-         (entry.actualDuration != 0 && entry.actualDuration != static_cast<uint32_t>(entry.duration));
+         (entry.actualDuration != 0 && entry.actualDuration != static_cast<uint32_t>(entry.duration)) ||
+         Ties(entry);
 }
 
 std::vector<Spot> Spots(const standin::Document& document) {
@@ -30,6 +39,18 @@ std::vector<Spot> Spots(const standin::Document& document) {
         spots.push_back({key.staff, key.measure, at});
         spots.push_back({key.staff, key.measure, at + std::max<uint32_t>(lasts, 1)});
       }
+  // The ends of the smart shapes placed on the measures' time, and the place just past each.
+  for (const standin::RecordKey& key : document.Records().Keys(standin::tags::kSmartShape)) {
+    const standin::Bytes* bytes = document.Records().Find(standin::tags::kSmartShape, key);
+    if (!bytes || bytes->size() < sizeof(EDTSmartShape)) continue;
+    EDTSmartShape shape;
+    std::copy(bytes->begin(), bytes->begin() + sizeof shape, reinterpret_cast<uint8_t*>(&shape));
+    if (shape.flags & (kShapeEntryAttached | kShapeEntryAttachedOther)) continue;
+    spots.push_back({shape.startStaff, shape.startMeasure, shape.start});
+    spots.push_back({shape.startStaff, shape.startMeasure, shape.start + 1});
+    spots.push_back({shape.endStaff, shape.endMeasure, shape.end});
+    spots.push_back({shape.endStaff, shape.endMeasure, shape.end + 1});
+  }
   return spots;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/WindowAtRandom.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -153,16 +154,27 @@ void ActOnWindow(standin::Host& host, standin::DialogUser& window, Choices& choi
                  std::string* actions, const std::string& plugIn, WindowMemory* memory) {
   std::vector<standin::ShownControl> controls;
   if (const standin::ShownDialog* shown = Shown(host, window.Id())) controls = shown->controls;
+  // A few controls set, more in a window of many (Ferry's two dozen kinds of item): each control of a large
+  // window is met about as often as one of a small window.
+  const unsigned most = std::max<unsigned>(8, static_cast<unsigned>(controls.size() / 2));
   if (!controls.empty())
-    for (unsigned steps = choices.Below(8), i = 0; i < steps && window.IsOpen(); ++i)
+    for (unsigned steps = choices.Below(most), i = 0; i < steps && window.IsOpen(); ++i)
       ActOnControl(window, controls[choices.Below(static_cast<unsigned>(controls.size()))], choices, actions,
                    memory);
   if (window.IsOpen() && choices.Chance(10))
     if (const int32_t save = SaveSettingsButton(window, controls)) Press(host, window, save, actions, memory);
-  // The window's action, most of the time; a refusal's limits typed into a field and the action again.
-  if (window.IsOpen() && !choices.Chance(15)) {
+  // The window's action, most of the time; a refusal's limits typed into a field and the action again. In a
+  // window of several actions (a copy and a paste, a source and a target) the user often goes on to
+  // another, changing a few controls first: a Copy All then a Paste All, a Paste then a Paste again.
+  for (int round = 0; round < 3 && window.IsOpen() && !choices.Chance(round == 0 ? 15 : 50); ++round) {
+    if (round > 0 && WindowActions(plugIn, window, controls).size() < 2) break;
+    if (round > 0 && !controls.empty())
+      for (unsigned steps = choices.Below(3), i = 0; i < steps && window.IsOpen(); ++i)
+        ActOnControl(window, controls[choices.Below(static_cast<unsigned>(controls.size()))], choices,
+                     actions, memory);
+    // The actions as the controls just set leave them (one may have been disabled).
     const std::vector<int32_t> reachable = WindowActions(plugIn, window, controls);
-    if (!reachable.empty()) {
+    if (!reachable.empty() && window.IsOpen()) {
       const int32_t action = reachable[choices.Below(static_cast<unsigned>(reachable.size()))];
       const std::size_t learnt = memory ? memory->limits.size() : 0;
       Press(host, window, action, actions, memory);
