@@ -243,10 +243,10 @@ void AddStaffStyles(standin::Document& document, Choices& choices, int staves, i
 
 void PutStaffKey(standin::Document& document, uint16_t staff, uint16_t key) {
   standin::RecordStore& records = document.Records();
-  auto spec = *standin::ReadRecord<EDTStaffSpec2014>(records, standin::tags::kStaff,
-                                                     {static_cast<int16_t>(staff), -1, 0});
-  spec.flags22 |= kStaffIndependentKey;
-  standin::WriteRecord(records, standin::tags::kStaff, {static_cast<int16_t>(staff), -1, 0}, spec);
+  auto staffRecord = *standin::ReadRecord<EDTStaffSpec2014>(records, standin::tags::kStaff,
+                                                            {static_cast<int16_t>(staff), -1, 0});
+  staffRecord.flags22 |= kStaffIndependentKey;
+  standin::WriteRecord(records, standin::tags::kStaff, {static_cast<int16_t>(staff), -1, 0}, staffRecord);
   const int measures = records.LargestCmper1(standin::tags::kMeasure);
   for (int m = 1; m <= measures; ++m) {
     const standin::RecordKey at{static_cast<int16_t>(staff), static_cast<int16_t>(m), 0};
