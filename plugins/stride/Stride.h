@@ -145,8 +145,8 @@ class Stride : public KivModeless {
   NoteSpacingOpts GetDialogValues();
   uint16_t ValidateOptionSet(NoteSpacingOpts& options, uint16_t quiet, uint16_t updateControls);
   uint16_t SaveOptionSets(uint16_t quiet);
-  // Asks 21807 while the list has unsaved edits; Yes saves (asked again while the save fails). false when
-  // the user answered No (the edits are dropped knowingly).
+  // Asks 21807 once when the list has unsaved edits: Yes saves (a failed save is reported and the edits stay
+  // marked unsaved), No drops them knowingly.
   void OfferToSave();
   void UpdateControlStates(HWND window);
   void ApplyLinkedRegion();

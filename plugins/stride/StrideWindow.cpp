@@ -280,13 +280,17 @@ uint16_t Stride::SaveOptionSets(uint16_t quiet) {
 }
 
 void Stride::OfferToSave() {
-  while (list_.Changed()) {
-    if (ShowAlertMessageId(Window(), KivAlert::kYesNo, IDS_STRIDE_SAVE_CHANGES) != IDYES) {
-      list_.SetChanged(0);
-      return;
-    }
-    if (!SaveOptionSets(0)) KivException::ReportPending();
+  if (!list_.Changed()) return;
+  // Asked once: a save that keeps failing (a write the host refuses) must not ask again and again. The
+  // window's timer waits while the question is up.
+  const uint16_t wasBusy = busy_;
+  busy_ = 1;
+  if (ShowAlertMessageId(Window(), KivAlert::kYesNo, IDS_STRIDE_SAVE_CHANGES) != IDYES) {
+    list_.SetChanged(0);
+  } else if (!SaveOptionSets(0)) {
+    KivException::ReportPending();
   }
+  busy_ = wasBusy;
 }
 
 void Stride::UpdateControlStates(HWND window) {

@@ -460,6 +460,32 @@ TEST_F(StrideTest, EditsLeftInAnotherPartAreSavedOrTheUserIsAsked) {
   EXPECT_TRUE(host.Alerts().size() == 1) << "saved: Close doesn't ask";
 }
 
+// Edits left in another part whose save the host refuses are offered once: the user who answers Yes is told
+// the save failed and not asked again, neither at once nor at the ticks after (it used to ask without end).
+TEST_F(StrideTest, EditsLeftInAnotherPartWhoseSaveIsRefusedAreOfferedOnce) {
+  standin::Document& doc = Build();
+  Select(doc, 1, 2);
+  DialogUser window = OpenWindow(u"Stride...", kWindow);
+  window.Type(kWidth, "130");
+  window.Press(kAdd);
+  ASSERT_EQ(window.Items(kList).size(), 1u);
+
+  // The user declines to make the store's category at the quiet save and at the save Yes asks for; asked a
+  // second time, No would end the questions.
+  host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDCANCEL); });
+  host.TheUser().OnDialog(kStoreQuestion, [](DialogUser& d) { d.Press(IDCANCEL); });
+  host.TheUser().Answer(IDYES);
+  host.TheUser().Answer(IDNO);
+  host.ClearAlerts();
+  doc.SetCurrentPart(1);
+  host.Pump(150);
+  host.Pump(500);
+  std::size_t offers = 0;
+  for (const std::string& text : Alerts()) offers += text == "Do you wish to save changes?";
+  EXPECT_EQ(offers, 1u);
+  window.Press(kClose);
+}
+
 // "Lists...": a list added with its name and given to every part; in a part the window then edits that list,
 // titled by its name, and the score keeps the base list. The list types and the part map are one undo step.
 TEST_F(StrideTest, TheListsDialogAddsAListAndGivesItToTheParts) {
