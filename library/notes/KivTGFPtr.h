@@ -161,6 +161,8 @@ class KivTGFPtr {
   // Loads the same frame again from the host (an owning copy of another pointer's frame).
   void Reload(const KivTGFPtr& other);
   void CopyFrom(const KivTGFPtr& other);
+  // Whether the pointer holds a frame of its own to save; raises the error of an empty or borrowed one.
+  uint16_t OwnsFrameToSave() const;
   // The frame of a neighbouring measure, owned, or an empty pointer.
   KivTGFPtr NeighbourFrame(int32_t measure) const;
   int16_t FindEntryOnce(int32_t time, int32_t graceOffset, uint16_t voiceCheck, uint16_t voice,

@@ -85,7 +85,7 @@ int32_t KivTGFPtr::FindEntryIndex(uint32_t entryNumber) const {
   return -1;
 }
 
-uint16_t KivTGFPtr::SaveKeepingFrame() {
+uint16_t KivTGFPtr::OwnsFrameToSave() const {
   if (!frame_) {
     KivException::Raise(KivAppError(kReloadContext, "TGFPtr is NULL."));
     return 0;
@@ -94,6 +94,11 @@ uint16_t KivTGFPtr::SaveKeepingFrame() {
     KivException::Raise(KivAppError(kReloadContext, "TGFPtr is not self-destroy."));
     return 0;
   }
+  return 1;
+}
+
+uint16_t KivTGFPtr::SaveKeepingFrame() {
+  if (!OwnsFrameToSave()) return 0;
   KivCurrentDocument current(document_);
   if (SaveTGF()) return 1;  // a document that isn't current is reported by the save
   KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
@@ -101,14 +106,7 @@ uint16_t KivTGFPtr::SaveKeepingFrame() {
 }
 
 uint16_t KivTGFPtr::ReloadTGF() {
-  if (!frame_) {
-    KivException::Raise(KivAppError(kReloadContext, "TGFPtr is NULL."));
-    return 0;
-  }
-  if (!owns_) {
-    KivException::Raise(KivAppError(kReloadContext, "TGFPtr is not self-destroy."));
-    return 0;
-  }
+  if (!OwnsFrameToSave()) return 0;
   KivCurrentDocument current(document_);
   if (!SaveTGF()) {  // a document that isn't current is reported by the save
     KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
