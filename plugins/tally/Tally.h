@@ -1,9 +1,11 @@
 // Tally, the plug-in that creates and edits measure-number regions and counts out repeated bars, from a
 // modeless window (the dialog of the same id). The user picks one of eight modes (TallyMode), sets the
 // attributes of the numbers and presses Go:
-//   1 Create or Extend: modifies the region that covers exactly the selected measures, else extends a region
-//     that ends right before or starts right after them (when its attributes are the window's, or with
-//     "Extend adjacent regions regardless of attributes."), else creates one;
+//   1 Create or Extend: modifies the region that covers exactly the selected measures; else, among regions
+//     whose attributes are the window's (any, with "Extend adjacent regions regardless of attributes."),
+//     modifies one that reaches over them from their first or last measure with its numbers from the
+//     window's first number (as an earlier Go's extend left it), else extends one that ends right before or
+//     starts right after them; else creates one;
 //   2 Create: a new region over the selected measures;
 //   3 Copy Previous: a new region over the selection from the region that ends last before it, continuing
 //     its numbers;

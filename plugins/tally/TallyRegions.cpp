@@ -143,6 +143,7 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
   int32_t previousLast = INT32_MIN;
   int16_t sameRange = 0;
   bool sameRangeMatches = false;
+  int16_t reaching = 0;
   int16_t adjacent = 0;
   int16_t adjacentCode = kTallyNewRegion;
   // Every region the document holds, whatever gaps a Delete Range left in their numbers. A region the host
@@ -169,6 +170,12 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
       sameRange = n;
       sameRangeMatches = matchesConfig();
     }
+    // A region that reaches over the selection from one of its edges, its numbers starting from the window's
+    // first number: the region an extend left (a Go run again), or one that numbers the selection as asked
+    // already. It is modified, not split by a new region over the selection.
+    if (reaching == 0 && ((start == first && end > last) || (end == last && start < first)) &&
+        candidate.NumberOffset() == config_.firstNumber - 1 && (config_.extendRegardless || matchesConfig()))
+      reaching = n;
     if (adjacent == 0 && (config_.extendRegardless || matchesConfig())) {
       if (start == last + 1) {
         adjacent = n;
@@ -190,8 +197,8 @@ int16_t Tally::FindRegionForMode(int16_t mode, KivMeasNumberRegion& region) {
     chosen = previous;
     code = kTallyCopy;
   } else if (mode == kTallyCreateOrExtend) {
-    if (sameRange != 0) {
-      chosen = sameRange;
+    if (sameRange != 0 || reaching != 0) {
+      chosen = sameRange != 0 ? sameRange : reaching;
       code = kTallyModify;
     } else if (adjacent != 0) {
       chosen = adjacent;

@@ -371,6 +371,54 @@ TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElse
   EXPECT_EQ(Region(doc, 3)->endMeasure, 13) << "the region before is found first";
 }
 
+// A region that Create or Extend extended back over the selection, or on over it, numbers the selection from
+// one of its edges: a second Go with the same choices modifies that region and leaves the regions as the
+// first left them, rather than split the selection off it again as a new region. So too with "Extend
+// adjacent regions regardless of attributes." for a region whose style the preserve boxes kept.
+TEST_F(TallyTest, CreateOrExtendRunAgainLeavesTheRegionItExtended) {
+  standin::Document& doc = standin::Score().Measures(40).Build(host);
+  // Two regions of the window's attributes, and two lettered ones.
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  for (const char* selection : {"1:5.0-1:8.end", "1:13.0-1:16.end"}) {
+    Select(doc, selection);
+    Tick();
+    window.Press(IDOK);
+  }
+  standin::PutNumberRegion(doc, 3, 25, 29, 0, standin::NumberStyle::Letters());
+  standin::PutNumberRegion(doc, 4, 33, 37, 0, standin::NumberStyle::Letters());
+  ASSERT_EQ(RegionCount(doc), 4u);
+  window.Choose(kMode, u"Create or Extend");
+  struct Case {
+    const char* what;
+    const char* selection;
+    bool regardless;
+    int16_t region;
+    int16_t first;
+    int16_t end;
+  };
+  for (const Case& c : {Case{"back over the selection", "1:2.0-1:4.end", false, 1, 2, 9},
+                        Case{"on over the selection", "1:17.0-1:18.end", false, 2, 13, 19},
+                        Case{"back, regardless of attributes", "1:22.0-1:24.end", true, 3, 22, 29},
+                        Case{"on, regardless of attributes", "1:37.0-1:38.end", true, 4, 33, 39}}) {
+    SCOPED_TRACE(c.what);
+    if (window.IsTicked(kOption) != c.regardless) window.Tick(kOption);
+    Select(doc, c.selection);
+    Tick();
+    window.Press(IDOK);
+    ASSERT_EQ(RegionCount(doc), 4u);
+    EXPECT_EQ(Region(doc, c.region)->firstMeasure, c.first);
+    EXPECT_EQ(Region(doc, c.region)->endMeasure, c.end);
+    const standin::RecordStore once = doc.Records();
+    const std::string numbers = Numbers(doc, 1, 40);
+    Tick();
+    window.Press(IDOK);
+    EXPECT_EQ(RegionCount(doc), 4u) << "no region split off";
+    EXPECT_TRUE(doc.Records() == once) << "the regions as the first Go left them";
+    EXPECT_EQ(Numbers(doc, 1, 40), numbers);
+  }
+}
+
 TEST_F(TallyTest, CopyPreviousGoesOnFromTheRegionThatEndsLastBeforeTheSelection) {
   standin::Document& doc = standin::Score().Measures(20).Build(host);
   standin::PutNumberRegion(doc, 1, 1, 9, 0, standin::NumberStyle::Plain(), u"a");
