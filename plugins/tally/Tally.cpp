@@ -238,6 +238,10 @@ uint16_t Tally::ProcessMeas(uint16_t, uint16_t staff, uint16_t measure, uint16_t
   if (!number.LoadForRegion(region_)) {
     number = KivMeasNumberSeparate(static_cast<int16_t>(staff), static_cast<int16_t>(measure), -1);
     number.Record().regionId = region_.RegionId();
+  } else if ((number.Record().flags & (kSeparateNumberScore | kSeparateNumberParts)) == kSeparateNumberParts) {
+    // Shown already (a Go run again): a save would only make a linked part's own copy of the score's
+    // number. The measure's flag is brought in step, without a write when it is.
+    return number.SyncMeasureFlag(false) ? 1 : 0;
   }
   number.Record().flags = static_cast<uint16_t>((number.Record().flags & ~kSeparateNumberScore) | kSeparateNumberParts);
   // The commit keeps the measure's flag in step and, when refused, leaves the records as they were with the

@@ -460,6 +460,34 @@ TEST_F(TallyTest, AlwaysShowLastForcesTheNumberOntoEachSelectedStaffOfTheLastMea
   EXPECT_EQ(numbers, (std::vector<std::string>{"1:4", "1:5", "2:4", "2:5"}));
 }
 
+// The numbers Always Show Last placed are found by a Go run again, in a linked part as in the score: none is
+// placed twice, none becomes a part's own copy of the score's, and the regions stay as they are.
+TEST_F(TallyTest, AGoRunAgainInAPartOrTheScorePlacesNoNumberTwice) {
+  constexpr uint32_t kSeparate = standin::tags::kSeparateNumber;
+  standin::Document& doc = standin::Score().Staves(2).Measures(6).Part(1, u"Flute", {1}).Build(host);
+  doc.SetPartInView(1);
+  doc.SetCurrentPart(1);
+  Select(doc, "1:1.0-1:2.end");
+  DialogUser window = OpenWindow();
+  window.Type(kShowLastCount, "12");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  const std::vector<RecordKey> placed = doc.Records().Keys(kSeparate);
+  ASSERT_EQ(placed, (std::vector<RecordKey>{{1, 1, 0}, {1, 2, 0}}));
+  const standin::RecordStore once = doc.Records();
+  for (const int16_t view : {1, 1, 0}) {
+    SCOPED_TRACE(view);
+    doc.SetPartInView(view);
+    doc.SetCurrentPart(view);
+    Select(doc, "1:1.0-1:2.end");
+    Tick();
+    window.Press(IDOK);
+    EXPECT_EQ(doc.Records().Keys(kSeparate), placed);
+    EXPECT_TRUE(doc.Records().Parts().empty()) << "no part's own copy";
+    EXPECT_TRUE(doc.Records() == once);
+  }
+}
+
 TEST_F(TallyTest, TheRangeModesWorkOnTheRegionsChosenInTheRangeDialog) {
   standin::Document& doc = standin::Score().Measures(40).Build(host);
   // Each shows the measures' own numbers.
