@@ -459,12 +459,18 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   again.Rewind(command.choicesAt);
   const std::size_t logged = host_.MenuCommands().size();
   const std::size_t kept = host_.KeptEdits().size();
+  const bool madeNothing = command.undoSteps == 0;
+  const std::size_t actedFrom = actions_.size();
   Show(command);
   RunAgain(command, again);
   const std::size_t steps = UndoStepsSince(kept);
   command.undoSteps += steps;
   pendingUndo_ += steps;
   Check("run again", faults);
+  // A first run that kept no edit (its window closed without a run) made nothing that a second could make
+  // twice; when the same choices then acted otherwise on the window, which opened on the settings the first
+  // one stored as it closed (a box ticked there), the run again is another command.
+  if (madeNothing && actions_.compare(actedFrom, std::string::npos, command.acted) != 0) return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
     if (const auto was = once.find(document->Id()); was != once.end()) {
@@ -556,8 +562,10 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   // acts on it as it stands, and a run again would open it afresh from the stored settings: another command,
   // not a repeat of this one.
   const bool windowWasOpen = OwnWindowOpen(command);
+  const std::size_t actedFrom = actions_.size();
   Show(command);
   RunItem(command, choices, close);
+  command.acted = actions_.substr(actedFrom);
   command.memory.typed = memory_.typed;
   command.undoSteps = UndoStepsSince(kept);
   pendingUndo_ += command.undoSteps;

@@ -17,9 +17,8 @@
 namespace kivtest {
 namespace commands_at_random_test {
 
-// Seeds whose runs find faults not mended yet; each joins the table when its fault is mended:
-//   90  Tally in a linked part, run again, places its separately placed numbers again.
-constexpr std::array<uint32_t, 1> kFindsFaults{90};
+// Seeds whose runs find faults not mended yet; each joins the table when its fault is mended (none now).
+constexpr std::array<uint32_t, 0> kFindsFaults{};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
