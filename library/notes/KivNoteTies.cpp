@@ -11,14 +11,18 @@ namespace {
 
 constexpr uint16_t kNoMatch = 0xFFFF;
 
-// The entry a tie search reaches from an entry, grace notes passed over: forward in its voice (an entry that
-// launches a second voice goes on in the first), or back.
+// The next entry of an entry's voice: an entry that launches a second voice goes on in the first, and an
+// entry of a second voice goes on in its run, which ends with the run (the first voice's entries that follow
+// it in the frame stand earlier in time).
+KivEntryPtr NextInVoice(const KivEntryPtr& from) {
+  const uint32_t flags = from.Flags();
+  return (flags & kEntryVoice2) || (flags & kEntryVoice2Launch) ? from.NextSkippingBit28(0) : from.Next(0);
+}
+
+// The entry a tie search reaches from an entry, grace notes passed over: forward in its voice, or back.
 KivEntryPtr Following(const KivEntryPtr& from, bool forward) {
-  KivEntryPtr at = forward ? ((from.Flags() & kEntryVoice2Launch) && !(from.Flags() & kEntryVoice2)
-                                  ? from.NextSkippingBit28(0)
-                                  : from.Next(0))
-                           : from.Previous(0);
-  while (at.Entry() && at.IsGrace()) at = forward ? at.Next(0) : at.Previous(0);
+  KivEntryPtr at = forward ? NextInVoice(from) : from.Previous(0);
+  while (at.Entry() && at.IsGrace()) at = forward ? NextInVoice(at) : at.Previous(0);
   return at;
 }
 

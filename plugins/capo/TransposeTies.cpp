@@ -167,32 +167,37 @@ bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPt
                         const EXENTRY& toBefore, bool& fromChanged, bool& toChanged) {
   const EXENTRY& a = *from.Entry();
   const EXENTRY& b = *to.Entry();
+  // The ties are mended by the pitch they joined: a chord may hold two notes of one pitch (a unison), each
+  // starting or ending a tie of that pitch, and every one of them is weighed against all the others.
+  std::vector<const EXNOTE*> pitchesDone;
   for (int16_t k = 0; k < NoteCountOf(fromBefore); ++k) {
     const EXNOTE& start = fromBefore.notes[k];
     if (!(start.flags & kNoteTieStart)) continue;
-    const EXNOTE* end = nullptr;
-    for (int16_t m = 0; m < NoteCountOf(toBefore) && !end; ++m)
-      if ((toBefore.notes[m].flags & kNoteTieEnd) && SamePitch(toBefore.notes[m], start))
-        end = &toBefore.notes[m];
-    if (end == nullptr) continue;
-    // The notes of the tie now: each end where it went, and the old pitch kept beside it as a further note
-    // (one that wasn't there before, of the old pitch, carrying the tie's flag).
-    const auto tieNotes = [](const EXENTRY& now, const EXENTRY& before, const EXNOTE& was, uint32_t flag) {
+    if (std::any_of(pitchesDone.begin(), pitchesDone.end(),
+                    [&](const EXNOTE* done) { return SamePitch(*done, start); }))
+      continue;
+    pitchesDone.push_back(&start);
+    bool joined = false;
+    for (int16_t m = 0; m < NoteCountOf(toBefore) && !joined; ++m)
+      joined = (toBefore.notes[m].flags & kNoteTieEnd) && SamePitch(toBefore.notes[m], start);
+    if (!joined) continue;
+    // The notes of the pitch's ties now: each end where it went, and the old pitch kept beside the ends as
+    // further notes (ones that weren't there before, of the old pitch, carrying the tie's flag).
+    const auto tieNotes = [&start](const EXENTRY& now, const EXENTRY& before, uint32_t flag) {
       std::vector<int16_t> notes;
-      bool copy = false;
       for (int16_t n = 0; n < NoteCountOf(now); ++n) {
         const EXNOTE& note = now.notes[n];
-        if (note.noteId == was.noteId) {
+        bool was = false;
+        for (int16_t m = 0; m < NoteCountOf(before) && !was; ++m)
+          was = before.notes[m].noteId == note.noteId && (before.notes[m].flags & flag) &&
+                SamePitch(before.notes[m], start);
+        if (was || (!HoldsId(before, note.noteId) && SamePitch(note, start) && (note.flags & flag)))
           notes.push_back(n);
-        } else if (!copy && !HoldsId(before, note.noteId) && SamePitch(note, was) && (note.flags & flag)) {
-          notes.push_back(n);
-          copy = true;
-        }
       }
       return notes;
     };
-    const std::vector<int16_t> starts = tieNotes(a, fromBefore, start, kNoteTieStart);
-    const std::vector<int16_t> ends = tieNotes(b, toBefore, *end, kNoteTieEnd);
+    const std::vector<int16_t> starts = tieNotes(a, fromBefore, kNoteTieStart);
+    const std::vector<int16_t> ends = tieNotes(b, toBefore, kNoteTieEnd);
     // An end keeps its tie while a note of its pitch at the other end does.
     const auto partnered = [](const EXENTRY& other, const std::vector<int16_t>& notes, const EXNOTE& note) {
       return std::any_of(notes.begin(), notes.end(),

@@ -342,10 +342,12 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
       shape.SetEndPosToStaffTime(end.position);
     }
     // A shape never ends before it starts: an end the moved start passed goes to the start, and a start the
-    // moved end passed goes to the end.
+    // moved end passed goes to the end. Ends moved together keep their order but where a measure's end
+    // parts them: the start can't stand there and goes on to the next measure's start, where a meeting end
+    // (a laissez-vibrer slur's) follows it.
     const std::pair<int32_t, int32_t> first{ends.startMeasure, moveStart ? start.position : startPos};
     const std::pair<int32_t, int32_t> last{ends.endMeasure, moveEnd ? end.position : endPos};
-    if (last < first && moveStart != moveEnd) {
+    if (last < first) {
       if (moveStart) {
         ends.endMeasure = ends.startMeasure;
         shape.SetEndPosToStaffTime(first.second);

@@ -431,6 +431,41 @@ TEST_F(CapoTest, ATieNeverJoinsTwoPitchesAfterARun) {
   }
 }
 
+// A chord with two notes of one pitch (a unison), both tied, at one end of a tie over the barline, the other
+// end outside the selection: the run moves one of the two, whose tie goes; the other's stays whole, and no
+// note is left ending a tie that nothing starts, or starting one into a note that doesn't end it.
+TEST_F(CapoTest, ATieOfOneOfTwoNotesOfOnePitchIsMendedApartFromTheOther) {
+  struct Case {
+    const char* what;
+    std::string first, second;  // measures 1 and 2 (4/4)
+    const char* selection;
+    Options options;
+    std::string firstAfter, secondAfter;
+  };
+  const Case cases[] = {
+      {"the unison ends the ties: its top note moved", "2:c4 2:c4~", "2:~c4=1+~c4=2 2:e4", "1:2.0-1:2.end",
+       Options{.interval = 1, .nth = 1}, "2:c4 2:c4~", "2:~c4+d4 2:f4"},
+      {"the unison ends the ties: its lower note moved", "2:c4 2:c4~", "2:~c4=1+~c4=2 2:e4", "1:2.0-1:2.end",
+       Options{.interval = 1, .nth = 1, .opposite = 1}, "2:c4 2:c4~", "2:~c4=2+d4=1 2:e4"},
+      {"the unison starts the ties: its top note moved", "2:c4 2:c4~=1+c4~=2", "2:~c4 2:e4", "1:1.0-1:1.end",
+       Options{.interval = 1, .nth = 1}, "2:d4 2:c4~+d4", "2:~c4 2:e4"},
+      {"the unison starts the ties: its lower note moved", "2:c4 2:c4~=1+c4~=2", "2:~c4 2:e4", "1:1.0-1:1.end",
+       Options{.interval = 1, .nth = 1, .opposite = 1}, "2:c4 2:c4~=2+d4=1", "2:~c4 2:e4"},
+  };
+  for (const Case& c : cases) {
+    standin::win::RegistrySetValue(kSection, "VLCF22200", Record(c.options));
+    standin::Document& doc =
+        standin::Score().Measures(2).Music(1, 1, c.first).Music(1, 2, c.second).Build(host);
+    doc.Select(standin::ParseSelection(doc, c.selection));
+    DialogUser window = OpenWindow();
+    window.Press(IDOK);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(FrameMusic(doc, 1, 1), c.firstAfter) << c.what;
+    EXPECT_EQ(FrameMusic(doc, 1, 2), c.secondAfter) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 TEST_F(CapoTest, ATieRecordThatCantBeDeletedCancelsTheRun) {
   standin::win::RegistrySetValue(kSection, "VLCF22200", Record(Options{.interval = 1, .nth = 1}));
   standin::Document& doc = standin::Score().Music(1, 1, "2:a3~{1000} 2:~a3+d4").Build(host);

@@ -171,6 +171,45 @@ TEST_F(OmnibusMoveExpressions, WhatStandsAtTheFromPointMovesToTheToPoint) {
   window.Press(IDCANCEL);
 }
 
+// A slur whose two ends stand at one point (a laissez-vibrer tie's) moved to a To point that carries over onto
+// the very end of a measure: its start, which can't stand at a measure's end, goes to the next measure's
+// start, and its end goes along, never left behind in the measure before. With Shift All alike, and over
+// the slurs that Add "Laissez vibrer" Ties made while the window stood open.
+TEST_F(OmnibusMoveExpressions, AShapeWhoseEndsMeetStaysWholeAtAMeasuresEnd) {
+  const auto slurAt = [this](int16_t measure, uint32_t position) {
+    EDTSmartShape slur{};
+    slur.type = 1;
+    slur.startStaff = slur.endStaff = 1;
+    slur.startMeasure = slur.endMeasure = measure;
+    slur.start = slur.end = position;
+    return standin::PutSmartShape(*doc, slur);
+  };
+  const auto ends = [this](int16_t number) {
+    const auto s = *standin::ReadRecord<EDTSmartShape>(doc->Records(), kShapeTag, {number, -1, 0});
+    return std::vector<int32_t>{s.startMeasure, static_cast<int32_t>(s.start), s.endMeasure,
+                                static_cast<int32_t>(s.end)};
+  };
+  const int16_t lv = slurAt(3, 1024);
+  Select("1:3.0-2:4.end");
+  DialogUser window = OpenWindow();
+  // Measure 5 from 8192 EDU: measure 6's end.
+  Points(window, "3", "1024", "5", "8192");
+  window.Press(IDOK);
+  EXPECT_EQ(ends(lv), (std::vector<int32_t>{7, 0, 7, 0}));
+  EXPECT_EQ(Hairpin(), (std::vector<int32_t>{7, 0, 7, 0}));
+
+  // Shift All: a selection of one measure, the slur 1024 after the From point, shifted onto measure 9's end.
+  const int16_t shifted = slurAt(8, 2048);
+  Select("1:8.0-1:8.end");
+  host.Pump(250);
+  Points(window, "8", "1024", "8", "7168");
+  ASSERT_TRUE(window.IsEnabled(kShiftAll));
+  ASSERT_TRUE(window.IsTicked(kShiftAll));
+  window.Press(IDOK);
+  EXPECT_EQ(ends(shifted), (std::vector<int32_t>{10, 0, 10, 0}));
+  window.Press(IDCANCEL);
+}
+
 // A selection of one measure that holds the From point offers Shift All: everything of the selected staves
 // inside the selection moves by the From point's distance to the To point.
 TEST_F(OmnibusMoveExpressions, ShiftAllMovesTheSelectionsItemsByTheSameDistance) {

@@ -124,6 +124,16 @@ TEST_F(OmnibusTies, GraceNotesAfterANoteAreTiedIntoTheChordTheyLeadTo) {
   EXPECT_EQ(NoteFlags(doc, 1, 1, 3, 1) & kTieEnd, kTieEnd);
 }
 
+// Two voices in a layer: a note of the second voice looks for its pitch in the next entry of the second
+// voice, never in the first voice's entry that follows the run in the frame (which stands earlier in time).
+TEST_F(OmnibusTies, ArpeggiatedTiesOfASecondVoiceStayInItsVoice) {
+  standin::Document& doc =
+      standin::Score().Staves(1).Measures(1).Music(1, 1, "^4:c4 _2:e4 _2:g4 4:g4 2:g4").Build(host);
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+  ASSERT_EQ(Choose(u"Add Arpeggiated Ties"), std::optional<uint16_t>(1));
+  EXPECT_EQ(Spans(doc), (std::vector<std::string>{"1:1.1024-1:1.2048"}));
+}
+
 TEST_F(OmnibusTies, LaissezVibrerOnTheSelectedNotes) {
   standin::Document& doc =
       standin::Score().Staves(1).Measures(1).Music(1, 1, "4:c5+e5@1 4:g4~@2 4:~g4@3 4r@4").Build(host);
