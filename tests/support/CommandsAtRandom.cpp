@@ -591,15 +591,17 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   view.document = scene.id;
   view.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   view.selection = PickSelection(document, scene.shape, choices, &selectionText);
-  Show(view);
-  host_.Pump(100);  // the window's timer sees the new selection
   const bool close = choices.Chance(50);
   *what += "back to " + (plugIn.empty() ? "a window" : plugIn + "'s window") + " with document " +
            std::to_string(scene.id) + (view.part ? " (its part)" : "") + " on " + selectionText;
   const std::size_t kept = host_.KeptEdits().size();
   standin::PluginModule* module = plugIn.empty() ? nullptr : Module(plugIn);
   const std::vector<uint16_t> dialogs = module ? DialogIds(*module) : std::vector<uint16_t>{};
+  // The user is at the window when its timer sees the new selection: what the window opens then (Contour's
+  // note on a shape across systems) meets the user's scripts too.
   Script(plugIn, dialogs, choices, true);
+  Show(view);
+  host_.Pump(100);  // the window's timer sees the new selection
   if (host_.Dialogs().IsOpen(id)) {
     standin::DialogUser user = host_.Dialogs().Open(id);
     ActOnWindow(host_, user, choices, close, &actions_, plugIn, &memory_);
