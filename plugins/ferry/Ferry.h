@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/copy/KivEntryDetailsCopy.h"
@@ -130,7 +131,20 @@ class Ferry : public KivModeless {
   static bool TargetFromSelection(KivRegion& target);
   // The per-source-measure step of the paste: measure items, then the entries of one layer.
   struct PasteStep;
+  struct LandedFrame;
+  // The source's slot that a target slot takes (the source's staves reused in turn).
+  uint16_t SourceSlot(const KivRegion& target, uint16_t targetSlot) const;
+  // Whether the second pass may run inside the first, each step landing its kinds right after the first
+  // pass's on the frames the step loaded, and write what two passes write: it holds no beat charts and only
+  // details an entry keeps to itself (nothing a rebeam changes, nothing written in another frame), and no
+  // source frame that a step reads is written by a later step (the source is read from its cache, shares no
+  // staff or no measure with the target, or each target staff takes its own staff of a source that starts
+  // no later than the target).
+  bool FoldsSecondPass(const KivRegion& target, bool sourceCached) const;
+  // The entries of the step's source frame onto the target with the kinds given (one pass's); the target
+  // frames the step loaded are kept in `landed` for the step's next walk.
   uint16_t PasteEntries(PasteStep& step);
+  uint16_t LandEntries(PasteStep& step, uint64_t kinds, std::vector<LandedFrame>& landed);
   // The source frame under the source cursor in a layer: loaded once and kept while the paste runs in the
   // source's own view (another view's source is read from its cache), until the paste may have written it.
   KivTGFPtr SourceFrame(int16_t layer);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 #include <string_view>
+#include <vector>
 
 #include "library/base/KivAlertMessage.h"
 #include "library/base/KivCurrentDocument.h"
@@ -132,6 +133,22 @@ struct Ferry::PasteStep {
   int32_t cycle;
   uint64_t kinds;  // of this pass
   uint16_t rebeamNeeded;
+  // The second pass's kinds when it runs inside the first (FoldsSecondPass), else 0: each step lands them
+  // after the first pass's kinds, on the target frames the step loaded.
+  uint64_t laterKinds = 0;
+  // The target's measure under the cursor as the step began: what the step writes lies there or after it.
+  uint16_t writesFrom = 0;
+};
+
+// A target frame a step landed on, kept for the rest of the step: a measure's frame is loaded once a step,
+// whichever of its walks and voices lands on it.
+struct Ferry::LandedFrame {
+  uint16_t measure = 0;
+  KivTGFPtr frame;
+  // Whether its staff lies in the target's slots (and its document is the target's).
+  bool inside = false;
+  // The time it filled as the walk came to it (only for the note values and tuplets, FitsMeasure).
+  int32_t filled = 0;
 };
 
 uint16_t Ferry::MoveEntry(uint16_t create) {
@@ -199,25 +216,24 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
     // target measure's own record with only their field taken from the source; entry details go to frames
     // and the entries' own records), so the durations hold until the paste ends.
     target.CacheMeasureDurations();
-    const int32_t sources = std::abs(static_cast<int32_t>(source_.endSlot) - source_.startSlot) + 1;
-    const int32_t sourceStep = source_.endSlot >= source_.startSlot ? 1 : -1;
     const uint64_t entryKinds = EntryDetailMask(-1);
     const int16_t layers = FX_GetMaxLayers();
     const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
     const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
     const bool twoPasses = config_.tuplets || config_.rhythmicValues ||
                            (MeasureItemMask(0) & kMeasureItemBeatCharts) != 0;
+    const bool folded = twoPasses && FoldsSecondPass(target, sourceDocument != viewDocument || sourcePart != viewPart);
     for (uint16_t pass = 0; pass <= 1 && !failed; ++pass) {
       pass_ = pass;
-      if (pass == 1 && !twoPasses) break;
+      if (pass == 1 && (!twoPasses || folded)) break;
       PasteStep step{target, cache, total, create, 0, 0, EntryDetailMask(static_cast<int16_t>(pass)), 0};
+      if (folded) step.laterKinds = EntryDetailMask(1);
       for (uint32_t slot = firstSlot; slot <= lastSlot && !failed; ++slot) {
         bool firstLayer = true;
         for (int16_t layer = 0; layer < layers && !failed; ++layer) {
           if (!FX_GetShowLayer(static_cast<uint16_t>(layer))) continue;
           if (entryKinds == 0 && !firstLayer) break;
-          const auto sourceSlot =
-              static_cast<uint16_t>(source_.startSlot + sourceStep * static_cast<int32_t>((slot - firstSlot) % sources));
+          const uint16_t sourceSlot = SourceSlot(target, static_cast<uint16_t>(slot));
           target.SetCursor(static_cast<uint16_t>(slot), target.startMeas, -target.startPos);
           source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
           step.layer = static_cast<uint16_t>(layer);
@@ -231,6 +247,7 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
                                         cache))
               failed = true;
             if (firstLayer) ForgetSourceFrames(writesFrom);
+            step.writesFrom = writesFrom;
             if (entryKinds != 0 && !failed && !PasteEntries(step)) failed = true;
             ForgetSourceFrames(writesFrom);
             const uint16_t measure = target.CursorValid() ? target.CursorMeasure() : target.endMeas;
@@ -250,7 +267,8 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
           firstLayer = false;
         }
       }
-      // The host rebeams frames of its own choosing.
+      // The host rebeams frames of its own choosing (with the second pass folded in, after it: nothing it
+      // pasted is something a rebeam changes).
       if (!failed && step.rebeamNeeded && config_.rebeam) {
         sourceFrames_.clear();
         RebeamRegion(target);
@@ -283,24 +301,72 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
   return failed ? 0 : 1;
 }
 
+uint16_t Ferry::SourceSlot(const KivRegion& target, uint16_t targetSlot) const {
+  const int32_t sources = std::abs(static_cast<int32_t>(source_.endSlot) - source_.startSlot) + 1;
+  const int32_t step = source_.endSlot >= source_.startSlot ? 1 : -1;
+  const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
+  return static_cast<uint16_t>(source_.startSlot + step * (static_cast<int32_t>(targetSlot - firstSlot) % sources));
+}
+
+bool Ferry::FoldsSecondPass(const KivRegion& target, bool sourceCached) const {
+  // The passes split the note values and tuplets from the rest, not the beat charts alone, and the second
+  // pastes again no beat chart.
+  if (!config_.tuplets && !config_.rhythmicValues) return false;
+  if (config_.beatCharts) return false;
+  // Details an entry keeps to itself: its records and its own bits, in its own frame. A beam or stem
+  // detail would be pasted before the rebeam the first pass asks for instead of after it; a tie, a shape
+  // or a lyric reaches other entries and frames; a position adjustment writes the measure.
+  constexpr uint64_t kEntryOwnKinds =
+      kEntryDetailArticulations | kEntryDetailAccidentals | kEntryDetailNoteheads | kEntryDetailDots;
+  if ((EntryDetailMask(1) & ~kEntryOwnKinds) != 0) return false;
+  // The first pass changes the time of the target's entries, and a step of the second pass reads its source
+  // entries' times before the later steps of the first have run: none of them may write those.
+  if (sourceCached) return true;
+  if (source_.endMeas < target.startMeas || target.endMeas < source_.startMeas) return true;
+  // Slots name the same staves only in the same staff list.
+  if (source_.startList != target.startList || source_.endList != target.endList) return false;
+  const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
+  const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
+  if (std::max(source_.startSlot, source_.endSlot) < firstSlot || std::min(source_.startSlot, source_.endSlot) > lastSlot)
+    return true;
+  // Each target staff takes its own staff (every layer its own layer), and the target starts no earlier than
+  // the source: a step writes where later steps read, or what it reads itself.
+  if (source_.LayerRestricted() || target.LayerRestricted()) return false;
+  for (uint32_t slot = firstSlot; slot <= lastSlot; ++slot)
+    if (SourceSlot(target, static_cast<uint16_t>(slot)) != slot) return false;
+  return target.startMeas > source_.startMeas ||
+         (target.startMeas == source_.startMeas && target.startPos >= source_.startPos);
+}
+
 uint16_t Ferry::PasteEntries(PasteStep& step) {
   // Nothing of the entries in this pass: the measure items alone.
-  if (step.kinds == 0) return 1;
+  if (step.kinds == 0 && step.laterKinds == 0) return 1;
+  KivRegion& target = step.target;
+  const uint16_t cursorSlot = target.CursorSlot();
+  const uint16_t cursorMeasure = target.CursorMeasure();
+  const int32_t cursorPosition = target.CursorPosition();
+  std::vector<LandedFrame> landed;
+  if (step.kinds != 0 && !LandEntries(step, step.kinds, landed)) return 0;
+  if (step.laterKinds == 0) return 1;
+  // The second pass's kinds, on the step's music as the first left it: the source frames it may have
+  // written are read again, and the target cursor walks again from where the step began.
+  ForgetSourceFrames(step.writesFrom);
+  target.SetCursor(cursorSlot, cursorMeasure, cursorPosition);
+  return LandEntries(step, step.laterKinds, landed);
+}
+
+uint16_t Ferry::LandEntries(PasteStep& step, uint64_t kinds, std::vector<LandedFrame>& landed) {
   KivTGFPtr frame = SourceFrame(static_cast<int16_t>(step.layer));
   const int16_t count = frame.EntryCount();
   const uint16_t sourceDocument = source_.DocumentId();
   KivRegion& target = step.target;
   const uint16_t firstSlot = std::min(target.startSlot, target.endSlot);
   const uint16_t lastSlot = std::max(target.startSlot, target.endSlot);
-  // The target frame under the target cursor, loaded once while the cursor stays in its measure (every entry
-  // of it is found, changed and saved in that one frame), and whether its staff lies in the target's slots.
-  KivTGFPtr landed;
-  uint16_t landedMeasure = 0;
-  bool landedRead = false;
-  bool landedInside = false;
-  // The time the landed frame filled before the paste changed it: note values and tuplets pasted onto a
-  // stretch of a measure may make its music longer, and music never runs past its measure's end.
-  int32_t landedFilled = 0;
+  // The target frame under the target cursor: every entry of it is found, changed and saved in the one
+  // frame the step loaded for its measure. Note values and tuplets pasted onto a stretch of a measure may
+  // make its music longer, and music never runs past its measure's end: the time the frame filled as the
+  // walk came to it is what a change is held to.
+  LandedFrame* at = nullptr;
   for (int16_t index = 0; index < count; ++index) {
     KivEntryPtr entry = frame.EntryAt(index);
     if (entry.IsEmpty() || entry.DocumentId() != sourceDocument ||
@@ -320,35 +386,56 @@ uint16_t Ferry::PasteEntries(PasteStep& step) {
     }
     // Before the target's start nothing lies inside it.
     if (offset < 0) continue;
-    if (!landedRead || landedMeasure != target.CursorMeasure()) {
-      // A frame the host doesn't give is not asked for again in this measure.
-      landed = target.GetCursorFrame(static_cast<int16_t>(step.layer));
-      landedMeasure = target.CursorMeasure();
-      landedRead = true;
-      const uint16_t slot = landed.Frame() ? target.InstToSlot(landed.StaffId()) : 0;
-      landedInside = landed.Frame() && landed.DocumentId() == target.DocumentId() && slot >= firstSlot &&
+    if (at == nullptr || at->measure != target.CursorMeasure()) {
+      const uint16_t measure = target.CursorMeasure();
+      // Without a second walk to come, only the frame under the cursor is kept: what the kinds write may
+      // reach another frame of the step (the end of a shape, a tie's other note), which is read again.
+      if (step.laterKinds == 0) {
+        at = nullptr;
+        landed.clear();
+      }
+      const auto kept = std::find_if(landed.begin(), landed.end(),
+                                     [measure](const LandedFrame& frame) { return frame.measure == measure; });
+      const bool cameBack = kept != landed.end() && kept->frame.Frame() != nullptr;
+      if (kept == landed.end()) {
+        landed.emplace_back();
+        landed.back().measure = measure;
+        at = &landed.back();
+      } else {
+        at = &*kept;
+      }
+      if (cameBack) {
+        // Its time is taken again: the walk may have changed it since (a second voice comes back to it).
+        if (at->inside && (kinds & kTimeKinds)) at->filled = at->frame.Duration();
+      } else {
+        // A frame the host didn't give is asked for again when the walk comes back to its measure.
+        at->frame = target.GetCursorFrame(static_cast<int16_t>(step.layer));
+        const uint16_t slot = at->frame.Frame() ? target.InstToSlot(at->frame.StaffId()) : 0;
+        at->inside = at->frame.Frame() && at->frame.DocumentId() == target.DocumentId() && slot >= firstSlot &&
                      slot <= lastSlot;
-      landedFilled = landedInside && (step.kinds & kTimeKinds) ? landed.Duration() : 0;
+        at->filled = at->inside && (kinds & kTimeKinds) ? at->frame.Duration() : 0;
+      }
     }
-    if (!landedInside) continue;
+    if (!at->inside) continue;
+    KivTGFPtr& onto = at->frame;
     const uint16_t voice = (entry.Flags() & kEntryVoice2) ? 1 : 0;
-    const int16_t at = landed.FindCorrespondingEntry(static_cast<int32_t>(offset - target.CursorPosition()),
-                                                     entry.Bit23RunValue(), static_cast<int16_t>(voice), 0);
-    if (at < 0) continue;
-    KivEntryPtr landing = landed.EntryAt(at);
+    const int16_t found = onto.FindCorrespondingEntry(static_cast<int32_t>(offset - target.CursorPosition()),
+                                                      entry.Bit23RunValue(), static_cast<int16_t>(voice), 0);
+    if (found < 0) continue;
+    KivEntryPtr landing = onto.EntryAt(found);
     if (!target.HoldsTime(landing.MeasureNumber(), landing.GlobalElapsed())) continue;
     entry.SetRegion(&source_);
     if (step.cache.HasItems()) entry.SetCache(&step.cache);
     landing.SetRegion(&target);
     uint16_t changed = 0;
-    if (!CopyEntryDetails(landing, step.kinds, entry, step.create, config_.createNewDefinitions,
-                          &step.rebeamNeeded, &changed, config_.clearIfSourceMissing))
+    if (!CopyEntryDetails(landing, kinds, entry, step.create, config_.createNewDefinitions, &step.rebeamNeeded,
+                          &changed, config_.clearIfSourceMissing))
       return 0;
     if (!changed) continue;
-    if ((step.kinds & kTimeKinds) && !FitsMeasure(landed, landedFilled)) return 0;
+    if ((kinds & kTimeKinds) && !FitsMeasure(onto, at->filled)) return 0;
     // A frame of another document than the current one is refused by SaveTGF with its own error.
-    const bool current = FX_GetCurrentEnigmaDocument() == landed.DocumentId();
-    if (landed.SaveTGF()) continue;
+    const bool current = FX_GetCurrentEnigmaDocument() == onto.DocumentId();
+    if (onto.SaveTGF()) continue;
     if (current) KivException::Raise(KivSaveEDataFailed("Ferry::MoveEntry", KivTGFPtr::kSaveFailureTag));
     KivException::ReportPending();
     return 0;

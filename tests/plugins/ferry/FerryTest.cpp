@@ -36,8 +36,10 @@ namespace ferry_test {
 using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20500;
-// The host calls a paste may make, in floors of its run (APastesHostCallsStayNearItsFloor).
-constexpr int64_t kPasteCallsBound = 2;
+// The host calls a paste may make, in floors of its run (APastesHostCallsStayNearItsFloor): of articulations
+// alone, and of tuplets and articulations (two passes, the second inside the first).
+constexpr double kPasteCallsBound = 2;
+constexpr double kTwoPassPasteCallsBound = 2.4;
 constexpr uint16_t kOptions = 20501;
 constexpr uint16_t kStemBeam = 20502;
 constexpr uint16_t kNoteAlt = 20503;
@@ -811,39 +813,181 @@ TEST_F(FerryTest, APasteReadsTheMeasureDurationsOnceNotForEveryEntry) {
 }
 
 // The host calls of a paste a measure of the target more, in floors of that measure: a frame holder a staff
-// measure, each frame loaded and freed once, every record and frame written once. The source is read once
-// for the paste, not again for every measure it is laid down on.
+// measure, each frame loaded and freed once, every record and frame the paste's calls wrote once. The source
+// is read once for the paste, not again for every measure it is laid down on. With tuplets the paste goes in
+// two passes (the tuplets over the whole target first, the articulations after): the second runs inside the
+// first, on the frames each step loaded, and loads no frame again after the first saved it. The source's
+// triplet lands on the target's first three eighths of each measure, its articulations on the eighths
+// after it in the rhythm the triplet made, and the host rebeams the target once.
 TEST_F(FerryTest, APastesHostCallsStayNearItsFloor) {
-  const auto callsAndFloor = [this](int measures) {
-    standin::Score score;
-    score.Staves(2).Measures(measures);
-    for (int staff = 1; staff <= 2; ++staff)
-      for (int measure = 1; measure <= measures; ++measure) {
-        const int first = staff * 1000 + measure * 10;
-        std::string music;
-        for (int beat = 0; beat < 4; ++beat) music += (beat ? " 4@" : "4@") + std::to_string(first + beat);
-        score.Music(staff, measure, music);
-      }
-    standin::Document& doc = score.Build(host);
-    Articulate(doc, {1010, 1012, 2011});
-    DialogUser window = OpenWith(Config({{10, 1}}), doc, "1:1.0-2:1.end");
-    Select(doc, "1:2.0-2:" + std::to_string(measures) + ".end");
-    const standin::Document::Snapshot before = doc.TakeSnapshot();
-    host.ClearCalls();
-    window.Press(kPaste);
-    const auto calls = static_cast<int64_t>(host.CallCount());
-    window.Press(IDCANCEL);
-    EXPECT_TRUE(host.Alerts().empty());
-    const int64_t written = WritesSince(doc, before);
-    host.CloseDocument(doc.Id());
-    const int64_t cells = 2 * (measures - 1);
-    return std::make_pair(calls, cells + 2 * cells + written);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::size_t, uint16_t>> config;
+    const char* sourceMusic;  // staff 1, measure 1 (entries from 1010)
+    std::initializer_list<uint32_t> articulated;
+    const char* music;  // staff 1 of the target's measures
+    double bound;       // in floors
+  } cases[] = {
+      {"articulations", {{10, 1}}, "4@1010 4@1011 4@1012 4@1013", {1010, 1012, 2011}, "4 4 4 4", kPasteCallsBound},
+      {"tuplets and articulations", {{8, 1}, {10, 1}}, "(3:2 8@1010 8@1011 8@1012) 8@1013 8@1014 4@1015 4@1016",
+       {1010, 1013, 1015, 2011}, "8 8 8 8 8 8 8 8", kTwoPassPasteCallsBound},
   };
-  const auto [calls3, floor3] = callsAndFloor(3);
-  const auto [calls5, floor5] = callsAndFloor(5);
-  EXPECT_GT(floor5, floor3);
-  EXPECT_LE(calls5 - calls3, kPasteCallsBound * (floor5 - floor3))
-      << "calls " << calls5 - calls3 << ", floor " << floor5 - floor3 << " for two measures more";
+  for (const auto& c : cases) {
+    const auto callsAndFloor = [this, &c](int measures) {
+      standin::Score score;
+      score.Staves(2).Measures(measures);
+      score.Music(1, 1, c.sourceMusic).Music(2, 1, "4@2010 4@2011 4@2012 4@2013");
+      for (int measure = 2; measure <= measures; ++measure) score.Music(1, measure, c.music).Music(2, measure, "4 4 4 4");
+      standin::Document& doc = score.Build(host);
+      Articulate(doc, c.articulated);
+      standin::Bytes config = Config({});
+      for (const auto& [offset, value] : c.config) config = standin::WithWord(config, offset, value);
+      DialogUser window = OpenWith(config, doc, "1:1.0-2:1.end");
+      Select(doc, "1:2.0-2:" + std::to_string(measures) + ".end");
+      host.Rebeams().clear();
+      const std::size_t kept = KeptEdits().size();
+      host.LogWrites(true);
+      host.ClearCalls();
+      window.Press(kPaste);
+      const auto calls = static_cast<int64_t>(host.CallCount());
+      const standin::Host::Written* named = host.WrittenByCalls(doc.Id());
+      const int64_t written = named ? static_cast<int64_t>(named->records.size() + named->frames.size()) : 0;
+      host.LogWrites(false);
+      window.Press(IDCANCEL);
+      EXPECT_TRUE(host.Alerts().empty()) << c.what;
+      EXPECT_EQ(KeptEdits().size(), kept + 1) << c.what;
+      // Every target measure takes each source articulation (and with tuplets the source's triplet, the
+      // target rebeamed once).
+      const auto perMeasure = static_cast<std::size_t>(c.articulated.size());
+      EXPECT_EQ(Articulated(doc).size(), perMeasure * static_cast<std::size_t>(measures)) << c.what;
+      if (c.config.size() > 1) {
+        EXPECT_EQ(host.Rebeams().size(), 1u) << c.what;
+        EXPECT_EQ(doc.Records().Keys(standin::Tag("PT\3E")).size(), static_cast<std::size_t>(measures)) << c.what;
+      }
+      host.CloseDocument(doc.Id());
+      const int64_t cells = 2 * (measures - 1);
+      return std::make_pair(calls, cells + 2 * cells + written);
+    };
+    const auto [calls3, floor3] = callsAndFloor(3);
+    const auto [calls5, floor5] = callsAndFloor(5);
+    EXPECT_GT(floor5, floor3) << c.what;
+    EXPECT_LE(static_cast<double>(calls5 - calls3), c.bound * static_cast<double>(floor5 - floor3))
+        << c.what << ": calls " << calls5 - calls3 << ", floor " << floor5 - floor3 << " for two measures more";
+  }
+}
+
+// Tuplets (or note values) go over the whole target first, every other kind after. Where the second pass
+// runs inside the first (each step landing the articulations right after the tuplets, on the frames it
+// loaded), it writes what two passes write: the same paste with ties ticked too, which keeps the passes
+// apart (the music holds no ties), leaves the same document. Triplets pasted onto eighths move the
+// eighths after them, and the articulations land in the rhythm the triplets made; a source that the paste
+// writes into before the second pass reads it is read as two passes read it.
+TEST_F(FerryTest, TheSecondPassWritesTheSameInsideTheFirstAsAfterIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::tuple<int, int, std::string>> music;  // staff, measure, entries (4/4 unless below)
+    std::vector<std::pair<int, int>> times;                // measure, beats of a quarter
+    std::initializer_list<uint32_t> articulated;
+    const char* source;
+    const char* target;
+    bool otherDocument;
+    std::set<uint32_t> expected;  // the articulated entries after the paste (two passes)
+  };
+  const Case cases[] = {
+      {"4/4 onto 3/4 and 2/4 on another staff, a second voice coming back over the barline",
+       {{1, 1, "(3:2 8@1 8@2 8@3) 8@4 8@5 4@6 4@7"},
+        {1, 2, "^4@8 4@9 4@10 4@11 _2@42 _2@43"},
+        {2, 3, "8@201 8@202 8@203 8@204 8@205 8@206"},
+        {2, 4, "^8@207 8@208 8@209 8@210 8@211 8@212 _4@250 _2@251"},
+        {2, 5, "^8@213 8@214 8@215 8@216 _2@252"}},
+       {{3, 3}, {4, 3}, {5, 2}},
+       {4, 6, 9, 42, 43},
+       "1:1.0-1:2.end",
+       "2:3.0-2:5.end",
+       false,
+       {4, 6, 9, 42, 43, 204, 206, 211, 251, 252}},
+      {"the source's staves from its own start on, the target running on",
+       {{1, 1, "(3:2 8@1 8@2 8@3) 8@4 8@5 4@6 4@7"},
+        {2, 1, "4@21 4@22 4@23 4@24"},
+        {1, 2, "8@11 8@12 8@13 8@14 8@15 8@16 8@17 8@18"},
+        {2, 2, "4@31 4@32 4@33 4@34"}},
+       {},
+       {4, 6, 22},
+       "1:1.0-2:1.end",
+       "1:1.0-2:2.end",
+       false,
+       {4, 6, 14, 16, 22, 32}},
+      {"the target after the source on its staff, overlapping it",
+       {{1, 1, "(3:2 8@1 8@2 8@3) 8@4 8@5 4@6 4@7"},
+        {1, 2, "8@11 8@12 8@13 8@14 8@15 8@16 8@17 8@18"},
+        {1, 3, "8@21 8@22 8@23 8@24 8@25 8@26 8@27 8@28"}},
+       {},
+       {4, 15},
+       "1:1.0-1:2.end",
+       "1:2.0-1:3.end",
+       false,
+       {4, 14, 15, 24, 25}},
+      {"the target before the source on its staff, overlapping it: the source's measure 2 is read with the "
+       "triplet the first pass put there (its articulated eighths then start between measure 1's and land on "
+       "none)",
+       {{1, 1, "8@11 8@12 8@13 8@14 8@15 8@16 8@17 8@18"},
+        {1, 2, "8@21 8@22 8@23 8@24 4@25 4@26"},
+        {1, 3, "(3:2 8@31 8@32 8@33) 8@34 4@35 4@36"}},
+       {},
+       {24, 26, 34},
+       "1:2.0-1:3.end",
+       "1:1.0-1:2.end",
+       false,
+       {24, 26, 34}},
+      {"from another document",
+       {{1, 1, "(3:2 8@1 8@2 8@3) 8@4 8@5 4@6 4@7"},
+        {1, 2, "8@11 8@12 8@13 8@14 8@15 8@16 8@17 8@18"}},
+       {},
+       {4, 6},
+       "1:1.0-1:1.end",
+       "1:2.0-1:2.end",
+       true,
+       {14, 16}},
+  };
+  const auto build = [this](const Case& c, bool articulate) -> standin::Document& {
+    standin::Score score;
+    score.Staves(2).Measures(5).Time(4, 4);
+    for (const auto& [measure, beats] : c.times) score.Time(measure, beats, 4);
+    for (const auto& [staff, measure, entries] : c.music) score.Music(staff, measure, entries);
+    standin::Document& doc = score.Build(host);
+    if (articulate) Articulate(doc, c.articulated);
+    return doc;
+  };
+  for (const Case& c : cases) {
+    // The paste with the settings given: the target document, and whether the paste changed it.
+    const auto paste = [&](const standin::Bytes& config, bool* changed) -> standin::Document& {
+      standin::Document& source = build(c, true);
+      // Into another document: one that holds none of the source's articulations.
+      standin::Document& target = c.otherDocument ? build(c, false) : source;
+      const standin::RecordStore was = target.Records();
+      const std::size_t kept = KeptEdits().size();
+      host.SetCurrentDocument(source.Id());
+      DialogUser window = OpenWith(config, source, c.source);
+      host.SetCurrentDocument(target.Id());
+      PasteOnto(window, target, c.target);
+      window.Press(IDCANCEL);
+      EXPECT_TRUE(host.Alerts().empty()) << c.what;
+      EXPECT_EQ(KeptEdits().size(), kept + 1) << c.what;
+      *changed = standin::DiffStores(was, target.Records()) != "";
+      if (c.otherDocument) host.CloseDocument(source.Id());
+      return target;
+    };
+    bool changed = false;
+    standin::Document& inside = paste(Config({{8, 1}, {10, 1}}), &changed);
+    EXPECT_TRUE(changed) << c.what << ": nothing pasted";
+    standin::Document& after = paste(Config({{8, 1}, {10, 1}, {56, 1}, {68, 1}}), &changed);
+    EXPECT_EQ(standin::DiffStores(after.Records(), inside.Records()), "") << c.what;
+    EXPECT_EQ(standin::DiffFrames(after.Frames(), inside.Frames()), "") << c.what;
+    EXPECT_EQ(Articulated(inside), c.expected) << c.what;
+    EXPECT_EQ(Articulated(after), c.expected) << c.what;
+    host.CloseDocument(inside.Id());
+    host.CloseDocument(after.Id());
+  }
 }
 
 // A first-voice entry that lands past the end of the target's last measure lands nowhere; the second voice
