@@ -87,7 +87,8 @@ bool KivInstrumentUsed::ListStaves(uint16_t list, std::vector<uint16_t>& staves)
 }
 
 uint16_t KivInstrumentUsed::CommitList(uint16_t list, const std::vector<KivListEntryWanted>& wanted,
-                                       bool strict, const char* context, KivRecordUndo& undo) {
+                                       bool strict, const char* context, KivRecordUndo& undo,
+                                       const std::vector<EDTInstrumentUsed>* held) {
   // The list's enductions, by staff, in one walk of the list's records.
   std::map<uint16_t, KivStaffEnduction> enductions;
   for (KivStaffEnduction walk(list, 0);;) {
@@ -96,6 +97,15 @@ uint16_t KivInstrumentUsed::CommitList(uint16_t list, const std::vector<KivListE
   }
   if (strict && KivException::IsPending()) return 0;
 
+  // The entry at a position as the list holds it: from `held`, else read. False, with nothing pending, past
+  // the list's end.
+  const auto entryAt = [&](uint32_t position, KivInstrumentUsed& entry) -> bool {
+    if (held == nullptr) return entry.LoadOrRaiseIfStored(context) != 0;
+    if (position > held->size()) return false;
+    entry.Record() = (*held)[position - 1];
+    entry.SetLoaded(1);
+    return true;
+  };
   bool listEnded = false;  // the positions from here on hold no entry
   uint32_t position = 1;
   for (const KivListEntryWanted& want : wanted) {
@@ -103,7 +113,7 @@ uint16_t KivInstrumentUsed::CommitList(uint16_t list, const std::vector<KivListE
     made.Record().staff = want.staff;
     made.Record().distance = want.distance;
     KivInstrumentUsed entry(list, position, 0);
-    if (!listEnded && !entry.LoadOrRaiseIfStored(context)) {
+    if (!listEnded && !entryAt(position, entry)) {
       if (KivException::IsPending()) return 0;
       listEnded = true;
     }
@@ -133,11 +143,17 @@ uint16_t KivInstrumentUsed::CommitList(uint16_t list, const std::vector<KivListE
       enductions.erase(found);
     }
   }
-  // The entries past the last one wanted, each read at the same position: the host closes the gap after
-  // every delete, so the next one stands where the one deleted stood.
-  while (!listEnded) {
+  // The entries past the last one wanted, each at the same position: the host closes the gap after every
+  // delete, so the next one stands where the one deleted stood.
+  for (uint32_t next = position; !listEnded; ++next) {
     KivInstrumentUsed extra(list, position, 0);
-    if (!extra.LoadOrRaiseIfStored(context)) return KivException::IsPending() ? 0 : 1;
+    if (held != nullptr) {
+      if (next > held->size()) return 1;
+      extra.Record() = (*held)[next - 1];
+      extra.SetLoaded(1);
+    } else if (!extra.LoadOrRaiseIfStored(context)) {
+      return KivException::IsPending() ? 0 : 1;
+    }
     if (!undo.DeleteLoaded(extra, context)) return 0;
   }
   return 1;

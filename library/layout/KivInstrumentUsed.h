@@ -81,7 +81,10 @@ class KivInstrumentUsed : public KivInstrumentUsedBase {
   // enductions in one walk; each write kept in `undo`. 0 with the error pending when the host refuses a
   // write (KivSaveEDataFailed, KivCreateEDataFailed or KivDeleteEDataFailed with the context given) or holds
   // an entry but doesn't give it (KivLoadEDataFailed); a refused step of the enductions' walk is taken for
-  // its end unless `strict`, where it stops with KivLoadEDataFailed.
+  // its end unless `strict`, where it stops with KivLoadEDataFailed. `held`, when given, is the list's
+  // entries as the view holds them now, in slot order (read by the run, and written by nothing since): the
+  // entries are then not read again, and the writes keep those bytes as the ones they replace.
   static uint16_t CommitList(uint16_t list, const std::vector<KivListEntryWanted>& wanted, bool strict,
-                             const char* context, KivRecordUndo& undo);
+                             const char* context, KivRecordUndo& undo,
+                             const std::vector<EDTInstrumentUsed>* held = nullptr);
 };

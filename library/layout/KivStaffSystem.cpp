@@ -341,7 +341,7 @@ int16_t KivStaffSystem::CacheSystems(int16_t first, int16_t last, KivStaffSystem
         if (KivException::IsPending()) return 0;
         break;
       }
-      KivCachedSystemStaff staff{0, entry.Staff(), entry.Distance()};
+      KivCachedSystemStaff staff{0, entry.Staff(), entry.Distance(), entry.Record()};
       if (system.Record().flags & kSystemHasEnduction) {
         KivStaffEnduction enduction(static_cast<uint16_t>(s), entry.Staff());
         if (enduction.LoadOrRaiseIfStored(kCacheContext))
@@ -356,7 +356,8 @@ int16_t KivStaffSystem::CacheSystems(int16_t first, int16_t last, KivStaffSystem
 }
 
 int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
-                                           int16_t targetFirst, int16_t count) {
+                                           int16_t targetFirst, int16_t count,
+                                           const KivStaffSystemCachedDocInfo* held) {
   // One step, in the current view: a refused write takes back every system, list entry and enduction
   // written before it. Each record the apply replaces or deletes is one it has just read, kept as read (no
   // second read); a record that already holds what the cache gives it is not written.
@@ -386,8 +387,15 @@ int16_t KivStaffSystem::ApplyCachedSystems(const KivStaffSystemCachedDocInfo& in
       for (const KivCachedSystemStaff& staff : cached.staves)
         wanted.push_back({staff.staff, staff.distance,
                           (cached.record.flags & kSystemHasEnduction) ? staff.enduction : uint16_t{0}});
+      // A target whose list the run holds is not read again.
+      std::vector<EDTInstrumentUsed> list;
+      const int32_t number = target.Number();
+      const bool known = held != nullptr && number >= held->First() && number <= held->Last();
+      if (known)
+        for (const KivCachedSystemStaff& staff : held->System(static_cast<int16_t>(number)).staves)
+          list.push_back(staff.entry);
       if (!KivInstrumentUsed::CommitList(static_cast<uint16_t>(target.Number()), wanted, false, kApplyContext,
-                                         undo))
+                                         undo, known ? &list : nullptr))
         return raise("commit IUList failed");
     }
   }));

@@ -92,9 +92,12 @@ class KivStaffSystem : public KivStaffSystemBase {
   // 1: the same numbers), at most `count` of them (0 or less: all); not the measure ranges. A system's
   // staff list is rewritten from the cache. Stops quietly where the target runs out of systems. As one: a
   // refused write (or a target the host holds but didn't give) answers 0 with the error pending, every
-  // system as it was.
+  // system as it was. `held`, when given, is what the staff lists of the systems it holds stand at now (the
+  // run cached them, and nothing has written them since): a target among them has its list written from
+  // it, without reading the list again.
   static int16_t ApplyCachedSystems(const KivStaffSystemCachedDocInfo& info, int16_t from,
-                                    int16_t targetFirst, int16_t count);
+                                    int16_t targetFirst, int16_t count,
+                                    const KivStaffSystemCachedDocInfo* held = nullptr);
 
  private:
   void LoadOrRaise();

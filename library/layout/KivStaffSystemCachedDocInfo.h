@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "library/host/KivEnigmaRecords.h"
+#include "library/host/KivMeasureRecords.h"
 
 struct KivCachedSystemStaff {
   uint16_t enduction;  // the staff's enduction percentage (0: none)
   uint16_t staff;
-  int32_t distance;  // the staff-list entry's distance
+  int32_t distance;         // the staff-list entry's distance
+  EDTInstrumentUsed entry;  // the staff-list entry as it was read
 };
 
 struct KivCachedSystem {

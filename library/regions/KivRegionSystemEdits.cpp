@@ -1,6 +1,9 @@
 // Inserting and deleting whole staff systems: KivRegion::InsertSystems and DeleteSystems. The host makes the
 // measures and lays them out anew; the systems' own layout (margins, staves, their sizes) is saved around
-// it and put back on the systems at their new numbers.
+// it and put back on the systems at their new numbers. The host's layout leaves a system's staff list at
+// its number (it makes one only for a system that has none, and drops those of the systems it drops): the
+// lists cached before its renumbering are what the systems of those numbers hold after it, and are not read
+// again.
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -83,7 +86,8 @@ int16_t KivRegion::InsertSystems(int16_t systems, int16_t measuresPerSystem, int
   FX_UpdateLayout(pageNumber, 0);
 
   if (s != 0) {
-    if (!KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(s + systems), 0)) {
+    if (!KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(s + systems), 0,
+                                            &cache)) {
       wrote(0);
       return 0;
     }
@@ -100,7 +104,7 @@ int16_t KivRegion::InsertSystems(int16_t systems, int16_t measuresPerSystem, int
   if (modelCached)
     for (int32_t t = firstNew; t < firstNew + systems; ++t)
       wrote(static_cast<uint16_t>(
-          KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(t), 1)));
+          KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(t), 1, &cache)));
   FX_UpdateLayout(pageNumber, 0);
   return done ? 1 : 0;
 }
@@ -131,7 +135,7 @@ int16_t KivRegion::DeleteSystems() const {
   const uint16_t measuresBefore = work.LastMeasure();
   bool done = work.DeleteMeasures() != 0;
   if (!done && work.LastMeasure() == measuresBefore) return 0;
-  if (later && !KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(a), 0))
+  if (later && !KivStaffSystem::ApplyCachedSystems(cache, cache.First(), static_cast<int16_t>(a), 0, &cache))
     done = false;
   if (!baselines.Apply(static_cast<int16_t>(a), static_cast<int16_t>(b), -(int32_t{b} - a + 1))) done = false;
   FX_UpdateLayout(1, 0);

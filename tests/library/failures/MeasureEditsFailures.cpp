@@ -13,6 +13,7 @@
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
+#include "standin/host/Staves.h"
 #include "tests/library/failures/LibraryFailures.h"
 #include "tests/support/TestModules.h"
 
@@ -47,6 +48,9 @@ standin::Document& PartsDocument(standin::Host& host) {
   for (int16_t system : {2, 3, 4})
     standin::Records(*doc).Put(Tag("aXtd"), {system, 1, 0},
                                standin::Filled(10, static_cast<uint8_t>(system)));
+  // Systems 3 and 4 show staves of their own: a system edit writes their lists at their new numbers.
+  standin::SetStaffList(*doc, 3, {1, 2});
+  standin::SetStaffList(*doc, 4, {3});
   return *doc;
 }
 

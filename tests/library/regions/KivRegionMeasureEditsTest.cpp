@@ -17,6 +17,7 @@
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/Staves.h"
 #include "tests/library/layout/PartsFixture.h"
 #include "tests/support/StrictHost.h"
 
@@ -386,6 +387,40 @@ TEST_F(KivRegionMeasureEditsTest, SystemsInsertedAfterTheLastOneTakeItsLayout) {
   EXPECT_EQ(Freezes(), "25-26 ");
   EXPECT_EQ(System(7).leftMargin, 60);
   EXPECT_FALSE(KivException::IsPending());
+}
+
+// Later systems whose staff lists differ from one another each take their own list to their new number:
+// entries saved over, added and taken out where the list at that number differs. System 3 shows the
+// flute and the first horn, system 4 the second horn alone, the others all three staves.
+TEST_F(KivRegionMeasureEditsTest, TheLaterSystemsTakeTheirOwnStaffListsToTheirNewNumbers) {
+  struct Case {
+    const char* name;
+    bool insert;
+    const char* lists;  // systems 2 to 7
+  };
+  for (const Case c : {Case{"insert", true, "2:1,2,3 3:1,2,3 4:1,2 5:3 6:1,2,3 7:1,2,3 "},
+                       Case{"delete", false, "2:1,2 3:3 4:1,2,3 5:1,2,3 "}}) {
+    SetUp();
+    standin::SetStaffList(*doc, 3, {1, 2});
+    standin::SetStaffList(*doc, 4, {3});
+    ASSERT_EQ(c.insert ? Measures(6, 6).InsertSystems(1, 4, 0) : Measures(6, 6).DeleteSystems(), 1) << c.name;
+    std::string lists;
+    for (int16_t s = 2; s <= 7; ++s) {
+      const std::vector<uint16_t> staves = standin::StaffList(*doc, static_cast<uint16_t>(s));
+      if (staves.empty()) continue;
+      lists += std::to_string(s) + ":";
+      for (std::size_t k = 0; k < staves.size(); ++k) {
+        lists += (k ? "," : "") + std::to_string(staves[k]);
+        // Each entry at the distance its own list gave it.
+        const auto entry = standin::ReadRecord<EDTInstrumentUsed>(
+            doc->ViewRecords(0), Tag("uIOS"), {s, -1, static_cast<int16_t>(k)});
+        EXPECT_EQ(entry->distance, -static_cast<int32_t>(k) * 288) << c.name << " system " << s;
+      }
+      lists += " ";
+    }
+    EXPECT_EQ(lists, c.lists);
+    EXPECT_FALSE(KivException::IsPending());
+  }
 }
 
 TEST_F(KivRegionMeasureEditsTest, DeletedSystemsLeaveTheLaterOnesTheirLayout) {

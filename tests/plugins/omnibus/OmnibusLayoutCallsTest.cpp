@@ -178,7 +178,9 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
       // and read once a click, the seven kinds of baseline walked (each end asked twice, to tell a refused
       // read from the end).
       {"Copy System Baselines", CopySystemBaselines, 1, 12.6},
-      {"Delete Systems", DeleteSystems, 3, 0},
+      // Each later system's staff list read once, before the host deletes: the host leaves the lists at
+      // their numbers, so the list a target holds afterwards is the one cached under its number.
+      {"Delete Systems", DeleteSystems, 2, 0},
   };
   for (const Row& row : rows) {
     const auto counted = [&](int measures) {

@@ -31,8 +31,9 @@ constexpr uint32_t kGroupTag = standin::Tag("GNDS");
 constexpr uint16_t kAlertDialog = 20001;
 constexpr uint16_t kInsertMeasuresDialog = 20015;
 constexpr uint16_t kInsertSystemsDialog = 20016;
-// The host calls Insert Systems may make for each staff, and each system, of the systems after the new one.
-constexpr int64_t kInsertCallsAStaff = 2;
+// The host calls Insert Systems may make for each staff, and each system, of the systems after the new one:
+// each staff-list entry read once, before the host's renumbering.
+constexpr int64_t kInsertCallsAStaff = 1;
 constexpr int64_t kInsertCallsASystem = 8;
 // The host calls Split and Join Groups may make for each group they cut or join (each group's own work:
 // SplitAndJoinCallsGrowByEachGroupsOwnWork). Split: the group read, its half made with its name's two
@@ -289,8 +290,9 @@ TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesToo
 }
 
 // Insert Systems puts the layout of every later system back at its new number: each staff of their lists is
-// read once before the host's move and once at its new number, written only where it differs, each system's
-// enductions read in one walk, so the host calls grow by a few calls a staff and a system of the later
+// read once, before the host's move (the host leaves a list at its system's number, so the list a system
+// holds after the move is the one cached under its number), written only where it differs, each system's
+// enductions read in one walk, so the host calls grow by a call a staff and a few a system of the later
 // systems, whatever their number.
 TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
   struct Run {
