@@ -10,6 +10,13 @@ namespace {
 
 constexpr const char* kContext = "short __cdecl BraidTies::Mend(void)";
 
+// Whether a note of the entry starts a tie.
+bool StartsTie(const EXENTRY& entry) {
+  for (int16_t k = 0; k < braid::NoteCount(entry); ++k)
+    if (entry.notes[k].flags & kNoteTieStart) return true;
+  return false;
+}
+
 bool SamePitch(const EXNOTE& a, const EXNOTE& b) {
   return a.displacement == b.displacement && a.alteration == b.alteration;
 }
@@ -51,6 +58,8 @@ void BraidTies::Clear(uint16_t lastMeasure) {
   lastMeasure_ = lastMeasure;
   moved_.clear();
   ties_.clear();
+  arrived_.clear();
+  looked_.clear();
 }
 
 uint16_t BraidTies::Leaving(const KivEntryPtr& source) {
@@ -97,6 +106,18 @@ void BraidTies::Arrived(const KivEntryPtr& source, const KivEntryPtr& destinatio
   const EXENTRY* from = source.Entry();
   const EXENTRY* into = destination.Entry();
   if (!from || !into) return;
+  const auto cell = std::make_tuple(destination.StaffId(), destination.MeasureNumber(), destination.LayerIndex());
+  arrived_[cell].insert(uint32_t{into->entryNumber});
+  // The frame is looked at again only where a tie starts: on the entry that took music (its own notes or
+  // the moved ones) or on the entry of its voice before it, grace notes among them.
+  bool ties = StartsTie(*from) || StartsTie(*into);
+  for (int16_t i = static_cast<int16_t>(destination.Index() - 1); !ties && i >= 0; --i) {
+    const EXENTRY& before = *destination.EntryRecord(i);
+    if (braid::VoiceOf(before) != braid::VoiceOf(*into)) continue;
+    ties = StartsTie(before);
+    if (!braid::IsGraceEntry(before)) break;
+  }
+  if (ties) looked_.insert(cell);
   for (int16_t k = 0; k < braid::NoteCount(*from); ++k) {
     uint16_t id = from->notes[k].noteId;
     if (noteIds) {
@@ -170,5 +191,66 @@ uint16_t BraidTies::Mend() {
     if (tied) continue;
     if (!Cut(from, kNoteTieStart) || !Cut(to, kNoteTieEnd)) return 0;
   }
+  std::set<Note> stray;
+  if (!FindStrayStarts(stray)) return 0;
+  for (const Note& note : stray)
+    if (!Cut(note, kNoteTieStart)) return 0;
   return 1;
+}
+
+bool BraidTies::FindStrayStarts(std::set<Note>& stray) const {
+  // The notes of a frame's entry that start a tie to a note of their pitch in `to` that ends none (of two
+  // notes at one pitch, either may end it).
+  const auto collect = [&stray](const KivTGFPtr& frame, int16_t from, const EXENTRY& to) {
+    const EXENTRY& entry = *frame.EntryRecord(from);
+    if (!braid::IsNoteEntry(entry) || !braid::IsNoteEntry(to)) return;
+    for (int16_t k = 0; k < braid::NoteCount(entry); ++k) {
+      const EXNOTE& note = entry.notes[k];
+      if (!(note.flags & kNoteTieStart)) continue;
+      bool reached = false;
+      bool ended = false;
+      for (int16_t m = 0; m < braid::NoteCount(to); ++m)
+        if (SamePitch(note, to.notes[m])) {
+          reached = true;
+          ended = ended || (to.notes[m].flags & kNoteTieEnd) != 0;
+        }
+      if (reached && !ended)
+        stray.insert(Note{frame.StaffId(), frame.MeasureNumber(), frame.LayerIndex(), entry.entryNumber,
+                          note.noteId});
+    }
+  };
+  // Each frame read once: the measures that took music follow one another, and each is the one after (or
+  // before) its neighbour.
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t>, KivTGFPtr> frames;
+  const auto frameOf = [&frames](uint16_t staff, uint16_t measure, uint16_t layer) -> const KivTGFPtr* {
+    auto found = frames.find({staff, measure, layer});
+    if (found == frames.end()) found = frames.emplace(std::make_tuple(staff, measure, layer),
+                                                      FrameOf(staff, measure, layer)).first;
+    return found->second.Frame() ? &found->second : nullptr;
+  };
+  for (const auto& arrived : arrived_) {
+    if (!looked_.count(arrived.first)) continue;
+    const auto [staff, measure, layer] = arrived.first;
+    const std::set<uint32_t>& entries = arrived.second;
+    const KivTGFPtr* frame = frameOf(staff, measure, layer);
+    if (!frame) return false;
+    const auto took = [frame, &entries](int16_t i) {
+      return entries.count(uint32_t{frame->EntryRecord(i)->entryNumber}) != 0;
+    };
+    for (int16_t i = 0; i < frame->EntryCount(); ++i) {
+      if (!StartsTie(*frame->EntryRecord(i))) continue;
+      const int16_t next = Neighbour(*frame, i, true);
+      if (next >= 0) {
+        if (took(i) || took(next)) collect(*frame, i, *frame->EntryRecord(next));
+        continue;
+      }
+      // The first voice's last entries tie over the barline into the next measure's first entry.
+      if (!took(i) || braid::VoiceOf(*frame->EntryRecord(i)) != 1 || measure >= lastMeasure_) continue;
+      const KivTGFPtr* after = frameOf(staff, static_cast<uint16_t>(measure + 1), layer);
+      if (!after) return false;
+      if (const EXENTRY* first = after->EntryRecord(OuterFirstVoiceEntry(*after, true)))
+        collect(*frame, i, *first);
+    }
+  }
+  return true;
 }

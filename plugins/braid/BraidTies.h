@@ -6,12 +6,19 @@
 //
 // A tie joins a note to the note of the same pitch in the next entry of its voice, grace notes passed over:
 // in the same measure, or for the first voice the first entry of the next measure.
+//
+// A tie that reached no note of its pitch (a note before a rest or before other pitches) reaches one when
+// the merge puts a note of its pitch after it, or puts it before one; that note ends no tie. So at the end
+// of the run each tie start next to an entry that took music, whose next entry now holds its pitch without
+// a tie's end there, is cut too: the merge never makes a tie the user didn't write. (Not looked for: a tie
+// from the measure before into an entry that took music at the start of its measure.)
 #pragma once
 
 #include <compare>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "library/host/KivFrameRecords.h"
@@ -30,8 +37,9 @@ class BraidTies {
   // (none: the same ids).
   void Arrived(const KivEntryPtr& source, const KivEntryPtr& destination,
                const std::map<uint16_t, uint16_t>* noteIds);
-  // Cuts at both ends each tie noted whose two notes are no longer neighbours. 1, or 0 with an error
-  // pending when a frame could not be saved.
+  // Cuts at both ends each tie noted whose two notes are no longer neighbours, then each tie start that now
+  // reaches a note of its pitch that ends no tie, next to an entry that took music. 1, or 0 with an error
+  // pending when a frame could not be loaded or saved.
   uint16_t Mend();
 
  private:
@@ -53,8 +61,15 @@ class BraidTies {
   // Whether the note `fromId` of one entry is tied to the note `toId` of the next: the same pitch, a tie
   // starting on the one and ending on the other.
   static bool Joins(const EXENTRY& from, uint16_t fromId, const EXENTRY& to, uint16_t toId);
+  // The tie starts of the entries that took music, and of those before them, that reach a note of their
+  // pitch ending no tie; added to `stray`. False with an error pending when a frame wasn't given.
+  bool FindStrayStarts(std::set<Note>& stray) const;
 
   std::map<std::pair<uint32_t, uint16_t>, Note> moved_;  // (entry, note id) as they were -> where they are
   std::set<std::pair<Note, Note>> ties_;                 // (start, end) as they were
+  // The destination entries that took music, by frame (staff, measure, layer): their entry numbers.
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::set<uint32_t>> arrived_;
+  // Those of the frames where a tie starts next to an entry that took music.
+  std::set<std::tuple<uint16_t, uint16_t, uint16_t>> looked_;
   uint16_t lastMeasure_ = 0;
 };

@@ -157,6 +157,23 @@ const Case kTies[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ties, BraidMerges, testing::ValuesIn(kTies), CaseName);
 
+// A tie that reached no note of its pitch (a note before a rest, or before other pitches) would reach one
+// after the merge that ends no tie: it is cut, whether the note that starts it moved or the note it now
+// reaches did, in a chord or in rests filled.
+const Case kTiesThatWouldReachANoteNotTiedTo[] = {
+    {"MovedIntoAChordBeforeItsPitch", "the e5 that ties into a rest joins the c4, and the next chord holds an e5",
+     "4:c4@1 4:e5@2 2r@3", "4:e5~@11 4r@12 2r@13", "4:c4+e5@1 4:e5@2 2r@3", "4r{80000800}@11 4r@12 2r@13"},
+    {"ItsPitchMovedIntoTheNextChord", "the destination's e5 tied to nothing; an e5 joins the c4 after it",
+     "4:e5~@1 4:c4@2 2r@3", "4r@11 4:e5@12 2r@13", "4:e5@1 4:c4+e5@2 2r@3", "4r@11 4r{80000800}@12 2r@13"},
+    {"ItsPitchFillsTheRestAfterIt", "the destination's e5 tied to nothing; an e5 fills the rest after it",
+     "4:e5~@1 4r@2 2r@3", "4r@11 4:e5@12 2r@13", "4:e5@1 4:e5@14 2r@15", "4r@11 4r{80000800}@12 2r@13"},
+    {"MovedIntoRestsBeforeItsPitch", "the e5 that ties into other pitches fills a rest before the destination's e5",
+     "4r@1 4:e5@2 2r@3", "4:e5~@11 4:c6@12 2r@13", "4:e5@14 4:e5+c6@2 2r@3",
+     "4r{80000800}@11 4r{80000800}@12 2r@13"},
+};
+INSTANTIATE_TEST_SUITE_P(TiesThatWouldReachANoteNotTiedTo, BraidMerges,
+                         testing::ValuesIn(kTiesThatWouldReachANoteNotTiedTo), CaseName);
+
 // Ties over the barline at the selection's edges: cut at both ends when one end stays behind, kept whole
 // when both move. Two measures: layer 2 ties its g4 over the barline, layer 1 rests.
 struct OverTheBarline {
@@ -195,6 +212,23 @@ INSTANTIATE_TEST_SUITE_P(Selections, BraidTieOverTheBarline, testing::ValuesIn(k
                          [](const testing::TestParamInfo<OverTheBarline>& info) {
                            return std::string(info.param.name);
                          });
+
+// A tie over the barline that reached no note of its pitch, moved before a measure that begins with its
+// pitch, is cut.
+TEST_F(BraidMusicTest, ATieOverTheBarlineThatWouldReachANoteNotTiedToIsCut) {
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, "2:c4@1 2r@2")
+                               .Music(1, 2, "1:e5@3")
+                               .Music(1, 1, 2, "2r@11 2:e5~@12")
+                               .Music(1, 2, 2, "1r@13")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "2:c4@1 2:e5@14");
+  EXPECT_EQ(Music(doc, 1, 2, 0), "1:e5@3");
+  EXPECT_EQ(Music(doc, 1, 1, 1), "2r@11 2r{80000800}@12");
+
+}
 
 // Replace In Target clears the destination's music in the selection first: a tie between a cleared note and
 // one that stays (over the barline, or inside the measure) leaves neither end behind. Two measures: layer 2
