@@ -1,8 +1,6 @@
 // The composite lists that a time signature record names.
 #include "library/measures/KivAltTimeSig.h"
 
-#include "library/enigma/KivRecordUndo.h"
-
 uint16_t TimeSpecListsLoad(const EDTTimeSignature& timeSig) {
   if (timeSig.flags & kMeasureCompositeDuration) {
     KivTimeAltDenominator denominator(timeSig.beatDuration);
@@ -15,16 +13,21 @@ uint16_t TimeSpecListsLoad(const EDTTimeSignature& timeSig) {
   return 1;
 }
 
-uint16_t TimeSpecDeleteLists(EDTTimeSignature& timeSig, KivRecordUndo& undo, const char* context) {
+uint16_t TimeSpecDeleteLists(EDTTimeSignature& timeSig) {
+  uint16_t result = 1;
   if (timeSig.flags & kMeasureCompositeBeats) {
     KivTimeAltNumerator numerator(timeSig.beats);
-    if (!undo.DeleteChain(numerator, context)) return 0;
-    timeSig.beats = 0;
+    if (!numerator.Load() || numerator.Delete())
+      timeSig.beats = 0;
+    else
+      result = 0;
   }
   if (timeSig.flags & kMeasureCompositeDuration) {
     KivTimeAltDenominator denominator(timeSig.beatDuration);
-    if (!undo.DeleteChain(denominator, context)) return 0;
-    timeSig.beatDuration = 0;
+    if (!denominator.Load() || denominator.Delete())
+      timeSig.beatDuration = 0;
+    else
+      result = 0;
   }
-  return 1;
+  return result;
 }
