@@ -85,7 +85,9 @@ void PutBack(RecordStore& records, uint32_t tag, const Held& held) {
 }
 
 // Moves the records of a tag to new keys (with every part's version): `rekey` gives the new key and may
-// change the record; false from it: the record goes. Records whose key and bytes stay are not touched.
+// change the record; false from it: the record goes. A part's version is changed as the score's is, on its
+// own bytes (a part may hold a version whose measures are not the score's): one that `rekey` refuses goes,
+// and the part shows the score's record. Records whose key and bytes stay, in every version, are not touched.
 void Rekey(RecordStore& records, uint32_t tag, const std::function<bool(RecordKey&, Bytes&)>& rekey) {
   std::vector<Held> moved;
   std::vector<RecordKey> gone;
@@ -93,11 +95,17 @@ void Rekey(RecordStore& records, uint32_t tag, const std::function<bool(RecordKe
     Held held = Hold(records, tag, key);
     const Bytes before = held.score;
     const bool keep = rekey(held.key, held.score);
+    bool partsChanged = false;
+    std::vector<std::pair<int16_t, Bytes>> parts;
     for (auto& [part, bytes] : held.parts) {
       RecordKey ignored = key;
-      rekey(ignored, bytes);
+      Bytes version = bytes;
+      const bool kept = rekey(ignored, version);
+      partsChanged = partsChanged || !kept || version != bytes;
+      if (kept) parts.emplace_back(part, std::move(version));
     }
-    if (keep && held.key == key && held.score == before) continue;
+    held.parts = std::move(parts);
+    if (keep && held.key == key && held.score == before && !partsChanged) continue;
     gone.push_back(key);
     if (keep) moved.push_back(std::move(held));
   }
@@ -151,6 +159,10 @@ std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r)
     Write<int16_t>(bytes, offsetof(EDTSmartShape, endMeasure), static_cast<int16_t>(*end));
     return true;
   });
+  // A part's version refused alone goes by itself: the shape stays.
+  std::erase_if(gone, [&](int32_t shape) { return !records.Under(tags::kSmartShape, shape).empty(); });
+  std::sort(gone.begin(), gone.end());
+  gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
   for (int32_t shape : gone)
     for (const auto& [key, bytes] : records.Under(tags::kCentreShape, shape)) records.Drop(tags::kCentreShape, key);
   return gone;

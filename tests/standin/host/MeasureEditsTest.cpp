@@ -1,5 +1,6 @@
 // Measure stacks inserted and deleted by the stand-in host: what moves with its measure, what the host
 // leaves for the plug-ins to repair, and the spacing that a linked part keeps for itself.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
+#include "standin/host/RecordAccess.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/StaffStyles.h"
 #include "tests/standin/host/MusicTestSupport.h"
@@ -116,6 +118,41 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
   EXPECT_EQ(standin::InsertMeasures(doc, 9, 1), false);
   EXPECT_EQ(standin::InsertMeasures(doc, 0, 1), false);
   EXPECT_EQ(standin::MeasureCount(doc), 7);
+}
+
+// A linked part's own version of a shape that the score moved elsewhere (the score's in measures 1-2, the
+// part's still in 7-8): deleting measures 3-4 moves the part's version with its measures, though the score's
+// stays; and a part's version in deleted measures goes alone, the part showing the score's shape again.
+TEST_F(MeasureEdits, DeletedMeasuresMoveAPartsOwnVersionOfAShapeTheScoreMovedElsewhere) {
+  standin::Document& doc = standin::Score().Staves(1).Measures(8).Part(1, u"Flute").Music(1, 1, "1:c5").Build(host);
+  EDTSmartShape shape{};
+  shape.type = 3;
+  shape.startStaff = shape.endStaff = 1;
+  shape.startMeasure = 1;
+  shape.endMeasure = 2;
+  shape.end = 1024;
+  standin::PutSmartShape(doc, shape, {}, 1);
+  standin::PutSmartShape(doc, shape, {}, 2);
+  // The parts' versions as the score's were before the score moved its shapes into measures 1-2.
+  shape.startAdjust.x = 16;
+  shape.startMeasure = 7;
+  shape.endMeasure = 8;
+  standin::Records(doc).InPart(1).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(shape));
+  shape.startMeasure = 3;
+  shape.endMeasure = 4;
+  standin::Records(doc).InPart(1).Put(tags::kSmartShape, {2, 0}, standin::ToBytes(shape));
+  ASSERT_EQ(standin::DeleteMeasures(doc, 3, 2), true);  // measures 3-4
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, startMeasure)), 1);
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, startMeasure), 1), 5)
+      << "the part's version moved with its measures";
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, endMeasure), 1), 6);
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, startAdjust), 1), 16)
+      << "and keeps its own offsets";
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {2, 0}, offsetof(EDTSmartShape, startMeasure)), 1)
+      << "the score's shape stays";
+  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {2, 0}, offsetof(EDTSmartShape, startMeasure), 1), 1)
+      << "the part's version in the deleted measures went: the part shows the score's";
+  EXPECT_EQ(standin::SmartShapeLinks(doc, 2).size(), 2u) << "the shape that stays keeps its links";
 }
 
 // A slur from measure 1 into measure 2 and a tie from measure 2 into measure 3: deleting measure 2 takes
