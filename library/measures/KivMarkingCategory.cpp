@@ -219,8 +219,8 @@ int32_t KivMarkingCategory::NumberedItem(uint16_t number, void* buffer, int32_t 
   return static_cast<int32_t>(std::min<uint32_t>(bytes, INT32_MAX));
 }
 
-uint16_t KivMarkingCategory::ResolveItem(const void* data, int32_t size, uint16_t findOnly) {
-  KivMarkingCategory target(-1), scratch(-1);
+uint16_t KivMarkingCategory::ResolveItem(const void* data, int32_t size, uint16_t findOnly, uint16_t from) {
+  KivMarkingCategory target(-1), scratch(from != 0 ? static_cast<int16_t>(from) : int16_t{-1});
   return target.ResolveTargetRecord(data, size > 0 ? static_cast<uint32_t>(size) : 0, scratch, 0, findOnly);
 }
 

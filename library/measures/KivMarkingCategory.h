@@ -83,9 +83,10 @@ class KivMarkingCategory : public KivMarkingCategoryBase {
   // as a serialized dependent structure: the item of category `number`, the number in the current document
   // of the category an item describes (0: none; an equal one, else a new one, or with findOnly an equal one
   // alone: a definition that is only compared, never written, makes no category), and an item put into the
-  // cache.
+  // cache. `from` is the number the category had where the item was made (0: not known): an item of a
+  // default category there (its number its type) stands for the default category of that number here.
   static int32_t NumberedItem(uint16_t number, void* buffer, int32_t size);
-  static uint16_t ResolveItem(const void* data, int32_t size, uint16_t findOnly = 0);
+  static uint16_t ResolveItem(const void* data, int32_t size, uint16_t findOnly = 0, uint16_t from = 0);
   static uint16_t CacheItem(uint16_t number, const void* data, int32_t size, KivEnigmaCache& cache);
 
   // Sets the definition's text to the category's text font as "^fontTxt" commands followed by the text.

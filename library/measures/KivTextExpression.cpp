@@ -282,7 +282,7 @@ uint16_t KivTextExpression::PutSerializedDependentStruct(int16_t id, uint16_t, c
     case kCategoryDependent: {
       // A definition put only to be compared (a scratch) looks for its category and makes none; one that is
       // put to be written has its category, or isn't put.
-      const uint16_t category = KivMarkingCategory::ResolveItem(data, size, Scratch());
+      const uint16_t category = KivMarkingCategory::ResolveItem(data, size, Scratch(), CategoryNumber());
       if (category == 0 && !Scratch() && !KivItemNamesNothing(data, KivDependentBytes(size))) return 0;
       SetCategoryID(category);
       return 1;

@@ -4,18 +4,21 @@
 // document's separately placed numbers name them by, and regions are copied whatever gaps their numbers have.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "library/host/KivEnigmaRecords.h"
 #include "library/host/KivMeasureRecords.h"
+#include "standin/host/Expressions.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/TextBuilders.h"
 #include "tests/plugins/keepsake/KeepsakeDocuments.h"
 #include "tests/plugins/keepsake/KeepsakeTestSupport.h"
 
@@ -55,6 +58,54 @@ TEST_F(KeepsakeTest, PastingAGroupAgainAddsNothing) {
     Tick();
     window.Press(kPaste);
     const std::string once = Census(target);
+    window.Press(kPaste);
+    EXPECT_EQ(Census(target), once) << "pasted a second time";
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    window.Press(kClear);
+    host.CloseDocument(target.Id());
+    host.CloseDocument(source.Id());
+  }
+  window.Press(IDOK);
+}
+
+// Definitions in the host's own categories (Dynamics, Tempo Marks: numbered by their type) are pasted into
+// the target's category of that number, not into a new category of the same name; pasted again, they are found.
+// The source has a category of the user's too, which is made.
+TEST_F(KeepsakeTest, DefinitionsInTheHostsCategoriesArePastedIntoThem) {
+  DialogUser window = OpenWindow();
+  for (const std::u16string group : {u"Expression Text Definitions", u"Expression Shape Definitions"}) {
+    SCOPED_TRACE(Utf8(group));
+    const bool text = group == u"Expression Text Definitions";
+    standin::Document& source = SettingsScore(host, u"C:\\Scores\\Source.musx", group);
+    if (text) {
+      standin::PutText(source, 2, 2, u"subito");
+      standin::PutTextExpression(source, 2, standin::TextExpression(2, 1), u"");
+    } else {
+      EDTShapeExpression2004 swell{};
+      swell.shape = 1;
+      swell.category = 2;
+      swell.placement = 3;
+      standin::PutShapeExpression(source, 2, swell);
+    }
+    standin::Document& target = PlainScore(host, u"C:\\Scores\\Target.musx");
+    const std::vector<standin::RecordKey> categories = target.Records().Keys(standin::tags::kCategoryRaw);
+    host.SetCurrentDocument(source.Id());
+    Tick();
+    ChooseGroup(window, group);
+    window.Press(kCopy);
+    host.SetCurrentDocument(target.Id());
+    Tick();
+    window.Press(kPaste);
+    const std::string once = Census(target);
+    const uint32_t tag = text ? standin::Tag("TDOS") : standin::tags::kShapeExpression;
+    const std::vector<standin::RecordKey> definitions = target.Records().Keys(tag);
+    ASSERT_FALSE(definitions.empty());
+    const standin::Bytes last = *target.Records().Find(tag, definitions.back());
+    const auto category = static_cast<uint16_t>(
+        last[offsetof(EDTTextExpression2012, category)] | last[offsetof(EDTTextExpression2012, category) + 1] << 8);
+    EXPECT_EQ(category & kExpressionCategoryNumber, text ? 1 : 2) << "the host's category of that number";
+    EXPECT_EQ(target.Records().Keys(standin::tags::kCategoryRaw).size(), categories.size() + 1)
+        << "the source's own category (\"Soft Dynamics\") alone is made";
     window.Press(kPaste);
     EXPECT_EQ(Census(target), once) << "pasted a second time";
     EXPECT_EQ(Alerts(), std::vector<std::string>{});
