@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
@@ -22,6 +23,25 @@ constexpr std::size_t kAffixUnits = 48;
 
 std::u16string_view Affix(const char16_t* field) {
   return std::u16string_view(field, std::find(field, field + kAffixUnits, u'\0') - field);
+}
+
+// The staves of the document: the slots of the score's staff list. A part's list holds the part's own staves
+// only, while the separately placed numbers, and the measure flag that tells of them, are the whole
+// document's: in a part the list is read in the score, and the part made current again.
+std::vector<uint16_t> DocumentStaves() {
+  std::vector<uint16_t> staves;
+  const auto read = [&] {
+    for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot)
+      staves.push_back(staff);
+  };
+  if (FX_GetCurrentPartID() < 1) {
+    read();
+    return staves;
+  }
+  const KivRememberedView remembered;
+  KivSwitchToScore();
+  read();
+  return staves;
 }
 
 }  // namespace
@@ -42,8 +62,8 @@ uint16_t KivMeasNumberRegion::Create() {
 uint16_t KivMeasNumberRegion::Delete() {
   constexpr const char* kContext = "KivMeasNumberRegion::Delete";
   const uint16_t id = RegionId();
-  // The document's measures, and the staves of its staff order: asked once, when the walk first meets a
-  // number of the region (a region without any asks nothing).
+  // The document's measures, and the staves of the score's staff order: asked once, when the walk first
+  // meets a number of the region (a region without any asks nothing).
   EREGION whole{};
   std::set<uint16_t> staves;
   bool asked = false;
@@ -53,8 +73,7 @@ uint16_t KivMeasNumberRegion::Delete() {
       uint64_t unused = 0;
       EREGION selection{};
       FX_GetCurERegions(&unused, &selection, &whole);
-      for (uint16_t slot = 1, found = 0; slot != 0 && (found = FX_SlotToInst(slot, 0)) != 0; ++slot)
-        staves.insert(found);
+      for (const uint16_t staff : DocumentStaves()) staves.insert(staff);
     }
     return staves.count(static_cast<uint16_t>(staff)) != 0 && measure >= static_cast<int16_t>(whole.startMeas) &&
            measure <= static_cast<int16_t>(whole.endMeas);
@@ -303,7 +322,7 @@ bool KivMeasNumberSeparate::SyncMeasureFlag(bool removed, KivRecordUndo* undo) {
     flags |= kMeasureSeparateNumbers;
     return commit();
   }
-  for (uint16_t slot = 1, staff = 0; slot != 0 && (staff = FX_SlotToInst(slot, 0)) != 0; ++slot) {
+  for (const uint16_t staff : DocumentStaves()) {
     KivEnigmaKey key;
     KivMeasNumberSeparate probe(static_cast<int16_t>(staff), Cmper2(), 0);
     probe.FillKey(key);

@@ -6,6 +6,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/host/KivLayoutRecords.h"
 #include "library/layout/KivPartView.h"
 #include "library/measures/KivMeasNumberRegion.h"
 #include "library/measures/KivRepeats.h"
@@ -121,15 +122,22 @@ int16_t Moved(int32_t measure, int32_t delta) {
 }
 
 // Measure-number regions after `count` measures were inserted at `at`: a region that holds the place (or,
-// with `after`, ends just before it) grows, and one after it moves.
+// with `after`, ends just before it) grows, and one after it moves. A region whose last measure is
+// kToTheEndOfThePiece or later runs to the end of the piece, and still does; the others end at the latest
+// after the last measure a document may have, and start at the latest at kToTheEndOfThePiece, so that a
+// region keeps measures of its own (its 16-bit numbers would otherwise wrap around).
 void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after, Repairs& done) {
+  constexpr int32_t kToTheEndOfThePiece = 32757;
   KivMeasNumberRegion region;
   while (region.LoadNext()) {
     EDTMeasNumberRegion25_4& range = region.Record();
-    if (range.endMeasure - 1 >= at || (after && range.endMeasure == at))
-      range.endMeasure = Moved(range.endMeasure, count);
+    const int32_t last = range.endMeasure - 1;
+    if ((last >= at || (after && range.endMeasure == at)) && last < kToTheEndOfThePiece)
+      range.endMeasure =
+          static_cast<int16_t>(std::min<int32_t>(range.endMeasure + count, kKivMostMeasures + 1));
     if (range.firstMeasure > at || (after && range.firstMeasure == at))
-      range.firstMeasure = Moved(range.firstMeasure, count);
+      range.firstMeasure =
+          static_cast<int16_t>(std::min<int32_t>(range.firstMeasure + count, kToTheEndOfThePiece));
     done.Wrote(region.Commit(), region.Tag());
   }
 }

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "library/host/KivLayoutRecords.h"
+#include "library/host/KivMeasureRecords.h"
 #include "library/host/KivStaffRecords.h"
 #include "platform/windows.h"
 #include "standin/host/Host.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/Measures.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/Selection.h"
@@ -225,6 +229,46 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresAsksHowManyAndRemembersWhere) {
 
   ASSERT_EQ(Choose(u"Delete Measures"), std::optional<uint16_t>(1));
   EXPECT_EQ(standin::MeasureCount(*doc), 24);
+}
+
+// The measure-number regions after Insert Measures: the region that holds the place, or ends just before
+// new measures put after the selection, grows; the regions after it move; a region that runs to the end of
+// the piece still does, and one that reaches past the measures a document may have ends where they end.
+TEST_F(OmnibusRegionCommands, InsertMeasuresGrowsOrMovesTheNumberRegionsAndKeepsARegionToTheEnd) {
+  struct Case {
+    const char* selection;
+    bool after;
+    int count;
+    int16_t thirdEnd;
+    const char* regions;  // each region's first and last measure
+  };
+  for (const Case& c : {Case{"1:5.0-3:6.end", false, 2, 32758, "1-4 5-10 11-32757"},
+                        Case{"1:7.0-3:8.end", true, 2, 32758, "1-4 5-10 11-32757"},
+                        Case{"1:23.0-3:24.end", true, 2, 32758, "1-4 5-8 9-32757"},
+                        Case{"1:23.0-3:24.end", false, 10, 32758, "1-4 5-8 9-32757"},
+                        Case{"1:3.0-3:3.end", false, 100, 32700, "1-104 105-108 109-32766"}}) {
+    SCOPED_TRACE(c.selection);
+    SetUp();
+    standin::PutNumberRegion(*doc, 1, 1, 5);
+    standin::PutNumberRegion(*doc, 2, 5, 9);
+    standin::PutNumberRegion(*doc, 3, 9, c.thirdEnd);
+    Select(c.selection);
+    host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
+      d.Type(4, std::to_string(c.count));
+      if (d.IsTicked(5) != c.after) d.Click(5);
+      d.Press(IDOK);
+    });
+    ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
+    std::string regions;
+    for (const standin::RecordKey& key : doc->Records().Keys(standin::tags::kNumberRegion)) {
+      const auto region =
+          *standin::ReadRecord<EDTMeasNumberRegion25_4>(doc->Records(), standin::tags::kNumberRegion, key);
+      regions += (regions.empty() ? "" : " ") + std::to_string(region.firstMeasure) + "-" +
+                 std::to_string(region.endMeasure - 1);
+    }
+    EXPECT_EQ(regions, c.regions);
+    EXPECT_EQ(standin::CheckIntegrity(*doc), std::vector<std::string>{});
+  }
 }
 
 // The count that would make the document larger than a document may be is refused by the field's name, with

@@ -13,6 +13,7 @@
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
 #include "standin/host/Expressions.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
@@ -329,6 +330,58 @@ TEST_F(TallyTest, SeparatelyPlacedNumbersFollowTheRegionThatNumbersTheirMeasureI
   window.Press(IDOK);
   EXPECT_EQ(Region(doc, 1)->endMeasure, 3);
   EXPECT_FALSE(number(3, 0).has_value());
+}
+
+// A region that goes in a linked part takes its separately placed numbers on every staff of the score, the
+// staves the part lacks too; a measure keeps its flag while a number of another region stays on it.
+TEST_F(TallyTest, ARegionGoneInAPartTakesItsNumbersOnEveryStaffAndLeavesTheFlagOfThoseThatStay) {
+  constexpr uint32_t kSeparate = standin::tags::kSeparateNumber;
+  standin::Document& doc = standin::Score().Staves(2).Measures(8).Part(1, u"Flute", {1}).Build(host);
+  const uint16_t first = standin::PutNumberRegion(doc, 1, 3, 5, 0);
+  const uint16_t second = standin::PutNumberRegion(doc, 2, 5, 9, 0);
+  standin::PutSeparateNumber(doc, 1, 3, first);
+  standin::PutSeparateNumber(doc, 2, 3, second);
+  standin::PutSeparateNumber(doc, 2, 4, first);
+  // The separately placed numbers as "staff/measure:region id", and the measures whose flag says they have
+  // some.
+  const auto numbers = [&] {
+    std::string text;
+    for (const RecordKey& key : doc.Records().Keys(kSeparate))
+      text += std::to_string(key.cmper1) + "/" + std::to_string(key.cmper2) + ":" +
+              std::to_string(
+                  standin::ReadRecord<EDTMeasNumberSeparate25_4>(doc.Records(), kSeparate, key)->regionId) +
+              " ";
+    for (int16_t m = 1; m <= 8; ++m)
+      if (standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::tags::kMeasure, RecordKey{m, -1, 0})
+              ->flags12 &
+          kMeasureSeparateNumbers)
+        text += "m" + std::to_string(m) + " ";
+    return text;
+  };
+  doc.SetPartInView(1);
+  doc.SetCurrentPart(1);
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Delete Range");
+  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
+    d.Type(kRangeFromId, "1");
+    d.Type(kRangeToId, "1");
+    d.Press(IDOK);
+  });
+  window.Press(kRange);
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 1u);
+  EXPECT_EQ(numbers(), "2/3:" + std::to_string(second) + " m3 ");
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+
+  // A new region over the whole part, numbered from -1, takes the place of the second with its number.
+  window.Choose(kMode, u"Create or Extend");
+  window.Type(kFirstNumber, "-1");
+  doc.Select(std::nullopt);
+  host.TheUser().OnDialog(kAlert, [](DialogUser& alert) { alert.Press(IDOK); });
+  window.Press(IDOK);
+  EXPECT_EQ(RegionCount(doc), 1u);
+  EXPECT_EQ(numbers(), "");
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
 
 TEST_F(TallyTest, CreateOrExtendModifiesTheSameRangeExtendsALikeNeighbourAndElseCreates) {
