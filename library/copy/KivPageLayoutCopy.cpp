@@ -173,6 +173,7 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
     return 0;
   if (targetFirstSystem == kNoSystem) return 1;
 
+  bool laidOut = true;  // the target's layout updated since the last system written
   for (int32_t s = first; s <= lastSystem + 1; ++s) {
     const int32_t t = targetFirstSystem + (s - first);
     recorded.Restore();
@@ -219,8 +220,12 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
       freeze.SetEndMeasure(to.EndMeasure());
       if (!Wrote(freeze.Commit(), freeze.Tag())) return 0;
     }
-    FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
+    // The next system's measures follow from this one's count only once the host has laid the target out
+    // again; without the measure layout the systems keep their measures, and one update after the last does.
+    if (options & kCopyMeasureLayout) FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
+    laidOut = (options & kCopyMeasureLayout) != 0;
   }
+  if (!laidOut) FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
 
   target.MakeCurrent();
   if (kinds != 0) {
@@ -272,12 +277,15 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
     target.MakeCurrent();
     KivPage targetPage(kNone);
     const int32_t targetMeasure = LoadQuietly(targetPage, targetFirst) ? targetPage.FirstMeasure() : 0;
-    for (const int32_t m : systemStarts) {
-      if (targetMeasure == 0) break;
-      KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
-      if (onto.Load() && !BeginsSystem(onto)) {
-        onto.Record().flags20 |= kMeasureBeginsSystem;
-        if (!Wrote(onto.Commit(), onto.Tag())) return 0;
+    // The measures are found by number, not through the target's systems: one layout update after the
+    // last start set lays the target out as an update after each would.
+    if (targetMeasure != 0) {
+      for (const int32_t m : systemStarts) {
+        KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
+        if (onto.Load() && !BeginsSystem(onto)) {
+          onto.Record().flags20 |= kMeasureBeginsSystem;
+          if (!Wrote(onto.Commit(), onto.Tag())) return 0;
+        }
       }
       FX_UpdateLayout(targetFirst, 0);
     }

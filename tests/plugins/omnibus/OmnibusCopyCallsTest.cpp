@@ -13,17 +13,39 @@ namespace omnibus_copy_calls_test {
 // staff's style assignments, one list whatever the measure, are read once a page, not once a measure.
 constexpr double kPageCallsBound = 2.3;
 
+// The host's layout updates a page more of the copy may take: each update lays the whole target out again,
+// so each one a page takes is paid over the whole document. With the measure
+// layout the page record and each system are laid out (the next system's measures follow from the one
+// before); without it the page record and its systems once. The system starts of the range are set on the
+// target and laid out once a copy, not once a start.
+constexpr std::size_t kPageUpdatesWithMeasures = 2 + 3;
+constexpr std::size_t kPageUpdatesWithoutMeasures = 2 + 1;
+
 TEST_F(OmnibusTest, CopyPageLayoutCallsStayNearItsFloor) {
   constexpr int kStaves = 3;
-  // Copies pages 1 to `pages` onto the pages after them, every option on, and answers the calls the copy
-  // made and its floor.
-  const auto callsAndFloor = [this](int pages) {
+  struct Counted {
+    int64_t calls;
+    int64_t floor;
+    std::size_t updates;
+  };
+  // Copies pages 1 to `pages` onto the pages after them, every option on (or all but the measure layout),
+  // and answers the calls the copy made, its floor and its layout updates.
+  const auto count = [this](int pages, bool measureLayout) {
     standin::Score score;
     score.Staves(kStaves).Measures(48);
     for (int staff = 1; staff <= kStaves; ++staff)
       for (int measure = 1; measure <= 48; ++measure) score.Music(staff, measure, "8 8 8 8 8 8 8 8");
     standin::Document& doc = score.Build(host);
     doc.Records().Put(kGeneralPrefsTag, {0}, standin::Bytes(76, 0));  // Automatic Update Layout off
+    // Each system begins at a measure that says so, as a layout set by hand does: the copy sets the starts
+    // of the range on the target before the pages.
+    for (int16_t measure = 1; measure <= 48; measure += 4) {
+      auto record =
+          standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::Tag("SMOS"), {measure, -1, 0});
+      if (!record) Abandon("no measure " + std::to_string(measure));
+      record->flags20 |= kMeasureBeginsSystem;
+      standin::WriteRecord(doc.Records(), standin::Tag("SMOS"), {measure, -1, 0}, *record);
+    }
     EXPECT_EQ(doc.Records().Keys(kPageTag).size(), 4u);
     for (int16_t page = 1; page <= pages; ++page) {
       auto record = standin::ReadRecord<EDTPageSpec>(doc.Records(), kPageTag, {page, -1, 0});
@@ -34,13 +56,16 @@ TEST_F(OmnibusTest, CopyPageLayoutCallsStayNearItsFloor) {
     DialogUser window = OpenWindow(u"Copy Page Layout...", kPagesWindow);
     for (int32_t box : {kPageMeasureLayout, kPageBaselines, kPageSpacing, kPageRests, kPageStaffStyles})
       if (!window.IsTicked(box)) window.Click(box);
+    if (!measureLayout) window.Click(kPageMeasureLayout);
     window.Type(kPageRangeFirst, "1");
     window.Type(kPageRangeLast, std::to_string(pages));
     window.Type(kPageTargetFirst, std::to_string(pages + 1));
     const standin::Document::Snapshot before = doc.TakeSnapshot();
     host.ClearCalls();
+    host.LayoutUpdates().clear();
     window.Press(IDOK);
     const auto calls = static_cast<int64_t>(host.CallCount());
+    const std::size_t updates = host.LayoutUpdates().size();
     EXPECT_EQ(KeptEdits().back(), "Copy Page Layout");
     for (int16_t page = 1; page <= pages; ++page)
       EXPECT_EQ(standin::ReadRecord<EDTPageSpec>(doc.Records(), kPageTag, {page + pages, -1, 0})->leftMargin,
@@ -51,13 +76,20 @@ TEST_F(OmnibusTest, CopyPageLayoutCallsStayNearItsFloor) {
     // A page of three systems of four measures, read on both sides: the page, its systems, their staff
     // lists, its measures with their beat charts and multimeasure rests, and their staves' staff styles.
     const int64_t perPage = 1 + 3 + 3 * kStaves + 12 * 3 + 12 * kStaves;
-    return std::make_pair(calls, 2 * perPage * pages + written);
+    return Counted{calls, 2 * perPage * pages + written, updates};
   };
-  const auto [calls1, floor1] = callsAndFloor(1);
-  const auto [calls2, floor2] = callsAndFloor(2);
-  EXPECT_LE(static_cast<double>(calls2 - calls1), kPageCallsBound * static_cast<double>(floor2 - floor1))
-      << "calls " << calls2 - calls1 << ", floor " << floor2 - floor1 << " for a page more";
+  // Without the measure layout first: the window keeps its boxes for the runs after.
+  const Counted oneAlone = count(1, false);
+  const Counted twoAlone = count(2, false);
+  EXPECT_LE(twoAlone.updates - oneAlone.updates, kPageUpdatesWithoutMeasures)
+      << "layout updates for a page more, without the measure layout";
+  const Counted one = count(1, true);
+  const Counted two = count(2, true);
+  EXPECT_LE(static_cast<double>(two.calls - one.calls),
+            kPageCallsBound * static_cast<double>(two.floor - one.floor))
+      << "calls " << two.calls - one.calls << ", floor " << two.floor - one.floor << " for a page more";
+  EXPECT_LE(two.updates - one.updates, kPageUpdatesWithMeasures) << "layout updates for a page more";
 }
 
-}  // namespace
+}  // namespace omnibus_copy_calls_test
 }  // namespace kivtest
