@@ -40,6 +40,11 @@ uint16_t KivEditMeasText::ReadTypedMeasure(int32_t& measure) {
   KivVarLenStruct<char16_t> text;
   if (!text.SetSize((static_cast<uint64_t>(length) + 1) * sizeof(char16_t))) return 0;
   GetText(text.Data(), static_cast<uint16_t>(length + 1));
+  if (shownMeasure_ != 0 && shownText_.compare(0, std::u16string::npos, text.Data(),
+                                               static_cast<std::size_t>(length)) == 0) {
+    measure = shownMeasure_;
+    return 1;
+  }
   return MeasureFromText(text.Data(), static_cast<uint64_t>(length), measure);
 }
 
@@ -57,4 +62,6 @@ void KivEditMeasText::SetControlValue(int32_t measure) {
   char16_t text[kNumberUnits] = {};
   MeasureNumberString(static_cast<int16_t>(measure), text, kNumberUnits);
   FX_SetDlgString_UTF16(dialog_, controlId_, text);
+  shownText_ = text;
+  shownMeasure_ = text[0] != 0 ? measure : 0;
 }

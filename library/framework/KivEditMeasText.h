@@ -1,8 +1,12 @@
 // KivEditMeasText: an edit of a measure, shown as the host prints the measure's number. Its value is the
 // measure: the one the typed text names ("#12" is measure 12 whatever its displayed number), or the measure
-// last stored when the text names none. It takes a measure of the current document (its range, unless the
-// plug-in makes it with a narrower one); the user is told the document's measures.
+// last stored when the text names none. A box that still holds the text it was given holds the measure it
+// was given, even where another measure shows the same number (a numbering that starts again at a new
+// movement), which the text read back would name. It takes a measure of the current document (its range,
+// unless the plug-in makes it with a narrower one); the user is told the document's measures.
 #pragma once
+
+#include <string>
 
 #include "library/framework/KivEditNumber.h"
 
@@ -28,6 +32,9 @@ class KivEditMeasText : public KivEditNumber {
   // The same, read from the box now.
   uint16_t ReadTypedMeasure(int32_t& measure);
 
+  // The text the box was last given and the measure it showed (shownMeasure_ 0: none given).
+  std::u16string shownText_;
+  int32_t shownMeasure_ = 0;
   // The reading kept for the rest of a Value read (typedRead_: which read).
   bool typedKept_ = false;
   uint32_t typedRead_ = 0;

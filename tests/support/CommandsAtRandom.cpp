@@ -459,7 +459,11 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   again.Rewind(command.choicesAt);
   const std::size_t logged = host_.MenuCommands().size();
   const std::size_t kept = host_.KeptEdits().size();
-  const bool madeNothing = command.undoSteps == 0;
+  // The first run made nothing when it kept no edit, or when the edits it kept left every document as it
+  // found it (a Clear of titles on a page that has none, a page given the width it has: the host keeps the
+  // edit all the same).
+  const bool madeNothing =
+      command.undoSteps == 0 || Fingerprints(KeptTag({command.plugIn, command.item})) == command.before;
   const std::size_t actedFrom = actions_.size();
   Show(command);
   RunAgain(command, again);
@@ -467,8 +471,8 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   command.undoSteps += steps;
   pendingUndo_ += steps;
   Check("run again", faults);
-  // A first run that kept no edit (its window closed without a run) made nothing that a second could make
-  // twice; when the same choices then acted otherwise on the window, which opened on the settings the first
+  // A first run that made nothing (its window closed without a run, or its run changed nothing) made
+  // nothing that a second could make twice; when the same choices then acted otherwise on the window, which opened on the settings the first
   // one stored as it closed (a box ticked there), the run again is another command.
   if (madeNothing && actions_.compare(actedFrom, std::string::npos, command.acted) != 0) return;
   for (const auto& document : host_.Documents()) {

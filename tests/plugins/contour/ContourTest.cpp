@@ -15,6 +15,7 @@
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MusicTags.h"
+#include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/ScoreBuilder.h"
@@ -229,6 +230,35 @@ TEST_F(ContourTest, TypedOffsetsAndPositionsAreWrittenIntoTheShape) {
   window.Tick(kKeepAngle);
   window.Type(kStartY, "4");
   EXPECT_EQ(window.Text(kEndY), u"-20");
+  window.Press(IDCANCEL);
+}
+
+// A numbering that starts again (a second movement from 1): measure 2 shows "1" as measure 1 does. The
+// measures a shape's ends show, untouched, stay its own; a number typed names the first measure showing it.
+TEST_F(ContourTest, AnEndMeasureWhoseNumberAnotherMeasureShowsTooStaysTheShapes) {
+  standin::Document& doc = OpenFixture();
+  standin::PutNumberRegion(doc, 1, 1, 2);
+  standin::PutNumberRegion(doc, 2, 2, 13);
+  DialogUser window = OpenWindow();
+  window.Choose(kShapes, u"Crescendo - Flute");
+  ASSERT_EQ(window.Text(kStartMeasure), u"1");
+  ASSERT_EQ(window.Text(kEndMeasure), u"1");
+  window.Type(kStartX, "10");
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 2).startAdjust.x, 10);
+  EXPECT_EQ(Stored(doc, 2).startMeasure, 2) << "the measure the box showed";
+  EXPECT_EQ(Stored(doc, 2).endMeasure, 2);
+  EXPECT_EQ(standin::SmartShapeLinks(doc, 2).size(), 1u);
+
+  window.Type(kEndMeasure, "2");
+  window.Type(kEndMeasure, "1");
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 2).endMeasure, 2) << "typed again as it was shown";
+  window.Type(kStartMeasure, "1");
+  window.Type(kEndMeasure, "#3");
+  window.Press(IDOK);
+  EXPECT_EQ(Stored(doc, 2).startMeasure, 2) << "the start box untouched";
+  EXPECT_EQ(Stored(doc, 2).endMeasure, 3);
   window.Press(IDCANCEL);
 }
 
