@@ -172,15 +172,30 @@ bool SameEntryKind(const KivEntryPtr& a, const KivEntryPtr& b) {
 }
 
 // The measure of an entry whose position adjustment was copied: the positioning of its notes (the low three
-// bits of the measure's word at 12) moves from 1 to 4 and from 2 to 6. 0 when a commit failed.
-uint16_t MarkAdjustedPositions(const KivEntryPtr& entry) {
+// bits of the measure's word at 12) moves from 1 to 4 and from 2 to 6, the write kept in the undo. 0 when
+// the commit failed.
+uint16_t MarkAdjustedPositions(const KivEntryPtr& entry, KivRecordUndo& undo) {
   KivMeas measure(static_cast<int16_t>(entry.MeasureNumber()), false);
   if (!measure.Load()) return 1;
+  const std::vector<uint8_t> loaded = KivRecordUndo::BytesOf(measure);
   uint16_t& word = measure.Record().flags12;
   const uint16_t was = word;
   if ((word & 0x7) == 1) word = static_cast<uint16_t>((word & 0xFFFC) | 4);
   if ((word & 0x7) == 2) word = static_cast<uint16_t>((word & 0xFFFE) | 6);
-  return word == was ? 1 : measure.Commit();
+  return word == was ? 1 : undo.CommitLoaded(measure, loaded, "CopyEntryDetails", false);
+}
+
+// Runs an operation on an entry's details as one: its writes go into the caller's undo (none: one of its
+// own, taken back when the operation answers 0), and an answer 0 gives the entry's frame back in memory as
+// it was (the flags and fields the operation changed there).
+template <typename Writes>
+uint16_t AsOneOnEntry(const KivEntryPtr& entry, KivRecordUndo* undo, Writes writes) {
+  const std::vector<EXENTRY> before = entry.EntriesInMemory();
+  KivRecordUndo own;
+  if (writes(undo != nullptr ? *undo : own)) return 1;
+  if (undo == nullptr) own.Undo();
+  entry.PutBackEntries(before);
+  return 0;
 }
 
 constexpr int kCopyOrder[] = {
@@ -198,7 +213,7 @@ constexpr int kCacheOrder[] = {0,  1,  3,  24, 5,  4,  6,  7,  8,  9,  10, 11,
 
 uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& source, uint16_t createMissing,
                           uint16_t createNew, uint16_t* rebeamNeeded, uint16_t* changed,
-                          uint16_t clearIfSourceMissing) {
+                          uint16_t clearIfSourceMissing, KivRecordUndo* undo) {
   uint16_t localRebeam = 0;
   uint16_t localChanged = 0;
   if (rebeamNeeded == nullptr) rebeamNeeded = &localRebeam;
@@ -213,50 +228,53 @@ uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& sour
   Direction sourceDirection;
   KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
-  uint16_t result = 1;
-  for (int bit : kCopyOrder) {
-    if (!(kinds & Bit(bit))) continue;
-    if (bit == kNoteValueBit) {
-      if (SameEntryKind(target, source)) {
-        target.Entry()->duration = source.Entry()->duration;
-        *changed = 1;
-        *rebeamNeeded = 1;
+  const auto copyAll = [&](KivRecordUndo& writes) -> uint16_t {
+    for (int bit : kCopyOrder) {
+      if (!(kinds & Bit(bit))) continue;
+      if (bit == kNoteValueBit) {
+        if (SameEntryKind(target, source)) {
+          target.Entry()->duration = source.Entry()->duration;
+          *changed = 1;
+          *rebeamNeeded = 1;
+        }
+        continue;
       }
-      continue;
-    }
-    if (bit == kPositionAdjustmentBit) {
-      if (SameEntryKind(target, source)) {
-        target.Entry()->positionAdjust = source.Entry()->positionAdjust;
-        *changed = 1;
-        if (!MarkAdjustedPositions(target)) result = 0;
+      if (bit == kPositionAdjustmentBit) {
+        if (SameEntryKind(target, source)) {
+          target.Entry()->positionAdjust = source.Entry()->positionAdjust;
+          *changed = 1;
+          if (!MarkAdjustedPositions(target, writes)) return 0;
+        }
+        continue;
       }
-      continue;
+      Details targets = Wrappers(bit, to, kinds, Side::kTarget, beams);
+      Details sources = Wrappers(bit, from, kinds, Side::kSource, beams);
+      targetDirection.Give(targets);
+      sourceDirection.Give(sources);
+      const uint16_t sameEntryKind = (Bit(bit) & kAnyEntryKinds) ? 0 : 1;
+      for (std::size_t k = 0; k < targets.size() && k < sources.size(); ++k) {
+        targets[k]->SetWriteUndo(&writes);
+        uint16_t done = 0;
+        if (Bit(bit) & kNoteKinds)
+          done = static_cast<KivNoteDetail&>(*targets[k])
+                     .CopyNoteDetail(*sources[k], target, createMissing, matchByPitch, createNew, changed);
+        else
+          done = targets[k]->CopyDetail(*sources[k], target, createMissing, sameEntryKind, createNew, changed,
+                                        clearIfSourceMissing);
+        if (!done) return 0;
+      }
+      targetDirection.Take(targets);
+      sourceDirection.Take(sources);
+      // Tuplets, or what changed before them, may need the target rebeamed.
+      if (bit == 0 && *changed) *rebeamNeeded = 1;
     }
-    Details targets = Wrappers(bit, to, kinds, Side::kTarget, beams);
-    Details sources = Wrappers(bit, from, kinds, Side::kSource, beams);
-    targetDirection.Give(targets);
-    sourceDirection.Give(sources);
-    const uint16_t sameEntryKind = (Bit(bit) & kAnyEntryKinds) ? 0 : 1;
-    for (std::size_t k = 0; k < targets.size() && k < sources.size(); ++k) {
-      uint16_t done = 0;
-      if (Bit(bit) & kNoteKinds)
-        done = static_cast<KivNoteDetail&>(*targets[k])
-                   .CopyNoteDetail(*sources[k], target, createMissing, matchByPitch, createNew, changed);
-      else
-        done = targets[k]->CopyDetail(*sources[k], target, createMissing, sameEntryKind, createNew, changed,
-                                      clearIfSourceMissing);
-      if (!done) result = 0;
-    }
-    targetDirection.Take(targets);
-    sourceDirection.Take(sources);
-    // Tuplets, or what changed before them, may need the target rebeamed.
-    if (bit == 0 && *changed) *rebeamNeeded = 1;
-  }
-  return KivCopyAnswer(result, pendingBefore);
+    return KivCopyAnswer(1, pendingBefore);
+  };
+  return AsOneOnEntry(target, undo, copyAll);
 }
 
 uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted, uint16_t* rebeamNeeded,
-                           uint16_t* changed) {
+                           uint16_t* changed, KivRecordUndo* undo) {
   uint16_t localRebeam = 0;
   uint16_t localChanged = 0;
   if (rebeamNeeded == nullptr) rebeamNeeded = &localRebeam;
@@ -266,28 +284,28 @@ uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted
   Direction direction;
   KivBeamAlt::Preference beams;
   const bool pendingBefore = KivException::IsPending();
-  uint16_t result = 1;
-  for (int bit : kClearOrder) {
-    if (!(kinds & Bit(bit))) continue;
-    if (bit == kPositionAdjustmentBit) {
-      if (EXENTRY* record = entry.Entry()) {
-        record->positionAdjust = 0;
-        *changed = 1;
+  const auto clearAll = [&](KivRecordUndo& writes) -> uint16_t {
+    for (int bit : kClearOrder) {
+      if (!(kinds & Bit(bit))) continue;
+      if (bit == kPositionAdjustmentBit) {
+        if (EXENTRY* record = entry.Entry()) {
+          record->positionAdjust = 0;
+          *changed = 1;
+        }
+        continue;
       }
-      continue;
+      Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
+      direction.Give(details);
+      for (Detail& detail : details) {
+        detail->SetWriteUndo(&writes);
+        if (!detail->ClearDetail(entry, changed, deleted)) return 0;
+      }
+      direction.Take(details);
+      if (bit == 0 && *changed) *rebeamNeeded = 1;
     }
-    Details details = Wrappers(bit, on, kinds, Side::kOther, beams);
-    direction.Give(details);
-    for (Detail& detail : details) {
-      if (detail->ClearDetail(entry, changed, deleted)) continue;
-      // The frozen stems come last: nothing is left to clear after them.
-      if (bit == 14) return 0;
-      result = 0;
-    }
-    direction.Take(details);
-    if (bit == 0 && *changed) *rebeamNeeded = 1;
-  }
-  return KivCopyAnswer(result, pendingBefore);
+    return KivCopyAnswer(1, pendingBefore);
+  };
+  return AsOneOnEntry(entry, undo, clearAll);
 }
 
 uint16_t RelinkEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t inCurrentView) {

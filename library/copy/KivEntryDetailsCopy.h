@@ -6,11 +6,10 @@
 //
 // Each kind goes through a detail wrapper of its class and the single-detail operations of the detail
 // protocol (KivEntryDetail::CopyDetail, KivNoteDetail::CopyNoteDetail, ClearDetail, RelinkDetail,
-// CacheDetail). The kinds run in a fixed order for each operation; in the copy and the clear a kind that
-// fails makes the answer 0 and the later kinds still run, and what was written before a failure stays (the
-// command's edit is cancelled as a whole when its error aborts); the relink writes as one (below). An error
-// left pending on the way (a record the host didn't give) makes the answer 0 too: none of these answers done
-// with an error pending.
+// CacheDetail). The kinds run in a fixed order for each operation. The copy, the clear and the relink each
+// write as one: a kind that fails (a refused write, or an error left pending on the way, such as a record the
+// host didn't give) makes the answer 0, the later kinds don't run, and every write before it is taken back
+// (below); none of these answers done with an error pending.
 //
 // The target entry lies in the current document. A source entry of another document or part is read
 // through the copy cache its pointer carries (filled in the source's view by CacheEntryDetails); the
@@ -21,6 +20,7 @@
 
 class KivEnigmaCache;
 class KivEntryPtr;
+class KivRecordUndo;
 
 // The kinds of entry details, bits of a 64-bit mask (bit 2 and the bits from 30 up mean nothing).
 enum KivEntryDetailKind : uint64_t {
@@ -63,13 +63,21 @@ enum KivEntryDetailKind : uint64_t {
 // empties a one-record kind of the target that the source lacks. changed (set, never cleared; may be none)
 // says that the target entry's record was modified, so the caller saves its frame; rebeamNeeded that note
 // values or tuplets may have changed. 1 when every kind succeeded.
+// As one: a refusal (or an error left pending on the way) answers 0 with the error pending, the entry
+// details written before it in the target entry and the smart shapes' end entries taken back (the parts'
+// own versions of them with them), the shapes made for marks deleted, the measure's positioning word as it
+// was, and the target's frame given back in memory as it was. The definitions a copy from another document
+// made for its records (articulation definitions, custom lines and what they carry) stay, taken again by
+// the next copy through the same cache. With `undo` given the writes are kept in it and the taking back is
+// the caller's (who then keeps its own writes after the copy, the target's frame saved, in the same undo).
 uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& source, uint16_t createMissing,
                           uint16_t createNew, uint16_t* rebeamNeeded, uint16_t* changed,
-                          uint16_t clearIfSourceMissing);
+                          uint16_t clearIfSourceMissing, KivRecordUndo* undo = nullptr);
 // Deletes the selected kinds from the entry (the frozen stems last). deleted (required) tells whether the
-// last kind that went through the clear of records deleted one.
+// last kind that went through the clear of records deleted one. As one, as the copy: a refusal gives back
+// every record deleted before it (with the smart shapes and their marks), and the entry's frame in memory.
 uint16_t ClearEntryDetails(KivEntryPtr& entry, uint64_t kinds, uint16_t* deleted, uint16_t* rebeamNeeded,
-                           uint16_t* changed);
+                           uint16_t* changed, KivRecordUndo* undo = nullptr);
 // Relinks the selected kinds of the entry, read in the score (or, inCurrentView, in the view current). Unlike
 // the others it writes as one: a refused write (or an error left pending on the way) takes back every kind
 // relinked before it, the parts' own versions of the records, the smart shapes relinked with their marks

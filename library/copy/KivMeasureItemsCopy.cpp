@@ -158,20 +158,28 @@ uint16_t CursorStaff(const KivRegion& region) {
 }
 
 // Runs a pass over the measure's items of each selected kind, in the order given, with the items bound to
-// the region and to a cache of the current view; 1 when every kind's pass succeeded (KivCopyAnswer).
+// the region and to a cache of the current view, as one: every item's writes are kept in one undo, and a
+// kind that fails (or an error left pending on the way, KivCopyAnswer) ends the pass and takes back every
+// write before it. 1 when every kind's pass succeeded.
 template <std::size_t N, typename Pass>
 uint16_t ForEachTargetKind(const Kind (&order)[N], const KivMeas& measure, uint32_t kinds, KivRegion& region,
                            Pass pass) {
   const bool pendingBefore = KivException::IsPending();
   KivEnigmaCache own(FX_GetCurrentEnigmaDocument(), 0, 0);
   const auto number = static_cast<int16_t>(measure.Cmper1());
-  uint16_t result = 1;
+  KivRecordUndo undo;
   for (Kind kind : order) {
     if (!Selected(kind, kinds)) continue;
     const auto item = MakeItem(kind, number, CursorStaff(region), &region, &own, kinds, Side::kTarget);
-    if (!pass(*item)) result = 0;
+    item->SetWriteUndo(&undo);
+    const uint16_t passed = pass(*item) && KivCopyAnswer(1, pendingBefore);
+    undo.ForgetWrappers();  // the kind's item goes with the loop
+    if (!passed) {
+      undo.Undo();
+      return 0;
+    }
   }
-  return KivCopyAnswer(result, pendingBefore);
+  return 1;
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 //     another document or part became current.
 // Kinds that belong to one staff (clef changes, measure texts, staff-style assignments, chords) are taken
 // from the staff at the region's cursor slot; the measure-wide kinds pass only while the cursor is on the
-// region's first slot. Each kind is processed in a fixed order; a kind that fails makes the answer 0 and
-// the later kinds are still processed (what a kind stored stays; but the copies take back every item they
-// wrote when the answer is 0, see below).
+// region's first slot. Each kind is processed in a fixed order; a kind that fails makes the answer 0. The
+// copies go on with the later kinds and then take back every item they wrote; the clear and the relink stop
+// at the failing kind and take back every write before it (below).
 //
 // For the layout copy, CopyMeasureItemsInRegion pairs target measure k with source measure k, measure by
 // measure, until either region ends.
@@ -60,14 +60,14 @@ uint16_t CopyMeasureItems(const KivMeas& targetMeasure, uint32_t kinds, KivRegio
                           int16_t createNew);
 // Deletes the selected kinds of the measure that lie inside the region, on its cursor slot's staff, and that
 // their kind keeps no other way (KeepOnClear); the measure's flag bits follow. The measure width is left as
-// it is. 1 when every kind succeeded. A refused write is not taken back: the answer is 0 with its error
-// pending; the items of its kind deleted before it stay deleted, it and the rest of its kind stay, and the
-// later kinds are still cleared; a refused flag write leaves the measure's bit as it was, and an item whose
-// delete writes several records stays as its kind's Delete leaves it (a measure text's block, unnamed).
+// it is. 1 when every kind succeeded. As one: a refused write (or an error left pending on the way) answers
+// 0 with the error pending, the later kinds not cleared, and every write before it taken back (the items
+// deleted with what their delete took along, the measure's bits, the smart shapes with their links).
 uint16_t ClearMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region);
 // Relinks the selected kinds of the measure (smart shapes, expressions, measure texts and chords; the others
 // are passed over) that lie inside the region on its cursor slot's staff, in the score (or, inCurrentView,
-// in the view current). 1 when every kind succeeded.
+// in the view current). 1 when every kind succeeded. As one, as the clear: a refusal gives each relinked
+// kind's records back, as the score and the linked parts stored them, and the smart shapes relinked.
 uint16_t RelinkMeasureItems(const KivMeas& measure, uint32_t kinds, KivRegion& region, uint16_t inCurrentView);
 // In the source document: keeps the selected kinds of the source measure, with the frame holders of the
 // region's staves, in the cache (the measure record itself is the caller's to cache). 0 when a step failed

@@ -53,8 +53,12 @@ uint16_t KivRecordUndo::KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t
       return 0;
     }
   }
+  // An empty list is kept too: Undo then deletes what the caller made in it.
   const std::size_t scoreCount = write.list.size();
-  if (scoreCount == 0) return 1;
+  if (scoreCount == 0) {
+    writes_.push_back(std::move(write));
+    return 1;
+  }
   KivStaffView part = remembered.View();
   part.SetCmper1(0);
   part.Reset(0);

@@ -74,10 +74,10 @@ class KivRecordUndo {
   // Keeps a list of records (every inci under the key's other words, from 0 on, `inciWord` the word that
   // holds the inci) as the score stores it and as each linked part stores its own versions, before the
   // caller writes to it: Undo deletes whatever the list then holds and makes it again, the parts' own
-  // versions with it. Records of `size` bytes. Read with the score of the current document current (the
-  // view current at the call is current again afterwards); a record a part doesn't give reads as the
-  // score's. Answers 0 without keeping anything, with KivLoadEDataFailed pending, when the score doesn't
-  // give a record that it holds.
+  // versions with it (a list empty at the call: Undo deletes what was made in it). Records of `size` bytes.
+  // Read with the score of the current document current (the view current at the call is current again
+  // afterwards); a record a part doesn't give reads as the score's. Answers 0 without keeping anything, with
+  // KivLoadEDataFailed pending, when the score doesn't give a record that it holds.
   uint16_t KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t version, int16_t inciWord, uint32_t size,
                     const char* context);
   // Keeps an entry of a frame as it was before the caller changed it in the frame and saved the frame (in

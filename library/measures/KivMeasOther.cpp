@@ -64,6 +64,13 @@ uint16_t KivMeasOther::CommitKept(KivRecordUndo& undo) {
   return done;
 }
 
+uint16_t KivMeasOther::Delete() {
+  if (undo_ == nullptr) return KivOther::Delete();
+  if (!undo_->Delete(*this, nullptr)) return 0;
+  Reset(-1);
+  return 1;
+}
+
 uint16_t KivMeasOther::CommitRecordOf(KivEnigmaData& record, const char* context) const {
   if (undo_ != nullptr) return undo_->Commit(record, context, false);
   if (record.Commit()) return 1;
@@ -207,12 +214,21 @@ uint16_t KivMeasOther::RelinkMeasure(const KivMeas& measure, bool inCurrentView)
     if (!FX_LoadEData(Tag(), key.bytes, nullptr, &size, Version())) break;
   }
   int32_t inci = 0;
+  bool kept = undo_ == nullptr;
   for (int32_t n = 0; n < count; ++n) {
     Reset(static_cast<int16_t>(inci));
     if (!Load()) break;
     if (IsOutsideRegion() || !IsOnRegionStaff() || SkipRelink()) {
       ++inci;
       continue;
+    }
+    if (!kept) {
+      // Before the first relink: Undo gives the list back whole, the parts' own versions with it.
+      key.SetWord(inciWord, 0);
+      if (!undo_->KeepList(Tag(), key, Version(), static_cast<int16_t>(inciWord), DataSizeRaw(),
+                           "KivMeasOther::RelinkMeasure"))
+        return 0;
+      kept = true;
     }
     if (!Relink()) {
       KivException::Raise(KivAppError("KivMeasOther::RelinkMeasure", "Unable to relink Enigma Data."));

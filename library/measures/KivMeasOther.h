@@ -101,6 +101,9 @@ class KivMeasOther : public KivOther {
   uint16_t Commit() override;
   // Commit with the undo attached for its writes (the record's and the measure's flag).
   uint16_t CommitKept(KivRecordUndo& undo) override;
+  // Deletes the record: through the attached undo when there is one (read first, kept for its Undo; a
+  // refusal, or a read the host refuses, answers 0 and leaves the error to the caller).
+  uint16_t Delete() override;
   // The undo of the operation whose writes this item makes (not owned; none: the item's operations keep
   // their own). An operation that writes several items attaches its undo to each, so that a refusal can
   // take back every write it made; the item's commits, flags and deletes then go into it.
@@ -181,7 +184,9 @@ class KivMeasOther : public KivOther {
   uint16_t CleanUpMeasure(const KivMeas& measure);
   // Relinks the items of the kind in the measure that lie in the region, on its cursor staff, and are not
   // left alone (SkipRelink), in the score (unless inCurrentView) so that every part shows them as the score
-  // does; the view current before is current again afterwards. 1, or 0 when a relink fails.
+  // does; the view current before is current again afterwards. 1, or 0 when a relink fails. With an undo
+  // attached, the measure's list of the kind's records, as the score and each linked part store it, is kept
+  // in it before the first relink (a class that relinks more than its record keeps that too).
   uint16_t RelinkMeasure(const KivMeas& measure, bool inCurrentView);
 
  protected:

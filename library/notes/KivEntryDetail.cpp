@@ -172,7 +172,23 @@ uint16_t KivEntryDetail::CommitAllowedInParts() {
   return 1;
 }
 
+uint16_t KivEntryDetail::KeepBeforeWrite() {
+  if (undo_ == nullptr || kept_ || !HasFrameData() || !GetDataBuffer()) return 1;
+  constexpr const char* kContext = "KivEntryDetail::KeepBeforeWrite";
+  KivEnigmaKey key;
+  const int16_t inci = inci_;
+  inci_ = 0;
+  FillKey(entry_.Entry()->entryNumber, key);
+  inci_ = inci;
+  if (!undo_->KeepList(TagInUse(), key, version_, kKeyInciWord, DataSize(), kContext)) return 0;
+  if (secondTag_ != 0 && !undo_->KeepList(OtherTag(), key, version_, kKeyInciWord, DataSize(), kContext))
+    return 0;
+  kept_ = 1;
+  return 1;
+}
+
 uint16_t KivEntryDetail::Commit(KivEntryPtr& entry) {
+  if (!KeepBeforeWrite()) return 0;
   const bool zeroRule = !keepWhenEmpty_ && CommitAllowedInParts();
   if (zeroRule && IsDataZero()) return loaded_ ? Delete(entry) : 1;
   const uint16_t result = loaded_ ? Save() : Create();
@@ -203,6 +219,7 @@ uint16_t KivEntryDetail::DeleteRecord() {
 
 uint16_t KivEntryDetail::Delete(KivEntryPtr& entry) {
   if (!HasFrameData()) return 1;
+  if (!KeepBeforeWrite()) return 0;
   if (!DeleteRecord()) {
     KivException::Raise(KivDeleteEDataFailed("KivEntryDetail::Delete", TagInUse()));
     return 0;

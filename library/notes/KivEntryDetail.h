@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "library/enigma/KivEnigmaKey.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/host/KivHostRecords.h"
 #include "library/notes/KivEntryPtr.h"
 
@@ -145,6 +146,20 @@ class KivEntryDetail {
   // the taking back to the caller.
   uint16_t RelinkDetail(uint16_t inCurrentView);
   uint16_t RelinkDetail(uint16_t inCurrentView, KivRecordUndo& undo);
+  // The undo of the operation whose writes this detail makes (not owned; none: each write is the detail's
+  // own). With one attached, Commit and Delete keep in it, before their first write, the entry's records
+  // under both of the kind's tags as stored in the score and in each linked part (KeepBeforeWrite), so that
+  // its Undo gives them back whatever the writes did to them; a class that writes beside its records (a
+  // smart shape's mark: its shape, the end entry's mark and frame) keeps those writes there too. The
+  // entry's flags live in the frame's memory: the operation that attached the undo puts them back.
+  KivRecordUndo* WriteUndo() const { return undo_; }
+  void SetWriteUndo(KivRecordUndo* undo) {
+    undo_ = undo;
+    kept_ = 0;
+  }
+  // Keeps the entry's records of both tags in the attached undo, once for the detail; 1 at once without an
+  // undo or a record buffer; 0 with KivLoadEDataFailed pending when a record can't be read.
+  uint16_t KeepBeforeWrite();
   // Puts every record of the kind (and what they depend on) into a cache of the entry's document, with the
   // entry's beam stem direction when it was worked out; "Wrong Enigma Document for Enigma Cache." for a
   // cache of another document.
@@ -216,6 +231,10 @@ class KivEntryDetail {
   // The selected flag word of an entry, as bits; set back with SetFlagWord.
   uint32_t FlagWord(const EXENTRY& entry) const;
   void SetFlagWord(EXENTRY& entry, uint32_t word) const;
+  // Runs writes as one: in the attached undo when there is one (the caller takes them back), else in one of
+  // the detail's own, attached for the while and taken back when the writes answer 0.
+  template <typename Writes>
+  uint16_t WriteAsOne(Writes writes);
 
  private:
   KivEntryPtr entry_;
@@ -230,6 +249,10 @@ class KivEntryDetail {
   uint16_t loaded_ = 0;
   uint16_t keepWhenEmpty_ = 0;
   int32_t stemDirection_ = kDirectionUnknown;
+  KivRecordUndo* undo_ = nullptr;  // not owned
+  // The records are kept in the undo. Four bytes: a derived class's packed record follows the data members
+  // here, and its words want the alignment they had.
+  uint32_t kept_ = 0;
 };
 
 template <typename R, uint32_t ExTag, uint32_t SecondExTag, uint32_t Mask, uint16_t Word,
@@ -286,3 +309,14 @@ class KivNullEntryDetail : public KivEntryDetail {
   void* GetDataBuffer() override { return nullptr; }
   uint32_t DataSize() const override { return 0; }
 };
+
+template <typename Writes>
+uint16_t KivEntryDetail::WriteAsOne(Writes writes) {
+  if (undo_ != nullptr) return writes(*undo_);
+  KivRecordUndo own;
+  SetWriteUndo(&own);
+  const uint16_t done = writes(own);
+  SetWriteUndo(nullptr);
+  if (!done) own.Undo();
+  return done;
+}

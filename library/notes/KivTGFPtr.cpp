@@ -1,5 +1,7 @@
 #include "library/notes/KivTGFPtr.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -124,6 +126,16 @@ void KivTGFPtr::Reload(const KivTGFPtr& other) {
       static_cast<EXTGF2005a*>(FX_LoadTGF(source->list, source->slot, source->measure, source->layer, 1));
   frame_ = frame;
   owns_ = frame ? 1 : 0;
+}
+
+std::vector<EXENTRY> KivTGFPtr::EntriesInMemory() const {
+  const EXENTRY* entries = Entries();
+  return entries != nullptr ? std::vector<EXENTRY>(entries, entries + EntryCount()) : std::vector<EXENTRY>{};
+}
+
+void KivTGFPtr::PutBackEntries(const std::vector<EXENTRY>& entries) const {
+  if (entries.empty() || static_cast<std::size_t>(EntryCount()) != entries.size()) return;
+  std::copy(entries.begin(), entries.end(), Entries());
 }
 
 int16_t KivTGFPtr::EntryCount() const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "library/host/KivFrameRecords.h"
 #include "library/host/KivTag.h"
@@ -62,6 +63,10 @@ class KivTGFPtr {
   int16_t EntryCount() const;
   // The entry at an index; none out of range.
   EXENTRY* EntryRecord(int16_t index) const;
+  // The frame's entries as they stand in memory, and put back over them (an operation that changed them and
+  // then failed gives the frame back as it found it); a count that differs puts back nothing.
+  std::vector<EXENTRY> EntriesInMemory() const;
+  void PutBackEntries(const std::vector<EXENTRY>& entries) const;
 
   // An elapsed time of this frame's staff on the score's time line: (D0 x e + Ds / 2) / Ds with D0 the global
   // and Ds the staff's measure duration (see KivScaleElapsed); 0 without a frame.
@@ -131,10 +136,11 @@ class KivTGFPtr {
   // is the answer, else 1. A host that refuses leaves 29999 pending, 0, and nothing saved.
   uint16_t ReduceEntries(uint16_t reload);
   // Deletes the first entry of each number (in ascending order; a number the frame lacks is passed over),
-  // then ReduceEntries(1) (also for no numbers), whose answer it gives. A delete the host refuses stops it
-  // with 29999 pending and 0, nothing saved (the frame in memory may have lost entries). Without reload the
-  // tidied frame is saved and not loaded again (the host's save gives its entries back into the frame): a
-  // refused save leaves 29996 ("FGTa") pending and 0.
+  // lets the host tidy the frame and saves it (also for no numbers). A delete or a tidying the host refuses
+  // stops it with 29999 pending and 0, nothing saved (the frame in memory may have lost entries); a refused
+  // save leaves 29996 ("FGTa") pending and 0, nothing saved. With reload (a pointer that owns its frame, else
+  // 29999 and nothing saved) the saved frame is then loaded again, or, when the host doesn't give it, kept
+  // as saved (the host's save gives its entries back into the frame): the deletes are done, 1.
   uint16_t DeleteEntriesByNumber(const std::set<uint32_t>& numbers, uint16_t reload = 1);
   // The index of the first entry with the number; -1 when none has it or there is no frame.
   int32_t FindEntryIndex(uint32_t entryNumber) const;
@@ -150,6 +156,9 @@ class KivTGFPtr {
   uint16_t SaveKeepingFrame();
 
  protected:
+  // Loads the frame again from its document in place of the one held (which is freed); 0, the frame kept,
+  // when the host doesn't give it.
+  uint16_t TakeFrameLoadedAgain();
   // A pointer that shares a frame of a document whose durations are known (never owning).
   KivTGFPtr(uint16_t document, EXTGF2005a* frame, int32_t globalDuration, int32_t staffDuration);
   // Frees an owned frame and empties the pointer (the document stays).

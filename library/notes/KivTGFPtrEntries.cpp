@@ -71,12 +71,28 @@ uint16_t KivTGFPtr::DeleteEntriesByNumber(const std::set<uint32_t>& numbers, uin
       return 0;
     }
   }
-  if (!ReduceEntries(reload)) return 0;
-  if (reload) return 1;
+  if (!ReduceEntries(0)) return 0;
+  if (!reload) {
+    KivCurrentDocument current(document_);
+    if (SaveTGF()) return 1;
+    KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
+    return 0;
+  }
+  // The save is the one write: once it is made the deletes are done. The frame is then loaded again; when the
+  // host doesn't give it, the frame as saved holds the host's entries already (SaveKeepingFrame).
+  if (!SaveKeepingFrame()) return 0;
+  TakeFrameLoadedAgain();
+  return 1;
+}
+
+uint16_t KivTGFPtr::TakeFrameLoadedAgain() {
   KivCurrentDocument current(document_);
-  if (SaveTGF()) return 1;
-  KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
-  return 0;
+  auto* again =
+      static_cast<EXTGF2005a*>(FX_LoadTGF(frame_->list, frame_->slot, frame_->measure, frame_->layer, 1));
+  if (!again) return 0;
+  FX_FreeTGF(frame_);
+  frame_ = again;  // the same staff and measure: the durations stay
+  return 1;
 }
 
 int32_t KivTGFPtr::FindEntryIndex(uint32_t entryNumber) const {
@@ -112,13 +128,7 @@ uint16_t KivTGFPtr::ReloadTGF() {
     KivException::Raise(KivSaveEDataFailed(kReloadContext, kSaveFailureTag));
     return 0;
   }
-  auto* again =
-      static_cast<EXTGF2005a*>(FX_LoadTGF(frame_->list, frame_->slot, frame_->measure, frame_->layer, 1));
-  if (!again) {
-    KivException::Raise(KivAppError(kReloadContext, "Unable to reload."));
-    return 0;
-  }
-  FX_FreeTGF(frame_);
-  frame_ = again;  // the same staff and measure: the durations stay
-  return 1;
+  if (TakeFrameLoadedAgain()) return 1;
+  KivException::Raise(KivAppError(kReloadContext, "Unable to reload."));
+  return 0;
 }

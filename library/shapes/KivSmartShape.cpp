@@ -181,18 +181,31 @@ uint16_t KivSmartShape::CommitDirectionInViews(int16_t currentPart, KivRecordUnd
   return 1;
 }
 
+uint16_t KivSmartShape::CommitInto(KivRecordUndo& undo) {
+  if (!KeepWhenEmpty() && IsEmpty()) return IsLoaded() ? DeleteInto(undo) : 1;
+  return CommitKept(undo);
+}
+
 uint16_t KivSmartShape::Delete() {
   // The links and centre shapes, then the record, as one.
-  const uint16_t done = AsOne([this](KivRecordUndo& undo) -> uint16_t {
-    {
-      KivRememberedView remembered;
-      KivSwitchToScore();
-      if (!DeleteFromMeasures(1, 0, &undo)) return 0;
-    }
-    return undo.Delete(*this, "KivSmartShape::Delete");
-  });
+  const uint16_t done = AsOne([this](KivRecordUndo& undo) -> uint16_t { return DeleteKeptIn(undo); });
   if (done) Reset(-1);
   return done;
+}
+
+uint16_t KivSmartShape::DeleteInto(KivRecordUndo& undo) {
+  const uint16_t done = DeleteKeptIn(undo);
+  if (done) Reset(-1);
+  return done;
+}
+
+uint16_t KivSmartShape::DeleteKeptIn(KivRecordUndo& undo) {
+  {
+    KivRememberedView remembered;
+    KivSwitchToScore();
+    if (!DeleteFromMeasures(1, 0, &undo)) return 0;
+  }
+  return undo.Delete(*this, "KivSmartShape::Delete");
 }
 
 uint16_t KivSmartShape::Relink() {

@@ -90,6 +90,10 @@ class KivSmartShape : public KivSmartShapeBase {
   // The same, every write kept in the caller's undo (which takes them back when it must); the shape's own
   // state is not put back.
   uint16_t RelinkInto(KivRecordUndo& undo);
+  // Commit (of the whole shape, whatever the endpoint mode) and Delete with every write kept in the caller's
+  // undo, in the same way.
+  uint16_t CommitInto(KivRecordUndo& undo);
+  uint16_t DeleteInto(KivRecordUndo& undo);
   uint16_t KeepsInciOnRelink() const override { return 1; }
   // Whether both the start staff and the end staff are in the current view.
   uint16_t IsVisibleInCurrentView() override;
@@ -294,6 +298,8 @@ class KivSmartShape : public KivSmartShapeBase {
   // Runs writes with an undo of their own: a refusal takes them back and leaves the shape as before.
   template <typename Write>
   uint16_t AsOne(Write write);
+  // Delete's writes: the links and centre shapes (with the score current), then the record, kept in the undo.
+  uint16_t DeleteKeptIn(KivRecordUndo& undo);
   // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.
   uint32_t DirectionFromEntries() const;
   // A stored position of an end on the measure's time line, and back.

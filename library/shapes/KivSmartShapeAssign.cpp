@@ -1,6 +1,7 @@
 #include "library/shapes/KivSmartShapeAssign.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
@@ -37,6 +38,33 @@ uint16_t DeleteMark(const KivEntryPtr& entry, uint32_t tag, uint16_t shape, KivE
     if (!mark.Load()) return 1;
     if (mark.Shape() == shape) return mark.Delete(flags);
   }
+  return 1;
+}
+
+// The key of an entry's mark at an inci.
+KivEnigmaKey MarkKey(const KivEntryPtr& entry, uint16_t inci) {
+  KivEnigmaKey key;
+  const uint32_t number = entry.EntryNumber();
+  key.SetWord(0, static_cast<uint16_t>(number));
+  key.SetWord(1, static_cast<uint16_t>(number >> 16));
+  key.SetWord(2, inci);
+  return key;
+}
+
+// Keeps an entry's marks under a tag in the undo, before they are written.
+uint16_t KeepMarks(KivRecordUndo& undo, const KivEntryPtr& entry, uint32_t tag) {
+  KivSmartShapeAssignSimple marks(entry, 0, tag);
+  marks.SetWriteUndo(&undo);
+  return marks.KeepBeforeWrite();
+}
+
+// Saves the frame of an entry outside the caller's frame, its record as it was kept in the undo.
+uint16_t SaveEndFrame(KivEntryPtr& end, const EXENTRY& before, KivRecordUndo* undo, const char* context) {
+  if (!end.SaveTGF()) {
+    KivException::Raise(KivSaveEDataFailed(context, KivTGFPtr::kSaveFailureTag));
+    return 0;
+  }
+  if (undo != nullptr) undo->KeepEntry(*end.Frame(), before);
   return 1;
 }
 
@@ -134,18 +162,21 @@ uint16_t KivSmartShapeAssign::Create() {
     if (DeleteRecord()) Clear(-1);
     return 0;
   }
+  if (WriteUndo() != nullptr) WriteUndo()->KeepCreated(tag, MarkKey(end, end.LastInci()), Version());
   return IsLoaded();
 }
 
 uint16_t KivSmartShapeAssign::Commit(KivEntryPtr& frame) {
-  const bool newShape = !shape_.IsLoaded();
-  if (!shape_.Commit()) return 0;
+  const std::vector<EXENTRY> entries = frame.EntriesInMemory();
+  if (WriteAsOne([this, &frame](KivRecordUndo& undo) { return CommitInto(frame, undo); })) return 1;
+  frame.PutBackEntries(entries);
+  return 0;
+}
+
+uint16_t KivSmartShapeAssign::CommitInto(KivEntryPtr& frame, KivRecordUndo& undo) {
+  if (!KeepBeforeWrite() || !shape_.CommitInto(undo)) return 0;
   if (!IsLoaded()) Record().shape = shape_.Cmper1();
-  if (!KivSmartShapeAssignBase::Commit(frame)) {
-    // A shape made for this mark doesn't stay without it.
-    if (newShape) shape_.Delete();
-    return 0;
-  }
+  if (!KivSmartShapeAssignBase::Commit(frame)) return 0;
   KivEntryPtr end = shape_.EndEntry();
   if (end.IsEmpty()) {
     KivException::Raise(KivAppError("KivSmartShapeAssign::Commit", "End entry for shape does not exist"));
@@ -164,38 +195,41 @@ uint16_t KivSmartShapeAssign::Commit(KivEntryPtr& frame) {
     frame.EntryRecord(index)->flags2 |= kEntry2SmartShapeMarks;
     return 1;
   }
+  const EXENTRY before = *end.Entry();
   end.Entry()->flags2 |= kEntry2SmartShapeMarks;
-  if (!end.SaveTGF()) {
-    KivException::Raise(KivSaveEDataFailed("KivSmartShapeAssign::Commit", KivTGFPtr::kSaveFailureTag));
-    return 0;
-  }
-  return 1;
+  return SaveEndFrame(end, before, &undo, "KivSmartShapeAssign::Commit");
 }
 
 uint16_t KivSmartShapeAssign::Delete(KivEntryPtr& frame) {
+  const std::vector<EXENTRY> entries = frame.EntriesInMemory();
+  if (WriteAsOne([this, &frame](KivRecordUndo& undo) { return DeleteInto(frame, undo); })) {
+    Clear(-1);
+    return 1;
+  }
+  frame.PutBackEntries(entries);
+  return 0;
+}
+
+uint16_t KivSmartShapeAssign::DeleteInto(KivEntryPtr& frame, KivRecordUndo& undo) {
   KivEntryPtr end = shape_.EndEntry();
   const uint32_t endTag = EndMarkTag();
   const uint16_t number = Record().shape;
-  if (!shape_.Delete()) {
+  if (!KeepBeforeWrite() || (!end.IsEmpty() && !KeepMarks(undo, end, endTag))) return 0;
+  if (!shape_.DeleteInto(undo)) {
     KivException::Raise(KivDeleteEDataFailed("KivSmartShapeAssign::Delete", shape_.Tag()));
     return 0;
   }
   if (!DeleteMark(EntryPointer(), TagInUse(), number, frame)) return 0;
-  if (!end.IsEmpty()) {
-    const int16_t index = IndexInFrame(frame, end);
-    if (index >= 0) {
-      KivEntryPtr inFrame = frame.EntryAt(index);
-      if (!DeleteMark(inFrame, endTag, number, inFrame)) return 0;
-    } else {
-      if (!DeleteMark(end, endTag, number, end)) return 0;
-      if (!end.SaveTGF()) {
-        KivException::Raise(KivSaveEDataFailed("KivSmartShapeAssign::Delete", KivTGFPtr::kSaveFailureTag));
-        return 0;
-      }
-    }
+  if (end.IsEmpty()) return 1;
+  const int16_t index = IndexInFrame(frame, end);
+  if (index >= 0) {
+    KivEntryPtr inFrame = frame.EntryAt(index);
+    return DeleteMark(inFrame, endTag, number, inFrame);
   }
-  Clear(-1);
-  return 1;
+  const EXENTRY before = *end.Entry();
+  return DeleteMark(end, endTag, number, end) && SaveEndFrame(end, before, &undo, "KivSmartShapeAssign::Delete")
+             ? 1
+             : 0;
 }
 
 uint16_t KivSmartShapeAssign::RelinkKept(KivRecordUndo& undo) {

@@ -35,13 +35,14 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   uint16_t Load(int16_t inci);
   // The shape (created when new), the mark (which then names it), and the end entry's bit 0x20 when its
   // mark is an "xEde": in `frame` when the end entry lies in it (the caller saves it), else in the end
-  // entry's own frame, saved here. A write the host refuses part-way answers 0 with the error pending; what
-  // went before it stays (the shape's record and links as far as they went; a new shape whose mark can't be
-  // made is deleted).
+  // entry's own frame, saved here. As one (KivEntryDetail::WriteAsOne): a write the host refuses part-way
+  // answers 0 with the error pending, every write before it taken back (the shape, its links, both marks,
+  // the end entry's frame) and `frame`'s entries in memory as they were; with an undo attached the writes
+  // are kept in it and the taking back is the caller's.
   uint16_t Commit(KivEntryPtr& frame) override;
   // The shape (its links and record), then its mark on this entry and on its end entry (whose frame is
-  // saved unless it is `frame`'s). A delete the host refuses part-way answers 0 with the error pending and
-  // leaves what went before it gone: the shape's links, then the shape, then its marks go in this order.
+  // saved unless it is `frame`'s). As one, as Commit: a refusal gives back the shape, its links and its
+  // marks as they were.
   uint16_t Delete(KivEntryPtr& frame) override;
   // This mark made again at the end of the entry's marks as every relinked detail is, and the shape
   // relinked (record, links and marks), every write kept in the undo (Relink: as one, a refusal leaves the
@@ -94,6 +95,10 @@ class KivSmartShapeAssign : public KivSmartShapeAssignBase {
   uint16_t Measure() const { return measure_; }
 
  private:
+  // Commit's and Delete's writes, each kept in the undo.
+  uint16_t CommitInto(KivEntryPtr& frame, KivRecordUndo& undo);
+  uint16_t DeleteInto(KivEntryPtr& frame, KivRecordUndo& undo);
+
   uint16_t shapeRequired_;
   uint16_t measure_;
   KivSmartShape shape_;

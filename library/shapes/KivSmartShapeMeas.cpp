@@ -81,7 +81,7 @@ uint16_t KivSmartShapeMeas::Commit() {
 
 uint16_t KivSmartShapeMeas::Delete() {
   if (shape_.IsLoaded()) {
-    if (!shape_.Delete()) return 0;
+    if (!(WriteUndo() != nullptr ? shape_.DeleteInto(*WriteUndo()) : shape_.Delete())) return 0;
     Reset(-1);
     return 1;
   }
@@ -99,7 +99,7 @@ uint16_t KivSmartShapeMeas::Relink() {
                                     "Attempted to Relink shape without loading it."));
     return 0;
   }
-  return shape_.Relink() ? 1 : 0;
+  return (WriteUndo() != nullptr ? shape_.RelinkInto(*WriteUndo()) : shape_.Relink()) ? 1 : 0;
 }
 
 uint16_t KivSmartShapeMeas::CacheThis(KivEnigmaCache& cache, uint16_t withDetails, uint16_t keepExisting) {

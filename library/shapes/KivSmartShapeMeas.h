@@ -31,8 +31,10 @@ class KivSmartShapeMeas : public KivSmartShapeMeasBase {
   // takes back the writes before it (into the attached undo, when there is one) and leaves the item as it
   // was (0, the error pending).
   uint16_t Commit() override;
-  // Deletes the shape with all its links; without a loaded shape only this link (never when strict).
+  // Deletes the shape with all its links; without a loaded shape only this link (never when strict). As one:
+  // into the attached undo when there is one.
   uint16_t Delete() override;
+  // Relinks the shape (KivSmartShape::Relink; into the attached undo when there is one).
   uint16_t Relink() override;
   void Reset(int16_t inci) override;
   // A measure never holds two links of one shape: the existing link is saved instead.

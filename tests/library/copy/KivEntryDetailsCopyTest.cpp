@@ -306,19 +306,24 @@ TEST_F(KivEntryDetailsCopyTest, WithinOneFrameAndBetweenNotesAndRests) {
   }
 }
 
-TEST_F(KivEntryDetailsCopyTest, AKindThatFailsLeavesTheOthersCopied) {
+TEST_F(KivEntryDetailsCopyTest, AKindThatFailsTakesBackTheKindsBeforeAndAfterIt) {
   standin::Document& source = Rich();
   standin::Document& target = Rich(false);
+  const std::vector<uint32_t> tags = {KivTag("PT\3E"), KivTag("MIde"), KivTag("tSde"), KivTag("bude"),
+                                      KivTag("hA\2E"), KivTag("xEde"), KivTag("sT\3E"), KivTag("odde"),
+                                      KivTag("USde")};
+  std::vector<Bytes> stored;
+  for (uint32_t tag : tags) stored.push_back(kivtest::Stored(target, tag, {11, 0}));
+  const EXENTRY was = *StoredEntry(target, 11);
   EXPECT_EQ(CopyAcross(host, source, target, kAllKinds, kAllKinds & ~kEntryDetailCustomStems), 0);
   EXPECT_EQ(PendingText(),
             "Internal Application Error at KivEnigmaData::CopyWithDependents->Source data not cached.");
-  EXPECT_TRUE(kivtest::Stored(target, KivTag("USde"), {11, 0}).empty()) << "the stem whose shape is missing";
-  for (uint32_t tag : {KivTag("PT\3E"), KivTag("MIde"), KivTag("tSde"), KivTag("bude"), KivTag("hA\2E"),
-                       KivTag("xEde"), KivTag("sT\3E"), KivTag("odde")})
-    EXPECT_FALSE(kivtest::Stored(target, tag, {11, 0}).empty())
-        << standin::TagText(tag) << ", before or after it";
+  for (std::size_t k = 0; k < tags.size(); ++k)
+    EXPECT_EQ(kivtest::Stored(target, tags[k], {11, 0}), stored[k]) << standin::TagText(tags[k]);
   const EXENTRY entry = *StoredEntry(target, 11);
-  EXPECT_EQ(+entry.positionAdjust, 36) << "the last step";
+  EXPECT_EQ(+entry.positionAdjust, +was.positionAdjust) << "the last step";
+  EXPECT_EQ(+entry.flags, +was.flags);
+  EXPECT_EQ(+entry.flags2, +was.flags2);
 }
 
 TEST_F(KivEntryDetailsCopyTest, ACopysHostCallsDontGrowWithTheDocument) {

@@ -1,14 +1,14 @@
-// The entry details: the copy of every kind from one entry onto another and their clear (each goes on past
-// a kind that fails and keeps what went before, as its header says: the whole run is past the point of no
-// return), the relink of every kind as one (in the score and in a part), a smart shape's mark made with its
-// shape and both marks, and deleted with them (past the first record made or deleted what went before
-// stays, as the header says), the part fields given back to the score, and an entry's custom stems written
-// without a shape and its notehead modifications deleted (each whole or not at all).
+// The entry details: the copy of every kind from one entry onto another, their clear and their relink (in the
+// score and in a part), a smart shape's mark made with its shape and both marks, and deleted with them, the
+// part fields given back to the score, and an entry's custom stems written without a shape and its notehead
+// modifications deleted: each whole or not at all. The copy, the clear and the mark's writes run in the
+// caller's undo, with the caller's save of the frame after them, and again in an undo of their own.
 #include <memory>
 
 #include "library/base/KivErrors.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/notes/KivEntryPartFieldDetail.h"
 #include "library/shapes/KivSmartShapeAssign.h"
 #include "standin/host/RecordAccess.h"
@@ -57,6 +57,8 @@ void OwnVersions(standin::Document& doc) {
 
 KIV_FAILING_OPERATIONS(EntryDetails) {
   return {
+      // The caller keeps the copy's writes in its undo and saves the target's frame after it: a refused
+      // save takes the copy back too.
       {"CopyEntryDetails_every_kind",
        [](standin::Host& host) -> Run {
          EntryDetailsTest::RichScore(host);
@@ -67,13 +69,30 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
            source.SetRegion(&sourceRegion);
            target.SetRegion(&targetRegion);
            if (Missing(source) || Missing(target)) return 0;
+           KivRecordUndo undo;
            uint16_t changed = 0;
-           const uint16_t copied = CopyEntryDetails(target, kAllKinds, source, 1, 0, nullptr, &changed, 0);
-           const uint16_t saved = changed ? Saved(target) : 1;
-           return copied && saved ? 1 : 0;
+           if (CopyEntryDetails(target, kAllKinds, source, 1, 0, nullptr, &changed, 0, &undo) &&
+               (!changed || Saved(target)))
+             return 1;
+           undo.Undo();
+           return 0;
          };
-       },
-       "FX_GetCurrentEnigmaDocument"},
+       }},
+      // The copy taking back its own writes; the caller leaves the frame unsaved.
+      {"CopyEntryDetails_every_kind_itsOwnUndo",
+       [](standin::Host& host) -> Run {
+         EntryDetailsTest::RichScore(host);
+         kivtest::LeavesUnsoundDocuments("the entry's bits stay in a frame the run doesn't save");
+         return [] {
+           KivRegion sourceRegion(1, 1), targetRegion(2, 1);
+           KivEntryPtr source(1, 1, 1);
+           KivEntryPtr target(11, 2, 1);
+           source.SetRegion(&sourceRegion);
+           target.SetRegion(&targetRegion);
+           if (Missing(source) || Missing(target)) return 0;
+           return int32_t{CopyEntryDetails(target, kAllKinds, source, 1, 0, nullptr, nullptr, 0)};
+         };
+       }},
       {"ClearEntryDetails_every_kind",
        [](standin::Host& host) -> Run {
          EntryDetailsTest::RichScore(host);
@@ -82,13 +101,28 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
            KivEntryPtr entry(1, 1, 1);
            entry.SetRegion(&region);
            if (Missing(entry)) return 0;
+           KivRecordUndo undo;
            uint16_t deleted = 0, changed = 0;
-           const uint16_t cleared = ClearEntryDetails(entry, kAllKinds, &deleted, nullptr, &changed);
-           const uint16_t saved = changed ? Saved(entry) : 1;
-           return cleared && saved ? 1 : 0;
+           if (ClearEntryDetails(entry, kAllKinds, &deleted, nullptr, &changed, &undo) &&
+               (!changed || Saved(entry)))
+             return 1;
+           undo.Undo();
+           return 0;
          };
-       },
-       "FX_GetCurrentEnigmaDocument"},
+       }},
+      {"ClearEntryDetails_every_kind_itsOwnUndo",
+       [](standin::Host& host) -> Run {
+         EntryDetailsTest::RichScore(host);
+         kivtest::LeavesUnsoundDocuments("the entry's bits stay in a frame the run doesn't save");
+         return [] {
+           KivRegion region(1, 1);
+           KivEntryPtr entry(1, 1, 1);
+           entry.SetRegion(&region);
+           if (Missing(entry)) return 0;
+           uint16_t deleted = 0;
+           return int32_t{ClearEntryDetails(entry, kAllKinds, &deleted, nullptr, nullptr)};
+         };
+       }},
       // Every kind relinked in the score, a linked part holding its own versions of a beam alteration, of
       // both of two articulations and of the slur: each refusal takes back the kinds before it.
       {"RelinkEntryDetails_every_kind",
@@ -126,18 +160,35 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
            return static_cast<int32_t>(RelinkEntryDetails(entry, kAllKinds, 1));
          };
        }},
+      // The mark made with its shape, the caller's frame saved after it in the same undo.
       {"KivSmartShapeAssign_Commit_new",
        [](standin::Host& host) -> Run {
          standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5").Build(host);
          return [] {
            KivEntryPtr entry(1, 1, 1);
            if (Missing(entry)) return 0;
+           KivRecordUndo undo;
+           KivSmartShapeAssign mark(entry.Sharing());
+           mark.SetWriteUndo(&undo);
+           mark.Shape().Record() = NoteShape(0, 1, 1, 1, 2, 5);
+           if (mark.Commit(entry) && Saved(entry)) return 1;
+           undo.Undo();
+           return 0;
+         };
+       }},
+      // The same as one by itself, the frame left unsaved.
+      {"KivSmartShapeAssign_Commit_new_itsOwnUndo",
+       [](standin::Host& host) -> Run {
+         standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5").Build(host);
+         kivtest::LeavesUnsoundDocuments("the entry's bit stays in a frame the run doesn't save");
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (Missing(entry)) return 0;
            KivSmartShapeAssign mark(entry.Sharing());
            mark.Shape().Record() = NoteShape(0, 1, 1, 1, 2, 5);
-           return mark.Commit(entry) && Saved(entry) ? 1 : 0;
+           return int32_t{mark.Commit(entry)};
          };
-       },
-       "FX_CreateEData"},
+       }},
       {"KivSmartShapeAssign_Delete",
        [](standin::Host& host) -> Run {
          standin::Document& doc =
@@ -146,12 +197,29 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
          return [] {
            KivEntryPtr entry(1, 1, 1);
            if (Missing(entry)) return 0;
+           KivRecordUndo undo;
            KivSmartShapeAssign mark(entry.Sharing(), 1, 0);
            if (!mark.Load()) return Loaded(0);
-           return mark.Delete(entry) && Saved(entry) ? 1 : 0;
+           mark.SetWriteUndo(&undo);
+           if (mark.Delete(entry) && Saved(entry)) return 1;
+           undo.Undo();
+           return 0;
          };
-       },
-       "FX_DeleteEData"},
+       }},
+      {"KivSmartShapeAssign_Delete_itsOwnUndo",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc =
+             standin::Score().Measures(2).Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "1@5").Build(host);
+         standin::PutSmartShape(doc, NoteShape(0, 1, 1, 1, 2, 5));
+         kivtest::LeavesUnsoundDocuments("the entry's bit stays in a frame the run doesn't save");
+         return [] {
+           KivEntryPtr entry(1, 1, 1);
+           if (Missing(entry)) return 0;
+           KivSmartShapeAssign mark(entry.Sharing(), 1, 0);
+           if (!mark.Load()) return Loaded(0);
+           return int32_t{mark.Delete(entry)};
+         };
+       }},
       {"KivEntryPtr_ZeroCustomStems",
        [](standin::Host& host) -> Run {
          standin::Document& doc = standin::Score().Music(1, 1, "4@1 4{80}@2 2@3").Build(host);

@@ -1,6 +1,6 @@
-// The frame entry operations: entries deleted by number (the frame saved and loaded again: past the save,
-// the frame stays saved, as its header says) and a smart-shape mark moved onto another entry with its
-// shape's end.
+// The frame entry operations: entries deleted by number (the frame saved, its one write, and loaded again:
+// a frame the host doesn't give again is kept as saved) and a smart-shape mark moved onto another entry
+// with its shape's end.
 #include <memory>
 
 #include "library/base/KivErrors.h"
@@ -23,8 +23,7 @@ KIV_FAILING_OPERATIONS(FrameEntries) {
            KivTGFPtr frame(1, 1, 0);
            return frame.DeleteEntriesByNumber({2, 4});
          };
-       },
-       "FX_SaveTGF"},
+       }},
       {"KivEntryPtr_MoveSmartShapeMarks",
        [](standin::Host& host) -> Run {
          standin::Document& doc = standin::Score()

@@ -1,8 +1,8 @@
 // The measure items by kind: the copy of every kind from one measure and staff onto another, and measure by
 // measure over a region, which take back every item written when a kind fails; their clear and their relink,
-// which go on past a kind that fails and keep what went before, as their headers say (the whole run is past
-// the point of no return). The kinds whose commit writes several records: a clef inside a measure of a
-// single clef, a measure text with its text block, a beat chart's element with the chart around it.
+// which take back every write before a kind that fails. The kinds whose commit writes several records: a
+// clef inside a measure of a single clef, a measure text with its text block, a beat chart's element with
+// the chart around it.
 #include <functional>
 #include <memory>
 
@@ -130,12 +130,10 @@ KIV_FAILING_OPERATIONS(MeasureItems) {
        }},
       {"ClearMeasureItems_every_kind", OnMeasureOne([](KivRegion& region, const KivMeas& measure) {
          return ClearMeasureItems(measure, kEveryKind, region);
-       }),
-       "FX_GetCurrentEnigmaDocument"},
+       })},
       {"RelinkMeasureItems_every_kind", OnMeasureOne([](KivRegion& region, const KivMeas& measure) {
          return RelinkMeasureItems(measure, kEveryKind, region, 0);
-       }),
-       "FX_GetCurrentEnigmaDocument"},
+       })},
   };
 }
 

@@ -37,9 +37,10 @@ using standin::DialogUser;
 
 constexpr uint16_t kWindow = 20500;
 // The host calls a paste may make, in floors of its run (APastesHostCallsStayNearItsFloor): of articulations
-// alone, and of tuplets and articulations (two passes, the second inside the first).
-constexpr double kPasteCallsBound = 2;
-constexpr double kTwoPassPasteCallsBound = 2.4;
+// alone, and of tuplets and articulations (two passes, the second inside the first). Each entry's copy reads
+// the records of a kind it writes before it writes them, to take them back when a later write is refused.
+constexpr double kPasteCallsBound = 2.4;
+constexpr double kTwoPassPasteCallsBound = 3.2;
 constexpr uint16_t kOptions = 20501;
 constexpr uint16_t kStemBeam = 20502;
 constexpr uint16_t kNoteAlt = 20503;
@@ -1141,8 +1142,9 @@ TEST_F(FerryTest, ARefusedFontLookupWhileADefinitionIsCopiedCancelsThePaste) {
   }
 }
 
-// The host calls a Clear may make, in floors of its work (AClearsHostCallsStayNearItsFloor).
-constexpr int64_t kClearCallsBound = 3;
+// The host calls a Clear may make, in floors of its work (AClearsHostCallsStayNearItsFloor), with the
+// records of each kind it deletes read first, to give them back when a later delete is refused.
+constexpr int64_t kClearCallsBound = 4;
 
 // A Clear of tuplets and articulations reads each staff measure's frame holder and frame once and writes
 // what it clears: an entry that starts no tuplet costs no question of its own (its frame's duration, its
