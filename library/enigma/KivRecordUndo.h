@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "library/enigma/KivEnigmaData.h"
@@ -78,8 +79,14 @@ class KivRecordUndo {
   // view current at the call is current again afterwards); a record a part doesn't give reads as the
   // score's. Answers 0 without keeping anything, with KivLoadEDataFailed pending, when the score doesn't
   // give a record that it holds.
+  // (`inciWord` -1: the key names one record, kept alone.) A list this undo keeps already is not read again:
+  // its Undo gives it back as it was before every later write.
   uint16_t KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t version, int16_t inciWord, uint32_t size,
                     const char* context);
+  // KeepList for the list that holds the wrapper's record (the record alone when its key has no inci),
+  // before the caller writes it in a linked part: a save in a part makes a version of the part's own, which
+  // no save takes back; Undo makes the record again so that each part shows what it showed.
+  uint16_t KeepLinked(KivEnigmaData& record, const char* context);
   // Keeps an entry of a frame as it was before the caller changed it in the frame and saved the frame (in
   // the view current at the call): Undo loads the frame again, gives the entry of that number its record
   // back and saves the frame.
@@ -182,6 +189,7 @@ class KivRecordUndo {
                       bool keepWrapper);
 
   std::vector<Write> writes_;
+  std::set<std::vector<uint8_t>> lists_;  // the lists kept (KeepList): tag, version, document and key
   bool oneView_ = false;  // the writes' view, asked once
   uint16_t document_ = 0;
   uint16_t part_ = 0;

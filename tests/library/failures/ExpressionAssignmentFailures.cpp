@@ -71,8 +71,7 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
          item->Load();
          return [item] { return item->Delete(); };
        }},
-      // The tempo marks (category 11) of measures 1 to 4 removed, another text left; what went before a
-      // refusal stays removed, as the operation's header says: past the point of no return from the start.
+      // The tempo marks (category 11) of measures 1 to 4 removed, another text left, as one.
       {"KivRegion_DeleteExpressionsOfCategory",
        [](standin::Host& host) -> Run {
          standin::Document& doc = WithDefinitions(host);
@@ -85,8 +84,7 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
          const EREGION whole{0, 1, 1, 0, 0, 3, 4, KivRegion::kToMeasureEnd};
          region->Assign(&whole);
          return [region] { return region->DeleteExpressionsOfCategory(11); };
-       },
-       "*"},
+       }},
       {"CopyMeasureItemsInRegion_expressionsWithinADocument",
        [](standin::Host& host) -> Run {
          standin::Document& doc = WithDefinitions(host);
