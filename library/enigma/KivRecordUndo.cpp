@@ -30,9 +30,9 @@ uint16_t KivRecordUndo::KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t
   write.part = 0;
   KivEnigmaKey first = key;
   if (inciWord >= 0) first.SetWord(inciWord, 0);
-  std::vector<uint8_t> list(first.bytes, first.bytes + KivEnigmaKey::kMaxBytes);
+  std::string list(reinterpret_cast<const char*>(first.bytes), KivEnigmaKey::kMaxBytes);
   for (const uint32_t word : {tag, version, uint32_t{write.document}, static_cast<uint32_t>(inciWord)})
-    for (int shift = 0; shift < 32; shift += 8) list.push_back(static_cast<uint8_t>(word >> shift));
+    for (int shift = 0; shift < 32; shift += 8) list.push_back(static_cast<char>(word >> shift));
   if (lists_.count(list)) return 1;
   // The score's records, inci by inci, up to the first the host doesn't give.
   const auto read = [&](uint16_t inci, std::vector<uint8_t>& bytes) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "library/enigma/KivEnigmaData.h"
@@ -189,7 +190,7 @@ class KivRecordUndo {
                       bool keepWrapper);
 
   std::vector<Write> writes_;
-  std::set<std::vector<uint8_t>> lists_;  // the lists kept (KeepList): tag, version, document and key
+  std::set<std::string> lists_;  // the lists kept (KeepList): key, tag, version, document, inci word as bytes
   bool oneView_ = false;  // the writes' view, asked once
   uint16_t document_ = 0;
   uint16_t part_ = 0;
