@@ -412,7 +412,7 @@ uint16_t KivRecordUndo::CommitChain(KivEnigmaVarArray& chain, const char* contex
   return 1;
 }
 
-uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* context) {
+uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* context, bool keepWrapper) {
   Write write = ChainOf(chain);
   if (!StoredChain(write, write.bytes)) return 1;  // no chain: nothing to delete
   if (!chain.Delete()) {
@@ -421,6 +421,7 @@ uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* contex
     if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(context, chain.Tag()));
     return 0;
   }
+  if (!keepWrapper) write.wrapper = nullptr;
   writes_.push_back(std::move(write));
   return 1;
 }

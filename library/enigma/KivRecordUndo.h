@@ -61,9 +61,10 @@ class KivRecordUndo {
   // The same for a record the host keeps as a chain of records (KivEnigmaVarArray): the chain's own Commit
   // or Delete, keeping the whole chain as the host stored it before (read first). A chain written only in
   // part when the host refuses a record of it is put back whole at once, the wrapper as it was. Undo writes
-  // the chain back as it was (or removes it, when there was none) and puts the wrapper back.
+  // the chain back as it was (or removes it, when there was none) and puts the wrapper back: a wrapper that
+  // goes before the undo does (one made for the delete alone) is not kept (`keepWrapper` false).
   uint16_t CommitChain(KivEnigmaVarArray& chain, const char* context);
-  uint16_t DeleteChain(KivEnigmaVarArray& chain, const char* context);
+  uint16_t DeleteChain(KivEnigmaVarArray& chain, const char* context, bool keepWrapper = true);
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
   // The same for a record that the caller wrote by other means (an entry detail), in the current view, by
