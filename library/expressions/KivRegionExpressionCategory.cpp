@@ -44,6 +44,8 @@ uint16_t KivRegion::DeleteExpressionsOfCategory(uint16_t category) {
         if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kContext, KivScoreExpr::kTag));
         return refused();
       }
+      // The undo keeps the wrapper of a record it only hid (to put it back): this one goes with the step.
+      undo.ForgetWrappers();
       removed = 1;
       deletedHere = true;
       // Deleted, the next assignment has taken this inci; only hidden here, it is passed the next time.
