@@ -74,7 +74,8 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // write takes back the writes before it (0, the error pending).
   virtual uint16_t CommitInPartAndScore();
   // Commits in the current view; from the score, a visible record is then committed hidden in every part.
-  // As one, as CommitInAllParts; the undo form leaves that to the caller's undo.
+  // As one, as CommitInAllParts: the document as it was after a refusal; the undo form leaves that to the
+  // caller's undo.
   virtual uint16_t CommitInScoreAndParts();
   uint16_t CommitInScoreAndParts(KivRecordUndo& undo);
   virtual uint16_t Delete();
@@ -89,7 +90,14 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // Deletes the record from the current view, or only hides it there (and commits it) while another view of
   // the document (the score or another part) still shows it. A record the current view doesn't show is left
   // alone (1); the current view as before. A view holding it but not giving it stops: 0, nothing written.
+  // As one: a refused write leaves the document as it was (a part that only hid it shows it again as the
+  // score's record, no version of its own), 0 with the error pending. The undo form leaves that to the
+  // caller's undo; its delete is DeleteKept.
   uint16_t DeleteOrKeepUnlinked();
+  uint16_t DeleteOrKeepUnlinked(KivRecordUndo& undo);
+  // Delete with its writes kept in the undo (the caller takes them back). Here the record alone; a class
+  // whose Delete writes more than its record keeps those writes too.
+  virtual uint16_t DeleteKept(KivRecordUndo& undo);
   virtual uint16_t Cmper1() const { return static_cast<uint16_t>(cmper1_); }
   virtual uint16_t LoadLast() { return LoadLastCmper1(0xFFFF); }
   // The last record before (cmper1 + 1, inci 0): the last inci of cmper1, or a record of a lower cmper1.
@@ -186,8 +194,9 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   uint16_t CommitInScore();
   uint16_t CommitInScore(KivRecordUndo& undo);
   // Commits the record hidden in every linked part; the score's wrapper is unhidden again. As one: a refused
-  // commit in a part takes back the parts' commits before it (each such part keeps a version of its own,
-  // showing what it showed), 0 with the error pending. The undo form leaves that to the caller's undo.
+  // commit in a part takes back the parts' commits before it, the record made again so that no part keeps a
+  // version of its own that it didn't have (KivRecordUndo::KeepLinked), 0 with the error pending. The undo
+  // form leaves that to the caller's undo.
   uint16_t CommitInAllParts();
   uint16_t CommitInAllParts(KivRecordUndo& undo);
   // Positions this wrapper on a record of the current document equal to the source: the record at key 0
@@ -269,6 +278,9 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
 
  private:
   friend class KivRecordUndo;  // puts back the key and state of a wrapper whose write it takes back
+  // The record committed hidden in every linked part, each commit kept in the undo (CommitInAllParts
+  // without keeping the parts' links first).
+  uint16_t CommitHiddenInParts(KivRecordUndo& undo);
   // The last record before the key (cmper1, inci 0), as LoadLastInci and LoadLastCmper1 set it up.
   uint16_t LoadPrevious(const char* context);
   // The dependent-structure id of a serialized field under a stored version.

@@ -1,7 +1,9 @@
 // The record operations that visit other views of the document: relink and the commits into the score and
 // the linked parts. Each remembers the view current at its start and makes it current again on every path.
-// The commits write as one: a refused write takes back the writes before it in every view (a part's save
-// taken back leaves the part its own version, showing what it showed), and the wrapper is as before.
+// The commits write as one: a refused write takes back the writes before it in every view, and the wrapper
+// is as before. A save in a linked part makes a version of the part's own that no save takes back: before a
+// record already stored is saved in the parts, the records of its list are kept as the score and each part
+// store them (KivRecordUndo::KeepLinked), and the undo makes them again.
 #include <cstring>
 #include <vector>
 
@@ -17,6 +19,10 @@ uint16_t KivEnigmaData::IsVisibleInCurrentView() {
 
 uint16_t KivEnigmaData::CommitKept(KivRecordUndo& undo) {
   return undo.Commit(*this, "KivEnigmaData::Commit");
+}
+
+uint16_t KivEnigmaData::DeleteKept(KivRecordUndo& undo) {
+  return undo.Delete(*this, "KivEnigmaData::Delete");
 }
 
 namespace {
@@ -187,8 +193,12 @@ uint16_t KivEnigmaData::CommitInScoreAndParts() {
 }
 
 uint16_t KivEnigmaData::CommitInScoreAndParts(KivRecordUndo& undo) {
+  const bool inParts = FX_GetCurrentPartID() < 1 && IsVisible();
+  // A record stored before: its links kept before the score's save (a new one goes with its create).
+  if (inParts && IsLoaded() && IsVisibleInParts() && !undo.KeepLinked(*this, "KivEnigmaData::CommitInScoreAndParts"))
+    return 0;
   if (!CommitKept(undo)) return 0;
-  if (FX_GetCurrentPartID() < 1 && IsVisible()) return CommitInAllParts(undo);
+  if (inParts) return CommitHiddenInParts(undo);
   return 1;
 }
 
@@ -197,6 +207,11 @@ uint16_t KivEnigmaData::CommitInAllParts() {
 }
 
 uint16_t KivEnigmaData::CommitInAllParts(KivRecordUndo& undo) {
+  if (IsVisibleInParts() && !undo.KeepLinked(*this, "KivEnigmaData::CommitInAllParts")) return 0;
+  return CommitHiddenInParts(undo);
+}
+
+uint16_t KivEnigmaData::CommitHiddenInParts(KivRecordUndo& undo) {
   KivRememberedView remembered;
   if (IsVisibleInParts()) {
     // The walk starts at the score and visits the parts after it.
@@ -216,6 +231,10 @@ uint16_t KivEnigmaData::CommitInAllParts(KivRecordUndo& undo) {
 }
 
 uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
+  return KivRecordUndo::AsOne(*this, [this](KivRecordUndo& undo) { return DeleteOrKeepUnlinked(undo); });
+}
+
+uint16_t KivEnigmaData::DeleteOrKeepUnlinked(KivRecordUndo& undo) {
   constexpr const char* kContext = "KivEnigmaData::DeleteOrKeepUnlinked";
   if (!IsVisibleInCurrentView()) return 1;
   bool shownElsewhere = false;
@@ -255,7 +274,9 @@ uint16_t KivEnigmaData::DeleteOrKeepUnlinked() {
     remembered.Restore();
   }
   if (refused || !LoadOrRaiseIfStored(kContext)) return 0;
-  if (!shownElsewhere) return Delete();
+  if (!shownElsewhere) return DeleteKept(undo);
+  // Hidden here: the view's save makes a version of its own, which only the record made again takes back.
+  if (!undo.KeepLinked(*this, kContext)) return 0;
   Hide();
-  return Commit();
+  return CommitKept(undo);
 }

@@ -28,25 +28,33 @@ uint16_t KivRecordUndo::KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t
   KivSwitchToScore();
   write.document = FX_GetCurrentEnigmaDocument();
   write.part = 0;
+  KivEnigmaKey first = key;
+  if (inciWord >= 0) first.SetWord(inciWord, 0);
+  std::string list(reinterpret_cast<const char*>(first.bytes), KivEnigmaKey::kMaxBytes);
+  for (const uint32_t word : {tag, version, uint32_t{write.document}, static_cast<uint32_t>(inciWord)})
+    for (int shift = 0; shift < 32; shift += 8) list.push_back(static_cast<char>(word >> shift));
+  if (lists_.count(list)) return 1;
   // The score's records, inci by inci, up to the first the host doesn't give.
   const auto read = [&](uint16_t inci, std::vector<uint8_t>& bytes) {
     KivEnigmaKey at = key;
-    at.SetWord(inciWord, inci);
+    if (inciWord >= 0) at.SetWord(inciWord, inci);
     bytes.assign(size, 0);
     uint32_t got = size;
     if (!FX_LoadEData(tag, at.bytes, bytes.data(), &got, version)) return false;
     if (got < size) bytes.resize(got);
     return true;
   };
-  for (uint32_t inci = 0; inci < kListEnd; ++inci) {
+  // A key without an inci names one record: a list of one.
+  const uint32_t end = inciWord >= 0 ? kListEnd : 1;
+  for (uint32_t inci = 0; inci < end; ++inci) {
     std::vector<uint8_t> bytes;
     if (!read(static_cast<uint16_t>(inci), bytes)) break;
     write.list.push_back({0, static_cast<uint16_t>(inci), std::move(bytes)});
   }
   // A record the host holds but didn't give ends the list early: nothing would put it back.
-  {
+  if (write.list.size() < end) {
     KivEnigmaKey next = key;
-    next.SetWord(inciWord, static_cast<uint16_t>(write.list.size()));
+    if (inciWord >= 0) next.SetWord(inciWord, static_cast<uint16_t>(write.list.size()));
     uint32_t probe = 0;
     if (FX_LoadEData(tag, next.bytes, nullptr, &probe, version) && probe != 0) {
       KivException::Raise(KivLoadEDataFailed(context, tag));
@@ -72,7 +80,16 @@ uint16_t KivRecordUndo::KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t
     }
   }
   writes_.push_back(std::move(write));
+  lists_.insert(std::move(list));
   return 1;
+}
+
+uint16_t KivRecordUndo::KeepLinked(KivEnigmaData& record, const char* context) {
+  KivEnigmaKey key;
+  record.FillKey(key);
+  const int16_t inciWord = InciWord(record);
+  if (inciWord >= 0) key.SetWord(inciWord, 0);
+  return KeepList(record.Tag(), key, record.Version(), inciWord, record.DataSizeRaw(), context);
 }
 
 void KivRecordUndo::KeepEntry(const EXTGF2005a& frame, const EXENTRY& before) {
@@ -90,8 +107,8 @@ uint16_t KivRecordUndo::RestoreList(const Write& write) {
   // Whatever the list holds now goes (with the parts' versions), then the score's records come back in
   // order, then the parts' own versions over them.
   KivEnigmaKey first = write.key;
-  first.SetWord(write.inciWord, 0);
-  for (uint32_t n = 0; n < kListEnd; ++n) {
+  if (write.inciWord >= 0) first.SetWord(write.inciWord, 0);
+  for (uint32_t n = 0; n < (write.inciWord >= 0 ? kListEnd : 1); ++n) {
     KivEnigmaKey at = first;
     uint32_t probe = 0;
     if (!FX_LoadEData(write.tag, at.bytes, nullptr, &probe, write.version)) break;
@@ -102,7 +119,7 @@ uint16_t KivRecordUndo::RestoreList(const Write& write) {
   for (const Write::Version& version : write.list) {
     if (version.part != 0) continue;
     KivEnigmaKey at = write.key;
-    at.SetWord(write.inciWord, version.inci);
+    if (write.inciWord >= 0) at.SetWord(write.inciWord, version.inci);
     if (!FX_CreateEData(write.tag, at.bytes, const_cast<uint8_t*>(version.bytes.data()),
                         static_cast<uint32_t>(version.bytes.size()), write.version))
       all = 0;
@@ -111,7 +128,7 @@ uint16_t KivRecordUndo::RestoreList(const Write& write) {
     if (version.part == 0) continue;
     if (FX_GetCurrentPartID() != version.part) FX_SetCurrentPartID(version.part);
     KivEnigmaKey at = write.key;
-    at.SetWord(write.inciWord, version.inci);
+    if (write.inciWord >= 0) at.SetWord(write.inciWord, version.inci);
     if (!FX_SaveEData(write.tag, at.bytes, const_cast<uint8_t*>(version.bytes.data()),
                       static_cast<uint32_t>(version.bytes.size()), write.version))
       all = 0;
@@ -399,7 +416,7 @@ uint16_t KivRecordUndo::CommitChain(KivEnigmaVarArray& chain, const char* contex
   return 1;
 }
 
-uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* context) {
+uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* context, bool keepWrapper) {
   Write write = ChainOf(chain);
   if (!StoredChain(write, write.bytes)) return 1;  // no chain: nothing to delete
   if (!chain.Delete()) {
@@ -408,6 +425,7 @@ uint16_t KivRecordUndo::DeleteChain(KivEnigmaVarArray& chain, const char* contex
     if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(context, chain.Tag()));
     return 0;
   }
+  if (!keepWrapper) write.wrapper = nullptr;
   writes_.push_back(std::move(write));
   return 1;
 }
@@ -474,5 +492,6 @@ uint16_t KivRecordUndo::Undo() {
     if (write->wrapper != nullptr) PutBack(*write);
   }
   writes_.clear();
+  lists_.clear();
   return all;
 }

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "library/enigma/KivEnigmaData.h"
@@ -59,9 +61,10 @@ class KivRecordUndo {
   // The same for a record the host keeps as a chain of records (KivEnigmaVarArray): the chain's own Commit
   // or Delete, keeping the whole chain as the host stored it before (read first). A chain written only in
   // part when the host refuses a record of it is put back whole at once, the wrapper as it was. Undo writes
-  // the chain back as it was (or removes it, when there was none) and puts the wrapper back.
+  // the chain back as it was (or removes it, when there was none) and puts the wrapper back: a wrapper that
+  // goes before the undo does (one made for the delete alone) is not kept (`keepWrapper` false).
   uint16_t CommitChain(KivEnigmaVarArray& chain, const char* context);
-  uint16_t DeleteChain(KivEnigmaVarArray& chain, const char* context);
+  uint16_t DeleteChain(KivEnigmaVarArray& chain, const char* context, bool keepWrapper = true);
   // Keeps that the wrapper's record was just created by the caller (deleted by Undo).
   void Created(const KivEnigmaData& record);
   // The same for a record that the caller wrote by other means (an entry detail), in the current view, by
@@ -78,8 +81,14 @@ class KivRecordUndo {
   // Read with the score of the current document current (the view current at the call is current again
   // afterwards); a record a part doesn't give reads as the score's. Answers 0 without keeping anything, with
   // KivLoadEDataFailed pending, when the score doesn't give a record that it holds.
+  // (`inciWord` -1: the key names one record, kept alone.) A list this undo keeps already is not read again:
+  // its Undo gives it back as it was before every later write.
   uint16_t KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t version, int16_t inciWord, uint32_t size,
                     const char* context);
+  // KeepList for the list that holds the wrapper's record (the record alone when its key has no inci),
+  // before the caller writes it in a linked part: a save in a part makes a version of the part's own, which
+  // no save takes back; Undo makes the record again so that each part shows what it showed.
+  uint16_t KeepLinked(KivEnigmaData& record, const char* context);
   // Keeps an entry of a frame as it was before the caller changed it in the frame and saved the frame (in
   // the view current at the call): Undo loads the frame again, gives the entry of that number its record
   // back and saves the frame.
@@ -182,6 +191,7 @@ class KivRecordUndo {
                       bool keepWrapper);
 
   std::vector<Write> writes_;
+  std::set<std::string> lists_;  // the lists kept (KeepList): key, tag, version, document, inci word as bytes
   bool oneView_ = false;  // the writes' view, asked once
   uint16_t document_ = 0;
   uint16_t part_ = 0;

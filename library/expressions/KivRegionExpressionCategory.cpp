@@ -1,6 +1,7 @@
 // The removal of a marking category's text expressions from a region's measures.
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/expressions/KivScoreExpr.h"
 #include "library/measures/KivTextExpression.h"
 #include "library/regions/KivRegion.h"
@@ -14,6 +15,12 @@ constexpr char kContext[] =
 
 uint16_t KivRegion::DeleteExpressionsOfCategory(uint16_t category) {
   const KivCurrentDocument current(DocumentId());
+  // Every removal and flag as one: a refusal takes back what went before it.
+  KivRecordUndo undo;
+  const auto refused = [&undo] {
+    undo.Undo();
+    return uint16_t{0};
+  };
   uint16_t removed = 0;
   for (int32_t m = startMeas; m <= endMeas && m > 0; ++m) {
     bool deletedHere = false;
@@ -33,10 +40,12 @@ uint16_t KivRegion::DeleteExpressionsOfCategory(uint16_t category) {
         break;
       }
       if (definition.CategoryNumber() != category) continue;
-      if (!assignment.DeleteOrKeepUnlinked()) {
+      if (!assignment.DeleteOrKeepUnlinked(undo)) {
         if (!KivException::IsPending()) KivException::Raise(KivDeleteEDataFailed(kContext, KivScoreExpr::kTag));
-        return 0;
+        return refused();
       }
+      // The undo keeps the wrapper of a record it only hid (to put it back): this one goes with the step.
+      undo.ForgetWrappers();
       removed = 1;
       deletedHere = true;
       // Deleted, the next assignment has taken this inci; only hidden here, it is passed the next time.
@@ -51,11 +60,12 @@ uint16_t KivRegion::DeleteExpressionsOfCategory(uint16_t category) {
       if (!left.KivMeasOther::Load()) {
         if (left.IsStored()) {
           if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, KivScoreExpr::kTag));
-          return 0;
+          return refused();
         }
         if (!pending) KivException::DiscardPending();
       }
-      if (!left.UpdateMeasureFlags()) return 0;
+      left.SetWriteUndo(&undo);
+      if (!left.UpdateMeasureFlags()) return refused();
     }
   }
   return removed;

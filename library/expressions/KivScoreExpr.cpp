@@ -303,6 +303,14 @@ uint16_t KivScoreExpr::Delete() {
   return 1;
 }
 
+uint16_t KivScoreExpr::DeleteKept(KivRecordUndo& undo) {
+  KivRecordUndo* const attached = WriteUndo();
+  SetWriteUndo(&undo);
+  const uint16_t done = Delete();
+  SetWriteUndo(attached);
+  return done;
+}
+
 uint16_t KivScoreExpr::IsOnRegionSlot(const KivRegion& region) {
   if (!IsStaffList() || Assignment().group == 0) return IsVisibleInCurrentView();
   KivScoreExpr member(static_cast<int16_t>(MeasNum()), -1, Region(), CopyCache());

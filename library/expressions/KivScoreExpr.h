@@ -64,6 +64,8 @@ class KivScoreExpr : public KivScoreExprBase {
   // The record; with every record of its group (then GroupDeleted is set). As one: a refused delete brings
   // back what went before it (0, the error pending).
   uint16_t Delete() override;
+  // Delete with its deletes kept in the caller's undo.
+  uint16_t DeleteKept(KivRecordUndo& undo) override;
   // The measure-attached commit; a new staff-list assignment's records (Create) and the measure's flag as
   // one, its group number kept for the next commit when one is refused.
   uint16_t Commit() override;

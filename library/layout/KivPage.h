@@ -80,14 +80,16 @@ class KivPage : public KivPageBase {
   // measures, their items) is read before its first write, a refused read its failure with nothing written.
   // The copy lays the target out as it goes (the host's layout update comes after the page record, after each
   // system when the measure layout is copied, since the next system's measures follow from it, else once
-  // after the page's systems), so what it wrote before a refused write stays: the page record, the texts
-  // and the systems done so far. Defined
-  // with the measure-level copy (copy/KivPageLayoutCopy.cpp).
+  // after the page's systems): the update makes, moves and removes the target view's systems and pages from
+  // its measures, which no operation can take back. So what it wrote before a refused write stays, as the
+  // last layout update left it: the page record, the texts and the systems done so far. Defined with the
+  // measure-level copy (copy/KivPageLayoutCopy.cpp).
   int16_t TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
                         enumInstMatchOption match) const;
   // TransferToDoc for the source view's pages first..last onto the target's pages from targetFirst on
   // (stopping at the first source page that doesn't exist); with kCopyMeasureLayout the system starts of
-  // the whole range are set on the target first (never cleared) and the target laid out once. The pages and the system starts are read
+  // the whole range are set on the target first (never cleared) and the target laid out once. As with
+  // TransferToDoc, what went before a refused write stays as the last layout update left it. The pages and the system starts are read
   // before anything is written; within one view a target range that begins inside the source range is
   // copied from its last page back, so that every source page is read before a copy writes over it.
   static int32_t CopyPageRangeLayout(const KivStaffView& source, int16_t first, int16_t last,

@@ -14,6 +14,8 @@
 #include "library/host/KivMeasureRecords.h"
 #include "library/host/KivTag.h"
 
+class KivRecordUndo;
+
 template <typename E>
 class KivAltTimeSigComponent : public KivEnigmaVarArrayTemplate<E> {
  public:
@@ -84,7 +86,9 @@ class KivTimeAltDenominator : public KivAltTimeSigComponent<ECompositeTimeLower>
 };
 
 // The composite lists a time signature record names: TimeSpecListsLoad answers 1 when every list it names
-// loads; TimeSpecDeleteLists deletes them and sets the word that named a list to 0 (a list that doesn't
-// load counts as deleted), answering 1 when no delete failed.
+// loads; TimeSpecDeleteLists deletes them, each kept in the caller's undo (a chain deleted in part is put
+// back whole at once), and sets the word that named a list to 0 (a list the host doesn't give counts as
+// deleted). 1 when no delete was refused; else 0 with the error pending (reported with `context`), the
+// lists deleted before it kept in the undo for the caller to take back.
 uint16_t TimeSpecListsLoad(const EDTTimeSignature& timeSig);
-uint16_t TimeSpecDeleteLists(EDTTimeSignature& timeSig);
+uint16_t TimeSpecDeleteLists(EDTTimeSignature& timeSig, KivRecordUndo& undo, const char* context);

@@ -67,7 +67,7 @@ class KivText : public KivTextBase {
   // Each of the two writes several records: a refused write takes back what went before it, and the answer
   // is 0 with the error pending. The Kept forms leave that to the caller's undo, into which every write goes.
   uint16_t CommitKept(KivRecordUndo& undo) override;
-  uint16_t DeleteKept(KivRecordUndo& undo);
+  uint16_t DeleteKept(KivRecordUndo& undo) override;
   // The other block's record (but this block's raw text number) and text.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   void Reset(int16_t inci) override;

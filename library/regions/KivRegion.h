@@ -157,8 +157,8 @@ class KivRegion : public EREGION, public KivDoc {
   // Removes from the region's measures (every staff) the text expression assignments of a marking category
   // that the current view shows (KivEnigmaData::DeleteOrKeepUnlinked: only hidden here while another view
   // still shows one). A measure's walk ends at an assignment or definition that doesn't load. 1 when one
-  // was removed. A refused removal answers 0 with its error pending; what was removed before it stays
-  // removed (callers run it inside an undoable edit that they cancel then).
+  // was removed. As one: a refused removal or flag answers 0 with its error pending and brings back what
+  // was removed or hidden before it.
   // (KivRegionExpressionCategory.cpp.)
   uint16_t DeleteExpressionsOfCategory(uint16_t category);
   // 1 exactly when the region is the whole of its document: from slot 1 (or below) of the document's staff

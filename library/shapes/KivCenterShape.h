@@ -34,7 +34,7 @@ class KivCenterShape : public KivCenterShapeBase {
   // The same with every record read before it goes and its delete kept in the undo (the parts' own versions,
   // which the delete takes with the record, kept too: the undo gives them back); 0, with the error pending,
   // when a read or a delete is refused. A view without a version of the record has nothing to delete.
-  uint16_t DeleteKept(KivRecordUndo& undo);
+  uint16_t DeleteKept(KivRecordUndo& undo) override;
   // The other centre shape's record and part; "Input data is not a KivCenterShape." for another class.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   // The base reset; the part is the current part again.

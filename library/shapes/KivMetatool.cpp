@@ -484,24 +484,16 @@ void KivTimeSigMetatool::SetSignature(int which, const EDTTimeSignature& sig) {
 uint16_t KivTimeSigMetatool::Delete() {
   constexpr const char* kContext = "KivTimeSigMetatool::Delete";
   EDTTimeSignature sigs[kSignatures] = {Signature(0), Signature(1)};
-  KivEnigmaKey key;
-  FillKey(key);
-  if (!FX_DeleteEData(Tag(), key.bytes, Version())) {
-    KivException::Raise(KivDeleteEDataFailed(kContext, Tag()));
-    return 0;
-  }
+  // The record and the lists it names as one: a refused delete brings back what went before it.
+  KivRecordUndo undo;
+  if (!undo.Delete(*this, kContext)) return 0;
+  for (EDTTimeSignature& sig : sigs)
+    if (!TimeSpecDeleteLists(sig, undo, kContext)) {
+      undo.Undo();
+      return 0;
+    }
   Reset(-1);
-  uint16_t deleted = 1;
-  for (EDTTimeSignature& sig : sigs) {
-    if (TimeSpecDeleteLists(sig)) continue;
-    // The list still named is the one the host kept.
-    const bool numerator = (sig.flags & KivTimeSig::kCompositeBeats) && sig.beats != 0;
-    if (!KivException::IsPending())
-      KivException::Raise(
-          KivDeleteEDataFailed(kContext, numerator ? KivTimeAltNumerator::kTag : KivTimeAltDenominator::kTag));
-    deleted = 0;
-  }
-  return deleted;
+  return 1;
 }
 
 uint16_t KivTimeSigMetatool::HasValidDependents() {

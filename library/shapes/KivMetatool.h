@@ -168,9 +168,9 @@ class KivTimeSigMetatool : public KivMetatoolOf<KivTimeSigMetatool, KivTimeSigMe
   static constexpr int16_t kLastListDependent = 5;
 
   using KivMetatoolOf::KivMetatoolOf;
-  // The record first, then the composite lists it names; 1 when all went. A list that can't be deleted
-  // after the record went stays (and the answer is 0, the error pending): the record is not made again
-  // over a list that is only partly there.
+  // The record first, then the composite lists it names, as one: 1 when all went; a refused delete brings
+  // back the record and the lists deleted before it (a list deleted in part comes back whole), 0 with the
+  // error pending.
   uint16_t Delete() override;
   uint16_t HasValidDependents() override;
   uint16_t IsSame(const KivEnigmaData& other, KivEnigmaCache& cache) const override;

@@ -126,4 +126,9 @@ bool IsHostMeasureEdit(const std::string& name) {
   return name == "FX_InsertMeasures" || name == "FX_DeleteMeasures";
 }
 
+const std::set<std::string>& HostMeasureAndSystemEdits() {
+  static const std::set<std::string> kEdits = {"FX_InsertMeasures", "FX_DeleteMeasures", "FX_UpdateLayout"};
+  return kEdits;
+}
+
 }  // namespace kivwrites

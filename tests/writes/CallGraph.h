@@ -28,6 +28,8 @@ enum class Reach : char {
   kParameterKept = 'K',   // keeps its parameter `index` where the graph can't follow it
   kOverrides = 'O',       // overrides the target (a virtual member)
   kBase = 'B',            // a class's base (the class's node to one of its bases, direct or not)
+  kHostEdit = 'H',        // calls one of the host's measure and system edits that is no record write (the
+                          // layout update; target: the host function): counts no write
 };
 
 struct Edge {
@@ -86,5 +88,9 @@ bool Read(std::istream& in, std::vector<Function>& functions);
 bool IsHostWrite(const std::string& name);
 // The host's measure edits, behind which a writer can't take back what the host did.
 bool IsHostMeasureEdit(const std::string& name);
+// The host's measure and system edits: the insert and delete of measures, and the layout update, which
+// makes, moves and removes the staff systems and pages of a view from its measures. What the host does there
+// no operation can take back, so only one of them may be a failure run's point of no return.
+const std::set<std::string>& HostMeasureAndSystemEdits();
 
 }  // namespace kivwrites

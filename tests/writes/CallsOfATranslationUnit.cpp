@@ -578,6 +578,9 @@ void Collector::Call(const CallExpr* call, bool inLoop) {
   std::string calleeKey;
   if (IsHostWrite(name) && callee->getDeclContext()->getRedeclContext()->isTranslationUnit()) {
     Add(Reach::kWrite, name, inLoop, at, -1, -1, KeyOf(callee));
+  } else if (HostMeasureAndSystemEdits().count(name) &&
+             callee->getDeclContext()->getRedeclContext()->isTranslationUnit()) {
+    Add(Reach::kHostEdit, name, inLoop, at, -1, -1, KeyOf(callee));
   } else if (InScope(callee->getLocation())) {
     bool dispatched = method != nullptr && method->isVirtual() && !(member && member->hasQualifier());
     if (dispatched && object != nullptr) {

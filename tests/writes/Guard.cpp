@@ -274,9 +274,62 @@ void CheckListing(const Writers& writers, const Listing& listing, const std::vec
   }
 }
 
+// Each run's point of no return: one of the host's measure and system edits that the run's operation makes,
+// unless the run is listed as not mended yet (and then it must still have another).
+void CheckPointsOfNoReturn(const Writers& writers, const std::vector<Listing>& listings,
+                           const std::string& listsName, Holdings& holdings) {
+  const std::set<std::string>& edits = HostMeasureAndSystemEdits();
+  std::string editNames;
+  for (const std::string& edit : edits) editNames += (editNames.empty() ? "" : ", ") + edit;
+  std::map<std::string, const Listing*> notMended;
+  for (const Listing& listing : listings)
+    if (listing.kind == Listing::Kind::kNotMended) {
+      const std::string at = listsName + ":" + std::to_string(listing.line) + ": ";
+      const Function* run = writers.Find("run:" + listing.name);
+      if (listing.text.empty())
+        holdings.problems.push_back(at + listing.name + " is listed as not mended yet without a reason");
+      if (run == nullptr)
+        holdings.problems.push_back(at + listing.name + " is listed as not mended yet, but is no registered run");
+      else if (run->noReturn.empty() || edits.count(run->noReturn))
+        holdings.problems.push_back(at + "the run " + listing.name + " is listed as not mended yet, but its " +
+                                    (run->noReturn.empty() ? "failures are checked in full"
+                                                           : "point of no return is " + run->noReturn +
+                                                                 ", a host's measure or system edit") +
+                                    ": take it off the list");
+      else
+        notMended[listing.name] = &listing;
+    }
+  for (const auto& [key, run] : writers.TheGraph().functions) {
+    if (run.kind != 'r' || run.noReturn.empty() || notMended.count(run.name)) continue;
+    const std::string point = run.noReturn == "*" ? "its first call" : run.noReturn;
+    if (!edits.count(run.noReturn)) {
+      holdings.problems.push_back(run.where + ": the run " + run.name + " has its point of no return at " + point +
+                                  ", none of the host's measure and system edits (" + editNames +
+                                  "): a refusal there must leave the documents as found; take the writes "
+                                  "before it back and drop the point of no return");
+      continue;
+    }
+    // The edit, made by the run's operation: a host call of it on the way through the operation's code.
+    bool made = false;
+    for (const auto& [operation, object] : holdings.operationsOf[run.name])
+      for (const std::string& reached : writers.ReachedFor(operation, object)) {
+        const Function* function = writers.Find(reached);
+        if (function == nullptr || function->scope != Scope::kLibrary) continue;
+        for (const Edge& edge : function->edges)
+          made = made || ((edge.reach == Reach::kWrite || edge.reach == Reach::kHostEdit) &&
+                          edge.target == run.noReturn);
+      }
+    if (!made)
+      holdings.problems.push_back(run.where + ": the run " + run.name + " has its point of no return at " + point +
+                                  ", a host edit that its operation never makes: a refusal before and after "
+                                  "it must leave the documents as found");
+  }
+}
+
 void HoldByListings(const Writers& writers, const std::vector<Listing>& listings,
                     const std::string& listsName, Holdings& holdings) {
   for (const Listing& listing : listings) {
+    if (listing.kind == Listing::Kind::kNotMended) continue;  // a run (CheckPointsOfNoReturn)
     const std::string at = listsName + ":" + std::to_string(listing.line) + ": ";
     const std::vector<std::string> keys = Resolve(writers, listing.name);
     if (keys.empty()) {
@@ -318,6 +371,7 @@ Holdings Hold(const Writers& writers, const std::vector<Listing>& listings, cons
   Holdings holdings;
   HoldByRuns(writers, holdings);
   HoldByListings(writers, listings, listsName, holdings);
+  CheckPointsOfNoReturn(writers, listings, listsName, holdings);
   return holdings;
 }
 
@@ -358,9 +412,13 @@ bool ReadListings(const std::string& path, std::vector<Listing>& listings, std::
     } else if (rest.rfind("excused:", 0) == 0) {
       listing.kind = Listing::Kind::kExcused;
       listing.text = Trim(rest.substr(8));
+    } else if (rest.rfind("not mended yet:", 0) == 0) {
+      listing.kind = Listing::Kind::kNotMended;
+      listing.text = Trim(rest.substr(15));
     } else {
       error = path + ":" + std::to_string(number) +
-              ": none of \"step of <run>\", \"behind <run>\", \"uncalled\" and \"excused: <why>\"";
+              ": none of \"step of <run>\", \"behind <run>\", \"uncalled\", \"excused: <why>\" and "
+              "\"not mended yet: <why>\"";
       return false;
     }
     listings.push_back(std::move(listing));

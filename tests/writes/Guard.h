@@ -13,6 +13,13 @@
 // still be a writing operation without a run of its own; an overloaded name is listed with its parameters.
 // Writing functions that a plug-in can't call (private members, lambdas, functions of one file) are held by
 // the entries that reach them; one that no entry reaches is reported too.
+//
+// A run's point of no return (after it a refusal is checked for its answer only) may only be one of the
+// host's measure and system edits (HostMeasureAndSystemEdits), and the run's operation must make that edit
+// (reach a call of it on the call graph): what the host did there no operation can take back. A run not
+// mended yet is listed by its name, with why, until its point of no return goes:
+//
+//   KivTGFPtr_DeleteEntriesByNumber  not mended yet: ...
 #pragma once
 
 #include <set>
@@ -24,8 +31,8 @@
 namespace kivwrites {
 
 struct Listing {
-  enum class Kind { kStep, kBehind, kUncalled, kExcused };
-  std::string name;
+  enum class Kind { kStep, kBehind, kUncalled, kExcused, kNotMended };
+  std::string name;  // a function; for kNotMended a registered run
   Kind kind = Kind::kExcused;
   std::string text;  // the run, or the reason
   int line = 0;

@@ -20,9 +20,12 @@ namespace expression_assignment_failures {
 constexpr uint32_t kAssignmentTag = standin::Tag("YDOS");
 
 // Three staves, four measures: text 1 ("Allegro", category 11) and text 2 (no category), staff list 1 of
-// staves 1 to 3 (staff 3 in the score only).
-standin::Document& WithDefinitions(standin::Host& host, int staves = 3) {
-  standin::Document& doc = standin::Score().Staves(staves).Measures(4).Music(1, 1, "1").Build(host);
+// staves 1 to 3 (staff 3 in the score only); with `part`, linked part 1 of every staff.
+standin::Document& WithDefinitions(standin::Host& host, int staves = 3, bool part = false) {
+  standin::Score score;
+  score.Staves(staves).Measures(4).Music(1, 1, "1");
+  if (part) score.Part(1, u"Flute");
+  standin::Document& doc = score.Build(host);
   standin::PutCategory(doc, 11, {.type = 4, .name = u"Tempo"});
   standin::PutText(doc, 5, 9, u"Allegro");
   EDTTextExpression2012 allegro = standin::TextExpression(5, 11);
@@ -71,8 +74,7 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
          item->Load();
          return [item] { return item->Delete(); };
        }},
-      // The tempo marks (category 11) of measures 1 to 4 removed, another text left; what went before a
-      // refusal stays removed, as the operation's header says: past the point of no return from the start.
+      // The tempo marks (category 11) of measures 1 to 4 removed, another text left, as one.
       {"KivRegion_DeleteExpressionsOfCategory",
        [](standin::Host& host) -> Run {
          standin::Document& doc = WithDefinitions(host);
@@ -85,8 +87,20 @@ KIV_FAILING_OPERATIONS(ExpressionAssignments) {
          const EREGION whole{0, 1, 1, 0, 0, 3, 4, KivRegion::kToMeasureEnd};
          region->Assign(&whole);
          return [region] { return region->DeleteExpressionsOfCategory(11); };
-       },
-       "*"},
+       }},
+      // The same in linked part 1 while the score shows them: each tempo mark is only hidden in the part.
+      {"KivRegion_DeleteExpressionsOfCategory_hiddenInAPart",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = WithDefinitions(host, 3, true);
+         for (int16_t measure : {1, 3})
+           standin::PutMeasureItem(doc, kAssignmentTag, measure,
+                                   standin::AssignmentRecord(standin::Assignment(1, 1, 0)));
+         doc.SetCurrentPart(1);
+         auto region = std::make_shared<KivRegion>();
+         const EREGION whole{0, 1, 1, 0, 0, 3, 4, KivRegion::kToMeasureEnd};
+         region->Assign(&whole);
+         return [region] { return region->DeleteExpressionsOfCategory(11); };
+       }},
       {"CopyMeasureItemsInRegion_expressionsWithinADocument",
        [](standin::Host& host) -> Run {
          standin::Document& doc = WithDefinitions(host);

@@ -87,8 +87,8 @@ KIV_FAILING_OPERATIONS(MeasureEdits) {
          return [] { return Measures(6, 6).InsertSystems(2, 3, 0); };
        },
        "FX_InsertMeasures"},
-      // The page-layout copy lays the target out between its writes: a refusal stops it with what it did so
-      // far (KivPage.h).
+      // The page-layout copy lays the target out between its writes (the host's layout update, which nothing
+      // takes back): past the first update a refusal stops it with what it did so far (KivPage.h).
       {"KivPage_CopyPageRangeLayout",
        [](standin::Host& host) -> Run {
          standin::Document& doc = PartsDocument(host);
@@ -101,7 +101,7 @@ KIV_FAILING_OPERATIONS(MeasureEdits) {
                                                kInstMatchByName);
          };
        },
-       "*"},
+       "FX_UpdateLayout"},
       {"KivRegion_DeleteSystems",
        [](standin::Host& host) -> Run {
          PartsDocument(host);

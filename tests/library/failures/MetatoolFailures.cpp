@@ -44,8 +44,7 @@ KIV_FAILING_OPERATIONS(Metatools) {
          auto metatool = std::make_shared<KivTimeSigMetatool>(1);
          metatool->Load();
          return [metatool] { return metatool->Delete(); };
-       },
-       "FX_DeleteEData"},
+       }},
   };
 }
 

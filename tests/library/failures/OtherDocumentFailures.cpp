@@ -1,8 +1,9 @@
 // What is carried into another document: an expression staff list (this document's list of the same staves
 // taken, else a new one made), and a part's page with its systems, measures, items and baselines onto a
 // part of another document (tests/fixtures/documents/parts.json: 24 measures, two linked parts). The page
-// is laid out by the host between its writes, as its header says: past the first layout update a refusal
-// leaves what went before it, and only the answer is held.
+// is laid out by the host between its writes, as its header says: the layout update remakes the target's
+// systems and pages, which no operation takes back, so past the first one a refusal leaves what went before
+// it, and only the answer is held.
 #include <memory>
 #include <stdexcept>
 

@@ -3,9 +3,8 @@
 // and then hidden in every part, made in a part and hidden in the score, deleted from a part or only hidden
 // there while another view shows it, and relinked so that every part shows the score's record again.
 //
-// A part's own version of a record, once a save made it, is the host's to keep: no host call takes it back
-// but a delete of the record in every view. The runs that save an existing record in a part are past their
-// point of no return from their first save on (what stays: the parts' versions, showing what they showed).
+// A part's own version of a record, once a save made it, goes only with the record: a refusal after a save in
+// a part takes it back by making the record's list again as the score and each part stored it.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -65,15 +64,13 @@ KIV_FAILING_OPERATIONS(ViewCommits) {
          auto item = FirstAssignment();
          item->SetStoredPosition(64);
          return [item] { return item->CommitInScoreAndParts(); };
-       },
-       "FX_SaveEData"},
+       }},
       {"KivEnigmaData_CommitInAllParts",
        [](standin::Host& host) -> Run {
          WithAssignments(host);
          auto item = FirstAssignment();
          return [item] { return item->CommitInAllParts(); };
-       },
-       "FX_SaveEData"},
+       }},
       {"KivEnigmaData_CommitInPartAndScore_new",
        [](standin::Host& host) -> Run {
          WithAssignments(host).SetCurrentPart(1);
@@ -86,8 +83,7 @@ KIV_FAILING_OPERATIONS(ViewCommits) {
          WithAssignments(host).SetCurrentPart(1);
          auto item = FirstAssignment();
          return [item] { return item->DeleteOrKeepUnlinked(); };
-       },
-       "FX_SaveEData"},
+       }},
       // An assignment for the parts only that part 2 hides in its own version: no other view shows it, so it
       // goes, its measure keeping its flag for the other assignment.
       {"KivEnigmaData_DeleteOrKeepUnlinked_shownNowhereElse",

@@ -8,6 +8,7 @@
 
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/measures/KivAltTimeSig.h"
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
@@ -172,11 +173,15 @@ TEST_F(KivKeyNonStandardTest, TheCompositeListsOfATimeSignatureRecord) {
   EXPECT_EQ(TimeSpecListsLoad(timeSig), 1);
   EXPECT_EQ(TimeSpecListsLoad(EDTTimeSignature{4, 9, kMeasureCompositeDuration}), 0) << "a list that isn't there";
   EXPECT_EQ(TimeSpecListsLoad(EDTTimeSignature{4, 9, 0}), 1) << "no list named";
-  EXPECT_EQ(TimeSpecDeleteLists(timeSig), 1);
+  KivRecordUndo undo;
+  EXPECT_EQ(TimeSpecDeleteLists(timeSig, undo, "test"), 1);
   EXPECT_EQ(timeSig.beats, 0);
   EXPECT_EQ(timeSig.beatDuration, 0);
   EXPECT_TRUE(doc.Records().Keys(standin::tags::kCompositeBeats).empty());
   EXPECT_TRUE(doc.Records().Keys(standin::tags::kCompositeDurations).empty());
+  EXPECT_EQ(undo.Undo(), 1) << "the deletes were kept";
+  EXPECT_FALSE(doc.Records().Keys(standin::tags::kCompositeBeats).empty());
+  EXPECT_FALSE(doc.Records().Keys(standin::tags::kCompositeDurations).empty());
 }
 
 }  // namespace
