@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++                       # the Linux build
+  lld                                         # links the Linux build's test programs (ld is three times slower)
   binutils-mingw-w64-x86-64                   # both builds' resource compiler (windres) ...
   gcc-mingw-w64-x86-64                        # ... and the C preprocessor it runs, with Windows' resource headers
   libgtest-dev libbenchmark-dev               # tests and benchmarks
