@@ -266,8 +266,9 @@ bool OmnibusMoveExpsDlg::PlaceAtTo(const KivRegion& region, int16_t staff, int32
     point = inside;
     return placedInside;
   }
-  point = AtToMeasureEnd(staff) ? atEnd : inside;
-  return AtToMeasureEnd(staff) ? placedAtEnd : placedInside;
+  const bool toEnd = AtToMeasureEnd(staff);
+  point = toEnd ? atEnd : inside;
+  return toEnd ? placedAtEnd : placedInside;
 }
 
 uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
@@ -347,8 +348,9 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
     const int32_t endPos = shape.GetEndPosFromStaffTime();
     KivRegion::Endpoint start{};
     KivRegion::Endpoint end{};
-    const bool moveStart =
-        moves(ends.startStaff, ends.startMeasure, startPos) && PlaceAtTo(region, ends.startStaff, startPos, false, start);
+    // The ends' new places: the To point, moved by the end's distance from the From point with Shift All.
+    const bool moveStart = moves(ends.startStaff, ends.startMeasure, startPos) &&
+                           PlaceAtTo(region, ends.startStaff, startPos, false, start);
     const bool moveEnd =
         moves(ends.endStaff, ends.endMeasure, endPos) && PlaceAtTo(region, ends.endStaff, endPos, true, end);
     if (!moveStart && !moveEnd) {
