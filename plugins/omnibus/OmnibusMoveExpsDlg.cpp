@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 #include "library/expressions/KivScoreExpr.h"
 #include "library/framework/KivAlert.h"
 #include "library/measures/KivMeas.h"
@@ -228,6 +230,7 @@ uint16_t OmnibusMoveExpsDlg::DoPlugIn(EREGION* selection, EREGION*) {
     KivException::Raise(KivAppError(kContext, "Unable to read the staves of the selection."));
     return 0;
   }
+  toEnds_.clear();
   if (settings.expressions && !MoveExpressions(region)) return 0;
   if (settings.smartShapes && !MoveSmartShapes(region)) return 0;
   return 1;
@@ -238,6 +241,34 @@ bool OmnibusMoveExpsDlg::Shifted(int32_t position, int32_t& moved) const {
   if (at < INT32_MIN || at > INT32_MAX) return false;
   moved = static_cast<int32_t>(at);
   return true;
+}
+
+bool OmnibusMoveExpsDlg::AtToMeasureEnd(int16_t staff) {
+  // The run writes no measure's time: the To measure's duration on a staff is asked once a Go.
+  const auto [at, first] = toEnds_.try_emplace(staff, false);
+  if (first)
+    at->second = toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
+  return at->second;
+}
+
+bool OmnibusMoveExpsDlg::PlaceAtTo(const KivRegion& region, int16_t staff, int32_t position, bool endAllowed,
+                                   KivRegion::Endpoint& point) {
+  point = {region.startList, region.InstToSlot(static_cast<uint16_t>(staff)), static_cast<uint16_t>(to_), 0};
+  if (!Shifted(position, point.position)) return false;
+  if (endAllowed) return region.NormalizeEndpoint(point, 1, 0) != 0;
+  // Whether the point may stay at a measure's end decides only a point that lands exactly on one: the
+  // staff's own duration of the To measure is asked only then (the measures' durations are kept for the run).
+  KivRegion::Endpoint inside = point;
+  KivRegion::Endpoint atEnd = point;
+  const bool placedInside = region.NormalizeEndpoint(inside, 0, 0) != 0;
+  const bool placedAtEnd = region.NormalizeEndpoint(atEnd, 1, 0) != 0;
+  if (placedInside == placedAtEnd && inside.measure == atEnd.measure && inside.position == atEnd.position) {
+    point = inside;
+    return placedInside;
+  }
+  const bool toEnd = AtToMeasureEnd(staff);
+  point = toEnd ? atEnd : inside;
+  return toEnd ? placedAtEnd : placedInside;
 }
 
 uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
@@ -259,11 +290,8 @@ uint16_t OmnibusMoveExpsDlg::MoveExpressions(const KivRegion& region) {
       ++inci;
       continue;
     }
-    KivRegion::Endpoint point{region.startList, region.InstToSlot(static_cast<uint16_t>(staff)),
-                              static_cast<uint16_t>(to_), 0};
-    const uint16_t atEnd =
-        toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
-    if (!Shifted(position, point.position) || !region.NormalizeEndpoint(point, atEnd, 0)) {
+    KivRegion::Endpoint point{};
+    if (!PlaceAtTo(region, staff, position, false, point)) {
       ++inci;
       continue;
     }
@@ -296,13 +324,6 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
     return shiftAllOn_ ? region.HoldsTime(static_cast<uint16_t>(at), position)
                        : at == measure && position == fromPos_;
   };
-  // The ends' new places: the To point, moved by the end's distance from the From point with Shift All.
-  const auto place = [&](int16_t staff, int32_t position, uint16_t endAllowed, KivRegion::Endpoint& point) {
-    point = {region.startList, region.InstToSlot(static_cast<uint16_t>(staff)), static_cast<uint16_t>(to_), 0};
-    const bool atEnd =
-        toPos_ == FX_GetMeasureDuration(static_cast<uint16_t>(to_), static_cast<uint16_t>(staff));
-    return Shifted(position, point.position) && region.NormalizeEndpoint(point, endAllowed || atEnd ? 1 : 0, 0) != 0;
-  };
   // The shapes of the From measure cross the same few measures: their links are found through one index.
   KivSmartShapeLinkIndex links;
   uint16_t revisited = 0;
@@ -320,15 +341,18 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
       ++inci;
       continue;
     }
+    // The bytes just loaded stand for the stored shape at its write: it isn't read again to be taken back.
+    std::vector<uint8_t> loaded = KivRecordUndo::BytesOf(shape);
     EDTSmartShape& ends = shape.Record();
     const int32_t startPos = shape.GetStartPosFromStaffTime();
     const int32_t endPos = shape.GetEndPosFromStaffTime();
     KivRegion::Endpoint start{};
     KivRegion::Endpoint end{};
-    const bool moveStart =
-        moves(ends.startStaff, ends.startMeasure, startPos) && place(ends.startStaff, startPos, 0, start);
+    // The ends' new places: the To point, moved by the end's distance from the From point with Shift All.
+    const bool moveStart = moves(ends.startStaff, ends.startMeasure, startPos) &&
+                           PlaceAtTo(region, ends.startStaff, startPos, false, start);
     const bool moveEnd =
-        moves(ends.endStaff, ends.endMeasure, endPos) && place(ends.endStaff, endPos, 1, end);
+        moves(ends.endStaff, ends.endMeasure, endPos) && PlaceAtTo(region, ends.endStaff, endPos, true, end);
     if (!moveStart && !moveEnd) {
       ++inci;
       continue;
@@ -356,7 +380,7 @@ uint16_t OmnibusMoveExpsDlg::MoveSmartShapes(const KivRegion& region) {
         shape.SetStartPosToStaffTime(last.second);
       }
     }
-    if (!shape.Commit()) return 0;
+    if (!shape.CommitLoaded(std::move(loaded))) return 0;
     // A shape that left the measure took its link along: the next link stands at this inci (met once more
     // at most, should the link have stayed).
     if (ends.startMeasure > measure || ends.endMeasure < measure) {

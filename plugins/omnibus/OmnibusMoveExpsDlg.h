@@ -12,15 +12,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "library/framework/KivCheckBox.h"
 #include "library/framework/KivEditMeasText.h"
 #include "library/framework/KivEditTimeEDU.h"
 #include "library/framework/KivPopupList.h"
+#include "library/regions/KivRegion.h"
 #include "plugins/omnibus/OmnibusModelessDialog.h"
 #include "plugins/omnibus/OmnibusStrings.h"
-
-class KivRegion;
 
 class OmnibusMoveExpsDlg : public OmnibusModelessDialog {
  public:
@@ -48,6 +48,13 @@ class OmnibusMoveExpsDlg : public OmnibusModelessDialog {
   // From point (worked out in 64 bits); false when no 32-bit position holds it (the item stays).
   bool Shifted(int32_t position, int32_t& moved) const;
   uint16_t MoveSmartShapes(const KivRegion& region);
+  // Whether the To point stands at the end of the To measure on the staff (its duration asked once a Go).
+  bool AtToMeasureEnd(int16_t staff);
+  // An item's new place from its position (Shifted), carried over the measures after the To measure: the
+  // end of a measure taken where endAllowed, or where the To point is the To measure's end on the staff.
+  // False when no measure holds it.
+  bool PlaceAtTo(const KivRegion& region, int16_t staff, int32_t position, bool endAllowed,
+                 KivRegion::Endpoint& point);
 
   KivEditMeasText fromMeasure_{IDC_OMNIBUS_MOVE_FROM_MEASURE};
   KivPopupListInt<int32_t> fromUnit_{IDC_OMNIBUS_MOVE_FROM_UNIT, 2, IDS_OMNIBUS_UNIT_BEAT, 1};
@@ -66,6 +73,8 @@ class OmnibusMoveExpsDlg : public OmnibusModelessDialog {
   int32_t to_ = 0;
   int32_t toPos_ = 0;
   bool shiftAllOn_ = false;
+  // The answers of AtToMeasureEnd in this Go, by staff.
+  std::map<int16_t, bool> toEnds_;
   // What the part-view note and Go show now (-1: not set yet).
   int8_t noteShown_ = -1;
   int8_t goEnabled_ = -1;

@@ -427,5 +427,62 @@ TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
   EXPECT_LE(one.opening, kOpeningCalls) << one.opening << " calls to open the window";
 }
 
+
+// What a Go asks of the host once for an item, by function: a hairpin more (of each staff) costs its link's
+// and its own read and no read more before its write (the bytes it was loaded with are what its write takes
+// back); expressions moved alone ask no staff's duration of the To measure (a point inside the measure never
+// needs to know whether it stands at a staff's end), only the measure's own.
+TEST_F(OmnibusMoveExpressions, AGoReadsEachItemOnceAndNoStaffsTimeItDoesntNeed) {
+  const auto callsOf = [this](const char* function) {
+    int64_t count = 0;
+    for (const standin::FxCall& call : host.Calls())
+      if (std::string(call.name) == function) ++count;
+    return count;
+  };
+  // A Go from measure:1536 to the next measure at 512 over the three staves, moving `each` items a staff of
+  // the kind asked for.
+  const auto go = [&](int each, int16_t measure, bool shapes) {
+    const auto next = static_cast<int16_t>(measure + 1);
+    for (int k = 0; k < each; ++k)
+      for (int16_t staff = 1; staff <= 3; ++staff) {
+        if (!shapes) {
+          standin::PutMeasureItem(*doc, kAssignmentTag, static_cast<uint16_t>(measure),
+                                  standin::AssignmentRecord(standin::Assignment(1, staff, 1536)));
+          continue;
+        }
+        EDTSmartShape hairpin{};
+        hairpin.type = 3;
+        hairpin.startStaff = hairpin.endStaff = staff;
+        hairpin.startMeasure = measure;
+        hairpin.start = 1536;
+        hairpin.endMeasure = next;
+        hairpin.end = 1024;
+        standin::PutSmartShape(*doc, hairpin);
+      }
+    Select("1:" + std::to_string(measure) + ".0-3:" + std::to_string(measure + 2) + ".end");
+    DialogUser window = OpenWindow();
+    Points(window, std::to_string(measure).c_str(), "1536", std::to_string(next).c_str(), "512");
+    window.Click(shapes ? kExpressions : kShapes);
+    host.LogCalls(true);
+    host.ClearCalls();
+    window.Press(IDOK);
+    host.LogCalls(false);
+    EXPECT_EQ(KeptEdits().back(), "Move Expressions");
+    window.Press(IDCANCEL);
+  };
+  go(1, 7, true);
+  const int64_t oneHairpin = callsOf("FX_LoadEData");
+  go(2, 13, true);
+  const int64_t twoHairpins = callsOf("FX_LoadEData");
+  // Three hairpins more: their links and records, and the links of the measures they reach (14); with each
+  // shape read again before its write, 17.
+  EXPECT_LE(twoHairpins - oneHairpin, 14) << "reads for a hairpin more on each of three staves";
+
+  go(2, 19, false);
+  // The measures' own durations, asked again after a write of the measure's record (4); with each staff's
+  // duration of the To measure asked, 7.
+  EXPECT_LE(callsOf("FX_GetMeasureDuration"), 4) << "no staff's duration of the To measure";
+}
+
 }  // namespace
 }  // namespace kivtest
