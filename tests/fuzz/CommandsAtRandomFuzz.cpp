@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kivtest::Choices choices(data, size);
   std::string what;
   const std::vector<std::string> faults = Runner().Run(choices, &what);
+  // KIV_RUNNER_STEPS=1: every input's steps and what the user did in its windows, found or not (a finding
+  // that needs the process's earlier inputs replays them in one process: the steps show where it parts).
+  static const bool steps = std::getenv("KIV_RUNNER_STEPS") != nullptr;
+  if (steps)
+    std::fprintf(stderr, "input %d:\n%s\n%s", Runner().Inputs(), what.c_str(), Runner().Actions().c_str());
   if (faults.empty()) return 0;
   std::fprintf(stderr, "commands at random (input %d): %s\n", Runner().Inputs(), what.c_str());
   for (const std::string& fault : faults) std::fprintf(stderr, "  %s\n", fault.c_str());

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ enum Control : int32_t {
   kScaling = 1014,
   kFirst = 1016,
   kLast = 1018,
+  kSaveSettingsButton = 1028,
+  kCopyFrom = 1030,
   kListsButton = 1031,
   kLists = 1034,
   kListAdd = 1035,
@@ -65,6 +68,8 @@ enum Control : int32_t {
   kApplyTo = 1040,
 };
 constexpr uint16_t kListsDialog = 21801;
+constexpr uint16_t kSaveSettingsDialog = 20003;
+constexpr uint32_t kBeatChartTag = standin::Tag("CBto");
 
 struct OptionSet {
   int32_t duration;
@@ -342,6 +347,54 @@ TEST_F(StrideTest, IgnoredClefChangesStayWhereTheyWere) {
   Select(doc, 3, 4);
   ASSERT_TRUE(Choose(u"Stride").has_value());
   EXPECT_EQ(moved(inPart), 1500) << "in the part the settings keep it";
+}
+
+// Save Settings, then Close without Go: the first run spaces nothing and keeps no edit. The window opened
+// again offers the new saved setting to copy its list from; Copy From it and Go space the selection (the
+// host's beat charts of its measures), and the same choices once more make no record of any kind again.
+TEST_F(StrideTest, AWindowClosedAfterSaveSettingsSpacesNothingAndAGoRunAgainMakesNothingTwice) {
+  standin::Document& doc = Build();
+  Select(doc, 2, 3);
+  const auto untouched = doc.TakeSnapshot();
+  const auto counts = [&doc] {
+    std::map<uint32_t, std::size_t> byTag;
+    for (const auto& [tagKey, bytes] : doc.Records().Score()) ++byTag[tagKey.first];
+    return byTag;
+  };
+
+  DialogUser first = OpenWindow(u"Stride...", kWindow);
+  EXPECT_FALSE(first.IsVisible(kCopyFrom)) << "no saved setting to copy from yet";
+  host.TheUser().OnDialog(kSaveSettingsDialog, [](DialogUser& d) { d.Press(IDOK); });
+  host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDOK); });  // saved settings wait for a restart
+  first.Press(kSaveSettingsButton);
+  first.Type(kDuration, "32767");
+  first.Press(kClose);
+  EXPECT_FALSE(first.IsOpen());
+  EXPECT_EQ(SpacingCommands(), 0u);
+  EXPECT_TRUE(KeptEdits().empty());
+  const auto closed = doc.TakeSnapshot();
+  EXPECT_TRUE(closed.records == untouched.records && closed.frames == untouched.frames) << "nothing written";
+  EXPECT_TRUE(doc.Records().Keys(kBeatChartTag).empty());
+
+  const auto goFromTheSavedSetting = [this] {
+    DialogUser window = OpenWindow(u"Stride...", kWindow);
+    EXPECT_TRUE(window.IsVisible(kCopyFrom));
+    EXPECT_EQ(window.Items(kCopyFrom), (std::vector<std::u16string>{u"Stride", u"Stride/Saved Setting 1"}));
+    window.Choose(kCopyFrom, u"Stride/Saved Setting 1");
+    window.Press(kGo);
+    if (window.IsOpen()) window.Press(kClose);
+  };
+  goFromTheSavedSetting();
+  EXPECT_EQ(SpacingCommands(), 1u);
+  EXPECT_EQ(KeptEdits().size(), 1u);
+  const std::size_t charts = doc.Records().Keys(kBeatChartTag).size();
+  EXPECT_GT(charts, 0u) << "the spaced measures have beat charts";
+  const auto once = counts();
+
+  goFromTheSavedSetting();
+  EXPECT_EQ(SpacingCommands(), 2u);
+  EXPECT_EQ(doc.Records().Keys(kBeatChartTag).size(), charts);
+  EXPECT_EQ(counts(), once) << "no record of any kind made again";
 }
 
 // "Force Empty Measures to Minimum Measure Width": a measure without music on every staff of the region

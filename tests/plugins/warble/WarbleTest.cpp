@@ -741,6 +741,49 @@ TEST_F(WarbleTest, ARunAgainInFontZeroKeepsTheSizeAndMakesNoNewParentheses) {
   EXPECT_TRUE(made.records == again.records && made.frames == again.frames) << "a second run changes nothing";
 }
 
+// A document without the host's category the store's category is made from (Expressive Text): after a
+// setting saved, the window's Go, the store agreed to, can't make the store's category; the run is undone and
+// says so, leaving the document as it was and no edit kept. The window opened again, the store
+// refused, makes the parentheses; the same once more makes none again.
+TEST_F(WarbleTest, AGoWhoseStoreCantBeMadeIsUndoneAndARunAgainMakesNoNewParentheses) {
+  standin::Document& doc = standin::Score().Music(1, 1, "g4:d5@1 4:e4@2 2.:g4@3").Build(host);
+  doc.Fonts() = {u"Maestro", u"Finale Maestro", u"Times New Roman"};
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:1.end"));
+  const auto untouched = doc.TakeSnapshot();
+  DialogUser window = OpenWindow();
+  host.TheUser().OnDialog(20003, [](DialogUser& d) {
+    EXPECT_EQ(d.Items(5), std::vector<std::u16string>{u"Warble/Saved Setting 1"});
+    d.Press(IDOK);
+  });
+  host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDOK); });  // saved settings wait for a restart
+  window.Press(kSaveSettingsButton);
+  AgreeToTheStore();
+  window.Press(IDOK);
+  EXPECT_NE(Alerts().find("Could not create the data store's Marking Category."), std::string::npos)
+      << Alerts();
+  EXPECT_TRUE(host.KeptEdits().empty());
+  const auto failed = doc.TakeSnapshot();
+  EXPECT_TRUE(failed.records == untouched.records && failed.frames == untouched.frames) << "the run undone";
+  window.Press(IDCANCEL);
+  EXPECT_TRUE(host.KeptEdits().empty()) << "no links to store";
+
+  const auto goRefusingTheStore = [this] {
+    DialogUser again = OpenWindow();
+    host.TheUser().OnDialog(20001, [](DialogUser& d) { d.Press(IDCANCEL); });
+    again.Press(IDOK);
+    again.Press(IDCANCEL);
+  };
+  goRefusingTheStore();
+  ASSERT_NE(standin::RecordOf(doc, kDefinition, {1, 0}), nullptr);
+  ASSERT_NE(standin::RecordOf(doc, kDefinition, {2, 0}), nullptr);
+  EXPECT_EQ(host.KeptEdits().size(), 1u);
+  const auto made = doc.TakeSnapshot();
+  goRefusingTheStore();
+  EXPECT_EQ(standin::RecordOf(doc, kDefinition, {3, 0}), nullptr) << "no parentheses made again";
+  const auto again = doc.TakeSnapshot();
+  EXPECT_TRUE(made.records == again.records && made.frames == again.frames) << "a second run changes nothing";
+}
+
 // The host calls of one OK over two measures of grace notes, counted by the stand-in: the staff that shows a
 // grace note (its record, clef and key) is read once for the entry, not once per note and per question; a
 // chord of four grace notes on ledger lines asks no more of the document than a single grace note. (OK checks
