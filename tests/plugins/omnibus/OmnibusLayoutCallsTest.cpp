@@ -81,7 +81,8 @@ Counted Resize(OmnibusLayoutCalls& test, standin::Host& host, standin::Document&
     host.ClearCalls();
     window.Press(IDOK);
     counted.calls += static_cast<int64_t>(host.CallCount());
-    counted.floor += SystemReads(doc, 1, measures, false) + Written(doc, before);
+    // Each system's staff list tells whether it holds each staff of the selection (here every staff).
+    counted.floor += SystemReads(doc, 1, measures, true) + Written(doc, before);
   }
   window.Press(IDCANCEL);
   return counted;
@@ -103,8 +104,9 @@ Counted Restore(OmnibusLayoutCalls& test, standin::Host& host, standin::Document
   host.ClearCalls();
   EXPECT_EQ(test.ChooseItem(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
   EXPECT_EQ(OmnibusLayoutCalls::SizesOf(doc, 2), std::vector<uint16_t>(kStaves, 0));
+  // Each system's staff list is read to be written back as the cache holds it.
   return {static_cast<int64_t>(host.CallCount()),
-          SystemReads(doc, 1, measures, false) + Written(doc, before)};
+          SystemReads(doc, 1, measures, true) + Written(doc, before)};
 }
 
 // Copy System Layout: system 1 (its staves at 80 %) onto every other system (Single, replicated).
