@@ -173,8 +173,9 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
     double whole;   // host calls the run on the larger score may cost a floor (0: not held)
   };
   const Row rows[] = {
-      {"Resize Selected Staves", Resize, 3, 0},
-      {"Restore System Staff Layout", Restore, 3, 0},
+      // Each system's sizes walked to their end beside its staff list: they stand at 1.3 and 1.7 floors.
+      {"Resize Selected Staves", Resize, 2, 0},
+      {"Restore System Staff Layout", Restore, 2, 0},
       {"Copy System Layout", CopySystemLayout, 3, 0},
       // Its run's calls are mostly what it costs whatever the systems: the window's controls each set once
       // and read once a click, the seven kinds of baseline walked (each end asked twice, to tell a refused
