@@ -398,6 +398,16 @@ Action OmnibusResize() {
   };
 }
 
+// Before Resize's odd runs (back to full size): the region's staves put at 80 % (not measured), so that each
+// odd run takes back sizes as each even run gives them, whatever the region run before it.
+void ResizedBeforeFullSize(const EREGION& region) {
+  static const Action resize = OmnibusResize();
+  if (step > 0) return;
+  step = 1;
+  resize(region);
+  step = -1;
+}
+
 // Omnibus's Find Articulation for articulation 999, which the score doesn't use.
 Action OmnibusFind() {
   const auto command = PlugInCommand("plugins/omnibus/omnibus.fxt", 12, false);
@@ -689,7 +699,7 @@ const std::vector<Command>& Commands() {
         {"Hiatus Create", Hiatus(1), Reads::kMeasureStacks},
         {"Hiatus Force Create", Hiatus(2), Reads::kRestSpan},
         {"Hiatus Refresh", Hiatus(4), Reads::kMeasureRests, [] { Hiatus(1)(WholeScore()); }},
-        {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kMeasureStacks},
+        {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kStaffListStacks},
         {"Roster", RosterUseActive(), Reads::kStaves, PutActiveSet},
         {"Roster Configure", RosterUseActive(0), Reads::kStaves, PutActiveSet},
         {"Contour", ContourWindow(), Reads::kShapes, PutShapes},
@@ -705,8 +715,8 @@ const std::vector<Command>& Commands() {
          RemoveNumberRegions},
         {"Omnibus Rolled", PlugInCommand("plugins/omnibus/omnibus.fxt", 21, false), Reads::kFrames,
          PutRolledChords, PutBackRolledMarks},
-        {"Omnibus Resize", OmnibusResize(), Reads::kSystems},
-        {"Omnibus Restore", OmnibusAnswered(4, "CKAT21435", 1), Reads::kSystems,
+        {"Omnibus Resize", OmnibusResize(), Reads::kSystemStaves, nullptr, ResizedBeforeFullSize},
+        {"Omnibus Restore", OmnibusAnswered(4, "CKAT21435", 1), Reads::kSystemLayouts,
          [omnibusCache] {
            // A layout is cached only in a document that has a file: the score is saved first.
            if (score->Path().empty()) score->SaveAs(u"C:\\Scores\\Large score.musx");

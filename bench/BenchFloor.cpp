@@ -1,8 +1,10 @@
 #include "bench/BenchFloor.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "library/base/KivFx.h"
 #include "library/host/KivMeasureRecords.h"
@@ -109,6 +111,27 @@ int64_t SystemLayoutsIn(const standin::Document& document, const EREGION& region
     if (Meets(measures, region))
       records += 1 + static_cast<int64_t>(standin::StaffList(document, static_cast<uint16_t>(number)).size());
   return records;
+}
+
+int64_t SystemStavesIn(const standin::Document& document, const EREGION& region, bool toFullSize) {
+  const std::vector<uint16_t> order = standin::StaffList(document, region.startList);
+  const standin::RecordStore& records = document.ViewRecords(0);
+  int64_t reads = 0;
+  for (const auto& [number, measures] : Systems(document)) {
+    if (!Meets(measures, region)) continue;
+    const auto system = standin::ReadRecord<EDTStaffSystemSpec2005>(records, KivTag("SSOS"), {number, -1, 0});
+    const bool sized = system && (system->flags & kSystemHasEnduction);
+    int64_t asked = 0;
+    for (uint32_t slot = region.startSlot; slot <= region.endSlot && slot <= order.size(); ++slot) {
+      const standin::RecordKey key{number, static_cast<int16_t>(order[slot - 1]), 0};
+      if (!toFullSize ||
+          (sized && standin::ReadRecord<EDTStaffEnduction>(records, standin::tags::kStaffEnduction, key)))
+        ++asked;
+    }
+    const auto slots = static_cast<int64_t>(standin::StaffList(document, static_cast<uint16_t>(number)).size());
+    reads += 1 + std::min(asked, slots + 1);
+  }
+  return reads;
 }
 
 int64_t SystemLayoutsFrom(const standin::Document& document, int32_t from) {

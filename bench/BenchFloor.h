@@ -28,6 +28,12 @@ int64_t FramesIn(const standin::Document& document, const EREGION& region);
 int64_t SystemsIn(const standin::Document& document, const EREGION& region);
 // The same systems with their staff lists: 1 for each system and 1 for each entry of its list (its slot).
 int64_t SystemLayoutsIn(const standin::Document& document, const EREGION& region);
+// The same systems, each with what tells which of the region's staves its staff list holds, where a resize
+// of them must know it: 1 for the system and 1 for each such staff (its slot there), but no more than the
+// list's slots and the read past its last (the whole list read tells every staff's). A resize to a size of
+// their own must know it for every staff; one back to full size (`toFullSize`) only for a staff that has a
+// size of its own in a system marked as holding some.
+int64_t SystemStavesIn(const standin::Document& document, const EREGION& region, bool toFullSize);
 // The layouts a command carries across the host's renumbering of the systems: each system from the one that
 // holds measure `from` to the last system of the score, 1 for its record and 1 for each entry of its staff
 // list (its slot).

@@ -41,6 +41,10 @@ enum class Reads {
                      // what tells whether a clef change follows the rest)
   kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff: what
                      // settles whether a stack holds music, or repeats the measure before it
+  kStaffListStacks,  // a record a measure, the frame holder of the region's first staff there (a holder tells
+                     // whether the staff measure holds music: no frame is loaded), and each staff list of the
+                     // systems the region meets, its slots and the read past its last (the staves whose
+                     // measures settle a stack): what settles Hiatus's stacks (SystemListsIn)
   kRenumbering,      // the host's one call that inserts or deletes measures, the score's last measure, and each
                      // of the five kinds of record that name measures read to their end (measure-number
                      // regions, bookmarks, backward, ending and text repeats: what the renumbering repairs)
@@ -49,6 +53,9 @@ enum class Reads {
                      // more): what tells a copy of baselines what its source holds (a target system is read
                      // only for a kind its source holds)
   kSystemLayouts,    // a record a system the region meets and one for each slot of its staff list
+  kSystemStaves,     // a record a system the region meets and, in its staff list, the slot of each of the
+                     // region's staves a resize must know (what tells whether the system holds it): at most
+                     // its slots and the read past its last (SystemStavesIn)
   kSystemsFrom,      // the layouts Insert Systems carries over the host's renumbering: each system from the
                      // region's first on, its record and its staff list's slots (SystemLayoutsFrom)
   kSystemsAfter,     // the same for Delete Systems: each system after those it deletes (SystemLayoutsAfter)

@@ -7,7 +7,7 @@
 // for its command as its row says. It runs at least twice (--min-runs) and until its runs took 0.3 s
 // (--min-time; at most --max-runs runs): its region moves across the score from run to run, and a command
 // that changes music one way on even runs changes it back on odd ones, whatever a run's time. What a row
-// does around its runs (furnishing, putting back) makes no host call and isn't timed.
+// does around its runs (furnishing, putting back) isn't counted or timed.
 //
 // Each row prints the host calls a frame of its region, the command's own floor a frame and the ratio. The
 // floor is what its work must touch, each read once, every write, and the questions only the host answers
@@ -17,10 +17,15 @@
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure rests" a record a measure and its expression assignments read to their end;
 //           "measure stacks" a record a measure and the first staff's holders and frames (what settles a
-//           stack that holds music, or one that repeats the measure before it); "renumbering" the host's
+//           stack that holds music, or one that repeats the measure before it); "staff-list stacks" a record
+//           a measure, the first staff's frame holder there and each staff list of the systems the region
+//           meets read whole (the staves whose measures settle a stack); "renumbering" the host's
 //           one call that inserts or deletes measures, the last measure and each of the five kinds of
 //           record that name measures read to its end, with its records; "systems" a record each the region
-//           meets; "baseline kinds" each of the seven kinds of a system's baseline read to its end;
+//           meets; "system staves" those and, in each one's staff list, the slot of each of the region's
+//           staves that a resize must know (what tells whether the system holds it: every staff to a size
+//           of its own, back to full size only those with a size in a system marked as holding some; at
+//           most the list's slots and the read past its last); "baseline kinds" each of the seven kinds of a system's baseline read to its end;
 //           "pages and their systems" a record each page that holds the region's
 //           systems and each system those pages hold; "page titles" those pages and each title on a
 //           single one of them with its text block and raw text (three records), and for Courier Paste the
@@ -66,7 +71,7 @@
 //   Hiatus Create: measure stacks; Hiatus Force Create: rest span; with stored settings that delete the
 //     rests of the region before making them again, numbers drawn by the host
 //   Hiatus Refresh: measure rests; the rests that a Create over the whole score (the furnishing) left
-//   Hiatus Create+Delete: measure stacks; Create, then Delete of the same region (the pair measured)
+//   Hiatus Create+Delete: staff-list stacks; Create, then Delete of the same region (the pair measured)
 //   Roster: staves; Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves that
 //     hold music in the region
 //   Roster Configure: staves; its dialog on the set shown, "Use Active" clicked, OK
@@ -85,9 +90,11 @@
 //     the run before taken out first)
 //   Omnibus Rolled: frames; Position Rolled Chord Marks; every chord of each staff's first layer carries a
 //     rolled-chord mark (the furnishing), put back as made before each run
-//   Omnibus Resize: systems; Resize Selected Staves, the region's staves at 80 % and back, Go, Close
-//   Omnibus Restore: systems; Restore System Staff Layout, the layout cached over the whole score (the
-//     furnishing, the score saved under a file first) and the region's staves resized before each run
+//   Omnibus Resize: system staves; Resize Selected Staves, the region's staves at 80 % and back (put at 80 %
+//     before each odd run, so that it takes back sizes as the even runs give them), Go, Close
+//   Omnibus Restore: system layouts (each staff list read to be written back from the cache); Restore System
+//     Staff Layout, the layout cached over the whole score (the furnishing, the score saved under a file
+//     first) and the region's staves resized before each run
 //   Omnibus Find: document; Find Articulation for one the score doesn't use, round to the start
 //   Omnibus Fill: frames; Fill 5-Beat Bars Quintel Style on the score of five-beat bars
 //   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
@@ -223,6 +230,9 @@ int64_t Reads(const Command& command, const EREGION& region) {
         assignments += AssignmentsIn(*score, measure) - 1;
       return assignments + (region.endMeas < size.measures ? 4 * staves : 0);
     }
+    case Reads::kStaffListStacks:
+      // Each list read whole, its slots and the read past its last: as many as a layout's record and slots.
+      return 2 * measures + SystemLayoutsIn(*score, region);
     case Reads::kRenumbering:
       return 2 + kMeasureNamingKinds + MeasureNamingRecords(*score);
     case Reads::kMeasureStacks: {
@@ -236,6 +246,8 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return kBaselineKinds;
     case Reads::kSystemLayouts:
       return SystemLayoutsIn(*score, region);
+    case Reads::kSystemStaves:
+      return SystemStavesIn(*score, region, step < 0);  // Resize's odd runs: back to full size
     case Reads::kSystemsFrom:
       return SystemLayoutsFrom(*score, region.startMeas);
     case Reads::kSystemsAfter:

@@ -81,7 +81,9 @@ uint16_t SystemOrRaise(const KivStaffSystem& system, const char* context) {
   return 0;
 }
 
-// The measure's region on every staff of a staff list (whole measures).
+// The measure's region on every staff of a staff list (whole measures). The list is read as the run keeps
+// it, its end too: a region made again for each measure asks the host nothing more. A slot the list holds
+// but the host didn't give leaves its error pending (the region then ends before it).
 KivRegion MeasuresRegion(uint16_t staffList, uint16_t first, uint16_t last) {
   KivRegion region;
   EREGION record{};
@@ -91,7 +93,9 @@ KivRegion MeasuresRegion(uint16_t staffList, uint16_t first, uint16_t last) {
   record.endMeas = last;
   record.endPos = KivRegion::kToMeasureEnd;
   region.Assign(&record);
-  region.endSlot = region.LastSlot();
+  std::vector<uint16_t> staves;
+  KivInstrumentUsed::ListStaves(staffList, staves);
+  region.endSlot = static_cast<uint16_t>(staves.size());
   return region;
 }
 

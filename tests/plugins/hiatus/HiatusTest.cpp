@@ -796,5 +796,28 @@ TEST_F(HiatusTest, ACreateReadsEachSystemsStaffListOnceWhateverTheRestsItMakes) 
   EXPECT_LE(host.CallCount("FX_SlotToInst"), 9 * systems) << systems << " systems";
 }
 
+// Refresh reads the selection's staff list once a run, the host's none past its last slot too: each measure
+// it looks at (here none holds a rest) takes the list's staves for the numbers it clears there, and asks the
+// host nothing more of the list. Held on four staves of music, over eight measures and over twenty-four.
+TEST_F(HiatusTest, ARefreshReadsTheStaffListOnceWhateverTheMeasures) {
+  Store(Plain());
+  const auto slotCalls = [this](int measures) {
+    standin::Score score;
+    score.Staves(4).Measures(measures).Time(4, 4);
+    for (int s = 1; s <= 4; ++s)
+      for (int m = 1; m <= measures; ++m) score.Music(s, m, "1");
+    standin::Document& doc = Build(score);
+    host.ClearCalls();
+    EXPECT_EQ(Choose(u"Refresh"), std::optional<uint16_t>(1));
+    const uint64_t calls = host.CallCount("FX_SlotToInst");
+    EXPECT_EQ(standin::MultimeasureRests(doc), "");
+    host.CloseDocument(doc.Id());
+    return calls;
+  };
+  const uint64_t eight = slotCalls(8);
+  EXPECT_LE(eight, 5u) << "the four slots and the one past the last";
+  EXPECT_EQ(slotCalls(24), eight) << "sixteen measures more";
+}
+
 }  // namespace
 }  // namespace kivtest

@@ -81,7 +81,8 @@ Counted Resize(OmnibusLayoutCalls& test, standin::Host& host, standin::Document&
     host.ClearCalls();
     window.Press(IDOK);
     counted.calls += static_cast<int64_t>(host.CallCount());
-    counted.floor += SystemReads(doc, 1, measures, false) + Written(doc, before);
+    // Each system's staff list tells whether it holds each staff of the selection (here every staff).
+    counted.floor += SystemReads(doc, 1, measures, true) + Written(doc, before);
   }
   window.Press(IDCANCEL);
   return counted;
@@ -103,8 +104,9 @@ Counted Restore(OmnibusLayoutCalls& test, standin::Host& host, standin::Document
   host.ClearCalls();
   EXPECT_EQ(test.ChooseItem(u"Restore System Staff Layout"), std::optional<uint16_t>(1));
   EXPECT_EQ(OmnibusLayoutCalls::SizesOf(doc, 2), std::vector<uint16_t>(kStaves, 0));
+  // Each system's staff list is read to be written back as the cache holds it.
   return {static_cast<int64_t>(host.CallCount()),
-          SystemReads(doc, 1, measures, false) + Written(doc, before)};
+          SystemReads(doc, 1, measures, true) + Written(doc, before)};
 }
 
 // Copy System Layout: system 1 (its staves at 80 %) onto every other system (Single, replicated).
@@ -171,8 +173,9 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
     double whole;   // host calls the run on the larger score may cost a floor (0: not held)
   };
   const Row rows[] = {
-      {"Resize Selected Staves", Resize, 3, 0},
-      {"Restore System Staff Layout", Restore, 3, 0},
+      // Each system's sizes walked to their end beside its staff list: they stand at 1.3 and 1.7 floors.
+      {"Resize Selected Staves", Resize, 2, 0},
+      {"Restore System Staff Layout", Restore, 2, 0},
       {"Copy System Layout", CopySystemLayout, 3, 0},
       // Its run's calls are mostly what it costs whatever the systems: the window's controls each set once
       // and read once a click, the seven kinds of baseline walked (each end asked twice, to tell a refused
