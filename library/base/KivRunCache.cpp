@@ -184,6 +184,34 @@ void DropAnswers(KivRunCache::Question question, uint32_t a) {
                 answers.lower_bound(AnswerKey{question, a + 1, 0, 0}));
 }
 
+// A staff at a position is one record over the range of positions where the same staff styles are in
+// force (its word styleRangeEnd: the range's last position, 0x7FFFFFFF to the measure's end), so one kept at
+// a position of the same staff measure tells every later position up to that end. Positions compare as the
+// key holds them (unsigned): a position past 0x7FFFFFFF is never told.
+constexpr std::size_t kRangeEndOffset = offsetof(EDTStaffSpec2014, styleRangeEnd);
+
+const Loaded* StaffWithinKeptRange(const LoadKey& at) {
+  if (at.tag != kStaffAtPositionTag || at.probe || at.sizeAsked < kRangeEndOffset + sizeof(uint32_t))
+    return nullptr;
+  uint32_t position = 0;
+  std::memcpy(&position, at.key.data() + 4, sizeof position);
+  // The loads of one staff measure lie together: the key's staff and measure first, its position after.
+  LoadKey from = at;
+  std::fill(from.key.begin() + 4, from.key.end(), uint8_t{0});
+  LoadKey to = at;
+  std::fill(to.key.begin() + 4, to.key.end(), uint8_t{0xFF});
+  for (auto it = loads.lower_bound(from); it != loads.end() && !(to < it->first); ++it) {
+    const Loaded& kept = it->second;
+    if (kept.answer == 0 || kept.bytes.size() != at.sizeAsked) continue;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    std::memcpy(&start, it->first.key.data() + 4, sizeof start);
+    std::memcpy(&end, kept.bytes.data() + kRangeEndOffset, sizeof end);
+    if (start <= position && position <= end && end <= 0x7FFFFFFFu) return &kept;
+  }
+  return nullptr;
+}
+
 bool KeyOf(uint32_t tag, const void* key, const void* data, uint32_t sizeAsked, uint32_t version,
            LoadKey* out) {
   const uint16_t bytes = KeyBytesOf(tag);
@@ -203,8 +231,9 @@ bool KivRunCache::Load(uint32_t tag, const void* key, void* data, uint32_t* size
   if (size == nullptr || !KivRunDocument::Answers() || !KeyOf(tag, key, data, *size, version, &at))
     return false;
   const auto found = loads.find(at);
-  if (found == loads.end() || !found->second.confirmed) return false;
-  const Loaded& kept = found->second;
+  const Loaded* within = found == loads.end() ? StaffWithinKeptRange(at) : nullptr;
+  if (!within && (found == loads.end() || !found->second.confirmed)) return false;
+  const Loaded& kept = within ? *within : found->second;
   *answer = kept.answer;
   // A record not held leaves the buffer as it was; a frame holder gets its clef words, and its frames
   // through the caller's own pointer.

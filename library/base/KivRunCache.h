@@ -2,7 +2,8 @@
 // kept for the run. It keeps, while a run is on (KivRunDocument), the loads of a few record kinds (the
 // document's preferences but the staff and page-format ones, those the library assembles from the host's
 // small records (KivEmulatedPrefs.h) too, clef definitions, staff lists' entries, staves, staves at a
-// position and their name positions, measures, staff systems, part definitions and part voicing, frame
+// position (one kept tells the later positions of its staff measure up to the end of its style range) and
+// staves' name positions, measures, staff systems, part definitions and part voicing, frame
 // holders with their layers' frames, ties at their start and end, text expression definitions) and the
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
 // shows, a measure's duration and key, a staff's slot and the staff at a slot (a slot past a list's end once

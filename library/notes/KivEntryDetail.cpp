@@ -106,6 +106,18 @@ uint16_t KivEntryDetail::Load() {
   return loaded_;
 }
 
+uint16_t KivEntryDetail::LoadLast() {
+  void* data = GetDataBuffer();
+  loaded_ = 0;
+  if (!data || !HasFrameData()) return 0;
+  uint16_t inci = 0;
+  if (!entry_.LoadLastEntryDetail(TagInUse(), data, static_cast<int32_t>(DataSize()), version_, &inci))
+    return 0;
+  inci_ = static_cast<int16_t>(inci);
+  loaded_ = 1;
+  return 1;
+}
+
 uint16_t KivEntryDetail::Save() {
   if (!loaded_) {
     KivException::Raise(KivAppError("KivEntryDetail::Save", "Attempted to Save but never Loaded."));

@@ -48,6 +48,11 @@ class KivEntryDetail {
   // Reads the record at the detail's inci unless loaded already; a detail without a record counts as
   // loaded at inci 0 when its flag bits are set, and a detail of an entry without a frame always does.
   virtual uint16_t Load();
+  // Reads the entry's last record of the kind (under the tag in use) and takes its inci: one question where
+  // a read inci by inci costs one a record and one more to find the end. 0 when the entry has none, and when
+  // the host gave no record (it answers so for a refused read too: a caller whose entry's flags tell it
+  // holds records asks again). Without a record buffer or an entry, 0.
+  uint16_t LoadLast();
   // Writes the detail: saves a loaded one, creates another; an all-zero detail is deleted instead (or,
   // never loaded, nothing happens), unless it is kept when empty or a part is the current view. Then the
   // records under the other tag are removed and the entry's presence bits set. A refused delete of a record

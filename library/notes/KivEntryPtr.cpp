@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr uint16_t kDetailKeyBytes = 6;
+constexpr uint16_t kMostDetailIncis = 0x7FFF;
 constexpr const char* kNotCurrent = "Attempted to update a non-current document";
 
 KivEnigmaKey DetailKey(uint32_t entryNumber, uint16_t inci) {
@@ -238,6 +240,32 @@ uint16_t KivEntryPtr::LoadEntryDetail(uint32_t tag, uint16_t inci, void* buffer,
   uint32_t bytes = SizeOf(size);
   if (!FX_LoadEData(tag, key.bytes, buffer, &bytes, version)) return 0;
   lastInci_ = key.Word(2);
+  return 1;
+}
+
+uint16_t KivEntryPtr::LoadLastEntryDetail(uint32_t tag, void* buffer, int32_t size, uint32_t version,
+                                          uint16_t* inci) const {
+  const EXENTRY* entry = Entry();
+  if (!entry || !inci) return 0;
+  if (cache_) {
+    // The cache holds an entry's records inci by inci from 0.
+    uint16_t count = 0;
+    while (count < kMostDetailIncis && LoadEntryDetail(tag, count, nullptr, 0, version)) ++count;
+    if (count == 0 || !LoadEntryDetail(tag, static_cast<uint16_t>(count - 1), buffer, size, version))
+      return 0;
+    *inci = static_cast<uint16_t>(count - 1);
+    return 1;
+  }
+  KivCurrentDocument current(DocumentId());
+  // Read aside: the record found may be another entry's.
+  std::vector<uint8_t> found(std::max<uint32_t>(SizeOf(size), 1));
+  KivEnigmaKey key = DetailKey(entry->entryNumber + 1, 0);
+  if (!FX_PreviousEData(tag, key.bytes, found.data(), SizeOf(size), version)) return 0;
+  const uint32_t number = key.Word(0) | static_cast<uint32_t>(key.Word(1)) << 16;
+  if (number != entry->entryNumber) return 0;
+  if (buffer) std::memcpy(buffer, found.data(), SizeOf(size));
+  *inci = key.Word(2);
+  lastInci_ = *inci;
   return 1;
 }
 

@@ -175,6 +175,11 @@ class KivEntryPtr : public KivTGFPtr {
   // with a buffer, copies it there; Create, Save and Delete are refused in a document that is not current.
   // All four answer 0 without an entry.
   uint16_t LoadEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size, uint32_t version) const;
+  // The entry's last detail record under the tag, copied into the buffer, its inci given: one question of
+  // the host (its last record before the entry's next number). 0, the buffer as it was, when the entry has
+  // none and when the host gave no record at all (which it answers for a refused read too).
+  uint16_t LoadLastEntryDetail(uint32_t tag, void* buffer, int32_t size, uint32_t version,
+                               uint16_t* inci) const;
   uint16_t CreateEntryDetail(uint32_t tag, void* buffer, int32_t size, int16_t inci, uint32_t version) const;
   uint16_t SaveEntryDetail(uint32_t tag, uint16_t inci, void* buffer, int32_t size, uint32_t version) const;
   uint16_t DeleteEntryDetail(uint32_t tag, uint16_t inci, uint32_t version) const;

@@ -41,14 +41,23 @@ bool HasUntiedNote(const KivEntryPtr& entry) {
   return false;
 }
 
-// Loads an articulation of the entry by inci; false when there is none or when the host refused it, which
-// leaves a load error pending. An entry that says it has articulations is asked once more: an articulation
-// given then was refused the first time.
-bool LoadArticulation(KivArticulation& articulation, const KivEntryPtr& entry, int16_t inci) {
-  if (articulation.Load()) return true;
-  if ((entry.Flags() & kHasArticulations) != 0 && KivArticulation(entry, inci).Load())
-    KivException::Raise(KivLoadEDataFailed(kContext, articulation.Tag()));
-  return false;
+// Reads the articulations of an entry whose flag tells it holds some, each once: the host's last one of the
+// entry tells how many there are, so nothing is read past it, and a mark before it that the host doesn't
+// give is a refused read. The host answers none for a refused read of the last too: asked once more, none
+// again means the entry holds none. False with a load error pending when a read was refused.
+bool ReadArticulations(const KivEntryPtr& entry, std::vector<EDTArticulation25_6>& records) {
+  KivArticulation last(entry);
+  if (!last.LoadLast() && !last.LoadLast()) return true;
+  for (int16_t inci = 0; inci < last.Inci(); ++inci) {
+    KivArticulation articulation(entry, inci);
+    if (!articulation.Load()) {
+      KivException::Raise(KivLoadEDataFailed(kContext, articulation.Tag()));
+      return false;
+    }
+    records.push_back(articulation.Record());
+  }
+  records.push_back(last.Record());
+  return true;
 }
 
 // The slot of a staff the walk handed over: the host always has one, so 0 is a lookup it refused (an error
@@ -131,12 +140,10 @@ class Measure {
           // The host keeps the entry's bit with its articulations: an entry without it has none.
           if ((entry.Flags() & kHasArticulations) == 0) return 1;
           Marked marked;
-          for (int16_t inci = 0;; ++inci) {
-            KivArticulation articulation(entry, inci);
-            if (!LoadArticulation(articulation, entry, inci)) break;
-            marked.marks.push_back({articulation.Definition(), articulation.Record().flags, articulation.Record()});
-          }
-          if (KivException::IsPending()) return 0;
+          std::vector<EDTArticulation25_6> records;
+          if (!ReadArticulations(entry, records)) return 0;
+          for (const EDTArticulation25_6& record : records)
+            marked.marks.push_back({record.definition, record.flags, record});
           if (marked.marks.empty()) return 1;
           marked.slot = SlotOfWalkedStaff(stack, entry);
           if (marked.slot == 0) return 0;

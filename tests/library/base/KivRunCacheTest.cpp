@@ -2,6 +2,7 @@
 // of document or part (or one the host refused), after what the host changes itself, and in the next run.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "library/layout/KivLayoutRecordWrappers.h"
 #include "library/measures/KivGfhold.h"
 #include "library/measures/KivMeas.h"
+#include "library/measures/KivStaffAt.h"
 #include "library/measures/KivPartVoicing.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
 #include "standin/host/HostCommands.h"
 #include "standin/host/ScoreBuilder.h"
+#include "standin/host/StaffStyles.h"
 #include "tests/library/layout/PartsFixture.h"
 
 namespace kivtest {
@@ -185,6 +188,45 @@ TEST_F(RunCache, AStaffsSlotAndTheStaffAtASlotTellEachOtherAndAListsEndIsKept) {
   ASSERT_TRUE(KivInstrumentUsed::ListStaves(1, staves));
   EXPECT_EQ(staves, listed);
   EXPECT_GT(host.CallCount(), before + listed.size()) << "the list written: asked again, its end too";
+}
+
+// A staff at a position is one record over the positions where the same styles are in force: read at a
+// position, it tells the later positions up to the end of its range with no question; a position of another
+// range, an earlier one, another staff or measure are asked. A measure's write drops them.
+TEST_F(RunCache, AStaffAtAPositionTellsTheLaterPositionsOfItsStyleRange) {
+  const int32_t d = FX_GetMeasureDuration(1, 1);
+  ASSERT_GE(d, 64);
+  EDTStaffStyle2014 style = standin::StaffStyle(u"Transposed", kStyleOverridesTransposition);
+  style.transposition = 7;
+  standin::PutStaffStyle(*doc, 9, style);
+  standin::AssignStaffStyle(*doc, 1, 9, 1, d / 4, 1, d / 2 - 1);
+  KivRunDocument run;
+  FX_GetCurrentEnigmaDocument();  // the run knows its document before it keeps anything
+  // The staff read as a command reads it, checked against the host's own answer; the calls it made.
+  const auto readAt = [this](uint16_t staff, int16_t measure, uint32_t position) {
+    const uint64_t before = host.CallCount();
+    EDTStaffSpec2014 record{};
+    EXPECT_TRUE(KivStaffRecordAt(staff, measure, position, record));
+    const auto expected = standin::StaffAtPosition(*doc, 0, staff, measure, position);
+    EXPECT_TRUE(expected && std::memcmp(&*expected, &record, sizeof record) == 0)
+        << "staff " << staff << " measure " << measure << " at " << position;
+    return host.CallCount() - before;
+  };
+  const auto at = [d](int32_t eighths) { return static_cast<uint32_t>(d / 8 * eighths); };
+  EXPECT_EQ(readAt(1, 1, at(1)), 1u);
+  EXPECT_EQ(readAt(1, 1, at(1) + 5), 0u) << "within the range read";
+  EXPECT_EQ(readAt(1, 1, 0), 1u) << "an earlier position";
+  EXPECT_EQ(readAt(1, 1, static_cast<uint32_t>(d / 4 - 1)), 0u) << "the range's last position";
+  EXPECT_EQ(readAt(1, 1, static_cast<uint32_t>(d / 4)), 1u) << "the styled range";
+  EXPECT_EQ(readAt(1, 1, at(3)), 0u);
+  EXPECT_EQ(readAt(1, 1, static_cast<uint32_t>(d / 2)), 1u) << "the range after the style";
+  EXPECT_EQ(readAt(1, 1, static_cast<uint32_t>(d - 1)), 0u) << "to the measure's end";
+  EXPECT_EQ(readAt(2, 1, at(5)), 1u) << "another staff";
+  EXPECT_EQ(readAt(1, 2, at(5)), 1u) << "another measure";
+  EXPECT_EQ(readAt(1, 2, at(6)), 0u);
+  SetWidth(1, static_cast<uint16_t>(Width(1) + 3));
+  EXPECT_EQ(readAt(1, 1, at(7)), 1u) << "the measure's write drops its staves";
+  EXPECT_EQ(readAt(1, 2, at(7)), 0u) << "and no other measure's";
 }
 
 TEST_F(RunCache, ThePartsAreAskedOnceAndAgainAfterAPartIsMade) {

@@ -112,23 +112,33 @@ TEST_F(OmnibusRolledChords, AGlyphWithoutHeightAndAStaffWithoutScaleAreHandled) 
 
 // Each call of the host's record, frame and staff lookups refused in turn: the marks are placed as without
 // the refusal, or the command stops, tells the user and leaves every mark as it was. A mark placed, flagged or
-// left out from a read the host didn't give is a fault.
+// left out from a read the host didn't give is a fault. The upper chord carries another mark before its
+// rolled-chord mark: a refused read of the first of its two is no end of its marks.
 TEST_F(OmnibusRolledChords, ARefusedReadStopsTheCommandWithEveryMarkAsItWas) {
   const auto same = [](const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
     return a.records == b.records && a.frames == b.frames;
   };
-  standin::Document& first = Build();
+  const auto build = [this]() -> standin::Document& {
+    standin::Document& doc = Build();
+    standin::WriteRecord(doc.Records(), kArticulationTag, {1, -1, 0}, Mark(2));
+    standin::WriteRecord(doc.Records(), kArticulationTag, {1, -1, 1}, Mark(1));
+    return doc;
+  };
+  standin::Document& first = build();
   host.ClearCalls();
   ASSERT_EQ(Choose(), std::optional<uint16_t>(1));
   const standin::Document::Snapshot clean = first.TakeSnapshot();
+  const auto placed = standin::ReadRecord<EDTArticulation25_6>(first.Records(), kArticulationTag, {1, -1, 1});
+  ASSERT_TRUE(placed && placed->horizontalOffset < 0) << "the upper chord's second mark is placed";
   std::map<std::string, std::size_t> calls;
-  for (const char* function : {"FX_LoadEData", "FX_LoadTGF", "FX_SlotToInst", "FX_InstToSlot"})
+  for (const char* function :
+       {"FX_LoadEData", "FX_PreviousEData", "FX_NextEData", "FX_LoadTGF", "FX_SlotToInst", "FX_InstToSlot"})
     calls[function] = host.CallsOf(function).size();
   host.CloseDocument(first.Id());
   for (const auto& [function, count] : calls)
     for (uint64_t n = 1; n <= count; ++n) {
       const std::string what = function + " call " + std::to_string(n) + " refused";
-      standin::Document& doc = Build();
+      standin::Document& doc = build();
       const standin::Document::Snapshot before = doc.TakeSnapshot();
       const std::size_t alerts = host.Alerts().size();
       host.ArmFailure(function, n);
@@ -146,10 +156,12 @@ TEST_F(OmnibusRolledChords, ARefusedReadStopsTheCommandWithEveryMarkAsItWas) {
 
 // The host calls of a run stay near its floor, measure for measure (what a run costs whatever its region
 // aside): each staff measure's frame holder and each frame (its load and its free) read once, and each mark
-// written once (read once: the walk over its measure's read is what it is placed from). Three staves, each measure with a chord rolled across all three and three other entries.
+// written once (read once: the walk over its measure's read is what it is placed from; an entry's marks are
+// read from the host's last one of them, nothing past it). Three staves, each measure with a chord rolled
+// across all three and three other entries.
 TEST_F(OmnibusRolledChords, HostCallsStayNearTheFloor) {
   constexpr int kStaves = 3;
-  constexpr double kRolledCallsBound = 3.4;  // floors
+  constexpr double kRolledCallsBound = 2.9;  // floors
   const auto callsAndFloor = [this](int measures) {
     standin::Score score;
     score.Staves(kStaves).Measures(measures);

@@ -27,8 +27,10 @@ constexpr uint32_t kShapeTag = standin::Tag("xS\10O");
 constexpr uint32_t kMeasureTag = standin::Tag("SMOS");
 constexpr uint32_t kTieStart = 0x40000000;
 constexpr uint32_t kTieEnd = 0x20000000;
-// The host calls a tie command may make, in floors of its run (ARunsHostCallsStayNearItsFloor).
-constexpr int64_t kTieCallsBound = 3;
+// The host calls a tie command may make, in floors of its run (ARunsHostCallsStayNearItsFloor): Add
+// Arpeggiated Ties, Add "Laissez vibrer" Ties.
+constexpr double kArpeggiatedCallsBound = 2.7;
+constexpr double kLaissezVibrerCallsBound = 2.2;
 
 class OmnibusTies : public PluginTest {
  protected:
@@ -254,11 +256,13 @@ TEST_F(OmnibusTies, ARunsHostCallsStayNearItsFloor) {
     const int64_t frames = 2 * measures;
     return std::make_pair(calls, frames + 2 * frames + written + frames * (5 + 6));
   };
-  for (const char16_t* item : {u"Add Arpeggiated Ties", u"Add “Laissez vibrer” Ties"}) {
+  for (const auto& [item, bound] : {std::pair{u"Add Arpeggiated Ties", kArpeggiatedCallsBound},
+                                     std::pair{u"Add “Laissez vibrer” Ties", kLaissezVibrerCallsBound}}) {
     const auto [calls2, floor2] = callsAndFloor(item, 2);
     const auto [calls4, floor4] = callsAndFloor(item, 4);
-    EXPECT_LE(calls4 - calls2, kTieCallsBound * (floor4 - floor2))
-        << "calls " << calls4 - calls2 << ", floor " << floor4 - floor2 << " for two measures more";
+    EXPECT_LE(static_cast<double>(calls4 - calls2), bound * static_cast<double>(floor4 - floor2))
+        << Utf8(item) << ": calls " << calls4 - calls2 << ", floor " << floor4 - floor2
+        << " for two measures more";
   }
 }
 
