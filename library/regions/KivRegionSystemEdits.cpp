@@ -122,8 +122,14 @@ int16_t KivRegion::DeleteSystems() const {
   }
   // What the later systems keep is read before the host deletes anything: their layout, and every
   // system's baselines from the first deleted system on.
+  // Systems a to b exist, so there is a last system: a search that finds none was refused, and nothing is
+  // deleted (going on would drop the later systems' layout).
   KivStaffSystem last(KivStaffSystem::kNone);
-  const bool later = last.LoadLastCmper1(0xFFFF) && last.Number() > b;
+  if (!last.LoadLastCmper1(0xFFFF)) {
+    if (!KivException::IsPending()) KivException::Raise(KivAppError(kContext, "Unable to read the systems."));
+    return 0;
+  }
+  const bool later = last.Number() > b;
   KivStaffSystemCachedDocInfo cache;
   if (later && !KivStaffSystem::CacheSystems(static_cast<int16_t>(b + 1), 0, cache)) {
     if (!KivException::IsPending()) KivException::Raise(KivAppError(kContext, "Unable to read the systems."));

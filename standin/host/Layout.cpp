@@ -52,6 +52,23 @@ std::vector<Range> SystemRanges(const Document& document, int16_t part, int last
   return ranges;
 }
 
+// Where the pages put their systems before an update: each page that holds systems, with its first.
+struct Place {
+  int32_t page;
+  int32_t firstSystem;
+};
+
+std::vector<Place> PlacesBefore(const RecordStore& records) {
+  std::vector<Place> places;
+  for (const RecordKey& key : records.Keys(tags::kPage)) {
+    auto page = ReadRecord<EDTPageSpec>(records, tags::kPage, key);
+    if (!page || page->firstSystem == kPageNoSystem || page->firstSystem == 0) continue;
+    if (!places.empty() && page->firstSystem <= places.back().firstSystem) continue;
+    places.push_back({key.cmper1, page->firstSystem});
+  }
+  return places;
+}
+
 void RemoveSystem(RecordStore& records, int16_t system) {
   records.Remove(tags::kSystem, Key(system));
   const auto list = records.Under(tags::kStaffList, system);
@@ -71,18 +88,28 @@ void UpdateLayout(Document& document, int16_t part) {
   const int perPage =
       std::max<int32_t>(1, LayoutRule::kMusicHeight / (systemHeight + LayoutRule::kSystemGap));
 
+  const std::vector<Place> before = PlacesBefore(records);
+  std::size_t onPage = 0;  // the entry of `before` whose page held system i + 1
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     const int16_t number = static_cast<int16_t>(i + 1);
     EDTStaffSystemSpec2005 system{};
     system.percent = 100;
     system.staffHeight = 6144;
-    if (auto old = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, Key(number))) system = *old;
+    auto old = ReadRecord<EDTStaffSystemSpec2005>(records, tags::kSystem, Key(number));
+    if (old) system = *old;
     const int indexOnPage = static_cast<int>(i) % perPage;
+    const int32_t page = static_cast<int32_t>(i) / perPage + 1;
+    while (onPage + 1 < before.size() && before[onPage + 1].firstSystem <= number) ++onPage;
+    const bool stays = old && onPage < before.size() && before[onPage].firstSystem <= number &&
+                       before[onPage].page == page && number - before[onPage].firstSystem == indexOnPage &&
+                       StaffList(document, static_cast<uint16_t>(number), part).size() == order.size();
     system.firstMeasure = static_cast<int16_t>(ranges[i].first);
     system.endMeasure = static_cast<int16_t>(ranges[i].end);
-    system.top = static_cast<int16_t>(-indexOnPage * (systemHeight + LayoutRule::kSystemGap));
-    system.bottom =
-        static_cast<int16_t>(-(systemHeight - LayoutRule::kStaffSpace + LayoutRule::kStaffHeight));
+    if (!stays) {
+      system.top = static_cast<int16_t>(-indexOnPage * (systemHeight + LayoutRule::kSystemGap));
+      system.bottom =
+          static_cast<int16_t>(-(systemHeight - LayoutRule::kStaffSpace + LayoutRule::kStaffHeight));
+    }
     WriteRecord(records, tags::kSystem, Key(number), system);
     if (records.Under(tags::kStaffList, number).empty())
       SetStaffList(document, static_cast<uint16_t>(number), order, part);

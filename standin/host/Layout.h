@@ -11,7 +11,11 @@
 //     plus kSystemGap, at least one; systems fill pages in order.
 //   - Systems and pages that exist already keep their other fields (margins, percentages, their staff lists
 //     and enductions); new systems take the view's staff order (list 0) as their staff list. Every system's
-//     first and end measure are written anew (a system left without a range is repaired). Systems
+//     first and end measure are written anew (a system left without a range is repaired). A system's top and
+//     bottom are placed by the rule, except that a system that stays where it was (on the same page, at the
+//     same place on it, showing as many staves as the view's order) keeps them: an update lays out again,
+//     it does not undo the distances an edit gave a system (so an update of a layout that is current changes
+//     nothing, as the host's own update at an edit's end leaves nothing for a later one to do). Systems
 //     past the last are removed with their lists and enductions; pages past the last page with systems are
 //     removed, except pages that hold no system (blank pages stay at the end).
 // All geometry is in EVPU, y growing upwards; the page is US Letter.

@@ -4,6 +4,8 @@
 // whose layouts differ, tests/fixtures/documents/omnibus.json) and a second document for the copies.
 #include "tests/plugins/omnibus/OmnibusTestSupport.h"
 
+#include "standin/host/Layout.h"
+
 namespace kivtest {
 namespace omnibus_test {
 
@@ -404,6 +406,39 @@ TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {
   window.Press(IDOK);
   EXPECT_EQ(host.KeptEdits().size(), 3u);
   window.Press(IDCANCEL);
+}
+
+// An edit that moved a system's top (as Vellum's page scaling does), then Copy Page Layout with the automatic
+// update on: the window's opener lays the document out as it switches the update off, outside any edit, and
+// that update leaves the system where the edit put it, so the copy's undo gives the document back as it was
+// before the command (but for the switch the user answered for).
+TEST_F(OmnibusTest, CopyPageLayoutUndoneAfterAnEditThatMovedASystemGivesTheDocumentBack) {
+  standin::Document& doc = Open();
+  standin::Bytes prefsOn(76, 0);
+  prefsOn[54] = 1;
+  doc.Records().Put(kGeneralPrefsTag, {0}, prefsOn);
+  standin::UpdateAllLayouts(doc);  // the layout current, as the host keeps it while the update is on
+  auto system = System(doc, 0, 2);
+  ASSERT_NE(system.top, 0) << "a system below the page's first";
+  system.top = static_cast<int16_t>(system.top * 3 / 4);
+  system.bottom = static_cast<int16_t>(system.bottom * 3 / 4);
+  standin::WriteRecord(doc.Records(), kSystemTag, {2, -1, 0}, system);
+  const std::string before = standin::DocumentText(doc);
+
+  host.KeepUndo(true);
+  host.TheUser().Answer(IDYES);
+  host.TheUser().OnDialog(kAlertDialog, [](DialogUser& d) { d.Press(IDOK); });
+  DialogUser window = OpenWindow(u"Copy Page Layout...", kPagesWindow);
+  window.Type(kPageSingleNumber, "1");
+  window.Type(kPageTargetFirst, "2");
+  window.Press(IDOK);
+  ASSERT_EQ(Utf8(host.KeptEdits()), std::vector<std::string>{"Copy Page Layout"});
+  window.Press(IDCANCEL);
+  ASSERT_EQ(Utf8(host.Undo().value_or(u"")), "Copy Page Layout");
+  doc.Records().Put(kGeneralPrefsTag, {0}, prefsOn);
+  EXPECT_EQ(System(doc, 0, 2).top, system.top);
+  EXPECT_EQ(System(doc, 0, 2).bottom, system.bottom);
+  EXPECT_EQ(standin::DocumentText(doc), before);
 }
 
 TEST_F(OmnibusTest, ResizeGivesTheSelectedStavesTheirSizeInEverySystemTheSelectionTouches) {

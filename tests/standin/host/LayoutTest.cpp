@@ -91,6 +91,47 @@ TEST_F(Layout, AnUpdateKeepsWhatSystemsAndPagesHoldAndRemovesWhatIsLeftOver) {
   EXPECT_EQ(Pages(doc), "1 none") << "a blank page stays";
 }
 
+// An update places a system's top and bottom by the rule where it puts the system anew; a system that stays
+// on its page at its place, as tall as before, keeps the distances an edit gave it.
+TEST_F(Layout, AnUpdateKeepsTheTopAndBottomOfASystemThatStaysWhereItWas) {
+  const struct {
+    const char* what;
+    bool secondPageAtSystem2;  // the pages as an edit left them: page 2 begins at system 2
+    bool fewerStaves;          // system 2 shows one staff of the two
+    int16_t top, bottom;       // system 2's after the update
+  } cases[] = {
+      {"the system stays", false, false, -500, -300},
+      {"the system moves up from page 2", true, false, -672, -384},
+      {"the system is shorter than the rule's", false, true, -672, -384},
+  };
+  for (const auto& c : cases) {
+    standin::Document& doc = standin::Score().Staves(2).Measures(12).Build(host);
+    auto system = *ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{2, -1, 0});
+    ASSERT_EQ(system.top, -672) << c.what;
+    ASSERT_EQ(system.bottom, -384) << c.what;
+    system.top = -500;
+    system.bottom = -300;
+    system.leftMargin = 55;
+    standin::WriteRecord(doc.Records(), tags::kSystem, RecordKey{2, -1, 0}, system);
+    if (c.secondPageAtSystem2) {
+      auto page = *ReadRecord<EDTPageSpec>(doc.Records(), tags::kPage, RecordKey{1, -1, 0});
+      page.firstSystem = 2;
+      standin::WriteRecord(doc.Records(), tags::kPage, RecordKey{2, -1, 0}, page);
+    }
+    if (c.fewerStaves) standin::SetStaffList(doc, 2, {1});
+    const std::string pages = Pages(doc);
+    FX_UpdateLayout(1, 0, kivtest::kV);
+    auto after = *ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{2, -1, 0});
+    EXPECT_EQ(after.top, c.top) << c.what;
+    EXPECT_EQ(after.bottom, c.bottom) << c.what;
+    EXPECT_EQ(after.leftMargin, 55) << c.what;
+    EXPECT_EQ(Systems(doc), "1-4 5-8 9-12") << c.what;
+    EXPECT_EQ(Pages(doc), "1") << c.what << " (pages before: " << pages << ")";
+    auto first = *ReadRecord<EDTStaffSystemSpec2005>(doc.Records(), tags::kSystem, RecordKey{1, -1, 0});
+    EXPECT_EQ(first.top, 0) << c.what;
+  }
+}
+
 TEST_F(Layout, ADocumentMayHaveNoLayoutUntilAnUpdate) {
   standin::Document& doc = standin::Score().Measures(5).NoLayout().Build(host);
   EXPECT_EQ(Systems(doc), "");
