@@ -78,6 +78,17 @@ class OmnibusMoveExpressions : public PluginTest {
         standin::AssignmentRecord(standin::Assignment(definition, staff, position, flags)));
   }
   void Select(const std::string& region) { doc->Select(standin::ParseSelection(*doc, region)); }
+  // A hairpin on one staff from a measure's point to another's.
+  void PutHairpin(int16_t staff, int16_t startMeasure, int32_t start, int16_t endMeasure, int32_t end) {
+    EDTSmartShape hairpin{};
+    hairpin.type = 3;
+    hairpin.startStaff = hairpin.endStaff = staff;
+    hairpin.startMeasure = startMeasure;
+    hairpin.start = start;
+    hairpin.endMeasure = endMeasure;
+    hairpin.end = end;
+    standin::PutSmartShape(*doc, hairpin);
+  }
   DialogUser OpenWindow() {
     return PluginTest::OpenWindow(u"Move Expressions...", kWindow);
   }
@@ -333,14 +344,7 @@ TEST_F(OmnibusMoveExpressions, EachHairpinMovedCostsTheSameHostCallsHoweverManyS
   int hairpins = 0;
   for (const int wanted : {4, 8, 16}) {
     for (; hairpins < wanted; ++hairpins) {
-      EDTSmartShape hairpin{};
-      hairpin.type = 3;
-      hairpin.startStaff = hairpin.endStaff = 2;
-      hairpin.startMeasure = 3;
-      hairpin.start = 1024;
-      hairpin.endMeasure = 4;
-      hairpin.end = 2048;
-      standin::PutSmartShape(*doc, hairpin);
+      PutHairpin(2, 3, 1024, 4, 2048);
     }
     Points(window, "3", "1024", "4", "0");
     host.ClearCalls();
@@ -385,14 +389,7 @@ TEST_F(OmnibusMoveExpressions, AGosHostCallsStayNearWhatItMoves) {
       for (int16_t staff = 1; staff <= 3; ++staff) {
         standin::PutMeasureItem(*doc, kAssignmentTag, static_cast<uint16_t>(measure),
                                 standin::AssignmentRecord(standin::Assignment(1, staff, 1536)));
-        EDTSmartShape hairpin{};
-        hairpin.type = 3;
-        hairpin.startStaff = hairpin.endStaff = staff;
-        hairpin.startMeasure = measure;
-        hairpin.start = 1536;
-        hairpin.endMeasure = next;
-        hairpin.end = 1024;
-        standin::PutSmartShape(*doc, hairpin);
+        PutHairpin(staff, measure, 1536, next, 1024);
       }
     Select("1:" + std::to_string(measure) + ".0-3:" + std::to_string(measure + 2) + ".end");
     host.ClearCalls();
@@ -450,14 +447,7 @@ TEST_F(OmnibusMoveExpressions, AGoReadsEachItemOnceAndNoStaffsTimeItDoesntNeed) 
                                   standin::AssignmentRecord(standin::Assignment(1, staff, 1536)));
           continue;
         }
-        EDTSmartShape hairpin{};
-        hairpin.type = 3;
-        hairpin.startStaff = hairpin.endStaff = staff;
-        hairpin.startMeasure = measure;
-        hairpin.start = 1536;
-        hairpin.endMeasure = next;
-        hairpin.end = 1024;
-        standin::PutSmartShape(*doc, hairpin);
+        PutHairpin(staff, measure, 1536, next, 1024);
       }
     Select("1:" + std::to_string(measure) + ".0-3:" + std::to_string(measure + 2) + ".end");
     DialogUser window = OpenWindow();
