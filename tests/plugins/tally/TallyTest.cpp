@@ -88,6 +88,16 @@ class TallyTest : public PluginTest {
  protected:
   TallyTest() : PluginTest("tally") {}
   DialogUser OpenWindow() { return PluginTest::OpenWindow(u"Tally...", kWindow); }
+  // Delete Range chosen, with the regions numbered from..to typed in the range dialog.
+  void ChooseRegionsToDelete(DialogUser& window, const char* from, const char* to) {
+    window.Choose(kMode, u"Delete Range");
+    host.TheUser().OnDialog(kRangeDialog, [from, to](DialogUser& d) {
+      d.Type(kRangeFromId, from);
+      d.Type(kRangeToId, to);
+      d.Press(IDOK);
+    });
+    window.Press(kRange);
+  }
   static standin::Bytes Stored() { return StoredValue(kSection, "VLCF20100"); }
   static std::optional<EDTMeasNumberRegion25_4> Region(const standin::Document& doc, int16_t n) {
     return standin::ReadRecord<EDTMeasNumberRegion25_4>(doc.Records(), standin::tags::kNumberRegion,
@@ -361,13 +371,7 @@ TEST_F(TallyTest, ARegionGoneInAPartTakesItsNumbersOnEveryStaffAndLeavesTheFlagO
   doc.SetPartInView(1);
   doc.SetCurrentPart(1);
   DialogUser window = OpenWindow();
-  window.Choose(kMode, u"Delete Range");
-  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
-    d.Type(kRangeFromId, "1");
-    d.Type(kRangeToId, "1");
-    d.Press(IDOK);
-  });
-  window.Press(kRange);
+  ChooseRegionsToDelete(window, "1", "1");
   window.Press(IDOK);
   EXPECT_EQ(RegionCount(doc), 1u);
   EXPECT_EQ(numbers(), "2/3:" + std::to_string(second) + " m3 ");
@@ -612,13 +616,7 @@ TEST_F(TallyTest, AfterADeleteRangeTheRegionsPastTheGapAreStillFound) {
   standin::PutNumberRegion(doc, 2, 5, 9, 4);
   standin::PutNumberRegion(doc, 3, 9, 13, 8);
   DialogUser window = OpenWindow();
-  window.Choose(kMode, u"Delete Range");
-  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
-    d.Type(kRangeFromId, "2");
-    d.Type(kRangeToId, "2");
-    d.Press(IDOK);
-  });
-  window.Press(kRange);
+  ChooseRegionsToDelete(window, "2", "2");
   for (int run = 0; run < 2; ++run) {
     window.Press(IDOK);
     EXPECT_EQ(RegionCount(doc), 2u) << "run " << run;
@@ -651,13 +649,7 @@ TEST_F(TallyTest, AfterADeleteRangeTheRegionsPastTheGapAreStillFound) {
   auto third = *Region(doc, 3);
   third.prefix[0] = u'c';
   standin::WriteRecord(doc.Records(), standin::tags::kNumberRegion, RecordKey{3, -1, 0}, third);
-  window.Choose(kMode, u"Delete Range");
-  host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
-    d.Type(kRangeFromId, "1");
-    d.Type(kRangeToId, "1");
-    d.Press(IDOK);
-  });
-  window.Press(kRange);
+  ChooseRegionsToDelete(window, "1", "1");
   window.Press(IDOK);
   EXPECT_EQ(RegionCount(doc), 2u);
   host.TheUser().OnDialog(kRangeDialog, [](DialogUser& d) {
