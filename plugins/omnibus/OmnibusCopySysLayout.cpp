@@ -22,6 +22,15 @@ constexpr OmnibusCopyWindow::Controls kControls = {
     IDC_OMNIBUS_SYS_REPLICATE,   IDC_OMNIBUS_SYS_TIMES,       IDC_OMNIBUS_SYS_BY_NAME,
     IDC_OMNIBUS_SYS_BY_NUMBER,   IDC_OMNIBUS_SYS_MATCH_LABEL};
 
+// A check box of the window just made shows cleared: it is given its state only when it is checked or is to
+// be disabled.
+void InitializeBox(KivCheckBox& box, HWND window, uint16_t value, uint16_t enable) {
+  if (value != 0 || enable == 0)
+    box.Initialize(window, value, enable);
+  else
+    box.Bind(window);
+}
+
 bool ChordsAllowed() {
   return (KivModule::HostVersion() & 0xFF000000) >= Omnibus::kPageLayoutVersion;
 }
@@ -67,10 +76,10 @@ uint16_t OmnibusCopySysLayout::OnInitializeWindow(HWND window) {
   ForgetClosedDocuments();
   if (mode_ == kLayout) ProposeDefaults();
   if (!ChordsAllowed()) s.chords = 0;
-  margins_.Initialize(window, s.margins, 1);
-  lyrics_.Initialize(window, s.lyrics, 1);
-  expressions_.Initialize(window, s.expressions, 1);
-  chords_.Initialize(window, s.chords, ChordsAllowed() ? 1 : 0);
+  InitializeBox(margins_, window, s.margins, 1);
+  InitializeBox(lyrics_, window, s.lyrics, 1);
+  InitializeBox(expressions_, window, s.expressions, 1);
+  InitializeBox(chords_, window, s.chords, ChordsAllowed() ? 1 : 0);
   if (mode_ == kBaselines) margins_.Show(0);
   InitializeRange(window);
   return 1;
@@ -86,10 +95,11 @@ uint16_t OmnibusCopySysLayout::OnCommand(HWND window, uint16_t controlId, uint8_
 uint16_t OmnibusCopySysLayout::CopyDialogToConfigData(HWND) {
   OmnibusSystemCopySettings& s = Settings();
   CopyRangeToSettings();
-  s.margins = static_cast<uint16_t>(margins_.Value());
-  s.lyrics = static_cast<uint16_t>(lyrics_.Value());
-  s.expressions = static_cast<uint16_t>(expressions_.Value());
-  s.chords = static_cast<uint16_t>(chords_.Value());
+  // The boxes are plain check boxes: only the window checks or clears them, and each keeps the state it gave.
+  s.margins = static_cast<uint16_t>(margins_.ValueShort());
+  s.lyrics = static_cast<uint16_t>(lyrics_.ValueShort());
+  s.expressions = static_cast<uint16_t>(expressions_.ValueShort());
+  s.chords = static_cast<uint16_t>(chords_.ValueShort());
   return 1;
 }
 

@@ -32,6 +32,64 @@ struct OmnibusCopyRange {
   uint16_t match = 0;  // enumInstMatchOption: by name, by position, by number
 };
 
+// A group of the window's plain radio buttons: a click only tells the window, which checks the button itself,
+// so the window knows which one is checked and never asks.
+class OmnibusChoice : public KivRadioButton {
+ public:
+  using KivRadioButton::KivRadioButton;
+
+  // The window was just made, every button clear: checks the one at the position (clamped to the group).
+  void InitializeFresh(HWND window, int32_t position);
+  // The position of the button checked (-1: none).
+  int32_t Value() override { return position_; }
+  int32_t ValueShort() override { return position_; }
+  // Clears the button checked and checks the one at the position, unless it is checked.
+  void SetControlValue(int32_t position) override;
+
+ private:
+  int32_t position_ = -1;
+};
+
+// A number box that Go reads once: the check of what was typed, just before Go takes the boxes (KivDialog::
+// TypedValuesTaken), reads its number, and Go takes that reading (TakenValue) in the same message.
+template <class Box>
+class OmnibusGoBox : public Box {
+ public:
+  using Box::Box;
+
+  // One reading of the box: whether its field takes what it holds, and the number.
+  int32_t Value() override {
+    inValue_ = true;
+    const int32_t value = Box::Value();
+    inValue_ = false;
+    return value;
+  }
+  // The check's question: the box is read as Value reads it, and the number kept for Go.
+  bool TakesTypedValue() override {
+    if (inValue_) return taken_ = Box::TakesTypedValue();
+    const int32_t value = Value();
+    checked_ = taken_;
+    checkedValue_ = value;
+    return taken_;
+  }
+  // The number the check just read, else the box read now.
+  int32_t TakenValue() {
+    if (checked_) {
+      checked_ = false;
+      return checkedValue_;
+    }
+    return Value();
+  }
+  void ForgetCheck() { checked_ = false; }
+
+ private:
+  bool inValue_ = false;
+  bool taken_ = false;
+  bool checked_ = false;
+  int32_t checkedValue_ = 0;
+};
+using OmnibusGoNumber = OmnibusGoBox<KivEditNumber>;
+
 class OmnibusCopyWindow : public OmnibusModelessDialog {
  public:
   // The window's control ids.
@@ -62,6 +120,7 @@ class OmnibusCopyWindow : public OmnibusModelessDialog {
   void CopyRangeToSettings();
   // Go takes the Single number only with Single chosen, Range's numbers only with Range.
   uint16_t TakesField(uint16_t button, uint16_t field) override;
+  uint16_t ActsOnTypedValues(HWND window, uint16_t controlId) override;
 
   // Go's run in the target view: made current, and an undoable edit opened named by the undo text; false
   // (the view that was current made current again, `pastEndId` shown) when the target's first system or
@@ -78,20 +137,30 @@ class OmnibusCopyWindow : public OmnibusModelessDialog {
   Controls ids_;
   OmnibusViewChooser source_;
   OmnibusViewChooser target_;
-  KivRadioButton choice_;
-  KivEditNumber single_;
-  KivEditNumber rangeFirst_;
-  KivEditNumber rangeLast_;
-  KivEditNumber targetFirst_;
+  OmnibusChoice choice_;
+  OmnibusGoNumber single_;
+  OmnibusGoNumber rangeFirst_;
+  OmnibusGoNumber rangeLast_;
+  OmnibusGoNumber targetFirst_;
   KivCheckBox replicate_;
-  KivEditReplicateNumber times_;
-  KivRadioButton match_;
+  OmnibusGoBox<KivEditReplicateNumber> times_;
+  OmnibusChoice match_;
 
  private:
   // A side's pop-ups and boxes after its view changed; then, with `enable`, the controls that depend on both
   // sides (a caller that refreshes both enables them once, after the second).
   void RefreshSource(bool enable = true);
   void RefreshTarget(bool enable = true);
+  // The boxes' ranges for the source's count of systems or pages, and the target's.
+  void SetSourceRanges(int32_t count);
+  void SetTargetRange(int32_t count);
+  // The boxes' numbers read by a check are no longer Go's (ForgetCheck).
+  void ForgetChecks();
+  // The message that filled or read the pop-ups ends (OmnibusViewChooser::Settle).
+  void SettleViews() {
+    source_.Settle();
+    target_.Settle();
+  }
 
   uint16_t startDocument_ = 0;
   int16_t startPart_ = 0;
