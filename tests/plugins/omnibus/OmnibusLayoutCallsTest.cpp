@@ -178,9 +178,9 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
       {"Restore System Staff Layout", Restore, 2, 0},
       {"Copy System Layout", CopySystemLayout, 3, 0},
       // Its run's calls are mostly what it costs whatever the systems: the window's controls each set once
-      // and read once a click, the seven kinds of baseline walked (each end asked twice, to tell a refused
-      // read from the end).
-      {"Copy System Baselines", CopySystemBaselines, 1, 12.6},
+      // as it opens and read once at Go (83 calls on the larger score), the seven kinds of baseline walked
+      // (each end asked twice, to tell a refused read from the end).
+      {"Copy System Baselines", CopySystemBaselines, 1, 7.0},
       // Each later system's staff list read once, before the host deletes: the host leaves the lists at
       // their numbers, so the list a target holds afterwards is the one cached under its number.
       {"Delete Systems", DeleteSystems, 2, 0},
@@ -206,6 +206,53 @@ TEST_F(OmnibusLayoutCalls, LayoutCommandsCallsStayNearTheirFloor) {
           << row.name << ": calls " << more.calls << ", floor " << more.floor;
     }
   }
+}
+
+// The baselines window's own calls, with two documents open and source and target in one of them: as the
+// window opens each control is given its value once and nothing is read back (the open documents listed
+// once for both pop-ups, each named once, the view's systems counted once for both sides, a box cleared or
+// an edit empty as the window is made not set again); at Go each control Go takes is read once (the
+// three number boxes it takes with Single, the four pop-ups) and the buttons the window checks itself none.
+TEST_F(OmnibusLayoutCalls, TheBaselinesWindowSetsEachControlOnceAndGoReadsEachOnce) {
+  standin::Document& doc =
+      standin::Score().Staves(kStaves).Measures(16).Path(u"C:\\Scores\\Layout.musx").Build(host);
+  standin::Document& other =
+      standin::Score().Staves(kStaves).Measures(16).Path(u"C:\\Scores\\Other.musx").Build(host);
+  host.SetCurrentDocument(doc.Id());
+  host.SetPageView(true);
+  const auto calls = [this](const char* function) { return host.CallCount(function); };
+  Module();
+  host.ClearCalls();
+  host.InvokeItem(Module(), 6);
+  ASSERT_TRUE(host.Dialogs().IsOpen(kSystemsWindow));
+  EXPECT_EQ(calls("FX_GetDlgItemVal") + calls("FX_GetDlgCntlVal") + calls("FX_GetDlgItemUser"), 0u)
+      << "a control read back as the window opens";
+  // Two listings of the two documents (the window's run's and its pop-ups'), each 3 calls.
+  EXPECT_EQ(calls("FX_GetNextEnigmaDocument"), 6u);
+  EXPECT_EQ(calls("FX_GetDocumentPath"), 2u);
+  EXPECT_EQ(calls("FX_PreviousEData"), 1u) << "the source and target view's systems counted once";
+  // The three baseline boxes checked, and one button of each radio group.
+  EXPECT_EQ(calls("FX_SetDlgItemVal"), 5u);
+  // Single, Range's two and Starting at System; the four pop-ups' choices.
+  EXPECT_EQ(calls("FX_SetDlgItemUser"), 4u);
+  EXPECT_EQ(calls("FX_SetDlgCntlVal"), 4u);
+
+  DialogUser window = host.Dialogs().Open(kSystemsWindow);
+  window.Type(kSysSingleNumber, "1");
+  window.Type(kSysTargetFirst, "2");
+  window.Type(kSysTimes, "3");
+  EXPECT_TRUE(window.IsTicked(kSysSingle));
+  EXPECT_TRUE(window.IsTicked(kSysReplicate));
+  host.ClearCalls();
+  window.Press(IDOK);
+  EXPECT_EQ(Utf8(host.KeptEdits()).back(), "Copy System Baselines");
+  EXPECT_EQ(calls("FX_GetDlgItemUser"), 3u) << "Single, Starting at System and the times, each once";
+  EXPECT_EQ(calls("FX_GetDlgCntlVal"), 4u) << "the four pop-ups, each once";
+  EXPECT_EQ(calls("FX_GetDlgItemVal"), 0u) << "the check boxes and radio buttons the window sets itself";
+  EXPECT_EQ(calls("FX_SetCurrentEnigmaDocument") + calls("FX_SetCurrentPartID"), 0u)
+      << "the target is the view current at Go: nothing to put back";
+  window.Press(IDCANCEL);
+  host.CloseDocument(other.Id());
 }
 
 }  // namespace omnibus_layout_calls_test

@@ -348,6 +348,51 @@ TEST_F(OmnibusTest, CopySystemBaselinesCopiesBaselinesOnly) {
   window.Press(IDCANCEL);
 }
 
+// The baselines window as the user leaves it between two copies: a document opened while it is open shows
+// in both document pop-ups and can be the target, a box cleared since the last Go leaves its kind alone, the
+// choice made by typing a number stands, and a document closed leaves both pop-ups.
+TEST_F(OmnibusTest, CopySystemBaselinesTakesTheWindowAsTheUserLeftItBetweenCopies) {
+  standin::Document& doc = Open();
+  DialogUser window = OpenWindow(u"Copy System Baselines...", kSystemsWindow);
+  standin::Document& copy = OpenCopy();
+  host.SetCurrentDocument(doc.Id());
+  Tick();
+  window.Choose(kSysTargetDoc, u"Copy.musx");
+  EXPECT_TRUE(window.IsEnabled(kSysMatchLabel)) << "source and target in two documents";
+  window.Type(kSysSingleNumber, "2");
+  EXPECT_TRUE(window.IsTicked(kSysSingle));
+  window.Type(kSysTargetFirst, "4");
+  window.Press(IDOK);
+  const auto copied = standin::ReadRecord<EDTBaseline>(copy.Records(), kVerseBaselineTag, {4, 2, 0});
+  ASSERT_TRUE(copied.has_value()) << "copied into the document opened after the window";
+  EXPECT_EQ(copied->baseline, -120);
+  EXPECT_FALSE(standin::ReadRecord<EDTBaseline>(doc.Records(), kVerseBaselineTag, {4, 2, 0}).has_value());
+
+  // Lyrics cleared, the next target system: no lyric baseline goes there.
+  window.Click(kSysLyrics);
+  EXPECT_FALSE(window.IsTicked(kSysLyrics));
+  window.Type(kSysTargetFirst, "5");
+  window.Press(IDOK);
+  EXPECT_FALSE(standin::ReadRecord<EDTBaseline>(copy.Records(), kVerseBaselineTag, {5, 2, 0}).has_value());
+  EXPECT_EQ(host.KeptEdits().size(), 2u);
+
+  // All chosen again, Lyrics ticked again: every system of the source onto the target's first on.
+  window.Click(kSysAll);
+  EXPECT_FALSE(window.IsTicked(kSysSingle));
+  window.Click(kSysLyrics);
+  window.Type(kSysTargetFirst, "1");
+  window.Press(IDOK);
+  const auto all = standin::ReadRecord<EDTBaseline>(copy.Records(), kVerseBaselineTag, {2, 2, 0});
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(all->baseline, -120);
+
+  host.CloseDocument(copy.Id());
+  Tick();
+  EXPECT_EQ(Shown(window, kSysTargetDoc), Shown(window, kSysSourceDoc));
+  EXPECT_FALSE(window.IsEnabled(kSysMatchLabel)) << "source and target in one document again";
+  window.Press(IDCANCEL);
+}
+
 // Copy Page Layout asks to switch the automatic layout update off (and leaves it off), then copies the
 // score's first page onto its second; a reversed range repeated without a count ends at once.
 TEST_F(OmnibusTest, CopyPageLayoutSwitchesAutomaticUpdateOffAndCopiesPages) {

@@ -91,10 +91,12 @@ constexpr uint32_t kVerseBaselineTag = standin::Tag("vbtd");
 constexpr uint32_t kGeneralPrefsTag = standin::Tag("pgfp");
 enum SystemControl : int32_t {
   kSysSourceDoc = 1015,
+  kSysAll = 1016,
   kSysSingle = 1017,
   kSysRangeFirst = 1019,
   kSysRangeLast = 1020,
   kSysTargetDoc = 1021,
+  kSysLyrics = 1022,
   kSysTargetFirst = 1023,
   kSysSourceRange = 1024,
   kSysByName = 1031,
