@@ -166,8 +166,13 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   }
   PlaceDlgItemRightOf(window, IDC_TALLY_SHOW_EVERY, IDC_TALLY_SHOW_EVERY_LABEL);
   PlaceDlgItemRightOf(window, IDC_TALLY_MEASURES_LABEL, IDC_TALLY_SHOW_EVERY);
+  // The boxes show the settings as the opening just gave them: the status told for the mode gives a box a
+  // value only where the region it shows differs.
+  readConfig_ = config_;
+  showsRead_ = true;
   modeShown_ = 0;
   OnModeChanged(window);
+  showsRead_ = false;
   StartHostTimer(window);
   return 1;
 }
@@ -211,13 +216,14 @@ void Tally::ShowConfig(HWND window, bool initialized) {
   showNumber(y_, &TallyConfig::y, config_.y);
   showNumber(showEvery_, &TallyConfig::showEvery, config_.showEvery);
   showNumber(beginningWith_, &TallyConfig::beginningWith, config_.beginningWith);
-  const auto showText = [this](KivEditUnicodeText& box, const char16_t* was, const char16_t* text) {
-    if (was && std::u16string_view(was) == std::u16string_view(text)) return;
+  // A text box's own window tells what it shows (no host call; a text the host refused to give stays out).
+  const auto showText = [this](KivEditUnicodeText& box, const char16_t* text) {
+    if (WindowText(box.Item()) == std::u16string_view(text)) return;
     box.SetText(text);
     itemsChanged_ = true;
   };
-  showText(prefix_, shown ? shown->prefix : nullptr, config_.prefix);
-  showText(suffix_, shown ? shown->suffix : nullptr, config_.suffix);
+  showText(prefix_, config_.prefix);
+  showText(suffix_, config_.suffix);
 }
 
 void Tally::ShowFontDescription(HWND window) {
