@@ -1059,26 +1059,32 @@ namespace kivtest {
 namespace tally_test {
 
 // The host calls of a run from the window, each mode over 4 measures of 8: what the window takes whatever the
-// run (its opening with each item given its value once and only the items the mode changes shown or
-// hidden, the mode chosen, the status told anew after Go setting only what changed and asking its window, not
-// the host, what it shows, Go and the closing
-// reading each box once and the check boxes and pop-ups not at all), and within 3 floors of
-// its work (each measure of the selection and each region of the document read once, every record written
-// and every region deleted).
+// run (its opening with each item given its value once and only the items the mode changes shown or hidden;
+// a text given only where it changed and an item shown or hidden only where its state changes, never hidden
+// to be given a text and shown again; the labels measured from their own windows; the boxes given the
+// region's values only where they differ from what the opening gave them; the mode chosen; the status told
+// anew after Go setting only what changed and asking its window, not the host, what it shows; Go and the
+// closing reading the boxes, the check boxes and pop-ups not at all), and within 3 floors of its work (each
+// measure of the selection and each region of the document read once, every record written and every region
+// deleted).
 TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
   struct Case {
     const char16_t* mode;
     bool withRegions;  // a region over measures 1-2 and one over 7-8 (none: the document has no region)
     std::function<void(DialogUser&)> fill;
     int64_t window;  // the window's own calls for the mode
+    int16_t stored = 0;  // the mode the settings hold as the window opens in it (0: chosen in the window)
   };
   const std::vector<Case> cases = {
-      {u"Create", false, nullptr, 98},
-      {u"Create or Extend", false, nullptr, 114},
-      {u"Copy Previous", true, nullptr, 132},
-      {u"Delete Range", true, nullptr, 133},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 170},
-      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 128},
+      {u"Create", false, nullptr, 79},
+      {u"Create or Extend", false, nullptr, 96},
+      {u"Copy Previous", true, nullptr, 113},
+      {u"Delete Range", true, nullptr, 113},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 159},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 110},
+      // Opened in the mode: the status told for it as the window opens.
+      {u"Copy Previous", true, nullptr, 88, 3},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 89, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.mode));
@@ -1090,9 +1096,14 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     Select(doc, "1:3.0-1:6.end");
     const auto regions = static_cast<int64_t>(RegionCount(doc));
     const standin::Document::Snapshot before = doc.TakeSnapshot();
+    if (c.stored != 0) {
+      standin::Bytes record = CreateSettings();
+      record[104] = static_cast<uint8_t>(c.stored);
+      standin::win::RegistrySetValue(kSection, "VLCF20100", record);
+    }
     host.ClearCalls();
     DialogUser window = OpenWindow();
-    window.Choose(kMode, c.mode);
+    if (c.stored == 0) window.Choose(kMode, c.mode);
     if (c.fill) c.fill(window);
     window.Press(IDOK);
     if (window.IsOpen()) window.Press(IDCANCEL);
