@@ -173,6 +173,9 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   modeShown_ = 0;
   OnModeChanged(window);
   showsRead_ = false;
+  // Every box holds what the settings hold now (the window gave each its value): nothing to read back until
+  // the user does something in the window or the window gives a box another value.
+  itemsChanged_ = false;
   StartHostTimer(window);
   return 1;
 }
@@ -190,6 +193,8 @@ void Tally::ShowConfig(HWND window, bool initialized) {
   const TallyConfig* shown = showsRead_ ? &readConfig_ : nullptr;
   if (chosenMode_ == kTallyModifyRange) {
     if (!firstNumber_.IsEmpty()) firstNumber_.SetText(u"");
+    // Shown empty: each region keeps its own number unless one is typed.
+    config_.firstNumberGiven = 0;
     itemsChanged_ = true;
   } else if (!initialized &&
              !(shown && shown->firstNumber == config_.firstNumber && !firstNumber_.IsEmpty())) {
@@ -434,9 +439,12 @@ uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
 
 uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
-  // Anything but Go, Close and a box's focus coming or going may change what the items hold.
-  if (controlId != IDOK && controlId != IDCANCEL && notification != EN_SETFOCUS && notification != EN_KILLFOCUS)
-    itemsChanged_ = true;
+  // Anything but Go, Close and the focus coming to or going from a box or a list may change what the items
+  // hold.
+  const bool list = controlId == IDC_TALLY_MODE || controlId == IDC_TALLY_JUSTIFY;
+  const bool focus = list ? notification == CBN_SETFOCUS || notification == CBN_KILLFOCUS
+                          : notification == EN_SETFOCUS || notification == EN_KILLFOCUS;
+  if (controlId != IDOK && controlId != IDCANCEL && !focus) itemsChanged_ = true;
   switch (controlId) {
     case IDOK:
       // Go took the typed values only when every field takes its own: what it read is what the boxes show.

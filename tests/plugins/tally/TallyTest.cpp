@@ -1062,7 +1062,8 @@ namespace tally_test {
 // run (its opening with each item given its value once and only the items the mode changes shown or hidden;
 // a text given only where it changed and an item shown or hidden only where its state changes, never hidden
 // to be given a text and shown again; the labels measured from their own windows; the boxes given the
-// region's values only where they differ from what the opening gave them; the mode chosen; the status told
+// region's values only where they differ from what the opening gave them, and not read back at Go while they
+// hold them (the focus coming or going changes nothing); the mode chosen; the status told
 // anew after Go setting only what changed and asking its window, not the host, what it shows; Go and the
 // closing reading the boxes, the check boxes and pop-ups not at all), and within 3 floors of its work (each
 // measure of the selection and each region of the document read once, every record written and every region
@@ -1082,8 +1083,10 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
       {u"Delete Range", true, nullptr, 113},
       {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 159},
       {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 110},
-      // Opened in the mode: the status told for it as the window opens.
-      {u"Copy Previous", true, nullptr, 88, 3},
+      // Opened in the mode: the status told for it as the window opens, and the boxes, which hold the values
+      // the opening gave them, not read back at Go.
+      {u"Copy Previous", true, nullptr, 81, 3},
+      {u"Delete Range", true, nullptr, 80, 5},
       {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 89, 6},
   };
   for (const Case& c : cases) {
