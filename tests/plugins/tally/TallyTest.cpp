@@ -675,6 +675,21 @@ TEST_F(TallyTest, ModifyRangeWithAnEmptyFirstNumberKeepsEachRegionsNumbers) {
   window.Type(kFirstNumber, "1");
   window.Press(IDOK);
   EXPECT_EQ(Numbers(doc, 5, 5), "#1");
+  window.Press(IDCANCEL);
+  // Opened in Modify Range with a number stored as given: the box shows empty all the same, and a Go with
+  // nothing typed keeps each region's number.
+  standin::Bytes record = Stored();
+  ASSERT_EQ(record.size(), 324u);
+  EXPECT_EQ(record[104], 6);
+  record[106] = 1;
+  record[6] = 30;
+  record[7] = 0;
+  standin::win::RegistrySetValue(kSection, "VLCF20100", record);
+  DialogUser reopened = OpenWindow();
+  EXPECT_EQ(reopened.Text(kFirstNumber), u"");
+  reopened.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 5, 5), "#1");
+  EXPECT_EQ(Numbers(doc, 1, 1), "#1");
 }
 
 TEST_F(TallyTest, TheUndoTextNamesTheModeAndTheRegionsTypedInTheRangeDialog) {
