@@ -207,13 +207,8 @@ class Tally : public KivModeless {
   // What the pop-ups show: given as the window opens, read once when the user chooses.
   int16_t chosenMode_ = 0;
   int16_t chosenJustification_ = 0;
-  // The caption check box 1036 shows (0: the dialog's own) and the texts of the chosen regions shown.
-  uint32_t optionCaption_ = 0;
-  std::u16string regionText_;
-  std::u16string measureText_;
-  bool listTextsShown_ = false;
-  // The settings as the window's items were last read; showsRead_ while the items still show them as Go
-  // read them (goReads_: a Go is reading).
+  // The settings as the window's items were last read or given; showsRead_ while the items still show them,
+  // as Go read them or as the window's opening gave them (goReads_: a Go is reading).
   TallyConfig readConfig_{};
   bool showsRead_ = false;
   bool goReads_ = false;

@@ -38,6 +38,20 @@ void ShowItem(HWND window, uint16_t item, bool show) {
   ShowDlgItemWithText(window, item, -1, show ? 0 : 1);
 }
 
+// Gives an item a text sized to it (its width + 2). The item's own window tells what it shows: an equal
+// text is left alone, and the item stays shown or hidden as it is (ShowItem changes that).
+void SetFittedText(HWND window, uint16_t item, const std::u16string& text) {
+  if (WindowText(GetDlgItem(window, item)) == text) return;
+  FX_SetDlgString_UTF16(window, item, text.c_str());
+  SizeDlgItem(window, item, -1, GetDlgItemTextWidth(window, item, text.c_str()) + 2);
+}
+
+// The status line's text, shown.
+void ShowStatusText(HWND window, const std::u16string& text) {
+  SetFittedText(window, IDC_TALLY_STATUS, text);
+  ShowItem(window, IDC_TALLY_STATUS, true);
+}
+
 // A string-table entry as it stands (a format is filled in by the caller).
 std::u16string StringText(uint32_t id) {
   char16_t text[kStringUnits] = {};
@@ -72,6 +86,19 @@ std::u16string MeasureText(int16_t measure) {
   char16_t buffer[kMeasureTextUnits] = {};
   MeasureNumberString(measure, buffer, kMeasureTextUnits);
   return buffer;
+}
+
+// The status line's label and the edit beside it (placed right of the label) holding the value, shown; the
+// edit takes the focus.
+void ShowStatusLabelAndValue(HWND window, uint32_t label, int32_t value) {
+  SetFittedText(window, IDC_TALLY_STATUS, StringText(label));
+  PlaceDlgItemRightOf(window, IDC_TALLY_STATUS_EDIT, IDC_TALLY_STATUS);
+  const std::u16string number = Decimal(value);
+  if (WindowText(GetDlgItem(window, IDC_TALLY_STATUS_EDIT)) != number)
+    FX_SetDlgString_UTF16(window, IDC_TALLY_STATUS_EDIT, number.c_str());
+  ShowItem(window, IDC_TALLY_STATUS, true);
+  ShowItem(window, IDC_TALLY_STATUS_EDIT, true);
+  FX_SetDlgFocus(window, IDC_TALLY_STATUS_EDIT);
 }
 
 }  // namespace
@@ -132,15 +159,23 @@ uint16_t Tally::OnInitializeWindow(HWND window) {
   shiftBy_ = config_.shiftBy;
   numberWhenMoreThan_ = config_.numberWhenMoreThan;
   // "Show Every" n "Measures": the labels fit their texts, the edit and the second label follow.
+  // Their texts are the template's, read from their own windows (no host call).
   for (const uint16_t label : {IDC_TALLY_SHOW_EVERY_LABEL, IDC_TALLY_MEASURES_LABEL}) {
-    char16_t text[kStatusUnits] = {};
-    FX_GetDlgString_UTF16(window, label, text, kStatusUnits);
-    SizeDlgItem(window, label, -1, GetDlgItemTextWidth(window, label, text) + 2);
+    const std::u16string text = WindowText(GetDlgItem(window, label));
+    SizeDlgItem(window, label, -1, GetDlgItemTextWidth(window, label, text.c_str()) + 2);
   }
   PlaceDlgItemRightOf(window, IDC_TALLY_SHOW_EVERY, IDC_TALLY_SHOW_EVERY_LABEL);
   PlaceDlgItemRightOf(window, IDC_TALLY_MEASURES_LABEL, IDC_TALLY_SHOW_EVERY);
+  // The boxes show the settings as the opening just gave them: the status told for the mode gives a box a
+  // value only where the region it shows differs.
+  readConfig_ = config_;
+  showsRead_ = true;
   modeShown_ = 0;
   OnModeChanged(window);
+  showsRead_ = false;
+  // Every box holds what the settings hold now (the window gave each its value): nothing to read back until
+  // the user does something in the window or the window gives a box another value.
+  itemsChanged_ = false;
   StartHostTimer(window);
   return 1;
 }
@@ -158,6 +193,8 @@ void Tally::ShowConfig(HWND window, bool initialized) {
   const TallyConfig* shown = showsRead_ ? &readConfig_ : nullptr;
   if (chosenMode_ == kTallyModifyRange) {
     if (!firstNumber_.IsEmpty()) firstNumber_.SetText(u"");
+    // Shown empty: each region keeps its own number unless one is typed.
+    config_.firstNumberGiven = 0;
     itemsChanged_ = true;
   } else if (!initialized &&
              !(shown && shown->firstNumber == config_.firstNumber && !firstNumber_.IsEmpty())) {
@@ -184,13 +221,14 @@ void Tally::ShowConfig(HWND window, bool initialized) {
   showNumber(y_, &TallyConfig::y, config_.y);
   showNumber(showEvery_, &TallyConfig::showEvery, config_.showEvery);
   showNumber(beginningWith_, &TallyConfig::beginningWith, config_.beginningWith);
-  const auto showText = [this](KivEditUnicodeText& box, const char16_t* was, const char16_t* text) {
-    if (was && std::u16string_view(was) == std::u16string_view(text)) return;
+  // A text box's own window tells what it shows (no host call; a text the host refused to give stays out).
+  const auto showText = [this](KivEditUnicodeText& box, const char16_t* text) {
+    if (WindowText(box.Item()) == std::u16string_view(text)) return;
     box.SetText(text);
     itemsChanged_ = true;
   };
-  showText(prefix_, shown ? shown->prefix : nullptr, config_.prefix);
-  showText(suffix_, shown ? shown->suffix : nullptr, config_.suffix);
+  showText(prefix_, config_.prefix);
+  showText(suffix_, config_.suffix);
 }
 
 void Tally::ShowFontDescription(HWND window) {
@@ -201,7 +239,7 @@ void Tally::ShowFontDescription(HWND window) {
   char16_t name[KivFont::kNameUnits] = {};
   char16_t description[KivFont::kDescriptionUnits] = {};
   windowFont_.Name(name);
-  SetDlgTextFitted(window, IDC_TALLY_FONT_TEXT, windowFont_.Describe(name, description));
+  SetFittedText(window, IDC_TALLY_FONT_TEXT, windowFont_.Describe(name, description));
 }
 
 void Tally::OnModeChanged(HWND window, bool afterGo) {
@@ -254,8 +292,8 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     if (statusEditMode_ == mode && !itemsChanged_) {
       statusEdit_.SetFocus();
     } else {
-      ShowStatusLabelAndEdit(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
-                             *StatusEditValue(mode));
+      ShowStatusLabelAndValue(window, mode == kTallyNumberRepeated ? IDS_TALLY_NUMBER_WHEN : IDS_TALLY_SHIFT_BY,
+                              *StatusEditValue(mode));
       statusEditMode_ = mode;
       itemsChanged_ = true;
     }
@@ -266,7 +304,7 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
   if (IsRangeMode(mode)) {
     ShowItem(window, IDC_TALLY_STATUS_EDIT, false);
     if (action_ == kTallyNoRegions)
-      ShowStatusString(window, IDS_TALLY_NO_REGIONS);
+      ShowStatusText(window, StringText(IDS_TALLY_NO_REGIONS));
     else
       ShowItem(window, IDC_TALLY_STATUS, false);
   } else if (mode >= kTallyCreateOrExtend && mode <= kTallyCopyPrevious) {
@@ -282,10 +320,9 @@ void Tally::UpdateStatus(HWND window, int16_t mode) {
     } else if (action_ < kTallyStops && region_.IsLoaded()) {
       char16_t description[kStatusUnits] = {};
       region_.Describe(description, kStatusUnits);
-      SetDlgTextFitted(window, IDC_TALLY_STATUS, (StringText(id) + description).c_str());
-      ShowItem(window, IDC_TALLY_STATUS, true);
+      ShowStatusText(window, StringText(id) + description);
     } else {
-      ShowStatusString(window, id);
+      ShowStatusText(window, StringText(id));
     }
   } else {
     ShowItem(window, IDC_TALLY_STATUS, false);
@@ -299,10 +336,10 @@ void Tally::ShowOption(HWND window, int16_t mode) {
   if (mode == kTallyNumberRepeated) caption = IDS_TALLY_SEPARATE_STAVES;
   if (mode == kTallyShiftRange) caption = IDS_TALLY_SHIFT_VISIBLE;
   ShowItem(window, IDC_TALLY_OPTION, true);
-  if (caption != optionCaption_) {
-    FX_SetDlgString_UTF16(window, IDC_TALLY_OPTION, StringText(caption).c_str());
-    optionCaption_ = caption;
-  }
+  // The check box's own window tells the caption it shows (the template's first).
+  const std::u16string text = StringText(caption);
+  if (WindowText(GetDlgItem(window, IDC_TALLY_OPTION)) != text)
+    FX_SetDlgString_UTF16(window, IDC_TALLY_OPTION, text.c_str());
   const int32_t option = OptionValue(mode) ? 1 : 0;
   if (option_.ValueShort() != option) option_.SetValue(option);
   const uint16_t optionEnabled =
@@ -312,24 +349,22 @@ void Tally::ShowOption(HWND window, int16_t mode) {
 
 void Tally::FormatRegionListText(HWND window, int16_t mode) {
   const bool range = IsRangeMode(mode);
-  std::u16string regions;
-  if (config_.regionChoice == kTallyAllRegions) regions = StringText(IDS_TALLY_ALL);
-  if (config_.regionChoice == kTallyMostRecent) regions = StringText(IDS_TALLY_MOST_RECENT);
-  if (config_.regionChoice == kTallyIdRange) regions = IdRange(config_.fromId, config_.toId);
-  // The texts shown are given again only when they change.
-  if (!listTextsShown_ || regions != regionText_) SetDlgTextFitted(window, IDC_TALLY_REGION_TEXT, regions.c_str());
-  std::u16string measures;
-  if (config_.fromMeasureOn)
-    measures = Format(IDS_TALLY_MEASURE, MeasureText(config_.fromMeasure));
-  else if (config_.toMeasureOn)
-    measures = Format(IDS_TALLY_MEASURE, MeasureText(1));
-  if (config_.toMeasureOn) measures += Format(IDS_TALLY_TO_MEASURE, MeasureText(config_.toMeasure));
-  if (!listTextsShown_ || measures != measureText_)
-    SetDlgTextFitted(window, IDC_TALLY_MEASURE_TEXT, measures.c_str());
-  regionText_ = std::move(regions);
-  measureText_ = std::move(measures);
-  listTextsShown_ = true;
-  // After the texts, which a change shows.
+  // The texts belong to the range modes: given (where they changed) only while those show them, before
+  // they are shown.
+  if (range) {
+    std::u16string regions;
+    if (config_.regionChoice == kTallyAllRegions) regions = StringText(IDS_TALLY_ALL);
+    if (config_.regionChoice == kTallyMostRecent) regions = StringText(IDS_TALLY_MOST_RECENT);
+    if (config_.regionChoice == kTallyIdRange) regions = IdRange(config_.fromId, config_.toId);
+    SetFittedText(window, IDC_TALLY_REGION_TEXT, regions);
+    std::u16string measures;
+    if (config_.fromMeasureOn)
+      measures = Format(IDS_TALLY_MEASURE, MeasureText(config_.fromMeasure));
+    else if (config_.toMeasureOn)
+      measures = Format(IDS_TALLY_MEASURE, MeasureText(1));
+    if (config_.toMeasureOn) measures += Format(IDS_TALLY_TO_MEASURE, MeasureText(config_.toMeasure));
+    SetFittedText(window, IDC_TALLY_MEASURE_TEXT, measures);
+  }
   for (const uint16_t item : {IDC_TALLY_RANGE, IDC_TALLY_REGION_TEXT, IDC_TALLY_MEASURE_TEXT})
     ShowItem(window, item, range);
 }
@@ -404,9 +439,12 @@ uint16_t Tally::ActsOnTypedValues(HWND window, uint16_t controlId) {
 
 uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
-  // Anything but Go, Close and a box's focus coming or going may change what the items hold.
-  if (controlId != IDOK && controlId != IDCANCEL && notification != EN_SETFOCUS && notification != EN_KILLFOCUS)
-    itemsChanged_ = true;
+  // Anything but Go, Close and the focus coming to or going from a box or a list may change what the items
+  // hold.
+  const bool list = controlId == IDC_TALLY_MODE || controlId == IDC_TALLY_JUSTIFY;
+  const bool focus = list ? notification == CBN_SETFOCUS || notification == CBN_KILLFOCUS
+                          : notification == EN_SETFOCUS || notification == EN_KILLFOCUS;
+  if (controlId != IDOK && controlId != IDCANCEL && !focus) itemsChanged_ = true;
   switch (controlId) {
     case IDOK:
       // Go took the typed values only when every field takes its own: what it read is what the boxes show.

@@ -675,6 +675,21 @@ TEST_F(TallyTest, ModifyRangeWithAnEmptyFirstNumberKeepsEachRegionsNumbers) {
   window.Type(kFirstNumber, "1");
   window.Press(IDOK);
   EXPECT_EQ(Numbers(doc, 5, 5), "#1");
+  window.Press(IDCANCEL);
+  // Opened in Modify Range with a number stored as given: the box shows empty all the same, and a Go with
+  // nothing typed keeps each region's number.
+  standin::Bytes record = Stored();
+  ASSERT_EQ(record.size(), 324u);
+  EXPECT_EQ(record[104], 6);
+  record[106] = 1;
+  record[6] = 30;
+  record[7] = 0;
+  standin::win::RegistrySetValue(kSection, "VLCF20100", record);
+  DialogUser reopened = OpenWindow();
+  EXPECT_EQ(reopened.Text(kFirstNumber), u"");
+  reopened.Press(IDOK);
+  EXPECT_EQ(Numbers(doc, 5, 5), "#1");
+  EXPECT_EQ(Numbers(doc, 1, 1), "#1");
 }
 
 TEST_F(TallyTest, TheUndoTextNamesTheModeAndTheRegionsTypedInTheRangeDialog) {
@@ -1059,26 +1074,35 @@ namespace kivtest {
 namespace tally_test {
 
 // The host calls of a run from the window, each mode over 4 measures of 8: what the window takes whatever the
-// run (its opening with each item given its value once and only the items the mode changes shown or
-// hidden, the mode chosen, the status told anew after Go setting only what changed and asking its window, not
-// the host, what it shows, Go and the closing
-// reading each box once and the check boxes and pop-ups not at all), and within 3 floors of
-// its work (each measure of the selection and each region of the document read once, every record written
-// and every region deleted).
+// run (its opening with each item given its value once and only the items the mode changes shown or hidden;
+// a text given only where it changed and an item shown or hidden only where its state changes, never hidden
+// to be given a text and shown again; the labels measured from their own windows; the boxes given the
+// region's values only where they differ from what the opening gave them, and not read back at Go while they
+// hold them (the focus coming or going changes nothing); the mode chosen; the status told
+// anew after Go setting only what changed and asking its window, not the host, what it shows; Go and the
+// closing reading the boxes, the check boxes and pop-ups not at all), and within 3 floors of its work (each
+// measure of the selection and each region of the document read once, every record written and every region
+// deleted).
 TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
   struct Case {
     const char16_t* mode;
     bool withRegions;  // a region over measures 1-2 and one over 7-8 (none: the document has no region)
     std::function<void(DialogUser&)> fill;
     int64_t window;  // the window's own calls for the mode
+    int16_t stored = 0;  // the mode the settings hold as the window opens in it (0: chosen in the window)
   };
   const std::vector<Case> cases = {
-      {u"Create", false, nullptr, 98},
-      {u"Create or Extend", false, nullptr, 114},
-      {u"Copy Previous", true, nullptr, 132},
-      {u"Delete Range", true, nullptr, 133},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 170},
-      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 128},
+      {u"Create", false, nullptr, 79},
+      {u"Create or Extend", false, nullptr, 96},
+      {u"Copy Previous", true, nullptr, 113},
+      {u"Delete Range", true, nullptr, 113},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 159},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 110},
+      // Opened in the mode: the status told for it as the window opens, and the boxes, which hold the values
+      // the opening gave them, not read back at Go.
+      {u"Copy Previous", true, nullptr, 81, 3},
+      {u"Delete Range", true, nullptr, 80, 5},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 89, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.mode));
@@ -1090,9 +1114,14 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     Select(doc, "1:3.0-1:6.end");
     const auto regions = static_cast<int64_t>(RegionCount(doc));
     const standin::Document::Snapshot before = doc.TakeSnapshot();
+    if (c.stored != 0) {
+      standin::Bytes record = CreateSettings();
+      record[104] = static_cast<uint8_t>(c.stored);
+      standin::win::RegistrySetValue(kSection, "VLCF20100", record);
+    }
     host.ClearCalls();
     DialogUser window = OpenWindow();
-    window.Choose(kMode, c.mode);
+    if (c.stored == 0) window.Choose(kMode, c.mode);
     if (c.fill) c.fill(window);
     window.Press(IDOK);
     if (window.IsOpen()) window.Press(IDCANCEL);
