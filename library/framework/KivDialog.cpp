@@ -246,6 +246,8 @@ void KivDialog::StopHostTimer(HWND window) {
 }
 
 uint16_t KivDialog::DispatchCommand(HWND window, uint16_t controlId, uint16_t notification) {
+  // A box whose text changed is read again, whoever changed it.
+  if (notification == EN_UPDATE || notification == EN_CHANGE) KivEditNumber::TextChanged(window, controlId);
   if (!ready_) return 0;
   // A button that acts on what was typed (OK, Go, Apply ...) does so only when each field takes it; else the
   // user is told, the dialog stays open and the click doesn't reach the dialog.
@@ -324,6 +326,7 @@ INT_PTR KivDialog::DialogProc(HWND window, uint32_t message, WPARAM first, LPARA
   // Each message is a run of its own: a window's tick asks the host for the current document once, so that
   // a document the user made current between two messages is the one the next works in.
   KivRunDocument run;
+  const KivEditNumber::MessageReadings readings(dialog->keepsReadings_ != 0);
   switch (message) {
     case WM_INITDIALOG: {
       dialog->window_ = window;

@@ -188,4 +188,7 @@ class KivDialog {
   int16_t savedX_ = kNoPosition;
   int16_t savedY_ = kNoPosition;
   uint16_t accepted_ = 0;
+  // Whether each message to the window keeps its number boxes' readings and the document's last measure for
+  // the message (KivEditNumber::MessageReadings): set by a window whose messages insert or delete no measures.
+  uint16_t keepsReadings_ = 0;
 };

@@ -23,6 +23,14 @@ std::vector<KivEditNumber*>& LiveBoxes() {
   return boxes;
 }
 
+// The messages that keep readings (KivEditNumber::MessageReadings): how many are open, the outermost's
+// number, and the document's last measure kept in it (with the document it is of).
+uint32_t keepingMessages = 0;
+uint32_t messageNumber = 0;
+uint32_t lastMeasureMessage = 0;
+uint16_t lastMeasureDocument = 0;
+uint16_t keptLastMeasure = 0;
+
 std::u16string ClassOf(HWND window) {
   char16_t name[16] = {};
   GetClassNameW(window, KivWide(name), 16);
@@ -223,7 +231,43 @@ KivEditNumber::~KivEditNumber() {
 
 int32_t KivEditNumber::Highest() const {
   if (!range_.toLastMeasure) return highest_;
-  return std::min<int32_t>(highest_, KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure());
+  const uint16_t document = FX_GetCurrentEnigmaDocument();
+  if (keepingMessages == 0) return std::min<int32_t>(highest_, KivDoc(document).LastMeasure());
+  if (lastMeasureMessage != messageNumber || lastMeasureDocument != document) {
+    keptLastMeasure = KivDoc(document).LastMeasure();
+    lastMeasureMessage = messageNumber;
+    lastMeasureDocument = document;
+  }
+  return std::min<int32_t>(highest_, keptLastMeasure);
+}
+
+KivEditNumber::MessageReadings::MessageReadings(bool keeps) : keeps_(keeps) {
+  if (!keeps_) return;
+  if (keepingMessages++ == 0) {
+    ++messageNumber;
+    if (messageNumber == 0) ++messageNumber;  // 0 is no message's
+  }
+}
+
+KivEditNumber::MessageReadings::~MessageReadings() {
+  if (keeps_) --keepingMessages;
+}
+
+void KivEditNumber::TextChanged(HWND dialog, uint16_t controlId) {
+  for (KivEditNumber* box : LiveBoxes())
+    if (box->dialog_ == dialog && box->controlId_ == controlId) box->keptMessage_ = 0;
+}
+
+uint16_t KivEditNumber::AskNumber(double* value, uint16_t flag) {
+  if (keepingMessages == 0) return FX_GetDlgItemUser(dialog_, controlId_, flag, value);
+  if (keptMessage_ != messageNumber || keptFlag_ != flag) {
+    keptNumber_ = *value;
+    keptAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, flag, &keptNumber_);
+    keptMessage_ = messageNumber;
+    keptFlag_ = flag;
+  }
+  *value = keptNumber_;
+  return keptAnswer_;
 }
 
 bool KivEditNumber::HoldsWholeNumberInRange() {
@@ -287,10 +331,10 @@ KivEditNumber* KivEditNumber::FirstRefused(HWND dialog, const std::function<bool
 }
 
 uint16_t KivEditNumber::ReadNumber(double* value, uint16_t flag) {
-  if (!reading_) return FX_GetDlgItemUser(dialog_, controlId_, flag, value);
+  if (!reading_) return AskNumber(value, flag);
   if (!read_ || readFlag_ != flag) {
     readNumber_ = 0;
-    readAnswer_ = FX_GetDlgItemUser(dialog_, controlId_, flag, &readNumber_);
+    readAnswer_ = AskNumber(&readNumber_, flag);
     read_ = true;
     readFlag_ = flag;
   }
@@ -313,11 +357,13 @@ int32_t KivEditNumber::Value() {
 
 void KivEditNumber::Initialize(HWND dialog, int32_t value, uint16_t enable) {
   stored_ = value;
+  keptMessage_ = 0;
   KivEditText::Initialize(dialog, value, enable);
 }
 
 void KivEditNumber::SetValue(int32_t value) {
   stored_ = value;
+  keptMessage_ = 0;
   SetControlValue(value);
 }
 
@@ -328,6 +374,7 @@ int32_t KivEditNumber::GetControlValue() {
 }
 
 void KivEditNumber::SetControlValue(int32_t value) {
+  keptMessage_ = 0;
   HWND item = Item();
   DWORD start = 0;
   DWORD end = 0;

@@ -101,6 +101,25 @@ class KivEditNumber : public KivEditText {
   // what it holds; none when each can. Only the boxes whose control id `considered` accepts (none: all).
   static KivEditNumber* FirstRefused(HWND dialog, const std::function<bool(uint16_t)>& considered = {});
 
+  // While one lives (a message to a window that keeps its boxes' readings for the message, KivDialog), each
+  // box's first reading of its number serves its later ones until its text changes (TextChanged, or the box
+  // set), and a field of measures asks the document's last measure once a document. Nothing but the
+  // window's own code can change a box or the document's measures while the window handles one message; the
+  // user may between two.
+  class MessageReadings {
+   public:
+    explicit MessageReadings(bool keeps);
+    ~MessageReadings();
+    MessageReadings(const MessageReadings&) = delete;
+    MessageReadings& operator=(const MessageReadings&) = delete;
+
+   private:
+    bool keeps_;
+  };
+  // The box of the dialog told that its text changed (EN_UPDATE, EN_CHANGE): what was kept of it is read
+  // again.
+  static void TextChanged(HWND dialog, uint16_t controlId);
+
  protected:
   // What a linked control is set to for a value of the box: here 1.
   virtual uint16_t IsActiveAt(int32_t value);
@@ -135,6 +154,14 @@ class KivEditNumber : public KivEditText {
   uint16_t readAnswer_ = 0;
   double readNumber_ = 0;
   uint32_t valueReads_ = 0;
+  // The reading kept for the message (MessageReadings) it was made in (0: none kept).
+  uint32_t keptMessage_ = 0;
+  uint16_t keptFlag_ = 1;
+  uint16_t keptAnswer_ = 0;
+  double keptNumber_ = 0;
+
+  // The host's answer for the box's number, kept for the message when one keeps readings.
+  uint16_t AskNumber(double* value, uint16_t flag);
 };
 
 class KivEditTextSpaceZero : public KivEditNumber {

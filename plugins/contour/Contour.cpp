@@ -68,7 +68,11 @@ bool Covers(const KivRegion& region, const KivRegion& system) {
 
 Contour::Contour(HWND hostWindow, uint16_t menuIndex)
     : KivModeless(hostWindow, menuIndex, IDS_CONTOUR_NAME, kDialogName, KivPlugInMenu::kVersionText, 1),
-      name_(IDS_CONTOUR_NAME) {}
+      name_(IDS_CONTOUR_NAME) {
+  // Nothing the window does inserts or deletes measures: a message reads each box and the document's last
+  // measure once.
+  keepsReadings_ = 1;
+}
 
 Contour::~Contour() = default;
 

@@ -621,6 +621,36 @@ TEST_F(ContourTest, ShowingAShapeReadsEachFieldOnce) {
 }
 
 
+// A button reads each number box once and asks the document's last measure (what a box of measures takes)
+// once, however many steps read the typed values: the check of what was typed, Apply's own check and its
+// edit, the shape shown again after it. The selection is asked once more, by Go.
+TEST_F(ContourTest, AButtonReadsEachBoxAndTheLastMeasureOnce) {
+  struct Case {
+    int32_t button;
+    // The six number boxes as the button is checked and each again as the shape shown again sets it, a
+    // position's box in each unit it is read in; Make Horizontal sets the end's height and reads it back.
+    uint64_t boxReads;
+    uint64_t selectionQuestions;
+  };
+  const Case cases[] = {{kApply, 13, 2}, {kFlip, 13, 1}, {kMakeHorizontal, 14, 1}};
+  for (const Case& pressed : cases) {
+    standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+    PutHairpins(doc, {1, 5});
+    DialogUser window = OpenWindow();
+    window.Tick(kMatchVertical);
+    window.Type(kStartY, "-30");
+    const standin::Document::Snapshot before = doc.TakeSnapshot();
+    host.ClearCalls();
+    window.Press(pressed.button);
+    EXPECT_LE(host.CallCount("FX_GetDlgItemUser"), pressed.boxReads) << pressed.button;
+    EXPECT_LE(host.CallCount("FX_GetCurERegions"), pressed.selectionQuestions) << pressed.button;
+    EXPECT_GE(WritesSince(doc, before), 1) << pressed.button;
+    window.Press(kClose);
+    host.CloseDocument(doc.Id());
+  }
+}
+
+
 // Apply reads the window's check boxes as its Go stores the options, which the edit then takes (carry the
 // beat, match the heights, keep the angle), whatever it carries them to: not again for the edit.
 TEST_F(ContourTest, ApplyReadsEachCheckBoxOnce) {
