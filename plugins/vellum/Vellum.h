@@ -107,11 +107,10 @@ class Vellum : public KivModeless {
   KivEditNumber* Field(uint16_t controlId);
   // The place of a field's bit in takenFields_ (-1: no field).
   static int FieldBit(uint16_t controlId);
-  // A field's value as its last reading left it in its holder, read again when that reading held what the
-  // field can't take.
-  int32_t FieldValue(HWND window, uint16_t controlId);
-  // A percent's exact number into the settings (rounded and exact) when the field takes what its box holds.
-  void TakePercent(HWND window, uint16_t controlId, double exact, void* rounded, void* exactField);
+  // A field's value as its last reading left it in its holder.
+  int32_t FieldValue(uint16_t controlId);
+  // A percent's exact number into the settings (rounded and exact) when the field took what its box held.
+  void TakePercent(uint16_t controlId, double exact, void* rounded, void* exactField) const;
   // The buttons' states read once until a message of the window may have changed one.
   void ReadButtons(HWND window);
 
@@ -150,13 +149,15 @@ class Vellum : public KivModeless {
   uint16_t takenFields_ = 0;
   double systemsExact_ = 0;
   double pagesExact_ = 0;
-  // The buttons as the window's copy last read them (the check boxes in the order of the settings' record,
-  // then the radio groups), known until a message of the window may have changed one: the window sets each
-  // button itself, at the message that asks for it.
+  // The buttons as the window set them when it opened, or as a copy last read them (the check boxes in the
+  // order of the settings' record, then the radio groups' choices: orientation, mode, prefer, scale,
+  // pages), known until a message of the window may have changed one: the window sets each button itself,
+  // at the message that asks for it. While they are known the window asks none of them.
   static constexpr int kCheckBoxCount = 11;
+  static constexpr int kRadioGroupCount = 5;
   struct Buttons {
     uint16_t ticked[kCheckBoxCount];
-    int16_t orientation, mode, prefer, scale, pages;
+    int16_t chosen[kRadioGroupCount];
   };
   Buttons buttons_{};
   bool buttonsKnown_ = false;

@@ -29,6 +29,13 @@ constexpr uint16_t kCheckBoxes[] = {
     IDC_VELLUM_SCALE_PAGES, IDC_VELLUM_INCLUDES_COVER, IDC_VELLUM_SIGNATURE,  IDC_VELLUM_HOLD_INNER,
     IDC_VELLUM_CREEP,       IDC_VELLUM_UPDATE_FORMAT,  IDC_VELLUM_CLOSE_ON_GO};
 
+// The radio groups, first and last button, in the order of Vellum::Buttons::chosen.
+constexpr uint16_t kRadioGroups[][2] = {{IDC_VELLUM_PORTRAIT, IDC_VELLUM_LANDSCAPE},
+                                        {IDC_VELLUM_SHIFT, IDC_VELLUM_SCALE},
+                                        {IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM},
+                                        {IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE},
+                                        {IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE}};
+
 bool IsCheckBox(uint16_t id) {
   for (const uint16_t box : kCheckBoxes)
     if (box == id) return true;
@@ -61,6 +68,13 @@ int16_t ToInt16(int32_t value) {
 }  // namespace
 
 bool Vellum::IsTicked(HWND window, uint16_t controlId) const {
+  if (buttonsKnown_) {
+    for (int i = 0; i < kCheckBoxCount; ++i)
+      if (kCheckBoxes[i] == controlId) return buttons_.ticked[i] != 0;
+    for (int g = 0; g < kRadioGroupCount; ++g)
+      if (controlId >= kRadioGroups[g][0] && controlId <= kRadioGroups[g][1])
+        return buttons_.chosen[g] == controlId - kRadioGroups[g][0];
+  }
   return FX_GetDlgItemVal(window, controlId, kCheckValue) != 0;
 }
 
@@ -278,12 +292,18 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   SetRadio(window, IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM, config_.prefer);
   SetRadio(window, IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE, config_.scale);
   SetRadio(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE, config_.pages);
+  // The buttons as just set: a choice outside its group sets none of its buttons.
+  for (int i = 0; i < kCheckBoxCount; ++i) buttons_.ticked[i] = boxes[i] ? 1 : 0;
+  const int16_t choices[kRadioGroupCount] = {config_.orientation, config_.mode, config_.prefer, config_.scale,
+                                             config_.pages};
+  for (int g = 0; g < kRadioGroupCount; ++g)
+    buttons_.chosen[g] = choices[g] >= 0 && choices[g] <= kRadioGroups[g][1] - kRadioGroups[g][0] ? choices[g] : -1;
+  buttonsKnown_ = true;
 
   SetMarginLabel(window);
   UpdateCaptions(window, true);  // outside page view it selects the preset the size matches
   EnableOptions(window);
   if (shownPage_ >= 1) SelectMatchingPreset(window);
-  buttonsKnown_ = false;
   FX_SetDlgFocus(window, IDC_VELLUM_RANGE_FIRST);
   StartHostTimer(window);
   return 1;
@@ -494,41 +514,34 @@ uint16_t Vellum::TakesField(uint16_t, uint16_t field) {
   return bit < 0 || !(takenFields_ & (1U << bit)) ? 1 : 0;
 }
 
-int32_t Vellum::FieldValue(HWND window, uint16_t controlId) {
-  if (takenFields_ & (1U << FieldBit(controlId))) return *EditBoxValueHolder(window, controlId);
-  return ReadEditNumber(window, static_cast<int16_t>(controlId));
-}
-
 // A percent into the settings, exact and rounded; a field that holds what it can't take (the window is
 // closing: Go and Save Settings refuse it) leaves both. The fields of the packed record are written through
 // copies (a float in it need not be aligned).
-void Vellum::TakePercent(HWND window, uint16_t controlId, double exact, void* rounded, void* exactField) {
-  const int bit = FieldBit(controlId);
-  if (!(takenFields_ & (1U << bit))) {
-    ReadEditNumber(window, static_cast<int16_t>(controlId));
-    if (!(takenFields_ & (1U << bit))) return;
-    exact = controlId == IDC_VELLUM_SYSTEMS_PERCENT ? systemsExact_ : pagesExact_;
-  }
+void Vellum::TakePercent(uint16_t controlId, double exact, void* rounded, void* exactField) const {
+  if (!(takenFields_ & (1U << FieldBit(controlId)))) return;
   const auto asFloat = static_cast<float>(exact);
   const int16_t whole = ToInt16(KivRoundToInt32(exact));
   std::memcpy(exactField, &asFloat, sizeof asFloat);
   std::memcpy(rounded, &whole, sizeof whole);
 }
 
+// A field's value as its last reading left it in its holder (what Value answered then: the value last
+// stored when the field couldn't take what the box held). Nothing changes a box without telling the window.
+int32_t Vellum::FieldValue(uint16_t controlId) {
+  return *EditBoxValueHolder(nullptr, controlId);
+}
+
 void Vellum::ReadButtons(HWND window) {
   if (buttonsKnown_) return;
   for (int i = 0; i < kCheckBoxCount; ++i) buttons_.ticked[i] = IsTicked(window, kCheckBoxes[i]) ? 1 : 0;
-  buttons_.orientation = RadioChoice(window, IDC_VELLUM_PORTRAIT, IDC_VELLUM_LANDSCAPE);
-  buttons_.mode = RadioChoice(window, IDC_VELLUM_SHIFT, IDC_VELLUM_SCALE);
-  buttons_.prefer = RadioChoice(window, IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM);
-  buttons_.scale = RadioChoice(window, IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE);
-  buttons_.pages = RadioChoice(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE);
+  for (int g = 0; g < kRadioGroupCount; ++g)
+    buttons_.chosen[g] = RadioChoice(window, kRadioGroups[g][0], kRadioGroups[g][1]);
   buttonsKnown_ = true;
 }
 
 uint16_t Vellum::CopyDialogToConfigData(HWND window) {
-  // Each control as its last reading found it: a box is read at each change the window tells of, the
-  // buttons once after a message that may have changed one.
+  // Each control as its last reading found it: a box is read as the window opens and at each change the
+  // window tells of, the buttons once after a message that may have changed one.
   ReadButtons(window);
   const uint16_t* ticked = buttons_.ticked;
   config_.size = sizeof config_;
@@ -543,21 +556,20 @@ uint16_t Vellum::CopyDialogToConfigData(HWND window) {
   config_.creep = ticked[8];
   config_.updateFormat = ticked[9];
   config_.closeOnGo = ticked[10];
-  config_.orientation = buttons_.orientation;
-  config_.mode = buttons_.mode;
-  config_.prefer = buttons_.prefer;
-  config_.scale = buttons_.scale;
-  config_.pages = buttons_.pages;
-  config_.width = FieldValue(window, IDC_VELLUM_WIDTH);
-  config_.height = FieldValue(window, IDC_VELLUM_HEIGHT);
-  config_.inner = ToInt16(FieldValue(window, IDC_VELLUM_INNER));
-  config_.top = ToInt16(FieldValue(window, IDC_VELLUM_TOP));
-  TakePercent(window, IDC_VELLUM_SYSTEMS_PERCENT, systemsExact_, &config_.systemsPercent,
-              &config_.systemsPercentExact);
-  TakePercent(window, IDC_VELLUM_PAGES_PERCENT, pagesExact_, &config_.pagesPercent, &config_.pagesPercentExact);
-  config_.coverOffset = ToInt16(FieldValue(window, IDC_VELLUM_COVER));
-  config_.pagesOffset = ToInt16(FieldValue(window, IDC_VELLUM_CREEP_PAGES));
-  config_.rangeFirst = ToInt16(FieldValue(window, IDC_VELLUM_RANGE_FIRST));
-  config_.rangeLast = ToInt16(FieldValue(window, IDC_VELLUM_RANGE_LAST));
+  config_.orientation = buttons_.chosen[0];
+  config_.mode = buttons_.chosen[1];
+  config_.prefer = buttons_.chosen[2];
+  config_.scale = buttons_.chosen[3];
+  config_.pages = buttons_.chosen[4];
+  config_.width = FieldValue(IDC_VELLUM_WIDTH);
+  config_.height = FieldValue(IDC_VELLUM_HEIGHT);
+  config_.inner = ToInt16(FieldValue(IDC_VELLUM_INNER));
+  config_.top = ToInt16(FieldValue(IDC_VELLUM_TOP));
+  TakePercent(IDC_VELLUM_SYSTEMS_PERCENT, systemsExact_, &config_.systemsPercent, &config_.systemsPercentExact);
+  TakePercent(IDC_VELLUM_PAGES_PERCENT, pagesExact_, &config_.pagesPercent, &config_.pagesPercentExact);
+  config_.coverOffset = ToInt16(FieldValue(IDC_VELLUM_COVER));
+  config_.pagesOffset = ToInt16(FieldValue(IDC_VELLUM_CREEP_PAGES));
+  config_.rangeFirst = ToInt16(FieldValue(IDC_VELLUM_RANGE_FIRST));
+  config_.rangeLast = ToInt16(FieldValue(IDC_VELLUM_RANGE_LAST));
   return 1;
 }

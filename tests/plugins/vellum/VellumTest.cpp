@@ -657,12 +657,13 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // both the margins question and the scaling, is the next page's own), its system's read and write, its
   // texts read to their end and its write: 6 calls, within 2 floors of 3 calls a page (its read, its write
   // and its system's). The page counts its texts are stored against are taken once in the run, the current
-  // part isn't asked again after each page's write, and Go reads each button once and no number box (each box
-  // is read as the window opens and at each change the window tells of; Go checks only a field whose last
-  // reading it couldn't take): the rest of its calls stay within 43. The window opens in 172 calls at most:
-  // each field set once, each length of the presets shown once, the matching preset chosen once from the
-  // fields' readings and each field read once; a tick that changes nothing costs 10 calls at most (the pages
-  // chosen aren't read for it, nor any box); closing the window after Go reads none of its controls again.
+  // part isn't asked again after each page's write, and Go reads each button once (the user clicked some) and
+  // no number box (each box is read as the window opens and at each change the window tells of; Go checks
+  // only a field whose last reading it couldn't take): the rest of its calls stay within 43. The window opens
+  // in 165 calls at most: each field and button set once, each length of the presets shown once, the
+  // matching preset chosen once from the fields' readings, each field read once and no button (the window
+  // knows what it set); a tick that changes nothing costs 10 calls at most (the pages chosen aren't read for
+  // it, nor any box); closing the window after Go reads none of its controls again.
   struct Case {
     const char* name;
     bool shift;
@@ -673,7 +674,7 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
       PutTitle(doc, 1, 0, 0, 40);
       std::optional<DialogUser> opened;
       const RunCost opening = CostOf(host, doc, [&] { opened.emplace(OpenWindow()); });
-      EXPECT_LE(opening.calls, 172) << c.name << ": the window's opening";
+      EXPECT_LE(opening.calls, 165) << c.name << ": the window's opening";
       Tick();
       EXPECT_LE(CostOf(host, doc, [&] { Tick(); }).calls, 10) << c.name << ": a tick that changes nothing";
       DialogUser& window = *opened;
