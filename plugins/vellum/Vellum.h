@@ -111,7 +111,7 @@ class Vellum : public KivModeless {
   int32_t FieldValue(uint16_t controlId);
   // A percent's exact number into the settings (rounded and exact) when the field took what its box held.
   void TakePercent(uint16_t controlId, double exact, void* rounded, void* exactField) const;
-  // The buttons' states read once until a message of the window may have changed one.
+  // The buttons' states read once after the window set one.
   void ReadButtons(HWND window);
 
   VellumConfig config_{};
@@ -151,8 +151,8 @@ class Vellum : public KivModeless {
   double pagesExact_ = 0;
   // The buttons as the window set them when it opened, or as a copy last read them (the check boxes in the
   // order of the settings' record, then the radio groups' choices: orientation, mode, prefer, scale,
-  // pages), known until a message of the window may have changed one: the window sets each button itself,
-  // at the message that asks for it. While they are known the window asks none of them.
+  // pages), known until the window sets one again (SetRadio, or a check box set and OnControlChanged told):
+  // the buttons change only as the window sets them. While they are known the window asks none of them.
   static constexpr int kCheckBoxCount = 11;
   static constexpr int kRadioGroupCount = 5;
   struct Buttons {

@@ -85,6 +85,7 @@ int16_t Vellum::RadioChoice(HWND window, uint16_t first, uint16_t last) const {
 }
 
 void Vellum::SetRadio(HWND window, uint16_t first, uint16_t last, int16_t choice) {
+  buttonsKnown_ = false;  // read again by the next copy
   for (uint16_t id = first; id <= last; ++id)
     FX_SetDlgItemVal(window, id, kCheckValue, choice == id - first ? 1 : 0);
 }
@@ -336,8 +337,6 @@ void Vellum::PutPageIntoEdits(HWND window, uint16_t number) {
 
 uint16_t Vellum::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   const auto notification = static_cast<uint32_t>(Notification());
-  // Any other control's message may change a button (the window sets them itself): the next copy reads them.
-  if (controlId != IDOK && controlId != IDCANCEL) buttonsKnown_ = false;
   if (IsCheckBox(controlId)) {
     if (notification != BN_CLICKED) return 0;
     const uint32_t value = IsTicked(window, controlId) ? 0 : 1;
@@ -451,6 +450,8 @@ uint16_t Vellum::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
 }
 
 void Vellum::OnControlChanged(HWND window, uint16_t controlId, uint32_t) {
+  // A check box the window (or a field's companion) just set: the next copy reads the buttons.
+  buttonsKnown_ = false;
   switch (controlId) {
     case IDC_VELLUM_NEW_SIZE:
     case IDC_VELLUM_CREEP:
@@ -541,7 +542,7 @@ void Vellum::ReadButtons(HWND window) {
 
 uint16_t Vellum::CopyDialogToConfigData(HWND window) {
   // Each control as its last reading found it: a box is read as the window opens and at each change the
-  // window tells of, the buttons once after a message that may have changed one.
+  // window tells of, the buttons once after the window set one.
   ReadButtons(window);
   const uint16_t* ticked = buttons_.ticked;
   config_.size = sizeof config_;

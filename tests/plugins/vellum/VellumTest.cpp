@@ -670,6 +670,8 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   };
   for (const Case& c : {Case{"shift", true}, Case{"scale", false}}) {
     const auto cost = [&](int pages) {
+      // Each window opens on the settings of a fresh installation, so that both sizes click the same buttons.
+      standin::win::RegistryDeleteKey(kSection);
       standin::Document& doc = Score(pages);
       PutTitle(doc, 1, 0, 0, 40);
       std::optional<DialogUser> opened;
