@@ -297,8 +297,10 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   for (int i = 0; i < kCheckBoxCount; ++i) buttons_.ticked[i] = boxes[i] ? 1 : 0;
   const int16_t choices[kRadioGroupCount] = {config_.orientation, config_.mode, config_.prefer, config_.scale,
                                              config_.pages};
-  for (int g = 0; g < kRadioGroupCount; ++g)
-    buttons_.chosen[g] = choices[g] >= 0 && choices[g] <= kRadioGroups[g][1] - kRadioGroups[g][0] ? choices[g] : -1;
+  for (int g = 0; g < kRadioGroupCount; ++g) {
+    const bool inGroup = choices[g] >= 0 && choices[g] <= kRadioGroups[g][1] - kRadioGroups[g][0];
+    buttons_.chosen[g] = inGroup ? choices[g] : int16_t{-1};
+  }
   buttonsKnown_ = true;
 
   SetMarginLabel(window);
@@ -566,7 +568,8 @@ uint16_t Vellum::CopyDialogToConfigData(HWND window) {
   config_.height = FieldValue(IDC_VELLUM_HEIGHT);
   config_.inner = ToInt16(FieldValue(IDC_VELLUM_INNER));
   config_.top = ToInt16(FieldValue(IDC_VELLUM_TOP));
-  TakePercent(IDC_VELLUM_SYSTEMS_PERCENT, systemsExact_, &config_.systemsPercent, &config_.systemsPercentExact);
+  TakePercent(IDC_VELLUM_SYSTEMS_PERCENT, systemsExact_, &config_.systemsPercent,
+              &config_.systemsPercentExact);
   TakePercent(IDC_VELLUM_PAGES_PERCENT, pagesExact_, &config_.pagesPercent, &config_.pagesPercentExact);
   config_.coverOffset = ToInt16(FieldValue(IDC_VELLUM_COVER));
   config_.pagesOffset = ToInt16(FieldValue(IDC_VELLUM_CREEP_PAGES));
