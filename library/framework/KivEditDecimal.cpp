@@ -38,6 +38,13 @@ double KivEditDecimal::Number() {
   return ReadInRange(&value) ? value : storedNumber_;
 }
 
+bool KivEditDecimal::Read(int32_t* value, double* number) {
+  const OneReading scope(*this);
+  const bool taken = KivEditNumber::Read(value);
+  *number = taken ? Number() : storedNumber_;
+  return taken;
+}
+
 void KivEditDecimal::Initialize(HWND dialog, int32_t value, uint16_t enable) {
   storedNumber_ = value;
   KivEditNumber::Initialize(dialog, value, enable);

@@ -20,6 +20,8 @@ class KivEditDecimal : public KivEditNumber {
   void SetValue(int32_t value) override;
   // The number the box holds when its field takes it, else the number last stored.
   double Number();
+  // One reading of the box: whether its field takes what it holds, with Value's answer and Number's.
+  bool Read(int32_t* value, double* number);
   // Stores the number and shows it.
   void SetNumber(double value);
   double StoredNumber() const { return storedNumber_; }

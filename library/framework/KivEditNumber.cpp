@@ -343,16 +343,18 @@ uint16_t KivEditNumber::ReadNumber(double* value, uint16_t flag) {
 }
 
 int32_t KivEditNumber::Value() {
+  int32_t value = 0;
+  Read(&value);
+  return value;
+}
+
+bool KivEditNumber::Read(int32_t* value) {
   // The box is read once: what tells whether its field takes the number also gives the number. Nothing
   // between the two can change what the box holds.
-  struct Reading {
-    bool& reading;
-    bool& read;
-    Reading(bool& reading, bool& read) : reading(reading), read(read) { reading = true, read = false; }
-    ~Reading() { reading = false, read = false; }
-  } scope(reading_, read_);
-  ++valueReads_;
-  return TakesTypedValue() ? GetControlValue() : stored_;
+  const OneReading scope(*this);
+  const bool taken = TakesTypedValue();
+  *value = taken ? GetControlValue() : stored_;
+  return taken;
 }
 
 void KivEditNumber::Initialize(HWND dialog, int32_t value, uint16_t enable) {

@@ -56,6 +56,9 @@ class KivEditNumber : public KivEditText {
   // The box's value when its field takes what it holds; otherwise the value last stored (a field that holds
   // letters, a fraction or a number out of range is never read as 0 or brought into range).
   int32_t Value() override;
+  // Value's one reading of the box, with whether its field takes what the box holds (false: *value is the
+  // value last stored).
+  bool Read(int32_t* value);
   // Stores the value, then shows it.
   void SetValue(int32_t value) override;
   int32_t GetControlValue() override;
@@ -138,6 +141,22 @@ class KivEditNumber : public KivEditText {
     *read = valueReads_;
     return reading_;
   }
+  // Within its life every read of the box answers the first (Value's reading); one opened inside another
+  // is part of it.
+  struct OneReading {
+    explicit OneReading(KivEditNumber& box) : box(box), opened(!box.reading_) {
+      if (!opened) return;
+      box.reading_ = true, box.read_ = false;
+      ++box.valueReads_;
+    }
+    ~OneReading() {
+      if (opened) box.reading_ = false, box.read_ = false;
+    }
+    OneReading(const OneReading&) = delete;
+    OneReading& operator=(const OneReading&) = delete;
+    KivEditNumber& box;
+    const bool opened;
+  };
 
   KivGenericControl* linked_ = nullptr;
   uint16_t linkOnZero_ = 0;

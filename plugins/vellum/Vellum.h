@@ -76,7 +76,12 @@ class Vellum : public KivModeless {
   uint16_t CopyDialogToConfigData(HWND window) override;
   int32_t* EditBoxValueHolder(HWND window, uint16_t controlId) override;
   void OnControlChanged(HWND window, uint16_t controlId, uint32_t value) override;
+  // A field's box read once, what it found kept: whether the field takes what the box holds, and a
+  // percent's exact number (the caller puts the value into the field's holder).
   int32_t ReadEditNumber(HWND window, int16_t controlId) override;
+  // A button that acts on the typed values checks only the fields whose last reading the field couldn't
+  // take: every change of a box is read as the window tells of it.
+  uint16_t TakesField(uint16_t button, uint16_t field) override;
 
   const VellumConfig& Config() const { return config_; }
 
@@ -100,6 +105,14 @@ class Vellum : public KivModeless {
   void PutPageIntoEdits(HWND window, uint16_t page);
   // The number field of an edit's id (none for another id).
   KivEditNumber* Field(uint16_t controlId);
+  // The place of a field's bit in takenFields_ (-1: no field).
+  static int FieldBit(uint16_t controlId);
+  // A field's value as its last reading left it in its holder.
+  int32_t FieldValue(uint16_t controlId);
+  // A percent's exact number into the settings (rounded and exact) when the field took what its box held.
+  void TakePercent(uint16_t controlId, double exact, void* rounded, void* exactField) const;
+  // The buttons' states read once after the window set one.
+  void ReadButtons(HWND window);
 
   VellumConfig config_{};
   KivVarStringUtf16 name_;
@@ -109,7 +122,6 @@ class Vellum : public KivModeless {
   uint16_t convertAnswer_ = 0;
   uint16_t systemsAgreed_ = 0;
   uint16_t stopped_ = 0;
-  uint16_t copiedForGo_ = 0;  // Go's button has just copied the window's settings (taken by Go's copy)
   int16_t keptScaling_ = 0;
   static constexpr int32_t kNoScaling = INT32_MIN;
   // The page counts the texts of the pages are stored against, taken once in each view's run (the run's
@@ -131,6 +143,24 @@ class Vellum : public KivModeless {
   int32_t creepPagesValue_ = 0;
   int32_t firstValue_ = 0;
   int32_t lastValue_ = 0;
+  // The fields' last readings: bit n set when the field took what its box held (the value is in its
+  // holder), and the percents' exact numbers. A box is read as the window opens and at each change the
+  // window tells of; Go and the window's closing take these.
+  uint16_t takenFields_ = 0;
+  double systemsExact_ = 0;
+  double pagesExact_ = 0;
+  // The buttons as the window set them when it opened, or as a copy last read them (the check boxes in the
+  // order of the settings' record, then the radio groups' choices: orientation, mode, prefer, scale,
+  // pages), known until the window sets one again (SetRadio, or a check box set and OnControlChanged told):
+  // the buttons change only as the window sets them. While they are known the window asks none of them.
+  static constexpr int kCheckBoxCount = 11;
+  static constexpr int kRadioGroupCount = 5;
+  struct Buttons {
+    uint16_t ticked[kCheckBoxCount];
+    int16_t chosen[kRadioGroupCount];
+  };
+  Buttons buttons_{};
+  bool buttonsKnown_ = false;
   int32_t shownPage_ = -1;
   int32_t shownCount_ = -1;
   int16_t hasParts_ = -1;

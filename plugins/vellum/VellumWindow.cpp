@@ -29,6 +29,13 @@ constexpr uint16_t kCheckBoxes[] = {
     IDC_VELLUM_SCALE_PAGES, IDC_VELLUM_INCLUDES_COVER, IDC_VELLUM_SIGNATURE,  IDC_VELLUM_HOLD_INNER,
     IDC_VELLUM_CREEP,       IDC_VELLUM_UPDATE_FORMAT,  IDC_VELLUM_CLOSE_ON_GO};
 
+// The radio groups, first and last button, in the order of Vellum::Buttons::chosen.
+constexpr uint16_t kRadioGroups[][2] = {{IDC_VELLUM_PORTRAIT, IDC_VELLUM_LANDSCAPE},
+                                        {IDC_VELLUM_SHIFT, IDC_VELLUM_SCALE},
+                                        {IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM},
+                                        {IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE},
+                                        {IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE}};
+
 bool IsCheckBox(uint16_t id) {
   for (const uint16_t box : kCheckBoxes)
     if (box == id) return true;
@@ -58,21 +65,16 @@ int16_t ToInt16(int32_t value) {
   return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
 }
 
-// A percent field into the settings, exact and rounded; one that holds what it can't take (the window is
-// closing: Go and Save Settings refuse it) leaves both. The fields of the packed record are written through
-// copies (a float in it need not be aligned).
-void ReadPercent(KivEditDecimal& field, void* rounded, void* exact) {
-  if (!field.TakesTypedValue()) return;
-  const double value = field.Number();
-  const auto asFloat = static_cast<float>(value);
-  const int16_t whole = ToInt16(KivRoundToInt32(value));
-  std::memcpy(exact, &asFloat, sizeof asFloat);
-  std::memcpy(rounded, &whole, sizeof whole);
-}
-
 }  // namespace
 
 bool Vellum::IsTicked(HWND window, uint16_t controlId) const {
+  if (buttonsKnown_) {
+    for (int i = 0; i < kCheckBoxCount; ++i)
+      if (kCheckBoxes[i] == controlId) return buttons_.ticked[i] != 0;
+    for (int g = 0; g < kRadioGroupCount; ++g)
+      if (controlId >= kRadioGroups[g][0] && controlId <= kRadioGroups[g][1])
+        return buttons_.chosen[g] == controlId - kRadioGroups[g][0];
+  }
   return FX_GetDlgItemVal(window, controlId, kCheckValue) != 0;
 }
 
@@ -83,8 +85,19 @@ int16_t Vellum::RadioChoice(HWND window, uint16_t first, uint16_t last) const {
 }
 
 void Vellum::SetRadio(HWND window, uint16_t first, uint16_t last, int16_t choice) {
+  buttonsKnown_ = false;  // read again by the next copy
   for (uint16_t id = first; id <= last; ++id)
     FX_SetDlgItemVal(window, id, kCheckValue, choice == id - first ? 1 : 0);
+}
+
+int Vellum::FieldBit(uint16_t controlId) {
+  constexpr uint16_t kFields[] = {IDC_VELLUM_WIDTH,   IDC_VELLUM_HEIGHT,       IDC_VELLUM_INNER,
+                                  IDC_VELLUM_TOP,     IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT,
+                                  IDC_VELLUM_COVER,   IDC_VELLUM_CREEP_PAGES,  IDC_VELLUM_RANGE_FIRST,
+                                  IDC_VELLUM_RANGE_LAST};
+  for (int bit = 0; bit < static_cast<int>(sizeof kFields / sizeof kFields[0]); ++bit)
+    if (kFields[bit] == controlId) return bit;
+  return -1;
 }
 
 KivEditNumber* Vellum::Field(uint16_t controlId) {
@@ -138,8 +151,9 @@ void Vellum::FillSizes(HWND window, bool keepSelection) {
 }
 
 void Vellum::SelectMatchingPreset(HWND window) {
-  const int32_t width = ReadEditNumber(window, IDC_VELLUM_WIDTH);
-  const int32_t height = ReadEditNumber(window, IDC_VELLUM_HEIGHT);
+  // The size as the boxes' last readings hold it.
+  const int32_t width = widthValue_;
+  const int32_t height = heightValue_;
   const bool portrait = RadioChoice(window, IDC_VELLUM_PORTRAIT, IDC_VELLUM_LANDSCAPE) == 0;
   int16_t chosen = kCustom;
   for (uint16_t preset = 1; preset <= kPresets && chosen == kCustom; ++preset) {
@@ -260,6 +274,12 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   creepPagesField_.Initialize(window, creepPagesValue_, 1);
   firstField_.Initialize(window, config_.rangeFirst, 1);
   lastField_.Initialize(window, config_.rangeLast, 1);
+  // Each field read once as it shows its setting: its holder and whether it takes it.
+  takenFields_ = 0;
+  for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
+                              IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
+                              IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
+    *EditBoxValueHolder(window, edit) = ReadEditNumber(window, static_cast<int16_t>(edit));
   shownPage_ = static_cast<int16_t>(CurrentPageNumber());
   FillSizes(window, false);
   const uint16_t boxes[] = {config_.newPageSize,  config_.singleSided, config_.setTop,
@@ -273,15 +293,20 @@ uint16_t Vellum::OnInitializeWindow(HWND window) {
   SetRadio(window, IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM, config_.prefer);
   SetRadio(window, IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE, config_.scale);
   SetRadio(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE, config_.pages);
+  // The buttons as just set: a choice outside its group sets none of its buttons.
+  for (int i = 0; i < kCheckBoxCount; ++i) buttons_.ticked[i] = boxes[i] ? 1 : 0;
+  const int16_t choices[kRadioGroupCount] = {config_.orientation, config_.mode, config_.prefer, config_.scale,
+                                             config_.pages};
+  for (int g = 0; g < kRadioGroupCount; ++g) {
+    const bool inGroup = choices[g] >= 0 && choices[g] <= kRadioGroups[g][1] - kRadioGroups[g][0];
+    buttons_.chosen[g] = inGroup ? choices[g] : int16_t{-1};
+  }
+  buttonsKnown_ = true;
 
   SetMarginLabel(window);
   UpdateCaptions(window, true);  // outside page view it selects the preset the size matches
   EnableOptions(window);
   if (shownPage_ >= 1) SelectMatchingPreset(window);
-  for (const uint16_t edit : {IDC_VELLUM_WIDTH, IDC_VELLUM_HEIGHT, IDC_VELLUM_INNER, IDC_VELLUM_TOP,
-                              IDC_VELLUM_SYSTEMS_PERCENT, IDC_VELLUM_PAGES_PERCENT, IDC_VELLUM_COVER,
-                              IDC_VELLUM_CREEP_PAGES, IDC_VELLUM_RANGE_FIRST, IDC_VELLUM_RANGE_LAST})
-    *EditBoxValueHolder(window, edit) = ReadEditNumber(window, static_cast<int16_t>(edit));
   FX_SetDlgFocus(window, IDC_VELLUM_RANGE_FIRST);
   StartHostTimer(window);
   return 1;
@@ -323,14 +348,11 @@ uint16_t Vellum::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
   }
   switch (controlId) {
     case IDOK:
-      // Go reports it when no document is open.
-      // The settings read once: Go's own copy takes them as read here (its scope and closing need them).
+      // Go reports it when no document is open. Its scope and closing are the settings as the window shows
+      // them; Go's own copy finds them read.
       CopyDialogToConfigData(window);
       convertAsked_ = convertAnswer_ = systemsAgreed_ = stopped_ = 0;
-      copiedForGo_ = 1;
       OnGo(window, handled, config_.closeOnGo, AllOpenDocuments());
-      // A Go that closed the window deleted this object; one that didn't copy leaves the next copy to read.
-      if (IsWindow(window)) copiedForGo_ = 0;
       return 1;
     case IDCANCEL:
       CopyDialogToConfigData(window);
@@ -430,6 +452,8 @@ uint16_t Vellum::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
 }
 
 void Vellum::OnControlChanged(HWND window, uint16_t controlId, uint32_t) {
+  // A check box the window (or a field's companion) just set: the next copy reads the buttons.
+  buttonsKnown_ = false;
   switch (controlId) {
     case IDC_VELLUM_NEW_SIZE:
     case IDC_VELLUM_CREEP:
@@ -473,41 +497,83 @@ int32_t* Vellum::EditBoxValueHolder(HWND, uint16_t controlId) {
 
 int32_t Vellum::ReadEditNumber(HWND window, int16_t controlId) {
   // A field that holds what it can't take reads as the value it had.
-  if (KivEditNumber* field = Field(static_cast<uint16_t>(controlId))) return field->Value();
-  return KivDialog::ReadEditNumber(window, controlId);
+  KivEditNumber* field = Field(static_cast<uint16_t>(controlId));
+  if (!field) return KivDialog::ReadEditNumber(window, controlId);
+  int32_t value = 0;
+  bool taken = false;
+  if (field == &systemsField_)
+    taken = systemsField_.Read(&value, &systemsExact_);
+  else if (field == &pagesField_)
+    taken = pagesField_.Read(&value, &pagesExact_);
+  else
+    taken = field->Read(&value);
+  const auto bit = static_cast<uint16_t>(1U << FieldBit(static_cast<uint16_t>(controlId)));
+  takenFields_ = static_cast<uint16_t>(taken ? takenFields_ | bit : takenFields_ & ~bit);
+  return value;
+}
+
+uint16_t Vellum::TakesField(uint16_t, uint16_t field) {
+  const int bit = FieldBit(field);
+  return bit < 0 || !(takenFields_ & (1U << bit)) ? 1 : 0;
+}
+
+// A percent into the settings, exact and rounded; a field that holds what it can't take (the window is
+// closing: Go and Save Settings refuse it) leaves both. The fields of the packed record are written through
+// copies (a float in it need not be aligned).
+void Vellum::TakePercent(uint16_t controlId, double exact, void* rounded, void* exactField) const {
+  if (!(takenFields_ & (1U << FieldBit(controlId)))) return;
+  const auto asFloat = static_cast<float>(exact);
+  const int16_t whole = ToInt16(KivRoundToInt32(exact));
+  std::memcpy(exactField, &asFloat, sizeof asFloat);
+  std::memcpy(rounded, &whole, sizeof whole);
+}
+
+// A field's value as its last reading left it in its holder (what Value answered then: the value last
+// stored when the field couldn't take what the box held). Nothing changes a box without telling the window.
+int32_t Vellum::FieldValue(uint16_t controlId) {
+  return *EditBoxValueHolder(nullptr, controlId);
+}
+
+void Vellum::ReadButtons(HWND window) {
+  if (buttonsKnown_) return;
+  for (int i = 0; i < kCheckBoxCount; ++i) buttons_.ticked[i] = IsTicked(window, kCheckBoxes[i]) ? 1 : 0;
+  for (int g = 0; g < kRadioGroupCount; ++g)
+    buttons_.chosen[g] = RadioChoice(window, kRadioGroups[g][0], kRadioGroups[g][1]);
+  buttonsKnown_ = true;
 }
 
 uint16_t Vellum::CopyDialogToConfigData(HWND window) {
-  if (copiedForGo_) {
-    copiedForGo_ = 0;  // Go's copy, just after the one its button made
-    return 1;
-  }
+  // Each control as its last reading found it: a box is read as the window opens and at each change the
+  // window tells of, the buttons once after the window set one.
+  ReadButtons(window);
+  const uint16_t* ticked = buttons_.ticked;
   config_.size = sizeof config_;
-  config_.newPageSize = IsTicked(window, IDC_VELLUM_NEW_SIZE) ? 1 : 0;
-  config_.width = ReadEditNumber(window, IDC_VELLUM_WIDTH);
-  config_.height = ReadEditNumber(window, IDC_VELLUM_HEIGHT);
-  config_.orientation = RadioChoice(window, IDC_VELLUM_PORTRAIT, IDC_VELLUM_LANDSCAPE);
-  config_.mode = RadioChoice(window, IDC_VELLUM_SHIFT, IDC_VELLUM_SCALE);
-  config_.singleSided = IsTicked(window, IDC_VELLUM_SINGLE_SIDED) ? 1 : 0;
-  config_.inner = ToInt16(ReadEditNumber(window, IDC_VELLUM_INNER));
-  config_.setTop = IsTicked(window, IDC_VELLUM_SET_TOP) ? 1 : 0;
-  config_.top = ToInt16(ReadEditNumber(window, IDC_VELLUM_TOP));
-  config_.scaleSystems = IsTicked(window, IDC_VELLUM_SCALE_SYSTEMS) ? 1 : 0;
-  config_.scalePages = IsTicked(window, IDC_VELLUM_SCALE_PAGES) ? 1 : 0;
-  ReadPercent(systemsField_, &config_.systemsPercent, &config_.systemsPercentExact);
-  ReadPercent(pagesField_, &config_.pagesPercent, &config_.pagesPercentExact);
-  config_.prefer = RadioChoice(window, IDC_VELLUM_PREFER_TOP, IDC_VELLUM_PREFER_BOTTOM);
-  config_.scale = RadioChoice(window, IDC_VELLUM_SCALE_SYSTEMS_CHOICE, IDC_VELLUM_SCALE_PAGES_CHOICE);
-  config_.creep = IsTicked(window, IDC_VELLUM_CREEP) ? 1 : 0;
-  config_.coverOffset = ToInt16(ReadEditNumber(window, IDC_VELLUM_COVER));
-  config_.pagesOffset = ToInt16(ReadEditNumber(window, IDC_VELLUM_CREEP_PAGES));
-  config_.includesCover = IsTicked(window, IDC_VELLUM_INCLUDES_COVER) ? 1 : 0;
-  config_.pages = RadioChoice(window, IDC_VELLUM_CURRENT_PAGE, IDC_VELLUM_PAGE_RANGE);
-  config_.rangeFirst = ToInt16(ReadEditNumber(window, IDC_VELLUM_RANGE_FIRST));
-  config_.rangeLast = ToInt16(ReadEditNumber(window, IDC_VELLUM_RANGE_LAST));
-  config_.closeOnGo = IsTicked(window, IDC_VELLUM_CLOSE_ON_GO) ? 1 : 0;
-  config_.signature = IsTicked(window, IDC_VELLUM_SIGNATURE) ? 1 : 0;
-  config_.holdInner = IsTicked(window, IDC_VELLUM_HOLD_INNER) ? 1 : 0;
-  config_.updateFormat = IsTicked(window, IDC_VELLUM_UPDATE_FORMAT) ? 1 : 0;
+  config_.newPageSize = ticked[0];
+  config_.singleSided = ticked[1];
+  config_.setTop = ticked[2];
+  config_.scaleSystems = ticked[3];
+  config_.scalePages = ticked[4];
+  config_.includesCover = ticked[5];
+  config_.signature = ticked[6];
+  config_.holdInner = ticked[7];
+  config_.creep = ticked[8];
+  config_.updateFormat = ticked[9];
+  config_.closeOnGo = ticked[10];
+  config_.orientation = buttons_.chosen[0];
+  config_.mode = buttons_.chosen[1];
+  config_.prefer = buttons_.chosen[2];
+  config_.scale = buttons_.chosen[3];
+  config_.pages = buttons_.chosen[4];
+  config_.width = FieldValue(IDC_VELLUM_WIDTH);
+  config_.height = FieldValue(IDC_VELLUM_HEIGHT);
+  config_.inner = ToInt16(FieldValue(IDC_VELLUM_INNER));
+  config_.top = ToInt16(FieldValue(IDC_VELLUM_TOP));
+  TakePercent(IDC_VELLUM_SYSTEMS_PERCENT, systemsExact_, &config_.systemsPercent,
+              &config_.systemsPercentExact);
+  TakePercent(IDC_VELLUM_PAGES_PERCENT, pagesExact_, &config_.pagesPercent, &config_.pagesPercentExact);
+  config_.coverOffset = ToInt16(FieldValue(IDC_VELLUM_COVER));
+  config_.pagesOffset = ToInt16(FieldValue(IDC_VELLUM_CREEP_PAGES));
+  config_.rangeFirst = ToInt16(FieldValue(IDC_VELLUM_RANGE_FIRST));
+  config_.rangeLast = ToInt16(FieldValue(IDC_VELLUM_RANGE_LAST));
   return 1;
 }

@@ -601,27 +601,82 @@ TEST_F(VellumTest, AWidthOrPercentThatCantScaleIsRefusedByName) {
   }
 }
 
+TEST_F(VellumTest, GoAndClosingTakeTheWindowAsItStandsThoughTheyReadNoBoxAgain) {
+  // A stored percent the field can't take is refused at Go though nothing was typed; once a number it takes
+  // is typed Go runs with it. What changes after Go (a box ticked, a number typed) is what closing stores.
+  standin::Document& doc = Score(2);
+  PutTitle(doc, 1, 0, 0, 40);
+  VellumConfig config{};
+  config.width = 2448;
+  config.height = 3168;
+  config.inner = 144;
+  config.top = 144;
+  config.singleSided = 1;
+  config.scaleSystems = 1;
+  config.systemsPercent = 5000;
+  config.systemsPercentExact = 5000.0F;
+  config.pagesPercent = 100;
+  config.pagesPercentExact = 100.0F;
+  config.pages = kVellumPagesAll;
+  config.rangeFirst = 1;
+  config.rangeLast = 2;
+  standin::Bytes bytes(sizeof config);
+  std::memcpy(bytes.data(), &config, sizeof config);
+  standin::win::RegistrySetValue(kSection, "VLCF21000", bytes);
+  const auto before = doc.TakeSnapshot();
+  DialogUser window = OpenWindow();
+  host.ClearAlerts();
+  window.Press(IDOK);
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(Utf8(host.Alerts()[0].text), "The field “Scale Systems By” takes a number from 1 to 1000.");
+  EXPECT_EQ(standin::DiffStores(before.records, doc.Records()), "");
+  ASSERT_TRUE(window.IsOpen());
+  window.Type(kSystemsPercent, "80");
+  host.ClearAlerts();
+  window.Press(IDOK);
+  EXPECT_TRUE(host.Alerts().empty());
+  EXPECT_EQ(System(doc, 2).percent, 80);
+  ASSERT_TRUE(window.IsOpen());
+
+  window.Tick(kCreep);
+  window.Type(kCover, "0.25");
+  window.Click(kPageRange);
+  window.Press(IDCANCEL);
+  const standin::Bytes stored = StoredValue(kSection, "VLCF21000");
+  ASSERT_EQ(stored.size(), 66u);
+  std::memcpy(&config, stored.data(), sizeof config);
+  EXPECT_EQ(config.systemsPercent, 80);
+  EXPECT_EQ(config.creep, 1);
+  EXPECT_EQ(config.pages, kVellumPagesRange);
+  EXPECT_EQ(config.coverOffset, 72 * 64) << "a quarter of an inch, in EFIX";
+}
+
 TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
   // Go scaling the systems with the pages, by shifting (systems at 90 %) and by scaling to a new width: four
   // pages more cost each page's read (its systems end where the next page's begin: that read, made once for
   // both the margins question and the scaling, is the next page's own), its system's read and write, its
   // texts read to their end and its write: 6 calls, within 2 floors of 3 calls a page (its read, its write
   // and its system's). The page counts its texts are stored against are taken once in the run, the current
-  // part isn't asked again after each page's write, and Go reads the window's settings once: the rest of its
-  // calls stay within 64. The window opens in 190 calls at most: each field set once, each length of the
-  // presets shown once, the matching preset chosen once and each field read once; a tick that changes
-  // nothing costs 10 calls at most (the pages chosen aren't read for it).
+  // part isn't asked again after each page's write, and Go reads each button once (the user clicked some) and
+  // no number box (each box is read as the window opens and at each change the window tells of; Go checks
+  // only a field whose last reading it couldn't take): the rest of its calls stay within 43. The window opens
+  // in 165 calls at most: each field and button set once, each length of the presets shown once, the
+  // matching preset chosen once from the fields' readings, each field read once and no button (the window
+  // knows what it set); a tick that changes nothing costs 10 calls at most (the pages chosen aren't read for
+  // it, nor any box); closing the window after Go reads none of its controls again.
   struct Case {
     const char* name;
     bool shift;
   };
   for (const Case& c : {Case{"shift", true}, Case{"scale", false}}) {
     const auto cost = [&](int pages) {
+      // Each window opens on the settings of a fresh installation, so that both sizes click the same buttons.
+      standin::win::RegistryDeleteKey(kSection);
       standin::Document& doc = Score(pages);
       PutTitle(doc, 1, 0, 0, 40);
       std::optional<DialogUser> opened;
       const RunCost opening = CostOf(host, doc, [&] { opened.emplace(OpenWindow()); });
-      EXPECT_LE(opening.calls, 190) << c.name << ": the window's opening";
+      EXPECT_LE(opening.calls, 165) << c.name << ": the window's opening";
       Tick();
       EXPECT_LE(CostOf(host, doc, [&] { Tick(); }).calls, 10) << c.name << ": a tick that changes nothing";
       DialogUser& window = *opened;
@@ -635,7 +690,8 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
       }
       const RunCost run = CostOf(host, doc, [&] { window.Press(IDOK); });
       EXPECT_EQ(System(doc, static_cast<int16_t>(pages)).percent, c.shift ? 90 : 65) << c.name;
-      window.Press(IDCANCEL);
+      EXPECT_LE(CostOf(host, doc, [&] { window.Press(IDCANCEL); }).calls, 2)
+          << c.name << ": closing after Go, nothing changed since (its timer and the window's end)";
       host.CloseDocument(doc.Id());
       return run;
     };
@@ -645,7 +701,7 @@ TEST_F(VellumTest, ScalingTheSystemsCallsStayNearTheFloor) {
     const int64_t perFourPages = eight.calls - four.calls;
     EXPECT_LE(perFourPages, 2 * floors)
         << c.name << ": calls " << perFourPages << ", floor " << floors << " for four pages more";
-    EXPECT_LE(four.calls - perFourPages, 64) << c.name << ": Go's calls beside its pages'";
+    EXPECT_LE(four.calls - perFourPages, 43) << c.name << ": Go's calls beside its pages'";
   }
 }
 
