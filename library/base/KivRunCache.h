@@ -14,8 +14,9 @@
 //
 // What it keeps is dropped, all of it, when the outermost run begins or ends, when the document or part
 // changes (or may have: a host menu command, a selection dialog, a dialog the host runs), when an edit is
-// cancelled or a mass edit ends, when the window scrolls, when measures are inserted or deleted or the
-// layout updated, and when a record is saved, created or deleted, unless the record is one that no kept
+// cancelled or a mass edit ends, when the window scrolls, when measures are inserted or deleted (but for the
+// current part: the host's edit of the measures never makes another part current) or the layout updated,
+// and when a record is saved, created or deleted, unless the record is one that no kept
 // answer derives from (a smart shape or its measure's links, a tuplet, an articulation, an entry's beam,
 // stem and note alterations and its smart-shape marks, a text block, its text, an expression assignment, a
 // staff's size in a staff system, a page, a multimeasure rest). A measure's or a staff list's write drops only what derives from
