@@ -107,8 +107,14 @@ uint16_t FX_ExecuteMenuItem(uint32_t command) {
   return answer;
 }
 
+// The whole region tells the document's last measure, kept for the run (KivDoc::LastMeasure) when the run's
+// document is known.
 uint16_t FX_GetCurERegions(uint64_t* unused, EREGION* selection, EREGION* wholeDocument) {
-  return KivCallHost(KIV_HOST(FX_GetCurERegions), uint16_t{0}, unused, selection, wholeDocument);
+  const uint16_t answer = KivCallHost(KIV_HOST(FX_GetCurERegions), uint16_t{0}, unused, selection, wholeDocument);
+  uint16_t document = 0;
+  if (wholeDocument && wholeDocument->endMeas != 0 && KivRunDocument::Known(&document) && document != 0)
+    KivRunCache::Keep(KivRunCache::Question::kLastMeasure, wholeDocument->endMeas, document);
+  return answer;
 }
 void FX_ScrollTo(uint16_t measure, uint16_t staff) {
   KivRunCache::Drop();
@@ -207,12 +213,25 @@ void FX_UpdateLayout(uint16_t arg, uint32_t zero) {
   KivRunCache::Drop();
   KivCallHostVoid(KIV_HOST(FX_UpdateLayout), arg, zero);
 }
-uint16_t FX_InsertMeasures(uint16_t measure, uint16_t count, uint16_t one) {
+namespace {
+
+// Measures inserted or deleted may change every answer kept but the current part: the host's edit of the
+// measures never makes another part current.
+void DropAllButThePart() {
+  int32_t part = 0;
+  const bool keepPart = KivRunCache::Answer(KivRunCache::Question::kCurrentPart, &part);
   KivRunCache::Drop();
+  if (keepPart) KivRunCache::Keep(KivRunCache::Question::kCurrentPart, part);
+}
+
+}  // namespace
+
+uint16_t FX_InsertMeasures(uint16_t measure, uint16_t count, uint16_t one) {
+  DropAllButThePart();
   return KivCallHost(KIV_HOST(FX_InsertMeasures), uint16_t{0}, measure, count, one);
 }
 uint16_t FX_DeleteMeasures(uint16_t first, uint16_t count, uint16_t one) {
-  KivRunCache::Drop();
+  DropAllButThePart();
   return KivCallHost(KIV_HOST(FX_DeleteMeasures), uint16_t{0}, first, count, one);
 }
 void FX_RedrawMusic(EREGION* area) {

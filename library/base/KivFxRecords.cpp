@@ -111,10 +111,10 @@ uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t size, uint32
     // The structure as the run read it (nothing it is assembled from written since): no source record
     // would change, and none is read again to learn so.
     if (KivEmulatedPrefSaveChangesNothing(tag, data, KivRunCache::KeptBytes(tag, size), size)) return 1;
-    KivRunCache::Written(tag, key);
+    KivRunCache::Written(tag, key, true);
     return KivEmulatedPrefSave(tag, data, size);
   }
-  KivRunCache::Written(tag, key);
+  KivRunCache::Written(tag, key, true);
   auto* save = KIV_HOST_FUNCTION(FX_SaveEData);
   return save ? save(tag, key, data, size, version) : 0;
 }

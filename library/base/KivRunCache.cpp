@@ -311,7 +311,7 @@ void KivRunCache::Keep(const FXWindowInfo& info) {
   if (KivRunDocument::Running()) window = info;
 }
 
-void KivRunCache::Written(uint32_t tag, const void* key) {
+void KivRunCache::Written(uint32_t tag, const void* key, bool saved) {
   if (std::find(std::begin(kLeafTags), std::end(kLeafTags), tag) != std::end(kLeafTags)) return;
   if (tag == kShapeLinkTag && key != nullptr) {
     // A measure's links are keyed by the measure: a write of one changes that measure's links alone.
@@ -360,6 +360,10 @@ void KivRunCache::Written(uint32_t tag, const void* key) {
     }
     DropAnswers(Question::kMeasureDuration, word);
     DropAnswers(Question::kKeySig, word);
+    // The last measure stays over a save of a measure before it: the host holds that measure already.
+    auto at = answers.lower_bound(AnswerKey{Question::kLastMeasure, 0, 0, 0});
+    while (at != answers.end() && std::get<0>(at->first) == Question::kLastMeasure)
+      at = !saved || number < 1 || static_cast<int32_t>(number) >= at->second ? answers.erase(at) : std::next(at);
   } else {
     // A staff list: its entries, and which staff stands at which of its slots (and of the list that
     // stands for the current one).

@@ -8,18 +8,20 @@
 // answers of a few questions (the current part, the part after a part, the number of layers, whether a layer
 // shows, a measure's duration and key, a staff's slot and the staff at a slot (a slot past a list's end once
 // the list's own entry has told so), the group of the multi-staff instrument that holds a staff, the current
-// window's description). A record the host doesn't hold is an answer like another, asked no more while
-// nothing writes it once the host has said so twice (a single such answer may be the host failing to read
-// it).
+// window's description, the document's last measure). A record the host doesn't hold is an answer like
+// another, asked no more while nothing writes it once the host has said so twice (a single such answer may
+// be the host failing to read it).
 //
 // What it keeps is dropped, all of it, when the outermost run begins or ends, when the document or part
 // changes (or may have: a host menu command, a selection dialog, a dialog the host runs), when an edit is
-// cancelled or a mass edit ends, when the window scrolls, when measures are inserted or deleted or the
-// layout updated, and when a record is saved, created or deleted, unless the record is one that no kept
+// cancelled or a mass edit ends, when the window scrolls, when measures are inserted or deleted (but for the
+// current part: the host's edit of the measures never makes another part current) or the layout updated,
+// and when a record is saved, created or deleted, unless the record is one that no kept
 // answer derives from (a smart shape or its measure's links, a tuplet, an articulation, an entry's beam,
 // stem and note alterations and its smart-shape marks, a text block, its text, an expression assignment, a
 // staff's size in a staff system, a page, a multimeasure rest). A measure's or a staff list's write drops only what derives from
-// that measure or list, a tie's write only the ties kept, a write of a measure's shape link only that
+// that measure or list (a measure's create or delete, or its save at or past the last measure, the last
+// measure too), a tie's write only the ties kept, a write of a measure's shape link only that
 // measure's links kept, a staff system's write only the staff systems kept, a staff group's write only the
 // staff groups kept (none now: no answer derives from a group), a text expression definition's write only
 // the definitions kept, a preference record's write only its own loads (but for the layer, part, staff,
@@ -52,6 +54,10 @@ class KivRunCache {
     // What the run knows of a staff's time (a: the staff): 1 its duration was asked once, 2 it counts the
     // measures' time, 3 it may have a time of its own (FX_GetMeasureDuration).
     kStaffTime,
+    // The document's last measure (a: the document), as its whole region ends: a measure inserted or deleted
+    // drops it with everything else, and so does a write of a measure's record that may add or remove one
+    // (a create or delete, a save at or past the last).
+    kLastMeasure,
   };
 
   // Whether the load's answer is kept: then it is given (the buffer and size as the host filled them) and
@@ -81,7 +87,8 @@ class KivRunCache {
   // from it is dropped. A measure's write drops what that measure's record makes (its load, its duration
   // and key, its staves at a position); a staff list's write, the slots and staves of that list; a record
   // no kept answer derives from, nothing; any other record (or one without a key), everything.
-  static void Written(uint32_t tag, const void* key);
+  // `saved`: the write is a save (a create or delete may add or remove a measure wherever it stands).
+  static void Written(uint32_t tag, const void* key, bool saved = false);
   // A frame was saved, or its entries inserted, deleted or reduced: the loads of its staff measure's frame
   // holder are dropped (a frame's save changes no other holder); without a staff measure, every holder's.
   static void FramesChanged(uint16_t staff = 0, uint16_t measure = 0);

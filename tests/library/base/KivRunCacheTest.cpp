@@ -9,6 +9,7 @@
 #include "library/base/KivFx.h"
 #include "library/base/KivRunCache.h"
 #include "library/base/KivRunDocument.h"
+#include "library/enigma/KivDoc.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/enigma/KivRecordWords.h"
 #include "library/enigma/KivRecordWrappers.h"
@@ -409,6 +410,78 @@ TEST_F(RunCache, WhatTheHostChangesIsAskedAgain) {
     uint64_t calls = 0;
     Width(3, &calls);
     EXPECT_TRUE(!c.keepsOthers || calls == 0) << "a measure read before stays kept";
+  }
+}
+
+// The document's last measure is told by any question of the whole region and kept for the run; what may add
+// or remove a measure asks it again: measures inserted or deleted, a cancelled edit, a measure's record
+// created or deleted, or saved at or past the last. A save of an earlier measure keeps it.
+TEST_F(RunCache, TheLastMeasureIsAskedOnceAndAgainWhenTheMeasuresMayChange) {
+  const uint16_t document = FX_GetCurrentEnigmaDocument();
+  const auto last = [document](uint64_t* calls, const standin::Host& on) {
+    const uint64_t before = on.CallCount();
+    const uint16_t answer = KivDoc(document).LastMeasure();
+    *calls = on.CallCount() - before;
+    return answer;
+  };
+  const auto saveMeasure = [](int16_t measure) {
+    KivMeas record(measure);
+    ASSERT_TRUE(record.IsLoaded());
+    ASSERT_TRUE(record.Commit());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    uint16_t after;
+    bool askedAgain;
+  };
+  const Case cases[] = {
+      {"an earlier measure saved", [&] { saveMeasure(3); }, 24, false},
+      {"the last measure saved", [&] { saveMeasure(24); }, 24, true},
+      {"a measure inserted", [] { ASSERT_TRUE(FX_InsertMeasures(2, 1, 1)); }, 25, true},
+      {"a measure deleted", [] { ASSERT_TRUE(FX_DeleteMeasures(2, 1, 1)); }, 24, true},
+      {"a cancelled edit",
+       [] {
+         FX_StartFinaleEdit_UTF16(u"Insert");
+         ASSERT_TRUE(FX_InsertMeasures(2, 1, 1));
+         EXPECT_EQ(KivDoc(FX_GetCurrentEnigmaDocument()).LastMeasure(), 25);
+         FX_CancelFinaleEdit();
+       },
+       24, true},
+      {"a measure's record deleted",
+       [] {
+         KivMeas record(24);
+         ASSERT_TRUE(record.IsLoaded());
+         ASSERT_TRUE(record.Delete());
+       },
+       23, true},
+      {"a measure's record created",
+       [] {
+         KivMeas record(23);
+         ASSERT_TRUE(record.IsLoaded());
+         KivMeas made(24, false);
+         made.Record() = record.Record();
+         ASSERT_TRUE(made.Commit());
+       },
+       24, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint16_t before = KivDoc(document).LastMeasure();
+    KivRunDocument run;
+    FX_GetCurrentEnigmaDocument();
+    uint64_t unused = 0;
+    EREGION selection{};
+    EREGION whole{};
+    FX_GetCurERegions(&unused, &selection, &whole);  // the run's question of its selection
+    uint64_t calls = 0;
+    EXPECT_EQ(last(&calls, host), before);
+    EXPECT_EQ(calls, 0u) << "told by the whole region";
+    c.change();
+    EXPECT_EQ(last(&calls, host), c.after);
+    EXPECT_EQ(calls > 0, c.askedAgain);
+    EXPECT_EQ(last(&calls, host), c.after);
+    EXPECT_EQ(calls, 0u) << "kept again";
   }
 }
 

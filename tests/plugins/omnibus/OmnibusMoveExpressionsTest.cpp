@@ -472,6 +472,9 @@ TEST_F(OmnibusMoveExpressions, AGoReadsEachItemOnceAndNoStaffsTimeItDoesntNeed) 
   // The measures' own durations, asked again after a write of the measure's record (4); with each staff's
   // duration of the To measure asked, 7.
   EXPECT_LE(callsOf("FX_GetMeasureDuration"), 4) << "no staff's duration of the To measure";
+  // The document's last measure asked once for the fields' checks of their measures (the first field asks
+  // it, the others take it kept), the selection once by Go itself: 2 (7 with each field asking it).
+  EXPECT_LE(callsOf("FX_GetCurERegions"), 2) << "the document's last measure asked again";
 }
 
 }  // namespace

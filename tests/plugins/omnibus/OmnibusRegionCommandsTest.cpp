@@ -3,6 +3,7 @@
 // Flute, Horn, Horn; 24 measures of 4/4, four measures a system in the score).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -375,6 +376,22 @@ TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
       << more.staves - fewer.staves << " staves more";
 }
 
+
+// Delete Measures asks the run's own questions once each, but for what the host's delete changes: the
+// current part once (the host's delete of measures never makes another part current), the document's last
+// measure before the delete and after it. The region runs to the end: no measure after it moves.
+TEST_F(OmnibusRegionCommands, DeleteMeasuresAsksTheRunsOwnQuestionsOnce) {
+  Select("1:21.0-3:24.end");
+  host.LogCalls(true);
+  host.ClearCalls();
+  ASSERT_EQ(Choose(u"Delete Measures"), std::optional<uint16_t>(1));
+  host.LogCalls(false);
+  EXPECT_EQ(standin::MeasureCount(*doc), 20);
+  std::map<std::string, int64_t> asked;
+  for (const standin::FxCall& call : host.Calls()) ++asked[call.name];
+  EXPECT_EQ(asked["FX_GetCurrentPartID"], 1) << "the current part asked again after the delete";
+  EXPECT_EQ(asked["FX_DeleteMeasures"], 1);
+}
 
 // Split and Join Groups over 2 groups and then over 8 (of the same staves and measures): what the 6 more
 // cost a group stays within the group's own work: its record and its two names read once, its staff
