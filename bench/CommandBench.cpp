@@ -547,6 +547,9 @@ int main(int argc, char** argv) {
         "kiv_bench: a score of 2 to 50 staves, 8 to 800 measures and 1 or 2 layers, at least 2 runs a row\n");
     return 2;
   }
+  // Before the host is made: --help ends the program here, and the host must not be left for the
+  // program's exit to take down after the modules' own records are gone.
+  benchmark::Initialize(&argc, argv);
   host = std::make_unique<standin::Host>();
   host->LogCalls(false);
   KivHostBinding::Forget();
@@ -570,7 +573,6 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1)
           ->UseManualTime();
-  benchmark::Initialize(&argc, argv);
   TableReporter table;
   benchmark::RunSpecifiedBenchmarks(&table);
   benchmark::Shutdown();
