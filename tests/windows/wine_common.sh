@@ -74,6 +74,15 @@ finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output 
   # Both run on the one virtual display (Wine's desktop stays with the display its first program had).
   WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -n $((99 + 20 * lane)) bash -c \
     '"$0" reg delete "HKCU\Software\VLM" /f >/dev/null 2>&1; exec "$0" "$@"' \
-    "$wine" "$build/standin/app/FINALE.EXE" "$@" 2>/dev/null | tr -d '\r'
+    "$wine" "$build/standin/app/FINALE.EXE" "$@" 2>"$prefix.errors" | tr -d '\r'
   return "${PIPESTATUS[0]}"
+}
+
+finale_errors() {  # <windows build>: what Wine and its display printed on the error stream at the lane's last run
+  local prefix
+  prefix=$(cd "$1" && pwd)/wineprefix
+  [ "${KIV_WINE_LANE:-0}" = 0 ] || prefix="$prefix-$KIV_WINE_LANE"
+  [ -s "$prefix.errors" ] || return 0
+  echo "Wine's error stream (the last 20 lines):"
+  tail -n 20 "$prefix.errors"
 }

@@ -32,6 +32,7 @@ status=$?
 if [ $status -ne 0 ] || [ "$actual" != "$expected" ]; then
   echo "FINALE.EXE under Wine (exit $status) printed something else than kivhost:"
   diff <(echo "$expected") <(echo "$actual")
+  finale_errors "$windows"
   exit 1
 fi
 echo "$actual"
