@@ -57,6 +57,10 @@ make_prefix() {  # <wine prefix> <display>
   [ -f "$prefix/.kiv-made" ] || { echo "the Wine prefix $prefix can't be made" >&2; return 1; }
 }
 
+lane_prefix() {  # <absolute windows build>: the Wine prefix of this check's lane
+  if [ "${KIV_WINE_LANE:-0}" = 0 ]; then echo "$1/wineprefix"; else echo "$1/wineprefix-$KIV_WINE_LANE"; fi
+}
+
 finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output with Windows line ends undone
   local build
   build=$(cd "$1" && pwd)  # Wine needs an absolute prefix
@@ -64,8 +68,8 @@ finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output 
   # The checks run in lanes (KIV_WINE_LANE, tests/CMakeLists.txt), each with a prefix of its own (lane 0 and a
   # run by hand: "wineprefix") and virtual displays of its own, from 99 + 20 a lane (xvfb-run -a takes the
   # first free one from there; two lanes starting a display at once never try the same number).
-  local lane=${KIV_WINE_LANE:-0} prefix="$build/wineprefix"
-  [ "$lane" = 0 ] || prefix="$build/wineprefix-$lane"
+  local lane=${KIV_WINE_LANE:-0} prefix
+  prefix=$(lane_prefix "$build")
   make_prefix "$prefix" $((99 + 20 * lane)) || return 1
   use_fonts "$prefix" || return 1
   use_locale "$build" || return 1
@@ -80,8 +84,7 @@ finale() {  # <windows build> <arguments>...: FINALE.EXE under Wine, its output 
 
 finale_errors() {  # <windows build>: what Wine and its display printed on the error stream at the lane's last run
   local prefix
-  prefix=$(cd "$1" && pwd)/wineprefix
-  [ "${KIV_WINE_LANE:-0}" = 0 ] || prefix="$prefix-$KIV_WINE_LANE"
+  prefix=$(lane_prefix "$(cd "$1" && pwd)")
   [ -s "$prefix.errors" ] || return 0
   echo "Wine's error stream (the last 20 lines):"
   tail -n 20 "$prefix.errors"
