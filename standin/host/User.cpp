@@ -26,7 +26,18 @@ std::function<void(DialogUser&)> User::TakeDialogScript(uint16_t resourceId) {
       return script;
     }
   }
+  const auto every = everyDialogScripts_.find(resourceId);
+  if (every != everyDialogScripts_.end()) return every->second;
   return nullptr;
+}
+
+void User::OnEveryDialog(uint16_t resourceId, std::function<void(DialogUser&)> script) {
+  everyDialogScripts_[resourceId] = std::move(script);
+}
+
+void User::ForgetDialogScripts(uint16_t resourceId) {
+  everyDialogScripts_.erase(resourceId);
+  std::erase_if(dialogScripts_, [resourceId](const auto& script) { return script.first == resourceId; });
 }
 
 void User::OnSelectionDialog(std::function<uint16_t(SelectionRequest&)> script) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,12 @@ class User {
   std::function<void(DialogUser&)> TakeDialogScript(uint16_t resourceId);
   // The scripts given for dialogs that have not been shown yet.
   std::size_t UnplayedDialogScripts() const { return dialogScripts_.size(); }
+  // What the user does every time a dialog of that resource id shows, however often, once the scripts
+  // given one showing each (OnDialog) are played; kept until forgotten. A user who presses a window's
+  // button again and again meets its dialog each time.
+  void OnEveryDialog(uint16_t resourceId, std::function<void(DialogUser&)> script);
+  // Forgets every script given for dialogs of that resource id, for one showing or for each.
+  void ForgetDialogScripts(uint16_t resourceId);
 
   // What the user does in the next selection dialog of the host: fills the request's records and answers
   // the dialog's result (0: cancelled). Without a script the user cancels.
@@ -72,6 +79,7 @@ class User {
  private:
   std::deque<uint16_t> answers_;
   std::deque<std::pair<uint16_t, std::function<void(DialogUser&)>>> dialogScripts_;
+  std::map<uint16_t, std::function<void(DialogUser&)>> everyDialogScripts_;
   std::deque<std::function<uint16_t(SelectionRequest&)>> selectionScripts_;
   std::vector<uint16_t> selectionsSeen_;
   std::deque<std::function<uint16_t(FontRequest&)>> fontScripts_;

@@ -357,27 +357,24 @@ void CommandsAtRandom::Show(const Command& command) {
 
 void CommandsAtRandom::Script(const std::string& plugIn, const std::vector<uint16_t>& dialogs,
                               Choices& choices, bool close) {
-  // A window meets the user's script for it (a modeless one at the host's next turn). A window that opens
-  // another the user may open it again (a chooser's "Items in Menu..." pressed three times), so each window
-  // gets more scripts than a run uses. A modal window is always closed; a modeless one as `close` says.
-  for (int copies = 0; copies < 8; ++copies)
-    for (const uint16_t id : dialogs)
-      host_.TheUser().OnDialog(id, [this, &choices, plugIn, close](standin::DialogUser& window) {
-        bool modal = true;
-        const auto& shown = host_.Dialogs().Shown();
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-          if (it->id == window.Id()) {
-            modal = it->modal;
-            break;
-          }
-        ActOnWindow(host_, window, choices, modal || close, &actions_, plugIn, &memory_);
-      });
+  // A window meets the user's script for it (a modeless one at the host's next turn), every time it opens:
+  // a window that opens another may open it again and again (Ferry's "Notehead-Related..." pressed at each
+  // of its steps). A modal window is always closed; a modeless one as `close` says.
+  for (const uint16_t id : dialogs)
+    host_.TheUser().OnEveryDialog(id, [this, &choices, plugIn, close](standin::DialogUser& window) {
+      bool modal = true;
+      const auto& shown = host_.Dialogs().Shown();
+      for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (it->id == window.Id()) {
+          modal = it->modal;
+          break;
+        }
+      ActOnWindow(host_, window, choices, modal || close, &actions_, plugIn, &memory_);
+    });
 }
 
 void CommandsAtRandom::Unscript(const std::vector<uint16_t>& dialogs) {
-  for (const uint16_t id : dialogs)
-    while (host_.TheUser().TakeDialogScript(id)) {
-    }
+  for (const uint16_t id : dialogs) host_.TheUser().ForgetDialogScripts(id);
 }
 
 void CommandsAtRandom::RunItem(const Command& command, Choices& choices, bool close) {
@@ -472,8 +469,9 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   pendingUndo_ += steps;
   Check("run again", faults);
   // A first run that made nothing (its window closed without a run, or its run changed nothing) made
-  // nothing that a second could make twice; when the same choices then acted otherwise on the window, which opened on the settings the first
-  // one stored as it closed (a box ticked there), the run again is another command.
+  // nothing that a second could make twice; when the same choices then acted otherwise on the window, which
+  // opened on the settings the first one stored as it closed (a box ticked there), the run again is another
+  // command.
   if (madeNothing && actions_.compare(actedFrom, std::string::npos, command.acted) != 0) return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());

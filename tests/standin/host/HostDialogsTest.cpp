@@ -116,6 +116,30 @@ TEST_F(HostDialogs, AnUnansweredOrUnfinishedModalDialogIsAViolationAndCancelled)
                         "dialog 100 did not end when it was cancelled"};
 }
 
+TEST_F(HostDialogs, AScriptForEveryShowingPlaysEachTimeAfterTheOnesGivenOnceUntilForgotten) {
+  std::vector<std::string> played;
+  host.TheUser().OnDialog(100, [&](DialogUser& d) {
+    played.push_back("once");
+    d.Press(IDOK);
+  });
+  host.TheUser().OnEveryDialog(100, [&](DialogUser& d) {
+    played.push_back("every");
+    d.Press(IDOK);
+  });
+  for (int showing = 0; showing < 12; ++showing) Run(100, 1);
+  ASSERT_EQ(played.size(), 12u) << "a dialog shown twelve times meets a script each time";
+  EXPECT_EQ(played.front(), "once");
+  EXPECT_EQ(played.back(), "every");
+  EXPECT_EQ(host.TheUser().UnplayedDialogScripts(), 0u)
+      << "a script for every showing is never left unplayed";
+
+  host.TheUser().OnDialog(100, [&](DialogUser& d) { d.Press(IDOK); });
+  host.TheUser().ForgetDialogScripts(100);
+  EXPECT_EQ(host.TheUser().UnplayedDialogScripts(), 0u);
+  Run(100, 1);
+  expectedViolations = {"dialog 100 opened, but the user has no script for it"};
+}
+
 TEST_F(HostDialogs, TheCloseBoxEndsTheDialogWithoutACommand) {
   dialog.endOnClose = true;
   host.TheUser().OnDialog(100, [](DialogUser& d) { d.CloseBox(); });
@@ -233,4 +257,4 @@ TEST_F(HostDialogs, SelectionDialogsAnswerFromTheScript) {
   EXPECT_EQ(host.TheUser().SelectionDialogsSeen(), (std::vector<uint16_t>{5, 2}));
 }
 
-}  // namespace
+}  // namespace host_dialogs_test
