@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -146,6 +147,60 @@ std::string WithoutRecords(const std::string& text, const std::string& tag) {
     out += '\n';
   }
   return out;
+}
+
+// The fields the user typed into and the lists they chose from in a command's windows, by dialog and
+// control, from its lines of kivhost's script ("type 20100:1030=1", "choose 22000:1005=Layer 1").
+struct TypedAndChosen {
+  std::set<std::pair<uint16_t, int32_t>> typed;
+  std::set<std::pair<uint16_t, int32_t>> chosen;
+};
+TypedAndChosen TypedAndChosenIn(std::string_view acted) {
+  TypedAndChosen controls;
+  while (!acted.empty()) {
+    const std::size_t end = acted.find('\n');
+    const std::string line(acted.substr(0, end));
+    acted = end == std::string_view::npos ? std::string_view() : acted.substr(end + 1);
+    const bool typed = line.rfind("type ", 0) == 0;
+    if (!typed && line.rfind("choose ", 0) != 0) continue;
+    const std::size_t blank = line.find(' ');
+    const std::size_t colon = line.find(':', blank);
+    if (colon == std::string::npos) continue;
+    (typed ? controls.typed : controls.chosen)
+        .insert({static_cast<uint16_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 10)),
+                 static_cast<int32_t>(std::strtol(line.c_str() + colon + 1, nullptr, 10))});
+  }
+  return controls;
+}
+
+// Whether the windows of a run again opened offering the user less, or other things, where the first run
+// typed or chose: a field it typed into that opened enabled then and opened disabled or hidden again, or
+// a list it chose from that opened with other items. Each window is compared with the one of its dialog
+// that opened as often before in the first run. What a control shows (a box ticked, a number) is no other
+// offer: it follows the settings the first run stored, and the user sets it as they did then.
+bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
+                      const std::vector<standin::ShownDialog>& again, const TypedAndChosen& acted) {
+  const auto nth = [](const std::vector<standin::ShownDialog>& shown, uint16_t id, std::size_t n) {
+    for (const standin::ShownDialog& dialog : shown)
+      if (dialog.id == id && n-- == 0) return &dialog;
+    return static_cast<const standin::ShownDialog*>(nullptr);
+  };
+  const auto differs = [&](uint16_t id, int32_t control, bool list) {
+    for (std::size_t n = 0;; ++n) {
+      const standin::ShownDialog* was = nth(first, id, n);
+      const standin::ShownDialog* now = nth(again, id, n);
+      if (!was || !now) return false;
+      const standin::ShownControl* a = was->Control(control);
+      const standin::ShownControl* b = now->Control(control);
+      if (!a || !b) continue;
+      if (list ? a->items != b->items : a->enabled && a->visible && !(b->enabled && b->visible)) return true;
+    }
+  };
+  for (const auto& [id, control] : acted.typed)
+    if (differs(id, control, false)) return true;
+  for (const auto& [id, control] : acted.chosen)
+    if (differs(id, control, true)) return true;
+  return false;
 }
 
 std::vector<uint16_t> DialogIds(const standin::PluginModule& module) {
@@ -465,6 +520,7 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   const bool madeNothing =
       command.undoSteps == 0 || Fingerprints(KeptTag({command.plugIn, command.item})) == command.before;
   const std::size_t actedFrom = actions_.size();
+  const std::size_t shownFrom = host_.Dialogs().Shown().size();
   Show(command);
   RunAgain(command, again);
   const std::size_t steps = UndoStepsSince(kept);
@@ -472,9 +528,25 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   pendingUndo_ += steps;
   Check("run again", faults);
   // A first run that made nothing (its window closed without a run, or its run changed nothing) made
-  // nothing that a second could make twice; when the same choices then acted otherwise on the window, which opened on the settings the first
-  // one stored as it closed (a box ticked there), the run again is another command.
+  // nothing that a second could make twice; when the same choices then acted otherwise on the window, which
+  // opened on the settings the first one stored as it closed (a box ticked there), the run again is another
+  // command.
   if (madeNothing && actions_.compare(actedFrom, std::string::npos, command.acted) != 0) return;
+  // A run again whose windows opened offering the user less, or other things, where the first run typed or
+  // chose, and where the user then did otherwise, is another command: the first run changed what its
+  // windows offer. A field it typed into, disabled by what it chose after (Tally's "Beginning With
+  // Measure", off under the "System Left" the first run stored): the texts typed again go into the fields
+  // after it. A list of what the document holds (Contour's shapes of the selection, one of which the first
+  // run moved out of it): the same choice takes another item. The Save Settings dialog, which lists the
+  // setting the first run saved: the same choices act otherwise there and in the window after it (Braid
+  // merging into another layer). A first run whose user did as then is held to its run again.
+  const std::string_view actedAgain = std::string_view(actions_).substr(actedFrom);
+  const std::vector<standin::ShownDialog> shownAgain(
+      host_.Dialogs().Shown().begin() + static_cast<std::ptrdiff_t>(shownFrom),
+      host_.Dialogs().Shown().end());
+  if (actedAgain != command.acted &&
+      OfferedOtherwise(command.shown, shownAgain, TypedAndChosenIn(command.acted)))
+    return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
     if (const auto was = once.find(document->Id()); was != once.end()) {
@@ -567,9 +639,12 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   // not a repeat of this one.
   const bool windowWasOpen = OwnWindowOpen(command);
   const std::size_t actedFrom = actions_.size();
+  const std::size_t shownFrom = host_.Dialogs().Shown().size();
   Show(command);
   RunItem(command, choices, close);
   command.acted = actions_.substr(actedFrom);
+  command.shown.assign(host_.Dialogs().Shown().begin() + static_cast<std::ptrdiff_t>(shownFrom),
+                       host_.Dialogs().Shown().end());
   command.memory.typed = memory_.typed;
   command.undoSteps = UndoStepsSince(kept);
   pendingUndo_ += command.undoSteps;

@@ -79,6 +79,7 @@ class CommandsAtRandom {
     uint16_t itemDoes = 0;                // what its plug-in's settings made its item do (WhatTheItemDoes)
     WindowMemory memory;                  // what the user knew and typed in its windows
     std::string acted;                    // what the user did in its windows, as Actions() tells it
+    std::vector<standin::ShownDialog> shown;  // its windows as they opened
   };
   struct Scene {  // a document built for the input, with its shape
     uint16_t id;
