@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "standin/host/PluginModule.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
+#include "standin/host/TextBuilders.h"
 #include "standin/rc/RcEncoding.h"
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
@@ -201,6 +204,53 @@ bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
   for (const auto& [id, control] : acted.chosen)
     if (differs(id, control, true)) return true;
   return false;
+}
+
+// A document's page titles: (the view whose version it is, 0 for the score's; its page key; the text its
+// text block shows), each as often as the document holds it.
+std::multiset<PageTitle> TitlesOf(const standin::Document& document) {
+  std::multiset<PageTitle> titles;
+  const auto add = [&](const standin::RecordStore::Records& records, int16_t view) {
+    for (const auto& [tagKey, bytes] : records) {
+      if (tagKey.first != standin::Tag("Tp\2O")) continue;
+      EDTPageText title{};
+      std::memcpy(&title, bytes.data(), std::min(bytes.size(), sizeof title));
+      titles.insert(
+          {view, tagKey.second.cmper1, standin::rc::ToUtf8(standin::ShownText(document, title.textBlock))});
+    }
+  };
+  add(document.Records().Score(), 0);
+  for (const auto& [part, records] : document.Records().Parts()) add(records, part);
+  return titles;
+}
+
+// Whether a Courier paste run again made only titles that copy, further on, titles its first run pasted:
+// nothing but titles and their texts made, and each new title on a page where no title of its text stood,
+// in a view where the first run made a title of that text. A paste into the very view its titles come from
+// finds the titles it pasted there among its source's: the run again copies them too.
+bool CopiesWhatItPasted(const std::multiset<PageTitle>& before, const std::multiset<PageTitle>& once,
+                        const std::multiset<PageTitle>& again,
+                        const std::map<std::string, std::size_t>& countsOnce,
+                        const std::map<std::string, std::size_t>& countsAgain) {
+  const std::set<std::string> titleKinds = {standin::TagText(standin::Tag("Tp\2O")),
+                                            standin::TagText(standin::Tag("XTOS")),
+                                            standin::TagText(standin::Tag("lbxt"))};
+  for (const auto& [kind, count] : countsAgain) {
+    const auto was = countsOnce.find(kind);
+    if (count > (was == countsOnce.end() ? 0 : was->second) && !titleKinds.count(kind)) return false;
+  }
+  std::vector<PageTitle> made, copied;
+  std::set_difference(once.begin(), once.end(), before.begin(), before.end(), std::back_inserter(made));
+  std::set_difference(again.begin(), again.end(), once.begin(), once.end(), std::back_inserter(copied));
+  if (copied.empty()) return false;
+  for (const PageTitle& title : copied) {
+    const bool stood = once.count(title) != 0;
+    const bool pasted = std::any_of(made.begin(), made.end(), [&title](const PageTitle& other) {
+      return std::get<0>(other) == std::get<0>(title) && std::get<2>(other) == std::get<2>(title);
+    });
+    if (stood || !pasted) return false;
+  }
+  return true;
 }
 
 std::vector<uint16_t> DialogIds(const standin::PluginModule& module) {
@@ -505,11 +555,14 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   // count of each kind of record for the others.
   std::map<uint16_t, standin::Document::Snapshot> once;
   std::map<uint16_t, std::map<std::string, std::size_t>> counts;
+  std::map<uint16_t, std::multiset<PageTitle>> titles;  // Courier's, as the first run left them
   for (const auto& document : host_.Documents())
-    if (same)
+    if (same) {
       once.emplace(document->Id(), document->TakeSnapshot());
-    else
+    } else {
       counts.emplace(document->Id(), Counts(*document));
+      if (command.plugIn == "courier") titles.emplace(document->Id(), TitlesOf(*document));
+    }
   Choices again = choices;
   again.Rewind(command.choicesAt);
   const std::size_t logged = host_.MenuCommands().size();
@@ -561,6 +614,13 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
       const std::string grown = Grown(was->second, Counts(*document));
+      // Courier's paste into the view it copies from: the run again copies on what the first pasted there.
+      const auto first = command.titles.find(document->Id());
+      const auto pasted = titles.find(document->Id());
+      if (!grown.empty() && first != command.titles.end() && pasted != titles.end() &&
+          CopiesWhatItPasted(first->second, pasted->second, TitlesOf(*document), was->second,
+                             Counts(*document)))
+        continue;
       if (!grown.empty())
         faults.push_back(which + " made again: " + grown + "\n  " + KeysOfGrown(*document, grown));
     }
@@ -640,6 +700,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const bool windowWasOpen = OwnWindowOpen(command);
   const std::size_t actedFrom = actions_.size();
   const std::size_t shownFrom = host_.Dialogs().Shown().size();
+  if (command.plugIn == "courier")
+    for (const auto& open : host_.Documents()) command.titles.emplace(open->Id(), TitlesOf(*open));
   Show(command);
   RunItem(command, choices, close);
   command.acted = actions_.substr(actedFrom);
