@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -14,6 +17,7 @@
 #include "standin/host/PluginModule.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
+#include "standin/host/TextBuilders.h"
 #include "standin/rc/RcEncoding.h"
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
@@ -146,6 +150,107 @@ std::string WithoutRecords(const std::string& text, const std::string& tag) {
     out += '\n';
   }
   return out;
+}
+
+// The fields the user typed into and the lists they chose from in a command's windows, by dialog and
+// control, from its lines of kivhost's script ("type 20100:1030=1", "choose 22000:1005=Layer 1").
+struct TypedAndChosen {
+  std::set<std::pair<uint16_t, int32_t>> typed;
+  std::set<std::pair<uint16_t, int32_t>> chosen;
+};
+TypedAndChosen TypedAndChosenIn(std::string_view acted) {
+  TypedAndChosen controls;
+  while (!acted.empty()) {
+    const std::size_t end = acted.find('\n');
+    const std::string line(acted.substr(0, end));
+    acted = end == std::string_view::npos ? std::string_view() : acted.substr(end + 1);
+    const bool typed = line.rfind("type ", 0) == 0;
+    if (!typed && line.rfind("choose ", 0) != 0) continue;
+    const std::size_t blank = line.find(' ');
+    const std::size_t colon = line.find(':', blank);
+    if (colon == std::string::npos) continue;
+    (typed ? controls.typed : controls.chosen)
+        .insert({static_cast<uint16_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 10)),
+                 static_cast<int32_t>(std::strtol(line.c_str() + colon + 1, nullptr, 10))});
+  }
+  return controls;
+}
+
+// Whether the windows of a run again opened offering the user less, or other things, where the first run
+// typed or chose: a field it typed into that opened enabled then and opened disabled or hidden again, or
+// a list it chose from that opened with other items. Each window is compared with the one of its dialog
+// that opened as often before in the first run. What a control shows (a box ticked, a number) is no other
+// offer: it follows the settings the first run stored, and the user sets it as they did then.
+bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
+                      const std::vector<standin::ShownDialog>& again, const TypedAndChosen& acted) {
+  const auto nth = [](const std::vector<standin::ShownDialog>& shown, uint16_t id, std::size_t n) {
+    for (const standin::ShownDialog& dialog : shown)
+      if (dialog.id == id && n-- == 0) return &dialog;
+    return static_cast<const standin::ShownDialog*>(nullptr);
+  };
+  const auto differs = [&](uint16_t id, int32_t control, bool list) {
+    for (std::size_t n = 0;; ++n) {
+      const standin::ShownDialog* was = nth(first, id, n);
+      const standin::ShownDialog* now = nth(again, id, n);
+      if (!was || !now) return false;
+      const standin::ShownControl* a = was->Control(control);
+      const standin::ShownControl* b = now->Control(control);
+      if (!a || !b) continue;
+      if (list ? a->items != b->items : a->enabled && a->visible && !(b->enabled && b->visible)) return true;
+    }
+  };
+  for (const auto& [id, control] : acted.typed)
+    if (differs(id, control, false)) return true;
+  for (const auto& [id, control] : acted.chosen)
+    if (differs(id, control, true)) return true;
+  return false;
+}
+
+// A document's page titles: (the view whose version it is, 0 for the score's; its page key; the text its
+// text block shows), each as often as the document holds it.
+std::multiset<PageTitle> TitlesOf(const standin::Document& document) {
+  std::multiset<PageTitle> titles;
+  const auto add = [&](const standin::RecordStore::Records& records, int16_t view) {
+    for (const auto& [tagKey, bytes] : records) {
+      if (tagKey.first != standin::Tag("Tp\2O")) continue;
+      EDTPageText title{};
+      std::memcpy(&title, bytes.data(), std::min(bytes.size(), sizeof title));
+      titles.insert(
+          {view, tagKey.second.cmper1, standin::rc::ToUtf8(standin::ShownText(document, title.textBlock))});
+    }
+  };
+  add(document.Records().Score(), 0);
+  for (const auto& [part, records] : document.Records().Parts()) add(records, part);
+  return titles;
+}
+
+// Whether a Courier paste run again made only titles that copy, further on, titles its first run pasted:
+// nothing but titles and their texts made, and each new title on a page where no title of its text stood,
+// in a view where the first run made a title of that text. A paste into the very view its titles come from
+// finds the titles it pasted there among its source's: the run again copies them too.
+bool CopiesWhatItPasted(const std::multiset<PageTitle>& before, const std::multiset<PageTitle>& once,
+                        const std::multiset<PageTitle>& again,
+                        const std::map<std::string, std::size_t>& countsOnce,
+                        const std::map<std::string, std::size_t>& countsAgain) {
+  const std::set<std::string> titleKinds = {standin::TagText(standin::Tag("Tp\2O")),
+                                            standin::TagText(standin::Tag("XTOS")),
+                                            standin::TagText(standin::Tag("lbxt"))};
+  for (const auto& [kind, count] : countsAgain) {
+    const auto was = countsOnce.find(kind);
+    if (count > (was == countsOnce.end() ? 0 : was->second) && !titleKinds.count(kind)) return false;
+  }
+  std::vector<PageTitle> made, copied;
+  std::set_difference(once.begin(), once.end(), before.begin(), before.end(), std::back_inserter(made));
+  std::set_difference(again.begin(), again.end(), once.begin(), once.end(), std::back_inserter(copied));
+  if (copied.empty()) return false;
+  for (const PageTitle& title : copied) {
+    const bool stood = once.count(title) != 0;
+    const bool pasted = std::any_of(made.begin(), made.end(), [&title](const PageTitle& other) {
+      return std::get<0>(other) == std::get<0>(title) && std::get<2>(other) == std::get<2>(title);
+    });
+    if (stood || !pasted) return false;
+  }
+  return true;
 }
 
 std::vector<uint16_t> DialogIds(const standin::PluginModule& module) {
@@ -447,11 +552,14 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   // count of each kind of record for the others.
   std::map<uint16_t, standin::Document::Snapshot> once;
   std::map<uint16_t, std::map<std::string, std::size_t>> counts;
+  std::map<uint16_t, std::multiset<PageTitle>> titles;  // Courier's, as the first run left them
   for (const auto& document : host_.Documents())
-    if (same)
+    if (same) {
       once.emplace(document->Id(), document->TakeSnapshot());
-    else
+    } else {
       counts.emplace(document->Id(), Counts(*document));
+      if (command.plugIn == "courier") titles.emplace(document->Id(), TitlesOf(*document));
+    }
   Choices again = choices;
   again.Rewind(command.choicesAt);
   const std::size_t logged = host_.MenuCommands().size();
@@ -462,6 +570,7 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   const bool madeNothing =
       command.undoSteps == 0 || Fingerprints(KeptTag({command.plugIn, command.item})) == command.before;
   const std::size_t actedFrom = actions_.size();
+  const std::size_t shownFrom = host_.Dialogs().Shown().size();
   Show(command);
   RunAgain(command, again);
   const std::size_t steps = UndoStepsSince(kept);
@@ -473,6 +582,21 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   // opened on the settings the first one stored as it closed (a box ticked there), the run again is another
   // command.
   if (madeNothing && actions_.compare(actedFrom, std::string::npos, command.acted) != 0) return;
+  // A run again whose windows opened offering the user less, or other things, where the first run typed or
+  // chose, and where the user then did otherwise, is another command: the first run changed what its
+  // windows offer. A field it typed into, disabled by what it chose after (Tally's "Beginning With
+  // Measure", off under the "System Left" the first run stored): the texts typed again go into the fields
+  // after it. A list of what the document holds (Contour's shapes of the selection, one of which the first
+  // run moved out of it): the same choice takes another item. The Save Settings dialog, which lists the
+  // setting the first run saved: the same choices act otherwise there and in the window after it (Braid
+  // merging into another layer). A first run whose user did as then is held to its run again.
+  const std::string_view actedAgain = std::string_view(actions_).substr(actedFrom);
+  const std::vector<standin::ShownDialog> shownAgain(
+      host_.Dialogs().Shown().begin() + static_cast<std::ptrdiff_t>(shownFrom),
+      host_.Dialogs().Shown().end());
+  if (actedAgain != command.acted &&
+      OfferedOtherwise(command.shown, shownAgain, TypedAndChosenIn(command.acted)))
+    return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
     if (const auto was = once.find(document->Id()); was != once.end()) {
@@ -487,6 +611,13 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
       const std::string grown = Grown(was->second, Counts(*document));
+      // Courier's paste into the view it copies from: the run again copies on what the first pasted there.
+      const auto first = command.titles.find(document->Id());
+      const auto pasted = titles.find(document->Id());
+      if (!grown.empty() && first != command.titles.end() && pasted != titles.end() &&
+          CopiesWhatItPasted(first->second, pasted->second, TitlesOf(*document), was->second,
+                             Counts(*document)))
+        continue;
       if (!grown.empty())
         faults.push_back(which + " made again: " + grown + "\n  " + KeysOfGrown(*document, grown));
     }
@@ -565,9 +696,14 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   // not a repeat of this one.
   const bool windowWasOpen = OwnWindowOpen(command);
   const std::size_t actedFrom = actions_.size();
+  const std::size_t shownFrom = host_.Dialogs().Shown().size();
+  if (command.plugIn == "courier")
+    for (const auto& open : host_.Documents()) command.titles.emplace(open->Id(), TitlesOf(*open));
   Show(command);
   RunItem(command, choices, close);
   command.acted = actions_.substr(actedFrom);
+  command.shown.assign(host_.Dialogs().Shown().begin() + static_cast<std::ptrdiff_t>(shownFrom),
+                       host_.Dialogs().Shown().end());
   command.memory.typed = memory_.typed;
   command.undoSteps = UndoStepsSince(kept);
   pendingUndo_ += command.undoSteps;

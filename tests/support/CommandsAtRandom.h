@@ -27,7 +27,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "standin/host/Host.h"
@@ -39,6 +41,10 @@ namespace kivtest {
 
 // The file of a plug-in's module by its name ("capo"); empty when there is none.
 using ModuleFinder = std::function<std::filesystem::path(const std::string&)>;
+
+// A page title as the runner compares them: the view whose version it is (0: the score's), its page key
+// and the text its text block shows.
+using PageTitle = std::tuple<int16_t, int32_t, std::string>;
 
 // The names of the sixteen plug-ins.
 const std::vector<std::string>& PlugInNames();
@@ -79,6 +85,8 @@ class CommandsAtRandom {
     uint16_t itemDoes = 0;                // what its plug-in's settings made its item do (WhatTheItemDoes)
     WindowMemory memory;                  // what the user knew and typed in its windows
     std::string acted;                    // what the user did in its windows, as Actions() tells it
+    std::vector<standin::ShownDialog> shown;              // its windows as they opened
+    std::map<uint16_t, std::multiset<PageTitle>> titles;  // Courier's: the documents' titles before it
   };
   struct Scene {  // a document built for the input, with its shape
     uint16_t id;

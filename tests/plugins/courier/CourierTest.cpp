@@ -179,6 +179,22 @@ TEST_F(CourierTest, PasteCopiesTheChosenTitlesIntoAnotherDocumentOnceHowOftenItR
   window.Press(IDCANCEL);
 }
 
+TEST_F(CourierTest, APasteIntoItsOwnViewRunAgainCopiesOnWhatItPastedAndNoTitleTwice) {
+  standin::Document& doc = Score(4, u"C:\\Scores\\Serenade.musx");
+  PutTitle(doc, 2, u"Minuet");
+  PutTitle(doc, 3, u"Trio");
+  DialogUser window = OpenWindow();
+  window.Type(kStart, "3");
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(doc), (std::vector<std::string>{"Minuet@2", "Trio@3", "Minuet@4", "Trio@5"}))
+      << "pages 1 to 4 from page 3 of the same score";
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(doc), (std::vector<std::string>{"Minuet@2", "Trio@3", "Minuet@4", "Trio@5", "Minuet@6"}))
+      << "the source now holds the title pasted onto its page 4, which goes on to page 6; each title "
+         "pasted before finds its twin";
+  window.Press(IDCANCEL);
+}
+
 TEST_F(CourierTest, ARangeOfPagesLandsFromTheStartPageAndIsReplicated) {
   standin::Document& doc = Score(10, u"C:\\Scores\\Etudes.musx");
   PutTitle(doc, 2, u"Two");
