@@ -648,15 +648,6 @@ void ApplyFile(Document& document, const Json& file) {
   }
 }
 
-std::string SelectionText(const Document& document, const EREGION& region) {
-  auto point = [&](uint16_t list, uint16_t slot, uint16_t measure, int32_t position) {
-    return std::to_string(SlotToInst(document, slot, list)) + ":" + std::to_string(measure) + "." +
-           (position == 0x7FFFFFFF ? std::string("end") : std::to_string(position));
-  };
-  return point(region.startList, region.startSlot, region.startMeas, region.startPos) + "-" +
-         point(region.endList, region.endSlot, region.endMeas, region.endPos);
-}
-
 Json Sections(const Document& document) {
   const RecordStore& records = document.Records();
   Json file = Json::Object({{"kiv-document", kFormat}, {"path", Utf8(document.Path())}});
@@ -729,7 +720,10 @@ Json Sections(const Document& document) {
   Json shapes = SmartShapesJson(document);
   if (!shapes.Empty()) file.Set("smartShapes", std::move(shapes));
   file.Set("layout", records.Keys(tags::kSystem).empty() ? "none" : "update");
-  if (document.Selection()) file.Set("selection", SelectionText(document, *document.Selection()));
+  // A selection the document doesn't hold (the integrity check names it) is not written: the reader would
+  // refuse the file for it, and the document is worth more than where its selection stood.
+  if (document.Selection() && SelectionFits(document, *document.Selection()))
+    file.Set("selection", SelectionText(document, *document.Selection()));
   return file;
 }
 

@@ -84,6 +84,17 @@ class OmnibusRegionCommands : public PluginTest {
     group.endMeasure = end;
     standin::WriteRecord(doc->Records(), kGroupTag, {0, id, 0}, group);
   }
+  // Each measure-number region's first and last measure, in the order of their numbers.
+  static std::string NumberRegions(const standin::Document& document) {
+    std::string regions;
+    for (const standin::RecordKey& key : document.Records().Keys(standin::tags::kNumberRegion)) {
+      const auto region = *standin::ReadRecord<EDTMeasNumberRegion25_4>(document.Records(),
+                                                                        standin::tags::kNumberRegion, key);
+      regions += (regions.empty() ? "" : " ") + std::to_string(region.firstMeasure) + "-" +
+                 std::to_string(region.endMeasure - 1);
+    }
+    return regions;
+  }
   std::vector<Group> Groups() const {
     std::vector<Group> groups;
     for (const standin::RecordKey& key : doc->Records().Keys(kGroupTag)) {
@@ -260,14 +271,7 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresGrowsOrMovesTheNumberRegionsAndKeeps
       d.Press(IDOK);
     });
     ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
-    std::string regions;
-    for (const standin::RecordKey& key : doc->Records().Keys(standin::tags::kNumberRegion)) {
-      const auto region =
-          *standin::ReadRecord<EDTMeasNumberRegion25_4>(doc->Records(), standin::tags::kNumberRegion, key);
-      regions += (regions.empty() ? "" : " ") + std::to_string(region.firstMeasure) + "-" +
-                 std::to_string(region.endMeasure - 1);
-    }
-    EXPECT_EQ(regions, c.regions);
+    EXPECT_EQ(NumberRegions(*doc), c.regions);
     EXPECT_EQ(standin::CheckIntegrity(*doc), std::vector<std::string>{});
   }
 }
@@ -376,6 +380,37 @@ TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
       << more.staves - fewer.staves << " staves more";
 }
 
+
+// Delete Measures and Delete Systems of the document's last measures keep their edit, and leave nothing
+// selected (the measures selected are gone): the document is sound and written, and the command that needs a
+// selection is not offered again until the user selects.
+TEST_F(OmnibusRegionCommands, DeletesAtTheDocumentsEndLeaveASoundDocumentThatIsWritten) {
+  struct Case {
+    const char16_t* item;
+    bool pageView;
+    const char* selection;
+    int left;
+  };
+  for (const Case& c : {Case{u"Delete Measures", false, "1:23.0-3:24.end", 22},
+                        Case{u"Delete Measures", false, "2:24.1024-2:24.end", 23},
+                        Case{u"Delete Systems", true, "1:21.0-3:24.end", 20},
+                        Case{u"Delete Systems", true, "2:22.0-2:23.end", 20}}) {
+    SCOPED_TRACE(c.selection);
+    SetUp();
+    host.SetPageView(c.pageView);
+    Select(c.selection);
+    ASSERT_EQ(Choose(c.item), std::optional<uint16_t>(1));
+    EXPECT_EQ(standin::MeasureCount(*doc), c.left);
+    ASSERT_FALSE(KeptEdits().empty());
+    EXPECT_EQ(KeptEdits().back(), Utf8(c.item));
+    EXPECT_FALSE(doc->Selection());
+    EXPECT_EQ(standin::CheckIntegrity(*doc), std::vector<std::string>{});
+    EXPECT_NO_THROW(standin::DocumentText(*doc));
+    EXPECT_EQ(Choose(c.item), std::nullopt) << "nothing is selected";
+    EXPECT_EQ(standin::MeasureCount(*doc), c.left);
+    host.CloseDocument(doc->Id());
+  }
+}
 
 // Delete Measures asks the run's own questions once each, but for what the host's delete changes: the
 // current part once (the host's delete of measures never makes another part current), the document's last

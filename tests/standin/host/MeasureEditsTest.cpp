@@ -15,6 +15,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/StaffStyles.h"
 #include "tests/standin/host/MusicTestSupport.h"
@@ -118,6 +119,33 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
   EXPECT_EQ(standin::InsertMeasures(doc, 9, 1), false);
   EXPECT_EQ(standin::InsertMeasures(doc, 0, 1), false);
   EXPECT_EQ(standin::MeasureCount(doc), 7);
+}
+
+// The selection after measures are deleted keeps the measures of it that stay, at their new numbers: a start
+// in the deleted measures moves to the start of the measure after them, an end there to the end of the
+// measure before them; a selection of deleted measures only, at the document's end too, is cleared. The
+// document is then written with it.
+TEST_F(MeasureEdits, DeletedMeasuresLeaveTheSelectionOnTheMeasuresThatStay) {
+  struct Case {
+    const char* selection;
+    uint16_t first, count;
+    const char* after;  // "" nothing selected
+  };
+  for (const Case& c :
+       {Case{"1:2.0-2:3.end", 5, 2, "1:2.0-2:3.end"}, Case{"1:7.512-2:8.end", 5, 2, "1:5.512-2:6.end"},
+        Case{"1:4.512-2:7.1024", 5, 2, "1:4.512-2:5.1024"}, Case{"1:5.1024-2:8.end", 5, 2, "1:5.0-2:6.end"},
+        Case{"1:3.0-2:6.2048", 5, 2, "1:3.0-2:4.end"}, Case{"1:5.0-2:6.end", 5, 2, ""},
+        Case{"2:9.0-2:10.end", 9, 2, ""}, Case{"1:10.0-1:10.end", 9, 5, ""}}) {
+    SCOPED_TRACE(c.selection);
+    standin::Document& doc = standin::Score().Staves(2).Measures(10).Build(host);
+    doc.Select(standin::ParseSelection(doc, c.selection));
+    ASSERT_TRUE(doc.Selection());
+    ASSERT_TRUE(standin::DeleteMeasures(doc, c.first, c.count));
+    EXPECT_EQ(doc.Selection() ? standin::SelectionText(doc, *doc.Selection()) : "", c.after);
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+    EXPECT_NO_THROW(standin::DocumentText(doc));
+    host.CloseDocument(doc.Id());
+  }
 }
 
 // A linked part's own version of a shape that the score moved elsewhere (the score's in measures 1-2, the
