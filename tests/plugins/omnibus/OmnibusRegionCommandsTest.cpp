@@ -276,6 +276,38 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresGrowsOrMovesTheNumberRegionsAndKeeps
   }
 }
 
+// Insert Measures that fills the largest document moves each region after the new measures to measures of its
+// own, however near the last measure a document may have: two regions never come to overlap there. A region
+// to the end of the piece whose first measure passes where its end stood still runs to the end; a region that
+// started past the document's end and would start past the largest document goes.
+TEST_F(OmnibusRegionCommands, InsertMeasuresUpToTheLargestDocumentKeepsEachNumberRegionApart) {
+  struct Case {
+    std::vector<std::pair<int16_t, int16_t>> regions;  // first measure, end measure (after the last)
+    int count;
+    const char* after;
+  };
+  for (const Case& c : {Case{{{4, 6}, {6, 7}}, 32760, "32764-32765 32766-32766"},
+                        Case{{{1, 4}, {6, 32758}}, 32760, "1-32763 32766-32766"},
+                        Case{{{4, 6}, {8, 10}}, 32760, "32764-32765"}}) {
+    SCOPED_TRACE(c.after);
+    standin::Document& six = standin::Score().Staves(2).Measures(6).Build(host);
+    const int before = 6;
+    for (std::size_t i = 0; i < c.regions.size(); ++i)
+      standin::PutNumberRegion(six, static_cast<int16_t>(i + 1), c.regions[i].first, c.regions[i].second);
+    six.Select(standin::ParseSelection(six, "1:1.0-2:1.end"));
+    host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
+      d.Type(4, std::to_string(c.count));
+      if (d.IsTicked(5)) d.Click(5);
+      d.Press(IDOK);
+    });
+    ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
+    EXPECT_EQ(standin::MeasureCount(six), before + c.count);
+    EXPECT_EQ(NumberRegions(six), c.after);
+    EXPECT_EQ(standin::CheckIntegrity(six), std::vector<std::string>{});
+    host.CloseDocument(six.Id());
+  }
+}
+
 // The count that would make the document larger than a document may be is refused by the field's name, with
 // the most the document has room for; that many make the largest document, which the host keeps and writes.
 TEST_F(OmnibusRegionCommands, InsertMeasuresTakesNoMoreThanTheLargestDocumentHolds) {
