@@ -310,6 +310,7 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresUpToTheLargestDocumentKeepsEachNumbe
 
 // The count that would make the document larger than a document may be is refused by the field's name, with
 // the most the document has room for; that many make the largest document, which the host keeps and writes.
+// On the largest document the commands say that it is full.
 TEST_F(OmnibusRegionCommands, InsertMeasuresTakesNoMoreThanTheLargestDocumentHolds) {
   Select("1:3.0-3:4.end");
   const int32_t room = kKivMostMeasures - 24;
@@ -331,14 +332,15 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresTakesNoMoreThanTheLargestDocumentHol
   EXPECT_NO_THROW(standin::DocumentText(*doc)) << "the host writes the document it keeps";
   EXPECT_TRUE(TakeAlerts().empty());
 
-  // Full: not one measure more.
-  host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
-    d.Press(IDOK);
-    EXPECT_TRUE(d.IsOpen());
-    d.Press(IDCANCEL);
-  });
-  EXPECT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(0));
+  // Full: not one measure more, and no dialog that could take none; Insert Systems alike.
+  host.SetPageView(true);
+  for (const char16_t* item : {u"Insert Measures...", u"Insert Systems..."}) {
+    EXPECT_EQ(Choose(item), std::optional<uint16_t>(0));
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"The document already holds as many measures as a document "
+                                                     "can hold (32766). No measures can be inserted."});
+  }
   EXPECT_EQ(standin::MeasureCount(*doc), kKivMostMeasures);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Insert Measures"});
 }
 
 TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesTooManyMeasures) {
