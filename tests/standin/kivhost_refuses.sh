@@ -43,6 +43,7 @@ expect 2 '--choose takes <dialog>:<control>=<item>, as 22200:1008=Major Third, n
 expect 2 '--press takes <dialog>:<control>' "${run[@]}" --press
 expect 2 'unknown option --bogus' "${run[@]}" --bogus 1
 expect 2 "$work/missing.txt: no such script file" "${run[@]}" --script "$work/missing.txt"
+expect 2 "$work: it is a folder, not a script file" "${run[@]}" --script "$work"
 expect 2 'run needs --doc <in.json> and --out <out.json>' run "$capo" --doc "$fixtures/documents/capo.json"
 expect 2 '--language takes en or es, not "de"' list --language de "$capo"
 expect 2 'no command is named "lsit"' lsit "$capo"
