@@ -327,9 +327,11 @@ void Renumber(Document& document, const Renumbering& r) {
   }
 }
 
-// The selection after measures are deleted keeps what of it stays: a start in the deleted measures moves to
-// the start of the first measure after them, an end there to the end of the last measure before them, and a
-// selection left without a measure is cleared, so that it never names a measure the document doesn't have.
+// The selection follows its measures to their new numbers, so that it never names a measure the document
+// doesn't have, nor a position in a measure that took another's number. After an insert, a selection that
+// holds the place grows by the new measures. After a delete, it keeps what of it stays: a start in the
+// deleted measures moves to the start of the first measure after them, an end there to the end of the last
+// measure before them, and a selection left without a measure is cleared.
 void MoveSelection(Document& document, const Renumbering& r) {
   if (!document.Selection()) return;
   EREGION region = *document.Selection();
@@ -399,6 +401,7 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   for (int32_t m = at; m < at + count; ++m)
     WriteRecord(document.Records(), tags::kMeasure, RecordKey{static_cast<int16_t>(m), -1, 0}, measure);
   LinkShapesCrossing(document, at, count);
+  MoveSelection(document, r);
   EnsureFrameHolders(document);
   UpdateAllLayouts(document);
   return true;
