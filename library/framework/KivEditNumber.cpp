@@ -128,8 +128,9 @@ struct Place {
   std::u16string lead;
   std::u16string heading;
   std::u16string group;
-  bool boxBefore = false;     // another box stands before it on its row
-  bool bareBoxAfter = false;  // a box follows it on its row with no label between them
+  bool boxBefore = false;       // another box stands before it on its row
+  bool bareBoxAfter = false;    // a box follows it on its row with no label between them
+  bool directIsChoice = false;  // the label before it is a pop-up's choice (a unit), not a name
 };
 
 Place PlaceOf(const std::vector<Piece>& pieces, const RECT& box) {
@@ -189,7 +190,10 @@ Place PlaceOf(const std::vector<Piece>& pieces, const RECT& box) {
     if (item.piece->kind == Piece::kChoice && direct != nullptr) continue;
     direct = &item;
   }
-  if (direct) place.direct = direct->piece->text;
+  if (direct) {
+    place.direct = direct->piece->text;
+    place.directIsChoice = direct->piece->kind == Piece::kChoice;
+  }
   // After the box: another box before any label.
   for (const OnRow& item : row) {
     if (item.rect.left < box.right) continue;
@@ -292,8 +296,9 @@ std::u16string KivEditNumber::FieldName() const {
   const std::vector<Piece> pieces = PiecesOf(dialog_);
   const Place place = PlaceOf(pieces, box);
   const std::u16string name = NameOf(place);
-  // Another number box of the dialog named alike (or none named): the group box's caption comes first.
-  bool shared = name.empty();
+  // Another number box of the dialog named alike (or none named), or a name that is only a pop-up's choice
+  // (a unit, which another box may show too, or not, as the user chose): the group box's caption comes first.
+  bool shared = name.empty() || (place.directIsChoice && name == place.direct);
   for (const KivEditNumber* other : LiveBoxes()) {
     RECT rect{};
     HWND window = other->Item();

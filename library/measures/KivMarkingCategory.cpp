@@ -154,11 +154,10 @@ uint16_t KivMarkingCategory::LoadByName(const char16_t* name) {
 }
 
 uint16_t KivMarkingCategory::CreateWithName(const char16_t* name) {
-  constexpr int16_t kTemplateCategory = 4;
   if (IsLoaded()) return 0;
   KivMarkingCategory existing(-1);
   if (existing.LoadByName(name)) return 0;
-  KivMarkingCategoryRaw templateRecord(kTemplateCategory);
+  KivMarkingCategoryRaw templateRecord(kModelCategory);
   if (!templateRecord.Load()) return 0;
   KivMarkingCategoryRaw raw(-1);
   raw.Record() = templateRecord.Record();

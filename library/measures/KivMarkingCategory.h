@@ -36,6 +36,8 @@ class KivMarkingCategoryNameRaw : public KivOtherStringUtf16 {
 class KivMarkingCategory : public KivMarkingCategoryBase {
  public:
   static constexpr int16_t kFirstFontDependent = 2;  // 2, 3, 4: the first, second and third font
+  // The category a category made by name is modelled on: "Expressive Text".
+  static constexpr int16_t kModelCategory = 4;
 
   // Number -1: none yet (Create gives it one).
   explicit KivMarkingCategory(int16_t number = -1) : KivMarkingCategoryBase(number, 0) {}
@@ -62,10 +64,10 @@ class KivMarkingCategory : public KivMarkingCategoryBase {
   // Loads the first category of the document with this name; none: the wrapper is reset with its earlier
   // number, 0.
   uint16_t LoadByName(const char16_t* name);
-  // Makes a new category with this name from the raw record of the document's category 4 (flagged as
-  // created), then loads it: 1. 0 when this wrapper is loaded, a category of that name exists, category 4
-  // can't be read or its copy can't be created. When the name can't be written, 29999 is left pending and
-  // the new raw record is deleted again, so that nothing of the category stays.
+  // Makes a new category with this name from the raw record of the document's category kModelCategory
+  // (flagged as created), then loads it: 1. 0 when this wrapper is loaded, a category of that name exists,
+  // the model can't be read or its copy can't be created. When the name can't be written, 29999 is left
+  // pending and the new raw record is deleted again, so that nothing of the category stays.
   uint16_t CreateWithName(const char16_t* name);
   // Checks a text expression that is being created against this category: it keeps "font from the category"
   // only when its text starts in the category's first or second font, and "position from the category" only

@@ -122,23 +122,42 @@ int16_t Moved(int32_t measure, int32_t delta) {
 }
 
 // Measure-number regions after `count` measures were inserted at `at`: a region that holds the place (or,
-// with `after`, ends just before it) grows, and one after it moves. A region whose last measure is
-// kToTheEndOfThePiece or later runs to the end of the piece, and still does; the others end at the latest
-// after the last measure a document may have, and start at the latest at kToTheEndOfThePiece, so that a
-// region keeps measures of its own (its 16-bit numbers would otherwise wrap around).
+// with `after`, ends just before it) grows, and one after it moves by `count`, each to measures of its own,
+// so that no two come to overlap. A region whose last measure is kToTheEndOfThePiece or later runs to the
+// end of the piece, and still does (its end moves past the last measure a document may have when its first
+// measure passes it); the others end at the latest after that measure. A region that started past the
+// document's last measure and would now start past the last measure a document may have names no measure
+// and never can: it goes, with its separately placed numbers (its 16-bit numbers would otherwise wrap
+// around, or it would be held at a measure that another region holds).
 void MoveNumberRegionsAfterInsert(int32_t at, int32_t count, bool after, Repairs& done) {
   constexpr int32_t kToTheEndOfThePiece = 32757;
+  constexpr int32_t kPastTheLargest = kKivMostMeasures + 1;
+  std::vector<int16_t> beyond;
   KivMeasNumberRegion region;
   while (region.LoadNext()) {
     EDTMeasNumberRegion25_4& range = region.Record();
     const int32_t last = range.endMeasure - 1;
-    if ((last >= at || (after && range.endMeasure == at)) && last < kToTheEndOfThePiece)
-      range.endMeasure =
-          static_cast<int16_t>(std::min<int32_t>(range.endMeasure + count, kKivMostMeasures + 1));
-    if (range.firstMeasure > at || (after && range.firstMeasure == at))
-      range.firstMeasure =
-          static_cast<int16_t>(std::min<int32_t>(range.firstMeasure + count, kToTheEndOfThePiece));
+    const bool toTheEnd = last >= kToTheEndOfThePiece;
+    int32_t first = range.firstMeasure;
+    int32_t end = range.endMeasure;
+    if ((last >= at || (after && end == at)) && !toTheEnd) end = std::min(end + count, kPastTheLargest);
+    if (first > at || (after && first == at)) first += count;
+    if (first > kKivMostMeasures) {
+      beyond.push_back(static_cast<int16_t>(region.Cmper1()));
+      continue;
+    }
+    if (toTheEnd && end <= first) end = kPastTheLargest;
+    range.firstMeasure = static_cast<int16_t>(first);
+    range.endMeasure = static_cast<int16_t>(end);
     done.Wrote(region.Commit(), region.Tag());
+  }
+  for (const int16_t number : beyond) {
+    KivMeasNumberRegion gone(number);
+    if (!gone.Load()) {
+      done.Step(0);
+      continue;
+    }
+    done.Deleted(gone.Delete(), gone.Tag());
   }
 }
 

@@ -2,7 +2,8 @@
 // Staff Systems", 20016). Each template carries a lower check box ("Use Lowercase Letters") that these
 // commands don't use: it is hidden on opening and the buttons and the window's bottom move up by the
 // spacing between the two check boxes. The counts a user types are whole numbers from 1 (and, for systems,
-// a product of systems and measures each of at most 32767): OK with anything else keeps the dialog open.
+// a product of systems and measures each), as many measures in all as the document has room for: OK with
+// anything else keeps the dialog open. A document that has no room is told so, and no dialog opens.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,12 @@ class OmnibusInsertDlg : public KivDialog {
   uint16_t Count() const { return count_; }
   // Runs the dialog modally over the host's window: whether the user confirmed it.
   bool Ask(HWND hostWindow);
+  // How many measures the current document has room for (it numbers them in 16 bits).
+  static int32_t Room();
 
  protected:
   // Hides the unused box, shows 1 in the count and the after flag, focuses the count.
   void Open(HWND window, uint16_t after);
-  // How many measures the document has room for (it numbers them in 16 bits).
-  static int32_t Room();
   // OK, Cancel and the after box; 0 for another control.
   uint16_t HandleButtons(HWND window, uint16_t controlId, uint8_t* handled);
 

@@ -1,4 +1,5 @@
 // Insert Measures and Insert Systems: a dialog asks how many, the region's insert does the rest.
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivDoc.h"
 #include "library/framework/KivDialogItems.h"
@@ -36,6 +37,13 @@ void HideLowerCheckBox(HWND dialog, uint16_t kept, uint16_t hidden) {
   RECT client{};
   GetClientRect(dialog, &client);
   SetWindowClientSize(dialog, client.right - client.left, client.bottom - client.top - d);
+}
+
+// Whether the document has room for a measure; one that holds as many as a document can is told so.
+bool RoomForMeasures(HWND hostWindow) {
+  if (OmnibusInsertDlg::Room() >= 1) return true;
+  ShowAlertMessageId(hostWindow, 0, IDS_OMNIBUS_DOCUMENT_FULL, static_cast<int>(kKivMostMeasures));
+  return false;
 }
 
 }  // namespace
@@ -128,6 +136,7 @@ uint16_t KivInsertSystemsDlg::OnCommand(HWND window, uint16_t controlId, uint8_t
 }
 
 uint16_t Omnibus::InsertMeasures() {
+  if (!RoomForMeasures(hostWindow_)) return 0;
   KivRegion region;
   region.Assign(&region_);
   const std::u16string name = OmnibusString(IDS_OMNIBUS_COMMAND + kInsertMeasures);
@@ -137,6 +146,7 @@ uint16_t Omnibus::InsertMeasures() {
 }
 
 uint16_t Omnibus::InsertSystems() {
+  if (!RoomForMeasures(hostWindow_)) return 0;
   KivRegion region;
   region.Assign(&region_);
   const std::u16string name = OmnibusString(IDS_OMNIBUS_COMMAND + kInsertSystems);

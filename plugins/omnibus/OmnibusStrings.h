@@ -23,6 +23,7 @@
 #define IDS_OMNIBUS_REPLACE_CACHE 21434
 #define IDS_OMNIBUS_CACHE_CREATED 21435
 #define IDS_OMNIBUS_CACHE_NEEDS_FILE 21436 /* Cache in a document never saved: save it first */
+#define IDS_OMNIBUS_DOCUMENT_FULL 21437    /* Insert Measures and Systems: the document holds %d measures */
 #define IDS_OMNIBUS_DESCRIPTION 21440 /* + the item's index */
 #define IDS_OMNIBUS_PAGE_ORIENTED_DESCRIPTION 21448
 #define IDS_OMNIBUS_COMMAND 21470 /* + the item's index: the command's name */

@@ -1,10 +1,13 @@
 // Number Repeated Measures: runs of measures that repeat their first measure, counted with text expressions
 // of the category "Meas Nums". Each measure is compared with its run's first measure only.
 #include <algorithm>
+#include <string>
 
+#include "library/base/KivAlertMessage.h"
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivMassEdit.h"
+#include "library/base/KivUniStringUtil.h"
 #include "library/base/KivVarStringUtf16.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivStaff.h"
@@ -43,10 +46,24 @@ uint16_t Tally::NumberRepeatedMeasures() {
   name.AppendResourceString(IDS_TALLY_CATEGORY);
   const char16_t* text = name.Text() ? name.Text() : u"";
   category_ = KivMarkingCategory(-1);
-  if (!category_.LoadByName(text) && !category_.CreateWithName(text)) {
-    // Counts outside their category could never be removed again: the pass stops.
-    if (!KivException::IsPending()) KivException::Raise(KivCreateEDataFailed(kRepeatContext, category_.Tag()));
-    return 0;
+  if (!category_.LoadByName(text)) {
+    // The counts' category is made on the model of "Expressive Text": a document without it is told what it
+    // lacks, and nothing is numbered.
+    KivMarkingCategoryRaw model(KivMarkingCategory::kModelCategory);
+    if (!model.LoadOrRaiseIfStored(kRepeatContext)) {
+      if (KivException::IsPending()) return 0;
+      std::string narrow(std::char_traits<char16_t>::length(text) * 3 + 1, '\0');
+      KivUniStringUtil::UniChar_Utf8encode(narrow.data(), text, narrow.size());
+      ShowAlertMessageId(window_ ? window_ : hostWindow_, 0, IDS_TALLY_NO_MODEL_CATEGORY, narrow.c_str());
+      cancelled_ = 1;
+      return 0;
+    }
+    if (!category_.CreateWithName(text)) {
+      // Counts outside their category could never be removed again: the pass stops.
+      if (!KivException::IsPending())
+        KivException::Raise(KivCreateEDataFailed(kRepeatContext, category_.Tag()));
+      return 0;
+    }
   }
   const auto category = static_cast<uint16_t>(category_.Cmper1());
   const bool pending = KivException::IsPending();

@@ -28,6 +28,7 @@
 #define IDS_TALLY_SHIFT_VISIBLE 20124
 #define IDS_TALLY_SEPARATE_STAVES 20125
 #define IDS_TALLY_SHIFT_OVERLAPS 20126 /* a shift refused: region %d would share measures with region %d */
+#define IDS_TALLY_NO_MODEL_CATEGORY 20127 /* Number Repeated Measures: no "Expressive Text" to model "%s" on */
 
 /* The window */
 #define IDD_TALLY 20100

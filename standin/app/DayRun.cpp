@@ -118,7 +118,7 @@ class WorkingDay {
       if (!document) return Failed(options_.documents[i] + ": the document was closed; nothing was written");
       written.push_back({document, options_.documents[i], options_.outs[i]});
     }
-    return CheckAndWrite(written, options_.allowUnsound, "the day");
+    return CheckAndWrite(host_, written, options_.allowUnsound, "the day");
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "standin/app/HostFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +19,19 @@ std::string NoFile(const std::string& path, const char* what) {
   if (std::filesystem::is_directory(file, status)) return std::string("it is a folder, not ") + what;
   if (!std::filesystem::exists(file, status)) return "there is no such file";
   return "";
+}
+
+// The violations of a document file as it reads (none when it can't be read again), read into the host
+// beside its documents and closed again.
+std::vector<std::string> ViolationsAsRead(standin::Host& host, const std::string& file) {
+  const uint16_t current = host.CurrentDocumentId();
+  std::string error;
+  standin::Document* read = standin::OpenDocumentFile(host, PathOf(file), &error);
+  if (!read) return {};
+  std::vector<std::string> violations = standin::CheckIntegrity(*read);
+  host.CloseDocument(read->Id());
+  host.SetCurrentDocument(current);
+  return violations;
 }
 
 }  // namespace
@@ -55,16 +69,29 @@ standin::Document* OpenDocument(standin::Host& host, const std::string& file, st
   return standin::OpenDocumentFile(host, PathOf(file), error);
 }
 
-int CheckAndWrite(const std::vector<Written>& documents, bool allowUnsound, const std::string& what) {
-  bool sound = true;
-  for (const Written& written : documents)
-    for (const std::string& violation : standin::CheckIntegrity(*written.document)) {
-      std::printf("unsound: %s: %s\n", written.from.c_str(), violation.c_str());
-      sound = false;
-    }
+int CheckAndWrite(standin::Host& host, const std::vector<Written>& documents, bool allowUnsound,
+                  const std::string& what) {
+  bool sound = true, madeUnsound = false;
+  for (const Written& written : documents) {
+    const std::vector<std::string> violations = standin::CheckIntegrity(*written.document);
+    if (violations.empty()) continue;
+    sound = false;
+    // What of it was there as the file reads, read again only now: a sound run costs no second check.
+    const std::vector<std::string> asRead = ViolationsAsRead(host, written.from);
+    for (const std::string& violation : asRead)
+      std::printf("unsound as read: %s: %s\n", written.from.c_str(), violation.c_str());
+    for (const std::string& violation : violations)
+      if (std::find(asRead.begin(), asRead.end(), violation) == asRead.end()) {
+        std::printf("unsound: %s: %s\n", written.from.c_str(), violation.c_str());
+        madeUnsound = true;
+      }
+  }
+  const char* which = documents.size() > 1 ? "a document" : "the document";
   if (!sound && !allowUnsound)
-    return Failed(what + " left " + (documents.size() > 1 ? "a document" : "the document") +
-                  " unsound; nothing was written (--allow-unsound writes documents meant to be unsound)");
+    return Failed((madeUnsound
+                       ? what + " left " + which + " unsound"
+                       : std::string(which) + " was unsound as it was read, and " + what + " left it so") +
+                  "; nothing was written (--allow-unsound writes documents meant to be unsound)");
   for (const Written& written : documents) {
     std::string error;
     if (!standin::SaveDocumentFile(*written.document, PathOf(written.out), &error))

@@ -25,10 +25,13 @@ struct Written {
 };
 
 // Writes the documents after a run or a day. Each is checked first (standin::CheckIntegrity): an unsound one
-// is reported violation by violation ("unsound: <from>: <violation>") and then, unless the user said that
-// the documents are meant to be unsound (`allowUnsound`), none is written and kFailed answered, with what
-// left them so ("the run", "the day"). Otherwise each is written, whole, and kSucceeded answered (kFailed
-// when a file can't be written).
-int CheckAndWrite(const std::vector<Written>& documents, bool allowUnsound, const std::string& what);
+// is reported violation by violation, those its file held as it was read apart from those that `what` ("the
+// run", "the day") made ("unsound as read: <from>: <violation>", "unsound: <from>: <violation>"), and then,
+// unless the user said that the documents are meant to be unsound (`allowUnsound`), none is written and
+// kFailed answered, with whether `what` left them so or they were so as read. Otherwise each is written,
+// whole, and kSucceeded answered (kFailed when a file can't be written). The file of an unsound document is
+// read again into `host` to tell what it held as read.
+int CheckAndWrite(standin::Host& host, const std::vector<Written>& documents, bool allowUnsound,
+                  const std::string& what);
 
 }  // namespace kivhost

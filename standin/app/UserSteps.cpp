@@ -256,12 +256,18 @@ bool ParseStep(const std::string& name, const std::string& argument, const std::
 }
 
 bool ReadScript(const std::string& file, bool day, std::vector<Step>* steps, std::string* error) {
+  // Any file that can be read is a script: a pipe too (--script <(...), /dev/stdin), which is read once.
   std::error_code status;
-  if (!std::filesystem::is_regular_file(PathOf(file), status)) {
+  const std::filesystem::path path = PathOf(file);
+  if (!std::filesystem::exists(path, status)) {
     *error = file + ": no such script file (--script takes a file of steps, one a line)";
     return false;
   }
-  std::ifstream in(PathOf(file));
+  if (std::filesystem::is_directory(path, status)) {
+    *error = file + ": it is a folder, not a script file (--script takes a file of steps, one a line)";
+    return false;
+  }
+  std::ifstream in(path);
   if (!in) {
     *error = file + ": the script can't be read";
     return false;
@@ -280,6 +286,10 @@ bool ReadScript(const std::string& file, bool day, std::vector<Step>* steps, std
       continue;
     }
     *error = where + ": a step it can't read: " + line + "\n  " + why;
+    return false;
+  }
+  if (in.bad()) {
+    *error = file + ": the script can't be read";
     return false;
   }
   return true;

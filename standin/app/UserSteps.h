@@ -78,7 +78,8 @@ std::string Trimmed(const std::string& text);
 // what is wrong, when it can't be read.
 bool ParseStep(const std::string& name, const std::string& argument, const std::string& source, bool day,
                std::vector<Step>* steps, std::string* error);
-// The steps of a script file, one a line; blank lines and lines beginning with "#" are passed over.
+// The steps of a script file, one a line; blank lines and lines beginning with "#" are passed over. Any
+// readable file is taken, a pipe too; only a path that isn't there is "no such script file".
 bool ReadScript(const std::string& file, bool day, std::vector<Step>* steps, std::string* error);
 
 // Plays one of the steps that act on windows and dialogs (not a day's own).

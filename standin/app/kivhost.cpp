@@ -61,9 +61,11 @@
 // later steps don't run, no document is written, exit status 1. The document is written whole or not at
 // all.
 // What run and day write is checked first (IntegrityCheck.h): at the end, every document still open (the
-// run's, the day's --doc in their order), each violation printed as "unsound: <in.json>: <violation>"; an
-// unsound document fails the run (exit status 1, nothing written) unless --allow-unsound says the documents
-// are meant to be so (a damaged document read on purpose): then they are written all the same.
+// run's, the day's --doc in their order), each violation printed as "unsound as read: <in.json>:
+// <violation>" when the file held it as it was read, else "unsound: <in.json>: <violation>"; an unsound
+// document fails the run (exit status 1, nothing written, with whether the run left it so or it was so as
+// read) unless --allow-unsound says the documents are meant to be so (a damaged document read on purpose):
+// then they are written all the same.
 // --registry writes the values of a registry file (see RegistryFile.h) into the user's registry first, for
 // example a plug-in's saved settings. --language sets the user's language; without it the plug-ins' texts
 // are in the language of the user's system, as on Windows (on Linux: LC_ALL, LC_MESSAGES or LANG, "es..."
@@ -375,7 +377,7 @@ int Run(const RunOptions& options) {
   Report(host);
   standin::Document* current = host.FindDocument(document->Id());
   if (!current) return Failed(options.document + ": the document was closed; nothing was written");
-  return CheckAndWrite({{current, options.document, options.out}}, options.allowUnsound, "the run");
+  return CheckAndWrite(host, {{current, options.document, options.out}}, options.allowUnsound, "the run");
 }
 
 // The integrity check of a document file: its violations, one a line.

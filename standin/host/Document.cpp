@@ -6,6 +6,7 @@
 #include "standin/host/Layout.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
 #include "standin/host/Staves.h"
 
 namespace standin {
@@ -33,6 +34,7 @@ void Document::Restore(Snapshot snapshot) {
   records_ = std::move(snapshot.records);
   views_ = std::move(snapshot.views);
   frames_ = std::move(snapshot.frames);
+  ClearSelectionThatDoesNotFit(*this);
 }
 
 std::vector<uint64_t> Document::ChangeStamps() const {
@@ -83,6 +85,7 @@ void Document::CancelEdit() {
     ++it;
   }
   frames_.RollBack();
+  ClearSelectionThatDoesNotFit(*this);
 }
 
 uint16_t Document::SlotOfStaff(uint16_t staff, uint16_t list, int16_t part) const {

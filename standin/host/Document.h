@@ -59,7 +59,9 @@ class Document {
   std::vector<uint64_t> ChangeStamps() const;
   void Restore(Snapshot snapshot);
   // An undoable edit: from BeginEdit on, the first change of each record and frame keeps what it replaced;
-  // CancelEdit puts the document back exactly as it was at BeginEdit, EndEdit keeps the changes.
+  // CancelEdit puts the document back exactly as it was at BeginEdit, EndEdit keeps the changes. The
+  // selection is not part of the edit: Restore and CancelEdit keep it where it still fits the document, and
+  // clear it where it doesn't (Selection.h).
   void BeginEdit();
   void EndEdit();
   void CancelEdit();

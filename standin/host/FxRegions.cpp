@@ -23,6 +23,8 @@ STANDIN_FX uint16_t FX_SetCurERegion(EREGION* region, uint32_t version) {
     document->Select(std::nullopt);
     return 1;
   }
+  // The host selects only what the document has: a region of staves or measures it lacks is refused.
+  if (!standin::SelectionFits(*document, *region)) return 0;
   document->Select(*region);
   return 1;
 }

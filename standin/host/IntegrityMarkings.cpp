@@ -9,6 +9,7 @@
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
 
 namespace standin::integrity {
 namespace {
@@ -231,6 +232,9 @@ void CheckRegions(Check& check) {
   CheckView(check, records, 0);
   for (int16_t part : document.Parts())
     if (part > 0) CheckView(check, document.ViewRecords(part), part);
+  std::string why;
+  if (document.Selection() && !SelectionFits(document, *document.Selection(), &why))
+    check.Add("the selection", why);
 }
 
 }  // namespace standin::integrity

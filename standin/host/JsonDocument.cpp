@@ -7,12 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "library/host/KivLayoutRecords.h"
 #include "standin/host/FrameHolders.h"
@@ -221,6 +223,29 @@ FileRecord ReadRecordJson(const Json& item, bool withBytes) {
   }
   return record;
 }
+
+// The records that the lists of records name, so that a record named twice is refused where it stands: a file
+// names each record once ("records" with "absent" for the score's, "partRecords" and "viewRecords" with
+// "viewAbsent" for a part's), as its writer does; a second naming, with other bytes or the same, would keep
+// one of the two without a word.
+class RecordsNamedOnce {
+ public:
+  enum Store { kScore, kPartVersion, kPartView };
+  explicit RecordsNamedOnce(const Json& file) : file_(file) {}
+  void Name(Store store, int16_t part, const FileRecord& record, const Json& item) {
+    const auto [at, added] = named_.emplace(std::make_tuple(store, part, record.tag, record.key), &item);
+    if (added) return;
+    std::string key;
+    KeyJson(record.tag, record.key).Dump(&key);
+    throw FileError("record " + TagText(record.tag) + " " + key +
+                        " is named twice: " + JsonPath(file_, at->second) + " names it too",
+                    &item);
+  }
+
+ private:
+  const Json& file_;
+  std::map<std::tuple<Store, int16_t, uint32_t, RecordKey>, const Json*> named_;
+};
 
 // --- the compact sections ---
 
@@ -585,16 +610,19 @@ void ApplyFile(Document& document, const Json& file) {
       "a document");
   ApplySections(document, file);
   RecordStore& records = document.Records();
+  RecordsNamedOnce named(file);
   if (file.Has("absent"))
     for (const Json& item : List(file.At("absent"), "absent")) {
       OnlyMembers(item, {"tag", "key"}, "an absent record");
       const FileRecord record = ReadRecordJson(item, false);
+      named.Name(RecordsNamedOnce::kScore, 0, record, item);
       records.Drop(record.tag, record.key);
     }
   if (file.Has("records"))
     for (const Json& item : List(file.At("records"), "records")) {
       OnlyMembers(item, {"tag", "key", "bytes"}, "a record");
       FileRecord record = ReadRecordJson(item, true);
+      named.Name(RecordsNamedOnce::kScore, 0, record, item);
       records.Put(record.tag, record.key, std::move(record.bytes));
     }
   for (const char* member : {"viewAbsent", "viewRecords"})
@@ -613,6 +641,7 @@ void ApplyFile(Document& document, const Json& file) {
               "a record of a part's own layout or spacing: a part of the document and a per-view, measure or "
               "beat-chart record",
               &item);
+        named.Name(RecordsNamedOnce::kPartView, part, record, item);
         if (absent)
           document.ViewRecords(part).Drop(record.tag, record.key);
         else
@@ -625,6 +654,7 @@ void ApplyFile(Document& document, const Json& file) {
       const int16_t part = Bounded<int16_t>(Member(item, "part", "a part's record"), 1, 32767, "a part id");
       if (!records.Find(record.tag, record.key))
         throw FileError("a part's version of a record the score lacks", &item);
+      named.Name(RecordsNamedOnce::kPartVersion, part, record, item);
       records.Put(record.tag, record.key, std::move(record.bytes), part);
     }
   if (records.LargestCmper1(tags::kMeasure) > kMostMeasures)
@@ -646,15 +676,6 @@ void ApplyFile(Document& document, const Json& file) {
     if (!region) throw FileError(why, &file.At("selection"));
     document.Select(region);
   }
-}
-
-std::string SelectionText(const Document& document, const EREGION& region) {
-  auto point = [&](uint16_t list, uint16_t slot, uint16_t measure, int32_t position) {
-    return std::to_string(SlotToInst(document, slot, list)) + ":" + std::to_string(measure) + "." +
-           (position == 0x7FFFFFFF ? std::string("end") : std::to_string(position));
-  };
-  return point(region.startList, region.startSlot, region.startMeas, region.startPos) + "-" +
-         point(region.endList, region.endSlot, region.endMeas, region.endPos);
 }
 
 Json Sections(const Document& document) {
@@ -729,7 +750,10 @@ Json Sections(const Document& document) {
   Json shapes = SmartShapesJson(document);
   if (!shapes.Empty()) file.Set("smartShapes", std::move(shapes));
   file.Set("layout", records.Keys(tags::kSystem).empty() ? "none" : "update");
-  if (document.Selection()) file.Set("selection", SelectionText(document, *document.Selection()));
+  // A selection the document doesn't hold (the integrity check names it) is not written: the reader would
+  // refuse the file for it, and the document is worth more than where its selection stood.
+  if (document.Selection() && SelectionFits(document, *document.Selection()))
+    file.Set("selection", SelectionText(document, *document.Selection()));
   return file;
 }
 

@@ -52,7 +52,8 @@
 //   viewAbsent  records of a part's own layout (part, tag, key) that the sections above make but the part
 //               doesn't have
 // Every frame holder, the staff records and lists, and the source records of the emulated preferences that
-// the sections above imply are made by the host itself; "records" and "absent" carry only what differs.
+// the sections above imply are made by the host itself; "records" and "absent" carry only what differs, each
+// record once (a record named twice in them, or twice in a part's own lists, is refused).
 // Saving a document and reading the file back gives the same records and frames. A file the reader refuses is
 // refused with the place of the value at fault and what it takes ("measures[1].count: a measure count is a
 // whole number from 1 to 32766, not 40000"; every number is checked against its range before it is converted),

@@ -20,6 +20,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
 #include "standin/host/TieLinks.h"
 
 namespace standin {
@@ -326,6 +327,30 @@ void Renumber(Document& document, const Renumbering& r) {
   }
 }
 
+// The selection follows its measures to their new numbers, so that it never names a measure the document
+// doesn't have, nor a position in a measure that took another's number. After an insert, a selection that
+// holds the place grows by the new measures. After a delete, it keeps what of it stays: a start in the
+// deleted measures moves to the start of the first measure after them, an end there to the end of the last
+// measure before them, and a selection left without a measure is cleared.
+void MoveSelection(Document& document, const Renumbering& r) {
+  if (!document.Selection()) return;
+  EREGION region = *document.Selection();
+  const auto start = r.measure(region.startMeas);
+  const auto end = r.measure(region.endMeas);
+  if (!start) region.startPos = 0;
+  if (!end) region.endPos = kToMeasureEnd;
+  const int32_t first = start ? *start : r.start(region.startMeas);
+  const int32_t last = end ? *end : r.last(region.endMeas);
+  if (last < 1 || first > last) {
+    document.Select(std::nullopt);
+    return;
+  }
+  region.startMeas = static_cast<uint16_t>(first);
+  region.endMeas = static_cast<uint16_t>(last);
+  document.Select(region);
+  ClearSelectionThatDoesNotFit(document);
+}
+
 // A smart shape that crosses new measures (its start before them and its end after them, in the score or in
 // a part's version) gets a link in each of them, as in every measure it crosses.
 void LinkShapesCrossing(Document& document, int32_t at, uint16_t count) {
@@ -376,6 +401,7 @@ bool InsertMeasures(Document& document, uint16_t before, uint16_t count) {
   for (int32_t m = at; m < at + count; ++m)
     WriteRecord(document.Records(), tags::kMeasure, RecordKey{static_cast<int16_t>(m), -1, 0}, measure);
   LinkShapesCrossing(document, at, count);
+  MoveSelection(document, r);
   EnsureFrameHolders(document);
   UpdateAllLayouts(document);
   return true;
@@ -413,6 +439,7 @@ bool DeleteMeasures(Document& document, uint16_t first, uint16_t count) {
       for (const EXENTRY& entry : frame.entries) deleted.push_back(uint32_t{entry.entryNumber});
   DropEntryRecords(document, deleted);
   Renumber(document, r);
+  MoveSelection(document, r);
   MendTiesInto(document, d);
   DropPartSpacingFrom(document, first);
   UpdateAllLayouts(document);

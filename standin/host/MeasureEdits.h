@@ -13,9 +13,11 @@
 // without any loses the flag that says it has some). The entries of the deleted measures go with every
 // record keyed by their numbers (HostCommands.h, DropEntryRecords); a tie into the measure after them (in the
 // first voice, or in a second voice that starts it) loses its end, its start gone with them, unless the entry
-// now before it, or a grace note that leads into it, starts a tie of its pitch (TieLinks.h): the two then make
-// one tie; a tie start there into a note of its pitch that ends none goes too. Then every view's layout is
-// updated (Layout.h).
+// now before it, or a grace note that leads into it, starts a tie of its pitch (TieLinks.h): the two then
+// make one tie; a tie start there into a note of its pitch that ends none goes too. The selection follows
+// its measures (one that holds the place of new measures grows by them) and keeps those of it that stay (a
+// selection of deleted measures only is cleared): it never names a measure the document no longer has, nor
+// a position in a measure that took another's number. Then every view's layout is updated (Layout.h).
 //
 // The host leaves alone what the plug-ins repair themselves: the ranges of measure-number regions, the
 // measures and pages that bookmarks name, the targets of repeats, a linked part's own widths and beat

@@ -105,4 +105,25 @@ std::optional<EREGION> ParseSelection(const Document& document, const std::strin
   return region;
 }
 
+std::string SelectionText(const Document& document, const EREGION& region) {
+  auto point = [&](uint16_t list, uint16_t slot, uint16_t measure, int32_t position) {
+    return std::to_string(SlotToInst(document, slot, list)) + ":" + std::to_string(measure) + "." +
+           (position == kToTheEnd ? std::string("end") : std::to_string(position));
+  };
+  return point(region.startList, region.startSlot, region.startMeas, region.startPos) + "-" +
+         point(region.endList, region.endSlot, region.endMeas, region.endPos);
+}
+
+bool SelectionFits(const Document& document, const EREGION& region, std::string* error) {
+  const std::string text = SelectionText(document, region);
+  std::string why;
+  if (ParseSelection(document, text, &why)) return true;
+  if (error) *error = text + ": " + why;
+  return false;
+}
+
+void ClearSelectionThatDoesNotFit(Document& document) {
+  if (document.Selection() && !SelectionFits(document, *document.Selection())) document.Select(std::nullopt);
+}
+
 }  // namespace standin

@@ -20,4 +20,16 @@ EREGION WholeDocumentRegion(const Document& document);
 std::optional<EREGION> ParseSelection(const Document& document, const std::string& text,
                                       std::string* error = nullptr);
 
+// A region written as a selection text (the staves of its slots in its list), as ParseSelection reads it.
+std::string SelectionText(const Document& document, const EREGION& region);
+
+// Whether a region lies within the document as a selection must: its text reads back (ParseSelection), so
+// its staves and measures are the document's and its positions within their measures; else the reason in
+// `error`, after the text.
+bool SelectionFits(const Document& document, const EREGION& region, std::string* error = nullptr);
+
+// The host never leaves a selection on what the document no longer has: after an edit is cancelled or undone
+// (the measures it inserted gone), a selection that no longer fits is cleared.
+void ClearSelectionThatDoesNotFit(Document& document);
+
 }  // namespace standin

@@ -1,5 +1,5 @@
 // Every dialog and string of every module's resources (the library's included) exists in English and
-// Spanish, and every text fits its control in both.
+// Spanish, and every text fits its control in both and holds no two blanks in a row.
 #include <gtest/gtest.h>
 
 #include "standin/host/Host.h"
@@ -36,6 +36,7 @@ TEST_P(Resources, AreCompleteInBothLanguagesAndFitTheirControls) {
   EXPECT_EQ(resources->Languages(), (std::vector<standin::rc::LangId>{0x0409, 0x0C0A}));
   EXPECT_EQ(standin::rc::MissingTranslations(*resources), std::vector<std::string>{});
   EXPECT_EQ(kivtest::TextsThatDoNotFit(*resources), std::vector<std::string>{});
+  EXPECT_EQ(kivtest::TextsWithDoubledBlanks(*resources), std::vector<std::string>{});
   EXPECT_EQ(standin::rc::UntranslatedStrings(*resources, 0x0C0A, kKept), std::vector<std::string>{});
   ASSERT_NE(resources->FindDialog(20001, 0x0C0A), nullptr) << "the library's question dialog";
 }

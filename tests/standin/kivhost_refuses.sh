@@ -2,9 +2,9 @@
 # What a user gets wrong on kivhost's command line, each refused with a clear message, the exit status of
 # its kind (2: the command line can't be read; 1: the run can't be done) and no document written.
 #
-#   kivhost_refuses.sh <kivhost> <capo.fxt> <rafter.fxt> <fixtures dir>
+#   kivhost_refuses.sh <kivhost> <capo.fxt> <rafter.fxt> <fixtures dir> <kivtest_music.fxt>
 set -uo pipefail
-kivhost=$1 capo=$2 rafter=$3 fixtures=$4
+kivhost=$1 capo=$2 rafter=$3 fixtures=$4 music=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2}], "musik": [{"staff": 1, "measure": 1, "entries": "4 4 4 4"}]}' >"$work/misspelt.json"
@@ -43,6 +43,7 @@ expect 2 '--choose takes <dialog>:<control>=<item>, as 22200:1008=Major Third, n
 expect 2 '--press takes <dialog>:<control>' "${run[@]}" --press
 expect 2 'unknown option --bogus' "${run[@]}" --bogus 1
 expect 2 "$work/missing.txt: no such script file" "${run[@]}" --script "$work/missing.txt"
+expect 2 "$work: it is a folder, not a script file" "${run[@]}" --script "$work"
 expect 2 'run needs --doc <in.json> and --out <out.json>' run "$capo" --doc "$fixtures/documents/capo.json"
 expect 2 '--language takes en or es, not "de"' list --language de "$capo"
 expect 2 'no command is named "lsit"' lsit "$capo"
@@ -92,17 +93,24 @@ else
 fi
 
 # What a run or a day writes is checked first: an unsound document is reported violation by violation and
-# nothing is written, unless --allow-unsound says that the document is meant to be so.
+# nothing is written, unless --allow-unsound says that the document is meant to be so. A document that was
+# unsound as it was read is said to be so, with its violations, not to have been made so by the run.
 unsound=$fixtures/documents/unsound.json
-voice="unsound: $unsound: staff 1, measure 1, layer 1, entry 3: the first voice runs to 5120 EDU, past the measure's 4096"
+voice="unsound as read: $unsound: staff 1, measure 1, layer 1, entry 3: the first voice runs to 5120 EDU, past the measure's 4096"
 expect 1 "$voice" run "$rafter" --doc "$unsound" --out "$out" --select 1:2.0-1:2.end
-expect 1 'the run left the document unsound; nothing was written (--allow-unsound writes documents meant to be unsound)' \
+expect 1 'the document was unsound as it was read, and the run left it so; nothing was written (--allow-unsound writes documents meant to be unsound)' \
   run "$rafter" --doc "$unsound" --out "$out" --select 1:2.0-1:2.end
 printf 'select 1:2.0-1:2.end\nmenu rafter.fxt 0\n' >"$work/day.txt"
 expect 1 "$voice" day "$rafter" --doc "$work/plain.json" --doc "$unsound" --out "$work/plain-out.json" --out "$out" \
   --script "$work/day.txt"
-expect 1 'the day left a document unsound; nothing was written' day "$rafter" --doc "$work/plain.json" \
-  --doc "$unsound" --out "$work/plain-out.json" --out "$out" --script "$work/day.txt"
+expect 1 'a document was unsound as it was read, and the day left it so; nothing was written' day "$rafter" \
+  --doc "$work/plain.json" --doc "$unsound" --out "$work/plain-out.json" --out "$out" --script "$work/day.txt"
+# A sound document that the run makes unsound (the test plug-in raises a tie's first note only).
+echo '{"kiv-document": 1, "staves": [1], "measures": [{"count": 2}], "music": [{"staff": 1, "measure": 1, "entries": "1:c5~"}, {"staff": 1, "measure": 2, "entries": "1:~c5"}]}' >"$work/tie.json"
+expect 1 "unsound: $work/tie.json: staff 1, measure 2, layer 1, entry 2: note 1 ends a tie that no note of its pitch in entry 1 starts" \
+  run "$music" --doc "$work/tie.json" --out "$out" --select 1:1.0-1:1.end --item 1
+expect 1 'the run left the document unsound; nothing was written (--allow-unsound writes documents meant to be unsound)' \
+  run "$music" --doc "$work/tie.json" --out "$out" --select 1:1.0-1:1.end --item 1
 [ -e "$work/plain-out.json" ] && { echo "FAIL: the day wrote its sound document beside an unsound one"; failed=1; }
 for command in run day; do
   rm -f "$out"

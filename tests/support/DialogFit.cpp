@@ -93,4 +93,23 @@ std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResFile& resources
   return problems;
 }
 
+std::vector<std::string> TextsWithDoubledBlanks(const standin::rc::ResFile& resources) {
+  std::vector<std::string> problems;
+  for (const standin::rc::Resource& resource : resources.Resources()) {
+    standin::rc::Dialog dialog;
+    if (!resource.type.isOrdinal || resource.type.ordinal != standin::rc::kDialogType ||
+        !standin::rc::ReadDialogTemplate(resource.data, &dialog, nullptr))
+      continue;
+    for (const standin::rc::Control& control : dialog.controls) {
+      const std::u16string text = standin::rc::ShownText(control.text);
+      if (text.find(u"  ") != std::u16string::npos)
+        problems.push_back(standin::rc::Describe(resource) + " (" +
+                           standin::rc::LanguageName(resource.language) + "): control " +
+                           std::to_string(control.id) + " \"" + standin::rc::ToUtf8(text) +
+                           "\" holds two blanks in a row");
+    }
+  }
+  return problems;
+}
+
 }  // namespace kivtest

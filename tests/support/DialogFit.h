@@ -18,4 +18,8 @@ namespace kivtest {
 // needs 130 pixels, has 120".
 std::vector<std::string> TextsThatDoNotFit(const standin::rc::ResFile& resources);
 
+// One message per control of a dialog template whose text holds two blanks in a row, as the user would read
+// them: "dialog 20100 (English (0x0409)): control 1014 \"Position  X:\" holds two blanks in a row".
+std::vector<std::string> TextsWithDoubledBlanks(const standin::rc::ResFile& resources);
+
 }  // namespace kivtest

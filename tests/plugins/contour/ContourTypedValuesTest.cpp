@@ -193,6 +193,18 @@ TEST(ContourTypedValuesTest, WhatTheShapeCantTakeIsRefusedByTheFieldsName) {
        "The field “Start Point: Beat” takes a number from 1 to 5."},
       {"a beat beyond the measure", [](DialogUser& d) { d.Type(kEndPosition, "999"); },
        "The field “End Point: Beat” takes a number from 1 to 5."},
+      {"a beat beyond the measure, the start in EDU",
+       [](DialogUser& d) {
+         d.Choose(kStartUnit, u"EDU");
+         d.Type(kEndPosition, "999");
+       },
+       "The field “End Point: Beat” takes a number from 1 to 5."},
+      {"an EDU beyond the measure, the end in beats",
+       [](DialogUser& d) {
+         d.Choose(kStartUnit, u"EDU");
+         d.Type(kStartPosition, "5000");
+       },
+       "The field “Start Point: EDU” takes a whole number from 0 to 4096."},
       {"an end before the start in one measure",
        [](DialogUser& d) {
          d.Type(kEndMeasure, "2");

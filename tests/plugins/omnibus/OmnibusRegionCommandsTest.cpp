@@ -84,6 +84,17 @@ class OmnibusRegionCommands : public PluginTest {
     group.endMeasure = end;
     standin::WriteRecord(doc->Records(), kGroupTag, {0, id, 0}, group);
   }
+  // Each measure-number region's first and last measure, in the order of their numbers.
+  static std::string NumberRegions(const standin::Document& document) {
+    std::string regions;
+    for (const standin::RecordKey& key : document.Records().Keys(standin::tags::kNumberRegion)) {
+      const auto region = *standin::ReadRecord<EDTMeasNumberRegion25_4>(document.Records(),
+                                                                        standin::tags::kNumberRegion, key);
+      regions += (regions.empty() ? "" : " ") + std::to_string(region.firstMeasure) + "-" +
+                 std::to_string(region.endMeasure - 1);
+    }
+    return regions;
+  }
   std::vector<Group> Groups() const {
     std::vector<Group> groups;
     for (const standin::RecordKey& key : doc->Records().Keys(kGroupTag)) {
@@ -260,20 +271,46 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresGrowsOrMovesTheNumberRegionsAndKeeps
       d.Press(IDOK);
     });
     ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
-    std::string regions;
-    for (const standin::RecordKey& key : doc->Records().Keys(standin::tags::kNumberRegion)) {
-      const auto region =
-          *standin::ReadRecord<EDTMeasNumberRegion25_4>(doc->Records(), standin::tags::kNumberRegion, key);
-      regions += (regions.empty() ? "" : " ") + std::to_string(region.firstMeasure) + "-" +
-                 std::to_string(region.endMeasure - 1);
-    }
-    EXPECT_EQ(regions, c.regions);
+    EXPECT_EQ(NumberRegions(*doc), c.regions);
     EXPECT_EQ(standin::CheckIntegrity(*doc), std::vector<std::string>{});
+  }
+}
+
+// Insert Measures that fills the largest document moves each region after the new measures to measures of its
+// own, however near the last measure a document may have: two regions never come to overlap there. A region
+// to the end of the piece whose first measure passes where its end stood still runs to the end; a region that
+// started past the document's end and would start past the largest document goes.
+TEST_F(OmnibusRegionCommands, InsertMeasuresUpToTheLargestDocumentKeepsEachNumberRegionApart) {
+  struct Case {
+    std::vector<std::pair<int16_t, int16_t>> regions;  // first measure, end measure (after the last)
+    int count;
+    const char* after;
+  };
+  for (const Case& c : {Case{{{4, 6}, {6, 7}}, 32760, "32764-32765 32766-32766"},
+                        Case{{{1, 4}, {6, 32758}}, 32760, "1-32763 32766-32766"},
+                        Case{{{4, 6}, {8, 10}}, 32760, "32764-32765"}}) {
+    SCOPED_TRACE(c.after);
+    standin::Document& six = standin::Score().Staves(2).Measures(6).Build(host);
+    const int before = 6;
+    for (std::size_t i = 0; i < c.regions.size(); ++i)
+      standin::PutNumberRegion(six, static_cast<int16_t>(i + 1), c.regions[i].first, c.regions[i].second);
+    six.Select(standin::ParseSelection(six, "1:1.0-2:1.end"));
+    host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
+      d.Type(4, std::to_string(c.count));
+      if (d.IsTicked(5)) d.Click(5);
+      d.Press(IDOK);
+    });
+    ASSERT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(1));
+    EXPECT_EQ(standin::MeasureCount(six), before + c.count);
+    EXPECT_EQ(NumberRegions(six), c.after);
+    EXPECT_EQ(standin::CheckIntegrity(six), std::vector<std::string>{});
+    host.CloseDocument(six.Id());
   }
 }
 
 // The count that would make the document larger than a document may be is refused by the field's name, with
 // the most the document has room for; that many make the largest document, which the host keeps and writes.
+// On the largest document the commands say that it is full.
 TEST_F(OmnibusRegionCommands, InsertMeasuresTakesNoMoreThanTheLargestDocumentHolds) {
   Select("1:3.0-3:4.end");
   const int32_t room = kKivMostMeasures - 24;
@@ -295,14 +332,15 @@ TEST_F(OmnibusRegionCommands, InsertMeasuresTakesNoMoreThanTheLargestDocumentHol
   EXPECT_NO_THROW(standin::DocumentText(*doc)) << "the host writes the document it keeps";
   EXPECT_TRUE(TakeAlerts().empty());
 
-  // Full: not one measure more.
-  host.TheUser().OnDialog(kInsertMeasuresDialog, [&](DialogUser& d) {
-    d.Press(IDOK);
-    EXPECT_TRUE(d.IsOpen());
-    d.Press(IDCANCEL);
-  });
-  EXPECT_EQ(Choose(u"Insert Measures..."), std::optional<uint16_t>(0));
+  // Full: not one measure more, and no dialog that could take none; Insert Systems alike.
+  host.SetPageView(true);
+  for (const char16_t* item : {u"Insert Measures...", u"Insert Systems..."}) {
+    EXPECT_EQ(Choose(item), std::optional<uint16_t>(0));
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"The document already holds as many measures as a document "
+                                                     "can hold (32766). No measures can be inserted."});
+  }
   EXPECT_EQ(standin::MeasureCount(*doc), kKivMostMeasures);
+  EXPECT_EQ(KeptEdits(), std::vector<std::string>{"Insert Measures"});
 }
 
 TEST_F(OmnibusRegionCommands, InsertSystemsRemembersTheMeasuresEachAndRefusesTooManyMeasures) {
@@ -376,6 +414,37 @@ TEST_F(OmnibusRegionCommands, InsertSystemsReadsEachLaterSystemsStavesOnce) {
       << more.staves - fewer.staves << " staves more";
 }
 
+
+// Delete Measures and Delete Systems of the document's last measures keep their edit, and leave nothing
+// selected (the measures selected are gone): the document is sound and written, and the command that needs a
+// selection is not offered again until the user selects.
+TEST_F(OmnibusRegionCommands, DeletesAtTheDocumentsEndLeaveASoundDocumentThatIsWritten) {
+  struct Case {
+    const char16_t* item;
+    bool pageView;
+    const char* selection;
+    int left;
+  };
+  for (const Case& c : {Case{u"Delete Measures", false, "1:23.0-3:24.end", 22},
+                        Case{u"Delete Measures", false, "2:24.1024-2:24.end", 23},
+                        Case{u"Delete Systems", true, "1:21.0-3:24.end", 20},
+                        Case{u"Delete Systems", true, "2:22.0-2:23.end", 20}}) {
+    SCOPED_TRACE(c.selection);
+    SetUp();
+    host.SetPageView(c.pageView);
+    Select(c.selection);
+    ASSERT_EQ(Choose(c.item), std::optional<uint16_t>(1));
+    EXPECT_EQ(standin::MeasureCount(*doc), c.left);
+    ASSERT_FALSE(KeptEdits().empty());
+    EXPECT_EQ(KeptEdits().back(), Utf8(c.item));
+    EXPECT_FALSE(doc->Selection());
+    EXPECT_EQ(standin::CheckIntegrity(*doc), std::vector<std::string>{});
+    EXPECT_NO_THROW(standin::DocumentText(*doc));
+    EXPECT_EQ(Choose(c.item), std::nullopt) << "nothing is selected";
+    EXPECT_EQ(standin::MeasureCount(*doc), c.left);
+    host.CloseDocument(doc->Id());
+  }
+}
 
 // Delete Measures asks the run's own questions once each, but for what the host's delete changes: the
 // current part once (the host's delete of measures never makes another part current), the document's last

@@ -970,7 +970,9 @@ TEST_F(TallyTest, NumberingRepeatedMeasuresLoadsEachFrameOnce) {
   }
 }
 
-TEST_F(TallyTest, NumberRepeatedMeasuresStopsWhenItsCategoryCantBeMade) {
+// Without category 4 ("Expressive Text"), the model of the counts' category, nothing is numbered and the user
+// is told what the document lacks.
+TEST_F(TallyTest, NumberRepeatedMeasuresWithoutExpressiveTextSaysWhatIsMissing) {
   standin::Document& doc = RepeatedScore(host);
   standin::RemoveCategory(doc.Records(), 4);
   Select(doc, "1:1.0-2:10.end");
@@ -979,7 +981,10 @@ TEST_F(TallyTest, NumberRepeatedMeasuresStopsWhenItsCategoryCantBeMade) {
   window.Press(IDOK);
   EXPECT_EQ(Expressions(doc, 1, 10), "2/1:dolce") << "no counts outside their category";
   EXPECT_TRUE(KeptEdits().empty());
-  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{
+                          "Number Repeated Measures puts its counts in the marking category “Meas Nums”, which it "
+                          "makes like the category “Expressive Text” (category 4), and this document has no "
+                          "“Expressive Text”: nothing was numbered."});
 }
 
 // The window's settings with Create, numbered from 20 with the prefix "s", as a saved setting stores them.

@@ -15,6 +15,7 @@
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
+#include "standin/host/Selection.h"
 #include "standin/host/Shapes.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/StaffStyles.h"
@@ -318,6 +319,13 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
       {"number regions that overlap",
        [](Document& doc) { standin::PutNumberRegion(doc, 2, 3, 5); },
        {"'NMOS' (2, 0): overlaps the region of measures 1 to 4"}},
+      {"a selection of measures the document no longer has",
+       [](Document& doc) {
+         EREGION region = *standin::ParseSelection(doc, "1:3.0-2:4.end");
+         region.endMeas = 6;
+         doc.Select(region);
+       },
+       {"the selection: 1:3.0-2:6.end: the document has no measure 6 (it has 1 to 4)"}},
       {"a separately placed number of no region",
        [](Document& doc) { standin::PutSeparateNumber(doc, 1, 3, 99); },
        {"separate measure number 0x44044D49 (1, 3, 0): names region id 99, which no region has"}},

@@ -15,6 +15,7 @@
 #include "standin/host/MusicTags.h"
 #include "standin/host/PartSpacing.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/Selection.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/StaffStyles.h"
 #include "tests/standin/host/MusicTestSupport.h"
@@ -118,6 +119,44 @@ TEST_F(MeasureEdits, DeletedMeasuresTakeTheirRecordsAndRunsShrink) {
   EXPECT_EQ(standin::InsertMeasures(doc, 9, 1), false);
   EXPECT_EQ(standin::InsertMeasures(doc, 0, 1), false);
   EXPECT_EQ(standin::MeasureCount(doc), 7);
+}
+
+// The selection follows its measures to their new numbers: after an insert, one that holds the place grows
+// by the new measures, and a position in the last measure, of 5/4, stays in it, not in the measure of 3/4
+// that takes its number; after a delete, it keeps the measures of it that stay: a start in the deleted measures
+// moves to the start of the measure after them, an end there to the end of the measure before them; a
+// selection of deleted measures only, at the document's end too, is cleared. The document is then sound and
+// written with it.
+TEST_F(MeasureEdits, TheSelectionFollowsItsMeasures) {
+  struct Case {
+    const char* selection;
+    bool insert;
+    uint16_t first, count;
+    const char* after;  // "" nothing selected
+  };
+  for (const Case& c : {Case{"1:2.0-2:3.end", false, 5, 2, "1:2.0-2:3.end"},
+                        Case{"1:7.512-2:8.end", false, 5, 2, "1:5.512-2:6.end"},
+                        Case{"1:4.512-2:7.1024", false, 5, 2, "1:4.512-2:5.1024"},
+                        Case{"1:5.1024-2:8.end", false, 5, 2, "1:5.0-2:6.end"},
+                        Case{"1:3.0-2:6.2048", false, 5, 2, "1:3.0-2:4.end"},
+                        Case{"1:5.0-2:6.end", false, 5, 2, ""},
+                        Case{"2:9.0-2:10.end", false, 9, 2, ""},
+                        Case{"1:10.0-1:10.end", false, 9, 5, ""},
+                        Case{"1:2.0-2:3.end", true, 5, 2, "1:2.0-2:3.end"},
+                        Case{"1:5.0-2:10.5120", true, 5, 2, "1:7.0-2:12.5120"},
+                        Case{"1:4.1024-2:10.4096", true, 5, 2, "1:4.1024-2:12.4096"},
+                        Case{"1:9.0-2:10.end", true, 11, 3, "1:9.0-2:10.end"}}) {
+    SCOPED_TRACE(c.selection);
+    standin::Document& doc = standin::Score().Staves(2).Measures(10).Time(3, 4).Time(10, 5, 4).Build(host);
+    doc.Select(standin::ParseSelection(doc, c.selection));
+    ASSERT_TRUE(doc.Selection());
+    ASSERT_TRUE(c.insert ? standin::InsertMeasures(doc, c.first, c.count)
+                         : standin::DeleteMeasures(doc, c.first, c.count));
+    EXPECT_EQ(doc.Selection() ? standin::SelectionText(doc, *doc.Selection()) : "", c.after);
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+    EXPECT_NO_THROW(standin::DocumentText(doc));
+    host.CloseDocument(doc.Id());
+  }
 }
 
 // A linked part's own version of a shape that the score moved elsewhere (the score's in measures 1-2, the

@@ -1,5 +1,8 @@
 // Staff lists and slots (the document's order and the per-system lists of page view), the selection and
 // whole-document regions, and the window information.
+#include "standin/host/IntegrityCheck.h"
+#include "standin/host/JsonDocument.h"
+#include "standin/host/Measures.h"
 #include "standin/host/Selection.h"
 #include "standin/host/Staves.h"
 #include "tests/standin/host/MusicTestSupport.h"
@@ -68,6 +71,61 @@ TEST_F(SlotsAndRegions, TheWholeDocumentAndTheSelection) {
   FX_ScrollTo(4, 2, kV);
   ASSERT_EQ(host.Scrolls().size(), 1u);
   EXPECT_EQ(host.Scrolls()[0].measure, 4);
+}
+
+// The host holds the selection within the document: it refuses to select measures or staves the document
+// lacks, and clears a selection on measures that a cancelled or undone edit took away; a selection left
+// outside the document otherwise is named by the integrity check and not written to the file, which reads
+// back.
+TEST_F(SlotsAndRegions, TheSelectionStaysWithinTheDocument) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(4).Build(host);
+  uint64_t unused = 0;
+  EREGION selection{}, whole{};
+  EREGION chosen = *standin::ParseSelection(doc, "1:2.0-2:3.end");
+  ASSERT_EQ(FX_SetCurERegion(&chosen, kV), 1);
+  for (const auto& [field, value] : {std::pair{&EREGION::endMeas, 5}, std::pair{&EREGION::endSlot, 3},
+                                     std::pair{&EREGION::startMeas, 0x8000}}) {
+    EREGION outside = chosen;
+    outside.*field = static_cast<uint16_t>(value);
+    EXPECT_EQ(FX_SetCurERegion(&outside, kV), 0) << value;
+  }
+  ASSERT_EQ(FX_GetCurERegions(&unused, &selection, &whole, kV), 1);
+  EXPECT_EQ(standin::SelectionText(doc, selection), "1:2.0-2:3.end") << "a refused region changes nothing";
+
+  // Measures inserted and selected in an edit that is cancelled, and in one that is undone.
+  host.KeepUndo(true);
+  for (const auto end : {standin::EditEvent::kCancel, standin::EditEvent::kEnd}) {
+    host.RecordEdit({standin::EditEvent::kStart, u"Insert"});
+    ASSERT_EQ(FX_InsertMeasures(5, 2, 1, kV), 1);
+    EREGION added = *standin::ParseSelection(doc, "1:5.0-2:6.end");
+    ASSERT_EQ(FX_SetCurERegion(&added, kV), 1);
+    host.RecordEdit({end, {}});
+    if (end == standin::EditEvent::kEnd) {
+      EXPECT_TRUE(doc.Selection());
+      EXPECT_EQ(host.Undo(), std::u16string(u"Insert"));
+    }
+    EXPECT_EQ(standin::MeasureCount(doc), 4);
+    EXPECT_FALSE(doc.Selection()) << "the selection went with its measures";
+    doc.Select(chosen);
+    host.RecordEdit({standin::EditEvent::kStart, u"Unchanged"});
+    host.RecordEdit({standin::EditEvent::kCancel, {}});
+    ASSERT_TRUE(doc.Selection()) << "a selection that fits stays";
+    EXPECT_EQ(standin::SelectionText(doc, *doc.Selection()), "1:2.0-2:3.end");
+  }
+
+  EREGION stale = chosen;
+  stale.endMeas = 9;
+  doc.Select(stale);
+  EXPECT_EQ(standin::CheckIntegrity(doc),
+            std::vector<std::string>{
+                "the selection: 1:2.0-2:9.end: the document has no measure 9 (it has 1 to 4)"});
+  const std::string text = standin::DocumentText(doc);
+  EXPECT_EQ(text.find("\"selection\""), std::string::npos);
+  std::string error;
+  standin::Document* read = standin::OpenDocumentText(host, text, &error);
+  ASSERT_NE(read, nullptr) << error;
+  EXPECT_FALSE(read->Selection());
+  doc.Select(std::nullopt);
 }
 
 // A position is within its measure on its staff, whose own time it takes where it has one: up to the
