@@ -67,9 +67,10 @@ enum KivEntryDetailKind : uint64_t {
 // details written before it in the target entry and the smart shapes' end entries taken back (the parts'
 // own versions of them with them), the shapes made for marks deleted, the measure's positioning word as it
 // was, and the target's frame given back in memory as it was. The definitions a copy from another document
-// made for its records (articulation definitions, custom lines and what they carry) stay, taken again by
-// the next copy through the same cache. With `undo` given the writes are kept in it and the taking back is
-// the caller's (who then keeps its own writes after the copy, the target's frame saved, in the same undo).
+// made for its records (articulation definitions, custom lines and what they carry, the lyrics' texts) stay,
+// taken again by the next copy through the same cache. With `undo` given the writes are kept in it and the
+// taking back is the caller's (who then keeps its own writes after the copy, the target's frame saved, in the
+// same undo).
 uint16_t CopyEntryDetails(KivEntryPtr& target, uint64_t kinds, KivEntryPtr& source, uint16_t createMissing,
                           uint16_t createNew, uint16_t* rebeamNeeded, uint16_t* changed,
                           uint16_t clearIfSourceMissing, KivRecordUndo* undo = nullptr);

@@ -6,6 +6,7 @@
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 
 namespace {
 constexpr const char* kNoDataBuffer = "No data buffer exists.";
@@ -210,6 +211,7 @@ uint16_t KivEnigmaData::CreateInHost() {
   KivEnigmaKey key;
   FillKey(key);
   if (!FX_CreateEData(tag_, key.bytes, GetDataBuffer(), DataSizeRaw(), version_)) return 0;
+  KivRecordUndo::Made(tag_, key, version_);
   TakeKey(key);
   return 1;
 }

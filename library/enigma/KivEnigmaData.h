@@ -112,7 +112,8 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // item's size. A record that doesn't load (or has no number) is the one-byte item 0.
   virtual uint32_t GetSerializedItem(void* buffer, uint32_t size);
   // Turns a stored item back into a record of the current document (an equal one found there, or a new
-  // one) and answers its cmper1; 0 on failure.
+  // one) and answers its cmper1; 0 on failure. A new record is made as one with what its item makes on the
+  // way (the records it names: a category, a text block): a refused write takes all of them back.
   virtual uint16_t ResolveTargetRecord(const void* image, uint32_t size, KivEnigmaData& scratch,
                                        uint16_t forceNew, uint16_t noFallback);
   // Whether a staff style overrides only part of a staff's attributes (other records: 1).
@@ -212,13 +213,17 @@ class KivEnigmaData : public KivSerializableObject, public KivDoc {
   // `capacity` bytes); answers the image's size, or 0 when it doesn't load or its dependents are missing
   // (HasValidDependents: then notSerializable is set). Without a buffer, or with one smaller than the
   // image, nothing is written and the size is still answered.
-  uint32_t LoadAndGetSerialized(void* buffer, uint32_t capacity, uint16_t loadNext, uint16_t* notSerializable);
+  uint32_t LoadAndGetSerialized(void* buffer, uint32_t capacity, uint16_t loadNext,
+                                uint16_t* notSerializable);
   // Puts a stored image back into the document. With a probe (a scratch record of the same kind) the image
   // is first put into the probe and an equal record looked for (FindMatchingRecord with exactOnly and
   // lastNumber): found, this wrapper stays loaded on it and the answer is 1, unless probeOnly asks to put
   // the image over it; not found, the wrapper is cleared (ClearData(-1)) for a new record. Then: loaded
   // first when asked (a record that doesn't load ends with 0 unless acceptMissing), the image put
-  // (failure: 29999 "PutSerialized failed.", 0), and committed when asked (the commit's answer).
+  // (failure: 29999 "PutSerialized failed.", 0), and committed when asked (the commit's answer). The records
+  // the image's fields make on the way (those it names, resolved into the document: a definition with its
+  // text block and category) go again when the image can't be put or the commit is refused, so that a
+  // refusal leaves the document as it was; without the commit they stay for the caller's.
   uint16_t PutAndCommitSerialized(const void* image, uint32_t size, uint16_t loadFirst, uint16_t commit,
                                   uint16_t acceptMissing, KivEnigmaData* probe, uint16_t exactOnly,
                                   uint16_t lastNumber, uint16_t probeOnly);

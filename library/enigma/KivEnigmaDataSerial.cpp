@@ -6,6 +6,7 @@
 #include "library/base/KivFx.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/enigma/KivEnigmaData.h"
+#include "library/enigma/KivRecordUndo.h"
 
 namespace {
 constexpr uint32_t kVersionFieldBytes = 4;
@@ -113,9 +114,16 @@ uint16_t KivEnigmaData::ResolveTargetRecord(const void* image, uint32_t size, Ki
     if (noFallback) return 0;
     ClearData(-1);
   }
-  if (!FillFromItem(image, size)) return 0;
-  if (!Commit()) return 0;
-  return Cmper1();
+  // The record and what its image makes on the way (the records it names: a category, a text block) as one.
+  KivRecordUndo made;
+  uint16_t done = 0;
+  {
+    const KivRecordUndo::KeepsCreates keeping(made);
+    done = FillFromItem(image, size) && Commit();
+  }
+  if (done) return Cmper1();
+  made.Undo();
+  return 0;
 }
 
 uint32_t KivEnigmaData::LoadAndGetSerialized(void* buffer, uint32_t capacity, uint16_t loadNext,
@@ -148,9 +156,20 @@ uint16_t KivEnigmaData::PutAndCommitSerialized(const void* image, uint32_t size,
     }
   }
   if (!IsLoaded() && loadFirst && !Load() && !acceptMissing) return 0;
-  if (!PutSerialized(*this, image, size)) {
+  // What the image's fields make on the way (the records they name, resolved into the document) goes again
+  // when the image can't be put or the record can't be committed.
+  KivRecordUndo made;
+  uint16_t put = 0;
+  {
+    const KivRecordUndo::KeepsCreates keeping(made);
+    put = PutSerialized(*this, image, size);
+  }
+  if (!put) {
     KivException::Raise(KivAppError("KivEnigmaData::PutAndCommitSerialized", "PutSerialized failed."));
+    made.Undo();
     return 0;
   }
-  return commit ? Commit() : 1;
+  if (!commit || Commit()) return 1;
+  made.Undo();
+  return 0;
 }

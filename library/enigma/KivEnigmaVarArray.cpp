@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/base/KivFx.h"
+#include "library/enigma/KivRecordUndo.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ uint64_t TransferChainedEData(KivChainMode mode, uint32_t tag, KivEnigmaKey& key
       const uint16_t written = bySave ? FX_SaveEData(tag, key.bytes, image, recordSize, version)
                                       : FX_CreateEData(tag, key.bytes, image, recordSize, version);
       if (!written) break;
+      if (!bySave) KivRecordUndo::Made(tag, key, version);
       key.SetWord(inciWord, static_cast<uint16_t>(key.Word(inciWord) + 1));
     } else {
       uint16_t found = 0;

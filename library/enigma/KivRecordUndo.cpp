@@ -12,6 +12,17 @@ namespace {
 // The most incis a list of records holds.
 constexpr uint32_t kListEnd = 0x7FFF;
 
+// The undos that keep every create (KeepsCreates), innermost last; and how many undos are being undone (what
+// they bring back is no create to keep).
+std::vector<KivRecordUndo*>& Keepers() {
+  static std::vector<KivRecordUndo*> keepers;
+  return keepers;
+}
+int& Undoing() {
+  static int undoing = 0;
+  return undoing;
+}
+
 // Makes a document and part current, each only when it differs.
 void MakeCurrent(uint16_t document, uint16_t part) {
   if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
@@ -19,6 +30,29 @@ void MakeCurrent(uint16_t document, uint16_t part) {
 }
 
 }  // namespace
+
+KivRecordUndo::KeepsCreates::KeepsCreates(KivRecordUndo& undo) {
+  Keepers().push_back(&undo);
+}
+
+KivRecordUndo::KeepsCreates::~KeepsCreates() {
+  Keepers().pop_back();
+}
+
+void KivRecordUndo::Made(uint32_t tag, const KivEnigmaKey& key, uint32_t version) {
+  if (Undoing() > 0) return;
+  for (KivRecordUndo* keeper : Keepers())
+    keeper->writes_.push_back(keeper->Of(tag, key, version, Write::kMade));
+}
+
+uint16_t KivRecordUndo::DeleteMade(const Write& write) {
+  KivEnigmaKey key = write.key;
+  if (FX_DeleteEData(write.tag, key.bytes, write.version)) return 1;
+  // Asked for its size alone: a record the host no longer holds was deleted on the way.
+  uint32_t size = 0;
+  key = write.key;
+  return FX_LoadEData(write.tag, key.bytes, nullptr, &size, write.version) ? 0 : 1;
+}
 
 uint16_t KivRecordUndo::KeepList(uint32_t tag, const KivEnigmaKey& key, uint32_t version, int16_t inciWord,
                                  uint32_t size, const char* context) {
@@ -462,6 +496,7 @@ void KivRecordUndo::ForgetWrappers() {
 uint16_t KivRecordUndo::Undo() {
   if (writes_.empty()) return 1;
   const KivRememberedView saved;
+  ++Undoing();
   uint16_t all = 1;
   for (auto write = writes_.rbegin(); write != writes_.rend(); ++write) {
     MakeCurrent(write->document, write->part);
@@ -487,10 +522,14 @@ uint16_t KivRecordUndo::Undo() {
       case Write::kEntry:
         done = RestoreEntry(*write);
         break;
+      case Write::kMade:
+        done = DeleteMade(*write);
+        break;
     }
     if (!done) all = 0;
     if (write->wrapper != nullptr) PutBack(*write);
   }
+  --Undoing();
   writes_.clear();
   lists_.clear();
   return all;

@@ -94,6 +94,22 @@ class KivRecordUndo {
   // back and saves the frame.
   void KeepEntry(const EXTGF2005a& frame, const EXENTRY& before);
 
+  // While one is alive, every record the library creates in the host (KivEnigmaData::Create, the records of
+  // a chain) is kept in its undo too, and in the undos of those around it: for an operation whose creates
+  // happen deep in the commits of what it puts (a serialized image's fields resolved into records of the
+  // document: a definition with its text block and category), so that it can take back what it made. What
+  // an undo brings back while it is undone is not kept; a record kept so that is gone by the undo (deleted
+  // on the way) is passed over.
+  class KeepsCreates {
+   public:
+    explicit KeepsCreates(KivRecordUndo& undo);
+    ~KeepsCreates();
+    KeepsCreates(const KeepsCreates&) = delete;
+    KeepsCreates& operator=(const KeepsCreates&) = delete;
+  };
+  // Told by the writes that create a record, at the key the host gave it.
+  static void Made(uint32_t tag, const KivEnigmaKey& key, uint32_t version);
+
   // Drops the wrappers the kept writes name, before they go (Undo then leaves them alone); the writes stay.
   void ForgetWrappers();
   // Takes back every kept write, newest first, and forgets them. Answers 1 when every write was taken back.
@@ -139,7 +155,7 @@ class KivRecordUndo {
 
  private:
   struct Write {
-    enum Kind { kDeleted, kCreated, kSaved, kChain, kList, kEntry } kind;
+    enum Kind { kDeleted, kCreated, kSaved, kChain, kList, kEntry, kMade } kind;
     uint32_t tag;
     KivEnigmaKey key;
     uint32_t version;
@@ -186,13 +202,15 @@ class KivRecordUndo {
   static uint16_t RestoreEntry(const Write& write);
   // Creates a deleted record again in its place.
   static uint16_t Recreate(const Write& write);
+  // Deletes a record kept as made (KeepsCreates); one the host no longer holds counts as deleted.
+  static uint16_t DeleteMade(const Write& write);
   // Commit's writes, the stored bytes read (`loaded` none) or given.
   uint16_t CommitWith(KivEnigmaData& record, const std::vector<uint8_t>* loaded, const char* context,
                       bool keepWrapper);
 
   std::vector<Write> writes_;
   std::set<std::string> lists_;  // the lists kept (KeepList): key, tag, version, document, inci word as bytes
-  bool oneView_ = false;  // the writes' view, asked once
+  bool oneView_ = false;         // the writes' view, asked once
   uint16_t document_ = 0;
   uint16_t part_ = 0;
 };

@@ -8,12 +8,13 @@ KivFreezeSystem::KivFreezeSystem(int16_t firstMeasure) : KivFreezeSystemBase(fir
 }
 
 uint16_t KivFreezeSystem::DeleteRecordsOf(int16_t first, int16_t end) {
+  return KivRecordUndo::AsOne([&](KivRecordUndo& undo) { return DeleteRecordsOf(first, end, undo); });
+}
+
+uint16_t KivFreezeSystem::DeleteRecordsOf(int16_t first, int16_t end, KivRecordUndo& undo) {
   for (int32_t measure = first; measure < end; ++measure) {
     KivFreezeSystemBase inner(static_cast<int16_t>(measure), 0);
-    if (inner.Load() && !inner.Delete()) {
-      KivException::Raise(KivDeleteEDataFailed("KivFreezeSystem::DeleteRecordsOf", inner.Tag()));
-      return 0;
-    }
+    if (inner.Load() && !undo.DeleteLoaded(inner, "KivFreezeSystem::DeleteRecordsOf")) return 0;
   }
   return 1;
 }

@@ -6,6 +6,8 @@
 
 #include "library/layout/KivLayoutRecordWrappers.h"
 
+class KivRecordUndo;
+
 class KivFreezeSystem : public KivFreezeSystemBase {
  public:
   // The freeze record of a measure, not loaded; marked frozen.
@@ -20,7 +22,9 @@ class KivFreezeSystem : public KivFreezeSystemBase {
   // (a frozen system keeps its record only at its first measure). As one: a refused write takes back the
   // writes before it and leaves this object as it was (0, the error pending).
   uint16_t Commit() override;
-  // Deletes the freeze records of the measures first .. end - 1 that have one; 0, with the error pending,
-  // when the host refuses a delete.
+  // Deletes the freeze records of the measures first .. end - 1 that have one. As one: a refused delete
+  // brings back those before it (0, the error pending). The undo form keeps its deletes in the caller's undo
+  // and leaves their taking back to it.
   static uint16_t DeleteRecordsOf(int16_t first, int16_t end);
+  static uint16_t DeleteRecordsOf(int16_t first, int16_t end, KivRecordUndo& undo);
 };

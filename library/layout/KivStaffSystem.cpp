@@ -221,13 +221,18 @@ void KivStaffSystem::SyncEnductionFlag() {
 
 uint16_t KivStaffSystem::SetMeasureCount(uint16_t count) {
   const auto newEnd = static_cast<int16_t>(FirstMeasure() + count);
-  for (uint16_t number = static_cast<uint16_t>(Number() + 1); number != kNone; ++number) {
-    KivStaffSystemBase next(static_cast<int16_t>(number), 0);
-    if (!next.Load() || next.Record().firstMeasure > newEnd) break;
-    if (next.Record().firstMeasure > 0 &&
-        !KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure))
-      return 0;
-  }
+  // The freeze records of every system taken in go as one: a refused delete brings back those before it.
+  const uint16_t deleted = KivRecordUndo::AsOne([&](KivRecordUndo& undo) -> uint16_t {
+    for (uint16_t number = static_cast<uint16_t>(Number() + 1); number != kNone; ++number) {
+      KivStaffSystemBase next(static_cast<int16_t>(number), 0);
+      if (!next.Load() || next.Record().firstMeasure > newEnd) break;
+      if (next.Record().firstMeasure > 0 &&
+          !KivFreezeSystem::DeleteRecordsOf(next.Record().firstMeasure, next.Record().endMeasure, undo))
+        return 0;
+    }
+    return 1;
+  });
+  if (!deleted) return 0;
   Record().endMeasure = newEnd;
   return 1;
 }

@@ -64,8 +64,9 @@ class KivStaffSystem : public KivStaffSystemBase {
   // Sets flag 0x400 when a staff of the system has an enduction record, clears it otherwise (in memory).
   void SyncEnductionFlag();
   // Makes the system `count` measures long (in memory; the caller commits) and deletes the freeze records
-  // of the following systems that now lie inside it (those that begin up to the new end).
-  // 0, with the error pending, when a freeze record can't be deleted.
+  // of the following systems that now lie inside it (those that begin up to the new end), as one: 0, with
+  // the error pending, when a freeze record can't be deleted, every freeze record then as it was and the
+  // system as before.
   uint16_t SetMeasureCount(uint16_t count);
   // Copies the layout of the source system onto this one (not its measure range; with `keepMargins` not its
   // margins either) and commits it, with its staff list from the source's view (DuplicateThisView with the

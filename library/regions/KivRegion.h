@@ -120,7 +120,8 @@ class KivRegion : public EREGION, public KivDoc {
   int16_t RestoreMeasureSpacing(const MeasureSpacingMap& spacing) const;
   // The same for every linked part of the region's document (the score is where the walk starts, not a
   // view of its own); each part is current while its spacing is read or written, and the view current at
-  // the call is current again afterwards. 0 when a part failed (the others are still done).
+  // the call is current again afterwards. 0 when a part failed (the others are still done); the cache also
+  // answers 0 when the host doesn't give a part (the walk over the parts ends there, with the read's error).
   int16_t CacheSpacingInAllViews(MeasureSpacingCache& cache) const;
   int16_t RestoreSpacingInAllViews(const MeasureSpacingCache& cache) const;
 

@@ -68,14 +68,15 @@ int16_t KivRegion::CacheSpacingInAllViews(MeasureSpacingCache& cache) const {
   KivPartView(document, 0).MakeCurrent();
   int16_t result = 1;
   KivPartView view(document, 0);
-  while (view.LoadNext()) {
+  // Every part is restored from what is read here: a part the host doesn't give is no end of the parts.
+  while (view.LoadNextOrRaise("KivRegion::CacheSpacingInAllViews")) {
     if (view.PartId() < 1) continue;
     view.MakeCurrent();
     MeasureSpacingMap& spacing = cache[static_cast<uint16_t>(view.PartId())];
     spacing.clear();
     if (!CacheMeasureSpacing(spacing)) result = 0;
   }
-  return result;
+  return KivException::IsPending() ? 0 : result;
 }
 
 int16_t KivRegion::RestoreSpacingInAllViews(const MeasureSpacingCache& cache) const {

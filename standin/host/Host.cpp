@@ -339,6 +339,7 @@ void Host::Entered(const char* function, uint32_t version) {
   ++callCount_;
   ++callCounts_[function];
   if (logCalls_) calls_.push_back({function, version});
+  if (watcher_) watcher_(function);
   if (version != kKivInterfaceVersion && !IsRecordCall(function)) {
     char text[128];
     std::snprintf(text, sizeof text, "%s called with version word 0x%08X", function, version);

@@ -233,6 +233,9 @@ class Host {
   std::vector<FxCall> CallsOf(const std::string& function) const;
   void ClearCalls();
   void LogCalls(bool on) { logCalls_ = on; }
+  // A watcher told of every call as it enters, by the function's name (none: no watcher). A test that asks
+  // what called the host (the caller's stack at a write) sets one; it only looks.
+  void WatchCalls(std::function<void(const char* function)> watcher) { watcher_ = std::move(watcher); }
   uint64_t CallCount() const { return callCount_; }
   uint64_t CallCount(const std::string& function) const;
   // Who wrote what. While the log is kept (off unless switched on), each write call of a plug-in notes the
@@ -334,6 +337,7 @@ class Host {
   std::map<std::string, std::any, std::less<>> hooks_;  // found by any string type, no copy made
   std::vector<FxCall> calls_;
   bool logCalls_ = true;
+  std::function<void(const char*)> watcher_;
   uint64_t callCount_ = 0;
   bool logWrites_ = false;
   std::map<uint16_t, Written> written_;                   // by document

@@ -7,7 +7,9 @@
 // the user's own cancel), or changed only in frames that are each as before or as without the failure, when
 // the failure only took an item away from the walk (a frame, a frame holder, a layer or a staff that the host
 // didn't give) or a record of an item the walk reads (a chord symbol). Anything else, a document half
-// changed under a kept edit above all, is a fault.
+// changed under a kept edit above all, is a fault. A document is compared whole: its records, the linked
+// parts' own versions of them, its frames, and each linked part's view (its layout, staff lists and
+// spacing), as the document file holds them.
 //
 // A later plug-in's command joins with one line in Commands().
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 
 #include "standin/host/Host.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/DialogUser.h"
 #include "standin/host/RegistryFile.h"
 #include "standin/host/Selection.h"
@@ -363,6 +366,13 @@ void InPageViewFromMeasure6(standin::Host& host) {
   standin::Document& document = *host.CurrentDocument();
   document.Select(standin::ParseSelection(document, "2:6.0-3:8.end"));
 }
+// Omnibus's Delete Systems in the Horns' part of parts.json (six measures a system there): page view, measure 7
+// of both horns selected, the part's second system.
+void InPageViewHornsMeasure7(standin::Host& host) {
+  host.SetPageView(true);
+  standin::Document& document = *host.CurrentDocument();
+  document.Select(standin::ParseSelection(document, "2:7.0-3:7.end"));
+}
 void JumpInOmnibusBookmarks(standin::Host& host) {
   constexpr uint16_t kWindow = 21406;
   constexpr int32_t kList = 1090;
@@ -573,6 +583,9 @@ std::vector<Command> Commands() {
        InsertSystemsInOmnibus},
       {"omnibus", 20, "omnibus-groups.json", false, "omnibus-answers.json", nullptr, nullptr, false, false, false,
        InPageView},
+      // Delete Systems in a linked part: the part's system goes with its measures, in the score and every view.
+      {"omnibus", 20, "parts.json", false, "omnibus-answers.json", nullptr, "part", false, false, false,
+       InPageViewHornsMeasure7, 2},
       {"omnibus", 16, "omnibus-bookmarks.json", false, "omnibus-answers.json", JumpInOmnibusBookmarks, "bookmarks"},
       {"omnibus", 2, "omnibus.json", false, "omnibus-answers.json", CopySystemLayoutInOmnibus, "copy_layout",
        false, false, false, InPageView},
@@ -689,8 +702,28 @@ class InjectedFailures : public testing::TestWithParam<Command> {
   std::map<std::string, standin::PluginModule*> modules_;
 };
 
+// The records of a linked part's own view (its layout, spacing and staff lists), as the document file holds
+// them: a part without a store of its own holds none.
+const standin::RecordStore::Records& ViewOf(const standin::Document::Snapshot& snapshot, int16_t part) {
+  static const standin::RecordStore::Records kNone;
+  const auto found = snapshot.views.find(part);
+  return found == snapshot.views.end() ? kNone : found->second.Score();
+}
+// The parts whose views either snapshot holds.
+std::set<int16_t> ViewParts(std::initializer_list<const standin::Document::Snapshot*> snapshots) {
+  std::set<int16_t> parts;
+  for (const standin::Document::Snapshot* snapshot : snapshots)
+    for (const auto& [part, store] : snapshot->views) parts.insert(part);
+  return parts;
+}
+bool SameViews(const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
+  for (const int16_t part : ViewParts({&a, &b}))
+    if (ViewOf(a, part) != ViewOf(b, part)) return false;
+  return true;
+}
+
 bool Same(const standin::Document::Snapshot& a, const standin::Document::Snapshot& b) {
-  return a.records == b.records && a.frames == b.frames;
+  return a.records == b.records && a.frames == b.frames && SameViews(a, b);
 }
 bool Same(const std::vector<standin::Document::Snapshot>& a, const std::vector<standin::Document::Snapshot>& b) {
   if (a.size() != b.size()) return false;
@@ -774,6 +807,8 @@ bool EachAsBeforeOrClean(const standin::Document::Snapshot& after, const standin
     if (!EachRecordAsBeforeOrClean(of(after.records, part), of(before.records, part),
                                    of(clean.records, part)))
       return false;
+  for (const int16_t part : ViewParts({&after, &before, &clean}))
+    if (!EachRecordAsBeforeOrClean(ViewOf(after, part), ViewOf(before, part), ViewOf(clean, part))) return false;
   return FramesAsBeforeOrClean(after, before, clean, byEntry);
 }
 
@@ -821,13 +856,17 @@ bool ListsShortenedOnly(const standin::Document::Snapshot& after, const standin:
     const auto found = store.Parts().find(part);
     return found == store.Parts().end() ? kNone : found->second;
   };
+  // The score's records (with its view's), each part's own versions of them, and each part's view (its staff
+  // lists among them), as a negative number.
   std::set<int16_t> versions = {0};
   for (const auto* store : {&after.records, &before.records, &clean.records})
     for (const auto& [part, records] : store->Parts()) versions.insert(part);
-  for (const int16_t part : versions) {
-    const auto& a = of(after.records, part);
-    const auto& b = of(before.records, part);
-    const auto& c = of(clean.records, part);
+  for (const int16_t part : ViewParts({&after, &before, &clean})) versions.insert(static_cast<int16_t>(-part));
+  for (const int16_t version : versions) {
+    const bool view = version < 0;
+    const auto& a = view ? ViewOf(after, static_cast<int16_t>(-version)) : of(after.records, version);
+    const auto& b = view ? ViewOf(before, static_cast<int16_t>(-version)) : of(before.records, version);
+    const auto& c = view ? ViewOf(clean, static_cast<int16_t>(-version)) : of(clean.records, version);
     if (!EachRecordAsBeforeOrClean(others(a), others(b), others(c))) return false;
     const auto afterLists = StaffLists(a), beforeLists = StaffLists(b), cleanLists = StaffLists(c);
     std::set<int32_t> ids;
@@ -858,13 +897,37 @@ bool ListsShortenedOnly(const standin::Document::Snapshot& after, const standin:
   return FramesAsBeforeOrClean(after, before, clean);
 }
 
+// Whether the run without the failure inserted or deleted measures in a document: a measure or system edit,
+// which the host makes at once and whose repairs follow it (the parts' own spacing, the layout, what names a
+// measure). No item is taken away from such an edit: a failure leaves it whole or undone.
+bool EditsMeasures(const std::vector<standin::Document::Snapshot>& before,
+                   const std::vector<standin::Document::Snapshot>& clean) {
+  const auto measures = [](const standin::Document::Snapshot& snapshot) {
+    std::size_t count = 0;
+    for (const auto& [key, bytes] : snapshot.records.Score()) count += key.first == standin::tags::kMeasure;
+    return count;
+  };
+  for (std::size_t i = 0; i < before.size() && i < clean.size(); ++i)
+    if (measures(before[i]) != measures(clean[i])) return true;
+  return false;
+}
+
 // What differs between the clean run's documents and a failed run's, document by document.
 std::string Differences(const std::vector<standin::Document::Snapshot>& clean,
                         const std::vector<standin::Document::Snapshot>& after) {
   std::string text;
-  for (std::size_t i = 0; i < clean.size() && i < after.size(); ++i)
+  for (std::size_t i = 0; i < clean.size() && i < after.size(); ++i) {
     text += standin::DiffFrames(clean[i].frames, after[i].frames) +
             standin::DiffStores(clean[i].records, after[i].records);
+    for (const int16_t part : ViewParts({&clean[i], &after[i]})) {
+      const auto view = [part](const standin::Document::Snapshot& snapshot) {
+        const auto found = snapshot.views.find(part);
+        return found == snapshot.views.end() ? standin::RecordStore() : found->second;
+      };
+      const std::string diff = standin::DiffStores(view(clean[i]), view(after[i]));
+      if (!diff.empty()) text += "part " + std::to_string(part) + "'s view:\n" + diff;
+    }
+  }
   return text;
 }
 
@@ -884,6 +947,7 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
       if (!command.newDefinitions && !hidden) ADD_FAILURE() << what << ": " << twice;
   };
   madeTwice(Name(command) + ", the run without failures", false);
+  const bool editsMeasures = EditsMeasures(before, clean.documents);
   std::map<std::string, uint64_t> calls;
   for (const standin::FxCall& call : host.Calls())
     if (failable.count(call.name)) ++calls[call.name];
@@ -924,11 +988,12 @@ TEST_P(InjectedFailures, TheCommandSurvivesEachFailingHostCallAndLeavesNoHalfCha
                             return HoldsEveryRecordOf(after, whole);
                           }))
         continue;
-      if (command.lists && kSkippingFailures.count(function) && outcome.cancelled == 0 &&
+      const bool skipping = kSkippingFailures.count(function) && !editsMeasures;
+      if (command.lists && skipping && outcome.cancelled == 0 &&
           ForEachDocument(outcome.documents, before, clean.documents, ListsShortenedOnly))
         continue;
       const bool byEntry = command.byEntry;
-      EXPECT_TRUE(kSkippingFailures.count(function) &&
+      EXPECT_TRUE(skipping &&
                   ForEachDocument(outcome.documents, before, clean.documents,
                                   [byEntry](const auto& after, const auto& was, const auto& whole) {
                                     return EachAsBeforeOrClean(after, was, whole, byEntry);

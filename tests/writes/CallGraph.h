@@ -30,6 +30,8 @@ enum class Reach : char {
   kBase = 'B',            // a class's base (the class's node to one of its bases, direct or not)
   kHostEdit = 'H',        // calls one of the host's measure and system edits that is no record write (the
                           // layout update; target: the host function): counts no write
+  kStores = 'S',          // a storage (a member or a variable that holds callables) holds the callable
+                          // (target): a call of the storage calls one of its callables once
 };
 
 struct Edge {
@@ -55,7 +57,10 @@ struct Function {
   std::string params;   // (uint16_t, const KivMeas &)
   std::string runName;  // the name a failure run is registered under: KivRegion_WalkEntries
   std::string where;    // library/regions/KivRegionWalk.cpp:42, relative to the source tree
-  // 'f' free function, 'm' member, 'l' lambda, 'r' registered failure run, 'c' a class (its bases)
+  // 'f' free function, 'm' member, 'l' lambda, 'r' registered failure run, 'c' a class (its bases), 's' a
+  // storage of callables: a member ("field:<USR>") or a variable of namespace scope ("var:<USR>") that holds
+  // callables, set by its initializer (a member's default one, a table's list) or by an assignment anywhere,
+  // a constructor's among them; a call through it is charged to the caller, not to whoever set it
   char kind = 'f';
   std::string record;  // a member's class
   // How its writes add up, over its edges (by index): e<i> an edge; S(a,b,...) one after the other; A(a,b)

@@ -35,7 +35,9 @@ struct Owner {
   const DeclContext* function = nullptr;
   SourceLocation begin, end;
   std::map<const VarDecl*, std::string> lambdaVariables;  // local variables that hold a lambda
-  std::vector<std::vector<std::string>> sequences;        // the formula being made (CallGraph.h)
+  // Local variables that stand for a storage of callables or an element of one (a table's row in a loop).
+  std::map<const VarDecl*, std::string> storageVariables;
+  std::vector<std::vector<std::string>> sequences;  // the formula being made (CallGraph.h)
 };
 
 // A parameter that can bring a callable: a template's, a lambda's, a std::function or a function pointer.
@@ -60,6 +62,10 @@ class Collector {
       : context_(context), sm_(context.getSourceManager()), root_(std::move(root)) {}
 
   void Function(const FunctionDecl* function);
+  // A member's default initializer, and a variable of namespace scope with its initializer: the callables
+  // they hold.
+  void Field(const FieldDecl* field);
+  void Variable(const VarDecl* variable);
   std::vector<kivwrites::Function> Result() const;
 
  private:
@@ -76,6 +82,20 @@ class Collector {
   std::string Receiver(const Expr* object);
   kivwrites::Function* NodeOf(const FunctionDecl* function);
   bool IsEntry(const FunctionDecl* function);
+  // A storage of callables: its key ("field:<USR>", "var:<USR>"), its node (made the first time).
+  std::string StorageKey(const ValueDecl* declaration);
+  kivwrites::Function* StorageNode(const ValueDecl* declaration);
+  // The storage a callee expression reads its callable from: a member that may hold a callable, a variable
+  // of namespace scope (through its rows and their members), or a local variable that stands for one;
+  // empty when none.
+  std::string StorageOf(const Expr* expression);
+  // Keeps that a storage holds a callable.
+  void Store(const std::string& storage, const std::string& callable, SourceLocation at);
+  // What a callable used other than by a call or an argument is: held by the storage being walked, else
+  // kept where the graph can't follow.
+  Reach Kept() const;
+  // Walks a storage's initializer: the callables it names are the storage's.
+  void WalkStorage(kivwrites::Function* node, const Expr* init, SourceLocation begin, SourceLocation end);
 
   void Add(Reach reach, const std::string& target, bool inLoop, SourceLocation at, int index = -1,
            int argument = -1, const std::string& callable = {}, const std::string& args = {});
@@ -123,6 +143,7 @@ class Collector {
   std::vector<Owner> owners_;
   std::set<const Stmt*> consumed_;  // callables whose use an enclosing call has already taken
   std::map<const kivwrites::Function*, std::map<std::string, int>> edgeIndex_;
+  std::map<std::string, const ValueDecl*> storages_;  // the storages of callables named so far, by key
 };
 
 std::string Collector::RelativeFile(SourceLocation location) {
@@ -278,6 +299,116 @@ kivwrites::Function* Collector::NodeOf(const FunctionDecl* function) {
   return &nodes_.emplace(key, std::move(node)).first->second;
 }
 
+std::string Collector::StorageKey(const ValueDecl* declaration) {
+  llvm::SmallString<128> usr;
+  if (index::generateUSRForDecl(declaration, usr)) return {};
+  return (isa<FieldDecl>(declaration) ? "field:" : "var:") + std::string(usr.str());
+}
+
+kivwrites::Function* Collector::StorageNode(const ValueDecl* declaration) {
+  const std::string key = StorageKey(declaration);
+  if (key.empty()) return nullptr;
+  auto known = nodes_.find(key);
+  if (known != nodes_.end()) return &known->second;
+  kivwrites::Function node;
+  node.key = key;
+  node.name = declaration->getQualifiedNameAsString();
+  node.where = Where(declaration->getLocation());
+  node.kind = 's';
+  if (const auto* field = dyn_cast<FieldDecl>(declaration))
+    if (const auto* record = dyn_cast<CXXRecordDecl>(field->getParent())) node.record = ClassKey(record);
+  InScope(declaration->getLocation(), &node.scope);
+  return &nodes_.emplace(key, std::move(node)).first->second;
+}
+
+std::string Collector::StorageOf(const Expr* expression) {
+  if (expression == nullptr) return {};
+  expression = expression->IgnoreParenImpCasts();
+  if (const auto* unary = dyn_cast<UnaryOperator>(expression);
+      unary && (unary->getOpcode() == UO_Deref || unary->getOpcode() == UO_AddrOf))
+    return StorageOf(unary->getSubExpr());
+  if (const auto* row = dyn_cast<ArraySubscriptExpr>(expression)) return StorageOf(row->getBase());
+  if (const auto* member = dyn_cast<MemberExpr>(expression)) {
+    // A row's member of a table (kTable[i].write) is the table's; another object's member that may hold a
+    // callable is the member's own storage.
+    const std::string root = StorageOf(member->getBase());
+    if (!root.empty() && root.rfind("var:", 0) == 0) return root;
+    const auto* field = dyn_cast<FieldDecl>(member->getMemberDecl());
+    if (field == nullptr || !MayHoldACallable(field->getType()) || !InScope(field->getLocation())) return {};
+    const std::string key = StorageKey(field);
+    if (!key.empty()) storages_.emplace(key, field);
+    return key;
+  }
+  const auto* reference = dyn_cast<DeclRefExpr>(expression);
+  const auto* variable = reference ? dyn_cast<VarDecl>(reference->getDecl()) : nullptr;
+  if (variable == nullptr || isa<ParmVarDecl>(variable)) return {};
+  if (variable->hasLocalStorage() || variable->isStaticLocal()) {
+    for (auto owner = owners_.rbegin(); owner != owners_.rend(); ++owner) {
+      const auto found = owner->storageVariables.find(variable);
+      if (found != owner->storageVariables.end()) return found->second;
+    }
+    return {};
+  }
+  if (!InScope(variable->getLocation())) return {};
+  const std::string key = StorageKey(variable->getCanonicalDecl());
+  if (!key.empty()) storages_.emplace(key, variable->getCanonicalDecl());
+  return key;
+}
+
+void Collector::Store(const std::string& storage, const std::string& callable, SourceLocation at) {
+  const auto declaration = storages_.find(storage);
+  kivwrites::Function* node = declaration == storages_.end() ? nullptr : StorageNode(declaration->second);
+  if (node == nullptr) return;
+  Edge edge;
+  edge.reach = Reach::kStores;
+  edge.target = callable;
+  edge.site = Site(at);
+  AddTo(node, std::move(edge));
+}
+
+Reach Collector::Kept() const {
+  return !owners_.empty() && owners_.back().node->kind == 's' ? Reach::kStores : Reach::kEscape;
+}
+
+void Collector::WalkStorage(kivwrites::Function* node, const Expr* init, SourceLocation begin,
+                            SourceLocation end) {
+  if (node == nullptr || init == nullptr) return;
+  std::vector<Owner> outer;
+  outer.swap(owners_);
+  Owner owner;
+  owner.node = node;
+  owner.begin = sm_.getExpansionLoc(begin);
+  owner.end = sm_.getExpansionLoc(end);
+  owners_.push_back(std::move(owner));
+  Open();
+  Walk(init, false);
+  Close();  // a storage's formula is its callables, either of them (Result)
+  owners_.pop_back();
+  owners_.swap(outer);
+}
+
+void Collector::Field(const FieldDecl* field) {
+  if (!field->hasInClassInitializer() || !MayHoldACallable(field->getType()) ||
+      !InScope(field->getLocation()))
+    return;
+  WalkStorage(StorageNode(field), field->getInClassInitializer(), field->getBeginLoc(), field->getEndLoc());
+}
+
+void Collector::Variable(const VarDecl* variable) {
+  if (!variable->hasGlobalStorage() || variable->isStaticLocal() || variable->getInit() == nullptr ||
+      !InScope(variable->getLocation()) || isa<ParmVarDecl>(variable))
+    return;
+  // Only a variable that holds a callable keeps a node.
+  const std::string key = StorageKey(variable->getCanonicalDecl());
+  const bool known = nodes_.count(key) != 0;
+  kivwrites::Function* node = StorageNode(variable->getCanonicalDecl());
+  WalkStorage(node, variable->getInit(), variable->getBeginLoc(), variable->getEndLoc());
+  if (!known && node != nullptr && node->edges.empty()) {
+    edgeIndex_.erase(node);
+    nodes_.erase(key);
+  }
+}
+
 int Collector::AddTo(kivwrites::Function* node, Edge edge) {
   auto& index = edgeIndex_[node];
   const auto [at, added] = index.emplace(edge.Text(), static_cast<int>(node->edges.size()));
@@ -289,6 +420,12 @@ void Collector::Add(Reach reach, const std::string& target, bool inLoop, SourceL
                     int argument, const std::string& callable, const std::string& args) {
   if (owners_.empty()) return;
   Edge edge;
+  if (owners_.back().node->kind == 's') {
+    // A storage's initializer calls nothing of an operation: what it names, or hands to the constructor of
+    // one of its rows, is what it holds.
+    if (reach == Reach::kArgument) return Add(Reach::kStores, callable, inLoop, at);
+    if (reach != Reach::kStores) return;
+  }
   edge.reach = reach;
   edge.target = target;
   edge.inLoop = inLoop;
@@ -519,7 +656,7 @@ void Collector::Arguments(const FunctionDecl* callee, const std::string& calleeK
     else if (known)
       Add(Reach::kArgument, calleeKey, inLoop, arguments[i]->getBeginLoc(), index, -1, key);
     else
-      Add(Reach::kEscape, key, inLoop, arguments[i]->getBeginLoc());
+      Add(Kept(), key, inLoop, arguments[i]->getBeginLoc());
   }
 }
 
@@ -542,12 +679,16 @@ void Collector::Call(const CallExpr* call, bool inLoop) {
       named && isa<FunctionDecl>(named->getDecl()))
     consumed_.insert(named);
   if (callee == nullptr) {
-    // A call through an expression: of the owner's parameter, or of what the graph can't name.
-    if (const auto* reference = dyn_cast_or_null<DeclRefExpr>(Unwrap(call->getCallee())))
-      if (const auto* parameter = dyn_cast<ParmVarDecl>(reference->getDecl())) {
-        consumed_.insert(reference);
-        Parameter(parameter, Reach::kCallsParameter, inLoop, at);
-      }
+    // A call through an expression: of the owner's parameter, of a storage of callables, or of what the
+    // graph can't name.
+    const auto* reference = dyn_cast_or_null<DeclRefExpr>(Unwrap(call->getCallee()));
+    if (const auto* parameter = reference ? dyn_cast<ParmVarDecl>(reference->getDecl()) : nullptr) {
+      consumed_.insert(reference);
+      Parameter(parameter, Reach::kCallsParameter, inLoop, at);
+    } else if (const std::string storage = StorageOf(call->getCallee()); !storage.empty()) {
+      if (reference != nullptr) consumed_.insert(reference);
+      Add(Reach::kCall, storage, inLoop, at);
+    }
     Arguments(nullptr, {}, call->getArgs(), call->getNumArgs(), 0, inLoop);
     return;
   }
@@ -563,6 +704,10 @@ void Collector::Call(const CallExpr* call, bool inLoop) {
       Parameter(parameter, Reach::kCallsParameter, inLoop, at);
     } else if (named) {
       Add(Reach::kCall, key, inLoop, at);
+    } else if (const std::string storage =
+                   method->getParent()->isLambda() ? std::string() : StorageOf(object);
+               !storage.empty()) {
+      Add(Reach::kCall, storage, inLoop, at);
     } else if (method->getParent()->isLambda()) {
       const SourceLocation defined = sm_.getExpansionLoc(method->getParent()->getLocation());
       const Owner& owner = owners_.back();
@@ -573,6 +718,20 @@ void Collector::Call(const CallExpr* call, bool inLoop) {
     if (method->getParent()->isLambda())
       Arguments(callee, KeyOf(method), call->getArgs(), call->getNumArgs(), firstParameter, inLoop);
     return;
+  }
+  if (method != nullptr && method->getOverloadedOperator() == OO_Equal && object != nullptr &&
+      call->getNumArgs() == 2) {
+    // A callable stored: the storage holds it (whoever stores it calls nothing).
+    std::string key;
+    const ParmVarDecl* parameter = nullptr;
+    const std::string storage = StorageOf(object);
+    if (!storage.empty() && Callable(call->getArg(1), key, parameter)) {
+      if (parameter == nullptr)
+        Store(storage, key, at);
+      else
+        Parameter(parameter, Reach::kParameterKept, inLoop, at);
+      return;
+    }
   }
   const std::string name = callee->getNameAsString();
   std::string calleeKey;
@@ -627,7 +786,7 @@ void Collector::Destroy(const CXXDestructorDecl* destructor, bool inLoop, Source
 
 void Collector::Lambda(const LambdaExpr* lambda, bool inLoop) {
   const std::string key = LambdaKey(lambda->getBeginLoc());
-  if (!consumed_.count(lambda)) Add(Reach::kEscape, key, inLoop, lambda->getBeginLoc());
+  if (!consumed_.count(lambda)) Add(Kept(), key, inLoop, lambda->getBeginLoc());
   for (const Expr* capture : lambda->capture_inits()) Walk(capture, inLoop);
   auto known = nodes_.find(key);
   if (known == nodes_.end()) {
@@ -789,6 +948,18 @@ void Collector::Walk(const Stmt* statement, bool inLoop) {
     return Branches(choice->getCond(), choice->getTrueExpr(), choice->getFalseExpr(), inLoop);
   }
   if (const auto* choice = dyn_cast<SwitchStmt>(statement)) return Switch(choice, inLoop);
+  if (const auto* binary = dyn_cast<BinaryOperator>(statement); binary && binary->getOpcode() == BO_Assign) {
+    // A callable stored in a member or a table (a function's address, a lambda kept in a pointer).
+    std::string key;
+    const ParmVarDecl* parameter = nullptr;
+    const std::string storage = StorageOf(binary->getLHS());
+    if (!storage.empty() && Callable(binary->getRHS(), key, parameter)) {
+      if (parameter == nullptr)
+        Store(storage, key, binary->getBeginLoc());
+      else
+        Parameter(parameter, Reach::kParameterKept, inLoop, binary->getBeginLoc());
+    }
+  }
   if (const auto* binary = dyn_cast<BinaryOperator>(statement); binary && binary->isLogicalOp()) {
     // The right side runs only when the left doesn't decide.
     Walk(binary->getLHS(), inLoop);
@@ -805,6 +976,9 @@ void Collector::Walk(const Stmt* statement, bool inLoop) {
   if (const auto* loop = dyn_cast<CXXForRangeStmt>(statement)) {
     Walk(loop->getInit(), inLoop);
     Walk(loop->getRangeInit(), inLoop);
+    // The rows of a table of callables, one by one.
+    if (const std::string storage = StorageOf(loop->getRangeInit()); !storage.empty() && !owners_.empty())
+      owners_.back().storageVariables[loop->getLoopVariable()] = storage;
     return Loop({loop->getLoopVarStmt(), loop->getBody()});
   }
   if (const auto* loop = dyn_cast<WhileStmt>(statement))
@@ -841,6 +1015,10 @@ void Collector::Walk(const Stmt* statement, bool inLoop) {
         consumed_.insert(init);
       }
       Walk(variable->getInit(), inLoop);
+      // A local variable that stands for a storage of callables or one of its rows.
+      if (variable->hasLocalStorage() && !owners_.empty() && !owners_.back().lambdaVariables.count(variable))
+        if (const std::string storage = StorageOf(variable->getInit()); !storage.empty())
+          owners_.back().storageVariables[variable] = storage;
       if (variable->hasLocalStorage() && !variable->getType()->isReferenceType())
         if (const CXXRecordDecl* record = variable->getType()->getAsCXXRecordDecl())
           if (record->hasDefinition())
@@ -863,7 +1041,7 @@ void Collector::Walk(const Stmt* statement, bool inLoop) {
             AddTo(owner->node, std::move(edge));
           }
         } else {
-          Add(Reach::kEscape, key, inLoop, reference->getBeginLoc());
+          Add(Kept(), key, inLoop, reference->getBeginLoc());
         }
       }
     }
@@ -895,8 +1073,24 @@ void Collector::Function(const FunctionDecl* function) {
   owners_.push_back(std::move(owner));
   Open();
   if (const auto* constructor = dyn_cast<CXXConstructorDecl>(function))
-    for (const CXXCtorInitializer* init : constructor->inits())
-      if (init->isWritten()) Walk(init->getInit(), false);
+    for (const CXXCtorInitializer* init : constructor->inits()) {
+      if (!init->isWritten()) continue;
+      // A member given a callable holds it: a call of the member is charged to its caller.
+      const FieldDecl* field = init->getMember();
+      std::string key;
+      const ParmVarDecl* parameter = nullptr;
+      if (field != nullptr && MayHoldACallable(field->getType()) && InScope(field->getLocation()) &&
+          Callable(init->getInit(), key, parameter)) {
+        if (parameter == nullptr) {
+          const std::string storage = StorageKey(field);
+          storages_.emplace(storage, field);
+          Store(storage, key, init->getSourceLocation());
+        } else {
+          Parameter(parameter, Reach::kParameterKept, false, init->getSourceLocation());
+        }
+      }
+      Walk(init->getInit(), false);
+    }
   Walk(function->getBody(), false);
   Keep(Close());
   owners_.pop_back();
@@ -910,7 +1104,16 @@ void Collector::Keep(const std::string& formula) {
 
 std::vector<kivwrites::Function> Collector::Result() const {
   std::vector<kivwrites::Function> functions;
-  for (const auto& [key, node] : nodes_) functions.push_back(node);
+  for (const auto& [key, node] : nodes_) {
+    functions.push_back(node);
+    if (node.kind != 's') continue;
+    // A call of a storage calls one of its callables.
+    std::string either;
+    for (std::size_t i = 0; i < node.edges.size(); ++i)
+      if (node.edges[i].reach == Reach::kStores)
+        either += (either.empty() ? "" : ",") + ("e" + std::to_string(i));
+    functions.back().formulas = {either.empty() ? "S()" : "A(" + either + ")"};
+  }
   return functions;
 }
 
@@ -922,6 +1125,14 @@ class Finder : public RecursiveASTVisitor<Finder> {
   bool TraverseStmt(Stmt*) { return true; }
   bool VisitFunctionDecl(FunctionDecl* function) {
     collector_.Function(function);
+    return true;
+  }
+  bool VisitFieldDecl(FieldDecl* field) {
+    collector_.Field(field);
+    return true;
+  }
+  bool VisitVarDecl(VarDecl* variable) {
+    collector_.Variable(variable);
     return true;
   }
 

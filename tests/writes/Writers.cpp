@@ -196,7 +196,7 @@ int Writers::Weight(const std::string& key) const {
 bool Writers::Writes(const std::string& key) const {
   const Function* function = Find(key);
   return function != nullptr && function->scope == Scope::kLibrary && function->kind != 'r' &&
-         function->kind != 'c' && !IsHostWrite(*function) && Weight(key) >= 2;
+         function->kind != 'c' && function->kind != 's' && !IsHostWrite(*function) && Weight(key) >= 2;
 }
 
 bool Writers::IsEntry(const std::string& key) const {
@@ -274,6 +274,7 @@ std::vector<std::string> Writers::TargetsFor(const Edge& edge, const Context& co
     case Reach::kCall:
     case Reach::kEscape:
     case Reach::kForward:
+    case Reach::kStores:
       return {edge.target};
     case Reach::kVirtual: {
       const std::string object = Resolve(edge.callable, context);
@@ -329,6 +330,8 @@ int Writers::Count(const Edge& edge, const Context& context) const {
       return Capped(Weight(edge.callable) * Times(edge.target, edge.index));
     case Reach::kEscape:
       return Capped(2 * Weight(edge.target));
+    case Reach::kStores:
+      return Weight(edge.target);
     default:
       return 0;
   }
@@ -489,6 +492,9 @@ std::string Writers::Why(const std::string& key) const {
       case Reach::kEscape:
         if (Weight(edge.target) > 0) part = named(edge.target) + " kept for calls the guard can't follow";
         break;
+      case Reach::kStores:
+        if (Weight(edge.target) > 0) part = named(edge.target) + " held";
+        break;
       default:
         break;
     }
@@ -521,7 +527,8 @@ std::string Writers::Trace(const std::string& key) const {
         break;
       }
       std::vector<std::string> targets;
-      if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual || edge.reach == Reach::kEscape)
+      if (edge.reach == Reach::kCall || edge.reach == Reach::kVirtual || edge.reach == Reach::kEscape ||
+          edge.reach == Reach::kStores)
         targets = Targets(edge);
       if (edge.reach == Reach::kArgument) targets = {edge.callable};
       for (const std::string& target : targets) {

@@ -5,6 +5,7 @@
 // caller's undo, with the caller's save of the frame after them, and again in an undo of their own.
 #include <memory>
 
+#include "library/base/KivCurrentDocument.h"
 #include "library/base/KivErrors.h"
 #include "library/copy/KivEntryDetailsCopy.h"
 #include "library/enigma/KivEnigmaCache.h"
@@ -78,6 +79,45 @@ KIV_FAILING_OPERATIONS(EntryDetails) {
            return 0;
          };
        }},
+      // From another document, through the source's cache: the definitions, shapes and texts the details
+      // name made in the target.
+      {"CopyEntryDetails_fromAnotherDocument",
+       [](standin::Host& host) -> Run {
+         standin::Document& rich = EntryDetailsTest::RichScore(host);
+         // The articulation drawn by a shape, which comes along into the target.
+         standin::Records(rich).Put(KivTag("XI\4O"), {1, 0},
+                                    standin::ArticulationDefinition({.mainShape = 4, .placement = 4}));
+         const uint16_t source = rich.Id();
+         const uint16_t target = EntryDetailsTest::RichScore(host, false).Id();
+         host.SetCurrentDocument(target);
+         return [&host, source, target] {
+           host.SetCurrentDocument(source);
+           KivRegion sourceRegion(1, 1);
+           KivEntryPtr from(1, 1, 1);
+           from.SetRegion(&sourceRegion);
+           host.SetCurrentDocument(target);
+           if (Missing(from)) return 0;
+           KivEnigmaCache cache(source, 0, 0);
+           KivRegion targetRegion(2, 1);
+           KivEntryPtr to(11, 2, 1);
+           to.SetRegion(&targetRegion);
+           if (Missing(to)) return 0;
+           {
+             KivCurrentDocument inSource(source);
+             if (!CacheEntryDetails(from, kAllKinds, cache)) return 0;
+           }
+           from.SetCache(&cache);
+           KivRecordUndo undo;
+           uint16_t changed = 0;
+           if (CopyEntryDetails(to, kAllKinds, from, 1, 0, nullptr, &changed, 0, &undo) &&
+               (!changed || Saved(to)))
+             return 1;
+           undo.Undo();
+           return 0;
+         };
+       },
+       "",
+       {KivTag("XI\4O"), KivTag("DSOS"), KivTag("DSto"), KivTag("evxt")}},
       // The copy taking back its own writes; the caller leaves the frame unsaved.
       {"CopyEntryDetails_every_kind_itsOwnUndo",
        [](standin::Host& host) -> Run {

@@ -74,6 +74,28 @@ KIV_FAILING_OPERATIONS(Layout) {
          freeze->SetEndMeasure(5);
          return [freeze] { return int32_t{freeze->Commit()}; };
        }},
+      // Measures 2, 3 and 5 frozen apart (and 7, past the range): the three inside go.
+      {"KivFreezeSystem_DeleteRecordsOf_severalMeasures",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+         for (int16_t measure : {2, 3, 5, 7})
+           standin::WriteRecord(doc.Records(), standin::Tag("MFto"), {measure, -1, 0},
+                                EDTFreezeMeasures{static_cast<int16_t>(measure + 1), 1, {}});
+         return [] { return int32_t{KivFreezeSystem::DeleteRecordsOf(2, 6)}; };
+       }},
+      // Systems 1-2, 3-4 (frozen), 5-6 (frozen), 7-10 and 11-12: the first made six measures long takes in
+      // the two frozen systems, whose freeze records go.
+      {"KivStaffSystem_SetMeasureCount_freezesOfSeveralSystems",
+       [](standin::Host& host) -> Run {
+         standin::Document& doc =
+             standin::Score().Staves(2).Measures(12).SystemBreak(3).SystemBreak(5).SystemBreak(7).Build(host);
+         for (int16_t measure : {3, 5})
+           standin::WriteRecord(doc.Records(), standin::Tag("MFto"), {measure, -1, 0},
+                                EDTFreezeMeasures{static_cast<int16_t>(measure + 2), 1, {}});
+         auto system = std::make_shared<KivStaffSystem>(uint16_t{1});
+         if (!system->Load()) return {};
+         return [system] { return int32_t{system->SetMeasureCount(6)}; };
+       }},
       {"KivStaffSystem_ApplyCachedSystems", [](standin::Host& host) { return ApplyCachedSystems(host, 0); }},
       {"KivStaffSystem_ApplyCachedSystems_inAPart",
        [](standin::Host& host) { return ApplyCachedSystems(host, 1); }},

@@ -9,6 +9,8 @@
 //     documents as the run without the failure leaves them, nothing made twice;
 //   - always: the host's current document and part as before, no frame handed out and not taken back, no
 //     violation the host noticed.
+//   - a function listed as a step of the run (WithoutARun.txt) stands on the stack at one of the host's
+//     writes of the runs (StepWrites.h): the run's documents make what the step writes.
 //
 // An operation joins with an entry in a file of its family's operations (tests/library/failures/):
 //

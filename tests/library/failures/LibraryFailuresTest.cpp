@@ -17,6 +17,7 @@
 #include "standin/host/Document.h"
 #include "standin/host/Frames.h"
 #include "standin/host/RecordStore.h"
+#include "tests/library/failures/StepWrites.h"
 #include "tests/support/FailingCalls.h"
 #include "tests/support/StrictHost.h"
 
@@ -188,7 +189,7 @@ void CheckHost(standin::Host& host, const World& before, Outcome& outcome) {
 }
 
 Outcome Execute(const Operation& operation, const std::string& function, uint64_t n, bool retry,
-                bool logCalls) {
+                bool logCalls, StepWrites* steps) {
   KivHostBinding::Forget();
   KivMetricsCache::Clear();
   KivException::DiscardPending();
@@ -199,6 +200,8 @@ Outcome Execute(const Operation& operation, const std::string& function, uint64_
     outcome.before = Take(host);
     host.ClearCalls();
     if (!function.empty()) host.ArmFailure(function, n);
+    // The operation's writes, not the arrangement's, show its steps at work.
+    if (steps != nullptr) steps->Watch(host);
     outcome.answer = run();
     outcome.failed = host.Failed();
     host.ArmFailure(function, 0);
@@ -213,6 +216,7 @@ Outcome Execute(const Operation& operation, const std::string& function, uint64_
       outcome.retried = Take(host);
       CheckHost(host, outcome.before, outcome);
     }
+    if (steps != nullptr) StepWrites::Stop(host);
     KivException::DiscardPending();
   }
   KivHostBinding::Forget();
@@ -221,10 +225,21 @@ Outcome Execute(const Operation& operation, const std::string& function, uint64_
 
 class LibraryFailures : public testing::TestWithParam<Operation> {};
 
+const std::string kWithoutARun = std::string(KIV_SOURCE_DIR) + "/tests/library/failures/WithoutARun.txt";
+
+// The functions listed as steps of the run (WithoutARun.txt), whose writes its runs must make.
+std::vector<Step> StepsOf(const std::string& run) {
+  static const std::map<std::string, std::vector<Step>> steps = StepsByRun(kWithoutARun);
+  const auto found = steps.find(run);
+  return found == steps.end() ? std::vector<Step>() : found->second;
+}
+
 TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending) {
   const Operation& operation = GetParam();
   const std::set<std::string> failable = FunctionsThatCanFail();
-  const Outcome clean = Execute(operation, "", 0, false, true);
+  const std::vector<Step> listed = StepsOf(operation.name);
+  std::unique_ptr<StepWrites> steps = listed.empty() ? nullptr : std::make_unique<StepWrites>(listed);
+  const Outcome clean = Execute(operation, "", 0, false, true, steps.get());
   ASSERT_NE(clean.answer, 0) << "the operation fails without a failure: " << clean.pending;
   EXPECT_EQ(clean.pending, "") << "done with an error pending";
   for (const std::string& problem : clean.problems) ADD_FAILURE() << "without a failure: " << problem;
@@ -252,7 +267,7 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
     const bool unsound = !undoable || kQuestions.count(function);
     if (unsound)
       kivtest::LeavesUnsoundDocuments("a failure past the point of no return, or a question that failed");
-    const Outcome outcome = Execute(operation, function, n, undoable, false);
+    const Outcome outcome = Execute(operation, function, n, undoable, false, steps.get());
     if (unsound) kivtest::ExpectsSoundDocuments();
     if (!outcome.failed) continue;  // the run took another way before that call
     ++tried;
@@ -281,6 +296,15 @@ TEST_P(LibraryFailures, ARefusedCallChangesNothingAndSuccessLeavesNothingPending
   }
   RecordProperty("injected", tried);
   EXPECT_GT(tried, 0) << "no call of the operation could fail";
+  // A step held by this run whose writes no run of it made is failed nowhere: the run's documents must
+  // hold what the step writes.
+  if (steps != nullptr)
+    for (const Step& step : steps->Unseen())
+      ADD_FAILURE() << "tests/library/failures/WithoutARun.txt:" << step.line << ": " << step.function
+                    << " is listed as a step of " << operation.name << ", but "
+                    << (steps->Found(step) ? "no run of it made a host write with " + step.function +
+                                                 " on the stack: its documents never make the step's writes"
+                                           : "the program holds no function of that name");
 }
 
 std::string TestName(const testing::TestParamInfo<Operation>& info) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "library/copy/KivMeasureItemsCopy.h"
+#include "library/enigma/KivEnigmaCache.h"
 #include "library/measures/KivBeatChartElement.h"
 #include "library/measures/KivClefChange.h"
 #include "library/measures/KivMeas.h"
@@ -64,6 +65,36 @@ KIV_FAILING_OPERATIONS(MeasureItems) {
            return int32_t{CopyMeasureItems(measure, kEveryKind, *from, *to, nullptr, 0, 0, 1, 0)};
          };
        }},
+      // From another document (every kind but chords, which no copy carries between documents, measure
+      // texts and staff styles): the expressions' definitions with their texts, enclosure and category made
+      // in the target, where they stay when the copy fails (the copy's header). The source is read into the
+      // copy's cache first, the target then current.
+      {"CopyMeasureItems_fromAnotherDocument",
+       [](standin::Host& host) -> Run {
+         const uint16_t source = FurnishedMeasures(host).Id();
+         const uint16_t target = PlainMeasures(host).Id();
+         host.SetCurrentDocument(target);
+         return [&host, source, target] {
+           constexpr uint32_t kAcross =
+               kEveryKind & ~uint32_t{kMeasureItemChords | kMeasureItemTexts | kMeasureItemCopyableStyles |
+                                      kMeasureItemOtherStyles};
+           host.SetCurrentDocument(source);
+           const auto from = RegionOf(1, 1);
+           host.SetCurrentDocument(target);
+           KivEnigmaCache cache(source, 0, 1);
+           uint16_t copied = 0;
+           if (from->LoadSourceCache() && from->CacheSourceMeasures(kAcross, cache)) {
+             const auto to = RegionOf(2, 3);
+             const KivMeas measure(3);
+             copied =
+                 measure.IsLoaded() && CopyMeasureItems(measure, kAcross, *from, *to, &cache, 0, 0, 1, 0);
+           }
+           from->FreeSourceCache();
+           return int32_t{copied};
+         };
+       },
+       "",
+       {KivTag("TDOS"), KivTag("XTOS"), KivTag("lbxt"), KivTag("CM\3O"), KivTag("nmto")}},
       // The measure's own attributes before the chart: nothing else writes the measure record first.
       {"CopyMeasureItems_spacing",
        [](standin::Host& host) -> Run {

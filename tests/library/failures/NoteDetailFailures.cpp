@@ -6,6 +6,8 @@
 #include "library/base/KivErrors.h"
 #include "library/notes/KivCrossStaff.h"
 #include "library/notes/KivNotePtr.h"
+#include "library/notes/KivTGFPtr.h"
+#include "library/notes/KivTie.h"
 #include "standin/host/ScoreBuilder.h"
 #include "tests/library/failures/LibraryFailures.h"
 #include "tests/support/StrictHost.h"
@@ -66,6 +68,20 @@ KIV_FAILING_OPERATIONS(NoteDetails) {
          ChordWithCrossStaff(host, true);
          kivtest::LeavesUnsoundDocuments("the note's bits stay in a frame the run doesn't save");
          return [] { return CommitCrossStaff(1, 0); };
+       }},
+      // A tie's alteration made for the note that starts it (the tie's own check that none is there first).
+      {"KivTie_CommitForNote_new",
+       [](standin::Host& host) -> Run {
+         standin::Score().Staves(1).Measures(1).Music(1, 1, "2:c5~@1 2:~c5@2").Build(host);
+         kivtest::LeavesUnsoundDocuments("the note's bits stay in a frame the run doesn't save");
+         return [] {
+           KivTGFPtr frame(1, 1, 0);
+           KivNotePtr first(frame.EntryAt(0), 0);
+           KivTie start(first);
+           if (KivException::IsPending()) return 0;  // the caller's check: the tie's preferences didn't load
+           start.Record().options = kTieOuterPlacementSet;
+           return int32_t{start.CommitForNote(first)};
+         };
        }},
   };
 }
