@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "library/base/KivFx.h"
@@ -20,15 +21,15 @@ namespace kivbench {
 namespace {
 
 // The keys of two ordered maps that differ (in one only, or in both with different values), each counted
-// as a write call named it or not.
-template <typename Map, typename Named>
-void Differing(const Map& before, const Map& after, const Named& named, Changes& changes) {
+// as a write call named it or not; a key only before (gone) counts as `gone` tells.
+template <typename Map, typename Named, typename Gone>
+void Differing(const Map& before, const Map& after, const Named& named, const Gone& gone, Changes& changes) {
   const auto count = [&](const typename Map::key_type& key) { ++(named(key) ? changes.byCalls : changes.byHost); };
   auto b = before.begin();
   auto a = after.begin();
   while (b != before.end() || a != after.end()) {
     if (a == after.end() || (b != before.end() && b->first < a->first)) {
-      count(b->first), ++b;
+      ++(named(b->first) || gone(b->first) ? changes.byCalls : changes.byHost), ++b;
     } else if (b == before.end() || a->first < b->first) {
       count(a->first), ++a;
     } else {
@@ -43,7 +44,16 @@ void Differing(const standin::RecordStore& before, const standin::RecordStore& a
   const auto named = [written](const std::pair<uint32_t, standin::RecordKey>& key) {
     return written && written->records.contains(key);
   };
-  Differing(before.Score(), after.Score(), named, changes);
+  // A record gone from a list of incis that a write call of the run named: each record taken out of a list
+  // is a delete of the run's (the host closes the list up after each, so that a run that empties a list
+  // names its first key each time); only a delete takes a record out.
+  std::set<std::tuple<uint32_t, int32_t, int16_t>> lists;
+  if (written)
+    for (const auto& [tag, key] : written->records) lists.insert({tag, key.cmper1, key.cmper2});
+  const auto gone = [&lists](const std::pair<uint32_t, standin::RecordKey>& key) {
+    return lists.contains({key.first, key.second.cmper1, key.second.cmper2});
+  };
+  Differing(before.Score(), after.Score(), named, gone, changes);
   static const standin::RecordStore::Records kNone;
   std::set<int16_t> parts;
   for (const auto& [part, records] : before.Parts()) parts.insert(part);
@@ -52,7 +62,7 @@ void Differing(const standin::RecordStore& before, const standin::RecordStore& a
     const auto b = before.Parts().find(part);
     const auto a = after.Parts().find(part);
     Differing(b == before.Parts().end() ? kNone : b->second, a == after.Parts().end() ? kNone : a->second,
-              named, changes);
+              named, gone, changes);
   }
 }
 
@@ -140,6 +150,17 @@ int64_t SystemLayoutsFrom(const standin::Document& document, int32_t from) {
     if (measures.second > from)
       records += 1 + static_cast<int64_t>(standin::StaffList(document, static_cast<uint16_t>(number)).size());
   return records;
+}
+
+int64_t SystemsFoundFor(const standin::Document& document, int32_t first, int32_t last) {
+  const std::map<int32_t, std::pair<int32_t, int32_t>> systems = Systems(document);
+  std::set<int32_t> found;
+  for (const auto& [number, measures] : systems)
+    if ((measures.first <= first && first < measures.second) ||
+        (measures.first <= last && last < measures.second))
+      found.insert(number);
+  if (!systems.empty()) found.insert(systems.rbegin()->first);
+  return static_cast<int64_t>(found.size());
 }
 
 int64_t SystemLayoutsAfter(const standin::Document& document, int32_t measure) {
@@ -267,6 +288,18 @@ int64_t ShapesIn(const standin::Document& document, const EREGION& region) {
   return links + static_cast<int64_t>(shapes.size());
 }
 
+int64_t ShapeStavesIn(const standin::Document& document, const EREGION& region) {
+  std::set<int16_t> staves;
+  for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
+    for (const auto& [key, bytes] : document.Records().Under(standin::tags::kSmartShapeLink, measure)) {
+      const auto link = standin::FromBytes<EDTSmartShapeMeas>(*bytes);
+      const auto shape = standin::ReadRecord<EDTSmartShape>(document.Records(), standin::tags::kSmartShape,
+                                                            {link.shape, -1, 0});
+      if (shape) staves.insert(shape->startStaff);
+    }
+  return static_cast<int64_t>(staves.size());
+}
+
 int64_t AssignmentsIn(const standin::Document& document, int32_t measure) {
   return 1 + static_cast<int64_t>(document.Records().Under(KivTag("YDOS"), measure).size());
 }
@@ -315,7 +348,8 @@ Changes Writes(const standin::Document::Snapshot& before, const standin::Documen
   }
   Differing(
       before.frames.All(), after.Frames().All(),
-      [written](const standin::FrameKey& key) { return written && written->frames.contains(key); }, changes);
+      [written](const standin::FrameKey& key) { return written && written->frames.contains(key); },
+      [](const standin::FrameKey&) { return false; }, changes);
   return changes;
 }
 

@@ -9,7 +9,9 @@
 // who wrote, Host::WrittenByCalls), each one call, whatever the calls the command made for it (a record
 // written twice counts once; one made and deleted again in the run not at all). What the host changed
 // itself in answer to a call (the frames a rebeam changed, the measures a spacing command spaced, the
-// records of a list that moved up after one taken out) is no write of the run's.
+// records of a list that moved up after one taken out) is no write of the run's; but a record taken out of
+// a list that a write call of the run named is the run's delete (the host closes the list up after each, so
+// that a run that empties a list names its first key each time).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,9 @@ int64_t SystemLayoutsIn(const standin::Document& document, const EREGION& region
 // their own must know it for every staff; one back to full size (`toFullSize`) only for a staff that has a
 // size of its own in a system marked as holding some.
 int64_t SystemStavesIn(const standin::Document& document, const EREGION& region, bool toFullSize);
+// The systems a deletion of systems finds before the host's renumbering: the one that holds measure `first`,
+// the one that holds measure `last`, and the score's last system (each once).
+int64_t SystemsFoundFor(const standin::Document& document, int32_t first, int32_t last);
 // The layouts a command carries across the host's renumbering of the systems: each system from the one that
 // holds measure `from` to the last system of the score, 1 for its record and 1 for each entry of its staff
 // list (its slot).
@@ -63,6 +68,9 @@ int64_t NumberRegions(const standin::Document& document);
 // The smart-shape links of the region's measures read to their end (each link, and in each measure the read
 // that finds no more), and the shapes they name (each once).
 int64_t ShapesIn(const standin::Document& document, const EREGION& region);
+// The staves of the smart shapes that the region's measures' links name (each staff once: the staff's own
+// time, which only the host tells, asked once where a shape ends in it).
+int64_t ShapeStavesIn(const standin::Document& document, const EREGION& region);
 // The expression assignments of a measure read to their end (each, and the read that finds no more).
 int64_t AssignmentsIn(const standin::Document& document, int32_t measure);
 // The records that name measures, which an insert or delete of measures repairs: the measure-number regions,

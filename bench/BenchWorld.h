@@ -38,7 +38,8 @@ enum class Reads {
   kRestSpan,         // the expression assignments of the region's measures, each, and the read that finds no
                      // more (the numbers a forced rest clears), and, when a measure follows the rest, each
                      // staff's record and clef at the rest's first measure and at that next one (4 a staff:
-                     // what tells whether a clef change follows the rest)
+                     // what tells whether a clef change follows the rest), with the slots of the staff list
+                     // of the rest's system and the read past its last (the staves looked at)
   kMeasureStacks,    // a record a measure, and the frame holder and frames of the region's first staff: what
                      // settles whether a stack holds music, or repeats the measure before it
   kStaffListStacks,  // a record a measure, the frame holder of the region's first staff there (a holder tells
@@ -58,7 +59,9 @@ enum class Reads {
                      // its slots and the read past its last (SystemStavesIn)
   kSystemsFrom,      // the layouts Insert Systems carries over the host's renumbering: each system from the
                      // region's first on, its record and its staff list's slots (SystemLayoutsFrom)
-  kSystemsAfter,     // the same for Delete Systems: each system after those it deletes (SystemLayoutsAfter)
+  kSystemsAfter,     // the same for Delete Systems: each system after those it deletes (SystemLayoutsAfter),
+                     // and the systems its deletion finds: those that hold the deleted measures' first and
+                     // last, and the score's last system (SystemsFoundFor)
   kPagesAndSystems,  // a record each page that holds those systems, and each system those pages hold (what
                      // Vellum reads before it scales them)
   kPageTitles,       // those pages, and each title on a single one of them with its text block and raw text
@@ -76,7 +79,9 @@ enum class Reads {
   kStaffGroups,      // a record each staff group of the staff order, and the read that finds no more (what
                      // Split and Join Groups walk, whatever the region)
   kFromItems,        // the items at Omnibus Move's From point, the region's first measure: its expression
-                     // assignments and its smart-shape links (each read to their end) and the shapes they name
+                     // assignments and its smart-shape links (each read to their end) and the shapes they name,
+                     // the slots of the region's staff list and the read past its last (which staves an item
+                     // stands on), and each staff of those shapes (its own time, asked once: ShapeStavesIn)
   kNone,             // nothing but what it writes (and a few records, whatever the region)
 };
 

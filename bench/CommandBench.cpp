@@ -16,6 +16,9 @@
 //           "source+frames" those and the same for Ferry's source (the first four measures);
 //           "document" those of the whole score; "staff measures" a record each; "measures" a record
 //           each; "measure rests" a record a measure and its expression assignments read to their end;
+//           "rest span" the expression assignments of the region's measures read to their end and, when a
+//           measure follows the rest, each staff's record and clef at the rest's first measure and at that
+//           next one, with the slots of the staff list of the rest's system and the read past its last;
 //           "measure stacks" a record a measure and the first staff's holders and frames (what settles a
 //           stack that holds music, or one that repeats the measure before it); "staff-list stacks" a record
 //           a measure, the first staff's frame holder there and each staff list of the systems the region
@@ -31,20 +34,26 @@
 //           single one of them with its text block and raw text (three records), and for Courier Paste the
 //           same for the titles of the pages it lands them on (an equal one there is reused);
 //           "system layouts" a system the region meets and each slot of its staff list; "later systems" the
-//           same for the systems whose layout Insert or Delete Systems carries over the host's renumbering;
+//           same for the systems whose layout Insert or Delete Systems carries over the host's renumbering
+//           (Delete Systems besides: the systems that hold the deleted measures' first and last, and the
+//           score's last system, which its deletion finds);
 //           "shapes" the region's smart-shape links (each measure's read to their end) and the shapes they
 //           name; "staves" each staff's place in the staff list, its frame holders up to the first that
 //           holds music and that frame; "scrapbook" a record each that Keepsake's scrapbook holds (a
 //           staff's names three: the staff and its two name positions); "number regions" a record each
 //           measure-number region of the document; "staff groups" each staff group of the staff order and
 //           the read that finds no more; "from items" the expression assignments and smart-shape links of
-//           the region's first measure (each read to their end) and the shapes they name; "none" nothing
-//           beyond a few records whatever the region
+//           the region's first measure (each read to their end), the shapes they name, the slots of the
+//           region's staff list and the read past its last (what tells which staves an item stands on),
+//           and each staff of those shapes (its own time, asked once); "none" nothing beyond a few records
+//           whatever the region
 //   writes  the records (score, parts' versions, views) and frames that differ after the row's first run
 //           from before it and that a write call of the run named (the host's record of who wrote), one
 //           call each: what the host changed itself in answer to a call (a rebeam, a spacing command, the
 //           records of a list moving up after one taken out; the measures and systems an insert or delete
-//           moves) is no write of the run's, and is told beside the table
+//           moves) is no write of the run's, and is told beside the table; a record taken out of a list that
+//           a write call of the run named is a delete of the run's (the host closes the list up after each,
+//           so that a run that empties a list names its first key each time)
 //   questions  what only the host answers about an item, one call an item (the Omnibus tie commands: each
 //           entry's metrics and each note's tie; Warble: each grace note's metrics and its main note's)
 //   windows each dialog or window the row's first run opened: one call a control of its template (a value
@@ -167,6 +176,7 @@
 #include "bench/LargeScore.h"
 #include "library/base/KivHostBinding.h"
 #include "platform/standin_module.h"
+#include "standin/host/Staves.h"
 #include "standin/windows/StandinWin.h"
 
 extern "C" const KivStandinModuleInfo KivStandinModule;
@@ -228,7 +238,12 @@ int64_t Reads(const Command& command, const EREGION& region) {
       int64_t assignments = 1;
       for (int32_t measure = region.startMeas; measure <= region.endMeas; ++measure)
         assignments += AssignmentsIn(*score, measure) - 1;
-      return assignments + (region.endMeas < size.measures ? 4 * staves : 0);
+      if (region.endMeas >= size.measures) return assignments;
+      // The staves whose clefs are looked at: the slots of the staff list of the rest's system, and the read
+      // past its last.
+      const auto list = static_cast<int64_t>(
+          standin::StaffList(*score, static_cast<uint16_t>(SystemOf(*score, region.startMeas))).size());
+      return assignments + 4 * staves + list + 1;
     }
     case Reads::kStaffListStacks:
       // Each list read whole, its slots and the read past its last: as many as a layout's record and slots.
@@ -250,8 +265,11 @@ int64_t Reads(const Command& command, const EREGION& region) {
       return SystemStavesIn(*score, region, step < 0);  // Resize's odd runs: back to full size
     case Reads::kSystemsFrom:
       return SystemLayoutsFrom(*score, region.startMeas);
-    case Reads::kSystemsAfter:
-      return SystemLayoutsAfter(*score, DeletedOf(region).endMeas);
+    case Reads::kSystemsAfter: {
+      const EREGION deleted = DeletedOf(region);
+      return SystemLayoutsAfter(*score, deleted.endMeas) +
+             SystemsFoundFor(*score, deleted.startMeas, deleted.endMeas);
+    }
     case Reads::kPagesAndSystems:
       return PagesAndTheirSystems(*score, region);
     case Reads::kPageTitles:
@@ -277,7 +295,9 @@ int64_t Reads(const Command& command, const EREGION& region) {
     case Reads::kFromItems: {
       EREGION from = region;
       from.endMeas = from.startMeas;
-      return AssignmentsIn(*score, from.startMeas) + ShapesIn(*score, from);
+      const auto list = static_cast<int64_t>(standin::StaffList(*score, region.startList).size());
+      return AssignmentsIn(*score, from.startMeas) + ShapesIn(*score, from) + list + 1 +
+             ShapeStavesIn(*score, from);
     }
     case Reads::kNone:
       return 0;

@@ -10,6 +10,7 @@
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/copy/KivMeasureItemsCopy.h"
+#include "library/copy/KivPageSourceReads.h"
 #include "library/enigma/KivEnigmaCache.h"
 #include "library/layout/KivFreezeSystem.h"
 #include "library/layout/KivPage.h"
@@ -101,10 +102,40 @@ bool PageMeasures(const KivPage& page, int32_t& first, int32_t& last) {
   return true;
 }
 
+// What a copy reads of its source page (of the current view) before it writes: the page's measures as a
+// region, with the staff list and the measures' durations, and the items of the page's kinds cached. A
+// staff's style assignments are one list of the staff, whatever the measure: cached with the first measure
+// cached, not again with each. False with the error pending when a read was refused.
+bool ReadSource(const KivPage& page, KivPageSourceReads::Page& source) {
+  int32_t firstMeasure = 0, lastMeasure = 0;
+  if (!PageMeasures(page, firstMeasure, lastMeasure)) return false;
+  KivRegion& region = source.region;
+  page.MeasureRegion(region);
+  region.startMeas = static_cast<uint16_t>(firstMeasure);
+  region.endMeas = static_cast<uint16_t>(page.HasSystem() ? lastMeasure : firstMeasure - 1);
+  region.CacheStaffList();
+  region.CacheMeasureDurations();
+  uint32_t measureKinds = source.kinds;
+  for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
+    KivMeas measure(static_cast<int16_t>(m), false);
+    if (!measure.LoadOrRaiseIfStored(kContext)) {
+      if (KivException::IsPending()) return false;
+      continue;
+    }
+    if (!measure.CacheThis(source.cache, 0, 1) ||
+        !CacheMeasureItems(measure, measureKinds, region, source.cache)) {
+      if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
+      return false;
+    }
+    measureKinds &= ~kStaffStyleKinds;
+  }
+  return true;
+}
+
 }  // namespace
 
 int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
-                               enumInstMatchOption match) const {
+                               enumInstMatchOption match, KivPageSourceReads* kept) const {
   KivRememberedView recorded;  // the source's
   if (recorded.View().IsSameView(target) && Number() == static_cast<uint16_t>(targetPage)) return 1;
   const KivPartView sourceView(recorded.DocumentId(), recorded.PartId());
@@ -116,34 +147,18 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
 
   // The items attached to the page's measures, cached in the source view: read whole before anything is
   // written, a refused read the copy's failure. The copy reads no music: of the source region it needs
-  // only the staff list and the measures' durations, kept for when the target is current.
-  KivRegion region;
-  KivEnigmaCache cache(recorded.DocumentId(), static_cast<uint16_t>(recorded.PartId()), 1);
+  // only the staff list and the measures' durations, kept for when the target is current. An earlier copy
+  // of the command may have read them already (kept): nothing it wrote since can have changed them.
   const uint32_t kinds = KindMask(options);
-  if (kinds != 0) {
-    int32_t firstMeasure = 0, lastMeasure = 0;
-    if (!PageMeasures(*this, firstMeasure, lastMeasure)) return 0;
-    MeasureRegion(region);
-    region.startMeas = static_cast<uint16_t>(firstMeasure);
-    region.endMeas = static_cast<uint16_t>(HasSystem() ? lastMeasure : firstMeasure - 1);
-    region.CacheStaffList();
-    region.CacheMeasureDurations();
-    // A staff's style assignments are one list of the staff, whatever the measure: cached with the first
-    // measure cached, not again with each.
-    uint32_t measureKinds = kinds;
-    for (int32_t m = region.startMeas; m <= region.endMeas; ++m) {
-      KivMeas measure(static_cast<int16_t>(m), false);
-      if (!measure.LoadOrRaiseIfStored(kContext)) {
-        if (KivException::IsPending()) return 0;
-        continue;
-      }
-      if (!measure.CacheThis(cache, 0, 1) || !CacheMeasureItems(measure, measureKinds, region, cache)) {
-        if (!KivException::IsPending()) KivException::Raise(KivLoadEDataFailed(kContext, measure.Tag()));
-        return 0;
-      }
-      measureKinds &= ~kStaffStyleKinds;
-    }
+  std::shared_ptr<KivPageSourceReads::Page> source =
+      kinds != 0 && kept != nullptr ? kept->Find(sourceView, Number(), kinds) : nullptr;
+  if (kinds != 0 && source == nullptr) {
+    source = std::make_shared<KivPageSourceReads::Page>(recorded.DocumentId(), recorded.PartId(),
+                                                        static_cast<int32_t>(Number()), kinds);
+    if (!ReadSource(*this, *source)) return 0;
+    if (kept != nullptr) kept->Keep(source);
   }
+  if (kept != nullptr) kept->Writing(target, targetPage);
 
   target.MakeCurrent();
   FX_UpdateLayout(static_cast<uint16_t>(targetPage), 0);
@@ -232,8 +247,11 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
     KivRegion pasted;
     if (!LoadQuietly(onto, static_cast<uint16_t>(targetPage))) return 1;
     onto.MeasureRegion(pasted);
+    KivRegion& region = source->region;
+    KivEnigmaCache& cache = source->cache;
     if (!CopyMeasureItemsInRegion(pasted, kinds & ~kStaffStyleKinds, region, &cache, 1)) return 0;
-    if ((options & kCopyStaffStyles) && !CopyMeasureItemsInRegion(pasted, kStaffStyleKinds, region, &cache, 0))
+    if ((options & kCopyStaffStyles) &&
+        !CopyMeasureItemsInRegion(pasted, kStaffStyleKinds, region, &cache, 0))
       return 0;
   }
   if ((options & kCopyBaselines) &&
@@ -245,7 +263,7 @@ int16_t KivPage::TransferToDoc(const KivStaffView& target, int16_t targetPage, u
 
 int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, int16_t last,
                                      const KivStaffView& target, uint16_t targetFirst, uint16_t options,
-                                     enumInstMatchOption match) {
+                                     enumInstMatchOption match, KivPageSourceReads* kept) {
   if (first > last || last < 1 || first < 1) return 1;
   KivRememberedView recorded;
   source.MakeCurrent();
@@ -280,6 +298,7 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
     // The measures are found by number, not through the target's systems: one layout update after the
     // last start set lays the target out as an update after each would.
     if (targetMeasure != 0) {
+      if (kept != nullptr) kept->Writing(target, targetFirst);
       for (const int32_t m : systemStarts) {
         KivMeas onto(static_cast<int16_t>(m - rangeFirst + targetMeasure), false);
         if (onto.Load() && !BeginsSystem(onto)) {
@@ -299,7 +318,7 @@ int32_t KivPage::CopyPageRangeLayout(const KivStaffView& source, int16_t first, 
     const KivPage& page = pages[backwards ? pages.size() - 1 - k : k];
     source.MakeCurrent();
     if (!page.TransferToDoc(target, static_cast<int16_t>(page.Number() + (targetFirst - first)), options,
-                            match))
+                            match, kept))
       return 0;
   }
   return 1;

@@ -8,6 +8,7 @@
 #include "library/enigma/KivStaffView.h"
 #include "library/layout/KivLayoutRecordWrappers.h"
 
+class KivPageSourceReads;
 class KivRegion;
 
 // The page counts a page text's range is stored against (MaxPageCountsOverParts), taken once when first
@@ -82,19 +83,22 @@ class KivPage : public KivPageBase {
   // system when the measure layout is copied, since the next system's measures follow from it, else once
   // after the page's systems): the update makes, moves and removes the target view's systems and pages from
   // its measures, which no operation can take back. So what it wrote before a refused write stays, as the
-  // last layout update left it: the page record, the texts and the systems done so far. Defined with the
-  // measure-level copy (copy/KivPageLayoutCopy.cpp).
+  // last layout update left it: the page record, the texts and the systems done so far. With `kept`, the
+  // reads of the source page that it keeps are taken from it, and those made are kept there for later copies
+  // of the command (KivPageSourceReads). Defined with the measure-level copy (copy/KivPageLayoutCopy.cpp).
   int16_t TransferToDoc(const KivStaffView& target, int16_t targetPage, uint16_t options,
-                        enumInstMatchOption match) const;
+                        enumInstMatchOption match, KivPageSourceReads* kept = nullptr) const;
   // TransferToDoc for the source view's pages first..last onto the target's pages from targetFirst on
   // (stopping at the first source page that doesn't exist); with kCopyMeasureLayout the system starts of
   // the whole range are set on the target first (never cleared) and the target laid out once. As with
-  // TransferToDoc, what went before a refused write stays as the last layout update left it. The pages and the system starts are read
-  // before anything is written; within one view a target range that begins inside the source range is
-  // copied from its last page back, so that every source page is read before a copy writes over it.
+  // TransferToDoc, what went before a refused write stays as the last layout update left it. The pages and
+  // the system starts are read before anything is written; within one view a target range that begins inside
+  // the source range is copied from its last page back, so that every source page is read before a copy
+  // writes over it. With `kept`, the source pages' reads are kept over the command's copies as TransferToDoc
+  // keeps them.
   static int32_t CopyPageRangeLayout(const KivStaffView& source, int16_t first, int16_t last,
                                      const KivStaffView& target, uint16_t targetFirst, uint16_t options,
-                                     enumInstMatchOption match);
+                                     enumInstMatchOption match, KivPageSourceReads* kept = nullptr);
 
   // The horizontal page positions of a system's music: its left edge (the page's left margin plus the
   // system's first margin term), its right edge (the page's width with the right margin, less the system's

@@ -153,7 +153,8 @@ uint16_t KivMarkingCategory::LoadByName(const char16_t* name) {
   return 0;
 }
 
-uint16_t KivMarkingCategory::CreateWithName(const char16_t* name) {
+uint16_t KivMarkingCategory::CreateWithName(const char16_t* name,
+                                            const std::function<void(EDTMarkingCategoryRaw&)>& fill) {
   if (IsLoaded()) return 0;
   KivMarkingCategory existing(-1);
   if (existing.LoadByName(name)) return 0;
@@ -162,6 +163,7 @@ uint16_t KivMarkingCategory::CreateWithName(const char16_t* name) {
   KivMarkingCategoryRaw raw(-1);
   raw.Record() = templateRecord.Record();
   raw.Record().flags |= kCategoryCreated;
+  if (fill) fill(raw.Record());
   bool made = raw.Commit() != 0;
   // The host may have given the record a number even when the commit failed (a record it made but can't
   // read back).

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/enigma/KivEnigmaStringUtf16.h"
@@ -67,8 +68,11 @@ class KivMarkingCategory : public KivMarkingCategoryBase {
   // Makes a new category with this name from the raw record of the document's category kModelCategory
   // (flagged as created), then loads it: 1. 0 when this wrapper is loaded, a category of that name exists,
   // the model can't be read or its copy can't be created. When the name can't be written, 29999 is left
-  // pending and the new raw record is deleted again, so that nothing of the category stays.
-  uint16_t CreateWithName(const char16_t* name);
+  // pending and the new raw record is deleted again, so that nothing of the category stays. `fill`, when
+  // given, sets what the new category holds besides its model's (fonts, positions) in the raw record before
+  // it is made: the category is made as it is meant to be, not made and then saved again.
+  uint16_t CreateWithName(const char16_t* name,
+                          const std::function<void(EDTMarkingCategoryRaw&)>& fill = nullptr);
   // Checks a text expression that is being created against this category: it keeps "font from the category"
   // only when its text starts in the category's first or second font, and "position from the category" only
   // when its position fields are the category's.

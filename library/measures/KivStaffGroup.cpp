@@ -37,7 +37,8 @@ bool KeptInstrumentGroup(uint16_t staff, const char* checkedContext, int32_t* gr
     return true;
   }
   if (!KivRunDocument::Running() || KivException::IsPending()) return false;
-  std::vector<std::pair<uint16_t, int32_t>> groups;  // each staff of an instrument, with the first one's group
+  std::vector<std::pair<uint16_t, int32_t>>
+      groups;  // each staff of an instrument, with the first one's group
   KivMultiStaffInstGroupBase instrument(0, 0);
   const char* context = checkedContext ? checkedContext : "KivStaffGroup::LoadByMultiStaffInstrument";
   while (instrument.LoadNextOrRaise(context)) {
@@ -164,16 +165,24 @@ uint16_t KivStaffGroup::CommitWith(const std::vector<uint8_t>* loaded) {
 }
 
 uint16_t KivStaffGroup::Delete() {
+  return DeleteWith(false);
+}
+
+uint16_t KivStaffGroup::DeleteLoaded() {
+  return DeleteWith(true);
+}
+
+uint16_t KivStaffGroup::DeleteWith(bool asLoaded) {
   constexpr const char* kContext = "KivStaffGroup::Delete";
   // The record first (a refusal changes nothing), then the names' text blocks, through copies: a refused
   // delete brings back what went before it and leaves the group's names as they were.
   EDTGroupSpec& r = Record();
   KivRecordUndo undo;
-  if (!undo.Delete(*this, kContext)) return 0;
+  if (!(asLoaded ? undo.DeleteLoaded(*this, kContext) : undo.Delete(*this, kContext))) return 0;
   KivText full = fullName_, abbreviated = abbreviatedName_;
   for (auto [name, id] : {std::pair{&full, r.fullName}, std::pair{&abbreviated, r.abbreviatedName}}) {
     if (id == 0 || !name->IsLoaded()) continue;
-    if (!name->DeleteKept(undo)) {
+    if (!(asLoaded ? name->DeleteLoadedKept(undo) : name->DeleteKept(undo))) {
       undo.Undo();
       return 0;
     }
@@ -310,7 +319,8 @@ int16_t KivStaffGroup::LoadByMultiStaffInstrument(uint16_t staff, const char* ch
   return 0;
 }
 
-int16_t KivStaffGroup::LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t measure, const char* checkedContext) {
+int16_t KivStaffGroup::LoadMultiStaffGroupAtMeasure(uint16_t staff, int16_t measure,
+                                                    const char* checkedContext) {
   if (!LoadByMultiStaffInstrument(staff, checkedContext)) return 0;
   if (ContainsMeasure(measure)) return 1;
   const uint16_t own = GroupId();

@@ -64,6 +64,9 @@ class KivStaffGroup : public KivStaffGroupBase {
   // The record, then the names' text blocks (those loaded). A refused delete brings back those before it: 0,
   // the error pending, the group whole with its names.
   uint16_t Delete() override;
+  // Delete for a group whose record and names the wrapper holds as the host does (loaded, or committed, and
+  // unchanged since): the bytes it holds are what a refused delete puts back, not read again.
+  uint16_t DeleteLoaded();
   uint16_t Cmper1() const override { return GroupId(); }
   // Another group's appearance, names and measures onto this one, narrowed to the outermost staves of the
   // source that this group's staff list also holds; 0 when none (or the source's staves aren't in its list).
@@ -105,6 +108,7 @@ class KivStaffGroup : public KivStaffGroupBase {
   void SlotsFromStaves();
   uint16_t StaffInRegion(const KivRegion& region, bool fromTop) const;
   uint16_t CommitWith(const std::vector<uint8_t>* loaded);
+  uint16_t DeleteWith(bool asLoaded);
 
   KivText fullName_;
   KivText abbreviatedName_;

@@ -132,6 +132,17 @@ uint16_t KivText::DeleteKept(KivRecordUndo& undo) {
   return 1;
 }
 
+uint16_t KivText::DeleteLoadedKept(KivRecordUndo& undo) {
+  constexpr const char* kContext = "KivText::Delete";
+  if (!undo.DeleteLoaded(*this, kContext)) return 0;
+  if (rawText_.IsLoaded()) {
+    if (!undo.DeleteLoaded(rawText_, kContext)) return 0;
+    rawText_.Reset(-1);
+  }
+  Reset(-1);
+  return 1;
+}
+
 uint16_t KivText::CopyAttributes(const KivEnigmaData& other) {
   const auto* text =
       KivCastOrRaise<KivText>(other, "short __cdecl KivText::CopyAttributes(const class KivEnigmaData &)");

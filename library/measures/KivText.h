@@ -68,6 +68,9 @@ class KivText : public KivTextBase {
   // is 0 with the error pending. The Kept forms leave that to the caller's undo, into which every write goes.
   uint16_t CommitKept(KivRecordUndo& undo) override;
   uint16_t DeleteKept(KivRecordUndo& undo) override;
+  // DeleteKept for a block whose record and raw text the wrapper holds as the host does (loaded, or
+  // written, and unchanged since): the bytes it holds are kept for the undo, not read again.
+  uint16_t DeleteLoadedKept(KivRecordUndo& undo);
   // The other block's record (but this block's raw text number) and text.
   uint16_t CopyAttributes(const KivEnigmaData& other) override;
   void Reset(int16_t inci) override;

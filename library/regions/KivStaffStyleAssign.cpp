@@ -227,7 +227,10 @@ uint16_t KivStaffStyleAssign::TrimConflicts(const KivStaffStyle& style, const Sp
       ++inci;
       continue;
     }
-    if (NotAfter(span.start, theirs.start) && NotAfter(theirs.end, span.end)) {
+    // Subsumed only when the whole of it lies in the span: one that reaches outside the region it is looked
+    // at in keeps what lies outside the span (cut out below, or left alone with the same style).
+    const Span whole = other.FullSpan();
+    if (NotAfter(span.start, whole.start) && NotAfter(whole.end, span.end)) {
       if (!DeleteStored(other, inci, own, undo)) {
         KivException::Raise(KivAppError(kCommitContext, "Unable to delete subsumed assignment."));
         return 0;
@@ -383,6 +386,14 @@ uint16_t KivStaffStyleAssign::Delete() {
 bool KivStaffStyleAssign::IsSameMeasOther(const KivMeasOther& other, int32_t /*tolerance*/) const {
   const auto* assignment = dynamic_cast<const KivStaffStyleAssign*>(&other);
   if (assignment == nullptr) return false;
+  // An assignment that reaches outside its region is never the one a copy into the region updates in place:
+  // the update would move the whole of it into the region and lose what lay outside (the copy makes one of
+  // its own there instead).
+  Span clipped;
+  if (Region() != nullptr && ClippedSpan(clipped)) {
+    const Span whole = FullSpan();
+    if (Tie(clipped.start) != Tie(whole.start) || Tie(clipped.end) != Tie(whole.end)) return false;
+  }
   if (assignment->DocumentId() == DocumentId() || assignment->CopyCache() == nullptr)
     return assignment->StyleId() == StyleId();
   KivStaffStyle mine(StyleId());

@@ -4,8 +4,9 @@
 // own assignments.
 //
 // The assignments of a staff never contradict each other. Committing one trims the others whose styles
-// override an attribute it overrides too (one it covers is deleted, one it overlaps is cut back to the
-// parts outside it), and in a linked part merges it with an adjacent or overlapping one of the same style.
+// override an attribute it overrides too (one it covers whole is deleted, one it overlaps is cut back to the
+// parts outside it, and one of the same style that reaches outside it stays), and in a linked part merges it
+// with an adjacent or overlapping one of the same style.
 // Deleting one over a processing region cuts that region out of it and leaves the parts outside (the
 // shoulders). A style that transposes or makes a drum staff applies to whole measures only. With the
 // all-views flag, Commit and Delete act in the score and in every part that shows the staff.
@@ -93,7 +94,9 @@ class KivStaffStyleAssign : public KivStaffStyleAssignBase {
   int32_t MeasPos() const override { return Record().startPosition; }
   // Outside without a region, when the region lies in another document, or when the range doesn't meet it.
   bool IsOutsideRegion() const override;
-  // The same style (across documents: an equal style through the other's copy cache).
+  // The same style (across documents: an equal style through the other's copy cache), for an assignment that
+  // lies whole in its processing region: one that reaches outside it is never the item a copy into the
+  // region updates in place (the update would move all of it into the region).
   bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
   // The source's range clipped to the source region, moved onto this item's region (its cursor slot and
   // measure, at the offset) and clipped to it.

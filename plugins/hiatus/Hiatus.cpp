@@ -349,16 +349,17 @@ uint16_t Hiatus::EnsureNumberCategory(uint16_t create) {
         return 0;
       }
       if (!create) return 0;
-      if (!numberCategory_.CreateWithName(text)) return 0;
+      // Made with the numbers' font and positions, and not read back but for the record the host
+      // assembles from what was made.
       KivFont font(kNumberFontDefinition);
-      if (font.Load()) {
-        numberCategory_.Record().fonts[0] = KivCategoryFont{font.Number(), font.Points(), font.Effects()};
-      } else {
-        KivException::DiscardPending();
-      }
-      const int16_t positions[6] = {1, 5, 0, 3, 0, 0};
-      std::memcpy(numberCategory_.Record().positions, positions, sizeof positions);
-      if (!numberCategory_.Commit()) return 0;
+      const bool fontLoaded = font.Load() != 0;
+      if (!fontLoaded) KivException::DiscardPending();
+      const auto fill = [&font, fontLoaded](EDTMarkingCategoryRaw& raw) {
+        if (fontLoaded) raw.fonts[0] = KivCategoryFont{font.Number(), font.Points(), font.Effects()};
+        const int16_t positions[6] = {1, 5, 0, 3, 0, 0};
+        std::memcpy(raw.positions, positions, sizeof positions);
+      };
+      if (!numberCategory_.CreateWithName(text, fill)) return 0;
     }
   }
   const KivCategoryFont& text = numberCategory_.Record().fonts[0];

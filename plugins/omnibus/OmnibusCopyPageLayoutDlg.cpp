@@ -8,6 +8,7 @@
 #include "library/base/KivException.h"
 #include "library/base/KivFx.h"
 #include "library/base/KivModule.h"
+#include "library/copy/KivPageSourceReads.h"
 #include "library/enigma/KivGeneralPrefs.h"
 #include "library/framework/KivAlert.h"
 #include "library/layout/KivPage.h"
@@ -128,10 +129,13 @@ uint16_t OmnibusCopyPageLayoutDlg::DoPlugIn(EREGION*, EREGION*) {
   // source held.
   int32_t from = s.first;
   int32_t to = s.last;
+  // What the passes read of the pages they copy from, kept while no pass can have changed it: a pass that
+  // copies the same pages again reads them no more.
+  KivPageSourceReads reads;
   bool failed = false;
   for (;;) {
     if (!KivPage::CopyPageRangeLayout(source, static_cast<int16_t>(from), static_cast<int16_t>(to), target,
-                                      static_cast<uint16_t>(at), s.Options(), match)) {
+                                      static_cast<uint16_t>(at), s.Options(), match, &reads)) {
       failed = true;
       break;
     }

@@ -44,8 +44,8 @@ uint16_t Omnibus::JoinGroups() {
   KivRegion region;
   region.Assign(&region_);
   // The groups of list 0 read once: the walk and each search for an earlier half go over them, kept as
-  // written (a lengthened group) and deleted; each group's record as the host holds it is kept for its save
-  // (no second read).
+  // written (a lengthened group) and deleted; each group's record as the host holds it is kept for its save,
+  // and its record and names as the walk read them (or the join wrote them) for its delete (no second read).
   std::vector<KivStaffGroup> groups;
   std::vector<std::vector<uint8_t>> stored;
   for (KivStaffGroup group(0, 0); group.LoadNextOrRaise(kContext);) {
@@ -62,7 +62,8 @@ uint16_t Omnibus::JoinGroups() {
     if (KivException::IsPending()) return 0;
     if (!selected) continue;
     const int16_t start = group.Record().startMeasure;
-    if (start < static_cast<int16_t>(region.startMeas) || start > static_cast<int16_t>(region.endMeas)) continue;
+    if (start < static_cast<int16_t>(region.startMeas) || start > static_cast<int16_t>(region.endMeas))
+      continue;
     KivStaffGroup* const found = FindEarlierHalf(group, groups, deleted);
     if (found == nullptr) continue;
     KivStaffGroup& earlier = *found;
@@ -76,7 +77,7 @@ uint16_t Omnibus::JoinGroups() {
       return 0;
     }
     const KivStaffGroup gone = group;
-    if (!group.Delete()) {
+    if (!group.DeleteLoaded()) {
       KivException::Raise(KivDeleteEDataFailed(kContext, gone.Tag()));
       earlier.Record().endMeasure = earlierEnd;
       earlier.Commit();

@@ -107,6 +107,13 @@ KIV_FAILING_OPERATIONS(Staves) {
          auto winds = Winds(host);
          return [winds] { return winds->Delete(); };
        }},
+      // The same from the bytes of its record and names as it loaded them (as Join Groups deletes a group
+      // its walk read): a refused delete puts them back without reading them again.
+      {"KivStaffGroup_DeleteLoaded",
+       [](standin::Host& host) -> Run {
+         auto winds = Winds(host);
+         return [winds] { return winds->DeleteLoaded(); };
+       }},
       // Renamed, its abbreviated name emptied (its text block goes), over all three staves.
       {"KivStaffGroup_Commit",
        [](standin::Host& host) -> Run {

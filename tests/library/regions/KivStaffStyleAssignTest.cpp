@@ -121,6 +121,31 @@ TEST_F(KivStaffStyleAssignTest, ACommitTrimsTheAssignmentsOfConflictingStyles) {
   EXPECT_EQ(PendingText(), "");
 }
 
+// A commit in a region (as a copy into the region makes one) trims the assignments it meets by their whole
+// ranges, not their parts in the region: one of a conflicting style that reaches outside keeps its outer
+// parts, one of the same style stays whole. Taken by their parts in the region, both lay inside the new one
+// and were deleted whole.
+TEST_F(KivStaffStyleAssignTest, ACommitInARegionKeepsWhatALongerAssignmentHoldsOutsideIt) {
+  const struct {
+    uint16_t longer;
+    const char* after;
+  } cases[] = {
+      {kRhythm, "2:1/0-2/end 2:5/0-8/end 1:3/0-4/end"},
+      {kSlash, "1:1/0-8/end 1:3/0-4/end"},
+  };
+  for (const auto& c : cases) {
+    standin::Document& doc = Build();
+    standin::AssignStaffStyle(doc, 1, c.longer, 1, 0, 8, kEnd);
+    KivRegion region = RegionOf(3, 0, 4, kEnd);
+    KivStaffStyleAssign assign(1, -1, &region);
+    assign.SetStyleId(kSlash);
+    assign.SetRange({3, 0}, {4, kEnd});
+    ASSERT_EQ(assign.Commit(), 1);
+    EXPECT_EQ(standin::StyleAssignments(doc, 1), c.after) << "style " << c.longer;
+    EXPECT_EQ(PendingText(), "");
+  }
+}
+
 TEST_F(KivStaffStyleAssignTest, AdjacentAssignmentsOfOneStyleMergeInALinkedPartOnly) {
   standin::Document& doc = Build({1, 2});
   for (int16_t part : {0, 1}) {

@@ -750,8 +750,54 @@ TEST_F(HiatusTest, AForceCreatesHostCallsStayNearItsFloor) {
   };
   const auto [calls4, floor4] = callsAndFloor(4);
   const auto [calls8, floor8] = callsAndFloor(8);
-  EXPECT_LE(static_cast<double>(calls8 - calls4), kForceCreateCallsBound * static_cast<double>(floor8 - floor4))
+  EXPECT_LE(static_cast<double>(calls8 - calls4),
+            kForceCreateCallsBound * static_cast<double>(floor8 - floor4))
       << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four measures more";
+}
+
+// The host calls a Force Create may spend on making the number category, beside one where it exists: the
+// categories walked for its name (twice, the second telling a refusal from none, and once more before the
+// category is made), category 4 read as its template, the numbers' font, the raw record made with that font
+// and the numbers' positions, its name's chain of five records made and read back once, and the category as
+// the host assembles it read: 27 calls (71 with the category made, then read back and saved again with its
+// font and positions: its raw record twice and its name's chain three times more, each read measuring the
+// chain first).
+constexpr int64_t kMakingTheNumberCategory = 27;
+
+// Force Create in a document without the numbers' category makes it once, as it is meant to be: with the
+// font of the document's font definition 12 and the numbers' positions, not made and saved again.
+TEST_F(HiatusTest, AForceCreateMakesTheNumberCategoryWithItsFontAndPositions) {
+  Store(Plain());
+  const auto forceCreate = [this](bool categoryThere) {
+    standin::Score score;
+    score.Measures(8).Time(4, 4);
+    standin::Document& doc = Build(score, "1:1.0-1:4.end");
+    EEnigmaFont numbers{9, 18, 0};
+    doc.Records().Put(standin::Tag("fdfp"), {12}, standin::ToBytes(numbers));
+    if (categoryThere)
+      standin::PutCategory(doc, 5,
+                           {.type = 4, .name = u"Multimeasure Rest Numbers", .fonts = {{{9, 18, 0}}}});
+    host.ClearCalls();
+    EXPECT_EQ(Choose(u"Force Create"), std::optional<uint16_t>(1));
+    const auto calls = static_cast<int64_t>(host.CallCount());
+    EXPECT_EQ(standin::MultimeasureRests(doc), "1-4");
+    const std::optional<standin::Bytes> assembled = standin::AssembledCategory(doc.Records(), 5);
+    EXPECT_TRUE(assembled.has_value());
+    if (assembled && !categoryThere) {
+      const auto category = standin::FromBytes<EDTMarkingCategory2012>(*assembled);
+      EXPECT_EQ(Utf8(category.name), "Multimeasure Rest Numbers");
+      EXPECT_EQ(category.fonts[0].font, 9);
+      EXPECT_EQ(category.fonts[0].size, 18);
+      EXPECT_EQ(std::vector<int16_t>(std::begin(category.positions), std::end(category.positions)),
+                (std::vector<int16_t>{1, 5, 0, 3, 0, 0}));
+      EXPECT_NE(category.flags & kCategoryCreated, 0);
+    }
+    host.CloseDocument(doc.Id());
+    return calls;
+  };
+  const int64_t there = forceCreate(true);
+  const int64_t made = forceCreate(false);
+  EXPECT_LE(made - there, kMakingTheNumberCategory) << made - there << " calls to make the category";
 }
 
 // Force Create reads what tells whether a clef change follows the rest once a staff: its slot in the

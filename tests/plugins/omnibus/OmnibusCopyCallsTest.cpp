@@ -1,7 +1,9 @@
 // The host calls of Copy Page Layout, held near what its work must touch: each record it reads once and
 // every write (the pages, their systems with their staff lists, their measures and the items of the kinds
 // copied), counted on a fixed score for one page and for two.
+#include <array>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "tests/plugins/omnibus/OmnibusTestSupport.h"
@@ -89,6 +91,54 @@ TEST_F(OmnibusTest, CopyPageLayoutCallsStayNearItsFloor) {
             kPageCallsBound * static_cast<double>(two.floor - one.floor))
       << "calls " << two.calls - one.calls << ", floor " << two.floor - one.floor << " for a page more";
   EXPECT_LE(two.updates - one.updates, kPageUpdatesWithMeasures) << "layout updates for a page more";
+}
+
+// A replicated copy reads the pages it copies from once for the passes that copy them again (while no
+// pass can have changed them): such a pass costs the host reads of its target alone, at least the source
+// page's frame holders (a staff measure each) fewer than a copy that reads its source. Onto later pages of
+// the same view the passes after the first copy the first one's target (the second pass reads it, the third
+// doesn't); into another document every pass copies the source page (the first reads it).
+TEST_F(OmnibusTest, AReplicatedCopyReadsThePagesItCopiesFromOnce) {
+  constexpr int kStaves = 3;
+  constexpr int kPageMeasures = 12;
+  // The record loads of Copy Page Layout from the score's page `first` onto `target` and the pages after it,
+  // `times` passes (every option on), in this document or into another.
+  const auto loads = [this](int first, int target, int times, bool intoOther) {
+    standin::Score score;
+    score.Staves(kStaves).Measures(60);
+    for (int staff = 1; staff <= kStaves; ++staff)
+      for (int measure = 1; measure <= 60; ++measure) score.Music(staff, measure, "8 8 8 8 8 8 8 8");
+    standin::Document& doc = score.Path(u"C:\\Scores\\Pages.musx").Build(host);
+    standin::Document& other = score.Path(u"C:\\Scores\\Copy.musx").Build(host);
+    for (standin::Document* document : {&doc, &other})
+      document->Records().Put(kGeneralPrefsTag, {0}, standin::Bytes(76, 0));  // Automatic Update Layout off
+    host.SetCurrentDocument(doc.Id());
+    DialogUser window = OpenWindow(u"Copy Page Layout...", kPagesWindow);
+    for (int32_t box : {kPageMeasureLayout, kPageBaselines, kPageSpacing, kPageRests, kPageStaffStyles})
+      if (!window.IsTicked(box)) window.Click(box);
+    if (intoOther) window.Choose(kPageTargetDoc, u"Copy.musx");
+    window.Type(kPageSingleNumber, std::to_string(first));
+    window.Type(kPageTargetFirst, std::to_string(target));
+    if (window.IsTicked(kPageReplicate) != (times > 1)) window.Click(kPageReplicate);
+    if (times > 1) window.Type(kPageTimes, std::to_string(times));
+    host.ClearCalls();
+    window.Press(IDOK);
+    const auto count = static_cast<int64_t>(host.CallCount("FX_LoadEData"));
+    EXPECT_EQ(KeptEdits().back(), "Copy Page Layout");
+    window.Press(IDCANCEL);
+    host.CloseDocument(other.Id());
+    host.CloseDocument(doc.Id());
+    return count;
+  };
+  constexpr int64_t kSourceHolders = kStaves * kPageMeasures;
+  // Page 1 onto 2, then page 2 onto 3 and 4.
+  const int64_t secondPass = loads(1, 2, 2, false) - loads(1, 2, 1, false);
+  const int64_t thirdPass = loads(1, 2, 3, false) - loads(1, 2, 2, false);
+  EXPECT_LE(thirdPass, secondPass - kSourceHolders) << "the same view: the third pass read page 2 again";
+  // Page 1 onto pages 2 and 3 of the other document, beside a copy of page 1 onto page 3 alone.
+  const int64_t again = loads(1, 2, 2, true) - loads(1, 2, 1, true);
+  const int64_t alone = loads(1, 3, 1, true);
+  EXPECT_LE(again, alone - kSourceHolders) << "another document: the second pass read page 1 again";
 }
 
 }  // namespace omnibus_copy_calls_test

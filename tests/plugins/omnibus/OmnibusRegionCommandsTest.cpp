@@ -43,10 +43,10 @@ constexpr int64_t kInsertCallsASystem = 8;
 // The host calls Split and Join Groups may make for each group they cut or join (each group's own work:
 // SplitAndJoinCallsGrowByEachGroupsOwnWork). Split: the group read, its half made with its name's two
 // records (each read back once by the text's own commit), the group saved from what the walk read. Join: the
-// two halves read (the later one's names with them), the earlier saved, the later deleted with its names
-// (each read once more, the bytes a refused delete puts back).
+// two halves read (the later one's names with them), the earlier saved, the later deleted with its names from
+// what the walk read (12 with the record and its name's two records read again before the delete).
 constexpr int64_t kSplitCallsAGroup = 8;
-constexpr int64_t kJoinCallsAGroup = 12;
+constexpr int64_t kJoinCallsAGroup = 9;
 
 // A group as the tests compare it: staves, measures, and the text its full name shows.
 struct Group {
