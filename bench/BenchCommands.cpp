@@ -694,10 +694,12 @@ const std::vector<Command>& Commands() {
         {"Rafter", PlugInCommand("plugins/rafter/rafter.fxt", 0, false)},
         {"Rafter+Shift", PlugInCommand("plugins/rafter/rafter.fxt", 0, true)},
         {"Capo", CapoMajorThirds()},
-        {"Tether", TetherDirections()},
+        {"Tether", TetherDirections(), Reads::kFrames, nullptr, nullptr, nullptr, 0, false, false,
+         Questions::kNone, true},
         {"Braid", BraidMerges()},
         {"Hiatus Create", Hiatus(1), Reads::kMeasureStacks},
-        {"Hiatus Force Create", Hiatus(2), Reads::kRestSpan},
+        {"Hiatus Force Create", Hiatus(2), Reads::kRestSpan, nullptr, nullptr, nullptr, 0, false, false,
+         Questions::kNone, true},
         {"Hiatus Refresh", Hiatus(4), Reads::kMeasureRests, [] { Hiatus(1)(WholeScore()); }},
         {"Hiatus Create+Delete", HiatusCreateDelete(), Reads::kStaffListStacks},
         {"Roster", RosterUseActive(), Reads::kStaves, PutActiveSet},
@@ -725,18 +727,18 @@ const std::vector<Command>& Commands() {
          OmnibusResize()},
         {"Omnibus Find", OmnibusFind(), Reads::kDocument},
         {"Omnibus Fill", PlugInCommand("plugins/omnibus/omnibus.fxt", 7, false), Reads::kFrames, nullptr,
-         nullptr, nullptr, 0, true},
+         nullptr, nullptr, 0, true, false, Questions::kNone, true},
         {"Omnibus Page", OmnibusAnswered(8, "CKAT21414", 1), Reads::kMeasures},
         {"Omnibus Arpeggio", PlugInCommand("plugins/omnibus/omnibus.fxt", 14, false), Reads::kFrames, nullptr,
-         RemoveSlurs, nullptr, 2, false, false, Questions::kTies},
+         RemoveSlurs, nullptr, 2, false, false, Questions::kTies, true},
         {"Omnibus LV", PlugInCommand("plugins/omnibus/omnibus.fxt", 15, false), Reads::kFrames, nullptr,
-         RemoveSlurs, nullptr, 2, false, false, Questions::kTies},
+         RemoveSlurs, nullptr, 2, false, false, Questions::kTies, true},
         {"Omnibus Move", OmnibusMoveExpressions(), Reads::kFromItems, nullptr, PutMovedItems, PutBackMovedItems},
         {"Omnibus Lyric", OmnibusLyricNumber(), Reads::kStaffMeasures, nullptr, PutVerse, RemoveLyrics},
     };
     for (Command& command : MoreCommands()) list.push_back(std::move(command));
-    list.push_back({"Warble", WarbleFromItsWindow(), Reads::kFrames, PutGraceNotes, nullptr, nullptr, 0, false,
-                    false, Questions::kGraceNotes});
+    list.push_back({"Warble", WarbleFromItsWindow(), Reads::kFrames, PutGraceNotes, nullptr, nullptr, 0,
+                    false, false, Questions::kGraceNotes, true});
     return list;
   }();
   return commands;

@@ -108,6 +108,11 @@ struct Command {
   // measures or systems: what changes isn't the plug-in's writes, and its floor is its reads alone.
   bool hostMoves = false;
   Questions questions = Questions::kNone;
+  // A run leaves its measures changed one way, so that a later run over them would work on what it left
+  // (Warble's grace notes turned into trill-to notes, Tether's ties set, Hiatus's forced rests made,
+  // Omnibus's bars filled and ties added): each run after the first finds the row's score put back as it was
+  // furnished (not counted or timed), as the first run found it, whose writes the floor counts.
+  bool freshEachRun = false;
 };
 
 // The commands in the order of their rows.

@@ -6,8 +6,12 @@
 // Every row starts from the generated score put back as it was built (records, views and frames), furnished
 // for its command as its row says. It runs at least twice (--min-runs) and until its runs took 0.3 s
 // (--min-time; at most --max-runs runs): its region moves across the score from run to run, and a command
-// that changes music one way on even runs changes it back on odd ones, whatever a run's time. What a row
-// does around its runs (furnishing, putting back) isn't counted or timed.
+// that changes music one way on even runs changes it back on odd ones, whatever a run's time. A command
+// whose run leaves its measures changed one way, so that a later run over them would work on what it left
+// (marked "fresh" below), finds the score put back as furnished before each run after the first: no run
+// works on what another left (the regions of two runs in a row overlap by three measures at an eighth of the
+// score and more beyond, wholly over the whole score), and each does the work of the first run, whose writes
+// the floor counts. What a row does around its runs (furnishing, putting back) isn't counted or timed.
 //
 // Each row prints the host calls a frame of its region, the command's own floor a frame and the ratio. The
 // floor is what its work must touch, each read once, every write, and the questions only the host answers
@@ -73,12 +77,12 @@
 //   Rafter, Rafter+Shift: frames; Rafter's command on the region as the selection (Shift held)
 //   Capo: frames; without its window (Shift), chromatically by a major third, up on even runs and down on
 //     odd ones, notes and chord symbols
-//   Tether: frames; without its window (Shift), every tie set over on even runs and under on odd ones, the
-//     tie ends at system breaks processed
+//   Tether: frames, fresh; without its window (Shift), every tie set over on even runs and under on odd
+//     ones, the tie ends at system breaks processed
 //   Braid: frames; without its window (Shift), layer 2 into layer 1 on even runs, back on odd ones,
 //     rebeamed
-//   Hiatus Create: measure stacks; Hiatus Force Create: rest span; with stored settings that delete the
-//     rests of the region before making them again, numbers drawn by the host
+//   Hiatus Create: measure stacks; Hiatus Force Create: rest span, fresh; with stored settings that delete
+//     the rests of the region before making them again, numbers drawn by the host
 //   Hiatus Refresh: measure rests; the rests that a Create over the whole score (the furnishing) left
 //   Hiatus Create+Delete: staff-list stacks; Create, then Delete of the same region (the pair measured)
 //   Roster: staves; Staff Set 3, kept in the document as "Use Active" (the furnishing), from the staves that
@@ -105,9 +109,9 @@
 //     Staff Layout, the layout cached over the whole score (the furnishing, the score saved under a file
 //     first) and the region's staves resized before each run
 //   Omnibus Find: document; Find Articulation for one the score doesn't use, round to the start
-//   Omnibus Fill: frames; Fill 5-Beat Bars Quintel Style on the score of five-beat bars
+//   Omnibus Fill: frames, fresh; Fill 5-Beat Bars Quintel Style on the score of five-beat bars
 //   Omnibus Page: measures; Position Page-Oriented Expressions (the score has none)
-//   Omnibus Arpeggio, Omnibus LV: frames, on the first 2 staves (a score holds at most 32,767 smart
+//   Omnibus Arpeggio, Omnibus LV: frames, fresh, on the first 2 staves (a score holds at most 32,767 smart
 //     shapes); Add Arpeggiated Ties and Add "Laissez vibrer" Ties, the slurs of the run before taken out
 //   Omnibus Move: from items; Move Expressions, an expression and a hairpin on each staff of the region's first
 //     measure moved to the next (put there before each run, put back after)
@@ -142,8 +146,8 @@
 //     of the region's pages pasted onto the pages after them, or cleared
 //   Keepsake Paste All: scrapbook; every group of the chooser copied out of the generated score (the
 //     furnishing) and pasted into it again
-//   Warble: frames; its window, OK with its defaults over a score given a quarter grace note before the
-//     first note of each staff measure (the furnishing), then Close
+//   Warble: frames, fresh; its window, OK with its defaults over a score given a quarter grace note before
+//     the first note of each staff measure (the furnishing), then Close
 // The score is put back (with the row's furnishing) after each run of the measure, system, group, layout
 // and page rows. A later command joins with one line in Commands() (BenchCommands.cpp,
 // BenchMoreCommands.cpp).
@@ -364,6 +368,15 @@ void FreshScore(const Command& command) {
   host->TakeViolations();
 }
 
+// The row's score put back as its first run found it, its furnishing made again (the alerts its runs showed
+// are kept for the table).
+void PutBackFurnished(const Command& command) {
+  score->Restore(command.fiveBeatBars ? *generatedFiveBeat : *generated);
+  score->Select(std::nullopt);
+  if (command.furnish) command.furnish();
+  ForgetDialogScripts();
+}
+
 // The region of a row's run: `measures` measures of the command's staves, starting at a measure that moves
 // across the score from run to run (97 is prime to any count of starts below 97 x 97).
 EREGION RegionOfRun(const Command& command, int measures, int64_t run) {
@@ -391,6 +404,8 @@ void Run(benchmark::State& state, const Command& command, int fraction) {
   for (auto _ : state) {
     // Runs until the row has taken its time and made its runs: every row's region moves and alternates.
     while (runs < minRuns || (seconds < minSeconds && runs < maxRuns)) {
+      // A run that would work on what the run before left finds the score as the first run found it.
+      if (command.freshEachRun && runs > 0) PutBackFurnished(command);
       const EREGION region = RegionOfRun(command, measures, runs);
       step = (runs & 1) ? -1 : 1;
       if (command.before) command.before(region);

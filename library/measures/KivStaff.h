@@ -102,10 +102,13 @@ class KivStaff : public KivStaffBase {
   // The first layer (from 1) that the current view shows and that holds music of the staff in the measure:
   // a layer the host shows (FX_GetShowLayer) with a frame that has an entry not hidden (entry flag 0x8000)
   // whose notes, under part voicing, the part shows some of; 0 when none does, so that callers use it as a
-  // test. (Defined with the frames it reads, notes/KivStaffShownLayer.cpp.) With `checked`, a read the host
-  // refuses (a holder or a layer's shown flag it gives when asked once more, a frame its holder names) is
-  // not taken for none: it leaves a load error pending, for a caller that writes from the answer.
-  static int16_t FirstShownLayer(const KivMeas& measure, uint16_t staff, uint16_t checked = 0);
+  // test; its frames are loaded for their entries alone, no duration asked, through the staff's slot in the
+  // view's staff order (`slot` when the caller knows it, else asked). (Defined with the frames it reads,
+  // notes/KivStaffShownLayer.cpp.) With `checked`, a read the host refuses (a holder or a layer's shown flag
+  // it gives when asked once more, a frame its holder names) is not taken for none: it leaves a load error
+  // pending, for a caller that writes from the answer.
+  static int16_t FirstShownLayer(const KivMeas& measure, uint16_t staff, uint16_t checked = 0,
+                                 uint16_t slot = 0);
   // Whether the staff's measure counts as empty for spacing: 0 when a staff-style range of the measure has
   // notation style 1 or 3; 1 when every range has style 6 (one whose other layers are shown, 0x2000, only
   // while no other layer than its own, bits 4-7 counted from 0, has a frame); else 1 exactly when no shown

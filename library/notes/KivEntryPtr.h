@@ -98,7 +98,8 @@ class KivEntryPtr : public KivTGFPtr {
                                                  int16_t first, int16_t last, KivLedgerLines* known = nullptr) const;
 
   // The entry-detail resets (KivEntryPtrResets.cpp). Writes both custom stem records ("USde", then "lsde")
-  // with no shape (the stem not drawn), each saved or created; 1 when both were written. When the second is
+  // with no shape (the stem not drawn), each saved or created; 1 when both were written. An entry whose
+  // flags say it holds no stem or beam details gets both created without a read first. When the second is
   // refused the first is as before again, and the entry's flags too; the error is pending.
   uint16_t ZeroCustomStems();
   // Deletes every notehead modification of the entry (KivNoteDetail::DeleteAllForEntry); deleted tells

@@ -23,7 +23,7 @@ void Refused(uint32_t tag) {
 
 }  // namespace
 
-int16_t KivStaff::FirstShownLayer(const KivMeas& measure, uint16_t staff, uint16_t checked) {
+int16_t KivStaff::FirstShownLayer(const KivMeas& measure, uint16_t staff, uint16_t checked, uint16_t slot) {
   const auto number = static_cast<int16_t>(measure.Cmper1());
   KivGfhold holder(static_cast<int16_t>(staff), number, 0);
   if (!holder.Load()) {
@@ -37,7 +37,9 @@ int16_t KivStaff::FirstShownLayer(const KivMeas& measure, uint16_t staff, uint16
       if (checked && FX_GetShowLayer(static_cast<uint16_t>(layer))) Refused(KivGfhold::kTag);
       continue;
     }
-    const KivTGFPtr frame(staff, static_cast<uint16_t>(number), static_cast<uint16_t>(layer));
+    // Whether an entry is there is all the frame tells here: its durations are not asked.
+    const KivTGFPtr frame =
+        KivTGFPtr::EntriesOf(staff, static_cast<uint16_t>(number), static_cast<uint16_t>(layer), slot);
     if (checked && frame.Frame() == nullptr) {
       Refused(KivTGFPtr::kSaveFailureTag);
       return 0;

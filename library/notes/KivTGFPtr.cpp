@@ -31,6 +31,15 @@ KivTGFPtr::KivTGFPtr(EXTGF2005a* frame, uint16_t owns) : document_(FX_GetCurrent
   Adopt(frame, owns);
 }
 
+KivTGFPtr KivTGFPtr::EntriesOf(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t slot) {
+  const uint16_t document = FX_GetCurrentEnigmaDocument();
+  if (slot == 0) slot = FX_InstToSlot(staff, 0);
+  auto* frame = slot > 0 ? static_cast<EXTGF2005a*>(FX_LoadTGF(0, slot, measure, layer, 1)) : nullptr;
+  KivTGFPtr loaded(document, frame, 0, 0);
+  loaded.owns_ = frame ? 1 : 0;
+  return loaded;
+}
+
 KivTGFPtr KivTGFPtr::Loaded(uint16_t document, EXTGF2005a* frame, int32_t globalDuration,
                             int32_t staffDuration) {
   KivTGFPtr loaded(document, frame, globalDuration, staffDuration);

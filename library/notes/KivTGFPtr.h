@@ -36,6 +36,11 @@ class KivTGFPtr {
   KivTGFPtr(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t document = 0);
   // A frame loaded already, in the current document; owned (freed by this pointer) when owns is set.
   KivTGFPtr(EXTGF2005a* frame, uint16_t owns);
+  // The frame of a staff's measure in a layer of the current document, loaded as the constructor loads it
+  // (through `slot`, the staff's slot in the staff order, when the caller knows it) for a look at its entries
+  // alone: its durations are not asked (GlobalTime answers an elapsed time as it stands, and both durations
+  // are 0).
+  static KivTGFPtr EntriesOf(uint16_t staff, uint16_t measure, uint16_t layer, uint16_t slot = 0);
   // A frame that a walk just loaded from its document, which is current, with the durations the walk knows
   // (see GlobalMeasureDuration): owned, and made without asking the host anything.
   static KivTGFPtr Loaded(uint16_t document, EXTGF2005a* frame, int32_t globalDuration,

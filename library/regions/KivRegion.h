@@ -150,6 +150,9 @@ class KivRegion : public EREGION, public KivDoc {
   // host didn't give is not taken for the list's end (KivInstrumentUsed::ListStaves): 0, with
   // KivStaffMappingError pending and the region as it was. 1 when the region covers the whole list.
   uint16_t UseStaffListOrRaise(uint16_t list);
+  // The same for a caller that read the list's entries whole itself (slot n's staff the nth, the list ending
+  // after the last): they are the region's cached staff list, and no slot is asked of the host.
+  void UseStaves(uint16_t list, std::vector<uint16_t> staves);
   // 1 when some measure of the region holds music shown on the staff of the slot (KivStaff::FirstShownLayer);
   // 0 for a slot without a staff. A measure that doesn't load leaves its load error pending and is passed.
   // With `checked` (for a caller that writes from the answer), a read of the staff's measures that the host

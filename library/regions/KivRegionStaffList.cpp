@@ -2,6 +2,7 @@
 // shows music on a staff, and the region made the host's selection.
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "library/base/KivCurrentDocument.h"
@@ -40,6 +41,14 @@ uint16_t KivRegion::UseStaffListOrRaise(uint16_t list) {
   return 1;
 }
 
+void KivRegion::UseStaves(uint16_t list, std::vector<uint16_t> staves) {
+  if (staves.size() > kMaxSlot) staves.resize(kMaxSlot);
+  startList = endList = list;
+  startSlot = 1;
+  endSlot = static_cast<uint16_t>(staves.size());
+  staffCache_ = std::move(staves);
+}
+
 uint16_t KivRegion::AnyMeasureTestsStaff(uint16_t slot, uint16_t checked) const {
   KivCurrentDocument current(DocumentId());
   const uint16_t staff = SlotToInst(slot);
@@ -52,7 +61,8 @@ uint16_t KivRegion::AnyMeasureTestsStaff(uint16_t slot, uint16_t checked) const 
       if (checked) return 0;
       continue;
     }
-    if (KivStaff::FirstShownLayer(record, staff, checked) != 0) return 1;
+    // The slot of a region over the staff order is the staff's in it: the frames are loaded through it.
+    if (KivStaff::FirstShownLayer(record, staff, checked, startList == 0 ? slot : 0) != 0) return 1;
     if (checked && !pending && KivException::IsPending()) return 0;
   }
   return 0;

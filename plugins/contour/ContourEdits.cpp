@@ -53,6 +53,20 @@ uint16_t ScoreIsCurrent() {
   return FX_GetCurrentPartID() <= 0 ? 1 : 0;
 }
 
+// Whether a shape read again from the document (`loaded`: its record's bytes as read) would be written as
+// it stands there: a whole shape or an end piece whose record holds what was read, linked where its measures
+// are, its direction as read. A middle piece's own record is not compared: it is written.
+bool WritesNothing(KivSmartShape& shape, const std::vector<uint8_t>& loaded) {
+  if (loaded.empty() || !shape.IsLoaded() || shape.EndpointMode() == KivSmartShape::kMiddlePiece)
+    return false;
+  if (!shape.KeepWhenEmpty() && shape.IsEmpty()) return false;
+  const EDTSmartShape& record = shape.Record();
+  if (shape.DirectionChanged() || shape.AssignedStartMeasure() == 0 || shape.AssignedEndMeasure() == 0 ||
+      shape.AssignedStartMeasure() != record.startMeasure || shape.AssignedEndMeasure() != record.endMeasure)
+    return false;
+  return KivRecordUndo::BytesOf(shape) == loaded;
+}
+
 // Whether a vertical offset (or the difference a piece keeps) fits the shape's 16-bit fields.
 bool FitsWord(int64_t value) {
   return value >= INT16_MIN && value <= INT16_MAX;
@@ -160,6 +174,7 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
     int32_t item;
     KivSmartShape shape;
     std::vector<uint8_t> loaded;  // its record as read again from the document (none: not read again)
+    bool unchanged;               // it holds what the document holds: nothing to write
   };
   std::vector<Planned> planned;
   for (int32_t i = spread ? 1 : chosen; i <= (spread ? count : chosen); ++i) {
@@ -253,7 +268,8 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
       refused_ = true;
       break;
     }
-    planned.push_back(Planned{i, std::move(shape), std::move(loaded)});
+    const bool unchanged = WritesNothing(shape, loaded);
+    planned.push_back(Planned{i, std::move(shape), std::move(loaded), unchanged});
   }
   if (FX_GetCurrentEnigmaDocument() != document) FX_SetCurrentEnigmaDocument(document);
   if (refused_) {
@@ -267,7 +283,14 @@ uint16_t Contour::ApplyChanges(uint16_t fromDocument, uint32_t undoStringId) {
   FX_StartFinaleEdit_UTF16(undo.c_str());
   bool allWritten = true;
   std::set<uint32_t> writtenShapes;
-  for (auto& [i, shape, loaded] : planned) {
+  for (auto& [i, shape, loaded, unchanged] : planned) {
+    // A shape that holds what the document holds is not written: a save that changes nothing is a write
+    // all the same. It stands in the list as the document has it.
+    if (unchanged && writtenShapes.count(shape.Cmper1()) == 0) {
+      shapes_.SetItem(i, shape);
+      written_.push_back(i);
+      continue;
+    }
     // The record read again just now stands for what the document holds, unless a piece of the same shape
     // was written since.
     const bool unwritten = writtenShapes.insert(shape.Cmper1()).second && !loaded.empty();

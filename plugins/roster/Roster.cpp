@@ -181,34 +181,41 @@ uint16_t Roster::PrepareRun(EREGION*, EREGION*) {
   return dialog.Accepted();
 }
 
-int16_t Roster::ApplyFromRegion(uint16_t list) {
+bool Roster::StavesFromRegion(std::vector<std::pair<uint16_t, int32_t>>& chosen) {
+  constexpr const char* kContext = "short __cdecl Roster::ApplySet(void)";
   KivRegion region;
   region.Assign(&region_);
   const bool active = set_.StaffSource() == CfgDataPtr::kUseActive;
-  // Every staff of the score's list: a slot whose staff the host didn't give is not the list's end.
-  if (active && !region.UseStaffListOrRaise(0)) return -1;
   const EREGION& r = region.Record();
   // The staves of the region's list and their positions, read once (LoadConfig's read when it read the
   // same list); an entry the list holds that the host refused stops the run.
   std::vector<uint16_t> staves;
   std::vector<int32_t> positions;
-  if (listRead_ && listRead_->list == r.startList && listRead_->lastSlot == r.endSlot) {
+  if (active) {
+    // Every staff of the score's list, its entries read to the list's end once (what LoadConfig read of it,
+    // and the rest): they tell each slot's staff too, and no slot is asked of the host again.
+    RosterListRead whole = listRead_ && listRead_->list == 0 ? std::move(*listRead_) : RosterListRead{};
+    listRead_.reset();
+    if (!ReadListOn(whole, UINT32_MAX, kContext)) return false;
+    region.UseStaves(0, whole.staves);
+    staves = std::move(whole.staves);
+    positions = std::move(whole.positions);
+  } else if (listRead_ && listRead_->list == r.startList && listRead_->lastSlot == r.endSlot) {
     staves = std::move(listRead_->staves);
     positions = std::move(listRead_->positions);
   } else {
-    positions = ListPositions(r.startList, r.endSlot, &staves, "short __cdecl Roster::ApplySet(void)");
-    if (KivException::IsPending()) return -1;
+    positions = ListPositions(r.startList, r.endSlot, &staves, kContext);
+    if (KivException::IsPending()) return false;
   }
   listRead_.reset();
   const int32_t reference = positions.empty() ? 0 : positions[0];
   // The set's staves and their places, all read before the first is written: a write to the set's list
   // would have the staves' slots asked again for every staff after it.
-  std::vector<std::pair<uint16_t, int32_t>> chosen;
   int32_t sum = 0;
   for (uint32_t slot = std::max<uint16_t>(r.startSlot, 1); slot <= positions.size(); ++slot) {
     if (active && !region.AnyMeasureTestsStaff(static_cast<uint16_t>(slot), 1)) {
       // A measure or frame that could not be read: the set is not written from half the music.
-      if (KivException::IsPending()) return -1;
+      if (KivException::IsPending()) return false;
       continue;
     }
     const uint16_t staff = staves[slot - 1];
@@ -216,53 +223,35 @@ int16_t Roster::ApplyFromRegion(uint16_t list) {
     sum = chosen.empty() ? reference : sum + positions[slot - 1] - positions[slot - 2];
     chosen.emplace_back(staff, sum);
   }
-  int16_t count = 0;
-  for (const auto& [staff, place] : chosen) {
-    ++count;
-    if (!CreateOneStaffInSet(list, static_cast<uint16_t>(count), staff, place)) return -1;
-  }
-  return count;
+  return true;
 }
 
-int16_t Roster::ApplyFromList(uint16_t list) {
-  int16_t count = 0;
+void Roster::StavesFromList(std::vector<std::pair<uint16_t, int32_t>>& chosen) {
   int32_t sum = 0;
   for (uint32_t i = 0; i < set_.Count(); ++i) {
     const CfgDataPtr::Entry entry = set_.EntryAt(i);
     if (FX_InstToSlot(static_cast<uint16_t>(entry.staff), 0) == 0) continue;
-    sum = count == 0 ? set_.EntryAt(0).distance : sum + entry.distance;
-    ++count;
-    if (!CreateOneStaffInSet(list, static_cast<uint16_t>(count), static_cast<uint16_t>(entry.staff), sum)) return -1;
+    sum = chosen.empty() ? set_.EntryAt(0).distance : sum + entry.distance;
+    chosen.emplace_back(static_cast<uint16_t>(entry.staff), sum);
   }
-  return count;
 }
 
 int16_t Roster::ApplySet() {
   const uint16_t list = SetList(set_.HostSet());
   if (list == 0) return 0;  // never the document's own staff order
-  int16_t count = 0;
+  std::vector<std::pair<uint16_t, int32_t>> chosen;
   switch (set_.StaffSource()) {
     case CfgDataPtr::kUseActive:
     case CfgDataPtr::kUseSelected:
-      count = ApplyFromRegion(list);
+      if (!StavesFromRegion(chosen)) return -1;
       break;
     case CfgDataPtr::kUseList:
-      count = ApplyFromList(list);
+      StavesFromList(chosen);
       break;
     default:
       break;
   }
-  if (count < 0) return -1;
-  // The staves of the set before that are left over go; the host closes the gap after each.
-  for (;;) {
-    KivInstrumentUsed rest(list, static_cast<uint32_t>(count) + 1, 0);
-    if (!rest.Load()) break;
-    if (!rest.Delete()) {
-      KivException::Raise(KivDeleteEDataFailed("short __cdecl Roster::ApplySet(void)", rest.Tag()));
-      return -1;
-    }
-  }
-  return count;
+  return WriteStaffSet(list, chosen);
 }
 
 uint16_t Roster::SetZoomSlot(uint16_t wanted, uint16_t& slot, uint16_t& restore) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "library/base/KivVarStringUtf16.h"
 #include "library/framework/Kiv.h"
@@ -58,8 +60,11 @@ class Roster : public Kiv {
  private:
   // Whether the item is one of the eight sets (no saved setting runs).
   bool IsSetItem() const { return savedSettingNumber_ < 1 && commandIndex_ >= 1 && commandIndex_ <= kLastSet; }
-  int16_t ApplyFromRegion(uint16_t list);
-  int16_t ApplyFromList(uint16_t list);
+  // The set's staves with their places, from the region's staves (those that hold music with "Use Active")
+  // or from the record's list (the staves the score holds), all read before anything is written; false with
+  // the error pending when a read the set rests on was refused.
+  bool StavesFromRegion(std::vector<std::pair<uint16_t, int32_t>>& chosen);
+  void StavesFromList(std::vector<std::pair<uint16_t, int32_t>>& chosen);
   // The view percentage: a custom zoom slot of the general preferences set for the view (1 when a slot was
   // changed; its old percentage in `restore`).
   uint16_t SetZoomSlot(uint16_t wanted, uint16_t& slot, uint16_t& restore);

@@ -182,19 +182,53 @@ void CfgDataPtr::SetEntry(uint32_t i, int16_t staff, int16_t distance) {
   SetWord(at + 2, static_cast<uint16_t>(distance));
 }
 
-int16_t CreateOneStaffInSet(uint16_t list, uint16_t position, uint16_t staff, int32_t verticalPosition) {
-  KivInstrumentUsed entry(list, position, 0);
-  entry.Load();  // a staff of the set before is written over
-  EDTInstrumentUsed& record = entry.Record();
-  record.staff = staff;
-  record.distance = verticalPosition;
-  record.startMeasure = 1;
-  record.startPosition = 0;
-  record.endMeasure = 0x7FFF;
-  record.endPosition = 0x7FFFFFFF;
-  if (entry.Commit()) return 1;
-  KivException::Raise(KivCreateEDataFailed("CfgDataPtr::CreateOneStaffInSet", entry.Tag()));
-  return 0;
+bool ReadListOn(RosterListRead& read, uint32_t lastSlot, const char* context) {
+  constexpr uint32_t kLastListSlot = 0xFFFF;
+  if (read.positions.size() < read.lastSlot) return true;  // its end found already
+  const bool pending = KivException::IsPending();
+  const uint32_t last = std::min(lastSlot, kLastListSlot);
+  for (uint32_t slot = read.lastSlot + 1; slot <= last; ++slot) {
+    KivInstrumentUsed entry(read.list, slot, 0);
+    if (!entry.LoadOrRaiseIfStored(context)) break;
+    read.positions.push_back(entry.Distance());
+    read.staves.push_back(entry.Staff());
+  }
+  read.lastSlot = std::max(read.lastSlot, last);
+  return pending || !KivException::IsPending();
+}
+
+int16_t WriteStaffSet(uint16_t list, const std::vector<std::pair<uint16_t, int32_t>>& staves) {
+  constexpr const char* kContext = "CfgDataPtr::CreateOneStaffInSet";
+  // Whether the list holds no entry from the position written on.
+  bool ended = false;
+  int16_t count = 0;
+  for (const auto& [staff, place] : staves) {
+    if (count == INT16_MAX) break;
+    ++count;
+    KivInstrumentUsed entry(list, static_cast<uint32_t>(count), 0);
+    if (!ended && !entry.Load()) ended = true;  // a staff of the set before is written over
+    EDTInstrumentUsed& record = entry.Record();
+    record.staff = staff;
+    record.distance = place;
+    record.startMeasure = 1;
+    record.startPosition = 0;
+    record.endMeasure = 0x7FFF;
+    record.endPosition = 0x7FFFFFFF;
+    if (!entry.Commit()) {
+      KivException::Raise(KivCreateEDataFailed(kContext, entry.Tag()));
+      return -1;
+    }
+  }
+  // The staves of the set before that are left over go; the host closes the gap after each.
+  while (!ended) {
+    KivInstrumentUsed rest(list, static_cast<uint32_t>(count) + 1, 0);
+    if (!rest.Load()) break;
+    if (!rest.Delete()) {
+      KivException::Raise(KivDeleteEDataFailed("short __cdecl Roster::ApplySet(void)", rest.Tag()));
+      return -1;
+    }
+  }
+  return count;
 }
 
 bool RosterStoreRecord::Read(uint16_t set, int16_t part, RosterStoreRecord& record, const char* context) {

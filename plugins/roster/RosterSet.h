@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivHostRecords.h"
@@ -136,9 +137,16 @@ std::vector<int32_t> ListPositions(uint16_t list, uint32_t lastSlot = UINT32_MAX
 // The text of a string of the plug-in's resources ("" when it has none).
 std::u16string RosterText(uint32_t id);
 
-// Makes (or overwrites) the entry at `position` (from 1) of a staff list: the staff at the vertical position,
-// over the whole piece; committed. 0 with a create error pending (29997) when the host refused it.
-int16_t CreateOneStaffInSet(uint16_t list, uint16_t position, uint16_t staff, int32_t verticalPosition);
+// Reads the entries of the list on from where `read` stopped, up to `lastSlot` (none when `read` found the
+// list's end already): true, or false with KivLoadEDataFailed pending when the list holds an entry the host
+// didn't give. `read` then holds the list up to `lastSlot` or to its end.
+bool ReadListOn(RosterListRead& read, uint32_t lastSlot, const char* context);
+// Makes a staff list hold the staves at their vertical positions, in order, each over the whole piece: an
+// entry the list holds is written over, the rest are made, and the entries left over after them go. The
+// list's entries are read one by one up to the first position it holds none at: from there on each is made
+// without a read, and none is left over. The number written, or -1 with the error pending (a create error,
+// 29997, or a delete error) when the host refused a write.
+int16_t WriteStaffSet(uint16_t list, const std::vector<std::pair<uint16_t, int32_t>>& staves);
 
 // Roster's record in a document's data store, one per set and part.
 struct RosterStoreRecord {

@@ -83,7 +83,11 @@ uint16_t Stride::DoPlugIn(EREGION* selection, EREGION*) {
   // one asked for, for the run only. A write the host refuses stops the run before anything is spaced: the
   // runs would be spaced with the document's values.
   const int32_t difference = int32_t{spacing_.LedgerDistance()} - int32_t{config_.ledgerDistance};
+  // The preferences the run writes besides the spacing ones: only they are put back after it.
+  bool linesWritten = false;
+  bool charactersWritten = false;
   if (!(spacing_.Record().flags11 & kMusicSpacingLedgerFixed) && difference != 0) {
+    linesWritten = true;
     KivLinesPrefs shifted(lines_);
     const int32_t left = std::max(0, int32_t{lines_.LedgerLeft()} - difference + difference / 2);
     const int32_t right = std::max(0, int32_t{lines_.LedgerRight()} - difference / 2);
@@ -92,6 +96,7 @@ uint16_t Stride::DoPlugIn(EREGION* selection, EREGION*) {
       KivException::Raise(KivSaveEDataFailed(kDoPlugInContext, KivLinesPrefs::kTag));
   }
   if (config_.upstemFlagSpace != 0 && !KivException::IsPending()) {
+    charactersWritten = true;
     KivMusicCharsPrefs lowered(characters_);
     for (std::size_t offset : kUpstemFlagOffsets)
       KivSetDataWord(
@@ -106,10 +111,13 @@ uint16_t Stride::DoPlugIn(EREGION* selection, EREGION*) {
   if (!KivException::IsPending()) optionSets_->Load();
   const uint16_t result = KivException::IsPending() ? 0 : ProcessAllOpenDocuments();
 
-  // The preferences as they were before the run, whatever the run did.
-  for (KivEnigmaData* prefs : {static_cast<KivEnigmaData*>(&spacing_), static_cast<KivEnigmaData*>(&lines_),
-                               static_cast<KivEnigmaData*>(&characters_)})
-    if (!prefs->Commit()) KivException::Raise(KivSaveEDataFailed(kDoPlugInContext, KivTag("QOfp")));
+  // The preferences as they were before the run, whatever the run did: the spacing preferences each run
+  // wrote, and the ledger lines and music characters where the run changed them (the others were not
+  // written: put back, they would be read again and saved unchanged).
+  for (KivEnigmaData* prefs :
+       {static_cast<KivEnigmaData*>(&spacing_), linesWritten ? static_cast<KivEnigmaData*>(&lines_) : nullptr,
+        charactersWritten ? static_cast<KivEnigmaData*>(&characters_) : nullptr})
+    if (prefs && !prefs->Commit()) KivException::Raise(KivSaveEDataFailed(kDoPlugInContext, KivTag("QOfp")));
 
   if (selection) {
     FX_SetCurERegion(selection);

@@ -34,7 +34,11 @@ std::u16string StringText(uint32_t id) {
 }  // namespace
 
 Tally::Tally(HWND hostWindow, uint16_t menuIndex)
-    : KivModeless(hostWindow, menuIndex, IDS_TALLY_NAME, kDialogName, kVersion), name_(IDS_TALLY_NAME) {}
+    : KivModeless(hostWindow, menuIndex, IDS_TALLY_NAME, kDialogName, kVersion), name_(IDS_TALLY_NAME) {
+  // Nothing the window does inserts or deletes measures: a message reads each box and the document's last
+  // measure once (Go's check of the boxes and its reading of their values one reading).
+  keepsReadings_ = 1;
+}
 
 Tally::~Tally() = default;
 

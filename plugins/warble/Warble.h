@@ -100,7 +100,8 @@ class Warble : public WarbleBase {
   // the first that shows the character in the settings' font, or a new one. 1 with the number set.
   // `manual` (when given) tells whether the definition resolved places itself manually.
   uint16_t GetArticulationFor(uint32_t character, uint16_t& number, bool* manual = nullptr);
-  // Deletes the entry's parenthesis articulations; 0 when a delete was refused.
+  // Deletes the entry's parenthesis articulations (none read when the entry's flags say it holds no
+  // articulation); 0 when a delete was refused.
   uint16_t RemoveParens(KivEntryPtr& entry);
   // Adds both parentheses around the noteheads' extent xl..xr at height y (the left one's inci given when
   // asked); 0 (an error pending) when one can't be written.

@@ -11,6 +11,7 @@
 #include "library/notes/KivBeamDetails.h"
 #include "library/notes/KivEntryMetrics.h"
 #include "library/notes/KivNotePtr.h"
+#include "library/notes/KivStemDetails.h"
 #include "library/shapes/KivArticulation.h"
 #include "plugins/warble/Warble.h"
 #include "plugins/warble/WarbleGeometry.h"
@@ -116,12 +117,15 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
   // first), else the first of the entry's articulations that shows it.
   int16_t inci = -1;
   if (!c.repositionOnly) {
+    // Whether the entry's flags tell of stem or beam details before its custom stems are written (an entry
+    // without any has no beam alteration to look for).
+    const bool stemDetails = KivCustomStem(grace.Sharing()).EntryHasDetailFlag() != 0;
     if (!grace.ZeroCustomStems()) return 0;
     if (grace.Entry()->duration < kQuarter) {
       // Each alteration is made when the entry has none yet; a refused one stops the run.
       for (const uint32_t tag : {KivBeamAlt::kPrimaryUp, KivBeamAlt::kPrimaryDown}) {
         KivBeamAlt existing(grace.Sharing(), tag, 0);
-        if (existing.Load()) continue;
+        if (stemDetails && existing.Load()) continue;
         KivBeamAlt made(grace.Sharing(), tag, 0);
         made.SetKeepWhenEmpty(1);
         if (!made.Commit(grace)) return 0;
@@ -132,6 +136,9 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
     if (!RemoveParens(grace)) return 0;
     if (!AddNewParens(grace, *metrics, left, right, y, &inci)) return 0;
   }
+  // A grace note without a main note is converted where it stands: nothing places it, and the walk saves
+  // its frame.
+  if (!attached) return 1;
   if (c.repositionOnly || left_ == 0) {
     inci = -1;
     for (int16_t at = 0; at < kMostIncis && inci < 0; ++at) {
@@ -161,7 +168,6 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
     edge = left;
     correction = c.leftH;
   }
-  if (!attached) return 1;
 
   // After the main note: its right edge (its ledger lines' too), the space, and the separation when its
   // stem is on the right.
@@ -189,6 +195,8 @@ uint16_t Warble::ConvertGrace(KivEntryPtr& grace, KivEntryPtr& main, bool attach
 }
 
 uint16_t Warble::RemoveParens(KivEntryPtr& entry) {
+  // An entry whose flags say it holds no articulation has none to look at.
+  if (!KivArticulation(entry.Sharing(), 0).EntryHasDetailFlag()) return 1;
   // Whether the entry is known to have no articulation left (the walk found none at its first inci).
   bool none = false;
   for (int16_t inci = 0; inci < kMostIncis;) {

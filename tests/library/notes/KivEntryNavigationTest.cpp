@@ -155,6 +155,7 @@ TEST_F(KivEntryNavigationTest, CustomStemsAreWrittenWithoutAShapeInBothDirection
   standin::Document& doc = Build(standin::Score().Music(1, 1, "4@1 4@2 2@3"));
   standin::Bytes shaped(10, 0);
   shaped[0] = 5;
+  // Entry 2's flags don't tell of its up stem: the create the host refuses finds it, and it is saved.
   standin::Records(doc).Put(kUpStem, {2, 0}, shaped);
   KivTGFPtr frame(1, 1, 0);
   for (int16_t i : {0, 1}) {

@@ -573,7 +573,35 @@ TEST_F(ContourTest, ApplyReadsTheWindowOnceForAllTheShapes) {
       << eight.calls << " calls for 8 shapes, " << sixteen.calls << " for 16";
 }
 
-
+// Apply carried to every listed shape writes the shapes it changes alone: Apply pressed again with the same
+// height finds each shape holding it already and saves none (a save that changes nothing is a write all the
+// same: eight saves with them), and the list still shows each shape.
+TEST_F(ContourTest, ApplyWritesOnlyTheShapesItChanges) {
+  standin::Document& doc = standin::Score().Staves(2).Measures(8).Build(host);
+  for (int16_t measure = 1; measure <= 8; ++measure) {
+    EDTSmartShape slur{};
+    slur.startStaff = slur.endStaff = 1;
+    slur.startMeasure = slur.endMeasure = measure;
+    slur.end = 2048;
+    standin::PutSmartShape(doc, slur);
+  }
+  doc.Select(standin::ParseSelection(doc, "1:1.0-2:8.end"));
+  DialogUser window = OpenWindow();
+  window.Tick(kMatchVertical);
+  window.Untick(kKeepAngle);
+  window.Type(kStartY, "-30");
+  const RunCost first = CostOf(host, doc, [&window] { window.Press(kApply); });
+  EXPECT_EQ(first.writes, 8) << "each slur given the height";
+  const standin::Document::Snapshot applied = doc.TakeSnapshot();
+  host.ClearCalls();
+  const RunCost again = CostOf(host, doc, [&window] { window.Press(kApply); });
+  EXPECT_EQ(again.writes, 0);
+  EXPECT_EQ(host.CallCount("FX_SaveEData"), 0u);
+  EXPECT_TRUE(doc.TakeSnapshot().records == applied.records);
+  EXPECT_EQ(window.Items(kShapes).size(), 8u);
+  window.Press(kClose);
+  EXPECT_TRUE(host.Alerts().empty());
+}
 
 // Typing into a number field reads its box once a character (an edit tells each change of its text twice,
 // EN_UPDATE then EN_CHANGE), and once as the focus comes to it and once as it leaves the field before;

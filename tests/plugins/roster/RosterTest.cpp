@@ -439,9 +439,10 @@ TEST_F(RosterTest, AReadOfTheDocumentsStoreThatTheHostRefusesStopsTheRunAndSaysS
 }
 
 // Set 5 is kept from the active staves, each of which holds music in one measure of the selection: each read
-// of the walk that finds them (the score's staves slot by slot, their places in the list, the measures and
-// frames that tell whether a staff holds music) refused in turn. A refusal is never read as a shorter list or
-// an empty staff: the set comes out as without it, or the run stops with the set as it was and the user told.
+// of the walk that finds them (the score's list entry by entry, which tells each slot's staff and its place,
+// the measures and frames that tell whether a staff holds music) refused in turn. A refusal is never read as
+// a shorter list or an empty staff: the set comes out as without it, or the run stops with the set as it was
+// and the user told.
 TEST_F(RosterTest, UseActiveStopsAndSaysSoWhenAReadOfTheActiveStavesIsRefused) {
   const auto build = [this] {
     standin::Document& doc = Build();
@@ -457,7 +458,7 @@ TEST_F(RosterTest, UseActiveStopsAndSaysSoWhenAReadOfTheActiveStavesIsRefused) {
   ASSERT_EQ(clean, (std::vector<Placed>{{1, 0}, {2, -288}, {4, -576}, {6, -864}}));
   std::map<std::string, uint64_t> calls;
   for (const standin::FxCall& call : host.Calls()) ++calls[call.name];
-  ASSERT_GE(calls["FX_SlotToInst"], 6u);
+  ASSERT_GE(calls["FX_LoadEData"], 6u);
   const std::vector<Placed> old = {{3, 0}};
   int told = 0;
   for (const char* function :
@@ -498,7 +499,10 @@ TEST_F(RosterTest, ASavedSettingNamedLikeASetKeepsItsNameInTheMenu) {
 
 // The host calls of a set made with "Use Active" for four staves more, held within a bound in the floor of
 // its work: each staff's place in the score's list, its first staff measure's frame holder and frame (which
-// tells that it holds music), and every record written.
+// tells that it holds music), and every record written. The score's list is read once, its entries telling
+// each slot's staff (each slot asked of the host again: 1.4 floors), the frame that tells whether a staff
+// holds music is loaded without asking its durations (1.4 with them), and the set's list is read only up to
+// its first empty position, each entry after it made without a read (1.4 with a read before each).
 TEST_F(RosterTest, UseActiveCallsStayNearItsFloor) {
   const auto callsAndFloor = [this](int staves) {
     standin::Score score;
@@ -519,8 +523,8 @@ TEST_F(RosterTest, UseActiveCallsStayNearItsFloor) {
   };
   const auto [calls4, floor4] = callsAndFloor(4);
   const auto [calls8, floor8] = callsAndFloor(8);
-  // Where it stands: two floors and a quarter.
-  EXPECT_LE(4 * (calls8 - calls4), 9 * (floor8 - floor4))
+  // Where it stands: 1.2 floors.
+  EXPECT_LE(10 * (calls8 - calls4), 13 * (floor8 - floor4))
       << "calls " << calls8 - calls4 << ", floor " << floor8 - floor4 << " for four staves more";
 }
 
@@ -528,7 +532,7 @@ TEST_F(RosterTest, UseActiveCallsStayNearItsFloor) {
 // held within a bound in the floor of its work (each staff's place in the score's list, its first staff
 // measure's frame holder and frame, every record written): a staff more costs what it does in a set's run,
 // and the whole run, with the dialog's own calls (its controls, the sets it lists, the menu's texts after),
-// stays within a few floors.
+// stays within a few floors (4.2; 4.4 and more with any of the repeats UseActiveCallsStayNearItsFloor names).
 TEST_F(RosterTest, ConfigureCallsStayNearItsFloor) {
   struct Cost {
     int64_t calls;
@@ -557,11 +561,12 @@ TEST_F(RosterTest, ConfigureCallsStayNearItsFloor) {
   };
   const Cost four = cost(4);
   const Cost eight = cost(8);
-  // A staff more: two floors and a quarter, as in a set's run.
-  EXPECT_LE(4 * (eight.calls - four.calls), 9 * (eight.floor - four.floor))
-      << "calls " << eight.calls - four.calls << ", floor " << eight.floor - four.floor << " for four staves more";
-  // Where it stands on eight staves: five floors and a half (the dialog's own calls are most of them).
-  EXPECT_LE(2 * eight.calls, 11 * eight.floor) << "calls " << eight.calls << ", floor " << eight.floor;
+  // A staff more: 1.25 floors, as in a set's run.
+  EXPECT_LE(10 * (eight.calls - four.calls), 13 * (eight.floor - four.floor))
+      << "calls " << eight.calls - four.calls << ", floor " << eight.floor - four.floor
+      << " for four staves more";
+  // Where it stands on eight staves: 4.2 floors (the dialog's own calls are most of them).
+  EXPECT_LE(10 * eight.calls, 43 * eight.floor) << "calls " << eight.calls << ", floor " << eight.floor;
 }
 
 }  // namespace

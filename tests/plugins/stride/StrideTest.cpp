@@ -268,6 +268,24 @@ TEST_F(StrideTest, TheLedgerLineDistanceAndTheUpstemFlagSpaceHoldForTheRunOnly) 
   EXPECT_EQ(*doc.Records().Find(kCharactersTag, RecordKey{0, -1, 0}), characters);
 }
 
+// A run that asks for the document's own ledger-line distance and no extra space for upstem flags writes
+// neither the line preferences nor the music characters: only the spacing preferences are put back after the
+// host's spacing. Put back, the two would be read again after the host's command (the lines' record, the
+// characters' record and the fifteen it is assembled from: 17 reads) and saved unchanged.
+TEST_F(StrideTest, PreferencesTheRunLeftAloneAreNeitherReadAgainNorWrittenBack) {
+  Store(Settings(1, 9, 0));
+  standin::Document& doc = Build();
+  Select(doc, 1, 4);
+  const Bytes lines = *doc.Records().Find(kLinesTag, RecordKey{0, -1, 0});
+  host.ClearCalls();
+  ASSERT_TRUE(Choose(u"Stride").has_value());
+  EXPECT_EQ(SpacingCommands(), 1u);
+  EXPECT_EQ(host.CallCount("FX_SaveEData"), 2u) << "the spacing preferences: the run's values, then back";
+  EXPECT_EQ(host.CallCount("FX_LoadEData"), 25u) << "42 with the two put back";
+  EXPECT_EQ(*doc.Records().Find(kLinesTag, RecordKey{0, -1, 0}), lines);
+  for (uint16_t measure = 1; measure <= 4; ++measure) EXPECT_EQ(Width(doc, measure), 400) << measure;
+}
+
 // "Stride: use score spacing" gives a part's measure the score's width and beat chart and keeps it out of the
 // runs; in the score itself it does nothing.
 TEST_F(StrideTest, UseScoreSpacingTakesTheScoresMeasureInAPartOnly) {

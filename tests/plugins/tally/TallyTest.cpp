@@ -1083,9 +1083,11 @@ namespace tally_test {
 // a text given only where it changed and an item shown or hidden only where its state changes, never hidden
 // to be given a text and shown again; the labels measured from their own windows; the boxes given the
 // region's values only where they differ from what the opening gave them, and not read back at Go while they
-// hold them (the focus coming or going changes nothing); the mode chosen; the status told
+// hold them (the focus coming or going changes nothing); each box read once by a message, Go's check of what
+// it holds and Go's reading of its value one reading (Modify Range's Go read each of its eight boxes twice:
+// 159 and 89 window calls); the mode chosen; the status told
 // anew after Go setting only what changed and asking its window, not the host, what it shows; Go and the
-// closing reading the boxes, the check boxes and pop-ups not at all), and within 3 floors of its work (each
+// closing reading the check boxes and pop-ups not at all), and within 3 floors of its work (each
 // measure of the selection and each region of the document read once, every record written and every region
 // deleted).
 TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
@@ -1097,17 +1099,17 @@ TEST_F(TallyTest, AWindowRunOfEachRegionModeStaysNearItsFloor) {
     int16_t stored = 0;  // the mode the settings hold as the window opens in it (0: chosen in the window)
   };
   const std::vector<Case> cases = {
-      {u"Create", false, nullptr, 79},
-      {u"Create or Extend", false, nullptr, 96},
-      {u"Copy Previous", true, nullptr, 113},
+      {u"Create", false, nullptr, 72},
+      {u"Create or Extend", false, nullptr, 89},
+      {u"Copy Previous", true, nullptr, 102},
       {u"Delete Range", true, nullptr, 113},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 159},
-      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 110},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 148},
+      {u"Shift Range", true, [](DialogUser& window) { window.Type(kStatusEdit, "-1"); }, 109},
       // Opened in the mode: the status told for it as the window opens, and the boxes, which hold the values
       // the opening gave them, not read back at Go.
-      {u"Copy Previous", true, nullptr, 81, 3},
+      {u"Copy Previous", true, nullptr, 79, 3},
       {u"Delete Range", true, nullptr, 80, 5},
-      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 89, 6},
+      {u"Modify Range", true, [](DialogUser& window) { window.Type(kFirstNumber, "5"); }, 82, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.mode));

@@ -35,7 +35,7 @@ using standin::DialogUser;
 
 constexpr uint16_t kWindow = 22100;
 // The host calls a run may make, in floors of its run (ARunsHostCallsStayNearItsFloor).
-constexpr double kWarbleCallsBound = 2.5;
+constexpr double kWarbleCallsBound = 2.2;
 enum Control : int32_t {
   kLeftCharacter = 1003,
   kLeftH = 1005,
@@ -786,12 +786,15 @@ TEST_F(WarbleTest, AGoWhoseStoreCantBeMadeIsUndoneAndARunAgainMakesNoNewParenthe
 
 // The host calls of one OK over two measures of grace notes, counted by the stand-in: the staff that shows a
 // grace note (its record, clef and key) is read once for the entry, not once per note and per question; a
-// chord of four grace notes on ledger lines asks no more of the document than a single grace note. (OK checks
-// the window's number fields first: those calls are the same for each.)
+// chord of four grace notes on ledger lines asks no more of the document than a single grace note. A grace
+// note whose flags say it holds no stem details and no articulations gets its custom stems and parentheses
+// made without a look for them first (36 reads with the three looks). (OK checks the window's number fields
+// first: those calls are the same for each.)
 TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
-  const auto callsOfOk = [this](const char* measure) {
+  const auto callsOfOk = [this](const char* measure, const char16_t* duration = u"Quarter") {
     Open(standin::Score().Measures(2).Music(1, 1, measure).Music(1, 2, measure), "1:1.0-1:2.end");
     DialogUser window = OpenWindow();
+    window.Choose(kDurations, duration);
     AgreeToTheStore();
     host.ClearCalls();
     window.Press(IDOK);
@@ -804,17 +807,47 @@ TEST_F(WarbleTest, ARunReadsTheStaffOfAGraceNoteOnceForAllItsNotes) {
   };
   // A grace note on ledger lines before a note on ledger lines, in each of the two measures; then the grace
   // note a chord of four: three notes more cost no record and no question of the host more.
-  const std::map<std::string, uint64_t> single = {{"all", 174}, {"FX_LoadEData", 36}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> single = {{"all", 168}, {"FX_LoadEData", 30}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5 4:c6 2.:g4"), single);
-  const std::map<std::string, uint64_t> chord = {{"all", 174}, {"FX_LoadEData", 36}, {"FX_GetKeySig", 2}};
+  const std::map<std::string, uint64_t> chord = {{"all", 168}, {"FX_LoadEData", 30}, {"FX_GetKeySig", 2}};
   EXPECT_EQ(callsOfOk("g4:a5+c6+e6+g6 4:c6 2.:g4"), chord);
+  // An eighth grace note gets both primary beam alterations too, made without a look for them first: the
+  // document's beam preferences read once, the two made (35 reads with the looks).
+  const std::map<std::string, uint64_t> eighth = {{"all", 173}, {"FX_LoadEData", 31}, {"FX_GetKeySig", 2}};
+  EXPECT_EQ(callsOfOk("g8:a5 4:c6 2.:g4", u"8th"), eighth);
+}
+
+// A grace note without a main note (before a rest, at a measure's end) is converted where it stands with
+// Modify All: the host is asked once where it draws it, for its parentheses; nothing places it afterwards, so
+// neither is its frame saved again nor are its metrics asked again (4 questions for the two with them).
+TEST_F(WarbleTest, AGraceNoteConvertedWhereItStandsIsAskedWhereItIsDrawnOnce) {
+  standin::Document& doc = Open(
+      standin::Score().Measures(2).Music(1, 1, "g4:d5@1 4r@2 2.:g4@3").Music(1, 2, "2.:e4@4 4:f4@5 g4:d5@6"),
+      "1:1.0-1:2.end");
+  DialogUser window = OpenWindow();
+  window.Tick(kModifyAll);
+  AgreeToTheStore();
+  host.ClearCalls();
+  window.Press(IDOK);
+  EXPECT_EQ(host.CallCount("FX_GetEntryMetrics2014"), 2u) << "once for each grace note";
+  EXPECT_EQ(host.CallCount("FX_SaveTGF"), 2u) << "each frame saved once, by the walk";
+  window.Press(IDCANCEL);
+  EXPECT_EQ(Alerts(), "");
+  for (const uint32_t number : {1u, 6u}) {
+    const uint16_t measure = number == 1 ? 1 : 2;
+    EXPECT_EQ(Marks(doc, number).size(), 2u) << number;
+    EXPECT_EQ(Entry(doc, 1, measure, number).positionAdjust, 0) << number << ": converted where it stands";
+  }
 }
 
 // The host calls of a run stay near its floor, measure for measure (what a run costs whatever its region,
 // its window and settings, aside): each staff measure's frame holder and frame (its load and its free) read
 // once, the questions only the host answers (the metrics of each grace note and of its main note) asked once,
 // and each record and frame the run changes written once. A write of an entry's own alterations drops
-// nothing the run has read of staves, measures and preferences.
+// nothing the run has read of staves, measures and preferences, and a grace note's custom stems and
+// parentheses, which its flags say it holds none of, are not looked for before they are made (2.13 floors;
+// 2.43 with the three looks). The grace note's metrics are asked once more after its parentheses are
+// saved: only the host tells where it draws them.
 TEST_F(WarbleTest, ARunsHostCallsStayNearItsFloor) {
   const auto callsAndFloor = [this](int measures) {
     standin::Score score;
