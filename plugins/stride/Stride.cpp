@@ -77,6 +77,9 @@ uint16_t Stride::DoPlugIn(EREGION* selection, EREGION*) {
   EREGION whole = Region();
   whole.startPos = 0;
   whole.endPos = KivRegion::kToMeasureEnd;
+  // The run's region is of the document in front now: a window gone back to with another document in front
+  // spaces that one, and the selection of the document it opened on is left alone.
+  working_ = KivRegion();
   working_.Assign(&whole);
 
   // The ledger lines: the two extents change by the difference between the document's distance and the

@@ -415,6 +415,38 @@ TEST_F(StrideTest, AWindowClosedAfterSaveSettingsSpacesNothingAndAGoRunAgainMake
   EXPECT_EQ(counts(), once) << "no record of any kind made again";
 }
 
+// The window opened on one document and gone back to with another in front: Go spaces the document in front,
+// over its own selection, and leaves the first one as it was, its selection too.
+TEST_F(StrideTest, GoneBackToWithAnotherDocumentInFrontGoSpacesThatOneAndLeavesTheFirstAndItsSelection) {
+  standin::Document& first = Build();
+  Select(first, 1, 10);
+  DialogUser window = OpenWindow(u"Stride...", kWindow);
+  standin::Document& second = Build();
+  Select(second, 1, 4);
+  host.SetCurrentDocument(second.Id());
+  Tick();
+  const auto firstBefore = first.TakeSnapshot();
+  const EREGION firstSelection = *first.Selection();
+  const std::vector<uint16_t> secondBefore = Widths(second);
+
+  window.Press(kGo);
+  if (window.IsOpen()) window.Press(kClose);
+  EXPECT_EQ(SpacingCommands(), 1u);
+  const auto firstAfter = first.TakeSnapshot();
+  EXPECT_TRUE(firstAfter.records == firstBefore.records && firstAfter.frames == firstBefore.frames)
+      << "the document behind is left alone";
+  ASSERT_TRUE(first.Selection().has_value());
+  EXPECT_EQ(std::memcmp(&*first.Selection(), &firstSelection, sizeof firstSelection), 0)
+      << "its selection too: measures " << first.Selection()->startMeas << " to " << first.Selection()->endMeas;
+  const std::vector<uint16_t> secondAfter = Widths(second);
+  EXPECT_NE(std::vector<uint16_t>(secondAfter.begin(), secondAfter.begin() + 4),
+            std::vector<uint16_t>(secondBefore.begin(), secondBefore.begin() + 4))
+      << "the selected measures of the document in front are spaced";
+  EXPECT_EQ(std::vector<uint16_t>(secondAfter.begin() + 4, secondAfter.end()),
+            std::vector<uint16_t>(secondBefore.begin() + 4, secondBefore.end()))
+      << "and only they";
+}
+
 // "Force Empty Measures to Minimum Measure Width": a measure without music on every staff of the region
 // drops from its whole rest's width (225) to the minimum width (200); one with music on any of them keeps
 // its width.
