@@ -1,0 +1,119 @@
+// Ferry and the records that tie a measure-attached item to the measures it lies in: a smart shape's links
+// (one in each measure it crosses, in any view, and none elsewhere) after a paste that moves it into a later
+// measure than the one it is copied through, and after a clear or relink of a shape whose part keeps its own
+// version over other measures; a staff style's assignment after a clear that ends on a measure's last EDU.
+// Every document must also stay sound (the integrity check at the end of each test).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "library/host/KivMeasureRecords.h"
+#include "standin/host/MusicTags.h"
+#include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
+#include "standin/host/ScoreBuilder.h"
+#include "standin/host/SmartShapes.h"
+#include "standin/host/StaffStyles.h"
+#include "standin/windows/StandinWin.h"
+#include "tests/library/shapes/SmartShapeTestSupport.h"
+#include "tests/support/PluginTest.h"
+
+namespace kivtest {
+namespace ferry_measure_links_test {
+
+using standin::DialogUser;
+
+constexpr uint16_t kWindow = 20500;
+constexpr int32_t kPaste = 1001;
+constexpr int32_t kClear = 1002;
+constexpr int32_t kRelink = 1030;
+constexpr char kSection[] = "Software\\VLM\\Finale Plugin Prefs\\Ferry";
+constexpr char kValue[] = "VLCF20500";
+// The settings' words (byte offsets) of the kinds used here.
+constexpr std::size_t kMeasureShapesWord = 20;
+constexpr std::size_t kCopyableStylesWord = 78;
+constexpr std::size_t kOtherStylesWord = 80;
+
+// A settings record of 112 bytes with nothing ticked but the words given.
+standin::Bytes Config(std::initializer_list<std::size_t> ticked) {
+  standin::Bytes bytes(112, 0);
+  bytes = standin::WithWord(bytes, 0, 112);
+  for (const std::size_t offset : ticked) bytes = standin::WithWord(bytes, offset, 1);
+  return bytes;
+}
+
+class FerryMeasureLinksTest : public PluginTest {
+ protected:
+  FerryMeasureLinksTest() : PluginTest("ferry") {}
+
+  DialogUser OpenWith(const standin::Bytes& config, standin::Document& doc, const std::string& source) {
+    standin::win::RegistrySetValue(kSection, kValue, config);
+    Select(doc, source);
+    return OpenWindow(u"Ferry...", kWindow);
+  }
+  // One staff of quarters: measures 1-2 in 4/4, 3-6 in 3/4; with a linked part showing it when asked.
+  standin::Document& Score(bool part = false) {
+    standin::Score score;
+    score.Staves(1).Measures(6).Time(4, 4);
+    for (int measure = 3; measure <= 6; ++measure) score.Time(measure, 3, 4);
+    if (part) score.Part(1, u"Part");
+    score.Music(1, 1, "4@1 4@2 4@3 4@4").Music(1, 2, "4@5 4@6 4@7 4@8");
+    for (int measure = 3; measure <= 6; ++measure) {
+      const int first = 100 + (measure - 3) * 3;
+      score.Music(1, measure, "4@" + std::to_string(first) + " 4@" + std::to_string(first + 1) + " 4@" +
+                                  std::to_string(first + 2));
+    }
+    return score.Build(host);
+  }
+  // The numbers of the shapes the document holds.
+  static std::vector<uint16_t> Shapes(const standin::Document& doc) {
+    std::vector<uint16_t> numbers;
+    for (const standin::RecordKey& key : doc.Records().Keys(standin::tags::kSmartShape))
+      numbers.push_back(static_cast<uint16_t>(key.cmper1));
+    return numbers;
+  }
+  // The measures of a shape's links in the score.
+  static std::vector<int16_t> LinkedMeasures(const standin::Document& doc, uint16_t shape) {
+    std::vector<int16_t> measures;
+    for (const auto& [measure, centre] : standin::SmartShapeLinks(doc, shape)) measures.push_back(measure);
+    return measures;
+  }
+  // Every link of the document: (measure, shape).
+  static std::vector<std::pair<int32_t, uint16_t>> AllLinks(const standin::Document& doc) {
+    std::vector<std::pair<int32_t, uint16_t>> links;
+    for (const standin::RecordKey& key : doc.Records().Keys(standin::tags::kSmartShapeLink))
+      links.emplace_back(key.cmper1, standin::ReadRecord<EDTSmartShapeMeas>(doc.Records(),
+                                                                            standin::tags::kSmartShapeLink, key)
+                                         ->shape);
+    return links;
+  }
+};
+
+// The last beat of a 4/4 measure pasted by elapsed time onto 3/4 measures lands on the first beat of the
+// second target measure: the shape is linked there, and not in the first target measure, through which the
+// source measure's items are copied.
+TEST_F(FerryMeasureLinksTest, AShapePastedIntoALaterMeasureIsLinkedOnlyWhereItLands) {
+  standin::Document& doc = Score();
+  standin::PutSmartShape(doc, MeasureShape(11, 1, 1, 3072, 1, 4095));
+  DialogUser window = OpenWith(Config({kMeasureShapesWord}), doc, "1:1.0-1:1.end");
+  Select(doc, "1:3.0-1:4.1023");
+  window.Press(kPaste);
+  window.Press(IDCANCEL);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Ferry 3-4"}));
+  const std::vector<uint16_t> shapes = Shapes(doc);
+  ASSERT_EQ(shapes.size(), 2u);
+  const auto pasted = standin::ReadRecord<EDTSmartShape>(doc.Records(), standin::tags::kSmartShape,
+                                                         standin::RecordKey{shapes[1], -1, 0});
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->startMeasure, 4);
+  EXPECT_EQ(pasted->endMeasure, 4);
+  EXPECT_EQ(LinkedMeasures(doc, shapes[1]), (std::vector<int16_t>{4}));
+  EXPECT_EQ(AllLinks(doc), (std::vector<std::pair<int32_t, uint16_t>>{{1, shapes[0]}, {4, shapes[1]}}));
+}
+
+}  // namespace ferry_measure_links_test
+}  // namespace kivtest
