@@ -115,5 +115,38 @@ TEST_F(FerryMeasureLinksTest, AShapePastedIntoALaterMeasureIsLinkedOnlyWhereItLa
   EXPECT_EQ(AllLinks(doc), (std::vector<std::pair<int32_t, uint16_t>>{{1, shapes[0]}, {4, shapes[1]}}));
 }
 
+// A clear of staff styles from inside measure 1 to the last EDU of measure 2 cuts it out of an assignment
+// that ends with measure 2: what is left lies before the cut, and nothing is made after it (neither a piece
+// that would start in measure 3 and end in measure 2, nor anything else), by whichever filter takes it.
+TEST_F(FerryMeasureLinksTest, AClearOfStylesToTheLastEduOfAMeasureLeavesNothingAfterIt) {
+  const struct Case {
+    const char* what;
+    bool copyable;
+    std::size_t word;
+    const char* selection;
+    const char* left;
+  } cases[] = {
+      {"copyable, from inside measure 1", true, kCopyableStylesWord, "1:1.2048-1:2.4095", "1:1/0-1/2047"},
+      {"another style, from inside measure 1", false, kOtherStylesWord, "1:1.2048-1:2.4095", "1:1/0-1/2047"},
+      {"copyable, measure 2 whole", true, kCopyableStylesWord, "1:2.0-1:2.4095", "1:1/0-1/end"},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc = Score();
+    EDTStaffStyle2014 slash = standin::StaffStyle(u"Slash", kStyleOverridesNotation);
+    slash.notation = 1;
+    slash.flags80 = c.copyable ? kStaffStyleCopyable : 0;
+    standin::PutStaffStyle(doc, 1, slash);
+    standin::AssignStaffStyle(doc, 1, 1, 1, 0, 2, kStyleToMeasureEnd);
+    DialogUser window = OpenWith(Config({c.word}), doc, "");
+    Select(doc, c.selection);
+    window.Press(kClear);
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(Alerts().empty()) << c.what;
+    EXPECT_EQ(standin::StyleAssignments(doc, 1), c.left) << c.what;
+    host.CloseDocument(doc.Id());
+    host.Edits();
+  }
+}
+
 }  // namespace ferry_measure_links_test
 }  // namespace kivtest
