@@ -148,5 +148,49 @@ TEST_F(FerryMeasureLinksTest, AClearOfStylesToTheLastEduOfAMeasureLeavesNothingA
   }
 }
 
+// A linked part keeps its own version of shape 1 over measures 1-3 while the score's lies over 1-2: the
+// score links it in measures 1, 2 and 3. A clear of the shape takes every link; a relink, which gives the
+// part the score's version again, leaves links only in the score's measures.
+TEST_F(FerryMeasureLinksTest, AShapeWhosePartKeepsItsOwnMeasuresLosesThoseLinksWithThePartsVersion) {
+  const struct Case {
+    const char* what;
+    int32_t button;
+    std::vector<uint16_t> shapes;
+    std::vector<int16_t> links;
+  } cases[] = {
+      {"clear", kClear, {}, {}},
+      {"relink", kRelink, {1}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc = Score(true);
+    // The links of the part's reach, then the score's own record over measures 1-2 and the part's over 1-3.
+    standin::PutSmartShape(doc, MeasureShape(11, 1, 1, 0, 3, 1024), {}, 1);
+    standin::Records(doc).Put(standin::tags::kSmartShape, {1, 0},
+                              standin::ToBytes(MeasureShape(11, 1, 1, 0, 2, 1024)));
+    standin::Records(doc).InPart(1).Put(standin::tags::kSmartShape, {1, 0},
+                                        standin::ToBytes(MeasureShape(11, 1, 1, 0, 3, 1024)));
+    ASSERT_EQ(LinkedMeasures(doc, 1), (std::vector<int16_t>{1, 2, 3})) << c.what;
+    DialogUser window = OpenWith(Config({kMeasureShapesWord}), doc, "");
+    Select(doc, "1:1.0-1:3.end");
+    window.Press(c.button);
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(Alerts().empty()) << c.what;
+    EXPECT_EQ(Shapes(doc), c.shapes) << c.what;
+    std::vector<std::pair<int32_t, uint16_t>> links;
+    for (const int16_t measure : c.links) links.emplace_back(measure, 1);
+    EXPECT_EQ(AllLinks(doc), links) << c.what;
+    // The measures without links say so.
+    for (int16_t measure = 1; measure <= 3; ++measure) {
+      const bool linked = std::find(c.links.begin(), c.links.end(), measure) != c.links.end();
+      const auto record = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::tags::kMeasure,
+                                                                  standin::RecordKey{measure, -1, 0});
+      ASSERT_TRUE(record) << c.what;
+      EXPECT_EQ((record->flags12 & kMeasureHasSmartShapes) != 0, linked) << c.what << " measure " << measure;
+    }
+    host.CloseDocument(doc.Id());
+    host.Edits();
+  }
+}
+
 }  // namespace ferry_measure_links_test
 }  // namespace kivtest
