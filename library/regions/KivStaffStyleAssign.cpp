@@ -173,7 +173,10 @@ uint16_t KivStaffStyleAssign::DeleteInCurrentView() {
   if (sameDocument && Region() != nullptr && !overlap) return 1;
   std::optional<Span> left, right;
   if (overlap && ::Before(full.start, cut.start)) left = Span{full.start, Before(cut.start)};
-  if (overlap && ::Before(cut.end, full.end)) right = Span{After(cut.end), full.end};
+  // A cut to the last EDU of the measure where the assignment ends leaves nothing after it: the point after
+  // the cut lies in the next measure, past the assignment's end.
+  if (overlap && ::Before(cut.end, full.end) && NotAfter(After(cut.end), full.end))
+    right = Span{After(cut.end), full.end};
 
   // The shoulders are made first (at the end of the staff's list, so the assignment keeps its inci), then
   // the assignment goes: a refusal takes back what was made.

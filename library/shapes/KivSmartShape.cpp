@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivStaffView.h"
 #include "library/measures/KivSmartShapeLinkIndex.h"
@@ -203,7 +204,7 @@ uint16_t KivSmartShape::DeleteKeptIn(KivRecordUndo& undo) {
   {
     KivRememberedView remembered;
     KivSwitchToScore();
-    if (!DeleteFromMeasures(1, 0, &undo)) return 0;
+    if (!TakeInOtherViewsMeasures() || !DeleteFromMeasures(1, 0, &undo)) return 0;
   }
   return undo.Delete(*this, "KivSmartShape::Delete");
 }
@@ -215,10 +216,34 @@ uint16_t KivSmartShape::Relink() {
 uint16_t KivSmartShape::RelinkInto(KivRecordUndo& undo) {
   KivRememberedView remembered;
   KivSwitchToScore();
-  if (!DeleteFromMeasures(1, 1, &undo)) return 0;
+  if (!TakeInOtherViewsMeasures() || !DeleteFromMeasures(1, 1, &undo)) return 0;
   if (!RelinkKept(undo)) return 0;
   if (!AssignToMeasures(1, &undo)) return 0;
   return !IsEntryAttached() || RelinkEntryMarks(undo) ? 1 : 0;
+}
+
+uint16_t KivSmartShape::TakeInOtherViewsMeasures() {
+  if (assignedStart_ == 0 || assignedEnd_ == 0) return 1;
+  KivRememberedView remembered;
+  KivStaffView part = remembered.View();
+  part.SetCmper1(0);
+  part.Reset(0);
+  while (part.MoveToNextPart()) {
+    if (!part.IsLoaded()) continue;
+    part.MakeCurrent();
+    KivSmartShapeBase version(static_cast<int16_t>(Cmper1()), 0);
+    if (!version.Load()) {
+      if (!version.IsStored()) continue;
+      KivException::Raise(KivLoadEDataFailed("KivSmartShape::TakeInOtherViewsMeasures", Tag()));
+      return 0;
+    }
+    const int16_t first = version.Record().startMeasure;
+    const int16_t last = version.Record().endMeasure;
+    // Only measures the document can have: a version's ends that aren't any are no links of the score's.
+    if (first >= 1 && first < assignedStart_) assignedStart_ = first;
+    if (last >= 1 && last > assignedEnd_) assignedEnd_ = last;
+  }
+  return 1;
 }
 
 uint16_t KivSmartShape::IsVisibleInCurrentView() {

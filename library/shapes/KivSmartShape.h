@@ -78,11 +78,13 @@ class KivSmartShape : public KivSmartShapeBase {
   // `loaded` holds the record's bytes as loaded (KivRecordUndo::BytesOf right after the load), kept for a
   // refused write instead of a second read.
   uint16_t CommitLoaded(std::vector<uint8_t> loaded);
-  // Removes the links and centre shapes (with the score current), then the record.
+  // Removes the links and centre shapes (with the score current), also those of the measures only a part's
+  // own version of the shape crosses, then the record.
   // Commit and Delete write as one: a refused write takes back every write before it (in every view), the
   // shape is left as before the call, and the answer is 0 with the error pending.
   uint16_t Delete() override;
-  // With the score current: removes the links, deletes and creates the record again, writes the links and
+  // With the score current: removes the links (also those only the parts' own versions needed, which the
+  // relink takes away), deletes and creates the record again, writes the links and
   // the centre shapes as loaded again, and for a shape attached to entries its marks on the two entries.
   // As one: a refused write takes back every write before it (the parts' versions of the shape and its
   // centre shapes come back), 0 with the error pending.
@@ -300,6 +302,10 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t AsOne(Write write);
   // Delete's writes: the links and centre shapes (with the score current), then the record, kept in the undo.
   uint16_t DeleteKeptIn(KivRecordUndo& undo);
+  // Widens the measures last written to those the parts' own versions of the shape cross: the score keeps
+  // their links too, and they go with the shape's (Delete, Relink). A version the host holds but won't give
+  // is an error (0, pending). Nothing to widen while none were written.
+  uint16_t TakeInOtherViewsMeasures();
   // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.
   uint32_t DirectionFromEntries() const;
   // A stored position of an end on the measure's time line, and back.

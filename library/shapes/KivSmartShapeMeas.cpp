@@ -151,6 +151,9 @@ bool KivSmartShapeMeas::CopyMeasOtherAttributes(const KivMeasOther& source, int3
   if (!GetTargetRegion(source, offset, target)) return false;
   if (!IsLoaded()) {
     shape_.SetToRegion(target);
+    // The link is made in a measure the shape crosses: its start's, which the offset may have carried past
+    // the measure the item was copied through.
+    if (target.startMeas != MeasNum()) SetMeasNum(target.startMeas);
     return true;
   }
   // The shape keeps its measures: its ends move by the distance of the start, and the end keeps the

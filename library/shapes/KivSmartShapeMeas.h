@@ -48,7 +48,8 @@ class KivSmartShapeMeas : public KivSmartShapeMeasBase {
 
   bool IsSameMeasOther(const KivMeasOther& other, int32_t tolerance) const override;
   // The source's shape placed in the target region: a loaded item moves its shape's ends by the distance
-  // of the start (its end keeps the source's length), an item not loaded takes the region's ends.
+  // of the start (its end keeps the source's length), an item not loaded takes the region's ends and moves
+  // to the measure where the shape starts (a later one than its own when the time it lands at lies there).
   bool CopyMeasOtherAttributes(const KivMeasOther& source, int32_t offset, bool matched,
                                int16_t copyFlag) override;
   // The shape's type (with its custom line), its start and its length.
@@ -62,6 +63,9 @@ class KivSmartShapeMeas : public KivSmartShapeMeasBase {
   bool SkipAsSource() override;
   bool KeepWhenClearing() override { return SkipAsSource(); }
   bool SkipRelink() override { return KeepWhenClearing(); }
+
+  // The link's measure (an item not loaded: where it will be made).
+  void SetMeasNum(uint16_t measure) override { SetCmper1(static_cast<int16_t>(measure)); }
 
   uint16_t ShapeNumber() const { return Record().shape; }
   uint16_t CenterShapeNumber() const { return Record().centerShape; }

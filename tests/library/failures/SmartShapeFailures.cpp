@@ -48,6 +48,20 @@ standin::Document& WithSlur(standin::Host& host) {
   return doc;
 }
 
+// WithShape's score and part, shape 1 over measures 2-5 in the score while the part keeps its own version
+// over 2-7: the score links it in measures 2-7, with a centre shape in measure 6, where only the part's
+// version crosses.
+standin::Document& WithPartsOwnMeasures(standin::Host& host) {
+  standin::Document& doc =
+      standin::Score().Staves(2).Measures(8).Music(1, 1, "1@11").Part(1, u"Both").Build(host);
+  standin::PutSmartShape(doc, MeasureShape(2, 1, 2, 512, 7, 0), {{6, EDTCenterShape{}}}, 1);
+  standin::Records(doc)
+      .Put(standin::tags::kSmartShape, {1, 0}, standin::ToBytes(MeasureShape(2, 1, 2, 512, 5, 0)))
+      .InPart(1)
+      .Put(standin::tags::kSmartShape, {1, 0}, standin::ToBytes(MeasureShape(2, 1, 2, 512, 7, 0)));
+  return doc;
+}
+
 KIV_FAILING_OPERATIONS(SmartShapes) {
   return {
       {"KivSmartShape_Commit_new",
@@ -78,6 +92,13 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
       {"KivSmartShape_Delete",
        [](standin::Host& host) -> Run {
          WithShape(host);
+         auto shape = std::make_shared<KivSmartShape>(1);
+         return [shape] { return shape->Delete(); };
+       }},
+      // The links of the part's own version go with the shape too.
+      {"KivSmartShape_Delete_partsOwnMeasures",
+       [](standin::Host& host) -> Run {
+         WithPartsOwnMeasures(host);
          auto shape = std::make_shared<KivSmartShape>(1);
          return [shape] { return shape->Delete(); };
        }},
@@ -120,6 +141,13 @@ KIV_FAILING_OPERATIONS(SmartShapes) {
       {"KivSmartShape_Relink",
        [](standin::Host& host) -> Run {
          WithSlur(host);
+         auto shape = std::make_shared<KivSmartShape>(1);
+         return [shape] { return shape->Relink(); };
+       }},
+      // The part takes the score's version again: the links only its own version needed go.
+      {"KivSmartShape_Relink_partsOwnMeasures",
+       [](standin::Host& host) -> Run {
+         WithPartsOwnMeasures(host);
          auto shape = std::make_shared<KivSmartShape>(1);
          return [shape] { return shape->Relink(); };
        }},

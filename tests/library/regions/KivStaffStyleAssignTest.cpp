@@ -71,6 +71,7 @@ TEST_F(KivStaffStyleAssignTest, ADeleteLeavesTheShouldersOutsideItsRegion) {
   } cases[] = {
       {kSlash, 3, 0, 4, kEnd, "1:1/0-2/end 1:5/0-6/end"},
       {kSlash, 3, 480, 4, 4095, "1:1/0-3/479 1:5/0-6/end"},        // the last EDU of measure 4 ends it
+      {kSlash, 5, 0, 6, 4095, "1:1/0-4/end"},  // to the last EDU of its own last measure: nothing after
       {kTransposing, 3, 480, 4, 1000, "4:1/0-2/end 4:5/0-6/end"},  // whole measures only
       {kSlash, 1, 0, 8, kEnd, ""},
       {kSlash, 7, 0, 8, kEnd, "1:1/0-6/end"},  // a region it doesn't reach deletes nothing
