@@ -53,7 +53,7 @@ std::vector<std::string> RoundTripFaults(const standin::Document& document) {
   }
   standin::Document back(0, document.Path());
   std::string error;
-  if (!standin::ReadDocumentText(text, back, &error)) return {"its file is refused when read back: " + error};
+  if (!standin::ReadDocumentText(text, back, &error)) return {"can't be read back from its file: " + error};
   std::vector<std::string> faults;
   if (!(back.Records() == document.Records()))
     faults.push_back("read back from its file with other records\n  " +
