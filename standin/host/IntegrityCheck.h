@@ -34,7 +34,8 @@
 //                 region that exists; staff-style assignments, staff lists, pages, systems, enductions
 //                 and baselines name staves and systems that exist; page texts name a text block that
 //                 exists; a view's systems cover each measure once; the selection names staves and
-//                 measures that exist, positions within their measures, and does not end before it starts
+//                 measures that exist, positions within their measures, and does not end before it starts;
+//                 the part in view and the current part are the score or a linked part the document has
 //   records       every record's tag is one the host keeps, its key has the shape of its tag's family, its
 //                 size is the size the host makes; a part's own version has a score record, and only of a
 //                 record a part may keep its own version of (so a part keeps no multimeasure rest of its

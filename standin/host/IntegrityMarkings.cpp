@@ -235,6 +235,13 @@ void CheckRegions(Check& check) {
   std::string why;
   if (document.Selection() && !SelectionFits(document, *document.Selection(), &why))
     check.Add("the selection", why);
+  // The part the document's window shows and the one current in it are the score or a part it has.
+  const auto inDocument = [&](const char* which, int16_t id) {
+    if (!document.HasPart(id))
+      check.Add(which, "part " + std::to_string(id) + ", which the document doesn't have");
+  };
+  inDocument("the part in view", document.PartInView());
+  inDocument("the current part", document.CurrentPart());
 }
 
 }  // namespace standin::integrity

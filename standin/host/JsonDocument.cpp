@@ -146,7 +146,10 @@ uint32_t ParseTag(const Json& value) {
 }
 
 Json KeyJson(uint32_t tag, const RecordKey& key) {
-  switch (FindRecordTag(tag)->family) {
+  // A record of a tag the host doesn't keep has no key the reader takes: the document is not written.
+  const RecordTag* known = FindRecordTag(tag);
+  if (!known) throw std::invalid_argument("the host keeps no record " + TagText(tag));
+  switch (known->family) {
     case KeyFamily::kOther:
     case KeyFamily::kEntry:
       return Json::List({key.cmper1, key.inci});
@@ -831,6 +834,19 @@ Document* OpenDocumentText(Host& host, const std::string& text, std::string* err
     return nullptr;
   }
   return &document;
+}
+
+bool ReadDocumentText(const std::string& text, Document& document, std::string* error) {
+  Json file;
+  if (!ParseJsonText(text, &file, error)) return false;
+  try {
+    ApplyFile(document, file);
+  } catch (const std::exception& e) {
+    const auto* refusal = dynamic_cast<const FileError*>(&e);
+    if (error) *error = refusal ? Refusal(file, *refusal) : e.what();
+    return false;
+  }
+  return true;
 }
 
 Document* OpenDocumentFile(Host& host, const std::filesystem::path& file, std::string* error) {

@@ -71,6 +71,10 @@ namespace standin {
 // when the file can't be read or isn't a document.
 Document* OpenDocumentFile(Host& host, const std::filesystem::path& file, std::string* error);
 Document* OpenDocumentText(Host& host, const std::string& text, std::string* error);
+// Reads a document file's text into `document`, a new one that no host holds (to compare what a file gives
+// back with the document it was written from): false, with the reason in `error`, when the text is refused
+// (the document then holds part of it).
+bool ReadDocumentText(const std::string& text, Document& document, std::string* error);
 
 // The document as a file's text, and written to a file (false with the reason when it can't be written).
 std::string DocumentText(const Document& document);

@@ -519,6 +519,7 @@ void CommandsAtRandom::Check(const std::string& when, std::vector<std::string>& 
   for (const auto& open : host_.Documents())
     for (const std::string& violation : CheckDocument(*open))
       faults.push_back(when + ": document " + std::to_string(open->Id()) + ": " + violation);
+  roundTrip_.Check(host_, when, faults);
 }
 
 void CommandsAtRandom::RunAgain(const Command& command, Choices& choices) {
@@ -801,6 +802,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   prints_.clear();
   counts_.clear();
   sound_.clear();
+  roundTrip_.Forget();
   ++inputs_;
   std::set<uint16_t> existing;
   for (const auto& document : host_.Documents()) existing.insert(document->Id());
@@ -825,6 +827,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   for (const Scene& scene : scenes_)
     for (const std::string& violation : CheckDocument(*host_.FindDocument(scene.id)))
       faults.push_back("the score at random, document " + std::to_string(scene.id) + ": " + violation);
+  roundTrip_.Check(host_, "the score at random", faults);
   const std::map<uint16_t, std::string> before = Texts(host_);
   scoreBefore_.clear();
   for (const auto& [id, text] : before)

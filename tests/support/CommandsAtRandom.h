@@ -21,6 +21,7 @@
 // reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
 // and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
 // in CommandsAtRandom.cpp.
+// Each changed document also goes through its file and back after each step (RunnerRoundTrip.h).
 #pragma once
 
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "standin/host/Host.h"
 #include "tests/support/Choices.h"
 #include "tests/support/RandomScore.h"
+#include "tests/support/RunnerRoundTrip.h"
 #include "tests/support/WindowAtRandom.h"
 
 namespace kivtest {
@@ -136,6 +138,7 @@ class CommandsAtRandom {
   std::map<std::pair<uint16_t, uint32_t>, Seen<uint64_t>> prints_;  // by document and tag left out
   std::map<uint16_t, Seen<std::map<std::string, std::size_t>>> counts_;
   std::map<uint16_t, std::vector<uint64_t>> sound_;  // the stamps at which a document passed the check
+  RunnerRoundTrip roundTrip_;                         // each changed document through its file and back
   std::string scoreBefore_;
   std::string actions_;
 };

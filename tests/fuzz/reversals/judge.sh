@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Judges the commands-at-random runner by faults put back: for each reversal (a patch that undoes one mend
 # of the project's history), a scratch copy of the tree gets the patch, its fuzz build makes
-# fuzz_commands_at_random, and the target runs from its generic seeds (seed-* and empty, none of the inputs
-# kept for a fault) on one core until it reports what the fault put back does, or the time is up. The tree
-# itself is never patched.
+# fuzz_commands_at_random, and the target runs on one core until it reports what the fault put back does, or
+# the time is up: from its generic seeds (seed-* and empty, none of the inputs kept for a fault), and from
+# nothing (an empty corpus: what the runner finds with no seed to start from). The tree itself is never
+# patched.
 #
 #   bash tests/fuzz/reversals/judge.sh [patch ...]      (default: every tests/fuzz/reversals/*.patch)
 #
@@ -12,15 +13,26 @@
 # code that it also meets doesn't stand for the one put back; those are in the run's log.
 #
 # Environment: KIV_JUDGE_DIR the scratch folder (default build/judge; the copy is made again with each
-# patch, only changed files rewritten, so that its build stays incremental), KIV_JUDGE_SECONDS the time each
-# run may take (600), KIV_JUDGE_CORE the core it runs on (taskset; default 0), KIV_JUDGE_SEED libFuzzer's
-# seed (1), KIV_JUDGE_JOBS the build's jobs (4). Prints one line a patch: found or not, the seconds and
-# inputs it took, the line found; each run's log stays in the scratch folder.
+# patch, only changed files rewritten, so that its build stays incremental), KIV_JUDGE_FROM where each run
+# starts (seeds, nothing or both, one run after the other; default both), KIV_JUDGE_SECONDS the time a run
+# from the seeds may take (600), KIV_JUDGE_NOTHING_SECONDS the time a run from nothing may take (1800),
+# KIV_JUDGE_CORE the core the runs take (taskset; default 0), KIV_JUDGE_SEED libFuzzer's seed (1),
+# KIV_JUDGE_JOBS the build's jobs (4). Prints one line a patch and start: found or not, the seconds and
+# inputs it took, the line found; each run's log stays in the scratch folder (runs/<patch>/log from the
+# seeds, runs/<patch>.nothing/log from nothing).
 set -euo pipefail
 tree=$(cd "$(dirname "$0")/../../.." && pwd)
 scratch=${KIV_JUDGE_DIR:-$tree/build/judge}
 scratch=$(mkdir -p "$scratch" && cd "$scratch" && pwd)
 seconds=${KIV_JUDGE_SECONDS:-600}
+nothingSeconds=${KIV_JUDGE_NOTHING_SECONDS:-1800}
+from=${KIV_JUDGE_FROM:-both}
+case "$from" in
+  seeds) starts=(seeds) ;;
+  nothing) starts=(nothing) ;;
+  both) starts=(seeds nothing) ;;
+  *) echo "KIV_JUDGE_FROM is seeds, nothing or both, not $from" >&2 && exit 2 ;;
+esac
 core=${KIV_JUDGE_CORE:-0}
 seed=${KIV_JUDGE_SEED:-1}
 jobs=${KIV_JUDGE_JOBS:-4}
@@ -30,6 +42,51 @@ mkdir -p "$scratch/src"
 # A compiler cache shares its objects between the tree's build and the scratch copy's only when the folder a
 # compiler runs in is left out of what it hashes (debug information names it).
 export CCACHE_NOHASHDIR=1
+# One run of the patched target: from the seeds or from nothing, until it reports the fault or its time is up.
+judge() {
+  local name=$1 finds=$2 start=$3 limit run began fuzzer found took line inputs
+  run=$scratch/runs/$name
+  [ "$start" = seeds ] || run=$run.$start
+  rm -rf "$run" && mkdir -p "$run/seeds" "$run/new"
+  if [ "$start" = seeds ]; then
+    limit=$seconds
+    cp "$tree"/tests/fuzz/corpus/fuzz_commands_at_random/seed-* "$tree"/tests/fuzz/corpus/fuzz_commands_at_random/empty \
+      "$run/seeds/"
+  else
+    limit=$nothingSeconds
+  fi
+  began=$(date +%s)
+  (cd "$run" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
+    "$scratch/src/build/fuzz/tests/fuzz/fuzz_commands_at_random" -seed="$seed" -max_total_time="$limit" \
+    -print_final_stats=1 -artifact_prefix="$run/" "$run/new" "$run/seeds" >"$run/log" 2>&1) &
+  fuzzer=$!
+  found=""
+  while kill -0 "$fuzzer" 2>/dev/null; do
+    if [ -n "$finds" ] && found=$(grep -m1 -E -- "$finds" "$run/log"); then
+      break
+    fi
+    sleep 1
+  done
+  took=$(($(date +%s) - began))
+  [ -n "$found" ] || found=$( [ -n "$finds" ] && grep -m1 -E -- "$finds" "$run/log" || true)
+  kill "$fuzzer" 2>/dev/null || true
+  wait "$fuzzer" 2>/dev/null || true
+  # The inputs run: the runner's count in the report of the finding, else libFuzzer's last count.
+  inputs=""
+  if [ -n "$found" ]; then
+    line=$(grep -n -m1 -F -- "$found" "$run/log" | cut -d: -f1)
+    inputs=$(head -n "$line" "$run/log" | grep -o 'commands at random (input [0-9]*' | tail -1 | grep -o '[0-9]*$' || true)
+  fi
+  [ -n "$inputs" ] || inputs=$(grep -o 'commands at random: [0-9]* inputs' "$run/log" | tail -1 | grep -o '[0-9][0-9]*' || true)
+  local what="from the seeds"
+  [ "$start" = seeds ] || what="from nothing"
+  if [ -n "$found" ]; then
+    printf '%s (%s): found in %d s, %s inputs: %s\n' "$name" "$what" "$took" "${inputs:-?}" "$(echo "$found" | sed 's/^ *//' | cut -c1-160)"
+  else
+    printf '%s (%s): not found in %d s, %s inputs\n' "$name" "$what" "$took" "${inputs:-?}"
+  fi
+}
+
 for patch in "${patches[@]}"; do
   patch=$(cd "$(dirname "$patch")" && pwd)/$(basename "$patch")
   name=$(basename "$patch" .patch)
@@ -49,36 +106,7 @@ for patch in "${patches[@]}"; do
     echo "$name: build failed (see $scratch/$name.build.log)"
     continue
   }
-  run=$scratch/runs/$name
-  rm -rf "$run" && mkdir -p "$run/seeds" "$run/new"
-  cp "$tree"/tests/fuzz/corpus/fuzz_commands_at_random/seed-* "$tree"/tests/fuzz/corpus/fuzz_commands_at_random/empty \
-    "$run/seeds/"
-  start=$(date +%s)
-  (cd "$run" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
-    "$scratch/src/build/fuzz/tests/fuzz/fuzz_commands_at_random" -seed="$seed" -max_total_time="$seconds" \
-    -print_final_stats=1 -artifact_prefix="$run/" "$run/new" "$run/seeds" >"$run/log" 2>&1) &
-  fuzzer=$!
-  found=""
-  while kill -0 "$fuzzer" 2>/dev/null; do
-    if [ -n "$finds" ] && found=$(grep -m1 -E -- "$finds" "$run/log"); then
-      break
-    fi
-    sleep 1
+  for start in "${starts[@]}"; do
+    judge "$name" "$finds" "$start"
   done
-  took=$(($(date +%s) - start))
-  [ -n "$found" ] || found=$( [ -n "$finds" ] && grep -m1 -E -- "$finds" "$run/log" || true)
-  kill "$fuzzer" 2>/dev/null || true
-  wait "$fuzzer" 2>/dev/null || true
-  # The inputs run: the runner's count in the report of the finding, else libFuzzer's last count.
-  inputs=""
-  if [ -n "$found" ]; then
-    line=$(grep -n -m1 -F -- "$found" "$run/log" | cut -d: -f1)
-    inputs=$(head -n "$line" "$run/log" | grep -o 'commands at random (input [0-9]*' | tail -1 | grep -o '[0-9]*$' || true)
-  fi
-  [ -n "$inputs" ] || inputs=$(grep -o 'commands at random: [0-9]* inputs' "$run/log" | tail -1 | grep -o '[0-9][0-9]*')
-  if [ -n "$found" ]; then
-    printf '%s: found in %d s, %s inputs: %s\n' "$name" "$took" "${inputs:-?}" "$(echo "$found" | sed 's/^ *//' | cut -c1-160)"
-  else
-    printf '%s: not found in %d s, %s inputs\n' "$name" "$took" "${inputs:-?}"
-  fi
 done

@@ -109,6 +109,8 @@ TEST_F(PartsTest, ThePartViewOfTheWindow) {
   KivPartView score(doc->Id(), 0);
   EXPECT_EQ(score.Load(), 1);
   EXPECT_EQ(KivPartView(doc->Id(), 7).Load(), 0);
+  // The part gone, the document's current part is the score again, as the host leaves it when a part goes.
+  doc->SetCurrentPart(0);
 }
 
 TEST_F(PartsTest, WithoutWindowInformationThePartViewIsTheScore) {

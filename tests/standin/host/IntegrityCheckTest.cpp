@@ -326,6 +326,13 @@ TEST_F(IntegrityCheck, EachRuleFindsTheDocumentItBreaksAndSaysWhere) {
          doc.Select(region);
        },
        {"the selection: 1:3.0-2:6.end: the document has no measure 6 (it has 1 to 4)"}},
+      {"a part in view and a current part the document doesn't have",
+       [](Document& doc) {
+         doc.SetPartInView(2);
+         doc.SetCurrentPart(-1);
+       },
+       {"the part in view: part 2, which the document doesn't have",
+        "the current part: part -1, which the document doesn't have"}},
       {"a separately placed number of no region",
        [](Document& doc) { standin::PutSeparateNumber(doc, 1, 3, 99); },
        {"separate measure number 0x44044D49 (1, 3, 0): names region id 99, which no region has"}},

@@ -373,6 +373,11 @@ TEST_F(JsonDocument, WhatTheHostHoldsIsWrittenWholeOrNotAtAll) {
   kept << std::ifstream(file).rdbuf();
   EXPECT_EQ(kept.str(), "kept");
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
+  // Nor can a record of a tag the host doesn't keep, which the reader refuses.
+  standin::Document& unknown = standin::Score().Staves(1).Measures(1).Build(host);
+  unknown.Records().Put(standin::Tag("zzzz"), {1, -1, 0}, standin::Bytes(4));
+  EXPECT_FALSE(standin::SaveDocumentFile(unknown, file, &error));
+  EXPECT_NE(error.find("the host keeps no record 'zzzz'"), std::string::npos) << error;
   // The layout of such a document ends: its measures are counted past 16 bits.
   standin::UpdateAllLayouts(doc);
   EXPECT_NE(standin::SystemOfMeasure(doc, 32764), 0);
