@@ -20,7 +20,8 @@
 // document; for the others no new record of any kind and no new entry; each exception named with its
 // reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
 // and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
-// in CommandsAtRandom.cpp.
+// in CommandsAtRandom.cpp. A paste the host kept leaves on the target what its source held for the kinds
+// chosen, where the landing is known exactly (RunnerPasteCheck.h).
 #pragma once
 
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "standin/host/Host.h"
 #include "tests/support/Choices.h"
 #include "tests/support/RandomScore.h"
+#include "tests/support/RunnerPasteCheck.h"
 #include "tests/support/WindowAtRandom.h"
 
 namespace kivtest {
@@ -138,6 +140,7 @@ class CommandsAtRandom {
   std::map<uint16_t, std::vector<uint64_t>> sound_;  // the stamps at which a document passed the check
   std::string scoreBefore_;
   std::string actions_;
+  RunnerPasteCheck paste_{host_, actions_};  // what a paste leaves (RunnerPasteCheck.h)
 };
 
 }  // namespace kivtest
