@@ -20,8 +20,8 @@
 // document; for the others no new record of any kind and no new entry; each exception named with its
 // reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
 // and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
-// in CommandsAtRandom.cpp. A paste the host kept leaves on the target what its source held for the kinds
-// chosen, where the landing is known exactly (RunnerPasteCheck.h).
+// in CommandsAtRandom.cpp. A Ferry paste the host kept leaves on the target what its source held for the
+// kinds ticked (articulations, tuplets, note values), where the landing is known exactly (RunnerPasteCheck.h).
 #pragma once
 
 #include <filesystem>

@@ -97,6 +97,22 @@ std::map<uint16_t, int> Articulations(const standin::Document& document, const E
   return counts;
 }
 
+// The tuplets an entry starts, by their spans (what the paste compares them by: notated, then reference);
+// none without the entry's flag.
+std::set<std::pair<int32_t, int32_t>> Tuplets(const standin::Document& document, const EXENTRY& entry) {
+  std::set<std::pair<int32_t, int32_t>> spans;
+  if (!(entry.flags & kEntryTupletStart)) return spans;
+  for (const auto& [key, bytes] :
+       document.Records().Under(standin::Tag("PT\3E"), static_cast<int32_t>(entry.entryNumber))) {
+    if (!bytes || bytes->size() < 8) continue;
+    const auto word = [&bytes = *bytes](std::size_t at) {
+      return static_cast<int32_t>(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+    };
+    spans.insert({word(0) * word(2), word(4) * word(6)});
+  }
+  return spans;
+}
+
 std::string Where(uint16_t staff, uint16_t measure, const EXENTRY& entry) {
   return "staff " + std::to_string(staff) + " measure " + std::to_string(measure) + " at " +
          std::to_string(entry.elapsed) + ((entry.flags & kEntryVoice2) ? " (voice 2)" : "") + " entry " +
@@ -198,7 +214,7 @@ void RunnerPasteCheck::EditStarts() {
   paste.rhythm = window.IsTicked(kRhythmicValuesBox);
   paste.allLayers = AllLayersShown();
   paste.editAt = host_.Edits().size();
-  if (!(paste.articulations && !paste.attributesOnly) && !paste.rhythm) return;
+  if (!((paste.articulations || paste.tuplets) && !paste.attributesOnly) && !paste.rhythm) return;
   if (!paste.allLayers) return;
   if (paste.source.document != paste.target.document || paste.source.part != 0 || paste.target.part != 0) return;
   paste.before = document->Frames();
@@ -232,10 +248,15 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
   if (std::memcmp(&source, &target, sizeof source) == 0) return;
   const std::vector<uint16_t> sourceStaves = Staves(*document, source);
   const std::vector<uint16_t> targetStaves = Staves(*document, target);
-  // A source the paste writes on may be read as written: a target sharing a staff's measures with it.
-  const bool measuresMeet = source.startMeas <= target.endMeas && target.startMeas <= source.endMeas;
+  // On a staff both lie on, the paste must not write what it reads: the source ends before the target
+  // starts, or the target ends before the source starts and nothing it writes moves the entries after it.
+  const bool sourceFirst = source.endMeas < target.startMeas ||
+                           (source.endMeas == target.startMeas && source.endPos < target.startPos);
+  const bool targetFirst = target.endMeas < source.startMeas ||
+                           (target.endMeas == source.startMeas && target.endPos < source.startPos);
   for (const uint16_t staff : sourceStaves)
-    if (measuresMeet && std::find(targetStaves.begin(), targetStaves.end(), staff) != targetStaves.end())
+    if (std::find(targetStaves.begin(), targetStaves.end(), staff) != targetStaves.end() && !sourceFirst &&
+        !(targetFirst && !paste.rhythm && !paste.tuplets))
       return;
   // Measures in a staff's own time are placed by a scaled time; not followed here.
   const auto sameTime = [document](const std::vector<uint16_t>& staves, const EREGION& region) {
@@ -253,20 +274,6 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
       -> const std::vector<EXENTRY>& {
     return EntriesOf(frames, staff, static_cast<uint16_t>(measure), static_cast<uint16_t>(layer));
   };
-  // With Tuplets ticked, a tuplet copied or cleared changes the times the entries after it have.
-  if (paste.tuplets) {
-    for (const uint16_t staff : targetStaves)
-      for (uint32_t measure = target.startMeas; measure <= target.endMeas; ++measure)
-        for (int16_t layer = 0; layer < layers; ++layer)
-          for (const auto* frames : {&paste.before, &after})
-            for (const EXENTRY& entry : frame(*frames, staff, measure, layer))
-              if (entry.flags & kEntryTupletStart) return;
-    for (const uint16_t staff : sourceStaves)
-      for (uint32_t measure = source.startMeas; measure <= source.endMeas; ++measure)
-        for (int16_t layer = 0; layer < layers; ++layer)
-          for (const EXENTRY& entry : frame(after, staff, measure, layer))
-            if (entry.flags & kEntryTupletStart) return;
-  }
   const auto sameKind = [](const EXENTRY& a, const EXENTRY& b) {
     return ((a.flags & kEntryNote) != 0) == ((b.flags & kEntryNote) != 0);
   };
@@ -277,22 +284,28 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
     const uint16_t targetStaff = targetStaves[t];
     for (int16_t layer = 0; layer < layers; ++layer) {
       // One voice on both sides: the paste walks the target's time forward, and an entry it lands on stands
-      // at its time from then on (only the entries before it move it, and they were walked). Else the target
-      // must keep its entries' times, so that each landing is found on them as they are now.
+      // at its time from then on (only the note values and tuplets of the entries before it move it, and
+      // they were walked). Else the target must keep its entries' times, so that each landing is found on
+      // them as they are now (a tuplet copied or cleared under Tuplets would change them too).
       bool oneVoice = true;
       bool sameTimes = true;
+      bool tuplets = false;
       for (uint32_t measure = target.startMeas; measure <= target.endMeas; ++measure) {
         const auto& was = frame(paste.before, targetStaff, measure, layer);
         const auto& now = frame(after, targetStaff, measure, layer);
         if (!SameTimes(was, now)) sameTimes = false;
         for (const auto* entries : {&was, &now})
-          for (const EXENTRY& entry : *entries)
+          for (const EXENTRY& entry : *entries) {
             if (entry.flags & kEntryVoice2) oneVoice = false;
+            if (entry.flags & kEntryTupletStart) tuplets = true;
+          }
       }
       for (uint32_t measure = source.startMeas; measure <= source.endMeas; ++measure)
-        for (const EXENTRY& entry : frame(after, sourceStaff, measure, layer))
+        for (const EXENTRY& entry : frame(after, sourceStaff, measure, layer)) {
           if (entry.flags & kEntryVoice2) oneVoice = false;
-      if (!oneVoice && !sameTimes) continue;
+          if (entry.flags & kEntryTupletStart) tuplets = true;
+        }
+      if (!oneVoice && (!sameTimes || (paste.tuplets && tuplets))) continue;
 
       struct Landing {
         uint16_t sourceMeasure, targetMeasure;
@@ -349,6 +362,16 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
                          (landing.otherVoice ? " (landing in the other voice)" : ""));
       };
       for (const Landing& landing : landings) {
+        // Tuplets go from any entry to any (one voice: the landing is where the target's time then stood).
+        if (oneVoice && paste.tuplets && !paste.attributesOnly) {
+          const auto held = Tuplets(*document, *landing.onto);
+          for (const auto& span : Tuplets(*document, *landing.from))
+            if (!held.count(span)) {
+              report(landing, "starts no tuplet of " + std::to_string(span.first) + " in " +
+                                  std::to_string(span.second) + " as the source's does");
+              break;
+            }
+        }
         if (!sameKind(*landing.from, *landing.onto)) continue;
         if (paste.rhythm && oneVoice && landing.onto->duration != landing.from->duration) {
           report(landing, "has the note value " + std::to_string(landing.onto->duration) + " where the source's has " +

@@ -1,15 +1,18 @@
 // What a paste leaves, as the commands at random see it: a paste that carries too little leaves a sound
 // document, which the integrity check can't tell from a right one. The check follows Ferry's window through
 // the steps (the source it holds: the selection when the window opened or Set Source was pressed) and, for
-// each paste the host kept, holds the target to what the source held for the kinds the window had ticked:
-// each source entry whose elapsed time from the source's start lands, as far as the target reaches, on a
-// target entry of its kind (in its voice, else the entry the paste falls back to at that time) leaves
-// there every articulation it carries. It reports only where it knows the landing exactly, and stays silent
-// elsewhere: a source it can't be sure of (two Ferry windows, the item chosen again while one is open, a
-// layer hidden), a part's view or another staff list, another document (its definitions are others), a
-// source and target that share a staff's measures, staves in their own time, tuplets with Tuplets ticked,
-// and target entries whose times the paste changed (or, with Rhythmic Values, could have changed and
-// changed back).
+// each paste the host kept, holds the target to what the source held for the kinds the window had ticked.
+// Each source entry whose elapsed time from the source's start lands, as far as the target reaches, on a
+// target entry (in its voice, else the entry the paste falls back to at that time) leaves there every
+// articulation it carries (Articulations, onto an entry of its kind), every tuplet it starts (Tuplets) and
+// its note value (Rhythmic Values, onto an entry of its kind). It reports only where it knows the landing
+// exactly: where source and target staff have one voice in the layer, the paste walks the target's time
+// forward and an entry it lands on keeps its time from then on; with two voices the target's entries must
+// keep their times (no tuplet under Tuplets, no note value that a source entry landing there would have
+// changed) and only articulations are held. It stays silent elsewhere: a source it can't be sure of (two
+// Ferry windows, the item chosen again while one is open, a layer hidden), Paste Attributes Only, a part's
+// view or another staff list, another document (its definitions are others), a source and target that share
+// a staff's measures, staves in their own time.
 #pragma once
 
 #include <cstddef>
