@@ -124,7 +124,9 @@ std::string Where(uint16_t staff, uint16_t measure, const EXENTRY& entry) {
 RunnerPasteCheck::RunnerPasteCheck(standin::Host& host, const std::string& actions)
     : host_(host), actions_(actions) {}
 
-RunnerPasteCheck::~RunnerPasteCheck() { host_.WatchCalls(nullptr); }
+RunnerPasteCheck::~RunnerPasteCheck() {
+  host_.WatchCalls(nullptr);
+}
 
 void RunnerPasteCheck::Start() {
   scanned_ = 0;
@@ -216,7 +218,8 @@ void RunnerPasteCheck::EditStarts() {
   paste.editAt = host_.Edits().size();
   if (!((paste.articulations || paste.tuplets) && !paste.attributesOnly) && !paste.rhythm) return;
   if (!paste.allLayers) return;
-  if (paste.source.document != paste.target.document || paste.source.part != 0 || paste.target.part != 0) return;
+  if (paste.source.document != paste.target.document || paste.source.part != 0 || paste.target.part != 0)
+    return;
   paste.before = document->Frames();
   pending_ = std::move(paste);
 }
@@ -270,8 +273,8 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
   if (!sameTime(sourceStaves, source) || !sameTime(targetStaves, target)) return;
   const int16_t layers = host_.MaxLayers();
   const standin::FrameStore& after = document->Frames();
-  const auto frame = [](const standin::FrameStore& frames, uint16_t staff, uint32_t measure, int16_t layer)
-      -> const std::vector<EXENTRY>& {
+  const auto frame = [](const standin::FrameStore& frames, uint16_t staff, uint32_t measure,
+                        int16_t layer) -> const std::vector<EXENTRY>& {
     return EntriesOf(frames, staff, static_cast<uint16_t>(measure), static_cast<uint16_t>(layer));
   };
   const auto sameKind = [](const EXENTRY& a, const EXENTRY& b) {
@@ -317,7 +320,8 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
       int64_t start = -int64_t{source.startPos};  // the source measure's start from the source's start
       for (uint32_t measure = source.startMeas; measure <= source.endMeas; ++measure) {
         for (const EXENTRY& entry : frame(after, sourceStaff, measure, layer)) {
-          if ((entry.flags & kEntryGrace) || !Holds(source, static_cast<uint16_t>(measure), entry.elapsed)) continue;
+          if ((entry.flags & kEntryGrace) || !Holds(source, static_cast<uint16_t>(measure), entry.elapsed))
+            continue;
           // Where its time from the source's start falls in the target (the first laying of the source).
           int64_t position = start + entry.elapsed + target.startPos;
           uint32_t onto = target.startMeas;
@@ -341,7 +345,8 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
           const bool otherVoice = !found && anyVoice;
           if (!found) found = anyVoice;
           if (!found || !Holds(target, static_cast<uint16_t>(onto), found->elapsed)) continue;
-          landings.push_back({static_cast<uint16_t>(measure), static_cast<uint16_t>(onto), &entry, found, otherVoice});
+          landings.push_back(
+              {static_cast<uint16_t>(measure), static_cast<uint16_t>(onto), &entry, found, otherVoice});
         }
         start += standin::MeasureDuration(*document, static_cast<uint16_t>(measure), 0);
       }
@@ -356,10 +361,11 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
         if (changed) continue;
       }
       const auto report = [&](const Landing& landing, const std::string& what) {
-        found_.push_back("Ferry's paste left less than its source held: document " + std::to_string(document->Id()) +
-                         " " + Where(targetStaff, landing.targetMeasure, *landing.onto) + " " + what + ", the source's " +
-                         Where(sourceStaff, landing.sourceMeasure, *landing.from) +
-                         (landing.otherVoice ? " (landing in the other voice)" : ""));
+        found_.push_back("Ferry's paste left less than its source held: document " +
+                         std::to_string(document->Id()) + " " +
+                         Where(targetStaff, landing.targetMeasure, *landing.onto) + " " + what +
+                         " (from the source's " + Where(sourceStaff, landing.sourceMeasure, *landing.from) +
+                         (landing.otherVoice ? ", landing in the other voice)" : ")"));
       };
       for (const Landing& landing : landings) {
         // Tuplets go from any entry to any (one voice: the landing is where the target's time then stood).
@@ -374,7 +380,7 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
         }
         if (!sameKind(*landing.from, *landing.onto)) continue;
         if (paste.rhythm && oneVoice && landing.onto->duration != landing.from->duration) {
-          report(landing, "has the note value " + std::to_string(landing.onto->duration) + " where the source's has " +
+          report(landing, "has the note value " + std::to_string(landing.onto->duration) + ", the source's " +
                               std::to_string(landing.from->duration));
           continue;
         }
@@ -387,7 +393,7 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
           const int has = there == held.end() ? 0 : there->second;
           if (has >= count) continue;
           report(landing, "holds " + std::to_string(has) + " of articulation " + std::to_string(definition) +
-                              " where the source's holds " + std::to_string(count));
+                              ", the source's " + std::to_string(count));
           break;
         }
       }

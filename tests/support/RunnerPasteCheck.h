@@ -58,7 +58,7 @@ class RunnerPasteCheck {
     bool tuplets = false;
     bool rhythm = false;
     bool allLayers = false;
-    std::size_t editAt = 0;   // the index of its start among the host's edit events
+    std::size_t editAt = 0;      // the index of its start among the host's edit events
     standin::FrameStore before;  // the target document's frames as the paste began
   };
 
