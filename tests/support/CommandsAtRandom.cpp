@@ -485,6 +485,7 @@ void CommandsAtRandom::Unscript(const std::vector<uint16_t>& dialogs) {
 void CommandsAtRandom::RunItem(const Command& command, Choices& choices, bool close) {
   const std::vector<uint16_t> dialogs = DialogIds(*command.module);
   Script(command.plugIn, dialogs, choices, close);
+  paste_.Invoked(command.plugIn, command.shift);
   host_.TheUser().HoldShift(command.shift);
   host_.Choose(host_.MenuPathOf(*command.module, command.index));
   host_.TheUser().HoldShift(false);
@@ -520,6 +521,7 @@ void CommandsAtRandom::Check(const std::string& when, std::vector<std::string>& 
     for (const std::string& violation : CheckDocument(*open))
       faults.push_back(when + ": document " + std::to_string(open->Id()) + ": " + violation);
   roundTrip_.Check(host_, when, faults);
+  paste_.Settle(when, faults);
 }
 
 void CommandsAtRandom::RunAgain(const Command& command, Choices& choices) {
@@ -794,6 +796,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   host_.TakeDefinitionsMadeTwice();
   host_.ClearAlerts();
   actions_.clear();
+  paste_.Start();
   memory_.Clear();
   last_.reset();
   pendingUndo_ = 0;

@@ -20,7 +20,8 @@
 // document; for the others no new record of any kind and no new entry; each exception named with its
 // reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
 // and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
-// in CommandsAtRandom.cpp.
+// in CommandsAtRandom.cpp. A Ferry paste the host kept leaves on the target what its source held for the
+// kinds ticked (articulations, tuplets, note values), where the landing is known exactly (RunnerPasteCheck.h).
 // Each changed document also goes through its file and back after each step (RunnerRoundTrip.h).
 #pragma once
 
@@ -37,6 +38,7 @@
 #include "tests/support/Choices.h"
 #include "tests/support/RandomScore.h"
 #include "tests/support/RunnerRoundTrip.h"
+#include "tests/support/RunnerPasteCheck.h"
 #include "tests/support/WindowAtRandom.h"
 
 namespace kivtest {
@@ -141,6 +143,7 @@ class CommandsAtRandom {
   RunnerRoundTrip roundTrip_;                         // each changed document through its file and back
   std::string scoreBefore_;
   std::string actions_;
+  RunnerPasteCheck paste_{host_, actions_};  // what a paste leaves (RunnerPasteCheck.h)
 };
 
 }  // namespace kivtest

@@ -1,0 +1,83 @@
+// What a paste leaves, as the commands at random see it: a paste that carries too little leaves a sound
+// document, which the integrity check can't tell from a right one. The check follows Ferry's window through
+// the steps (the source it holds: the selection when the window opened or Set Source was pressed) and, for
+// each paste the host kept, holds the target to what the source held for the kinds the window had ticked.
+// Each source entry whose elapsed time from the source's start lands, as far as the target reaches, on a
+// target entry (in its voice, else the entry the paste falls back to at that time) leaves there every
+// articulation it carries (Articulations, onto an entry of its kind), every tuplet it starts (Tuplets) and
+// its note value (Rhythmic Values, onto an entry of its kind). It reports only where it knows the landing
+// exactly: where source and target staff have one voice in the layer, the paste walks the target's time
+// forward and an entry it lands on keeps its time from then on; with two voices the target's entries must
+// keep their times (no tuplet under Tuplets, no note value that a source entry landing there would have
+// changed) and only articulations are held. It stays silent elsewhere: a source it can't be sure of (two
+// Ferry windows, the item chosen again while one is open, a layer hidden), Paste Attributes Only, a part's
+// view or another staff list, another document (its definitions are others), a source and target that share
+// a staff's measures, staves in their own time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/host/KivHostRecords.h"
+#include "standin/host/Frames.h"
+#include "standin/host/Host.h"
+
+namespace kivtest {
+
+class RunnerPasteCheck {
+ public:
+  // `actions`: what the user did in the windows, a line of kivhost's script each (the runner's record).
+  RunnerPasteCheck(standin::Host& host, const std::string& actions);
+  ~RunnerPasteCheck();
+  RunnerPasteCheck(const RunnerPasteCheck&) = delete;
+  RunnerPasteCheck& operator=(const RunnerPasteCheck&) = delete;
+
+  // An input starts: nothing of the last one is known.
+  void Start();
+  // A plug-in's menu item is about to be chosen.
+  void Invoked(const std::string& plugIn, bool shift);
+  // After a step: the pastes that ended since are held to their rule; a fault is a line of `faults`.
+  void Settle(const std::string& when, std::vector<std::string>& faults);
+
+ private:
+  struct Region {
+    uint16_t document = 0;
+    int16_t part = 0;
+    EREGION region{};
+  };
+  struct Paste {
+    Region source;
+    Region target;
+    bool articulations = false;
+    bool attributesOnly = false;
+    bool tuplets = false;
+    bool rhythm = false;
+    bool allLayers = false;
+    std::size_t editAt = 0;      // the index of its start among the host's edit events
+    standin::FrameStore before;  // the target document's frames as the paste began
+  };
+
+  void EditStarts();
+  void Observe();
+  std::optional<Region> CurrentSelection();
+  bool AllLayersShown();
+  void Finish();
+  void Hold(const Paste& paste);
+
+  standin::Host& host_;
+  const std::string& actions_;
+  std::size_t scanned_ = 0;  // how much of the actions was read
+  HWND window_ = nullptr;    // Ferry's window, while one alone is open
+  bool known_ = false;       // whether its source is known
+  std::set<HWND> stale_;     // windows seen beside another: their sources aren't known
+  std::optional<Region> source_;
+  std::optional<Paste> pending_;
+  std::vector<std::string> found_;
+};
+
+}  // namespace kivtest
