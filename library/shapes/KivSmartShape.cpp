@@ -202,6 +202,7 @@ uint16_t KivSmartShape::DeleteInto(KivRecordUndo& undo) {
 uint16_t KivSmartShape::DeleteKeptIn(KivRecordUndo& undo) {
   {
     KivRememberedView remembered;
+    if (!TakeEveryVersionsMeasures()) return 0;
     KivSwitchToScore();
     if (!DeleteFromMeasures(1, 0, &undo)) return 0;
   }
@@ -214,6 +215,7 @@ uint16_t KivSmartShape::Relink() {
 
 uint16_t KivSmartShape::RelinkInto(KivRecordUndo& undo) {
   KivRememberedView remembered;
+  if (!TakeEveryVersionsMeasures()) return 0;
   KivSwitchToScore();
   if (!DeleteFromMeasures(1, 1, &undo)) return 0;
   if (!RelinkKept(undo)) return 0;

@@ -134,6 +134,11 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo = nullptr);
   // Reads the centre shapes that the links of the shape's measures name (in the score). Always 1.
   uint16_t LoadCenterShapes();
+  // Takes into the measures last written those that the other views' versions of the shape cross: a linked
+  // part may keep a version that reaches other measures than the score's, and the links there are the
+  // shape's too, which a delete removes with the others. 0 when a view's version is stored but its read was
+  // refused (the error pending).
+  uint16_t TakeEveryVersionsMeasures();
   // Makes sure the start and end entries carry the shape's mark; a new mark's entry frame is saved, so
   // that the entry's flag for the marks is stored with it. As one: a refused write takes back the mark made
   // before it (and stores its frame as it was), 0 with the error pending. The second form keeps every write

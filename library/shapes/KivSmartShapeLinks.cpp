@@ -1,9 +1,11 @@
 // The smart shape's links to its measures, its centre shapes and its marks on entries.
+#include <algorithm>
 #include <vector>
 
 #include "library/base/KivErrors.h"
 #include "library/base/KivFx.h"
 #include "library/enigma/KivRecordUndo.h"
+#include "library/enigma/KivStaffView.h"
 #include "library/measures/KivMeas.h"
 #include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/measures/KivSmartShapeMeasSimple.h"
@@ -90,6 +92,25 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUnd
   }
   assignedStart_ = first;
   assignedEnd_ = last;
+  return 1;
+}
+
+uint16_t KivSmartShape::TakeEveryVersionsMeasures() {
+  if (assignedStart_ == 0 || assignedEnd_ == 0) return 1;
+  KivRememberedView remembered;
+  KivStaffView view;
+  view.SetCmper1(-1);
+  while (view.MoveToNextPart()) {
+    if (!view.IsLoaded()) continue;
+    view.MakeCurrent();
+    KivSmartShapeBase version(static_cast<int16_t>(Cmper1()));
+    if (!version.LoadOrRaiseIfStored("KivSmartShape::TakeEveryVersionsMeasures")) {
+      if (KivException::IsPending()) return 0;
+      continue;
+    }
+    assignedStart_ = std::min(assignedStart_, version.Record().startMeasure);
+    assignedEnd_ = std::max(assignedEnd_, version.Record().endMeasure);
+  }
   return 1;
 }
 
