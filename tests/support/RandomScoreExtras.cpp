@@ -336,8 +336,9 @@ void AddScoreExtras(standin::Document& document, Choices& choices, const std::ve
 
 bool MovesSystems(const std::string& plugIn, const std::u16string& item) {
   if (plugIn == "vellum") return true;
-  return plugIn == "omnibus" && (Contains(item, u"System") || Contains(item, u"Measures") ||
-                                 Contains(item, u"Resize") || Contains(item, u"Layout"));
+  // Not Insert and Delete Measures: a copy of the page layout after thousands of measures inserted lays the
+  // document out once a system, a cost that grows with the square of its length.
+  return plugIn == "omnibus" && (Contains(item, u"System") || Contains(item, u"Resize") || Contains(item, u"Layout"));
 }
 
 bool LaysOut(const std::string& plugIn, const std::u16string& item) {

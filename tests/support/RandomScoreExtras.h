@@ -85,7 +85,7 @@ class SequenceBias {
   bool updated_ = false;
 };
 
-// Whether a command moves systems (Vellum's, Omnibus's system and measure commands).
+// Whether a command moves systems (Vellum's, Omnibus's system, resize and layout commands).
 bool MovesSystems(const std::string& plugIn, const std::u16string& item);
 // Whether a command lays the document out itself outside its edit (Omnibus's page-layout copies).
 bool LaysOut(const std::string& plugIn, const std::u16string& item);
