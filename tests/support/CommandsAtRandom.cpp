@@ -634,7 +634,10 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   // a plug-in of one).
   std::optional<uint16_t> picked;
   const unsigned how = choices.Below(20);
-  if (last_ && how < 8) {
+  std::u16string wanted;
+  if (bias_.PickItem(choices, &command.plugIn, &wanted)) {
+    if (standin::PluginModule* module = Module(command.plugIn)) picked = ItemOf(host_, *module, wanted);
+  } else if (last_ && how < 8) {
     command.plugIn = last_->plugIn;
   } else if (how < 12) {
     command.plugIn = PlugInNames()[choices.Below(static_cast<unsigned>(PlugInNames().size()))];
@@ -671,6 +674,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   std::string selectionText;
   command.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  bias_.PickPlace(choices, &command.document, &command.part, &command.selection, &selectionText);
   const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
   for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
@@ -799,6 +803,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   paste_.Start();
   memory_.Clear();
   last_.reset();
+  bias_.Clear();
   pendingUndo_ = 0;
   scenes_.clear();
   // What was seen of the last input's documents: their numbers are given again.
@@ -848,13 +853,23 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
     *what += (what->empty() ? "" : "\n") + std::to_string(step) + ". ";
     const unsigned kind = choices.Below(100);
     // A window left open is often gone back to (a source set here, a paste there).
-    if (kind < 12)
+    // The sequences made likelier: an undo after the host laid the last command's document out, that
+    // layout update after a command that moved systems.
+    const bool undo = kind < 12 || bias_.UndoNext(choices);
+    const bool updated = !undo && bias_.LayoutUpdateNext(choices);
+    if (undo)
       UndoAndAgain(choices, faults, what);
+    else if (updated)
+      LayoutUpdate(choices, faults, what);
     else if (kind < 45 && !host_.Dialogs().OpenWindows().empty())
       BackToWindow(choices, faults, what);
     else
       NewCommand(choices, faults, what);
     if (last_) ran.insert({last_->plugIn, last_->item});
+    if (!last_)
+      bias_.Forget();
+    else if (!updated)
+      bias_.Ran({last_->plugIn, last_->item, last_->document, last_->part, last_->selection, last_->undoSteps > 0});
   }
   if (!host_.Dialogs().OpenWindows().empty()) {
     host_.Dialogs().CloseAll();

@@ -18,9 +18,11 @@
 // closed, every open document passes the integrity check; a command the user may repeat makes nothing
 // twice when run again at once with the same choices (Repeats in CommandsAtRandom.cpp: for some, the same
 // document; for the others no new record of any kind and no new entry; each exception named with its
-// reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
-// and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
-// in CommandsAtRandom.cpp. A Ferry paste the host kept leaves on the target what its source held for the
+// reason). The sequences RandomScoreExtras.h names are drawn more often: an edit in a part then in the score
+// over the same measures, the host's layout update after a command that moves systems (and its undo), a
+// command run again in a part. At the end, undoing every edit the steps kept gives every document back
+// exactly (its file text), and a document changed without an edit kept is a fault. The allowances are named,
+// each with its reason, in CommandsAtRandom.cpp. A Ferry paste the host kept leaves on the target what its source held for the
 // kinds ticked (articulations, tuplets, note values), where the landing is known exactly (RunnerPasteCheck.h).
 // Each changed document also goes through its file and back after each step (RunnerRoundTrip.h).
 #pragma once
@@ -37,8 +39,9 @@
 #include "standin/host/Host.h"
 #include "tests/support/Choices.h"
 #include "tests/support/RandomScore.h"
-#include "tests/support/RunnerRoundTrip.h"
+#include "tests/support/RandomScoreExtras.h"
 #include "tests/support/RunnerPasteCheck.h"
+#include "tests/support/RunnerRoundTrip.h"
 #include "tests/support/WindowAtRandom.h"
 
 namespace kivtest {
@@ -108,6 +111,8 @@ class CommandsAtRandom {
   void NewCommand(Choices& choices, std::vector<std::string>& faults, std::string* what);
   void BackToWindow(Choices& choices, std::vector<std::string>& faults, std::string* what);
   void UndoAndAgain(Choices& choices, std::vector<std::string>& faults, std::string* what);
+  // The host's layout update after the last command (RandomScoreExtras.cpp).
+  void LayoutUpdate(Choices& choices, std::vector<std::string>& faults, std::string* what);
   void Check(const std::string& when, std::vector<std::string>& faults);
   void Repeat(Command& command, Choices& choices, std::vector<std::string>& faults);
   std::size_t UndoStepsSince(std::size_t kept) const;
@@ -127,6 +132,7 @@ class CommandsAtRandom {
   std::map<uint16_t, std::string> windowOwners_;  // a dialog's resource id: its plug-in
   std::vector<Scene> scenes_;
   std::optional<Command> last_;
+  SequenceBias bias_;  // the sequences made likelier (RandomScoreExtras.h)
   std::size_t pendingUndo_ = 0;  // the undo steps kept by the input's steps and not undone
   WindowMemory memory_;
   int inputs_ = 0;

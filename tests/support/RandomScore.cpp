@@ -16,6 +16,7 @@
 #include "standin/host/TextBuilders.h"
 #include "tests/support/RandomMusic.h"
 #include "tests/support/RandomRecords.h"
+#include "tests/support/RandomScoreExtras.h"
 
 namespace kivtest {
 namespace {
@@ -115,12 +116,14 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
   if (choices.Chance(30)) score.Key(choices.Between(-7, 7));
   for (int staff = 1; staff <= staves; ++staff) {
     RandomLayer first(choices, {});
+    ExtraLayer extra(choices);
+    const bool unisons = UseExtraLayer(choices);
     const bool twoLayers = choices.Chance(40);
     RandomLayer second(
         choices, {.rests = 25, .ties = 10, .tuplets = 5, .graces = 3, .secondVoice = 0, .emptyMeasure = 40});
     for (int measure = 1; measure <= measures; ++measure) {
       const int duration = durations[staff - 1][measure - 1];
-      const std::string music = first.Measure(duration);
+      const std::string music = unisons ? extra.Measure(duration) : first.Measure(duration);
       if (!music.empty()) score.Music(staff, measure, music);
       if (!twoLayers) continue;
       const std::string other = second.Measure(duration);
@@ -140,6 +143,7 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
   AddExpressions(document, choices, staves, durations);
   AddRegions(document, choices, measures);
   AddRandomRecords(document, choices, durations);
+  AddScoreExtras(document, choices, durations, part);
   if (shape) *shape = {staves, measures, part};
   return document;
 }

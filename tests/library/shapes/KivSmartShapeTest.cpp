@@ -5,6 +5,7 @@
 #include "library/shapes/KivSmartShape.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "library/base/KivModule.h"
 #include "library/measures/KivSmartShapeLinkIndex.h"
 #include "library/regions/KivRegion.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
@@ -221,6 +223,38 @@ TEST_F(KivSmartShapeTest, DeleteRemovesTheLinksAndTheCentreShapesWithTheRecord) 
   EXPECT_EQ(never.DeleteFromMeasures(1, 0), 0);
   EXPECT_EQ(PendingText(),
             "Internal Application Error at KivSmartShape::DeleteFromMeasures->Original measures are zero.");
+}
+
+// A linked part may keep a version of a shape that reaches other measures than the score's (a commit in the
+// part moves its end): a delete, in the score or in the part, and a relink take the links of every measure
+// either version crosses, and the measures left without links lose their bit.
+TEST_F(KivSmartShapeTest, ADeleteOrRelinkTakesTheLinksOfTheMeasuresOnlyAnotherViewsVersionCrosses) {
+  for (const int16_t view : {0, 1})
+    for (const bool partReachesFurther : {true, false})
+      for (const bool relink : {false, true}) {
+        standin::Document& doc = Build();
+        const EDTSmartShape wide = MeasureShape(3, 1, 1, 0, 4, 0);
+        const EDTSmartShape narrow = MeasureShape(3, 1, 1, 0, 2, 0);
+        standin::PutSmartShape(doc, wide);
+        doc.Records().Put(tags::kSmartShape, {1, -1, 0}, standin::ToBytes(partReachesFurther ? narrow : wide));
+        doc.Records().Put(tags::kSmartShape, {1, -1, 0}, standin::ToBytes(partReachesFurther ? wide : narrow), 1);
+        ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+        const std::string what = std::string(view ? "in the part" : "in the score") +
+                                 (partReachesFurther ? ", the part's version reaching further" : "") +
+                                 (relink ? ", relinked" : ", deleted");
+        FX_SetCurrentPartID(view);
+        KivSmartShape shape(1);
+        ASSERT_EQ(relink ? shape.Relink() : shape.Delete(), 1) << what << ": " << PendingText();
+        // A relink makes the version it loaded the score's, linked in its own measures alone (the measures
+        // inside it with centre shapes).
+        const bool loadedWide = (view == 1) == partReachesFurther;
+        const Links relinked = loadedWide ? Links{{1, 0}, {2, 1}, {3, 2}, {4, 0}} : Links{{1, 0}, {2, 0}};
+        EXPECT_EQ(LinksOf(doc, 1), relink ? relinked : Links{}) << what;
+        EXPECT_EQ(standin::MeasureItemFlagDisagreements(doc), "") << what;
+        EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << what;
+        FX_SetCurrentPartID(0);
+        host.CloseDocument(doc.Id());
+      }
 }
 
 // A shape knows the measures whose links it read when it was loaded. Moved to other measures or deleted while
