@@ -20,7 +20,9 @@
 // document; for the others no new record of any kind and no new entry; each exception named with its
 // reason). At the end, undoing every edit the steps kept gives every document back exactly (its file text),
 // and a document changed without an edit kept is a fault. The allowances are named, each with its reason,
-// in CommandsAtRandom.cpp.
+// in CommandsAtRandom.cpp. After a command of Capo, Braid, Tether or Omnibus's Add ... Ties, what it must
+// leave of the music (RunnerOracles.h): Capo's notes moved by its interval, Braid's notes kept at their times
+// and voices, new tie starts reaching a note of their pitch.
 #pragma once
 
 #include <filesystem>
@@ -35,6 +37,7 @@
 #include "standin/host/Host.h"
 #include "tests/support/Choices.h"
 #include "tests/support/RandomScore.h"
+#include "tests/support/RunnerOracles.h"
 #include "tests/support/WindowAtRandom.h"
 
 namespace kivtest {
@@ -125,6 +128,7 @@ class CommandsAtRandom {
   std::optional<Command> last_;
   std::size_t pendingUndo_ = 0;  // the undo steps kept by the input's steps and not undone
   WindowMemory memory_;
+  RunnerOracles oracles_;
   int inputs_ = 0;
   int commands_ = 0;
   int documents_ = 0;
