@@ -83,6 +83,8 @@ uint16_t BraidTies::Leaving(const KivEntryPtr& source) {
     }
     const EXENTRY* other = frame->EntryRecord(at);
     if (!other || !braid::IsNoteEntry(*other)) continue;
+    // Every note of its pitch there that carries the other end: of a unison tied into a unison, each note
+    // may hold the other end of either tie, and each end left behind is cut.
     for (int16_t k = 0; k < braid::NoteCount(*entry); ++k) {
       if (!(entry->notes[k].flags & own)) continue;
       for (int16_t m = 0; m < braid::NoteCount(*other); ++m) {
@@ -94,7 +96,6 @@ uint16_t BraidTies::Leaving(const KivEntryPtr& source) {
         const Note there{frame->StaffId(), frame->MeasureNumber(), frame->LayerIndex(), other->entryNumber,
                          other->notes[m].noteId};
         ties_.insert(forward ? std::make_pair(here, there) : std::make_pair(there, here));
-        break;
       }
     }
   }

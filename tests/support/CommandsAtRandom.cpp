@@ -706,6 +706,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const std::size_t shownFrom = host_.Dialogs().Shown().size();
   if (command.plugIn == "courier")
     for (const auto& open : host_.Documents()) command.titles.emplace(open->Id(), TitlesOf(*open));
+  const std::size_t menuCommandsFrom = host_.MenuCommands().size();
+  oracles_.Before(host_, command.plugIn, command.item);
   Show(command);
   RunItem(command, choices, close);
   command.acted = actions_.substr(actedFrom);
@@ -716,6 +718,13 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   pendingUndo_ += command.undoSteps;
   const std::size_t before = faults.size();
   Check("the run", faults);
+  // What the command must leave of the music (RunnerOracles.h), once the document is sound.
+  if (faults.size() == before) {
+    OracleCommand ran{command.plugIn, command.item, command.document, command.part, command.selection,
+                      command.undoSteps, close && !OwnWindowOpen(command), windowWasOpen, {}, menuCommandsFrom};
+    for (const standin::ShownDialog& dialog : command.shown) ran.dialogs.push_back(dialog.id);
+    for (const std::string& fault : oracles_.After(host_, ran)) faults.push_back("the run: " + fault);
+  }
   if (close && !windowWasOpen && !OwnWindowOpen(command) && faults.size() == before)
     Repeat(command, choices, faults);
   last_ = command;

@@ -18,13 +18,16 @@
 // closed, every open document passes the integrity check; a command the user may repeat makes nothing
 // twice when run again at once with the same choices (Repeats in CommandsAtRandom.cpp: for some, the same
 // document; for the others no new record of any kind and no new entry; each exception named with its
-// reason). The sequences RandomScoreExtras.h names are drawn more often: an edit in a part then in the score
-// over the same measures, the host's layout update after a command that moves systems (and its undo), a
-// command run again in a part. At the end, undoing every edit the steps kept gives every document back
-// exactly (its file text), and a document changed without an edit kept is a fault. The allowances are named,
-// each with its reason, in CommandsAtRandom.cpp. A Ferry paste the host kept leaves on the target what its source held for the
-// kinds ticked (articulations, tuplets, note values), where the landing is known exactly (RunnerPasteCheck.h).
-// Each changed document also goes through its file and back after each step (RunnerRoundTrip.h).
+// reason). The sequences RandomScoreExtras.h names are drawn more often: an edit in a part then in the
+// score over the same measures, the host's layout update after a command that moves systems (and its undo),
+// a command run again in a part. At the end, undoing every edit the steps kept gives every document back
+// exactly (its file text), and a document changed without an edit kept is a fault. The allowances are
+// named, each with its reason, in CommandsAtRandom.cpp. Besides: each changed document goes through its
+// file and back after each step (RunnerRoundTrip.h); a Ferry paste the host kept leaves on the target what
+// its source held for the kinds ticked (articulations, tuplets, note values), where the landing is known
+// exactly (RunnerPasteCheck.h); after a command of Capo, Braid, Tether or Omnibus's Add ... Ties, what it
+// must leave of the music (RunnerOracles.h): Capo's notes moved by its interval, Braid's notes kept at
+// their times and voices, new tie starts reaching a note of their pitch.
 #pragma once
 
 #include <filesystem>
@@ -40,6 +43,7 @@
 #include "tests/support/Choices.h"
 #include "tests/support/RandomScore.h"
 #include "tests/support/RandomScoreExtras.h"
+#include "tests/support/RunnerOracles.h"
 #include "tests/support/RunnerPasteCheck.h"
 #include "tests/support/RunnerRoundTrip.h"
 #include "tests/support/WindowAtRandom.h"
@@ -135,6 +139,7 @@ class CommandsAtRandom {
   SequenceBias bias_;  // the sequences made likelier (RandomScoreExtras.h)
   std::size_t pendingUndo_ = 0;  // the undo steps kept by the input's steps and not undone
   WindowMemory memory_;
+  RunnerOracles oracles_;
   int inputs_ = 0;
   int commands_ = 0;
   int documents_ = 0;

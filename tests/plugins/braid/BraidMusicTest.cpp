@@ -230,6 +230,20 @@ TEST_F(BraidMusicTest, ATieOverTheBarlineThatWouldReachANoteNotTiedToIsCut) {
 
 }
 
+// A unison tied into a unison: the rest that takes the first leaves the second behind (the destination's
+// half note stands at its time), and each of its notes loses the end of the tie that reached it.
+TEST_F(BraidMusicTest, AUnisonTiedIntoAUnisonThatStaysLeavesNoEndOfItsTies) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "4r@1 2:d4@2 4r@3")
+                               .Music(1, 1, 2, "4:e5~+e5~@11 4:~e5+~e5@12 2r@13")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "4:e5+e5@14 2:d4@2 4r@3");
+  EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@11 4:e5+e5@12 2r@13");
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
+
 // Replace In Target clears the destination's music in the selection first: a tie between a cleared note and
 // one that stays (over the barline, or inside the measure) leaves neither end behind. Two measures: layer 2
 // holds a whole e5 in each, layer 1 the case's music; the document stays sound.
