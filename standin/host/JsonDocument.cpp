@@ -412,19 +412,24 @@ void ReadSmartShapes(Document& document, const Json& list) {
   }
 }
 
-// Whether the "smartShapes" section can say the shape: its measures exist, and so do its entries.
+// Whether the "smartShapes" section can say the shape: its measures exist, and so do its entries, each with
+// the bit of the marks that the section gives them (an entry the shape starts or ends on that lacks it, as a
+// syllable's entry whose mark is a lyric's, goes with the shape into "records" as it stands).
 bool SayableShape(const Document& document, const RecordKey& key, const EDTSmartShape& shape) {
   if (key.cmper1 < 1 || key.cmper2 != -1 || key.inci != 0 || shape.type < 0 || shape.startStaff < 1 ||
       shape.endStaff < 1 || shape.startMeasure < 1 || shape.endMeasure < 1 ||
       shape.endMeasure > MeasureCount(document))
     return false;
   if (!(shape.flags & (kShapeEntryAttached | kShapeEntryAttachedOther))) return true;
-  FrameKey at;
-  std::size_t index = 0;
-  return document.Frames().FindEntry(static_cast<uint16_t>(shape.startStaff),
-                                     static_cast<uint16_t>(shape.startMeasure), shape.start, &at, &index) &&
-         document.Frames().FindEntry(static_cast<uint16_t>(shape.endStaff),
-                                     static_cast<uint16_t>(shape.endMeasure), shape.end, &at, &index);
+  const auto marked = [&document](int16_t staff, int16_t measure, uint32_t entry) {
+    FrameKey at;
+    std::size_t index = 0;
+    const Frame* frame = document.Frames().FindEntry(static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
+                                                     entry, &at, &index);
+    return frame != nullptr && (frame->entries[index].flags2 & 0x20) != 0;
+  };
+  return marked(shape.startStaff, shape.startMeasure, shape.start) &&
+         marked(shape.endStaff, shape.endMeasure, shape.end);
 }
 
 // The entries that the "smartShapes" section marks (their second flag word's bit 0x20 comes with the marks).

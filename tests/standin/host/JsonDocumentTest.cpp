@@ -158,6 +158,26 @@ TEST_F(JsonDocument, SmartShapesAreWrittenAsTheySeemAndMadeWithTheirLinks) {
   EXPECT_EQ(text.find("\"records\""), std::string::npos) << "nothing but the section says the shapes";
   ExpectRoundTrip(doc);
 
+  // A shape that starts on a syllable: its mark there is the lyric's ("xLde"), and the entry has no bit of
+  // the marks. The section would give it both: the shape goes into "records" as it stands.
+  {
+    standin::RecordStore& records = doc.Records();
+    const auto marks = records.Under(tags::kSmartShapeMark, 11);
+    ASSERT_EQ(marks.size(), 1u);
+    const standin::Bytes mark = *marks[0].second;
+    records.Remove(tags::kSmartShapeMark, marks[0].first);
+    RecordKey at{11, -1, -1};
+    records.Create(standin::Tag("xLde"), at, mark);
+    standin::FrameKey key;
+    std::size_t index = 0;
+    const standin::Frame* frame = doc.Frames().FindEntry(1, 1, 11, &key, &index);
+    ASSERT_NE(frame, nullptr);
+    std::vector<EXENTRY> entries = frame->entries;
+    entries[index].flags2 = static_cast<uint16_t>(entries[index].flags2 & ~0x20);
+    doc.Frames().Put(key, std::move(entries), frame->number);
+  }
+  ExpectRoundTrip(doc);
+
   std::string error;
   EXPECT_EQ(standin::OpenDocumentText(host, R"({"kiv-document": 1, "staves": [1], "measures": [{}],
       "smartShapes": [{"number": 1, "type": 1, "flags": "40000000", "start": [1, 1, 5], "end": [1, 1, 6]}]})",
