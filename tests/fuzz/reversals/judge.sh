@@ -17,7 +17,8 @@
 # starts (seeds, nothing or both, one run after the other; default both), KIV_JUDGE_SECONDS the time a run
 # from the seeds may take (600), KIV_JUDGE_NOTHING_SECONDS the time a run from nothing may take (1800),
 # KIV_JUDGE_CORE the core the runs take (taskset; default 0), KIV_JUDGE_SEED libFuzzer's seed (1),
-# KIV_JUDGE_JOBS the build's jobs (4). Prints one line a patch and start: found or not, the seconds and
+# KIV_JUDGE_JOBS the build's jobs (4), KIV_JUDGE_CORES a list of cores ("3 4 5") to run several at once: each
+# patch's target is built in turn and kept (bin/<patch>), and its runs wait for a free core of the list. Prints one line a patch and start: found or not, the seconds and
 # inputs it took, the line found; each run's log stays in the scratch folder (runs/<patch>/log from the
 # seeds, runs/<patch>.nothing/log from nothing).
 set -euo pipefail
@@ -44,7 +45,7 @@ mkdir -p "$scratch/src"
 export CCACHE_NOHASHDIR=1
 # One run of the patched target: from the seeds or from nothing, until it reports the fault or its time is up.
 judge() {
-  local name=$1 finds=$2 start=$3 limit run began fuzzer found took line inputs
+  local name=$1 finds=$2 start=$3 core=${4:-$core} limit run began fuzzer found took line inputs
   run=$scratch/runs/$name
   [ "$start" = seeds ] || run=$run.$start
   rm -rf "$run" && mkdir -p "$run/seeds" "$run/new"
@@ -57,7 +58,7 @@ judge() {
   fi
   began=$(date +%s)
   (cd "$run" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
-    "$scratch/src/build/fuzz/tests/fuzz/fuzz_commands_at_random" -seed="$seed" -max_total_time="$limit" \
+    "$scratch/bin/$name" -seed="$seed" -max_total_time="$limit" \
     -print_final_stats=1 -artifact_prefix="$run/" "$run/new" "$run/seeds" >"$run/log" 2>&1) &
   fuzzer=$!
   found=""
@@ -87,6 +88,23 @@ judge() {
   fi
 }
 
+# With a list of cores, a run goes on in the background on a core of its own; `take` waits until one is free.
+cores=(${KIV_JUDGE_CORES:-})
+declare -A busy=()
+take() {
+  local c
+  while :; do
+    for c in "${cores[@]}"; do
+      if [ -z "${busy[$c]:-}" ] || ! kill -0 "${busy[$c]}" 2>/dev/null; then
+        free=$c
+        return
+      fi
+    done
+    sleep 2
+  done
+}
+
+mkdir -p "$scratch/bin"
 for patch in "${patches[@]}"; do
   patch=$(cd "$(dirname "$patch")" && pwd)/$(basename "$patch")
   name=$(basename "$patch" .patch)
@@ -106,7 +124,15 @@ for patch in "${patches[@]}"; do
     echo "$name: build failed (see $scratch/$name.build.log)"
     continue
   }
+  cp "$scratch/src/build/fuzz/tests/fuzz/fuzz_commands_at_random" "$scratch/bin/$name"
   for start in "${starts[@]}"; do
-    judge "$name" "$finds" "$start"
+    if [ ${#cores[@]} -eq 0 ]; then
+      judge "$name" "$finds" "$start"
+    else
+      take
+      judge "$name" "$finds" "$start" "$free" &
+      busy[$free]=$!
+    fi
   done
 done
+wait
