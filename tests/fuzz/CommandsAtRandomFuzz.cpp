@@ -41,12 +41,17 @@ kivtest::CommandsAtRandom& Runner() {
 // input that reached something new once more, counting its allocations, and scans the heap when they
 // don't match: two thirds of an input's cost. Both are off unless the command line asks for them (a later
 // -entropic=1 or -detect_leaks=1 wins); the plug-in tests, under the same sanitizers, find leaks at their
-// end.
+// end. An input's length is let grow at once to the largest (-len_control=0): a step of the runner takes
+// tens of bytes (score, selection, command, what the user does in its windows), and libFuzzer's default
+// lets an input grow a few bytes at a time, so that from an empty corpus inputs were still 25 bytes long
+// after twenty minutes and reached hardly a command.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<char*> arguments;
   static char off[] = "-entropic=0";
   static char noLeaks[] = "-detect_leaks=0";
+  static char fullLength[] = "-len_control=0";
   arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), fullLength);
   arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), noLeaks);
   arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), off);
   arguments.push_back(nullptr);
