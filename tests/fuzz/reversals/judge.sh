@@ -45,7 +45,7 @@ mkdir -p "$scratch/src"
 export CCACHE_NOHASHDIR=1
 # One run of the patched target: from the seeds or from nothing, until it reports the fault or its time is up.
 judge() {
-  local name=$1 finds=$2 start=$3 core=${4:-$core} limit run began fuzzer found took line inputs
+  local name=$1 finds=$2 start=$3 core=${4:-$core} limit run began fuzzer found took line inputs starts left
   run=$scratch/runs/$name
   [ "$start" = seeds ] || run=$run.$start
   rm -rf "$run" && mkdir -p "$run/seeds" "$run/new"
@@ -57,21 +57,28 @@ judge() {
     limit=$nothingSeconds
   fi
   began=$(date +%s)
-  (cd "$run" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
-    "$scratch/bin/$name" -seed="$seed" -max_total_time="$limit" \
-    -print_final_stats=1 -artifact_prefix="$run/" "$run/new" "$run/seeds" >"$run/log" 2>&1) &
-  fuzzer=$!
-  found=""
-  while kill -0 "$fuzzer" 2>/dev/null; do
-    if [ -n "$finds" ] && found=$(grep -m1 -E -- "$finds" "$run/log"); then
-      break
-    fi
-    sleep 1
+  # A process that ends before its time without the finding (libFuzzer's memory limit: the modules' settings
+  # and the host's windows outlive the inputs) starts again for the time left, from the inputs it kept.
+  found="" starts=0 left=$limit
+  : >"$run/log"
+  while [ -z "$found" ] && [ "$left" -gt 5 ]; do
+    (cd "$run" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
+      "$scratch/bin/$name" -seed="$((seed + 100 * starts))" -max_total_time="$left" \
+      -print_final_stats=1 -artifact_prefix="$run/" "$run/new" "$run/seeds" >>"$run/log" 2>&1) &
+    fuzzer=$!
+    starts=$((starts + 1))
+    while kill -0 "$fuzzer" 2>/dev/null; do
+      if [ -n "$finds" ] && found=$(grep -m1 -E -- "$finds" "$run/log"); then
+        break
+      fi
+      sleep 1
+    done
+    kill "$fuzzer" 2>/dev/null || true
+    wait "$fuzzer" 2>/dev/null || true
+    [ -n "$found" ] || found=$( [ -n "$finds" ] && grep -m1 -E -- "$finds" "$run/log" || true)
+    left=$((limit - ($(date +%s) - began)))
   done
   took=$(($(date +%s) - began))
-  [ -n "$found" ] || found=$( [ -n "$finds" ] && grep -m1 -E -- "$finds" "$run/log" || true)
-  kill "$fuzzer" 2>/dev/null || true
-  wait "$fuzzer" 2>/dev/null || true
   # The inputs run: the runner's count in the report of the finding, else libFuzzer's last count.
   inputs=""
   if [ -n "$found" ]; then
@@ -81,6 +88,7 @@ judge() {
   [ -n "$inputs" ] || inputs=$(grep -o 'commands at random: [0-9]* inputs' "$run/log" | tail -1 | grep -o '[0-9][0-9]*' || true)
   local what="from the seeds"
   [ "$start" = seeds ] || what="from nothing"
+  [ "$starts" -le 1 ] || what="$what, $starts starts: inputs of the last"
   if [ -n "$found" ]; then
     printf '%s (%s): found in %d s, %s inputs: %s\n' "$name" "$what" "$took" "${inputs:-?}" "$(echo "$found" | sed 's/^ *//' | cut -c1-160)"
   else
