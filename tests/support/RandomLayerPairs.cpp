@@ -64,7 +64,7 @@ std::string LayerPair::Chord(Ties& ties, bool last) {
       const int pitch = choices_.Between(kLowest, kHighest);
       if (!free(pitch)) continue;
       pitches.push_back(pitch);
-      if (choices_.Chance(30)) pitches.push_back(pitch);
+      if (choices_.Chance(45)) pitches.push_back(pitch);
     }
     if (pitches.empty()) pitches.push_back(kHighest + 2);  // above every pitch a tie may avoid
   }
@@ -164,8 +164,19 @@ std::pair<std::string, std::string> LayerPair::Measure(int duration) {
     if (kind < 25) {
       Voiced(text, kind < 12 ? 0 : 1, span, left);
     } else {
-      for (int layer = 0; layer < 2; ++layer)
-        text[layer] += (text[layer].empty() ? "" : " ") + Entry(ties_[layer], span, span == left);
+      // Either layer first; where it ties a unison on, the other rests there as often as not (a rest the
+      // unison may fill, leaving its tie's end behind).
+      const int first = choices_.Chance(50) ? 0 : 1;
+      for (const int layer : {first, 1 - first}) {
+        const std::vector<int>& pending = ties_[1 - layer].pending;
+        const bool tiedUnison = layer != first && pending.size() >= 2 &&
+                                std::adjacent_find(pending.begin(), pending.end()) != pending.end();
+        const std::string entry = tiedUnison && ties_[layer].pending.empty() && choices_.Chance(50)
+                                      ? std::string(ValueText(span)) + "r"
+                                      : Entry(ties_[layer], span, span == left);
+        if (entry.back() == 'r') ties_[layer].avoid.clear();
+        text[layer] += (text[layer].empty() ? "" : " ") + entry;
+      }
     }
     left -= span;
   }
