@@ -66,7 +66,9 @@ std::string LayerPair::Chord(Ties& ties, bool last) {
       pitches.push_back(pitch);
       if (choices_.Chance(45)) pitches.push_back(pitch);
     }
-    if (pitches.empty()) pitches.push_back(kHighest + 2);  // above every pitch a tie may avoid
+    // None free among the few: the first above them that no tie reaching nothing started on.
+    for (int pitch = kHighest + 1; pitches.empty(); ++pitch)
+      if (!ties.avoid.count(pitch)) pitches.push_back(pitch);
   }
   for (unsigned extra = choices_.Below(3), i = 0; i < extra; ++i) {
     const int pitch = choices_.Between(kLowest, kHighest);
