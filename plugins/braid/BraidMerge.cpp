@@ -73,6 +73,7 @@ uint16_t LayerMerge::Run() {
   bool reduce = false;
   if (!RestsForPartlySelectedMeasure(&reduce)) return 0;
   if (!FillRests(reduce)) return 0;
+  ties_.Merged(destination_);
   return MoveExpressions();
 }
 

@@ -60,6 +60,14 @@ void BraidTies::Clear(uint16_t lastMeasure) {
   ties_.clear();
   arrived_.clear();
   looked_.clear();
+  opened_.clear();
+  endsTied_.clear();
+}
+
+void BraidTies::Merged(const KivTGFPtr& destination) {
+  const int16_t last = OuterFirstVoiceEntry(destination, false);
+  endsTied_[std::make_tuple(destination.StaffId(), destination.MeasureNumber(), destination.LayerIndex())] =
+      last >= 0 && StartsTie(*destination.EntryRecord(last));
 }
 
 uint16_t BraidTies::Leaving(const KivEntryPtr& source) {
@@ -119,6 +127,12 @@ void BraidTies::Arrived(const KivEntryPtr& source, const KivEntryPtr& destinatio
     if (!braid::IsGraceEntry(before)) break;
   }
   if (ties) looked_.insert(cell);
+  bool opens = braid::VoiceOf(*into) == 1 && !braid::IsGraceEntry(*into);
+  for (int16_t i = 0; opens && i < destination.Index(); ++i) {
+    const EXENTRY& before = *destination.EntryRecord(i);
+    opens = braid::VoiceOf(before) != 1 || braid::IsGraceEntry(before);
+  }
+  if (opens) opened_.insert(cell);
   for (int16_t k = 0; k < braid::NoteCount(*from); ++k) {
     uint16_t id = from->notes[k].noteId;
     if (noteIds) {
@@ -252,6 +266,23 @@ bool BraidTies::FindStrayStarts(std::set<Note>& stray) const {
       if (const EXENTRY* first = after->EntryRecord(OuterFirstVoiceEntry(*after, true)))
         collect(*frame, i, *first);
     }
+  }
+  // The ties over the barline into a measure whose first entry of the first voice took music (read only
+  // when the measure before may end with a tie).
+  for (const auto& cell : opened_) {
+    const auto [staff, measure, layer] = cell;
+    if (measure <= 1) continue;
+    const auto merged = endsTied_.find(std::make_tuple(staff, static_cast<uint16_t>(measure - 1), layer));
+    if (merged != endsTied_.end() && !merged->second) continue;
+    const KivTGFPtr* before = frameOf(staff, static_cast<uint16_t>(measure - 1), layer);
+    if (!before) return false;
+    const int16_t last = OuterFirstVoiceEntry(*before, false);
+    if (last < 0 || !StartsTie(*before->EntryRecord(last))) continue;
+    const KivTGFPtr* frame = frameOf(staff, measure, layer);
+    if (!frame) return false;
+    const int16_t first = OuterFirstVoiceEntry(*frame, true);
+    if (first >= 0 && arrived_.at(cell).count(uint32_t{frame->EntryRecord(first)->entryNumber}))
+      collect(*before, last, *frame->EntryRecord(first));
   }
   return true;
 }

@@ -10,8 +10,8 @@
 // A tie that reached no note of its pitch (a note before a rest or before other pitches) reaches one when
 // the merge puts a note of its pitch after it, or puts it before one; that note ends no tie. So at the end
 // of the run each tie start next to an entry that took music, whose next entry now holds its pitch without
-// a tie's end there, is cut too: the merge never makes a tie the user didn't write. (Not looked for: a tie
-// from the measure before into an entry that took music at the start of its measure.)
+// a tie's end there, is cut too: the merge never makes a tie the user didn't write. That holds over the
+// barline too: a tie from the measure before into the first entry of its voice, when that entry took music.
 #pragma once
 
 #include <compare>
@@ -24,6 +24,7 @@
 #include "library/host/KivFrameRecords.h"
 
 class KivEntryPtr;
+class KivTGFPtr;
 
 class BraidTies {
  public:
@@ -37,6 +38,9 @@ class BraidTies {
   // (none: the same ids).
   void Arrived(const KivEntryPtr& source, const KivEntryPtr& destination,
                const std::map<uint16_t, uint16_t>* noteIds);
+  // After the merge of a staff measure into the destination's frame: whether the frame's last entry of the
+  // first voice starts a tie (over the barline into the measure after it).
+  void Merged(const KivTGFPtr& destination);
   // Cuts at both ends each tie noted whose two notes are no longer neighbours, then each tie start that now
   // reaches a note of its pitch that ends no tie, next to an entry that took music. 1, or 0 with an error
   // pending when a frame could not be loaded or saved.
@@ -71,5 +75,11 @@ class BraidTies {
   std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::set<uint32_t>> arrived_;
   // Those of the frames where a tie starts next to an entry that took music.
   std::set<std::tuple<uint16_t, uint16_t, uint16_t>> looked_;
+  // Those of the frames whose first entry of the first voice took music: a tie from the measure before
+  // reaches it.
+  std::set<std::tuple<uint16_t, uint16_t, uint16_t>> opened_;
+  // The frames merged into: whether their last entry of the first voice starts a tie (a frame not merged
+  // into is read to know).
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t>, bool> endsTied_;
   uint16_t lastMeasure_ = 0;
 };

@@ -27,7 +27,10 @@
 // its source held for the kinds ticked (articulations, tuplets, note values), where the landing is known
 // exactly (RunnerPasteCheck.h); after a command of Capo, Braid, Tether or Omnibus's Add ... Ties, what it
 // must leave of the music (RunnerOracles.h): Capo's notes moved by its interval, Braid's notes kept at
-// their times and voices, new tie starts reaching a note of their pitch.
+// their times and voices (in Replace In Target all but the target's in the measures it cleared), new tie
+// starts reaching a note of their pitch. A staff's two layers are now and then made together for Braid's
+// merge (RandomLayerPairs.h: entries meeting at their times and values, second voices against the other
+// layer's first, shared pitches, tied unisons, ties that reach no note).
 #pragma once
 
 #include <filesystem>

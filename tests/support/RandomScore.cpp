@@ -14,6 +14,7 @@
 #include "standin/host/ScoreBuilder.h"
 #include "standin/host/SmartShapes.h"
 #include "standin/host/TextBuilders.h"
+#include "tests/support/RandomLayerPairs.h"
 #include "tests/support/RandomMusic.h"
 #include "tests/support/RandomRecords.h"
 #include "tests/support/RandomScoreExtras.h"
@@ -121,8 +122,16 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
     const bool twoLayers = choices.Chance(40);
     RandomLayer second(
         choices, {.rests = 25, .ties = 10, .tuplets = 5, .graces = 3, .secondVoice = 0, .emptyMeasure = 40});
+    LayerPair pair(choices);  // both layers made together (RandomLayerPairs.h), now and then
+    const bool paired = UseLayerPair(choices);
     for (int measure = 1; measure <= measures; ++measure) {
       const int duration = durations[staff - 1][measure - 1];
+      if (paired) {
+        const auto [one, two] = pair.Measure(duration);
+        if (!one.empty()) score.Music(staff, measure, one);
+        if (!two.empty()) score.Music(staff, measure, 2, two);
+        continue;
+      }
       const std::string music = unisons ? extra.Measure(duration) : first.Measure(duration);
       if (!music.empty()) score.Music(staff, measure, music);
       if (!twoLayers) continue;

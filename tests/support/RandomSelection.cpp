@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/host/KivEntryRecords.h"
+#include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/Selection.h"
 
@@ -110,6 +111,16 @@ std::optional<EREGION> PickSelection(const standin::Document& document, const Ra
   }
   *text = Place(firstStaff, firstMeasure, start) + "-" + Place(lastStaff, lastMeasure, end);
   std::optional<EREGION> region = standin::ParseSelection(document, *text);
+  // The music's places are in its staff's own time, the host's selections in the measure's: a place past the
+  // measure's end (a staff measure longer than its measure) is the measure's end, as the host would select.
+  if (region) {
+    const auto within = [&document](int32_t position, uint16_t measure) {
+      const int32_t duration = standin::MeasureDuration(document, measure, 0);
+      return position != 0x7FFFFFFF && position > duration ? duration : position;
+    };
+    region->startPos = within(region->startPos, region->startMeas);
+    region->endPos = within(region->endPos, region->endMeas);
+  }
   if (region && kind == 7) {  // a click: the stretch of one place
     region->endSlot = region->startSlot;
     region->endMeas = region->startMeas;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -303,29 +304,55 @@ void CheckTieStarts(standin::Host& host, uint16_t id,
 // A note as the merge must keep it: its staff measure, voice, time, grace or not, and pitch.
 using HeldNote = std::tuple<uint16_t, uint16_t, bool, uint32_t, bool, int16_t, int16_t>;
 
-std::map<HeldNote, int> HeldNotes(const std::map<standin::FrameKey, std::vector<EXENTRY>>& frames) {
+// The notes of the frames, those of the frames `leaveOut` names aside.
+std::map<HeldNote, int> HeldNotes(const std::map<standin::FrameKey, std::vector<EXENTRY>>& frames,
+                                  const std::function<bool(const standin::FrameKey&)>& leaveOut = {}) {
   std::map<HeldNote, int> held;
-  for (const auto& [key, entries] : frames)
+  for (const auto& [key, entries] : frames) {
+    if (leaveOut && leaveOut(key)) continue;
     for (const EXENTRY& entry : entries)
       for (int k = 0; k < NoteCount(entry); ++k)
         ++held[{key.staff, key.measure, (entry.flags & kEntryVoice2) != 0, uint32_t{entry.elapsed},
                 (entry.flags & kEntryGrace) != 0, int16_t{entry.notes[k].displacement},
                 int16_t{entry.notes[k].alteration}}];
+  }
   return held;
 }
 
 void CheckBraid(standin::Host& host, const OracleCommand& command,
                 const std::map<standin::FrameKey, std::vector<EXENTRY>>& before,
                 std::vector<std::string>& faults) {
-  // Replace In Target clears the destination's music first, through the host's Clear.
+  // Replace In Target clears the destination's music first, through the host's Clear, with the destination
+  // the active layer: the layer Braid made active before it (it gives the active layer back after), else the
+  // active layer. Then every note is kept but the destination's in the measures of the selection, which the
+  // Clear may have taken. Only for one Go (one edit kept) and one Clear: a merge before a replace leaves
+  // notes in the destination that the replace clears.
   const std::vector<uint32_t>& logged = host.MenuCommands();
-  if (command.menuCommandsFrom > logged.size() ||
-      std::find(logged.begin() + static_cast<std::ptrdiff_t>(command.menuCommandsFrom), logged.end(),
-                standin::kClearSelection) != logged.end())
-    return;
+  if (command.menuCommandsFrom > logged.size()) return;
+  const auto from = logged.begin() + static_cast<std::ptrdiff_t>(command.menuCommandsFrom);
+  const auto clear = std::find(from, logged.end(), standin::kClearSelection);
+  std::function<bool(const standin::FrameKey&)> cleared;
+  std::string rule = "Braid's merge into the target keeps every note at its time, in its voice";
+  if (clear != logged.end()) {
+    if (std::count(from, logged.end(), standin::kClearSelection) != 1 || command.undoSteps != 1 ||
+        !command.selection)
+      return;
+    uint16_t destination = host.ActiveLayer();
+    const auto layers = static_cast<uint32_t>(std::max<int16_t>(host.MaxLayers(), 0));
+    for (auto it = from; it != clear; ++it)
+      if (*it >= standin::kFirstActiveLayerCommand && *it < standin::kFirstActiveLayerCommand + layers)
+        destination = static_cast<uint16_t>(*it - standin::kFirstActiveLayerCommand);
+    const EREGION region = *command.selection;
+    cleared = [destination, region](const standin::FrameKey& key) {
+      return key.layer == destination && int32_t{key.measure} >= int32_t{region.startMeas} &&
+             int32_t{key.measure} <= int32_t{region.endMeas};
+    };
+    rule = "Braid's Replace In Target keeps every note but the target's in the measures it cleared, at its "
+           "time, in its voice";
+  }
   const standin::Document* document = host.FindDocument(command.document);
   if (!document) return;
-  const std::map<HeldNote, int> was = HeldNotes(before);
+  const std::map<HeldNote, int> was = HeldNotes(before, cleared);
   const std::map<HeldNote, int> now = HeldNotes(TimedFrames(*document));
   int shown = 0;
   for (const auto& [note, count] : was) {
@@ -333,7 +360,7 @@ void CheckBraid(standin::Host& host, const OracleCommand& command,
     const int left = found == now.end() ? 0 : found->second;
     if (left >= count || ++shown > 3) continue;
     const auto& [staff, measure, second, elapsed, grace, displacement, alteration] = note;
-    faults.push_back("Braid's merge into the target keeps every note at its time, in its voice: document " +
+    faults.push_back(rule + ": document " +
                      std::to_string(command.document) + ", staff " + std::to_string(staff) + " measure " +
                      std::to_string(measure) + (second ? ", second voice" : ", first voice") + ", at " +
                      std::to_string(elapsed) + (grace ? ", a grace note" : "") + " at step " +

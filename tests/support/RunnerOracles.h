@@ -14,7 +14,9 @@
 //   - Braid keeps the music: a merge into the target (no clear of the destination before it) leaves each note
 //     of every staff measure at its time, in its voice: the notes of a staff measure, by voice, time, grace
 //     or not and pitch, are all there afterwards in one layer or another (a moved note in the destination,
-//     a note that stays where it was); none is lost, none lands elsewhere.
+//     a note that stays where it was); none is lost, none lands elsewhere. In Replace In Target (one Go, one
+//     Clear of the target, the layer made active for it) the same, but for the target's notes in the
+//     measures of the selection, which the Clear may take.
 #pragma once
 
 #include <cstdint>

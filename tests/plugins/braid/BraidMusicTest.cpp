@@ -230,6 +230,39 @@ TEST_F(BraidMusicTest, ATieOverTheBarlineThatWouldReachANoteNotTiedToIsCut) {
 
 }
 
+// A tie over the barline that reached no note of its pitch, before a measure whose first entry takes a note
+// of its pitch (joining its chord, or in place of its rest), is cut: only the measure after it is selected.
+struct IntoTheFirstEntry {
+  const char* name;
+  const char* destination;  // layer 1 of measure 2
+  const char* merged;       // layer 1 of measure 2 afterwards
+};
+class BraidTieFromTheMeasureBefore : public BraidMusicTest,
+                                     public testing::WithParamInterface<IntoTheFirstEntry> {};
+TEST_P(BraidTieFromTheMeasureBefore, ThatWouldReachANoteNotTiedToIsCut) {
+  const IntoTheFirstEntry& c = GetParam();
+  standin::Document& doc = standin::Score()
+                               .Measures(2)
+                               .Music(1, 1, "2:c4@1 2:e5~@2")
+                               .Music(1, 2, c.destination)
+                               .Music(1, 1, 2, "1r@11")
+                               .Music(1, 2, 2, "1:e5@12")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:2.0-1:2.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), "2:c4@1 2:e5@2");
+  EXPECT_EQ(Music(doc, 1, 2, 0), c.merged);
+  EXPECT_EQ(Music(doc, 1, 2, 1), "1r{80000800}@12");
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+}
+const IntoTheFirstEntry kIntoTheFirstEntry[] = {
+    {"IntoItsChord", "1:c4@3", "1:c4+e5@3"},
+    {"InPlaceOfItsRest", "1r@3", "1:e5@13"},
+};
+INSTANTIATE_TEST_SUITE_P(FirstEntries, BraidTieFromTheMeasureBefore, testing::ValuesIn(kIntoTheFirstEntry),
+                         [](const testing::TestParamInfo<IntoTheFirstEntry>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A unison tied into a unison: the rest that takes the first leaves the second behind (the destination's
 // half note stands at its time), and each of its notes loses the end of the tie that reached it.
 TEST_F(BraidMusicTest, AUnisonTiedIntoAUnisonThatStaysLeavesNoEndOfItsTies) {
