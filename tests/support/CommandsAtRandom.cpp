@@ -23,6 +23,7 @@
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/RandomSelection.h"
+#include "tests/support/WindowActions.h"
 
 namespace kivtest {
 namespace {
@@ -205,6 +206,26 @@ bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
   for (const auto& [id, control] : acted.chosen)
     if (differs(id, control, true)) return true;
   return false;
+}
+
+// Whether the user pressed other actions of a window of named actions (WindowActions.h) in the run again
+// than in the first run, in order, from their lines of kivhost's script.
+bool PressedOtherActions(const std::string& plugIn, std::string_view first, std::string_view again) {
+  const auto actions = [&plugIn](std::string_view acted) {
+    std::vector<std::pair<unsigned long, long>> pressed;
+    while (!acted.empty()) {
+      const std::size_t end = acted.find('\n');
+      const std::string line(acted.substr(0, end));
+      acted = end == std::string_view::npos ? std::string_view() : acted.substr(end + 1);
+      const std::size_t colon = line.find(':');
+      if (line.rfind("press ", 0) != 0 || colon == std::string::npos) continue;
+      const long control = std::strtol(line.c_str() + colon + 1, nullptr, 10);
+      if (IsNamedAction(plugIn, static_cast<int32_t>(control)))
+        pressed.emplace_back(std::strtoul(line.c_str() + 6, nullptr, 10), control);
+    }
+    return pressed;
+  };
+  return actions(first) != actions(again);
 }
 
 // A document's page titles: (the view whose version it is, 0 for the score's; its page key; the text its
@@ -607,6 +628,11 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   if (actedAgain != command.acted &&
       OfferedOtherwise(command.shown, shownAgain, TypedAndChosenIn(command.acted)))
     return;
+  // A window of several actions whose run again carried out other actions than the first run: which of
+  // them the window offers when the user picks one follows what the first run left (Ferry's Paste and Clear,
+  // reachable once a source is set and other than the selection), so the same choices ran another command
+  // (a Clear and a Paste in the part where the first run set the source and relinked).
+  if (actedAgain != command.acted && PressedOtherActions(command.plugIn, command.acted, actedAgain)) return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
     if (const auto was = once.find(document->Id()); was != once.end()) {
