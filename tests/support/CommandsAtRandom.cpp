@@ -629,9 +629,9 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
       OfferedOtherwise(command.shown, shownAgain, TypedAndChosenIn(command.acted)))
     return;
   // A window of several actions whose run again carried out other actions than the first run: which of
-  // them the window offers when the user picks one follows what the first run left (Ferry's Paste and Clear,
-  // reachable once a source is set and other than the selection), so the same choices ran another command
-  // (a Clear and a Paste in the part where the first run set the source and relinked).
+  // them the window offers when the user picks one follows what the first run left (Ferry's Paste, enabled
+  // once a source is set, which Ferry keeps from one opening of its window to the next), so the same choices
+  // ran another command (a Clear and a Paste in the part where the first run set the source and relinked).
   if (actedAgain != command.acted && PressedOtherActions(command.plugIn, command.acted, actedAgain)) return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
