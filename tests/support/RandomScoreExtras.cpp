@@ -380,7 +380,7 @@ bool SequenceBias::PickItem(Choices& choices, std::string* plugIn, std::u16strin
   }
   // An edit in the score, then the same command in the linked part: the plug-in's window opens on what the
   // score's run stored (Tally's Always Show Last), and its run in the part is run again there at once.
-  if (last_->part == 0 && last_->linkedPart != 0 && choices.Chance(25)) {
+  if (last_->part == 0 && last_->linkedPart != 0 && choices.Chance(35)) {
     *plugIn = last_->plugIn;
     *item = last_->item;
     next_ = Next::kInThePart;
