@@ -147,7 +147,26 @@ void MoveFrames(FrameStore& frames, const Renumbering& r) {
       frames.Put(FrameKey{key.staff, static_cast<uint16_t>(*to), key.layer}, frame.entries, frame.number);
 }
 
-std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r) {
+// The measures a shape spans in any of its versions (the score's and the parts' own), none when it has none.
+std::optional<std::pair<int32_t, int32_t>> SpanOfShape(const RecordStore& records, int32_t shape) {
+  std::optional<std::pair<int32_t, int32_t>> span;
+  const auto add = [&span](const Bytes& bytes) {
+    const int32_t start = Read<int16_t>(bytes, offsetof(EDTSmartShape, startMeasure));
+    const int32_t end = Read<int16_t>(bytes, offsetof(EDTSmartShape, endMeasure));
+    span = span ? std::pair{std::min(span->first, start), std::max(span->second, end)} : std::pair{start, end};
+  };
+  for (const auto& [key, bytes] : records.Under(tags::kSmartShape, shape)) add(*bytes);
+  for (const auto& [part, versions] : records.Parts())
+    for (const auto& [tagKey, bytes] : versions)
+      if (tagKey.first == tags::kSmartShape && tagKey.second.cmper1 == shape) add(bytes);
+  return span;
+}
+
+// Moves the smart shapes with their measures; answers those that went. A shape of which only a part's own
+// version went (it reached into the deleted measures further than the score's) stays, and `shortened` gets
+// the measures its versions still span: its links outside them go.
+std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r,
+                                     std::map<int32_t, std::pair<int32_t, int32_t>>* shortened) {
   std::vector<int32_t> gone;
   Rekey(records, tags::kSmartShape, [&](RecordKey& key, Bytes& bytes) {
     const auto start = r.measure(Read<int16_t>(bytes, offsetof(EDTSmartShape, startMeasure)));
@@ -160,8 +179,12 @@ std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r)
     Write<int16_t>(bytes, offsetof(EDTSmartShape, endMeasure), static_cast<int16_t>(*end));
     return true;
   });
-  // A part's version refused alone goes by itself: the shape stays.
-  std::erase_if(gone, [&](int32_t shape) { return !records.Under(tags::kSmartShape, shape).empty(); });
+  // A part's version refused alone goes by itself: the shape stays, spanning what its versions still do.
+  std::erase_if(gone, [&](int32_t shape) {
+    if (records.Under(tags::kSmartShape, shape).empty()) return false;
+    if (const auto span = SpanOfShape(records, shape)) (*shortened)[shape] = *span;
+    return true;
+  });
   std::sort(gone.begin(), gone.end());
   gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
   for (int32_t shape : gone)
@@ -171,17 +194,24 @@ std::vector<int32_t> MoveSmartShapes(RecordStore& records, const Renumbering& r)
 
 // The shapes that went: their links in the measures that stay (the incis of each measure close up) and
 // their marks on the entries that stay (an entry left without marks loses the flag that says it has some).
-void DropLinksAndMarks(Document& document, const std::vector<int32_t>& gone) {
-  if (gone.empty()) return;
+// The shapes `shortened`: their links in the measures their versions no longer span.
+void DropLinksAndMarks(Document& document, const std::vector<int32_t>& gone,
+                       const std::map<int32_t, std::pair<int32_t, int32_t>>& shortened = {}) {
+  if (gone.empty() && shortened.empty()) return;
   RecordStore& records = document.Records();
   const auto isGone = [&](uint16_t shape) {
     return std::find(gone.begin(), gone.end(), shape) != gone.end();
+  };
+  const auto outside = [&](uint16_t shape, int32_t measure) {
+    const auto span = shortened.find(shape);
+    return span != shortened.end() && (measure < span->second.first || measure > span->second.second);
   };
   std::set<int32_t> unlinked;  // measures that lost a link
   const auto drop = [&](uint32_t tag) {
     std::vector<RecordKey> keys = records.Keys(tag);
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-      if (isGone(Read<uint16_t>(*records.Find(tag, *it), 0))) {
+      if (const uint16_t shape = Read<uint16_t>(*records.Find(tag, *it), 0);
+          isGone(shape) || (tag == tags::kSmartShapeLink && outside(shape, it->cmper1))) {
         if (tag == tags::kSmartShapeLink) unlinked.insert(it->cmper1);
         records.Remove(tag, *it);
       }
@@ -318,7 +348,9 @@ void Renumber(Document& document, const Renumbering& r) {
   for (const KeyedTag& keyed : kKeyedByMeasure) MoveKeyed(records, keyed, r);
   MoveFrames(document.Frames(), r);
   MoveRuns(records, kMultimeasureRest, offsetof(EDTMultimeasureRest, endMeasure), r);
-  DropLinksAndMarks(document, MoveSmartShapes(records, r));
+  std::map<int32_t, std::pair<int32_t, int32_t>> shortened;
+  const std::vector<int32_t> gone = MoveSmartShapes(records, r, &shortened);
+  DropLinksAndMarks(document, gone, shortened);
   MoveStyleAssignments(records, r);
   MoveRuns(records, tags::kFrozenSystem, offsetof(EDTFreezeMeasures, endMeasure), r);
   for (int16_t part : document.Parts()) {

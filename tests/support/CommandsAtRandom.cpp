@@ -17,11 +17,13 @@
 #include "standin/host/PluginModule.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
+#include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/rc/RcEncoding.h"
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/RandomSelection.h"
+#include "tests/support/WindowActions.h"
 
 namespace kivtest {
 namespace {
@@ -204,6 +206,26 @@ bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
   for (const auto& [id, control] : acted.chosen)
     if (differs(id, control, true)) return true;
   return false;
+}
+
+// Whether the user pressed other actions of a window of named actions (WindowActions.h) in the run again
+// than in the first run, in order, from their lines of kivhost's script.
+bool PressedOtherActions(const std::string& plugIn, std::string_view first, std::string_view again) {
+  const auto actions = [&plugIn](std::string_view acted) {
+    std::vector<std::pair<unsigned long, long>> pressed;
+    while (!acted.empty()) {
+      const std::size_t end = acted.find('\n');
+      const std::string line(acted.substr(0, end));
+      acted = end == std::string_view::npos ? std::string_view() : acted.substr(end + 1);
+      const std::size_t colon = line.find(':');
+      if (line.rfind("press ", 0) != 0 || colon == std::string::npos) continue;
+      const long control = std::strtol(line.c_str() + colon + 1, nullptr, 10);
+      if (IsNamedAction(plugIn, static_cast<int32_t>(control)))
+        pressed.emplace_back(std::strtoul(line.c_str() + 6, nullptr, 10), control);
+    }
+    return pressed;
+  };
+  return actions(first) != actions(again);
 }
 
 // A document's page titles: (the view whose version it is, 0 for the score's; its page key; the text its
@@ -541,6 +563,12 @@ bool CommandsAtRandom::OwnWindowOpen(const Command& command) const {
   return false;
 }
 
+int16_t CommandsAtRandom::LinkedPart(uint16_t document) const {
+  for (const Scene& scene : scenes_)
+    if (scene.id == document) return scene.shape.part;
+  return 0;
+}
+
 std::size_t CommandsAtRandom::UndoStepsSince(std::size_t kept) const {
   return host_.KeptEdits().size() - kept;
 }
@@ -600,6 +628,11 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   if (actedAgain != command.acted &&
       OfferedOtherwise(command.shown, shownAgain, TypedAndChosenIn(command.acted)))
     return;
+  // A window of several actions whose run again carried out other actions than the first run: which of
+  // them the window offers when the user picks one follows what the first run left (Ferry's Paste, enabled
+  // once a source is set, which Ferry keeps from one opening of its window to the next), so the same choices
+  // ran another command (a Clear and a Paste in the part where the first run set the source and relinked).
+  if (actedAgain != command.acted && PressedOtherActions(command.plugIn, command.acted, actedAgain)) return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
     if (const auto was = once.find(document->Id()); was != once.end()) {
@@ -674,7 +707,19 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   std::string selectionText;
   command.selection = PickSelection(document, scene.shape, choices, &selectionText);
-  bias_.PickPlace(choices, &command.document, &command.part, &command.selection, &selectionText);
+  {
+    // A sequence's selection is an earlier command's: kept only while the document still has what it names
+    // (a Delete Measures between them may have taken its measures), else the place drawn stays.
+    const Command drawn = command;
+    const std::string drawnText = selectionText;
+    if (bias_.PickPlace(choices, &command.document, &command.part, &command.selection, &selectionText) &&
+        command.selection && !standin::SelectionFits(*host_.FindDocument(command.document), *command.selection)) {
+      command.document = drawn.document;
+      command.part = drawn.part;
+      command.selection = drawn.selection;
+      selectionText = drawnText;
+    }
+  }
   const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
   for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
@@ -685,18 +730,24 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.index = picked ? *picked : items[choices.Below(static_cast<unsigned>(items.size()))];
   command.item = paths.at({command.module, command.index}).back();
   command.shift = choices.Chance(15);
-  const bool close = !choices.Chance(25);
+  // The score's command in the linked part (SequenceBias): the user does in its windows what they did in the
+  // score's, so that its run in the part, and the run again there, act as that one did.
+  const bool asBefore = bias_.DoesAsBefore() && last_ && last_->plugIn == command.plugIn &&
+                        last_->item == command.item && last_->closes;
+  if (asBefore) command.shift = last_->shift;
+  const bool close = !choices.Chance(25) || asBefore;
   *what += ": " + standin::rc::ToUtf8(command.item) + (command.shift ? " (Shift)" : "") + " in document " +
            std::to_string(command.document) + (command.part ? " (its part)" : "") + " on " + selectionText +
            (close ? "" : ", its window left open");
   const std::size_t kept = host_.KeptEdits().size();
-  command.choicesAt = choices.Position();
+  command.choicesAt = asBefore ? last_->choicesAt : choices.Position();
   command.closes = close;
   command.before = Fingerprints(KeptTag({command.plugIn, command.item}));
   command.itemDoes = WhatTheItemDoes(command.plugIn, command.item, host_.FindDocument(command.document));
   memory_.typed.clear();
   memory_.replay = SIZE_MAX;
   command.memory = memory_;
+  if (asBefore) command.memory.typed = last_->memory.typed;
   ++commands_;
   // A window of the plug-in that an earlier step left open holds what the user did in it then; the command
   // acts on it as it stands, and a run again would open it afresh from the stored settings: another command,
@@ -709,11 +760,17 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const std::size_t menuCommandsFrom = host_.MenuCommands().size();
   oracles_.Before(host_, command.plugIn, command.item);
   Show(command);
-  RunItem(command, choices, close);
+  if (asBefore) {
+    Choices again = choices;
+    again.Rewind(command.choicesAt);
+    RunAgain(command, again);
+  } else {
+    RunItem(command, choices, close);
+  }
   command.acted = actions_.substr(actedFrom);
   command.shown.assign(host_.Dialogs().Shown().begin() + static_cast<std::ptrdiff_t>(shownFrom),
                        host_.Dialogs().Shown().end());
-  command.memory.typed = memory_.typed;
+  if (!asBefore) command.memory.typed = memory_.typed;
   command.undoSteps = UndoStepsSince(kept);
   pendingUndo_ += command.undoSteps;
   const std::size_t before = faults.size();
@@ -878,7 +935,8 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
     if (!last_)
       bias_.Forget();
     else if (!updated)
-      bias_.Ran({last_->plugIn, last_->item, last_->document, last_->part, last_->selection, last_->undoSteps > 0});
+      bias_.Ran({last_->plugIn, last_->item, last_->document, last_->part, last_->selection, last_->undoSteps > 0,
+                 LinkedPart(last_->document)});
   }
   if (!host_.Dialogs().OpenWindows().empty()) {
     host_.Dialogs().CloseAll();

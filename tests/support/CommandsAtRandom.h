@@ -20,7 +20,8 @@
 // document; for the others no new record of any kind and no new entry; each exception named with its
 // reason). The sequences RandomScoreExtras.h names are drawn more often: an edit in a part then in the
 // score over the same measures, the host's layout update after a command that moves systems (and its undo),
-// a command run again in a part. At the end, undoing every edit the steps kept gives every document back
+// a command run again in a part; Copy Page Layout in the view of a command that moved systems, then its
+// undo; the score's command in the linked part, the user doing in its windows what they did in the score's. At the end, undoing every edit the steps kept gives every document back
 // exactly (its file text), and a document changed without an edit kept is a fault. The allowances are
 // named, each with its reason, in CommandsAtRandom.cpp. Besides: each changed document goes through its
 // file and back after each step (RunnerRoundTrip.h); a Ferry paste the host kept leaves on the target what
@@ -123,6 +124,8 @@ class CommandsAtRandom {
   void Check(const std::string& when, std::vector<std::string>& faults);
   void Repeat(Command& command, Choices& choices, std::vector<std::string>& faults);
   std::size_t UndoStepsSince(std::size_t kept) const;
+  // The linked part of a document built for the input (0: none, or a document a command made).
+  int16_t LinkedPart(uint16_t document) const;
   // A document's fingerprint (its records and frames, less a tag), its counts of records by kind, and the
   // integrity check's violations, each worked out again only when the document changed since last seen.
   uint64_t Fingerprint(const standin::Document& document, uint32_t skip);

@@ -345,19 +345,32 @@ bool LaysOut(const std::string& plugIn, const std::u16string& item) {
   return plugIn == "omnibus" && Contains(item, u"Layout");
 }
 
+bool CopiesPages(const std::string& plugIn, const std::u16string& item) {
+  return plugIn == "omnibus" && Contains(item, u"Copy Page Layout");
+}
+
 bool SequenceBias::LayoutUpdateNext(Choices& choices) const {
   return last_ && last_->kept && !updated_ && MovesSystems(last_->plugIn, last_->item) && choices.Chance(40);
 }
 
 bool SequenceBias::UndoNext(Choices& choices) const {
-  return last_ && last_->kept && (updated_ || LaysOut(last_->plugIn, last_->item)) && choices.Chance(50);
+  // Copy Page Layout's undo most often: what its opener laid out outside any edit is then no longer hidden
+  // behind the copy's own changes.
+  return last_ && last_->kept && (updated_ || LaysOut(last_->plugIn, last_->item)) &&
+         choices.Chance(CopiesPages(last_->plugIn, last_->item) ? 75 : 50);
 }
 
-bool SequenceBias::PickItem(Choices& choices, std::string* plugIn, std::u16string* item) const {
+bool SequenceBias::PickItem(Choices& choices, std::string* plugIn, std::u16string* item) {
+  next_ = Next::kNone;
   if (!last_ || !last_->kept) return false;
-  if (MovesSystems(last_->plugIn, last_->item) && !LaysOut(last_->plugIn, last_->item) && choices.Chance(35)) {
+  // After a command that moved systems, one that lays the same view out: most often Copy Page Layout, whose
+  // opener turns the document's automatic update off (while it is on) and lays the document out as it does,
+  // outside any edit, so that only the copy's undo tells what that update did to the systems.
+  if (MovesSystems(last_->plugIn, last_->item) && !CopiesPages(last_->plugIn, last_->item) &&
+      choices.Chance(50)) {
     *plugIn = "omnibus";
-    *item = choices.Chance(50) ? u"Copy Page Layout" : u"Copy System Layout";
+    *item = choices.Chance(75) ? u"Copy Page Layout" : u"Copy System Layout";
+    next_ = Next::kLaysOut;
     return true;
   }
   if (last_->part != 0 && choices.Chance(25)) {
@@ -365,12 +378,40 @@ bool SequenceBias::PickItem(Choices& choices, std::string* plugIn, std::u16strin
     *item = last_->item;
     return true;
   }
+  // An edit in the score, then the same command in the linked part: the plug-in's window opens on what the
+  // score's run stored (Tally's Always Show Last), and its run in the part is run again there at once.
+  if (last_->part == 0 && last_->linkedPart != 0 && choices.Chance(35)) {
+    *plugIn = last_->plugIn;
+    *item = last_->item;
+    next_ = Next::kInThePart;
+    return true;
+  }
   return false;
 }
 
 bool SequenceBias::PickPlace(Choices& choices, uint16_t* document, int16_t* part,
                              std::optional<EREGION>* selection, std::string* text) const {
-  if (!last_ || !last_->kept || last_->part == 0) return false;
+  if (!last_ || !last_->kept) return false;
+  if (next_ == Next::kLaysOut) {
+    *document = last_->document;
+    *part = last_->part;
+    *selection = last_->selection;
+    *text = "the selection of the command that moved systems";
+    return true;
+  }
+  if (next_ == Next::kInThePart) {
+    // Measures of its own most of the time (the selection drawn for the document), else the score's.
+    const bool own = *document == last_->document && choices.Chance(70);
+    *document = last_->document;
+    *part = last_->linkedPart;
+    if (!own) {
+      *selection = last_->selection;
+      *text = "the measures of the edit in the score";
+    }
+    *text += ", as the user did in the score";
+    return true;
+  }
+  if (last_->part == 0) return false;
   const unsigned how = choices.Below(100);
   if (how < 35) {
     *document = last_->document;

@@ -11,7 +11,10 @@
 //     assignments, numbers placed separately);
 //   - sequences (SequenceBias): after an edit in a part, one in the score over the same measures; after a
 //     command that moves systems, the host's layout update (kept as the host's own edit and often undone at
-//     once) or a command that lays the document out itself, then an undo; a command run again in a part.
+//     once) or a command that lays the document out itself in the same view (Copy Page Layout most often,
+//     whose opener lays the document out outside any edit as it turns the automatic update off), then an
+//     undo; a command run again in a part; an edit in the score, then the same command in the document's
+//     linked part (the plug-in's settings as the score's run stored them) over measures of its own.
 #pragma once
 
 #include <cstdint>
@@ -54,14 +57,20 @@ struct StepRan {
   int16_t part = 0;
   std::optional<EREGION> selection;
   bool kept = false;  // it kept an edit
+  int16_t linkedPart = 0;  // the document's linked part (0: none)
 };
 
 class SequenceBias {
  public:
-  void Clear() { last_.reset(); updated_ = false; }
+  void Clear() {
+    last_.reset();
+    updated_ = false;
+    next_ = Next::kNone;
+  }
   void Ran(const StepRan& step) {
     last_ = step;
     updated_ = false;
+    next_ = Next::kNone;
   }
   void Forget() { Clear(); }
   // The host laid the last command's document out after it.
@@ -73,22 +82,31 @@ class SequenceBias {
   // Whether the next step is an undo of the last command (after a layout update of its own).
   bool UndoNext(Choices& choices) const;
   // The plug-in and item the next command takes, when the sequence asks for one: a command that lays the
-  // document out after one that moved systems, the command of the part run again there.
-  bool PickItem(Choices& choices, std::string* plugIn, std::u16string* item) const;
-  // The document, view and selection of the next command, when the sequence asks for them: the score over
-  // the measures of the edit in a part, or the part again.
+  // document out after one that moved systems, the command of the part run again there, the command of the
+  // score run in the linked part.
+  bool PickItem(Choices& choices, std::string* plugIn, std::u16string* item);
+  // The document, view and selection of the next command, when the sequence asks for them: the view of the
+  // command that moved systems, for the command that lays it out; the linked part, for the score's command
+  // run there; the score over the measures of the edit in a part, or the part again.
   bool PickPlace(Choices& choices, uint16_t* document, int16_t* part, std::optional<EREGION>* selection,
                  std::string* text) const;
+  // Whether the next command's user does in its windows what the user did in the last command's (the
+  // score's command run in the linked part).
+  bool DoesAsBefore() const { return next_ == Next::kInThePart; }
 
  private:
+  enum class Next { kNone, kLaysOut, kInThePart };  // the sequence PickItem chose
   std::optional<StepRan> last_;
   bool updated_ = false;
+  Next next_ = Next::kNone;
 };
 
 // Whether a command moves systems (Vellum's, Omnibus's system, resize and layout commands).
 bool MovesSystems(const std::string& plugIn, const std::u16string& item);
 // Whether a command lays the document out itself outside its edit (Omnibus's page-layout copies).
 bool LaysOut(const std::string& plugIn, const std::u16string& item);
+// Whether a command is Omnibus's Copy Page Layout.
+bool CopiesPages(const std::string& plugIn, const std::u16string& item);
 
 // The host's Update Layout of the view in view of the current document, kept as an edit of the host's own
 // ("Update Layout"); answers whether it kept an undo step.

@@ -58,6 +58,12 @@ std::vector<int32_t> WindowActions(const std::string& plugIn, const standin::Dia
   return actions;
 }
 
+bool IsNamedAction(const std::string& plugIn, int32_t control) {
+  for (const Action& action : kActions)
+    if (plugIn == action.plugIn && action.control == control) return true;
+  return false;
+}
+
 int32_t SaveSettingsButton(const standin::DialogUser& window,
                            const std::vector<standin::ShownControl>& controls) {
   for (const standin::ShownControl& control : controls)

@@ -19,6 +19,10 @@ namespace kivtest {
 std::vector<int32_t> WindowActions(const std::string& plugIn, const standin::DialogUser& window,
                                    const std::vector<standin::ShownControl>& controls);
 
+// Whether a control is one of the actions the table names for the plug-in's window (a window of several
+// actions, or whose default button is not its action).
+bool IsNamedAction(const std::string& plugIn, int32_t control);
+
 // The window's Save Settings... button, when the user can reach it now (0: none).
 int32_t SaveSettingsButton(const standin::DialogUser& window,
                            const std::vector<standin::ShownControl>& controls);
