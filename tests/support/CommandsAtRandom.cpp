@@ -17,11 +17,13 @@
 #include "standin/host/PluginModule.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
+#include "standin/host/Selection.h"
 #include "standin/host/TextBuilders.h"
 #include "standin/rc/RcEncoding.h"
 #include "standin/rc/ResFile.h"
 #include "standin/windows/StandinWin.h"
 #include "tests/support/RandomSelection.h"
+#include "tests/support/RunnerPasteBias.h"
 
 namespace kivtest {
 namespace {
@@ -474,6 +476,7 @@ void CommandsAtRandom::Script(const std::string& plugIn, const std::vector<uint1
           modal = it->modal;
           break;
         }
+      if (plugIn == "ferry") SetPasteKinds(window, choices, false, &actions_);  // RunnerPasteBias.h
       ActOnWindow(host_, window, choices, modal || close, &actions_, plugIn, &memory_);
     });
 }
@@ -637,6 +640,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   std::u16string wanted;
   if (bias_.PickItem(choices, &command.plugIn, &wanted)) {
     if (standin::PluginModule* module = Module(command.plugIn)) picked = ItemOf(host_, *module, wanted);
+  } else if (PicksFerry(choices)) {  // a paste the paste check judges (RunnerPasteBias.h)
+    command.plugIn = "ferry";
   } else if (last_ && how < 8) {
     command.plugIn = last_->plugIn;
   } else if (how < 12) {
@@ -674,7 +679,19 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   std::string selectionText;
   command.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  const Command drawn = command;
+  const std::string drawnText = selectionText;
   bias_.PickPlace(choices, &command.document, &command.part, &command.selection, &selectionText);
+  // The measures of an edit that a later one deleted are no place the user can select: the place drawn stays.
+  if (command.selection && !standin::SelectionFits(*host_.FindDocument(command.document), *command.selection)) {
+    command.document = drawn.document;
+    command.part = drawn.part;
+    command.selection = drawn.selection;
+    selectionText = drawnText;
+  }
+  // A Ferry source where a paste is asked most of (RunnerPasteBias.h).
+  if (command.plugIn == "ferry" && command.document == scene.id && command.part == 0)
+    PickPasteSource(document, scene.shape, choices, &command.selection, &selectionText);
   const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
   for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
@@ -685,7 +702,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.index = picked ? *picked : items[choices.Below(static_cast<unsigned>(items.size()))];
   command.item = paths.at({command.module, command.index}).back();
   command.shift = choices.Chance(15);
-  const bool close = !choices.Chance(25);
+  const bool close = !LeavesWindowOpen(command.plugIn, choices);
   *what += ": " + standin::rc::ToUtf8(command.item) + (command.shift ? " (Shift)" : "") + " in document " +
            std::to_string(command.document) + (command.part ? " (its part)" : "") + " on " + selectionText +
            (close ? "" : ", its window left open");
@@ -745,9 +762,18 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   view.document = scene.id;
   view.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   view.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  // Back at Ferry's window: a paste the paste check can judge, now and then (RunnerPasteBias.h).
+  const std::optional<std::pair<uint16_t, EREGION>> source = plugIn == "ferry" ? paste_.KnownSource() : std::nullopt;
+  for (const Scene& other : scenes_)
+    if (source && other.id == source->first &&
+        PickPasteTarget(*host_.FindDocument(other.id), other.shape, source->second, choices, &view.selection,
+                        &selectionText)) {
+      view.document = other.id;
+      view.part = 0;
+    }
   const bool close = choices.Chance(50);
   *what += "back to " + (plugIn.empty() ? "a window" : plugIn + "'s window") + " with document " +
-           std::to_string(scene.id) + (view.part ? " (its part)" : "") + " on " + selectionText;
+           std::to_string(view.document) + (view.part ? " (its part)" : "") + " on " + selectionText;
   const std::size_t kept = host_.KeptEdits().size();
   standin::PluginModule* module = plugIn.empty() ? nullptr : Module(plugIn);
   const std::vector<uint16_t> dialogs = module ? DialogIds(*module) : std::vector<uint16_t>{};
@@ -758,6 +784,7 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   host_.Pump(100);  // the window's timer sees the new selection
   if (host_.Dialogs().IsOpen(id)) {
     standin::DialogUser user = host_.Dialogs().Open(id);
+    if (plugIn == "ferry") SetPasteKinds(user, choices, true, &actions_);
     ActOnWindow(host_, user, choices, close, &actions_, plugIn, &memory_);
     host_.Pump(100);
   }
@@ -870,7 +897,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
       UndoAndAgain(choices, faults, what);
     else if (updated)
       LayoutUpdate(choices, faults, what);
-    else if (kind < 45 && !host_.Dialogs().OpenWindows().empty())
+    else if (GoesBackToWindow(kind, paste_.KnownSource().has_value()) && !host_.Dialogs().OpenWindows().empty())
       BackToWindow(choices, faults, what);
     else
       NewCommand(choices, faults, what);
