@@ -758,11 +758,15 @@ Json Sections(const Document& document) {
   Json shapes = SmartShapesJson(document);
   if (!shapes.Empty()) file.Set("smartShapes", std::move(shapes));
   file.Set("layout", records.Keys(tags::kSystem).empty() ? "none" : "update");
-  // A selection the document doesn't hold (the integrity check names it) is not written: the reader would
-  // refuse the file for it, and the document is worth more than where its selection stood.
+  return file;
+}
+
+// The selection as the file names it. A selection the document doesn't hold (the integrity check names it)
+// is not written: the reader would refuse the file for it, and the document is worth more than where its
+// selection stood.
+void SetSelection(const Document& document, Json& file) {
   if (document.Selection() && SelectionFits(document, *document.Selection()))
     file.Set("selection", SelectionText(document, *document.Selection()));
-  return file;
 }
 
 // The file's text: one member a line, and one line for each frame and record.
@@ -867,9 +871,12 @@ Document* OpenDocumentFile(Host& host, const std::filesystem::path& file, std::s
 
 std::string DocumentText(const Document& document) {
   Json file = Sections(document);
-  // What the sections make, against what the document holds: the rest goes into the file as it is.
+  // What the sections make, against what the document holds: the rest goes into the file as it is. The
+  // selection is no record: it is named once the sections are made, since a position in a staff's own time
+  // lies within its measure only with the records that give the staff that time.
   Document made(0, document.Path());
   ApplyFile(made, file);
+  SetSelection(document, file);
   const RecordStore& records = document.Records();
   Json absent = Json::List(), written = Json::List(), parts = Json::List();
   for (const auto& [at, bytes] : made.Records().Score())

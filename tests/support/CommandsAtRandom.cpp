@@ -24,6 +24,7 @@
 #include "standin/windows/StandinWin.h"
 #include "tests/support/RandomSelection.h"
 #include "tests/support/WindowActions.h"
+#include "tests/support/RunnerPasteBias.h"
 
 namespace kivtest {
 namespace {
@@ -496,6 +497,7 @@ void CommandsAtRandom::Script(const std::string& plugIn, const std::vector<uint1
           modal = it->modal;
           break;
         }
+      if (plugIn == "ferry") SetPasteKinds(window, choices, false, &actions_);  // RunnerPasteBias.h
       ActOnWindow(host_, window, choices, modal || close, &actions_, plugIn, &memory_);
     });
 }
@@ -670,6 +672,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   std::u16string wanted;
   if (bias_.PickItem(choices, &command.plugIn, &wanted)) {
     if (standin::PluginModule* module = Module(command.plugIn)) picked = ItemOf(host_, *module, wanted);
+  } else if (PicksFerry(choices)) {  // a paste the paste check judges (RunnerPasteBias.h)
+    command.plugIn = "ferry";
   } else if (last_ && how < 8) {
     command.plugIn = last_->plugIn;
   } else if (how < 12) {
@@ -720,6 +724,9 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
       selectionText = drawnText;
     }
   }
+  // A Ferry source where a paste is asked most of (RunnerPasteBias.h).
+  if (command.plugIn == "ferry" && command.document == scene.id && command.part == 0)
+    PickPasteSource(document, scene.shape, choices, &command.selection, &selectionText);
   const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
   for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
@@ -735,7 +742,7 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   const bool asBefore = bias_.DoesAsBefore() && last_ && last_->plugIn == command.plugIn &&
                         last_->item == command.item && last_->closes;
   if (asBefore) command.shift = last_->shift;
-  const bool close = !choices.Chance(25) || asBefore;
+  const bool close = !LeavesWindowOpen(command.plugIn, choices) || asBefore;
   *what += ": " + standin::rc::ToUtf8(command.item) + (command.shift ? " (Shift)" : "") + " in document " +
            std::to_string(command.document) + (command.part ? " (its part)" : "") + " on " + selectionText +
            (close ? "" : ", its window left open");
@@ -802,9 +809,18 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   view.document = scene.id;
   view.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   view.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  // Back at Ferry's window: a paste the paste check can judge, now and then (RunnerPasteBias.h).
+  const std::optional<std::pair<uint16_t, EREGION>> source = plugIn == "ferry" ? paste_.KnownSource() : std::nullopt;
+  for (const Scene& other : scenes_)
+    if (source && other.id == source->first &&
+        PickPasteTarget(*host_.FindDocument(other.id), other.shape, source->second, choices, &view.selection,
+                        &selectionText)) {
+      view.document = other.id;
+      view.part = 0;
+    }
   const bool close = choices.Chance(50);
   *what += "back to " + (plugIn.empty() ? "a window" : plugIn + "'s window") + " with document " +
-           std::to_string(scene.id) + (view.part ? " (its part)" : "") + " on " + selectionText;
+           std::to_string(view.document) + (view.part ? " (its part)" : "") + " on " + selectionText;
   const std::size_t kept = host_.KeptEdits().size();
   standin::PluginModule* module = plugIn.empty() ? nullptr : Module(plugIn);
   const std::vector<uint16_t> dialogs = module ? DialogIds(*module) : std::vector<uint16_t>{};
@@ -815,6 +831,7 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   host_.Pump(100);  // the window's timer sees the new selection
   if (host_.Dialogs().IsOpen(id)) {
     standin::DialogUser user = host_.Dialogs().Open(id);
+    if (plugIn == "ferry") SetPasteKinds(user, choices, true, &actions_);
     ActOnWindow(host_, user, choices, close, &actions_, plugIn, &memory_);
     host_.Pump(100);
   }
@@ -927,7 +944,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
       UndoAndAgain(choices, faults, what);
     else if (updated)
       LayoutUpdate(choices, faults, what);
-    else if (kind < 45 && !host_.Dialogs().OpenWindows().empty())
+    else if (GoesBackToWindow(kind, paste_.KnownSource().has_value()) && !host_.Dialogs().OpenWindows().empty())
       BackToWindow(choices, faults, what);
     else
       NewCommand(choices, faults, what);

@@ -26,7 +26,9 @@
 // named, each with its reason, in CommandsAtRandom.cpp. Besides: each changed document goes through its
 // file and back after each step (RunnerRoundTrip.h); a Ferry paste the host kept leaves on the target what
 // its source held for the kinds ticked (articulations, tuplets, note values), where the landing is known
-// exactly (RunnerPasteCheck.h); after a command of Capo, Braid, Tether or Omnibus's Add ... Ties, what it
+// exactly (RunnerPasteCheck.h), with Ferry pastes that check can judge drawn more often (RunnerPasteBias.h:
+// sources over a second voice that runs on or a lyric slur, targets apart, the checked kinds ticked);
+// after a command of Capo, Braid, Tether or Omnibus's Add ... Ties, what it
 // must leave of the music (RunnerOracles.h): Capo's notes moved by its interval, Braid's notes kept at
 // their times and voices (in Replace In Target all but the target's in the measures it cleared), new tie
 // starts reaching a note of their pitch. A staff's two layers are now and then made together for Braid's

@@ -142,7 +142,7 @@ void AddLyricShapes(standin::Document& document, Choices& choices, int staves) {
     if (places[first].key.measure == places[last].key.measure && to.elapsed <= from.elapsed) continue;
     if (to.flags & kEntryVoice2) continue;
     EDTSmartShape shape{};
-    static constexpr std::array<int16_t, 3> kTypes = {39, 38, 0};
+    static constexpr std::array<int16_t, 4> kTypes = {39, 38, 0, 0};  // slurs as often as the others together
     shape.type = kTypes[choices.Below(kTypes.size())];
     shape.flags = kShapeEntryAttached;
     shape.startStaff = shape.endStaff = static_cast<int16_t>(staff);

@@ -401,6 +401,11 @@ void RunnerPasteCheck::Hold(const Paste& paste) {
   }
 }
 
+std::optional<std::pair<uint16_t, EREGION>> RunnerPasteCheck::KnownSource() const {
+  if (!window_ || !known_ || !source_ || source_->part != 0) return std::nullopt;
+  return std::make_pair(source_->document, source_->region);
+}
+
 void RunnerPasteCheck::Settle(const std::string& when, std::vector<std::string>& faults) {
   Finish();
   Observe();

@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/host/KivHostRecords.h"
@@ -43,6 +44,9 @@ class RunnerPasteCheck {
   void Invoked(const std::string& plugIn, bool shift);
   // After a step: the pastes that ended since are held to their rule; a fault is a line of `faults`.
   void Settle(const std::string& when, std::vector<std::string>& faults);
+  // The source of the Ferry window open alone, when the check knows it and it lies in the score's view:
+  // its document and region (a paste elsewhere in that document is one the check can judge).
+  std::optional<std::pair<uint16_t, EREGION>> KnownSource() const;
 
  private:
   struct Region {

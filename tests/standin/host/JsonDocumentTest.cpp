@@ -91,6 +91,26 @@ TEST_F(JsonDocument, SavingAndReadingBackGivesTheSameDocument) {
   ExpectRoundTrip(bare);
 }
 
+// A staff's own time comes from records the file writes after its sections: a selection that ends (or starts)
+// where only that time reaches, past the end of the document's measure, is written and read back all the same.
+TEST_F(JsonDocument, ASelectionWithinAStaffsOwnLongerTimeIsWrittenAndReadBack) {
+  for (const char* selected : {"1:2.0-2:2.2816", "2:2.2560-2:3.end"}) {
+    standin::Document& doc = standin::Score()
+                                 .Staves(2)
+                                 .Measures(3)
+                                 .Time(2, 4)
+                                 .StaffTime(2, 2, 3, 4)
+                                 .Music(2, 2, "4. 4.")
+                                 .Build(host);
+    doc.Select(standin::ParseSelection(doc, selected));
+    ASSERT_TRUE(doc.Selection()) << selected;
+    const std::string text = standin::DocumentText(doc);
+    standin::Document& again = Open(text);
+    ASSERT_TRUE(again.Selection()) << text;
+    EXPECT_EQ(standin::SelectionText(again, *again.Selection()), selected);
+  }
+}
+
 TEST_F(JsonDocument, MinorAndNonstandardKeys) {
   std::string error;
   standin::Document* doc = standin::OpenDocumentText(
