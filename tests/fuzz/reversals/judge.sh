@@ -126,7 +126,10 @@ for patch in "${patches[@]}"; do
       cp "$tree/$file" "$scratch/src/$file"
     fi
   done
-  patch -s -p1 -d "$scratch/src" <"$patch"
+  if ! patch -s -p1 -d "$scratch/src" --no-backup-if-mismatch -r - <"$patch" >"$scratch/$name.patch.log" 2>&1; then
+    echo "$name: doesn't apply to this tree (see $scratch/$name.patch.log): make it again on today's code"
+    continue
+  fi
   (cd "$scratch/src" && { [ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null; } &&
     cmake --build --preset fuzz -j "$jobs" --target fuzz_commands_at_random >"$scratch/$name.build.log" 2>&1) || {
     echo "$name: build failed (see $scratch/$name.build.log)"
