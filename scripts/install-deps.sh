@@ -16,6 +16,7 @@ packages=(
   nlohmann-json3-dev                          # why a document or registry file's text isn't JSON (stand-in)
   clang libclang-rt-14-dev                    # the fuzz targets (libFuzzer and the sanitizers' runtime)
   libclang-14-dev libclang-cpp14-dev llvm-14-dev  # the guard of the writing operations (kivwrites: clang's own view)
+  patch                                       # the faults put back to judge the runner (tests/fuzz/reversals)
 )
 
 missing=()
