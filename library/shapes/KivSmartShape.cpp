@@ -225,23 +225,32 @@ uint16_t KivSmartShape::RelinkInto(KivRecordUndo& undo) {
 uint16_t KivSmartShape::TakeInOtherViewsMeasures() {
   if (assignedStart_ == 0 || assignedEnd_ == 0) return 1;
   KivRememberedView remembered;
-  KivStaffView part = remembered.View();
-  part.SetCmper1(0);
-  part.Reset(0);
-  while (part.MoveToNextPart()) {
-    if (!part.IsLoaded()) continue;
-    part.MakeCurrent();
+  // The version of the current view (0: none stored there, 1: taken in, -1: refused).
+  const auto takeIn = [this]() -> int {
     KivSmartShapeBase version(static_cast<int16_t>(Cmper1()), 0);
     if (!version.Load()) {
-      if (!version.IsStored()) continue;
+      if (!version.IsStored()) return 0;
       KivException::Raise(KivLoadEDataFailed("KivSmartShape::TakeInOtherViewsMeasures", Tag()));
-      return 0;
+      return -1;
     }
     const int16_t first = version.Record().startMeasure;
     const int16_t last = version.Record().endMeasure;
     // Only measures the document can have: a version's ends that aren't any are no links of the score's.
     if (first >= 1 && first < assignedStart_) assignedStart_ = first;
     if (last >= 1 && last > assignedEnd_) assignedEnd_ = last;
+    return 1;
+  };
+  // The score's version too: a shape read in a part holds that part's, and the score's may cross other
+  // measures, whose links are the score's all the same.
+  KivSwitchToScore();
+  if (takeIn() < 0) return 0;
+  KivStaffView part = remembered.View();
+  part.SetCmper1(0);
+  part.Reset(0);
+  while (part.MoveToNextPart()) {
+    if (!part.IsLoaded()) continue;
+    part.MakeCurrent();
+    if (takeIn() < 0) return 0;
   }
   return 1;
 }

@@ -302,8 +302,8 @@ class KivSmartShape : public KivSmartShapeBase {
   uint16_t AsOne(Write write);
   // Delete's writes: the links and centre shapes (with the score current), then the record, kept in the undo.
   uint16_t DeleteKeptIn(KivRecordUndo& undo);
-  // Widens the measures last written to those the parts' own versions of the shape cross: the score keeps
-  // their links too, and they go with the shape's (Delete, Relink). A version the host holds but won't give
+  // Widens the measures last written to those the other versions of the shape cross (the score's, and the
+  // parts' own): the score keeps their links too, and they go with the shape's (Delete, Relink). A version the host holds but won't give
   // is an error (0, pending). Nothing to widen while none were written.
   uint16_t TakeInOtherViewsMeasures();
   // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.

@@ -1,7 +1,8 @@
 // Ferry and the records that tie a measure-attached item to the measures it lies in: a smart shape's links
 // (one in each measure it crosses, in any view, and none elsewhere) after a paste that moves it into a later
 // measure than the one it is copied through, and after a clear or relink of a shape whose part keeps its own
-// version over other measures; a staff style's assignment after a clear that ends on a measure's last EDU.
+// version over other measures (in the score, and in the part); a staff style's assignment after a clear that
+// ends on a measure's last EDU.
 // Every document must also stay sound (the integrity check at the end of each test).
 #include <gtest/gtest.h>
 
@@ -187,6 +188,46 @@ TEST_F(FerryMeasureLinksTest, AShapeWhosePartKeepsItsOwnMeasuresLosesThoseLinksW
       ASSERT_TRUE(record) << c.what;
       EXPECT_EQ((record->flags12 & kMeasureHasSmartShapes) != 0, linked) << c.what << " measure " << measure;
     }
+    host.CloseDocument(doc.Id());
+    host.Edits();
+  }
+}
+
+// The other way round, from the part: the score's version of shape 1 lies over measures 1-3 and the part's
+// own over 1-2. A clear in the part takes the shape with every link; a relink in the part (to the part's own
+// version, the option unticked), which gives the score the part's version, takes the link of measure 3, which
+// only the score's version crossed.
+TEST_F(FerryMeasureLinksTest, AShapeClearedOrRelinkedInAPartLosesTheLinksOnlyTheScoresVersionCrossed) {
+  const struct Case {
+    const char* what;
+    int32_t button;
+    std::vector<uint16_t> shapes;
+    std::vector<int16_t> links;
+  } cases[] = {
+      {"clear", kClear, {}, {}},
+      {"relink", kRelink, {1}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc = Score(true);
+    standin::PutSmartShape(doc, MeasureShape(11, 1, 1, 0, 3, 1024), {}, 1);
+    standin::Records(doc).InPart(1).Put(standin::tags::kSmartShape, {1, 0},
+                                        standin::ToBytes(MeasureShape(11, 1, 1, 0, 2, 1024)));
+    ASSERT_EQ(LinkedMeasures(doc, 1), (std::vector<int16_t>{1, 2, 3})) << c.what;
+    doc.SetCurrentPart(1);
+    DialogUser window = OpenWith(Config({kMeasureShapesWord}), doc, "");
+    Select(doc, "1:1.0-1:3.end");
+    window.Press(c.button);
+    window.Press(IDCANCEL);
+    doc.SetCurrentPart(0);
+    EXPECT_TRUE(Alerts().empty()) << c.what;
+    EXPECT_EQ(Shapes(doc), c.shapes) << c.what;
+    std::vector<std::pair<int32_t, uint16_t>> links;
+    for (const int16_t measure : c.links) links.emplace_back(measure, 1);
+    EXPECT_EQ(AllLinks(doc), links) << c.what;
+    const auto measure3 = standin::ReadRecord<EDTMeasureSpec2014>(doc.Records(), standin::tags::kMeasure,
+                                                                  standin::RecordKey{3, -1, 0});
+    ASSERT_TRUE(measure3) << c.what;
+    EXPECT_EQ(measure3->flags12 & kMeasureHasSmartShapes, 0) << c.what;
     host.CloseDocument(doc.Id());
     host.Edits();
   }

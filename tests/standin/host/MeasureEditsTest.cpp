@@ -195,29 +195,46 @@ TEST_F(MeasureEdits, DeletedMeasuresMoveAPartsOwnVersionOfAShapeTheScoreMovedEls
   EXPECT_EQ(standin::SmartShapeLinks(doc, 2).size(), 2u) << "the shape that stays keeps its links";
 }
 
-// A linked part's own version of a shape that reaches further than the score's (the score's in measure 2,
-// the part's in 2-4, linked in each measure either crosses): deleting measures 4-5 takes the part's version
-// with its measures, and the link in measure 3, which no version of the shape crosses any longer; the link
-// in measure 2 stays with the score's shape.
+// A linked part's own version of a shape that reaches further than the score's, linked in each measure
+// either crosses: deleting measures over the part's end (the score's in measure 2, the part's in 2-4,
+// measures 4-5 deleted) or over its start (the score's in measure 4, the part's in 2-4, measures 1-2 deleted)
+// takes the part's version with its measures, and the link in measure 3, which no version of the shape
+// crosses any longer; the link in the score's measure stays with the score's shape.
 TEST_F(MeasureEdits, APartsVersionGoneWithItsMeasuresTakesTheLinksOnlyItCrossed) {
-  standin::Document& doc = standin::Score().Staves(1).Measures(6).Part(1, u"Flute").Music(1, 1, "1:c5").Build(host);
-  EDTSmartShape shape{};
-  shape.type = 3;
-  shape.startStaff = shape.endStaff = 1;
-  shape.startMeasure = shape.endMeasure = 2;
-  shape.end = 1024;
-  standin::PutSmartShape(doc, shape, {}, 1);
-  shape.endMeasure = 4;
-  standin::Records(doc).InPart(1).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(shape));
-  EDTSmartShapeMeas link{};
-  link.shape = 1;
-  for (const uint16_t measure : {3, 4}) standin::PutMeasureItem(doc, tags::kSmartShapeLink, measure, standin::ToBytes(link));
-  ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
-  ASSERT_EQ(standin::DeleteMeasures(doc, 4, 2), true);  // measures 4-5
-  EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, endMeasure), 1), 2)
-      << "the part's version went: the part shows the score's shape";
-  EXPECT_EQ(standin::SmartShapeLinks(doc, 1), (std::vector<std::pair<int16_t, uint16_t>>{{2, 0}}));
-  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+  const struct Case {
+    const char* what;
+    int16_t scoreMeasure;
+    uint16_t first, count;  // the measures deleted
+    int16_t left;           // the score's measure after the delete
+  } cases[] = {
+      {"over the part's end", 2, 4, 2, 2},
+      {"over the part's start", 4, 1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc =
+        standin::Score().Staves(1).Measures(6).Part(1, u"Flute").Music(1, 1, "1:c5").Build(host);
+    EDTSmartShape shape{};
+    shape.type = 3;
+    shape.startStaff = shape.endStaff = 1;
+    shape.startMeasure = shape.endMeasure = c.scoreMeasure;
+    shape.end = 1024;
+    standin::PutSmartShape(doc, shape, {}, 1);
+    shape.startMeasure = 2;
+    shape.endMeasure = 4;
+    standin::Records(doc).InPart(1).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(shape));
+    EDTSmartShapeMeas link{};
+    link.shape = 1;
+    for (const uint16_t measure : {2, 3, 4})
+      if (measure != c.scoreMeasure)
+        standin::PutMeasureItem(doc, tags::kSmartShapeLink, measure, standin::ToBytes(link));
+    ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    ASSERT_EQ(standin::DeleteMeasures(doc, c.first, c.count), true) << c.what;
+    EXPECT_EQ(WordOf(doc, tags::kSmartShape, {1, 0}, offsetof(EDTSmartShape, endMeasure), 1), c.left)
+        << c.what << ": the part's version went: the part shows the score's shape";
+    EXPECT_EQ(standin::SmartShapeLinks(doc, 1), (std::vector<std::pair<int16_t, uint16_t>>{{c.left, 0}}))
+        << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+  }
 }
 
 // A slur from measure 1 into measure 2 and a tie from measure 2 into measure 3: deleting measure 2 takes
