@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # One job a core unless KIV_JOBS says otherwise; KIV_LOAD_LIMIT holds new jobs back on a loaded machine.
 . scripts/build-jobs.sh
+# The builds take some 3 GB and the tests' hosts copy modules into the temporary folder: what the disk has
+# left, for a run that stops on a full disk.
+df -h . "${TMPDIR:-/tmp}" | sed 's/^/disk: /'
 cmake --preset linux >/dev/null
 build linux
 cmake --preset windows >/dev/null

@@ -61,10 +61,14 @@ for core in "$@"; do
     # the inputs) starts again from the corpus and what it found, for the time left.
     left=$seconds start=0
     while [ "$left" -gt 10 ]; do
-      mkdir -p "s$start"
-      (cd "s$start" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" "$target" -seed="$((core + 1 + 100 * start))" \
-        -max_total_time="$left" -print_final_stats=1 -artifact_prefix="$run/s$start/" "$run/new" \
-        "$tree/tests/fuzz/corpus/fuzz_commands_at_random" >log 2>&1) || true
+      mkdir -p "s$start/tmp"
+      # The host's copies of the modules go to the process's own folder, removed when it ends: a process
+      # that libFuzzer stops at its memory limit or at a finding leaves them behind (some 600 MB each time).
+      (cd "s$start" && TMPDIR="$run/s$start/tmp" KIV_RUNNER_GO_ON=1 exec taskset -c "$core" "$target" \
+        -seed="$((core + 1 + 100 * start))" -max_total_time="$left" -print_final_stats=1 \
+        -artifact_prefix="$run/s$start/" "$run/new" "$tree/tests/fuzz/corpus/fuzz_commands_at_random" \
+        >log 2>&1) || true
+      rm -rf "s$start/tmp"
       left=$((seconds - ($(date +%s) - began)))
       start=$((start + 1))
     done

@@ -62,7 +62,10 @@ judge() {
   found="" starts=0 left=$limit
   : >"$run/log"
   while [ -z "$found" ] && [ "$left" -gt 5 ]; do
-    (cd "$run" && KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
+    # The host's copies of the modules go to a folder of the run's own: a process killed or stopped by
+    # libFuzzer leaves them behind (some 600 MB each time), and the folder goes when the process has ended.
+    mkdir -p "$run/tmp"
+    (cd "$run" && TMPDIR="$run/tmp" KIV_RUNNER_GO_ON=1 exec taskset -c "$core" \
       "$scratch/bin/$name" -seed="$((seed + 100 * starts))" -max_total_time="$left" \
       -print_final_stats=1 -artifact_prefix="$run/" "$run/new" "$run/seeds" >>"$run/log" 2>&1) &
     fuzzer=$!
@@ -75,6 +78,7 @@ judge() {
     done
     kill "$fuzzer" 2>/dev/null || true
     wait "$fuzzer" 2>/dev/null || true
+    rm -rf "$run/tmp"
     [ -n "$found" ] || found=$( [ -n "$finds" ] && grep -m1 -E -- "$finds" "$run/log" || true)
     left=$((limit - ($(date +%s) - began)))
   done
