@@ -520,7 +520,10 @@ uint16_t Tally::OnCommand(HWND window, uint16_t controlId, uint8_t* handled) {
       if (notification == EN_CHANGE && y_.TakesTypedValue()) workingY_ = y_.Value();
       return 1;
     case IDC_TALLY_SAVE_SETTINGS:
+      // The dialog saves what the boxes hold and then puts the settings back as they were: the boxes are
+      // still to be read, by the Go that follows.
       RunSaveSettingsDialog(window);
+      itemsChanged_ = true;
       return 1;
     default:
       return 1;

@@ -229,6 +229,56 @@ bool PressedOtherActions(const std::string& plugIn, std::string_view first, std:
   return actions(first) != actions(again);
 }
 
+// Whether Courier's window opened for the run again showing other than the first run's did, in a control
+// that the user set (typed into, chose from, ticked) only after one of the window's actions. Every field of
+// Courier's window opens on the settings its Close stored, and its Paste and Clear read them all: the first
+// run's window stored what the user set after its action (the "to" page typed after a Paste), and the run
+// again's window opened on it, so that its first action acted on that value, where the first run's acted on
+// what its window opened with: another command. A control the user set before the window's first action is
+// set so again before it. The other windows of several actions are held to their runs again: Contour's
+// fields show the chosen shape as the document holds it, and one that opens otherwise tells what the first
+// run did to that shape.
+bool OpenedOnWhatWasSetAfterAnAction(const std::string& plugIn, std::string_view acted,
+                                     const std::vector<standin::ShownDialog>& first,
+                                     const std::vector<standin::ShownDialog>& again) {
+  if (plugIn != "courier") return false;
+  std::set<uint16_t> actedOn;  // the windows where the user pressed an action
+  std::set<std::pair<uint16_t, int32_t>> before, after;
+  while (!acted.empty()) {
+    const std::size_t end = acted.find('\n');
+    const std::string line(acted.substr(0, end));
+    acted = end == std::string_view::npos ? std::string_view() : acted.substr(end + 1);
+    const std::size_t blank = line.find(' ');
+    const std::size_t colon = line.find(':', blank);
+    if (blank == std::string::npos || colon == std::string::npos) continue;
+    const std::string verb = line.substr(0, blank);
+    const auto dialog = static_cast<uint16_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 10));
+    const auto control = static_cast<int32_t>(std::strtol(line.c_str() + colon + 1, nullptr, 10));
+    if (verb == "press") {
+      if (IsNamedAction(plugIn, control)) actedOn.insert(dialog);
+    } else if (verb == "type" || verb == "choose" || verb == "tick" || verb == "untick") {
+      (actedOn.count(dialog) ? after : before).insert({dialog, control});
+    }
+  }
+  const auto nth = [](const std::vector<standin::ShownDialog>& shown, uint16_t id, std::size_t n) {
+    for (const standin::ShownDialog& dialog : shown)
+      if (dialog.id == id && n-- == 0) return &dialog;
+    return static_cast<const standin::ShownDialog*>(nullptr);
+  };
+  for (const auto& [dialog, control] : after) {
+    if (before.count({dialog, control})) continue;
+    for (std::size_t n = 0;; ++n) {
+      const standin::ShownDialog* was = nth(first, dialog, n);
+      const standin::ShownDialog* now = nth(again, dialog, n);
+      if (!was || !now) break;
+      const standin::ShownControl* a = was->Control(control);
+      const standin::ShownControl* b = now->Control(control);
+      if (a && b && (a->text != b->text || a->checked != b->checked)) return true;
+    }
+  }
+  return false;
+}
+
 // A document's page titles: (the view whose version it is, 0 for the score's; its page key; the text its
 // text block shows), each as often as the document holds it.
 std::multiset<PageTitle> TitlesOf(const standin::Document& document) {
@@ -635,6 +685,9 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   // once a source is set, which Ferry keeps from one opening of its window to the next), so the same choices
   // ran another command (a Clear and a Paste in the part where the first run set the source and relinked).
   if (actedAgain != command.acted && PressedOtherActions(command.plugIn, command.acted, actedAgain)) return;
+  // Courier's window opened again on what its user set after an action the first time: the run again's
+  // actions before that acted on other values.
+  if (OpenedOnWhatWasSetAfterAnAction(command.plugIn, command.acted, command.shown, shownAgain)) return;
   for (const auto& document : host_.Documents()) {
     const std::string which = "run again: document " + std::to_string(document->Id());
     if (const auto was = once.find(document->Id()); was != once.end()) {

@@ -1024,6 +1024,29 @@ TEST_F(TallyTest, ASavedSettingThatSkipsTheWindowRunsFromTheSubmenuAtOnce) {
   EXPECT_EQ(RegionCount(doc), 1u);
 }
 
+// "Save Settings..." saves what the boxes hold, and a Go after it numbers with those same values: the
+// dialog leaves the window's settings as they were, not as read, and the boxes are read again at Go.
+TEST_F(TallyTest, AGoAfterSaveSettingsNumbersWithTheValuesTypedBeforeIt) {
+  constexpr char kSavedSettings[] = "Software\\VLM\\Finale Plugin Prefs\\Save Settings";
+  standin::Document& doc = standin::Score().Measures(6).Build(host);
+  Select(doc, "1:2.0-1:3.end");
+  DialogUser window = OpenWindow();
+  window.Choose(kMode, u"Create");
+  window.Type(kFirstNumber, "20");
+  window.Type(kPrefix, "s");
+  host.TheUser().OnDialog(20003, [](DialogUser& d) { d.Press(IDOK); });
+  host.TheUser().OnDialog(kAlert, [](DialogUser& d) { d.Press(IDOK); });  // the items wait for a restart
+  window.Press(1038);
+  const standin::Bytes saved = standin::win::RegistryValue(kSavedSettings, "VLSC20101").value_or(standin::Bytes());
+  ASSERT_GE(saved.size(), 160u + 324u);
+  EXPECT_EQ(Field(saved, 160 + 6), 20) << "the first number the box holds is saved";
+  EXPECT_EQ(window.Text(kFirstNumber), u"20");
+  window.Press(IDOK);
+  ASSERT_EQ(RegionCount(doc), 1u);
+  EXPECT_EQ(Numbers(doc, 1, 4), "1 s20 s21 4");
+  window.Press(IDCANCEL);
+}
+
 TEST_F(TallyTest, TheNumbersFontIsChosenInTheHostsFontDialog) {
   constexpr int32_t kSetFont = 1007;
   constexpr int32_t kFontDescription = 1008;
