@@ -105,6 +105,7 @@ void KivScoreExpr::Reset(int16_t inci) {
   record = MyExpressionAssign{};
   record.host = host;
   targetOffset_ = 0;
+  landedStaff_ = 0;
   groupDeleted_ = 0;
   learnedIn_ = 0;
   heldIn_ = 0;

@@ -69,8 +69,8 @@ class KivScoreExpr : public KivScoreExprBase {
   // The measure-attached commit; a new staff-list assignment's records (Create) and the measure's flag as
   // one, its group number kept for the next commit when one is refused.
   uint16_t Commit() override;
-  // The base reset; the learned bytes, the target offset and the group-deleted flag cleared (the selection
-  // bits and the groups met are kept).
+  // The base reset; the learned bytes, the target offset, the landed staff and the group-deleted flag
+  // cleared (the selection bits and the groups met are kept).
   void Reset(int16_t inci) override;
   // A new staff-list assignment becomes one record per staff of its list (see the .cpp); inside a commit the
   // records go into its write undo. A single-staff one made from CopyInto is not read back: the wrapper
@@ -111,7 +111,9 @@ class KivScoreExpr : public KivScoreExprBase {
   bool SkipInTarget() override;
   bool SkipAsSource() override;
   bool KeepWhenClearing() override;
-  void BeforeCopyCommit() override { ResolveCategoryStaffList(); }
+  // The staff list of the category (ResolveCategoryStaffList); a copy left without a list stands on the
+  // staff it landed on, not on the top or bottom place of the list it no longer has.
+  void BeforeCopyCommit() override;
   bool RestartAfterClear() override { return groupDeleted_ != 0; }
   bool PrepareCopySource() override { return !IsEntryAttached(); }
   // A note-attached assignment is matched at its note's place only.
@@ -149,6 +151,7 @@ class KivScoreExpr : public KivScoreExprBase {
 
   uint16_t selection_ = kAllSelected;
   int32_t targetOffset_ = 0;
+  uint16_t landedStaff_ = 0;  // CopyMeasOtherAttributes: the target staff the copy landed on (0: none)
   uint16_t groupDeleted_ = 0;
   uint16_t learnedIn_ = 0;  // the document whose definition the learned bytes describe (0: none)
   uint16_t heldIn_ = 0;     // CopyInto's: the document the record is made in as held (0: read back)

@@ -10,6 +10,7 @@
 #include "library/enigma/KivStaffView.h"
 #include "library/expressions/KivScoreExpr.h"
 #include "library/expressions/KivScoreExprStaffList.h"
+#include "library/measures/KivMarkingCategory.h"
 #include "library/measures/KivShapeExpression.h"
 #include "library/measures/KivTextExpression.h"
 #include "library/notes/KivEntryPtr.h"
@@ -31,6 +32,16 @@ int32_t AttachedGraceOffset(const KivScoreExpr& expression) {
   return expression.FindAttachedEntry(entry) ? entry.Bit23RunValue() : 0;
 }
 
+// Whether a record of the target and a source are alike in standing on a staff list or not, as a copy of the
+// source made here would stand: a staff-list source whose category here uses no list is copied onto a single
+// staff (ResolveCategoryStaffList), so a single-staff record of the target may be its copy.
+bool ListedAlike(const KivScoreExpr& here, const KivScoreExpr& source) {
+  if (here.IsStaffList() == source.IsStaffList()) return true;
+  if (here.IsStaffList() || here.Record().category == 0) return false;
+  KivMarkingCategory category(static_cast<int16_t>(here.Record().category));
+  return !category.Load() || category.StaffListInUse() == 0;
+}
+
 }  // namespace
 
 bool KivScoreExpr::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
@@ -39,7 +50,7 @@ bool KivScoreExpr::IsSameMeasOther(const KivMeasOther& other, int32_t) const {
     KivException::Raise(KivAppError(kSameContext, "Invalid source input."));
     return false;
   }
-  if (IsShape() != theirs->IsShape() || IsStaffList() != theirs->IsStaffList() ||
+  if (IsShape() != theirs->IsShape() || !ListedAlike(*this, *theirs) ||
       (Assignment().gracePosition != 0) != (theirs->Assignment().gracePosition != 0))
     return false;
   if (Assignment().gracePosition != 0 && AttachedGraceOffset(*this) != AttachedGraceOffset(*theirs))
@@ -127,7 +138,16 @@ bool KivScoreExpr::CopyMeasOtherAttributes(const KivMeasOther& source, int32_t o
   else if (landed.startPos >= 0)
     targetOffset_ = landed.startPos;
   if (!IsStaffList() || record.staff >= 1) record.staff = static_cast<int16_t>(targetStaff);
+  landedStaff_ = targetStaff;
   return true;
+}
+
+void KivScoreExpr::BeforeCopyCommit() {
+  ResolveCategoryStaffList();
+  // A staff-list record's top or bottom place (-1, -2) means a staff only through its list: a copy whose
+  // category takes the list away stands on the target staff.
+  if (!IsStaffList() && Assignment().staff < 1 && landedStaff_ != 0)
+    Assignment().staff = static_cast<int16_t>(landedStaff_);
 }
 
 bool KivScoreExpr::SkipInTarget() {

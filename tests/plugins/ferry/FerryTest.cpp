@@ -1101,6 +1101,46 @@ TEST_F(FerryTest, IntoAnotherDocumentEachSourceDefinitionIsCopiedOnceARunAndAPas
   EXPECT_EQ(standin::DiffStores(unchanged, source.Records()), "");
 }
 
+// An expression on the bottom place of a staff list, its category using no list: the copy on a target staff
+// takes its category's list, none, so it stands on the target staff itself, within a document and into
+// another; a second paste finds it there and changes nothing.
+TEST_F(FerryTest, AnExpressionOnAListsBottomPlaceLandsOnTheTargetStaffWhenItsCategoryUsesNoList) {
+  const auto listed = [this]() -> standin::Document& {
+    standin::Document& doc = Quarters();
+    standin::PutCategory(doc, 1, {.type = 1, .name = u"Dynamics"});
+    standin::PutText(doc, 1, 1, u"mf");
+    standin::PutTextExpression(doc, 1, standin::TextExpression(1, 1), u"mezzo forte");
+    standin::PutStaffList(doc, 1, {-1, 1, -2}, {-1, 1, -2}, u"Top and bottom");
+    EDTScoreExpression2009 bottom = standin::Assignment(1, -2, 1024);
+    bottom.staffList = 1;
+    standin::PutMeasureItem(doc, standin::Tag("YDOS"), 1, standin::AssignmentRecord(bottom));
+    return doc;
+  };
+  for (const bool otherDocument : {false, true}) {
+    const char* what = otherDocument ? "into another document" : "within the document";
+    standin::Document& source = listed();
+    standin::Document& target = otherDocument ? Quarters() : source;
+    host.SetCurrentDocument(source.Id());
+    DialogUser window = OpenWith(Config({{66, 1}}), source, "2:1.0-2:1.end");
+    host.SetCurrentDocument(target.Id());
+    PasteOnto(window, target, "1:3.0-1:3.end");
+    const auto records = target.Records().Under(standin::Tag("YDOS"), 3);
+    ASSERT_EQ(records.size(), 1u) << what;
+    const auto pasted = standin::FromBytes<EDTScoreExpression2009>(*records.front().second);
+    EXPECT_EQ(pasted.staff, 1) << what;
+    EXPECT_EQ(pasted.staffList, 0) << what;
+    EXPECT_EQ(pasted.positionLow, 1024) << what;
+    EXPECT_EQ(standin::CheckIntegrity(target), std::vector<std::string>{}) << what;
+    const standin::RecordStore once = target.Records();
+    PasteOnto(window, target, "1:3.0-1:3.end");
+    EXPECT_EQ(standin::DiffStores(once, target.Records()), "") << what;
+    window.Press(IDCANCEL);
+    EXPECT_TRUE(host.Alerts().empty()) << what;
+    if (otherDocument) host.CloseDocument(target.Id());
+    host.CloseDocument(source.Id());
+  }
+}
+
 // Every call of the font lookups of a paste into another document with new definitions, failing in turn:
 // the paste goes through as it does without the failure, or is cancelled whole with the user told; never a
 // definition with font 0 under a kept edit.
