@@ -9,6 +9,8 @@
 namespace braid {
 namespace {
 
+constexpr uint32_t kLyricMarkTag = KivTag("xLde");
+
 // A position on the measure's time line (the region's) on the frame's staff's time line.
 int32_t StaffTime(const KivTGFPtr& frame, int32_t position) {
   return KivScaleElapsed(position, frame.StaffMeasureDuration(), frame.GlobalMeasureDuration());
@@ -24,11 +26,17 @@ int64_t FirstVoiceEnd(const KivTGFPtr& frame) {
   return end;
 }
 
-// Whether an entry of a frame may be part of a run of rests.
-bool JoinsRun(const KivTGFPtr& frame, const EXENTRY& entry, const KivRegion& region) {
+// Whether an entry of a frame may be part of a run of rests. A rest that carries an articulation or a
+// smart shape does not: the user put it there. A shape that starts on a lyric syllable marks its entries
+// under "xLde", which sets no flag of the entry: a rest's records are asked for one (last, only of a rest
+// that may join).
+bool JoinsRun(const KivTGFPtr& frame, int16_t index, const KivRegion& region) {
+  const EXENTRY& entry = *frame.EntryRecord(index);
   if ((entry.flags & kEntryArticulations) || (entry.flags2 & kEntry2SmartShapeMarks)) return false;
-  return !IsNoteEntry(entry) && !LaunchesVoice(entry) &&
-         IsInside(region, frame.MeasureNumber(), frame.GlobalTime(entry.elapsed));
+  if (IsNoteEntry(entry) || LaunchesVoice(entry) ||
+      !IsInside(region, frame.MeasureNumber(), frame.GlobalTime(entry.elapsed)))
+    return false;
+  return !frame.EntryAt(index).LoadEntryDetail(kLyricMarkTag, 0, nullptr, 0, kKivInterfaceVersion);
 }
 
 // The span of time an entry takes (a grace note a moment at its time).
@@ -48,7 +56,7 @@ bool FindRestRun(const KivTGFPtr& destination, const KivTGFPtr& source, const Ki
   bool found = false;
   for (int16_t i = std::max<int16_t>(start, 0); i < entries; ++i) {
     const EXENTRY& entry = *destination.EntryRecord(i);
-    const bool joins = JoinsRun(destination, entry, region);
+    const bool joins = JoinsRun(destination, i, region);
     if (found && (!joins || VoiceOf(entry) != run->voice)) return true;
     if (!joins) continue;
     if (!found) *run = RestRun{i, 0, static_cast<int32_t>(entry.elapsed), 0, VoiceOf(entry)};

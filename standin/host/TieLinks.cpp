@@ -39,6 +39,19 @@ void Within(const FrameKey& key, const VoiceSteps& voice, std::vector<TieLink>& 
   }
 }
 
+// The link from the grace notes that open a voice (no entry before them in it, in this frame or over the
+// barline) to its first step: the first of them stands where the entry before would.
+void Opening(const FrameKey& key, const VoiceSteps& voice, std::vector<TieLink>& links) {
+  if (voice.steps.empty() || voice.leading.front().empty()) return;
+  const std::pair<FrameKey, std::size_t> first{key, voice.steps.front()};
+  for (const TieLink& link : links)
+    if (link.after == first) return;
+  const std::vector<std::size_t>& graces = voice.leading.front();
+  TieLink link{{key, graces.front()}, first, {}};
+  for (std::size_t i = 1; i < graces.size(); ++i) link.graces.emplace_back(key, graces[i]);
+  links.push_back(std::move(link));
+}
+
 }  // namespace
 
 const VoiceSteps* FrameVoices::AtStart() const {
@@ -70,11 +83,14 @@ std::vector<TieLink> TieLinksInto(const FrameKey& key, const FrameVoices& voices
   std::vector<TieLink> links;
   Within(key, voices.first, links);
   for (const VoiceSteps& second : voices.seconds) Within(key, second, links);
-  if (!previous || previous->first.steps.empty() || voices.first.steps.empty()) return links;
-  links.push_back(Across(previousKey, previous->first, key, voices.first));
-  const VoiceSteps* from = previous->AtEnd();
-  const VoiceSteps* to = voices.AtStart();
-  if (from && to) links.push_back(Across(previousKey, *from, key, *to));
+  if (previous && !previous->first.steps.empty() && !voices.first.steps.empty()) {
+    links.push_back(Across(previousKey, previous->first, key, voices.first));
+    const VoiceSteps* from = previous->AtEnd();
+    const VoiceSteps* to = voices.AtStart();
+    if (from && to) links.push_back(Across(previousKey, *from, key, *to));
+  }
+  Opening(key, voices.first, links);
+  for (const VoiceSteps& second : voices.seconds) Opening(key, second, links);
   return links;
 }
 

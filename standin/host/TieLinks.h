@@ -36,15 +36,17 @@ struct FrameVoices {
 FrameVoices VoicesOf(const std::vector<EXENTRY>& entries);
 
 // Where a tie may go: from `before` (or from one of the grace notes between, in order) to `after`, the next
-// entry of the voice that takes time.
+// entry of the voice that takes time. Grace notes that open a voice have no entry before them: the first of
+// them is `before`.
 struct TieLink {
   std::pair<FrameKey, std::size_t> before;
   std::pair<FrameKey, std::size_t> after;
   std::vector<std::pair<FrameKey, std::size_t>> graces;
 };
 
-// The links to the entries of a frame (`voices` at `key`): within each of its voices, and over the barline
-// from the frame before it in the staff's layer (`previous` at `previousKey`; none for no such frame).
+// The links to the entries of a frame (`voices` at `key`): within each of its voices, over the barline from
+// the frame before it in the staff's layer (`previous` at `previousKey`; none for no such frame), and from
+// the grace notes that open a voice that nothing before reaches.
 std::vector<TieLink> TieLinksInto(const FrameKey& key, const FrameVoices& voices, const FrameKey& previousKey,
                                   const FrameVoices* previous);
 

@@ -348,10 +348,14 @@ TEST_F(BraidMusicTest, ReplaceTakesASlurAttachedToAClearedEntry) {
 
 // A rest the user put a fermata or a shape on is not a place for music: it stays with what it carries, and
 // the rests around it take what fills them. A replaced rest takes its details along (no record is left
-// naming an entry the layer no longer has).
-class BraidRestCarrying : public BraidMusicTest, public testing::WithParamInterface<bool> {};
+// naming an entry the layer no longer has). A shape that starts on a lyric syllable marks its ends under
+// "xLde", which sets no bit of the entry: the rest it ends on stays all the same.
+enum class Carried { kFermata, kShape, kLyricShape };
+class BraidRestCarrying : public BraidMusicTest, public testing::WithParamInterface<Carried> {};
 TEST_P(BraidRestCarrying, StaysWithWhatItCarries) {
-  const bool shape = GetParam();
+  const Carried carried = GetParam();
+  const bool shape = carried != Carried::kFermata;
+  const uint32_t markTag = carried == Carried::kLyricShape ? KivTag("xLde") : KivTag("xEde");
   standin::Document& doc = standin::Score()
                                .Measures(1)
                                .Music(1, 1, shape ? "4:c4@1 4r@2 2r@3" : "4:c4@1 4r{200000}@2 2r@3")
@@ -364,19 +368,37 @@ TEST_P(BraidRestCarrying, StaysWithWhatItCarries) {
         .Put(KivTag("XI\4O"), {1, 0}, standin::ArticulationDefinition({.mainChar = 0xE4A0, .mainFont = 1}))
         .Put(KivTag("MIde"), {2, 0}, Words(14, {1, 0}));
   }
+  if (carried == Carried::kLyricShape) {
+    standin::RecordStore& records = doc.Records();
+    for (int32_t number : {1, 2}) {
+      const standin::RecordKey key = records.Under(KivTag("xEde"), number).front().first;
+      const standin::Bytes mark = *records.Find(KivTag("xEde"), key);
+      records.Remove(KivTag("xEde"), key);
+      standin::RecordKey at{number, -1, -1};
+      records.Create(markTag, at, mark);
+    }
+    const standin::Frame& frame = *doc.Frames().Find({1, 1, 0});
+    std::vector<EXENTRY> entries = frame.entries;
+    for (EXENTRY& entry : entries) entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kEntry2SmartShapeMarks);
+    doc.Frames().Put({1, 1, 0}, std::move(entries), frame.number);
+  }
   Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
   EXPECT_EQ(MusicWithoutMarks(doc, 1, 1, 0),
             shape ? "4:c4+d5@1 4r@2 2:f5@14" : "4:c4+d5@1 4r{200000}@2 2:f5@14");
   EXPECT_EQ(Music(doc, 1, 1, 1), "4r{80000800}@11 4:e5@12 2r{80000800}@13");
   if (shape) {
-    EXPECT_EQ(standin::SmartShapeMarks(doc, 2, KivTag("xEde")), std::vector<uint16_t>{1});
+    EXPECT_EQ(standin::SmartShapeMarks(doc, 2, markTag), std::vector<uint16_t>{1});
   } else {
     EXPECT_NE(doc.Records().Find(KivTag("MIde"), {2, -1, 0}), nullptr) << "the fermata";
   }
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
 }
-INSTANTIATE_TEST_SUITE_P(FermataOrShape, BraidRestCarrying, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Shape" : "Fermata");
+INSTANTIATE_TEST_SUITE_P(FermataOrShape, BraidRestCarrying,
+                         testing::Values(Carried::kFermata, Carried::kShape, Carried::kLyricShape),
+                         [](const testing::TestParamInfo<Carried>& info) {
+                           return std::string(info.param == Carried::kFermata ? "Fermata"
+                                              : info.param == Carried::kShape ? "Shape"
+                                                                              : "LyricShape");
                          });
 
 // The notes of a chord get ids of their own: a shape attached to a moved note, and that note's details,

@@ -124,8 +124,9 @@ TEST_F(IntegrityCheck, ATieFromOneOfTwoNotesOfOnePitchIsMatched) {
 }
 
 // Ties over grace notes and second voices over a barline: a grace note ties into the next entry of its voice
-// that takes time (so a tie may end from a grace note just before it, and only from one there), and a second
-// voice that ends a measure goes on in one that starts the next; measures 1 and 2 of staff 1 in 4/4.
+// that takes time (so a tie may end from a grace note just before it, and only from one there; grace notes
+// that open a voice too), and a second voice that ends a measure goes on in one that starts the next;
+// measures 1 and 2 of staff 1 in 4/4.
 TEST_F(IntegrityCheck, TiesOverGraceNotesAndSecondVoicesAcrossABarline) {
   struct TieCase {
     const char* what;
@@ -149,6 +150,14 @@ TEST_F(IntegrityCheck, TiesOverGraceNotesAndSecondVoicesAcrossABarline) {
        {"staff 1, measure 1, layer 1, entry 3: note 1 starts a tie to note 1 of entry 5, which doesn't end one"}},
       {"a second voice that ends before the barline goes on in none", "^2:e4@1 _2:g3~@2 2:c4@3",
        "^2:c4@4 _2:g3@5 2:c4@6", {}},
+      {"a grace note that opens a second voice tied into its first entry", "2:c4@1 ^2:e4@2 g_8:g3~@3 _2:~g3@4",
+       "1r@5", {}},
+      {"a grace note that opens a second voice, its tie into a note that doesn't end it",
+       "2:c4@1 ^2:e4@2 g_8:g3~@3 _2:g3@4", "1r@5",
+       {"staff 1, measure 1, layer 1, entry 3: note 1 starts a tie to note 1 of entry 4, which doesn't end one"}},
+      {"grace notes that open the music tied into its first entry", "g8:c5@1 g8:c5~@2 1:~c5@3", "1r@4", {}},
+      {"a grace note that opens the music, its tie into a note that doesn't end it", "g8:c5~@1 1:c5@2", "1r@3",
+       {"staff 1, measure 1, layer 1, entry 1: note 1 starts a tie to note 1 of entry 2, which doesn't end one"}},
   };
   for (const TieCase& c : cases) {
     Document& doc = standin::Score().Measures(2).Music(1, 1, c.first).Music(1, 2, c.second).Build(host);
