@@ -19,10 +19,16 @@ KivEntryPtr NextInVoice(const KivEntryPtr& from) {
   return (flags & kEntryVoice2) || (flags & kEntryVoice2Launch) ? from.NextSkippingBit28(0) : from.Next(0);
 }
 
+// The entry before an entry in its voice: the first voice's entry before it, over the second voices' entries
+// between (into the measure before); a second voice's entry before it in its run, which starts with the run.
+KivEntryPtr PreviousInVoice(const KivEntryPtr& from) {
+  return from.PreviousSkippingBit28(0);
+}
+
 // The entry a tie search reaches from an entry, grace notes passed over: forward in its voice, or back.
 KivEntryPtr Following(const KivEntryPtr& from, bool forward) {
-  KivEntryPtr at = forward ? NextInVoice(from) : from.Previous(0);
-  while (at.Entry() && at.IsGrace()) at = forward ? NextInVoice(at) : at.Previous(0);
+  KivEntryPtr at = forward ? NextInVoice(from) : PreviousInVoice(from);
+  while (at.Entry() && at.IsGrace()) at = forward ? NextInVoice(at) : PreviousInVoice(at);
   return at;
 }
 

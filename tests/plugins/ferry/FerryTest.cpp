@@ -440,8 +440,9 @@ TEST_F(FerryTest, ClearAndRelinkTheTargetsKinds) {
 }
 
 // A clear of the ties takes the whole tie: the end of a cleared tie that lies outside the selection (in the
-// next measure, the measure before, or the same measure past the selection) goes too; with "tie alterations
-// only" the ties stay. Two measures of layer 1; the document stays sound.
+// next measure, the measure before, or the same measure past the selection; in the tie's own voice, over a
+// second voice between) goes too; with "tie alterations only" the ties stay. Two measures of layer 1; the
+// document stays sound.
 TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
   struct Case {
     const char* what;
@@ -461,6 +462,11 @@ TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
        "2:c4@1 2:c4@2", "1r@3"},
       {"tie alterations only: the ties stay", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:1.0-1:1.end",
        "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", 1},
+      // The first voice's tie passes over the second voice that its start launches.
+      {"its end inside, its start in the measure before launching a second voice", "2:c4@1 ^2:g4~@2 _2:g4@3",
+       "2:~g4@4 2r@5", "1:2.0-1:2.end", "2:c4@1 ^2:g4@2 _2:g4@3", "2:g4@4 2r@5"},
+      {"its end inside, its start before it launching a second voice", "^2:g4~@1 _2:g4@2 2:~g4@3", "1r@4",
+       "1:1.2048-1:1.end", "^2:g4@1 _2:g4@2 2:g4@3", "1r@4"},
   };
   for (const Case& c : cases) {
     standin::Document& doc =
