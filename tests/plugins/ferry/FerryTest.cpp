@@ -467,6 +467,13 @@ TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
        "2:~g4@4 2r@5", "1:2.0-1:2.end", "2:c4@1 ^2:g4@2 _2:g4@3", "2:g4@4 2r@5"},
       {"its end inside, its start before it launching a second voice", "^2:g4~@1 _2:g4@2 2:~g4@3", "1r@4",
        "1:1.2048-1:1.end", "^2:g4@1 _2:g4@2 2:g4@3", "1r@4"},
+      // A second voice that ends a measure goes on in the one that starts the next.
+      {"a second voice's, its end inside, its start in the measure before", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4~@4",
+       "^2:c4@5 _4:~g4@6 _4:e4@7 2:c4@8", "1:2.0-1:2.end", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4@4",
+       "^2:c4@5 _4:g4@6 _4:e4@7 2:c4@8"},
+      {"a second voice's, its start inside, its end in the next measure", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4~@4",
+       "^2:c4@5 _4:~g4@6 _4:e4@7 2:c4@8", "1:1.0-1:1.end", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4@4",
+       "^2:c4@5 _4:g4@6 _4:e4@7 2:c4@8"},
   };
   for (const Case& c : cases) {
     standin::Document& doc =
