@@ -71,10 +71,12 @@ class KivNotePtr : public KivEntryPtr {
   // the note's own entry.
   void CrossStaffEntry(KivEntryPtr& out, uint16_t follow) const;
   // The note this one is tied to: the same pitch in the next entry of the same voice (grace notes passed
-  // over, into the next measure) that ends a tie (with `searchOtherStaff`: any such note, through hidden
-  // entries and from the entry that shows a cross-staffed note); an empty pointer when there is none.
+  // over, into the next measure: the first voice, or a second voice that ends the measure into the one that
+  // starts the next) that ends a tie (with `searchOtherStaff`: any such note, through hidden entries and from
+  // the entry that shows a cross-staffed note); an empty pointer when there is none.
   void FindTiedToNote(KivNotePtr& out, uint16_t searchOtherStaff) const;
-  // The note tied into this one: the same pitch in the entry before in the same voice that starts a tie.
+  // The note tied into this one: the same pitch in the entry before in the same voice (grace notes passed
+  // over, from the measure before as above) that starts a tie.
   void FindTiedFromNote(KivNotePtr& out) const;
   // Whether the note is a second away from its neighbour on the stem's side (stem 1: the note below it;
   // otherwise the note above; kBeamDirection: the entry's beam stem direction decides).

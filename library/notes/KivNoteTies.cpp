@@ -11,18 +11,69 @@ namespace {
 
 constexpr uint16_t kNoMatch = 0xFFFF;
 
+// The entry that launches the run of second-voice entries that an entry of a frame belongs to: the entry
+// before the run; -1 when none.
+int16_t LauncherOf(const KivTGFPtr& frame, int16_t index) {
+  while (index >= 0 && frame.EntryRecord(index) && (frame.EntryRecord(index)->flags & kEntryVoice2)) --index;
+  return index;
+}
+
+// The first (or last) entry of a frame's first voice that takes time; -1 when none.
+int16_t OuterOfFirstVoice(const KivTGFPtr& frame, bool last) {
+  int16_t found = -1;
+  for (int16_t i = 0; i < frame.EntryCount(); ++i) {
+    const EXENTRY* entry = frame.EntryRecord(i);
+    if (entry->flags & (kEntryVoice2 | kEntryGrace)) continue;
+    found = i;
+    if (!last) break;
+  }
+  return found;
+}
+
+// A second voice that ends a measure (its run launched by the first voice's last entry that takes time) goes
+// on in the one that starts the next measure (launched by the first voice's first entry that takes time):
+// from the last entry of such a run forward, the first entry of the other; from the first entry back, the
+// last entry of the other. Empty when the entry's run is not such a run or the other measure has none.
+KivEntryPtr SecondVoiceOverBarline(const KivEntryPtr& from, bool forward) {
+  const int16_t launcher = LauncherOf(from, from.Index());
+  if (launcher < 0 || launcher != OuterOfFirstVoice(from, forward)) return KivEntryPtr();
+  KivTGFPtr frame = forward ? from.NextMeasureFrame() : from.PreviousMeasureFrame();
+  const int16_t other = OuterOfFirstVoice(frame, !forward);
+  if (other < 0) return KivEntryPtr();
+  int16_t first = static_cast<int16_t>(other + 1);
+  int16_t last = other;
+  bool timed = false;
+  for (int16_t i = first; i < frame.EntryCount() && (frame.EntryRecord(i)->flags & kEntryVoice2); ++i) {
+    last = i;
+    timed = timed || !(frame.EntryRecord(i)->flags & kEntryGrace);
+  }
+  if (!timed) return KivEntryPtr();
+  return KivEntryPtr(forward ? first : last, std::move(frame));
+}
+
 // The next entry of an entry's voice: an entry that launches a second voice goes on in the first, and an
-// entry of a second voice goes on in its run, which ends with the run (the first voice's entries that follow
-// it in the frame stand earlier in time).
+// entry of a second voice goes on in its run (the first voice's entries that follow it in the frame stand
+// earlier in time), and from a run that ends the measure in the one that starts the next.
 KivEntryPtr NextInVoice(const KivEntryPtr& from) {
   const uint32_t flags = from.Flags();
-  return (flags & kEntryVoice2) || (flags & kEntryVoice2Launch) ? from.NextSkippingBit28(0) : from.Next(0);
+  if (!(flags & kEntryVoice2)) return (flags & kEntryVoice2Launch) ? from.NextSkippingBit28(0) : from.Next(0);
+  KivEntryPtr next = from.NextSkippingBit28(0);
+  return next.Entry() ? next : SecondVoiceOverBarline(from, true);
+}
+
+// The entry before an entry in its voice: the first voice's entry before it, over the second voices' entries
+// between (into the measure before); a second voice's entry before it in its run, and from a run that starts
+// the measure the one that ends the measure before.
+KivEntryPtr PreviousInVoice(const KivEntryPtr& from) {
+  KivEntryPtr previous = from.PreviousSkippingBit28(0);
+  if (previous.Entry() || !(from.Flags() & kEntryVoice2)) return previous;
+  return SecondVoiceOverBarline(from, false);
 }
 
 // The entry a tie search reaches from an entry, grace notes passed over: forward in its voice, or back.
 KivEntryPtr Following(const KivEntryPtr& from, bool forward) {
-  KivEntryPtr at = forward ? NextInVoice(from) : from.Previous(0);
-  while (at.Entry() && at.IsGrace()) at = forward ? NextInVoice(at) : at.Previous(0);
+  KivEntryPtr at = forward ? NextInVoice(from) : PreviousInVoice(from);
+  while (at.Entry() && at.IsGrace()) at = forward ? NextInVoice(at) : PreviousInVoice(at);
   return at;
 }
 

@@ -72,6 +72,7 @@ uint16_t Transpose::ProcessDocument(EREGION* region, uint32_t mode, uint16_t sta
   chordMeasureKnown_ = false;
   transposed_.clear();
   if (region != nullptr) walkRegion_ = *region;
+  walkFirstMeasure_ = region != nullptr ? region->startMeas : 0;
   const uint16_t visited =
       KivModeless::ProcessDocument(region, mode, staffFlag, measureFlag, layerFlag, firstMeasure, markerMask,
                                    skipMultimeasureRests, continueFlag);

@@ -108,9 +108,12 @@ class Transpose : public KivModeless {
   // whose notes start or end a tie as it was, and afterwards every tie between such an entry and its
   // neighbour in the voice whose ends now stand at different pitches is cut at both ends (the note flags and
   // the records of how it is drawn), unless the old pitch stayed beside the moved end as a further note,
-  // which then carries the tie on. A tie across a change of key is left alone. MendTies answers 0 with an
+  // which then carries the tie on. Nor does a run bring a tie that reached no note of its pitch to one that
+  // ends no tie: such a start is cut (the walk keeps too each entry it changed that comes after a tie start
+  // it may have left as it was). A tie across a change of key is left alone. MendTies answers 0 with an
   // error pending when a record can't be deleted or a frame saved.
   void KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before);
+  bool MayBeReachedFromOutside(const KivEntryPtr& pointer) const;
   uint16_t MendTies();
   bool MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPtr& to, const EXENTRY& toBefore,
                bool& fromChanged, bool& toChanged);
@@ -138,8 +141,8 @@ class Transpose : public KivModeless {
   uint16_t keyStaff_ = 0;
   bool keyKnown_ = false;
   std::map<uint16_t, bool> voicing_;
-  // The entries the walk of the document changed that start or end a tie, by number: where they are and
-  // their notes before.
+  // The entries the walk of the document changed that start or end a tie, or that a tie from an entry the
+  // walk may have left as it was can reach, by number: where they are and their notes before.
   struct Transposed {
     uint16_t staff;
     uint16_t measure;
@@ -147,8 +150,10 @@ class Transpose : public KivModeless {
     EXENTRY before;
   };
   std::map<uint32_t, Transposed> transposed_;
-  // The region of the document being walked, and whether the measure at hand holds chord symbols.
+  // The region of the document being walked (its first measure: 0 for the whole document), and whether the
+  // measure at hand holds chord symbols.
   EREGION walkRegion_{};
+  uint16_t walkFirstMeasure_ = 0;
   uint16_t chordMeasure_ = 0;
   bool chordMeasureKnown_ = false;
   bool measureHasChords_ = false;

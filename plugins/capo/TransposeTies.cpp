@@ -42,6 +42,24 @@ bool AnyNoteFlagged(const EXENTRY& entry, uint32_t flag) {
   return false;
 }
 
+// The notes of `from` whose ties reach a note of their pitch in `to` (the entry after in the voice) of which
+// none ends a tie: a tie there that the host would follow into a note not tied to.
+std::vector<int16_t> StrayStarts(const EXENTRY& from, const EXENTRY& to) {
+  std::vector<int16_t> stray;
+  for (int16_t n = 0; n < NoteCountOf(from); ++n) {
+    if (!(from.notes[n].flags & kNoteTieStart)) continue;
+    bool reached = false;
+    bool ended = false;
+    for (int16_t m = 0; m < NoteCountOf(to); ++m)
+      if (SamePitch(to.notes[m], from.notes[n])) {
+        reached = true;
+        ended = ended || (to.notes[m].flags & kNoteTieEnd) != 0;
+      }
+    if (reached && !ended) stray.push_back(n);
+  }
+  return stray;
+}
+
 bool Timed(const EXENTRY& entry) {
   return !(entry.flags & kEntryGrace);
 }
@@ -77,15 +95,34 @@ int16_t OuterOfFirstVoice(const KivTGFPtr& frame, bool last) {
 
 }  // namespace
 
+bool Transpose::MayBeReachedFromOutside(const KivEntryPtr& pointer) const {
+  // The entry before in its voice within the frame, grace notes passed over: a tie start there reaches this
+  // entry (whether the walk changed that entry or not, it is weighed with this one).
+  const bool second = (pointer.Flags() & kEntryVoice2) != 0;
+  for (int16_t i = static_cast<int16_t>(pointer.Index() - 1); i >= 0; --i) {
+    const EXENTRY* entry = pointer.EntryRecord(i);
+    if (entry == nullptr) return false;
+    const bool entrySecond = (entry->flags & kEntryVoice2) != 0;
+    if (second && !entrySecond) return false;  // the second voice's run starts here
+    if (entrySecond != second || !Timed(*entry)) continue;
+    return AnyNoteFlagged(*entry, kNoteTieStart);
+  }
+  // The first voice's first entry: the measure before's last one reaches it, which the walk left as it was
+  // when it began in this measure (otherwise it kept that entry if it starts a tie).
+  return !second && pointer.MeasureNumber() > 1 && pointer.MeasureNumber() == walkFirstMeasure_;
+}
+
 void Transpose::KeepTransposed(const KivEntryPtr& pointer, const EXENTRY& before) {
   const EXENTRY* now = pointer.Entry();
   if (now == nullptr) return;
   bool moved = now->noteCount != before.noteCount;
   for (int16_t k = 0; k < NoteCountOf(before) && !moved; ++k)
     moved = !SamePitch(now->notes[k], before.notes[k]);
-  // Only a tie's ends can be mended: an entry whose notes neither start nor end one is left out, and the
-  // frames of the walk that hold no tie are not loaded again.
-  if (!moved || !AnyNoteFlagged(before, kNoteTieStart | kNoteTieEnd)) return;
+  // Only a tie's ends can be mended: an entry whose notes neither start nor end one is left out unless a tie
+  // that the walk may have left as it was can reach it, and the frames of the walk that hold no tie are not
+  // loaded again.
+  if (!moved) return;
+  if (!AnyNoteFlagged(before, kNoteTieStart | kNoteTieEnd) && !MayBeReachedFromOutside(pointer)) return;
   const uint32_t number = before.entryNumber;
   transposed_[number] = {pointer.StaffId(), pointer.MeasureNumber(), pointer.LayerIndex(), before};
 }
@@ -118,8 +155,11 @@ uint16_t Transpose::MendTies() {
     if (beforeA == transposed_.end() && beforeB == transposed_.end()) return true;
     const EXENTRY& fromBefore = beforeA == transposed_.end() ? *a : beforeA->second.before;
     const EXENTRY& toBefore = beforeB == transposed_.end() ? *b : beforeB->second.before;
-    // No tie starts on the first entry or none ends on the second: nothing to mend, no key asked.
-    if (!AnyNoteFlagged(fromBefore, kNoteTieStart) || !AnyNoteFlagged(toBefore, kNoteTieEnd)) return true;
+    // No tie starts on the first entry, or none ended on the second and none reaches a note of its pitch
+    // there now: nothing to mend, no key asked.
+    if (!AnyNoteFlagged(fromBefore, kNoteTieStart) ||
+        (!AnyNoteFlagged(toBefore, kNoteTieEnd) && StrayStarts(*a, *b).empty()))
+      return true;
     // Across a change of key the same written pitch is another step of each key: such ties are left as they
     // are.
     const auto keyOf = [](const KivTGFPtr& frame) {
@@ -216,6 +256,13 @@ bool Transpose::MendTie(KivEntryPtr& from, const EXENTRY& fromBefore, KivEntryPt
     fromChanged = fromChanged || !cutStarts.empty();
     toChanged = toChanged || !cutEnds.empty();
   }
+  // A tie that reached no note of its pitch (before a rest or other pitches) may reach one now that either
+  // end moved, one that ends no tie: the host would draw a tie into it that the user never wrote. Such a
+  // start is cut.
+  const std::vector<int16_t> stray = StrayStarts(a, b);
+  for (const int16_t n : stray)
+    if (!CutTie(from, n, false)) return false;
+  fromChanged = fromChanged || !stray.empty();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -150,6 +151,10 @@ class Ferry : public KivModeless {
   KivTGFPtr SourceFrame(int16_t layer);
   // The kept source frames of a measure and those after it are dropped: the paste is about to write there.
   void ForgetSourceFrames(uint16_t fromMeasure);
+  // After the walk (FerryTies.cpp): a tie bit the paste left on a note of the entries it pasted ties onto
+  // (tiedLandings_) that makes no tie with the note after or before it in the voice is taken off. 0 with an
+  // error pending when a record can't be deleted or a frame saved.
+  uint16_t MendPastedTies();
 
   FerryConfig config_{};
   KivPopupListInt<long> styleScope_{IDC_FERRY_STYLE_SCOPE, 2, IDS_FERRY_STYLE_SCOPES, 0};
@@ -164,6 +169,8 @@ class Ferry : public KivModeless {
   uint16_t pass_ = 0;
   // The source frames kept during a paste (SourceFrame), by slot, measure and layer.
   std::map<std::tuple<uint16_t, uint16_t, int16_t>, std::unique_ptr<KivTGFPtr>> sourceFrames_;
+  // The target entries a paste changed with the tie kinds, by staff, measure, layer and entry number.
+  std::set<std::tuple<uint16_t, uint16_t, uint16_t, uint32_t>> tiedLandings_;
   // Set while a paste leaves the chords out (a source in another document or part).
   uint16_t chordsLeftOut_ = 0;
 };

@@ -208,6 +208,7 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
   FX_StartFinaleEdit_UTF16(undo);
 
   bool failed = false;
+  tiedLandings_.clear();
   if (config_.clearFirst && !ClearOrRelinkTarget(kClear, 0)) failed = true;
   if (!failed && total >= 1) {
     KivMassEdit massEdit(&target);
@@ -279,6 +280,8 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
     // A failed step fails the paste, whatever the error it left says; an error that asks to abort fails a
     // walk that went through.
     if (KivException::IsPending() && KivException::ReportPending()) failed = true;
+    if (!failed && !MendPastedTies()) failed = true;
+    tiedLandings_.clear();
     massEdit.End(failed ? 1 : 0);
     if (!failed) {
       if (layoutChanges) FX_UpdateLayout(1, 0);
@@ -432,6 +435,8 @@ uint16_t Ferry::LandEntries(PasteStep& step, uint64_t kinds, std::vector<LandedF
                           &changed, config_.clearIfSourceMissing))
       return 0;
     if (!changed) continue;
+    if ((kinds & (kEntryDetailTieStarts | kEntryDetailTieEnds)) && !(kinds & kEntryDetailTieAlterationsOnly))
+      tiedLandings_.insert({landing.StaffId(), landing.MeasureNumber(), landing.LayerIndex(), landing.EntryNumber()});
     if ((kinds & kTimeKinds) && !FitsMeasure(onto, at->filled)) return 0;
     // A frame of another document than the current one is refused by SaveTGF with its own error.
     const bool current = FX_GetCurrentEnigmaDocument() == onto.DocumentId();

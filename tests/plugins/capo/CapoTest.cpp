@@ -11,6 +11,7 @@
 
 #include "library/host/KivMeasureRecords.h"
 #include "standin/host/Host.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
 #include "standin/host/MeasureItems.h"
 #include "standin/host/RecordAccess.h"
@@ -462,6 +463,46 @@ TEST_F(CapoTest, ATieOfOneOfTwoNotesOfOnePitchIsMendedApartFromTheOther) {
     window.Press(IDCANCEL);
     EXPECT_EQ(FrameMusic(doc, 1, 1), c.firstAfter) << c.what;
     EXPECT_EQ(FrameMusic(doc, 1, 2), c.secondAfter) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// A tie that reaches no note of its pitch (before other pitches) and that a run brings to one, the note after
+// moved to its pitch or its own note moved to the next one's, in the first voice or over a second voice: the
+// host would follow it into a note that ends no tie, so its start is cut. One that still reaches none stays.
+TEST_F(CapoTest, ATieThatARunBringsToANoteNotTiedToIsCut) {
+  struct Case {
+    const char* what;
+    std::string first, second;  // measures 1 and 2 (4/4)
+    const char* selection;
+    Options options;
+    std::string firstAfter, secondAfter;
+  };
+  const Case cases[] = {
+      {"the note after moved to its pitch", "2:c4 2:d4~", "2:c4 2:e4", "1:2.0-1:2.end", Options{.interval = 1},
+       "2:c4 2:d4", "2:d4 2:f4"},
+      {"its own note moved to the pitch of the note after", "2:c4 2:c4~", "2:d4 2:e4", "1:1.0-1:1.end",
+       Options{.interval = 1}, "2:d4 2:d4", "2:d4 2:e4"},
+      {"in a second voice", "^1:c4 _2:c4~ _2:d4", "1r", "1:1.0-1:1.2047", Options{.interval = 1},
+       "^1:d4 _2:d4 _2:d4", "1r"},
+      {"in a second voice, the note after moved", "^1:c4 _2:d4~ _2:c4", "1r", "1:1.2048-1:1.end",
+       Options{.interval = 1}, "^1:c4 _2:d4 _2:d4", "1r"},
+      {"over the second voice its start launches", "2:c4 ^2:d4~ _2:d4", "2:c4 2:e4", "1:2.0-1:2.end",
+       Options{.interval = 1}, "2:c4 ^2:d4 _2:d4", "2:d4 2:f4"},
+      {"still before another pitch: the tie stays", "2:c4 2:c4~", "2:e4 2:e4", "1:1.0-1:1.end",
+       Options{.interval = 1}, "2:d4 2:d4~", "2:e4 2:e4"},
+  };
+  for (const Case& c : cases) {
+    standin::win::RegistrySetValue(kSection, "VLCF22200", Record(c.options));
+    standin::Document& doc =
+        standin::Score().Measures(2).Music(1, 1, c.first).Music(1, 2, c.second).Build(host);
+    doc.Select(standin::ParseSelection(doc, c.selection));
+    DialogUser window = OpenWindow();
+    window.Press(IDOK);
+    window.Press(IDCANCEL);
+    EXPECT_EQ(FrameMusic(doc, 1, 1), c.firstAfter) << c.what;
+    EXPECT_EQ(FrameMusic(doc, 1, 2), c.secondAfter) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
     host.CloseDocument(doc.Id());
   }
 }

@@ -440,8 +440,9 @@ TEST_F(FerryTest, ClearAndRelinkTheTargetsKinds) {
 }
 
 // A clear of the ties takes the whole tie: the end of a cleared tie that lies outside the selection (in the
-// next measure, the measure before, or the same measure past the selection) goes too; with "tie alterations
-// only" the ties stay. Two measures of layer 1; the document stays sound.
+// next measure, the measure before, or the same measure past the selection; in the tie's own voice, over a
+// second voice between) goes too; with "tie alterations only" the ties stay. Two measures of layer 1; the
+// document stays sound.
 TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
   struct Case {
     const char* what;
@@ -461,6 +462,18 @@ TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
        "2:c4@1 2:c4@2", "1r@3"},
       {"tie alterations only: the ties stay", "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", "1:1.0-1:1.end",
        "2:c4@1 2:g4~@2", "2:~g4@3 2r@4", 1},
+      // The first voice's tie passes over the second voice that its start launches.
+      {"its end inside, its start in the measure before launching a second voice", "2:c4@1 ^2:g4~@2 _2:g4@3",
+       "2:~g4@4 2r@5", "1:2.0-1:2.end", "2:c4@1 ^2:g4@2 _2:g4@3", "2:g4@4 2r@5"},
+      {"its end inside, its start before it launching a second voice", "^2:g4~@1 _2:g4@2 2:~g4@3", "1r@4",
+       "1:1.2048-1:1.end", "^2:g4@1 _2:g4@2 2:g4@3", "1r@4"},
+      // A second voice that ends a measure goes on in the one that starts the next.
+      {"a second voice's, its end inside, its start in the measure before", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4~@4",
+       "^2:c4@5 _4:~g4@6 _4:e4@7 2:c4@8", "1:2.0-1:2.end", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4@4",
+       "^2:c4@5 _4:g4@6 _4:e4@7 2:c4@8"},
+      {"a second voice's, its start inside, its end in the next measure", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4~@4",
+       "^2:c4@5 _4:~g4@6 _4:e4@7 2:c4@8", "1:1.0-1:1.end", "2:c4@1 ^2:c4@2 _4:e4@3 _4:g4@4",
+       "^2:c4@5 _4:g4@6 _4:e4@7 2:c4@8"},
   };
   for (const Case& c : cases) {
     standin::Document& doc =
@@ -471,6 +484,42 @@ TEST_F(FerryTest, AClearOfTiesTakesTheEndOutsideTheSelectionToo) {
     window.Press(IDCANCEL);
     EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({1, 1, 0})->entries), c.cleared1) << c.what;
     EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({1, 2, 0})->entries), c.cleared2) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    EXPECT_TRUE(host.Alerts().empty()) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
+// A tie is the bits of two notes, each pasted from its own source note: a tie start pasted before a note of
+// its pitch that ends no tie, or a tie end pasted after a note that starts none of its pitch, is taken off
+// again (the source's note made no tie with its neighbour there); a whole tie pasted stays, and so does a
+// start before no note of its pitch. Measure 1 is the source, measure 2 (the last) the target; the document
+// stays sound.
+TEST_F(FerryTest, APastedTieBitThatMakesNoTieWithItsNeighbourIsTakenOff) {
+  struct Case {
+    const char* what;
+    const char* measure1;
+    const char* measure2;
+    const char* source;
+    const char* pasted2;
+  };
+  const Case cases[] = {
+      {"a start before another pitch, onto notes of one pitch", "2:c4~@1 2:e4@2", "2:c4@3 2:c4@4", "1:1.0-1:1.2047",
+       "2:c4@3 2:c4~@4"},
+      {"an end after a start, onto notes of one pitch", "2:c4~@1 2:~c4@2", "2:c4@3 2:c4@4", "1:1.2048-1:1.end",
+       "2:c4@3 2:c4@4"},
+      {"a whole tie", "2:c4~@1 2:~c4@2", "2:c4@3 2:c4@4", "1:1.0-1:1.end", "2:c4~@3 2:~c4@4"},
+      {"a unison's starts, in the first voice over a second voice", "2:f4~+f4~@1 2:e4@2",
+       "^2:f4+f4@3 _2:f4@4 2:f4+f4@5", "1:1.0-1:1.2047", "^2:f4+f4@3 _2:f4@4 2:f4~+f4~@5"},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc =
+        standin::Score().Measures(2).Music(1, 1, c.measure1).Music(1, 2, c.measure2).Build(host);
+    DialogUser window = OpenWith(Config({{56, 1}, {68, 1}}), doc, c.source);
+    PasteOnto(window, doc, "1:2.0-1:2.end");
+    window.Press(IDCANCEL);
+    EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({1, 1, 0})->entries), c.measure1) << c.what;
+    EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({1, 2, 0})->entries), c.pasted2) << c.what;
     EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
     EXPECT_TRUE(host.Alerts().empty()) << c.what;
     host.CloseDocument(doc.Id());
