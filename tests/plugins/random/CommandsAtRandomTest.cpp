@@ -19,9 +19,8 @@ namespace commands_at_random_test {
 
 // Seeds whose runs find faults not mended yet; each joins the table when its fault is mended. 54: after
 // Capo's transpositions, Ferry's Shift run over the measure after leaves two notes of one pitch in layer 2
-// starting ties to a note that ends none. 95: Contour over the whole document, run again, makes measure
-// links and centre shapes again.
-constexpr std::array<uint32_t, 2> kFindsFaults{54, 95};
+// starting ties to a note that ends none.
+constexpr std::array<uint32_t, 1> kFindsFaults{54};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
