@@ -14,6 +14,7 @@
 #include "standin/host/HostDialogs.h"
 #include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/PluginModule.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
@@ -59,6 +60,20 @@ const std::set<Item>& AddsWhenRepeated() {
       {"omnibus", u"Insert Measures..."},
   };
   return adds;
+}
+
+// Commands whose run again moves on, by design, what its first run moved and left where it moves things from:
+// the shapes whose ends it moves cross further measures, and their links and centre shapes (which follow a
+// shape's measures, as the integrity check holds them to) grow with them; the records of every other kind
+// must still not grow.
+//   Move Expressions...: with Shift All, every item of its one-measure selection moves by the distance from
+//   the From point to the To point, which is the selection's end; a shape's end moved there stays at the end
+//   of the measure, which the selection holds, and the run again moves it on into the next measure.
+const std::set<Item>& MovesWhenRepeated() {
+  static const std::set<Item> moves = {
+      {"omnibus", u"Move Expressions..."},
+  };
+  return moves;
 }
 
 // A second run that changes the document again by design, though the command is one the user may repeat:
@@ -714,7 +729,14 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
                               : standin::DiffStores(was->second.records, now.records)));
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
-      const std::string grown = Grown(was->second, Counts(*document));
+      std::map<std::string, std::size_t> before = was->second;
+      std::map<std::string, std::size_t> after = Counts(*document);
+      if (MovesWhenRepeated().count(item))
+        for (const uint32_t tag : {standin::tags::kSmartShapeLink, standin::tags::kCentreShape}) {
+          before.erase(standin::TagText(tag));
+          after.erase(standin::TagText(tag));
+        }
+      const std::string grown = Grown(before, after);
       // Courier's paste into the view it copies from: the run again copies on what the first pasted there.
       const auto first = command.titles.find(document->Id());
       const auto pasted = titles.find(document->Id());
