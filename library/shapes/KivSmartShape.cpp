@@ -148,10 +148,14 @@ uint16_t KivSmartShape::CommitKeptWith(KivRecordUndo& undo, const std::vector<ui
   if (part >= 1 && !commitRecord(directionChanged_ != 0)) return 0;
   KivSwitchToScore();
   uint16_t linked = 1;
+  int16_t scoreStart = 0;
   if (assignedStart == 0 || assignedEnd == 0)
-    linked = AssignToMeasures(0, &undo, created);
+    linked = ScoreVersionStart(part, scoreStart) && AssignToMeasures(0, &undo, created, scoreStart) ? 1 : 0;
   else if (directionChanged_ || Record().startMeasure != assignedStart || Record().endMeasure != assignedEnd)
-    linked = DeleteFromMeasures(0, 0, &undo) && AssignToMeasures(0, &undo) ? 1 : 0;
+    linked = ScoreVersionStart(part, scoreStart) && DeleteFromMeasures(0, 0, &undo) &&
+                     AssignToMeasures(0, &undo, false, scoreStart)
+                 ? 1
+                 : 0;
   remembered.Restore();
   if (linked) directionChanged_ = 0;
   return linked;
@@ -215,10 +219,13 @@ uint16_t KivSmartShape::Relink() {
 
 uint16_t KivSmartShape::RelinkInto(KivRecordUndo& undo) {
   KivRememberedView remembered;
+  const int16_t part = FX_GetCurrentPartID();
   KivSwitchToScore();
+  int16_t scoreStart = 0;
+  if (!ScoreVersionStart(part, scoreStart)) return 0;
   if (!TakeInOtherViewsMeasures() || !DeleteFromMeasures(1, 1, &undo)) return 0;
   if (!RelinkKept(undo)) return 0;
-  if (!AssignToMeasures(1, &undo)) return 0;
+  if (!AssignToMeasures(1, &undo, false, scoreStart)) return 0;
   return !IsEntryAttached() || RelinkEntryMarks(undo) ? 1 : 0;
 }
 

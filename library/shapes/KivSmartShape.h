@@ -128,8 +128,11 @@ class KivSmartShape : public KivSmartShapeBase {
   // with useStoredCenters a new centre shape keeps the number of the one loaded with the shape.
   // With an undo given, every write goes into it. A shape just created has no links yet: with created set
   // none is looked for (a measure's links are read one by one, so looking costs as many reads as the measure
-  // holds shapes).
-  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr, bool created = false);
+  // holds shapes). A shape read in a part holds the part's version, which may start before the score's:
+  // scoreStart, where the score's version starts (0: the record is the score's), takes no new centre shape,
+  // nor does a measure before it, since a centre shape says that the shape only passes through its measure.
+  uint16_t AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo = nullptr, bool created = false,
+                            int16_t scoreStart = 0);
   // Removes the links and centre shapes of the measures last written: all of them, or those outside the
   // shape's measures (the links of its end measures then lose their centre shapes). A measure left without
   // links loses its bit. "Original measures are zero." when none were written.
@@ -306,6 +309,10 @@ class KivSmartShape : public KivSmartShapeBase {
   // parts' own): the score keeps their links too, and they go with the shape's (Delete, Relink). A version the host holds but won't give
   // is an error (0, pending). Nothing to widen while none were written.
   uint16_t TakeInOtherViewsMeasures();
+  // For the links of a shape read in the view `part`: where the score's version of the shape starts when
+  // the view is a part (0 in the score, or when the score holds no version), read with the score current
+  // (AssignToMeasures' scoreStart). A version the host holds but won't give is an error (0, pending).
+  uint16_t ScoreVersionStart(int16_t part, int16_t& start) const;
   // The direction of types 15, 16 and 42, from where the host drew the shape at its two entries.
   uint32_t DirectionFromEntries() const;
   // A stored position of an end on the measure's time line, and back.

@@ -34,7 +34,8 @@ uint16_t CommitThrough(KivEnigmaData& record, KivRecordUndo* undo, const char* c
 
 }  // namespace
 
-uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo, bool created) {
+uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUndo* undo, bool created,
+                                         int16_t scoreStart) {
   const auto number = static_cast<uint16_t>(Cmper1());
   const int16_t first = Record().startMeasure;
   const int16_t last = Record().endMeasure;
@@ -51,7 +52,7 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUnd
       link.Reset(-1);
     }
     uint16_t centerNumber = link.CenterShape();
-    if (centerNumber != 0 || (m > first && m < last)) {
+    if (centerNumber != 0 || (m > first && m > scoreStart && m < last)) {
       const auto stored = centers_.find(measure);
       const bool hasStored = stored != centers_.end();
       KivCenterShape center(static_cast<int16_t>(number), static_cast<int16_t>(centerNumber));
@@ -91,6 +92,19 @@ uint16_t KivSmartShape::AssignToMeasures(uint16_t useStoredCenters, KivRecordUnd
   assignedStart_ = first;
   assignedEnd_ = last;
   return 1;
+}
+
+uint16_t KivSmartShape::ScoreVersionStart(int16_t part, int16_t& start) const {
+  start = 0;
+  if (part < 1) return 1;
+  KivSmartShapeBase score(static_cast<int16_t>(Cmper1()), 0);
+  if (score.Load()) {
+    start = score.Record().startMeasure;
+    return 1;
+  }
+  if (!score.IsStored()) return 1;
+  KivException::Raise(KivLoadEDataFailed("KivSmartShape::ScoreVersionStart", Tag()));
+  return 0;
 }
 
 uint16_t KivSmartShape::DeleteFromMeasures(uint16_t allMeasures, uint16_t thisPartOnly, KivRecordUndo* undo) {

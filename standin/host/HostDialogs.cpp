@@ -229,6 +229,7 @@ ShownDialog HostDialogs::Snapshot(const DialogRun& run) const {
                          {}};
     DialogUser reader(host_, run.window, run.id);
     control.items = reader.Items(control.id);
+    if (!control.items.empty()) control.selected = reader.Selected(control.id);
     shown.controls.push_back(std::move(control));
   }
   return shown;

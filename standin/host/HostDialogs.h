@@ -38,6 +38,7 @@ struct ShownControl {
   bool enabled;
   bool visible;
   std::vector<std::u16string> items;  // of a combo or list box
+  int selected = -1;                  // the item of a combo or list box chosen (0-based), -1: none
 };
 
 // A dialog as the user saw it when it opened (after its initialisation, before the user acted).

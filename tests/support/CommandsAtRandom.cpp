@@ -14,6 +14,7 @@
 #include "standin/host/HostDialogs.h"
 #include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/MusicTags.h"
 #include "standin/host/PluginModule.h"
 #include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
@@ -59,6 +60,20 @@ const std::set<Item>& AddsWhenRepeated() {
       {"omnibus", u"Insert Measures..."},
   };
   return adds;
+}
+
+// Commands whose run again moves on, by design, what its first run moved and left where it moves things from:
+// the shapes whose ends it moves cross further measures, and their links and centre shapes (which follow a
+// shape's measures, as the integrity check holds them to) grow with them; the records of every other kind
+// must still not grow.
+//   Move Expressions...: with Shift All, every item of its one-measure selection moves by the distance from
+//   the From point to the To point, which is the selection's end; a shape's end moved there stays at the end
+//   of the measure, which the selection holds, and the run again moves it on into the next measure.
+const std::set<Item>& MovesWhenRepeated() {
+  static const std::set<Item> moves = {
+      {"omnibus", u"Move Expressions..."},
+  };
+  return moves;
 }
 
 // A second run that changes the document again by design, though the command is one the user may repeat:
@@ -156,27 +171,57 @@ std::string WithoutRecords(const std::string& text, const std::string& tag) {
 }
 
 // The fields the user typed into and the lists they chose from in a command's windows, by dialog and
-// control, from its lines of kivhost's script ("type 20100:1030=1", "choose 22000:1005=Layer 1").
+// control, from its lines of kivhost's script ("type 20100:1030=1", "choose 22000:1005=Layer 1"); the
+// buttons they pressed (other than Cancel), and the boxes and radio buttons they set after pressing
+// another button of the window ("press 21900:1035", then "press 21900:1018" or "tick 21900:1018").
 struct TypedAndChosen {
   std::set<std::pair<uint16_t, int32_t>> typed;
   std::set<std::pair<uint16_t, int32_t>> chosen;
+  std::set<uint16_t> pressedIn;
+  std::set<std::pair<uint16_t, int32_t>> setLate;
 };
 TypedAndChosen TypedAndChosenIn(std::string_view acted) {
   TypedAndChosen controls;
+  std::set<std::pair<uint16_t, int32_t>> set;  // the buttons pressed and the boxes set so far
   while (!acted.empty()) {
     const std::size_t end = acted.find('\n');
     const std::string line(acted.substr(0, end));
     acted = end == std::string_view::npos ? std::string_view() : acted.substr(end + 1);
-    const bool typed = line.rfind("type ", 0) == 0;
-    if (!typed && line.rfind("choose ", 0) != 0) continue;
     const std::size_t blank = line.find(' ');
     const std::size_t colon = line.find(':', blank);
-    if (colon == std::string::npos) continue;
-    (typed ? controls.typed : controls.chosen)
-        .insert({static_cast<uint16_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 10)),
-                 static_cast<int32_t>(std::strtol(line.c_str() + colon + 1, nullptr, 10))});
+    if (blank == std::string::npos || colon == std::string::npos) continue;
+    const std::string verb = line.substr(0, blank);
+    const std::pair<uint16_t, int32_t> control{
+        static_cast<uint16_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 10)),
+        static_cast<int32_t>(std::strtol(line.c_str() + colon + 1, nullptr, 10))};
+    if (verb == "type" || verb == "choose") {
+      (verb == "type" ? controls.typed : controls.chosen).insert(control);
+    } else if (verb == "press" || verb == "tick" || verb == "untick") {
+      if (control.second == IDCANCEL) continue;
+      // Set after another button of its window: what the user did before acted under the state it had.
+      const auto other = std::find_if(set.begin(), set.end(), [&control](const auto& before) {
+        return before.first == control.first && before.second != control.second;
+      });
+      if (set.count(control) == 0 && other != set.end()) controls.setLate.insert(control);
+      set.insert(control);
+      if (verb == "press") controls.pressedIn.insert(control.first);
+    }
   }
   return controls;
+}
+
+// The window of the dialog that opened the n-th time (from 0) among those shown, or none.
+const standin::ShownDialog* NthShown(const std::vector<standin::ShownDialog>& shown, uint16_t id, std::size_t n) {
+  for (const standin::ShownDialog& dialog : shown)
+    if (dialog.id == id && n-- == 0) return &dialog;
+  return nullptr;
+}
+
+// The item a list opened on ("" when none was chosen).
+std::u16string OpenedOn(const standin::ShownControl& list) {
+  return list.selected >= 0 && static_cast<std::size_t>(list.selected) < list.items.size()
+             ? list.items[static_cast<std::size_t>(list.selected)]
+             : std::u16string();
 }
 
 // Whether the windows of a run again opened offering the user less, or other things, where the first run
@@ -186,15 +231,10 @@ TypedAndChosen TypedAndChosenIn(std::string_view acted) {
 // offer: it follows the settings the first run stored, and the user sets it as they did then.
 bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
                       const std::vector<standin::ShownDialog>& again, const TypedAndChosen& acted) {
-  const auto nth = [](const std::vector<standin::ShownDialog>& shown, uint16_t id, std::size_t n) {
-    for (const standin::ShownDialog& dialog : shown)
-      if (dialog.id == id && n-- == 0) return &dialog;
-    return static_cast<const standin::ShownDialog*>(nullptr);
-  };
   const auto differs = [&](uint16_t id, int32_t control, bool list) {
     for (std::size_t n = 0;; ++n) {
-      const standin::ShownDialog* was = nth(first, id, n);
-      const standin::ShownDialog* now = nth(again, id, n);
+      const standin::ShownDialog* was = NthShown(first, id, n);
+      const standin::ShownDialog* now = NthShown(again, id, n);
       if (!was || !now) return false;
       const standin::ShownControl* a = was->Control(control);
       const standin::ShownControl* b = now->Control(control);
@@ -206,6 +246,44 @@ bool OfferedOtherwise(const std::vector<standin::ShownDialog>& first,
     if (differs(id, control, false)) return true;
   for (const auto& [id, control] : acted.chosen)
     if (differs(id, control, true)) return true;
+  return false;
+}
+
+// Whether the windows of a run again opened otherwise where the first run acted on what they opened with,
+// so that the same actions act on other things: a box or radio button that the first run set after pressing
+// another button of its window opened in the other state (the settings the first run stored as its window
+// closed; Contour's "Apply Beat Position" ticked, so that a Flip pressed before setting it carries the
+// typed measure to every shape listed), or a list the user did not choose from opened on another item where
+// the user pressed the window's buttons (Contour's list of the shapes of the selection, whose first shape
+// the first run moved out of it: the same Flip then turns another shape). Each window is compared with the
+// one of its dialog that opened as often before in the first run.
+bool OpenedOtherwise(const std::vector<standin::ShownDialog>& first,
+                     const std::vector<standin::ShownDialog>& again, const TypedAndChosen& acted) {
+  const auto anyWindow = [&](uint16_t id, const auto& differs) {
+    for (std::size_t n = 0;; ++n) {
+      const standin::ShownDialog* was = NthShown(first, id, n);
+      const standin::ShownDialog* now = NthShown(again, id, n);
+      if (!was || !now) return false;
+      if (differs(*was, *now)) return true;
+    }
+  };
+  for (const auto& [id, control] : acted.setLate)
+    if (anyWindow(id, [control = control](const standin::ShownDialog& was, const standin::ShownDialog& now) {
+          const standin::ShownControl* a = was.Control(control);
+          const standin::ShownControl* b = now.Control(control);
+          return a && b && a->checked != b->checked;
+        }))
+      return true;
+  for (const uint16_t id : acted.pressedIn)
+    if (anyWindow(id, [&acted, id = id](const standin::ShownDialog& was, const standin::ShownDialog& now) {
+          for (const standin::ShownControl& list : was.controls) {
+            const standin::ShownControl* b = now.Control(list.id);
+            if (list.items.empty() || !b || b->items.empty() || acted.chosen.count({id, list.id})) continue;
+            if (OpenedOn(list) != OpenedOn(*b)) return true;
+          }
+          return false;
+        }))
+      return true;
   return false;
 }
 
@@ -677,9 +755,12 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
   const std::vector<standin::ShownDialog> shownAgain(
       host_.Dialogs().Shown().begin() + static_cast<std::ptrdiff_t>(shownFrom),
       host_.Dialogs().Shown().end());
-  if (actedAgain != command.acted &&
-      OfferedOtherwise(command.shown, shownAgain, TypedAndChosenIn(command.acted)))
-    return;
+  const TypedAndChosen acted = TypedAndChosenIn(command.acted);
+  if (actedAgain != command.acted && OfferedOtherwise(command.shown, shownAgain, acted)) return;
+  // A run again whose windows opened otherwise where the first run acted on what they opened with (a box it
+  // set after pressing another button, a list it acted on without choosing) is another command too, whether
+  // or not the user then did otherwise.
+  if (OpenedOtherwise(command.shown, shownAgain, acted)) return;
   // A window of several actions whose run again carried out other actions than the first run: which of
   // them the window offers when the user picks one follows what the first run left (Ferry's Paste, enabled
   // once a source is set, which Ferry keeps from one opening of its window to the next), so the same choices
@@ -701,7 +782,14 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
                               : standin::DiffStores(was->second.records, now.records)));
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
-      const std::string grown = Grown(was->second, Counts(*document));
+      std::map<std::string, std::size_t> before = was->second;
+      std::map<std::string, std::size_t> after = Counts(*document);
+      if (MovesWhenRepeated().count(item))
+        for (const uint32_t tag : {standin::tags::kSmartShapeLink, standin::tags::kCentreShape}) {
+          before.erase(standin::TagText(tag));
+          after.erase(standin::TagText(tag));
+        }
+      const std::string grown = Grown(before, after);
       // Courier's paste into the view it copies from: the run again copies on what the first pasted there.
       const auto first = command.titles.find(document->Id());
       const auto pasted = titles.find(document->Id());

@@ -13,7 +13,9 @@
 
 #include "library/host/KivEntryRecords.h"
 #include "standin/host/Host.h"
+#include "standin/host/IntegrityCheck.h"
 #include "standin/host/JsonDocument.h"
+#include "standin/host/MeasureItems.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/NumberRegions.h"
 #include "standin/host/RecordAccess.h"
@@ -293,6 +295,38 @@ TEST_F(ContourTest, InAPartOnlyOffsetsAreWrittenInThePartsOwnVersion) {
   EXPECT_EQ(Stored(doc, 1, 1).startAdjust.x, 16) << "the part's version";
   EXPECT_EQ(Stored(doc, 1).startAdjust.x, 0) << "the score's stays";
   EXPECT_EQ(+Stored(doc, 1, 1).end, 1024u);
+  window.Press(IDCANCEL);
+}
+
+// A part's own version of a hairpin may start before the score's: flipped in the part, the shape is linked
+// again over the part's measures, and the measure where the score's version starts, though a middle one of
+// the part's, names no centre shape (a centre shape says the shape only passes through the measure).
+TEST_F(ContourTest, AShapeFlippedInAPartWhoseVersionStartsEarlierKeepsNoCentreWhereTheScoresStarts) {
+  standin::Document& doc =
+      standin::Score().Staves(1).Measures(6).Part(1, u"Flute").Music(1, 1, "1:c5").Build(host);
+  EDTSmartShape hairpin = kivtest::MeasureShape(3, 1, 3, 0, 5, 1024);
+  standin::PutSmartShape(doc, hairpin, {}, 1);
+  hairpin.startMeasure = 2;
+  standin::Records(doc).InPart(1).Put(tags::kSmartShape, {1, 0}, standin::ToBytes(hairpin));
+  EDTSmartShapeMeas link{};
+  link.shape = 1;
+  standin::PutMeasureItem(doc, tags::kSmartShapeLink, 2, standin::ToBytes(link));
+  ASSERT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+  doc.Select(standin::ParseSelection(doc, "1:1.0-1:6.end"));
+  doc.SetCurrentPart(1);
+  doc.SetPartInView(1);
+  DialogUser window = OpenWindow();
+  ASSERT_EQ(Shown(window, kShapes), u"Crescendo - [Staff 1]");
+  window.Press(kFlip);
+  EXPECT_EQ(Stored(doc, 1, 1).type, 2) << "the part's version";
+  EXPECT_EQ(Stored(doc, 1).type, 2) << "the score's follows";
+  EXPECT_EQ(Stored(doc, 1).startMeasure, 3);
+  const std::vector<std::pair<int16_t, uint16_t>> links = standin::SmartShapeLinks(doc, 1);
+  ASSERT_EQ(links.size(), 4u) << "linked in the part's measures";
+  EXPECT_EQ(links[0], (std::pair<int16_t, uint16_t>{2, 0}));
+  EXPECT_EQ(links[1], (std::pair<int16_t, uint16_t>{3, 0})) << "where the score's version starts";
+  EXPECT_NE(links[2].second, 0) << "a middle measure of both";
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
   window.Press(IDCANCEL);
 }
 

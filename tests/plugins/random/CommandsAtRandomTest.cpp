@@ -17,9 +17,8 @@
 namespace kivtest {
 namespace commands_at_random_test {
 
-// Seeds whose runs find faults not mended yet; each joins the table when its fault is mended. 95: Contour
-// over the whole document, run again, makes measure links and centre shapes again.
-constexpr std::array<uint32_t, 1> kFindsFaults{95};
+// Seeds whose runs find faults not mended yet (none now); each joins the table when its fault is mended.
+constexpr std::array<uint32_t, 0> kFindsFaults{};
 
 TEST(CommandsAtRandom, ATableOfSeedsLeavesSoundDocumentsThatUndoExactly) {
   standin::Host host;
