@@ -58,10 +58,20 @@ for core in "$@"; do
     cd "$run"
     began=$(date +%s)
     # A process that ends before its time (libFuzzer's memory limit: the modules' settings and windows outlive
-    # the inputs) starts again from the corpus and what it found, for the time left.
-    left=$seconds start=0
-    while [ "$left" -gt 10 ]; do
+    # the inputs) starts again from the corpus and what it found, for the time left. A start first replays
+    # all of that, whatever its time limit (libFuzzer looks at the clock only after), so a process starts
+    # again only while the time left is more than its last start took to replay what it had then.
+    left=$seconds start=0 replay=0
+    while [ "$left" -gt $((replay + 10)) ]; do
       mkdir -p "s$start/tmp"
+      startedAt=$(date +%s)
+      # The moment the start has replayed its inputs: libFuzzer's INITED line.
+      (while [ ! -f "s$start/inited" ]; do
+         if grep -q 'INITED' "s$start/log" 2>/dev/null; then date +%s >"s$start/inited"; fi
+         kill -0 $$ 2>/dev/null || exit 0
+         sleep 2
+       done) &
+      watcher=$!
       # The host's copies of the modules go to the process's own folder, removed when it ends: a process
       # that libFuzzer stops at its memory limit or at a finding leaves them behind (some 600 MB each time).
       (cd "s$start" && TMPDIR="$run/s$start/tmp" KIV_RUNNER_GO_ON=1 exec taskset -c "$core" "$target" \
@@ -69,11 +79,16 @@ for core in "$@"; do
         -artifact_prefix="$run/s$start/" "$run/new" "$tree/tests/fuzz/corpus/fuzz_commands_at_random" \
         >log 2>&1) || true
       rm -rf "s$start/tmp"
+      kill "$watcher" 2>/dev/null || true
+      wait "$watcher" 2>/dev/null || true
+      [ -f "s$start/inited" ] && replay=$(($(cat "s$start/inited") - startedAt)) || replay=$(($(date +%s) - startedAt))
       left=$((seconds - ($(date +%s) - began)))
       start=$((start + 1))
     done
-    # The processes' CPU time: the shell's children's, when they have ended.
-    times | tail -1 | awk '{ split($1, u, "m"); split($2, s, "m"); printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' >cpu
+    # The processes' CPU time: the shell's children's, when they have ended (`times` itself in a pipe or a
+    # command substitution would run in a child shell of its own, which has no children yet).
+    times >times
+    tail -1 times | awk '{ split($1, u, "m"); split($2, s, "m"); printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' >cpu
     echo "$(($(date +%s) - began))" >wall
   ) &
 done
