@@ -341,7 +341,7 @@ STANDIN_FX uint16_t FX_SaveEData(uint32_t tag, void* key, void* data, uint32_t s
 }
 
 // Adds a new record at the key, numbered by the host where the key leaves a number out, and writes the key
-// back; 0 when the record exists already.
+// back; 0 when the record exists already or no number is left to give (RecordStore::Create).
 STANDIN_FX uint16_t FX_CreateEData(uint32_t tag, void* key, void* data, uint32_t size, uint32_t version) {
   STANDIN_FX_ENTER(FX_CreateEData, tag, key, data, size);
   RecordCall call = Check(host, "FX_CreateEData", tag, version, key, data, &size);

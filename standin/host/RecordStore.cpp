@@ -169,14 +169,20 @@ bool RecordStore::Create(uint32_t tag, RecordKey& key, Bytes bytes) {
   const RecordTag* known = FindRecordTag(tag);
   const KeyFamily family = known ? known->family : KeyFamily::kOther;
   if (key.cmper1 == -1 && family != KeyFamily::kEntry) {
-    key.cmper1 = std::max(LargestCmper1(tag) + 1, 1);
+    const std::optional<int16_t> cmper1 = FreeCmper1(tag);
+    if (!cmper1) return false;
+    key.cmper1 = *cmper1;
     if (family == KeyFamily::kDetail && key.cmper2 == -1) key.cmper2 = 0;
     key.inci = 0;
   } else if (family == KeyFamily::kDetail && key.cmper2 == -1) {
-    key.cmper2 = static_cast<int16_t>(std::max<int>(LargestCmper2(tag, key.cmper1) + 1, 1));
+    const int cmper2 = std::max<int>(LargestCmper2(tag, key.cmper1) + 1, 1);
+    if (cmper2 > INT16_MAX) return false;
+    key.cmper2 = static_cast<int16_t>(cmper2);
     key.inci = 0;
   } else if (key.inci == -1) {
-    key.inci = static_cast<int16_t>(LargestInci(tag, key.cmper1, key.cmper2) + 1);
+    const int inci = LargestInci(tag, key.cmper1, key.cmper2) + 1;
+    if (inci > INT16_MAX) return false;
+    key.inci = static_cast<int16_t>(inci);
   }
   if (score_.count({tag, key})) return false;
   Touch(0, tag, key);
@@ -263,6 +269,20 @@ int32_t RecordStore::LargestCmper1(uint32_t tag) const {
   if (end == score_.begin()) return 0;
   --end;
   return end->first.first == tag ? std::max(end->first.second.cmper1, 0) : 0;
+}
+
+std::optional<int16_t> RecordStore::FreeCmper1(uint32_t tag) const {
+  const int32_t largest = LargestCmper1(tag);
+  if (largest < INT16_MAX) return static_cast<int16_t>(std::max(largest + 1, 1));
+  // The numbers above the largest are used up: the lowest number no record of the tag holds.
+  int32_t lowest = 1;
+  for (auto it = score_.lower_bound({tag, RecordKey{1, INT16_MIN, INT16_MIN}});
+       it != score_.end() && it->first.first == tag && lowest <= INT16_MAX; ++it) {
+    if (it->first.second.cmper1 > lowest) break;
+    lowest = it->first.second.cmper1 + 1;
+  }
+  if (lowest > INT16_MAX) return std::nullopt;
+  return static_cast<int16_t>(lowest);
 }
 
 int16_t RecordStore::LargestCmper2(uint32_t tag, int32_t cmper1) const {

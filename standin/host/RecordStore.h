@@ -57,10 +57,11 @@ class RecordStore {
   // Removes exactly this record (and every part's version of it), moving no other record.
   bool Drop(uint32_t tag, const RecordKey& key);
   // Adds a new record to the score, at a key the host numbers where the caller left a number out (-1):
-  // a cmper1 of -1 takes the tag's next cmper1 (the largest + 1, at least 1) with inci 0 (and cmper2 0 for
-  // detail records); else a detail record's cmper2 of -1 takes the next cmper2 under its cmper1 (at least
-  // 1) with inci 0; else an inci of -1 takes the next inci under the key's numbers (the largest + 1). The
-  // key is rewritten; false (nothing added) when the record at that key exists already.
+  // a cmper1 of -1 takes the tag's next cmper1 (FreeCmper1) with inci 0 (and cmper2 0 for detail
+  // records); else a detail record's cmper2 of -1 takes the next cmper2 under its cmper1 (at least 1) with
+  // inci 0; else an inci of -1 takes the next inci under the key's numbers (the largest + 1). The key is
+  // rewritten; false (nothing added) when the record at that key exists already, or when no number is left
+  // in the host's signed 16-bit range (a number past 32767 is one that no key block can name again).
   bool Create(uint32_t tag, RecordKey& key, Bytes bytes);
   // Adds a record into a list kept in order by inci: the records at and after the key's inci under the same
   // cmper1 and cmper2 move one inci up to make room (the opposite of Remove's closing up). An inci of -1,
@@ -77,6 +78,9 @@ class RecordStore {
   // The largest cmper1 of the tag's records (0 when none), and the largest cmper2 and inci under a key's
   // leading numbers (-1 when none): what the host counts from when it assigns a new number.
   int32_t LargestCmper1(uint32_t tag) const;
+  // The cmper1 the host gives a new record of the tag: the largest + 1 (at least 1) while that is at most
+  // 32767, else the lowest positive number no record of the tag holds; none when 1 to 32767 are all taken.
+  std::optional<int16_t> FreeCmper1(uint32_t tag) const;
   int16_t LargestCmper2(uint32_t tag, int32_t cmper1) const;
   int16_t LargestInci(uint32_t tag, int32_t cmper1, int16_t cmper2) const;
 

@@ -195,6 +195,22 @@ TEST_F(CourierTest, APasteIntoItsOwnViewRunAgainCopiesOnWhatItPastedAndNoTitleTw
   window.Press(IDCANCEL);
 }
 
+TEST_F(CourierTest, ATitlePastedWhereTheTextNumbersReachTheLastTakesAFreeOneTheFileKeeps) {
+  standin::Document& doc = Score(4, u"C:\\Scores\\Numbers.musx");
+  blocks_ = 32766;
+  PutTitle(doc, 2, u"Minuet");  // text block and raw text 32767, the last numbers a key names
+  DialogUser window = OpenWindow();
+  window.Type(kStart, "3");
+  window.Press(IDOK);
+  EXPECT_EQ(Titles(doc), (std::vector<std::string>{"Minuet@2", "Minuet@4"}));
+  const std::string text = standin::DocumentText(doc);
+  std::string error;
+  standin::Document* reopened = standin::OpenDocumentText(host, text, &error);
+  ASSERT_NE(reopened, nullptr) << error;
+  EXPECT_EQ(standin::DocumentText(*reopened), text) << "the file reads back with the pasted title's text";
+  window.Press(IDCANCEL);
+}
+
 TEST_F(CourierTest, ARangeOfPagesLandsFromTheStartPageAndIsReplicated) {
   standin::Document& doc = Score(10, u"C:\\Scores\\Etudes.musx");
   PutTitle(doc, 2, u"Two");

@@ -33,7 +33,8 @@ constexpr uint32_t kMeasure = Tag("SMOS");       // 30 bytes, key cmper1, inci
 constexpr uint32_t kStaffGroup = Tag("GNDS");    // 36 bytes, key cmper1, cmper2, inci
 constexpr uint32_t kGeneralPrefs = Tag("pgfp");  // 76 bytes, key cmper1
 constexpr uint32_t kArticulation = Tag("MIde");  // 14 bytes, key entry number, inci
-constexpr uint32_t kTextRepeat = standin::Tag("UROS");
+constexpr uint32_t kTextRepeat = Tag("UROS");    // 14 bytes, key cmper1, inci
+constexpr uint32_t kTextBlock = Tag("XTOS");     // 30 bytes, key cmper1, inci
 constexpr uint32_t kExpression = Tag("YDOS");    // 44 bytes, linked to the parts
 constexpr uint32_t kFileHeader = Tag("EHOS");    // 457 bytes, 358 under the older version word
 
@@ -124,7 +125,15 @@ TEST_F(RecordStore, TheHostNumbersNewRecords) {
   standin::Records(doc)
       .Put(kMeasure, {4, 0}, Filled(30, 1))
       .Put(kMeasure, {4, 1}, Filled(30, 1))
-      .Put(kStaffGroup, {2, 5, 0}, Filled(36, 1));
+      .Put(kMeasure, {3, 32767}, Filled(30, 1))
+      .Put(kStaffGroup, {2, 5, 0}, Filled(36, 1))
+      .Put(kStaffGroup, {1, 32767, 0}, Filled(36, 1))
+      .Put(kTextBlock, {1, 0}, Filled(30, 1))
+      .Put(kTextBlock, {2, 0}, Filled(30, 1))
+      .Put(kTextBlock, {32767, 0}, Filled(30, 1));
+  // Every number a key block can name taken: the host has none to give.
+  standin::RecordBuilder repeats = standin::Records(doc);
+  for (int32_t n = 1; n <= 32767; ++n) repeats.Put(kTextRepeat, {n, 0}, Filled(14, 1));
   struct Case {
     const char* what;
     uint32_t tag;
@@ -138,15 +147,22 @@ TEST_F(RecordStore, TheHostNumbersNewRecords) {
       {"a taken key", kMeasure, Key({4, 0}), 0, {4, 0}},
       {"a new cmper2", kStaffGroup, Key({2, 0xFFFF, 0xFFFF}), 1, {2, 6, 0}},
       {"a new detail number", kStaffGroup, Key({0xFFFF, 0xFFFF, 0xFFFF}), 1, {3, 0, 0}},
+      {"past 32767 the lowest free cmper1", kTextBlock, Key({0xFFFF, 0xFFFF}), 1, {3, 0}},
+      {"no cmper1 left", kTextRepeat, Key({0xFFFF, 0xFFFF}), 0, {0xFFFF, 0xFFFF}},
+      {"no cmper2 left", kStaffGroup, Key({1, 0xFFFF, 0xFFFF}), 0, {1, 0xFFFF, 0xFFFF}},
+      {"no inci left", kMeasure, Key({3, 0xFFFF}), 0, {3, 0xFFFF}},
   };
   for (Case& c : cases) {
-    const uint32_t size = c.tag == kMeasure ? 30 : 36;
+    const uint32_t size = c.tag == kStaffGroup ? 36 : c.tag == kTextRepeat ? 14 : 30;
     Bytes data(size, 0x5A);
     EXPECT_EQ(FX_CreateEData(c.tag, c.key.data(), data.data(), size, kV), c.expected) << c.what;
     for (std::size_t i = 0; i < c.assigned.size(); ++i) EXPECT_EQ(Word(c.key, i), c.assigned[i]) << c.what;
   }
   EXPECT_EQ(Stored(doc, kMeasure, {5, 0}), Filled(30, 0x5A));
   EXPECT_EQ(Stored(doc, kMeasure, {4, 0}), Filled(30, 1)) << "a refused create changes nothing";
+  EXPECT_EQ(Stored(doc, kTextBlock, {3, 0}), Filled(30, 0x5A));
+  EXPECT_EQ(doc.Records().LargestCmper1(kTextRepeat), 32767) << "nothing numbered past the signed range";
+  EXPECT_EQ(doc.Records().Keys(kTextRepeat).size(), 32767u);
 }
 
 TEST_F(RecordStore, SaveWritesOrAddsAndDeleteRemoves) {
