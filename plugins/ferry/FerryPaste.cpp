@@ -67,6 +67,21 @@ bool SourceStillOpen(uint16_t document, int16_t part) {
   return false;
 }
 
+// The places, in the measure's time, where an entry of some layer of the target's staff starts in the
+// measure under the target cursor, in rising order.
+std::vector<int32_t> MusicStartsAtCursor(KivRegion& target) {
+  std::vector<int32_t> starts;
+  const int16_t layers = FX_GetMaxLayers();
+  for (int16_t layer = 0; layer < layers; ++layer) {
+    const KivTGFPtr frame = target.GetCursorFrame(layer);
+    for (int16_t i = 0; i < frame.EntryCount(); ++i)
+      if (const EXENTRY* entry = frame.EntryRecord(i)) starts.push_back(frame.GlobalTime(entry->elapsed));
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
 }  // namespace
 
 uint16_t Ferry::Paste(HWND window) {
@@ -239,13 +254,29 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
           source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
           step.layer = static_cast<uint16_t>(layer);
           step.cycle = 0;
+          // A source of one place (a note selected alone, a click) lasts one EDU, and is laid down again at
+          // every EDU of the target: its entry's details reach the target's entries that start there, but
+          // its measure-attached items would land on every EDU between them too, thousands to a measure,
+          // each copy looking through those made before it. Its items are laid down where the target starts
+          // and again only where the target's staff holds an entry (in some layer), as its entry's are. The
+          // places are read once a measure, or each step when the paste changes the time entries take.
+          uint16_t placesMeasure = 0;
+          std::vector<int32_t> places;
           while (source_.CursorValid() && target.CursorValid()) {
             // What the step writes lies in the target's measure under the cursor or after it (an item's end
             // may reach further): the source frames kept from there on are read again after each write.
             const uint16_t writesFrom = target.CursorMeasure();
-            if (firstLayer && !MoveMeas(source_, total, target,
-                                        source_.CursorPosition() - target.CursorPosition() + step.cycle, create,
-                                        cache))
+            bool itemsLand = firstLayer;
+            if (itemsLand && total == 1 && step.cycle > 0) {
+              if (placesMeasure != target.CursorMeasure() || ((step.kinds | step.laterKinds) & kTimeKinds)) {
+                places = MusicStartsAtCursor(target);
+                placesMeasure = target.CursorMeasure();
+              }
+              itemsLand = std::binary_search(places.begin(), places.end(), step.cycle - target.CursorPosition());
+            }
+            if (itemsLand && !MoveMeas(source_, total, target,
+                                       source_.CursorPosition() - target.CursorPosition() + step.cycle, create,
+                                       cache))
               failed = true;
             if (firstLayer) ForgetSourceFrames(writesFrom);
             step.writesFrom = writesFrom;
