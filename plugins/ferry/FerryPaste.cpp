@@ -82,6 +82,39 @@ std::vector<int32_t> MusicStartsAtCursor(KivRegion& target) {
   return starts;
 }
 
+// The places of the target staff's music in the measure last read (MusicStartsAtCursor).
+struct MusicPlaces {
+  uint16_t measure = 0;
+  std::vector<int32_t> starts;
+};
+
+// Moves the target cursor to the first place, at or after `from` (a time from the target's start), where an
+// entry of the cursor slot's staff starts in some layer, and answers that place; the cursor is left invalid
+// when there is none before the target's end. A measure's places are read when the cursor comes to it, and
+// again with `reread` (the walk may have changed the time the music there takes).
+int32_t NextMusicPlace(KivRegion& target, int32_t from, MusicPlaces& places, bool reread) {
+  for (target.SeekCursor(from); target.CursorValid();) {
+    const uint16_t measure = target.CursorMeasure();
+    if (reread || places.measure != measure) {
+      places.starts = MusicStartsAtCursor(target);
+      places.measure = measure;
+      reread = false;
+    }
+    const int32_t measureStart = target.CursorPosition();
+    const auto at = std::lower_bound(places.starts.begin(), places.starts.end(), from - measureStart);
+    if (at != places.starts.end()) {
+      const int32_t place = measureStart + *at;
+      // Music that overfills its measure starts past its end, on the next measure's time line.
+      if (!target.SeekCursor(place) || target.CursorMeasure() == measure) return place;
+      from = target.CursorPosition();
+      continue;
+    }
+    if (!target.AdvanceCursor()) break;
+    from = target.CursorPosition();
+  }
+  return from;
+}
+
 }  // namespace
 
 uint16_t Ferry::Paste(HWND window) {
@@ -254,29 +287,19 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
           source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
           step.layer = static_cast<uint16_t>(layer);
           step.cycle = 0;
-          // A source of one place (a note selected alone, a click) lasts one EDU, and is laid down again at
-          // every EDU of the target: its entry's details reach the target's entries that start there, but
-          // its measure-attached items would land on every EDU between them too, thousands to a measure,
-          // each copy looking through those made before it. Its items are laid down where the target starts
-          // and again only where the target's staff holds an entry (in some layer), as its entry's are. The
-          // places are read once a measure, or each step when the paste changes the time entries take.
-          uint16_t placesMeasure = 0;
-          std::vector<int32_t> places;
+          // A source of one place (a note selected alone, a click) lasts one EDU: laid down again after each
+          // EDU, it would land its measure-attached items on every EDU of the target (thousands to a
+          // measure, each copy looking through those made before it) and load a target frame at each, while
+          // its entry's details reach only the entries that start where it lands. It is laid down where the
+          // target starts, then only where an entry of the target's staff (in some layer) starts.
+          MusicPlaces places;
           while (source_.CursorValid() && target.CursorValid()) {
             // What the step writes lies in the target's measure under the cursor or after it (an item's end
             // may reach further): the source frames kept from there on are read again after each write.
             const uint16_t writesFrom = target.CursorMeasure();
-            bool itemsLand = firstLayer;
-            if (itemsLand && total == 1 && step.cycle > 0) {
-              if (placesMeasure != target.CursorMeasure() || ((step.kinds | step.laterKinds) & kTimeKinds)) {
-                places = MusicStartsAtCursor(target);
-                placesMeasure = target.CursorMeasure();
-              }
-              itemsLand = std::binary_search(places.begin(), places.end(), step.cycle - target.CursorPosition());
-            }
-            if (itemsLand && !MoveMeas(source_, total, target,
-                                       source_.CursorPosition() - target.CursorPosition() + step.cycle, create,
-                                       cache))
+            if (firstLayer && !MoveMeas(source_, total, target,
+                                        source_.CursorPosition() - target.CursorPosition() + step.cycle, create,
+                                        cache))
               failed = true;
             if (firstLayer) ForgetSourceFrames(writesFrom);
             step.writesFrom = writesFrom;
@@ -293,7 +316,13 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
               // The source's span is laid down again after the last one.
               step.cycle += total;
               source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
-              target.SeekCursor(step.cycle);
+              if (total == 1) {
+                // The places read again when the step may have changed the time the music takes.
+                step.cycle = NextMusicPlace(target, step.cycle, places,
+                                            ((step.kinds | step.laterKinds) & kTimeKinds) != 0);
+              } else {
+                target.SeekCursor(step.cycle);
+              }
             }
           }
           firstLayer = false;

@@ -1190,10 +1190,10 @@ TEST_F(FerryTest, AnExpressionOnAListsBottomPlaceLandsOnTheTargetStaffWhenItsCat
   }
 }
 
-// A note selected alone is a source of one place, laid down again at every EDU of the target: its
-// articulation reaches every target note, and its measure expression lands where each target note starts,
-// not on the EDUs between them (thousands to a measure). A paste that makes more records than that is
-// stopped by a refused create, so that such a paste fails at once.
+// A note selected alone is a source of one place, laid down where the target starts and again where each
+// target note starts: its articulation reaches every target note, and so does its measure expression, not
+// the EDUs between them (thousands to a measure). A paste that makes more records than that is stopped by a
+// refused create, so that such a paste fails at once; nor does the walk read a frame at every EDU.
 TEST_F(FerryTest, ANoteSelectedAloneGivesItsMeasureExpressionToEachTargetNoteNotToEveryEdu) {
   standin::Document& doc = Quarters();
   Articulate(doc, {2});
@@ -1204,8 +1204,11 @@ TEST_F(FerryTest, ANoteSelectedAloneGivesItsMeasureExpressionToEachTargetNoteNot
   DialogUser window = OpenWith(Config({{10, 1}, {66, 1}}), doc, "1:1.1024-1:1.1024");
   // Six notes take an articulation and an expression each: far fewer creates than this.
   host.ArmFailure("FX_CreateEData", 100);
-  PasteOnto(window, doc, "1:3.0-1:4.end");
+  Select(doc, "1:3.0-1:4.end");
+  host.ClearCalls();
+  window.Press(kPaste);
   ASSERT_FALSE(host.Failed()) << "more than 99 records made";
+  EXPECT_LE(host.CallCount("FX_LoadTGF"), 100u) << "6 notes in 6144 EDU";
   EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{2, 101, 102, 103, 104, 105, 106}));
   for (const int32_t measure : {3, 4}) {
     std::vector<std::pair<int16_t, int32_t>> placed;
