@@ -67,6 +67,54 @@ bool SourceStillOpen(uint16_t document, int16_t part) {
   return false;
 }
 
+// The places, in the measure's time, where an entry of some layer of the target's staff starts in the
+// measure under the target cursor, in rising order.
+std::vector<int32_t> MusicStartsAtCursor(KivRegion& target) {
+  std::vector<int32_t> starts;
+  const int16_t layers = FX_GetMaxLayers();
+  for (int16_t layer = 0; layer < layers; ++layer) {
+    const KivTGFPtr frame = target.GetCursorFrame(layer);
+    for (int16_t i = 0; i < frame.EntryCount(); ++i)
+      if (const EXENTRY* entry = frame.EntryRecord(i)) starts.push_back(frame.GlobalTime(entry->elapsed));
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
+// The places of the target staff's music in the measure last read (MusicStartsAtCursor).
+struct MusicPlaces {
+  uint16_t measure = 0;
+  std::vector<int32_t> starts;
+};
+
+// Moves the target cursor to the first place, at or after `from` (a time from the target's start), where an
+// entry of the cursor slot's staff starts in some layer, and answers that place; the cursor is left invalid
+// when there is none before the target's end. A measure's places are read when the cursor comes to it, and
+// again with `reread` (the walk may have changed the time the music there takes).
+int32_t NextMusicPlace(KivRegion& target, int32_t from, MusicPlaces& places, bool reread) {
+  for (target.SeekCursor(from); target.CursorValid();) {
+    const uint16_t measure = target.CursorMeasure();
+    if (reread || places.measure != measure) {
+      places.starts = MusicStartsAtCursor(target);
+      places.measure = measure;
+      reread = false;
+    }
+    const int32_t measureStart = target.CursorPosition();
+    const auto at = std::lower_bound(places.starts.begin(), places.starts.end(), from - measureStart);
+    if (at != places.starts.end()) {
+      const int32_t place = measureStart + *at;
+      // Music that overfills its measure starts past its end, on the next measure's time line.
+      if (!target.SeekCursor(place) || target.CursorMeasure() == measure) return place;
+      from = target.CursorPosition();
+      continue;
+    }
+    if (!target.AdvanceCursor()) break;
+    from = target.CursorPosition();
+  }
+  return from;
+}
+
 }  // namespace
 
 uint16_t Ferry::Paste(HWND window) {
@@ -239,6 +287,12 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
           source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
           step.layer = static_cast<uint16_t>(layer);
           step.cycle = 0;
+          // A source of one place (a note selected alone, a click) lasts one EDU: laid down again after each
+          // EDU, it would land its measure-attached items on every EDU of the target (thousands to a
+          // measure, each copy looking through those made before it) and load a target frame at each, while
+          // its entry's details reach only the entries that start where it lands. It is laid down where the
+          // target starts, then only where an entry of the target's staff (in some layer) starts.
+          MusicPlaces places;
           while (source_.CursorValid() && target.CursorValid()) {
             // What the step writes lies in the target's measure under the cursor or after it (an item's end
             // may reach further): the source frames kept from there on are read again after each write.
@@ -262,7 +316,13 @@ uint16_t Ferry::MoveEntry(uint16_t create) {
               // The source's span is laid down again after the last one.
               step.cycle += total;
               source_.SetCursor(sourceSlot, source_.startMeas, -source_.startPos);
-              target.SeekCursor(step.cycle);
+              if (total == 1) {
+                // The places read again when the step may have changed the time the music takes.
+                step.cycle = NextMusicPlace(target, step.cycle, places,
+                                            ((step.kinds | step.laterKinds) & kTimeKinds) != 0);
+              } else {
+                target.SeekCursor(step.cycle);
+              }
             }
           }
           firstLayer = false;

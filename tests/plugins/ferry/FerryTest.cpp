@@ -1190,6 +1190,46 @@ TEST_F(FerryTest, AnExpressionOnAListsBottomPlaceLandsOnTheTargetStaffWhenItsCat
   }
 }
 
+// A note selected alone is a source of one place, laid down where the target starts and again where each
+// target note starts: its articulation reaches every target note, and so does its measure expression, not
+// the EDUs between them (thousands to a measure). A paste that makes more records than that is stopped by a
+// refused create, so that such a paste fails at once; nor does the walk read a frame at every EDU.
+TEST_F(FerryTest, ANoteSelectedAloneGivesItsMeasureExpressionToEachTargetNoteNotToEveryEdu) {
+  standin::Document& doc = Quarters();
+  Articulate(doc, {2});
+  standin::PutCategory(doc, 1, {.type = 1, .name = u"Dynamics"});
+  standin::PutText(doc, 1, 1, u"mf");
+  standin::PutTextExpression(doc, 1, standin::TextExpression(1, 1), u"mezzo forte");
+  standin::PutMeasureItem(doc, standin::Tag("YDOS"), 1, standin::AssignmentRecord(standin::Assignment(1, 1, 1024)));
+  DialogUser window = OpenWith(Config({{10, 1}, {66, 1}}), doc, "1:1.1024-1:1.1024");
+  // Six notes take an articulation and an expression each: far fewer creates than this.
+  host.ArmFailure("FX_CreateEData", 100);
+  Select(doc, "1:3.0-1:4.end");
+  host.ClearCalls();
+  window.Press(kPaste);
+  ASSERT_FALSE(host.Failed()) << "more than 99 records made";
+  EXPECT_LE(host.CallCount("FX_LoadTGF"), 100u) << "6 notes in 6144 EDU";
+  EXPECT_EQ(Articulated(doc), (std::set<uint32_t>{2, 101, 102, 103, 104, 105, 106}));
+  for (const int32_t measure : {3, 4}) {
+    std::vector<std::pair<int16_t, int32_t>> placed;
+    for (const auto& [key, bytes] : doc.Records().Under(standin::Tag("YDOS"), measure)) {
+      const auto pasted = standin::FromBytes<EDTScoreExpression2009>(*bytes);
+      placed.emplace_back(pasted.staff, pasted.positionLow);
+    }
+    EXPECT_EQ(placed, (std::vector<std::pair<int16_t, int32_t>>{{1, 0}, {1, 1024}, {1, 2048}})) << measure;
+  }
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+  const standin::RecordStore once = doc.Records();
+  host.ArmFailure("FX_CreateEData", 1);  // the paste again finds what it made
+  PasteOnto(window, doc, "1:3.0-1:4.end");
+  EXPECT_FALSE(host.Failed());
+  host.ArmFailure("FX_CreateEData", 0);
+  EXPECT_EQ(standin::DiffStores(once, doc.Records()), "");
+  EXPECT_EQ(KeptEdits(), (std::vector<std::string>{"Ferry 3-4", "Ferry 3-4"}));
+  window.Press(IDCANCEL);
+  EXPECT_TRUE(host.Alerts().empty());
+}
+
 // Every call of the font lookups of a paste into another document with new definitions, failing in turn:
 // the paste goes through as it does without the failure, or is cancelled whole with the user told; never a
 // definition with font 0 under a kept edit.
