@@ -3,8 +3,10 @@
 // ending a tie, or a tie end pasted where the note before holds no start of its pitch, would have the host
 // draw a tie that neither the source nor the target had; such a bit is taken off again, with the record of
 // how its end of the tie is drawn. The ties are followed as the host follows them: in each voice, grace notes
-// passed over (a tie may start on one and end on the note its run leads to), and in the first voice over the
-// barline. A second voice's tie over the barline is left as the paste left it.
+// passed over (a tie may start on one and end on the note its run leads to), in the first voice over the
+// barline, and from the grace notes that open a voice nothing before reaches (the first of them stands where
+// the entry before would) to its first entry. A second voice's tie over the barline is left as the paste left
+// it.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -39,21 +41,23 @@ struct Voice {
   std::vector<std::vector<int16_t>> leading;
   std::vector<int16_t> trailing;
   bool second = false;
+  int16_t launcher = -1;  // of a second voice: the first-voice entry before it
 };
 
 // The first voice (first) and each second-voice run of a frame.
 std::vector<Voice> VoicesOf(const KivTGFPtr& frame) {
   std::vector<Voice> voices(1);
   bool inRun = false;
-  bool launched = false;  // a first-voice entry came before: a run after it has its launcher
+  int16_t launcher = -1;  // the last first-voice entry: a run after it is the second voice it launches
   for (int16_t i = 0; i < frame.EntryCount(); ++i) {
     const EXENTRY& entry = *frame.EntryRecord(i);
     const bool second = (entry.flags & kEntryVoice2) != 0;
-    if (second && !launched) continue;  // a second voice no entry launches belongs to none
-    if (!second) launched = true;
+    if (second && launcher < 0) continue;  // a second voice no entry launches belongs to none
+    if (!second) launcher = i;
     if (second && !inRun) {
       voices.emplace_back();
       voices.back().second = true;
+      voices.back().launcher = launcher;
     }
     inRun = second;
     Voice& voice = second ? voices.back() : voices.front();
@@ -158,6 +162,28 @@ uint16_t Ferry::MendPastedTies() {
     for (const int16_t g : first.leading.front()) graces.push_back({after, g});
     mendLink({before, last.steps.back()}, graces, {after, first.steps.front()});
   };
+  // The grace notes that open a voice, linked to its first entry that takes time.
+  const auto mendOpening = [&](Held* held, const Voice& voice) {
+    if (voice.steps.empty() || voice.leading.front().empty()) return;
+    const std::vector<int16_t>& leading = voice.leading.front();
+    std::vector<Place> graces;
+    for (std::size_t g = 1; g < leading.size(); ++g) graces.push_back({held, leading[g]});
+    mendLink({held, leading.front()}, graces, {held, voice.steps.front()});
+  };
+  // Whether the first entry of a voice is reached from the measure before: the first voice from the one
+  // before's first voice; the second voice its first entry launches from the one the measure before's last
+  // entry launches.
+  const auto reachedOverTheBarline = [&](Held* held, const Voice& voice, Held* before) {
+    if (before == nullptr) return false;
+    const Voice& first = held->voices.front();
+    const Voice& previous = before->voices.front();
+    if (first.steps.empty() || previous.steps.empty()) return false;
+    if (!voice.second) return true;
+    if (voice.launcher != first.steps.front()) return false;
+    return std::any_of(before->voices.begin() + 1, before->voices.end(), [&](const Voice& run) {
+      return run.launcher == previous.steps.back() && !run.steps.empty();
+    });
+  };
   const auto mendWithin = [&](Held* held, const Voice& voice, std::size_t step) {
     std::vector<Place> graces;
     for (const int16_t g : voice.leading[step]) graces.push_back({held, g});
@@ -183,8 +209,14 @@ uint16_t Ferry::MendPastedTies() {
         const bool isStep = !last && voice.steps[s] == index;
         if (!last && s > 0) mendWithin(held, voice, s);
         if (isStep && s + 1 < voice.steps.size()) mendWithin(held, voice, s + 1);
+        if (!last && s == 0) {
+          Held* before = frameAt(staff, static_cast<uint16_t>(measure - 1), layer);
+          if (!reachedOverTheBarline(held, voice, before))
+            mendOpening(held, voice);
+          else if (!voice.second)
+            mendBarline(before, held);
+        }
         if (voice.second) continue;
-        if (!last && s == 0) mendBarline(frameAt(staff, static_cast<uint16_t>(measure - 1), layer), held);
         if (last || (isStep && s + 1 == voice.steps.size()))
           mendBarline(held, frameAt(staff, static_cast<uint16_t>(measure + 1), layer));
       }

@@ -526,6 +526,39 @@ TEST_F(FerryTest, APastedTieBitThatMakesNoTieWithItsNeighbourIsTakenOff) {
   }
 }
 
+// Grace notes that open a voice with nothing before it (the first measure, a second voice its first entry
+// launches) stand where the entry before would: a tie end pasted after them stays only where one of them
+// starts a tie of its pitch.
+TEST_F(FerryTest, APastedTieEndAfterGraceNotesThatOpenAVoiceStaysOnlyWhereOneStartsIt) {
+  struct Case {
+    const char* what;
+    const char* source;  // of staff 1, measure 1: a tie end of c4 at its start, in the first or second voice
+    const char* target;  // staff 2, measure 1
+    const char* pasted;
+  };
+  const Case cases[] = {
+      {"the first voice", "1:1.2048-1:1.end", "g8:g5@3 2:c4+e4@4", "g8:g5@3 2:c4+e4@4"},
+      {"the first voice, after a grace note that starts the tie", "1:1.2048-1:1.end", "g8:c4~@3 2:c4+e4@4",
+       "g8:c4~@3 2:~c4+e4@4"},
+      {"a second voice", "1:1.1024-1:1.end", "^2:a4@3 g_8:g5@4 _2:c4@5 2:a4@6", "^2:a4@3 g_8:g5@4 _2:c4@5 2:a4@6"},
+  };
+  for (const Case& c : cases) {
+    standin::Document& doc = standin::Score()
+                                 .Staves(2)
+                                 .Measures(1)
+                                 .Music(1, 1, "^2:c4~@1 _4:c4~@7 _4:~c4@8 2:~c4@2")
+                                 .Music(2, 1, c.target)
+                                 .Build(host);
+    DialogUser window = OpenWith(Config({{56, 1}, {68, 1}}), doc, c.source);
+    PasteOnto(window, doc, "2:1.0-2:1.end");
+    window.Press(IDCANCEL);
+    EXPECT_EQ(standin::FormatMusic(doc.Frames().Find({2, 1, 0})->entries), c.pasted) << c.what;
+    EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{}) << c.what;
+    EXPECT_TRUE(host.Alerts().empty()) << c.what;
+    host.CloseDocument(doc.Id());
+  }
+}
+
 // Music never runs past its measure's end: a paste of note values that would make it is refused whole, and
 // the user told.
 TEST_F(FerryTest, APasteThatWouldOverfillAMeasureChangesNothing) {
