@@ -168,6 +168,7 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
   AddExpressions(document, choices, staves, durations);
   AddRegions(document, choices, measures);
   AddRandomRecords(document, choices, durations);
+  ArticulateAfterSecondVoices(document, choices);
   AddScoreExtras(document, choices, durations, part);
   if (shape) *shape = {staves, measures, part};
   return document;

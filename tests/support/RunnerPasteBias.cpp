@@ -160,7 +160,7 @@ bool PickPasteSource(const standin::Document& document, const RandomScoreShape& 
               slurs.end());
   const std::vector<Stretch>* pool = nullptr;
   const unsigned how = choices.Below(100);
-  if (!slurs.empty() && (how < 40 || (runsOn.empty() && voices.empty())))
+  if (!slurs.empty() && (how < 60 || (runsOn.empty() && voices.empty())))
     pool = &slurs;
   else if (!runsOn.empty() && (how < 85 || voices.empty()))
     pool = &runsOn;

@@ -7,6 +7,7 @@
 #include "standin/host/Measures.h"
 #include "standin/host/MusicTags.h"
 #include "standin/host/RecordAccess.h"
+#include "standin/host/RecordBuilder.h"
 #include "standin/host/RecordTags.h"
 #include "standin/host/Selection.h"
 
@@ -76,6 +77,33 @@ bool DoublesStaffAbove(Choices& choices) {
   return choices.Chance(20);
 }
 
+void ArticulateAfterSecondVoices(standin::Document& document, Choices& choices) {
+  const uint32_t articulation = standin::Tag("MIde");
+  if (!standin::RecordOf(document, standin::Tag("XI\4O"), {1, 0})) return;
+  std::vector<standin::FrameKey> keys;
+  for (const auto& [key, frame] : document.Frames().All())
+    if (std::any_of(frame.entries.begin(), frame.entries.end(),
+                    [](const EXENTRY& entry) { return (entry.flags & kEntryVoice2) != 0; }))
+      keys.push_back(key);
+  for (const standin::FrameKey& key : keys) {
+    const standin::Frame* frame = document.Frames().Find(key);
+    std::vector<EXENTRY> entries = frame->entries;
+    bool after = false;  // a second voice walked
+    for (EXENTRY& entry : entries) {
+      if (entry.flags & kEntryVoice2) after = true;
+      if (!after || (entry.flags & (kEntryVoice2 | kEntryGrace | kEntryArticulations)) || !choices.Chance(50))
+        continue;
+      const auto number = static_cast<int32_t>(entry.entryNumber);
+      const auto inci = static_cast<int32_t>(document.Records().Under(articulation, number).size());
+      standin::Bytes bytes(14, 0);
+      bytes[0] = static_cast<uint8_t>(choices.Between(1, 2));
+      standin::Records(document).Put(articulation, {number, inci}, bytes);
+      entry.flags |= kEntryArticulations;
+    }
+    document.Frames().Put(key, std::move(entries), frame->number);
+  }
+}
+
 int SecondVoiceLauncher(Choices& choices, int drawn, int left, bool* runsOn) {
   *runsOn = false;
   if (left < 1024 || !choices.Chance(35)) return drawn;
@@ -103,10 +131,11 @@ bool PickTransposedUnison(const standin::Document& document, const RandomScoreSh
       std::min<int32_t>(static_cast<int32_t>(chord.at + std::max<uint32_t>(chord.lasts, 1)), length);
   std::string named;
   if (choices.Chance(50) || (after >= length && chord.measure >= shape.measures)) {
-    // Up to the chord: it moves, the entry its ties reach stays.
+    // Up to the chord (a region's end takes the entries that start there): it moves, the entry its ties
+    // reach stays.
     const int first = choices.Between(std::max(1, chord.measure - 2), chord.measure);
-    named = Place(chord.staff, first, "0") + "-" +
-            Place(chord.staff, chord.measure, after >= length ? "end" : std::to_string(after));
+    named =
+        Place(chord.staff, first, "0") + "-" + Place(chord.staff, chord.measure, std::to_string(chord.at));
   } else {
     // From right after it: the entry its ties reach moves, the chord stays.
     const int last = std::min(shape.measures, chord.measure + choices.Between(0, 2));

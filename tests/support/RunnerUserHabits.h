@@ -2,7 +2,8 @@
 // that the runner met too seldom:
 //   - second voices that run on past their launching entry: a short launcher (an eighth, a sixteenth) under a
 //     voice that goes on to fill the measure, in the layers of RandomMusic.h and RandomScoreExtras.h, so that
-//     the first voice's entries after the launcher start before the second voice's last ones;
+//     the first voice's entries after the launcher start before the second voice's last ones, and those
+//     entries articulated now and then;
 //   - a transposition over a chord whose unison ties on: Capo's selection now and then ends right after such
 //     a chord, or starts right after it, so that one end of the unison's ties moves and the other stays;
 //   - a Ferry paste onto a target where the source's second voice runs past its end, which keeps the target's
@@ -30,6 +31,10 @@ namespace kivtest {
 // Whether a staff doubles the first layer of the staff above, colla parte (the same rhythms, so that a
 // paste from one staff onto the other finds entries at the times of the source's).
 bool DoublesStaffAbove(Choices& choices);
+
+// The first voice's entries after a second voice articulated now and then (when the score defines
+// articulations): what a paste that stops at the second voice's end would leave behind.
+void ArticulateAfterSecondVoices(standin::Document& document, Choices& choices);
 
 // The launching entry's value of a second voice: now and then a short one (an eighth or a sixteenth, within
 // `left`) whose voice goes on until it fills the room (`runsOn` set), else `drawn`.
