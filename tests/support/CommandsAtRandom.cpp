@@ -26,6 +26,7 @@
 #include "tests/support/RandomSelection.h"
 #include "tests/support/WindowActions.h"
 #include "tests/support/RunnerPasteBias.h"
+#include "tests/support/RunnerUserHabits.h"
 
 namespace kivtest {
 namespace {
@@ -118,6 +119,7 @@ uint16_t WhatTheItemDoes(const std::string& plugIn, const std::u16string& item,
 bool RewritesMusic(const std::string& plugIn, const std::u16string& item) {
   static const std::vector<std::pair<std::string, std::u16string>> rewrites = {
       {"braid", u""},
+      {"capo", u""},
       {"ferry", u""},
       {"keepsake", u""},
       {"courier", u""},
@@ -823,6 +825,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
     // One item among all the plug-ins' items, or, as often, among those that rewrite the music or the
     // measures themselves.
     const bool rewrites = how >= 16;
+    // Now and then one that moves systems (RunnerUserHabits.h): a layout changed, then copied.
+    const bool layout = rewrites && DrawsLayoutChange(how, choices);
     for (const std::string& name : PlugInNames())
       Module(name);  // every module started, its items in the menu
     const auto paths = host_.MenuPaths();
@@ -832,7 +836,8 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
         for (const standin::PluginModule::MenuItem& entry : module->Items()) {
           const auto path = paths.find({module, static_cast<uint16_t>(entry.index)});
           if (path != paths.end() && !path->second.empty() &&
-              (!rewrites || RewritesMusic(name, path->second.back())))
+              (layout ? MovesSystems(name, path->second.back())
+                      : !rewrites || RewritesMusic(name, path->second.back())))
             all.emplace_back(name, static_cast<uint16_t>(entry.index));
         }
     if (all.empty()) return;
@@ -852,13 +857,15 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   command.part = scene.shape.part != 0 && choices.Chance(25) ? scene.shape.part : 0;
   std::string selectionText;
   command.selection = PickSelection(document, scene.shape, choices, &selectionText);
+  bool placed = false;  // by a sequence
   {
     // A sequence's selection is an earlier command's: kept only while the document still has what it names
     // (a Delete Measures between them may have taken its measures), else the place drawn stays.
     const Command drawn = command;
     const std::string drawnText = selectionText;
-    if (bias_.PickPlace(choices, &command.document, &command.part, &command.selection, &selectionText) &&
-        command.selection && !standin::SelectionFits(*host_.FindDocument(command.document), *command.selection)) {
+    placed = bias_.PickPlace(choices, &command.document, &command.part, &command.selection, &selectionText);
+    if (placed && command.selection &&
+        !standin::SelectionFits(*host_.FindDocument(command.document), *command.selection)) {
       command.document = drawn.document;
       command.part = drawn.part;
       command.selection = drawn.selection;
@@ -868,6 +875,9 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
   // A Ferry source where a paste is asked most of (RunnerPasteBias.h).
   if (command.plugIn == "ferry" && command.document == scene.id && command.part == 0)
     PickPasteSource(document, scene.shape, choices, &command.selection, &selectionText);
+  // A transposition at a chord whose unison ties on (RunnerUserHabits.h).
+  if (command.plugIn == "capo" && command.document == scene.id && !placed)
+    PickTransposedUnison(document, scene.shape, choices, &command.selection, &selectionText);
   const auto paths = host_.MenuPaths();
   std::vector<uint16_t> items;
   for (const standin::PluginModule::MenuItem& entry : command.module->Items()) {
@@ -952,12 +962,19 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   view.selection = PickSelection(document, scene.shape, choices, &selectionText);
   // Back at Ferry's window: a paste the paste check can judge, now and then (RunnerPasteBias.h).
   const std::optional<std::pair<uint16_t, EREGION>> source = plugIn == "ferry" ? paste_.KnownSource() : std::nullopt;
+  bool keepTimes = false, lyricShape = false;  // what the target drawn asks of the paste
   for (const Scene& other : scenes_)
-    if (source && other.id == source->first &&
-        PickPasteTarget(*host_.FindDocument(other.id), other.shape, source->second, choices, &view.selection,
-                        &selectionText)) {
-      view.document = other.id;
-      view.part = 0;
+    if (source && other.id == source->first) {
+      const standin::Document& onto = *host_.FindDocument(other.id);
+      // A lyric shape's source copied whole onto entries that take its ends (RunnerUserHabits.h), else a
+      // target RunnerPasteBias.h judges.
+      lyricShape =
+          PickLyricShapeTarget(onto, other.shape, source->second, choices, &view.selection, &selectionText);
+      if (lyricShape || PickPasteTarget(onto, other.shape, source->second, choices, &view.selection,
+                                        &selectionText, &keepTimes)) {
+        view.document = other.id;
+        view.part = 0;
+      }
     }
   const bool close = choices.Chance(50);
   *what += "back to " + (plugIn.empty() ? "a window" : plugIn + "'s window") + " with document " +
@@ -972,7 +989,10 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
   host_.Pump(100);  // the window's timer sees the new selection
   if (host_.Dialogs().IsOpen(id)) {
     standin::DialogUser user = host_.Dialogs().Open(id);
-    if (plugIn == "ferry") SetPasteKinds(user, choices, true, &actions_);
+    if (plugIn == "ferry") {
+      if (lyricShape) TickLyricAssignments(user, &actions_);
+      SetPasteKinds(user, choices, true, &actions_, keepTimes || lyricShape);
+    }
     ActOnWindow(host_, user, choices, close, &actions_, plugIn, &memory_);
     host_.Pump(100);
   }
@@ -1080,12 +1100,15 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
     // The sequences made likelier: an undo after the host laid the last command's document out, that
     // layout update after a command that moved systems.
     const bool undo = kind < 12 || bias_.UndoNext(choices);
-    const bool updated = !undo && bias_.LayoutUpdateNext(choices);
+    // A layout changed, then copied (RunnerUserHabits.h): before the host's update and a window left open.
+    const bool copiesLayout = !undo && CopiesLayoutNext(bias_, choices);
+    const bool updated = !undo && !copiesLayout && bias_.LayoutUpdateNext(choices);
     if (undo)
       UndoAndAgain(choices, faults, what);
     else if (updated)
       LayoutUpdate(choices, faults, what);
-    else if (GoesBackToWindow(kind, paste_.KnownSource().has_value()) && !host_.Dialogs().OpenWindows().empty())
+    else if (!copiesLayout && GoesBackToWindow(kind, paste_.KnownSource().has_value()) &&
+             !host_.Dialogs().OpenWindows().empty())
       BackToWindow(choices, faults, what);
     else
       NewCommand(choices, faults, what);

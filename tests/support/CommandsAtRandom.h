@@ -33,7 +33,9 @@
 // their times and voices (in Replace In Target all but the target's in the measures it cleared), new tie
 // starts reaching a note of their pitch. A staff's two layers are now and then made together for Braid's
 // merge (RandomLayerPairs.h: entries meeting at their times and values, second voices against the other
-// layer's first, shared pitches, tied unisons, ties that reach no note).
+// layer's first, shared pitches, tied unisons, ties that reach no note). What a user writes and does is
+// drawn more often where faults hid (RunnerUserHabits.h: staves doubled, second voices longer than their
+// launchers and articulated after, Capo at a tied unison, lyric slurs pasted whole, layout copies undone).
 #pragma once
 
 #include <filesystem>

@@ -4,6 +4,8 @@
 #include <array>
 #include <set>
 
+#include "tests/support/RunnerUserHabits.h"
+
 namespace kivtest {
 namespace {
 
@@ -104,14 +106,15 @@ std::string RandomLayer::Tuplet(int left, int* used) {
 }
 
 std::string RandomLayer::SecondVoice(int left, int* used) {
-  const int value = Value(left);
+  bool runsOn = false;  // a short launcher under a voice that fills the measure (RunnerUserHabits.h)
+  const int value = SecondVoiceLauncher(choices_, Value(left), left, &runsOn);
   if (value == 0) return "";
   std::string text = "^" + Entry(value, false);
   // The second voice runs from the launching entry's time and ends within the measure.
   for (int voice = Value(left), spent = 0; voice > 0 && spent + voice <= left; voice = Value(left - spent)) {
     spent += voice;
     text += " _" + std::string(ValueText(voice)) + (choices_.Chance(25) ? "r" : ":" + NoteText(Pitch(choices_.Between(-12, 2), 0)));
-    if (choices_.Chance(40)) break;
+    if (!runsOn && choices_.Chance(40)) break;
   }
   *used = value;
   return text;

@@ -18,6 +18,7 @@
 #include "tests/support/RandomMusic.h"
 #include "tests/support/RandomRecords.h"
 #include "tests/support/RandomScoreExtras.h"
+#include "tests/support/RunnerUserHabits.h"
 
 namespace kivtest {
 namespace {
@@ -115,7 +116,19 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
     if (measure > 1 && choices.Chance(20)) score.SystemBreak(measure);
   }
   if (choices.Chance(30)) score.Key(choices.Between(-7, 7));
+  std::vector<std::string> above;  // the first layer of the staff above, by measure
   for (int staff = 1; staff <= staves; ++staff) {
+    // Now and then the staff above doubled, colla parte (RunnerUserHabits.h): the same rhythms on two staves.
+    std::vector<std::string> layer(static_cast<std::size_t>(measures));
+    const bool doubles = staff > 1 && DoublesStaffAbove(choices) && durations[staff - 1] == durations[staff - 2];
+    for (int measure = 1; doubles && measure <= measures; ++measure) {
+      layer[measure - 1] = above[measure - 1];
+      if (!layer[measure - 1].empty()) score.Music(staff, measure, layer[measure - 1]);
+    }
+    if (doubles) {
+      above = layer;
+      continue;
+    }
     RandomLayer first(choices, {});
     ExtraLayer extra(choices);
     const bool unisons = UseExtraLayer(choices);
@@ -128,16 +141,19 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
       const int duration = durations[staff - 1][measure - 1];
       if (paired) {
         const auto [one, two] = pair.Measure(duration);
+        layer[measure - 1] = one;
         if (!one.empty()) score.Music(staff, measure, one);
         if (!two.empty()) score.Music(staff, measure, 2, two);
         continue;
       }
       const std::string music = unisons ? extra.Measure(duration) : first.Measure(duration);
+      layer[measure - 1] = music;
       if (!music.empty()) score.Music(staff, measure, music);
       if (!twoLayers) continue;
       const std::string other = second.Measure(duration);
       if (!other.empty()) score.Music(staff, measure, 2, other);
     }
+    above = layer;
   }
   int16_t part = 0;
   if (choices.Chance(50)) {
@@ -152,6 +168,7 @@ standin::Document& BuildOne(standin::Host& host, Choices& choices, int maxStaves
   AddExpressions(document, choices, staves, durations);
   AddRegions(document, choices, measures);
   AddRandomRecords(document, choices, durations);
+  ArticulateAfterSecondVoices(document, choices);
   AddScoreExtras(document, choices, durations, part);
   if (shape) *shape = {staves, measures, part};
   return document;

@@ -16,6 +16,7 @@
 #include "standin/host/SmartShapes.h"
 #include "standin/host/TextBuilders.h"
 #include "tests/support/CommandsAtRandom.h"
+#include "tests/support/RunnerUserHabits.h"
 
 namespace kivtest {
 namespace {
@@ -273,7 +274,8 @@ std::string ExtraLayer::Chord(bool tie) {
 }
 
 std::string ExtraLayer::SecondVoice(int left, int* used) {
-  const int value = ValueFor(choices_, left);
+  bool runsOn = false;  // a short launcher under a voice that fills the measure (RunnerUserHabits.h)
+  const int value = SecondVoiceLauncher(choices_, ValueFor(choices_, left), left, &runsOn);
   if (value == 0) return "";
   std::string text = "^" + std::string(ValueText(value)) + ":" + Chord(false);
   int spent = 0;
@@ -284,7 +286,7 @@ std::string ExtraLayer::SecondVoice(int left, int* used) {
       text += " _g8:" + NoteText(choices_.Between(-7, 5));
     spent += voice;
     text += " _" + std::string(ValueText(voice)) + (choices_.Chance(15) ? "r" : ":" + NoteText(choices_.Between(-7, 5)));
-    if (choices_.Chance(35)) break;
+    if (!runsOn && choices_.Chance(35)) break;
   }
   *used = value;
   return text;
@@ -367,9 +369,10 @@ bool SequenceBias::PickItem(Choices& choices, std::string* plugIn, std::u16strin
   // opener turns the document's automatic update off (while it is on) and lays the document out as it does,
   // outside any edit, so that only the copy's undo tells what that update did to the systems.
   if (MovesSystems(last_->plugIn, last_->item) && !CopiesPages(last_->plugIn, last_->item) &&
-      choices.Chance(50)) {
+      (copyAsked_ || choices.Chance(50))) {
     *plugIn = "omnibus";
-    *item = choices.Chance(75) ? u"Copy Page Layout" : u"Copy System Layout";
+    *item = copyAsked_ || choices.Chance(75) ? u"Copy Page Layout" : u"Copy System Layout";
+    copyAsked_ = false;
     next_ = Next::kLaysOut;
     return true;
   }

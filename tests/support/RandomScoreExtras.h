@@ -66,15 +66,19 @@ class SequenceBias {
     last_.reset();
     updated_ = false;
     next_ = Next::kNone;
+    copyAsked_ = false;
   }
   void Ran(const StepRan& step) {
     last_ = step;
     updated_ = false;
     next_ = Next::kNone;
+    copyAsked_ = false;
   }
   void Forget() { Clear(); }
   // The host laid the last command's document out after it.
   void Updated() { updated_ = true; }
+  // The next command copies the layout of the last command's view (RunnerUserHabits.h).
+  void AskLayoutCopy() { copyAsked_ = true; }
   const std::optional<StepRan>& Last() const { return last_; }
 
   // Whether the next step is the host's layout update (after a command that moves systems).
@@ -98,6 +102,7 @@ class SequenceBias {
   enum class Next { kNone, kLaysOut, kInThePart };  // the sequence PickItem chose
   std::optional<StepRan> last_;
   bool updated_ = false;
+  bool copyAsked_ = false;
   Next next_ = Next::kNone;
 };
 

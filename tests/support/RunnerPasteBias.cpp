@@ -160,7 +160,7 @@ bool PickPasteSource(const standin::Document& document, const RandomScoreShape& 
               slurs.end());
   const std::vector<Stretch>* pool = nullptr;
   const unsigned how = choices.Below(100);
-  if (!slurs.empty() && (how < 40 || (runsOn.empty() && voices.empty())))
+  if (!slurs.empty() && (how < 60 || (runsOn.empty() && voices.empty())))
     pool = &slurs;
   else if (!runsOn.empty() && (how < 85 || voices.empty()))
     pool = &runsOn;
@@ -180,7 +180,8 @@ bool PickPasteSource(const standin::Document& document, const RandomScoreShape& 
 }
 
 bool PickPasteTarget(const standin::Document& document, const RandomScoreShape& shape, const EREGION& source,
-                     Choices& choices, std::optional<EREGION>* selection, std::string* text) {
+                     Choices& choices, std::optional<EREGION>* selection, std::string* text, bool* splitDrawn) {
+  if (splitDrawn) *splitDrawn = false;
   if (!choices.Chance(75)) return false;
   if (source.startMeas < 1 || source.endMeas < source.startMeas) return false;
   const int span = source.endMeas - source.startMeas + 1;
@@ -220,6 +221,7 @@ bool PickPasteTarget(const standin::Document& document, const RandomScoreShape& 
       if (region) {
         *selection = region;
         *text = named + " (a target where the source's second voice runs past its end)";
+        if (splitDrawn) *splitDrawn = true;
         return true;
       }
     }
@@ -256,9 +258,15 @@ bool PickPasteTarget(const standin::Document& document, const RandomScoreShape& 
   return false;
 }
 
-void SetPasteKinds(standin::DialogUser& window, Choices& choices, bool paste, std::string* actions) {
+void SetPasteKinds(standin::DialogUser& window, Choices& choices, bool paste, std::string* actions,
+                   bool keepTimes) {
   if (window.Id() != kFerryWindow) return;
-  if (choices.Chance(70)) {
+  if (keepTimes && choices.Chance(85)) {
+    SetBox(window, kArticulations, true, actions);
+    SetBox(window, kAttributesOnly, false, actions);
+    SetBox(window, kTuplets, false, actions);
+    SetBox(window, kRhythmicValues, false, actions);
+  } else if (choices.Chance(70)) {
     SetBox(window, kArticulations, choices.Chance(85), actions);
     SetBox(window, kNoteShapes, choices.Chance(50), actions);
     SetBox(window, kAttributesOnly, false, actions);

@@ -35,12 +35,17 @@ bool GoesBackToWindow(unsigned kind, bool ferryOpen);
 bool PickPasteSource(const standin::Document& document, const RandomScoreShape& shape, Choices& choices,
                      std::optional<EREGION>* selection, std::string* text);
 
-// The target of a paste from `source` in the same document, apart from it; answers whether it picked one.
+// The target of a paste from `source` in the same document, apart from it; answers whether it picked one,
+// and (`splitDrawn`) whether it is one where the source's second voice runs past its end.
 bool PickPasteTarget(const standin::Document& document, const RandomScoreShape& shape, const EREGION& source,
-                     Choices& choices, std::optional<EREGION>* selection, std::string* text);
+                     Choices& choices, std::optional<EREGION>* selection, std::string* text,
+                     bool* splitDrawn = nullptr);
 
 // In Ferry's window: the kinds the paste check holds ticked now and then, then (`paste`) Paste pressed now and
-// then. Each action is a line of kivhost's script in `actions`.
-void SetPasteKinds(standin::DialogUser& window, Choices& choices, bool paste, std::string* actions);
+// then. With `keepTimes` (a target that asks the paste to keep its times), most often Articulations ticked
+// and Rhythmic Values, Tuplets and Paste Attributes Only cleared. Each action is a line of kivhost's script
+// in `actions`.
+void SetPasteKinds(standin::DialogUser& window, Choices& choices, bool paste, std::string* actions,
+                   bool keepTimes = false);
 
 }  // namespace kivtest
