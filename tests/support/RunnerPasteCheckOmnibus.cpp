@@ -34,7 +34,7 @@ constexpr int32_t kMargins = 1086;  // shown in layout mode only
 const uint32_t kSystem = standin::Tag("SSOS");
 constexpr std::size_t kSystemBytes = 28;
 constexpr std::size_t kAlwaysCopied[] = {18, 22, 24, 26};
-constexpr std::size_t kMarginWords[] = {0, 6, 20};
+constexpr std::size_t kMarginWords[] = {2, 4, 20};  // the margins (the top and bottom at 0 and 6 placed anew)
 
 // A view's systems: number to record.
 std::map<int32_t, standin::Bytes> Systems(const standin::Document& document, int16_t part) {
@@ -44,6 +44,24 @@ std::map<int32_t, standin::Bytes> Systems(const standin::Document& document, int
     if (const standin::Bytes* bytes = records.Find(kSystem, key); bytes && key.inci == 0)
       systems[key.cmper1] = *bytes;
   return systems;
+}
+
+// A system's staff list: each slot's staff, its distance and its size (0: the system has no size of its own
+// for it).
+std::vector<std::array<int32_t, 3>> StaffList(const standin::Document& document, int16_t part, int32_t system) {
+  const uint32_t kStaffList = standin::Tag("uIOS");
+  const uint32_t kEnduction = standin::Tag("PLtd");
+  std::vector<std::array<int32_t, 3>> staves;
+  for (const auto& [key, bytes] : document.RecordsFor(kStaffList, part).Under(kStaffList, system)) {
+    if (!bytes || bytes->size() < 12) continue;
+    const int32_t staff = (*bytes)[0] | (*bytes)[1] << 8;
+    int32_t distance = 0;
+    std::memcpy(&distance, bytes->data() + 8, 4);
+    const standin::Bytes* size = document.RecordsFor(kEnduction, part)
+                                     .Find(kEnduction, standin::RecordKey{system, static_cast<int16_t>(staff), 0});
+    staves.push_back({staff, distance, size && size->size() >= 2 ? ((*size)[0] | (*size)[1] << 8) : 0});
+  }
+  return staves;
 }
 
 uint16_t Word(const standin::Bytes& bytes, std::size_t at) {
@@ -117,10 +135,14 @@ std::optional<RunnerPasteCheckOmnibus::Copy> RunnerPasteCheckOmnibus::Read() {
       const auto was = from.find(system);
       if (system > sourceCount || lands > targetCount || was == from.end() || !onto.count(lands)) break;
       if (was->second.size() < kSystemBytes) return std::nullopt;
-      Landing landing{lands, system, {}};
+      Landing landing{lands, system, {}, {}};
       for (const std::size_t at : kAlwaysCopied) landing.words.emplace_back(at, Word(was->second, at));
       if (margins)
         for (const std::size_t at : kMarginWords) landing.words.emplace_back(at, Word(was->second, at));
+      // Within one view the staves match themselves: the staff list goes along, each staff at its distance
+      // and with the size the source gave it.
+      if (copy.document == copy.sourceDocument && copy.part == copy.sourcePart)
+        landing.staves = StaffList(source, copy.sourcePart, system);
       copy.landings.push_back(std::move(landing));
     }
   }
@@ -144,19 +166,38 @@ void RunnerPasteCheckOmnibus::Finish() {
   const standin::Document* target = host_.FindDocument(copy.document);
   if (!target) return;
   const std::map<int32_t, standin::Bytes> systems = Systems(*target, copy.part);
+  const auto report = [&](const Landing& landing, const std::string& what) {
+    found_.push_back("Omnibus's Copy System Layout left less than its source held: document " +
+                     std::to_string(copy.document) + " view " + std::to_string(copy.part) + " system " +
+                     std::to_string(landing.system) + " " + what + " (from document " +
+                     std::to_string(copy.sourceDocument) + " view " + std::to_string(copy.sourcePart) +
+                     " system " + std::to_string(landing.sourceSystem) + ")");
+  };
   for (const Landing& landing : copy.landings) {
+    if (!landing.staves.empty()) {
+      const auto now = StaffList(*target, copy.part, landing.system);
+      bool same = now.size() == landing.staves.size();
+      for (std::size_t i = 0; same && i < now.size(); ++i)
+        same = now[i][0] == landing.staves[i][0] && now[i][1] == landing.staves[i][1] &&
+               (landing.staves[i][2] == 0 || now[i][2] == landing.staves[i][2]);
+      if (!same) {
+        std::string shown;
+        for (const auto& [staff, distance, size] : now)
+          shown += " " + std::to_string(staff) + "@" + std::to_string(distance) + "/" + std::to_string(size);
+        std::string was;
+        for (const auto& [staff, distance, size] : landing.staves)
+          was += " " + std::to_string(staff) + "@" + std::to_string(distance) + "/" + std::to_string(size);
+        report(landing, "has the staves" + shown + ", the source's" + was);
+        return;
+      }
+    }
     const auto now = systems.find(landing.system);
     for (const auto& [at, value] : landing.words) {
       const uint16_t held = now == systems.end() ? 0 : Word(now->second, at);
       if (now != systems.end() && held == value) continue;
-      found_.push_back("Omnibus's Copy System Layout left less than its source held: document " +
-                       std::to_string(copy.document) + " view " + std::to_string(copy.part) + " system " +
-                       std::to_string(landing.system) +
-                       (now == systems.end() ? std::string(" is gone")
-                                             : " holds " + std::to_string(held) + " at " + std::to_string(at)) +
-                       ", the source's " + std::to_string(value) + " (from document " +
-                       std::to_string(copy.sourceDocument) + " view " + std::to_string(copy.sourcePart) +
-                       " system " + std::to_string(landing.sourceSystem) + ")");
+      report(landing, (now == systems.end() ? std::string("is gone")
+                                            : "holds " + std::to_string(held) + " at " + std::to_string(at)) +
+                          ", the source's " + std::to_string(value));
       return;
     }
   }

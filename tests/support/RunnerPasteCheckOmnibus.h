@@ -4,8 +4,9 @@
 // Starting at System as it is from the first chosen one, and with Replicate once more for each pass, a span
 // of the chosen systems further on, as far as the target view's systems reach; there the target system holds
 // what the source system held before the copy of the layout values every copy carries (the record's words at
-// 18, 22, 24 and 26) and, with Include System Margins, of its margins (0, 6 and 20; its top and bottom are
-// placed again by the layout update that ends the copy). The check reads what the window shows as Go is
+// 18, 22, 24 and 26) and, with Include System Margins, of its margins (2, 4 and 20; its top and bottom are
+// placed again by the layout update that ends the copy); within one view also the source's staff list (each
+// slot's staff at its distance, and the size the source system gave a staff). The check reads what the window shows as Go is
 // pressed (the documents and views its pop-ups choose). It stays silent in Copy System Baselines, with two
 // such windows open, and where a field holds no number.
 #pragma once
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ class RunnerPasteCheckOmnibus {
     int32_t system;
     int32_t sourceSystem;
     std::vector<std::pair<std::size_t, uint16_t>> words;  // offset, value
+    std::vector<std::array<int32_t, 3>> staves;            // within one view: staff, distance, size (0: none)
   };
   struct Copy {
     uint16_t document = 0;
