@@ -26,6 +26,7 @@
 #include "tests/support/RandomSelection.h"
 #include "tests/support/WindowActions.h"
 #include "tests/support/RunnerPasteBias.h"
+#include "tests/support/RunnerPasteBiasOthers.h"
 #include "tests/support/RunnerUserHabits.h"
 
 namespace kivtest {
@@ -628,6 +629,7 @@ void CommandsAtRandom::Script(const std::string& plugIn, const std::vector<uint1
           break;
         }
       if (plugIn == "ferry") SetPasteKinds(window, choices, false, &actions_);  // RunnerPasteBias.h
+      if (plugIn == "courier" || plugIn == "omnibus") SetCopyChoices(window, choices, false, &actions_);
       ActOnWindow(host_, window, choices, modal || close, &actions_, plugIn, &memory_);
     });
 }
@@ -807,6 +809,7 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
 
 void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& faults, std::string* what) {
   Command command;
+  host_.SetPageView(false);  // the user works in page view only for the copies picked for it below
   // Often the plug-in of the command before (a copy, then a paste; a saved setting, then its item); else a
   // plug-in, or one item among all the plug-ins' items (an item of a plug-in of many items as often as one of
   // a plug-in of one).
@@ -817,6 +820,9 @@ void CommandsAtRandom::NewCommand(Choices& choices, std::vector<std::string>& fa
     if (standin::PluginModule* module = Module(command.plugIn)) picked = ItemOf(host_, *module, wanted);
   } else if (PicksFerry(choices)) {  // a paste the paste check judges (RunnerPasteBias.h)
     command.plugIn = "ferry";
+  } else if (bool pageView = false; PicksCopy(choices, &command.plugIn, &wanted, &pageView)) {
+    host_.SetPageView(pageView);  // a copy the paste checks judge (RunnerPasteBiasOthers.h)
+    if (standin::PluginModule* module = Module(command.plugIn)) picked = ItemOf(host_, *module, wanted);
   } else if (last_ && how < 8) {
     command.plugIn = last_->plugIn;
   } else if (how < 12) {
@@ -993,6 +999,7 @@ void CommandsAtRandom::BackToWindow(Choices& choices, std::vector<std::string>& 
       if (lyricShape) TickLyricAssignments(user, &actions_);
       SetPasteKinds(user, choices, true, &actions_, keepTimes || lyricShape);
     }
+    if (plugIn == "courier" || plugIn == "omnibus") SetCopyChoices(user, choices, true, &actions_);  // RunnerPasteBiasOthers.h
     ActOnWindow(host_, user, choices, close, &actions_, plugIn, &memory_);
     host_.Pump(100);
   }
@@ -1044,6 +1051,7 @@ std::vector<std::string> CommandsAtRandom::Run(Choices& choices, std::string* wh
   host_.TakeDefinitionsMadeTwice();
   host_.ClearAlerts();
   actions_.clear();
+  host_.SetPageView(false);
   paste_.Start();
   memory_.Clear();
   last_.reset();

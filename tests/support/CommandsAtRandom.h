@@ -28,6 +28,7 @@
 // its source held for the kinds ticked (articulations, tuplets, note values), where the landing is known
 // exactly (RunnerPasteCheck.h), with Ferry pastes that check can judge drawn more often (RunnerPasteBias.h:
 // sources over a second voice that runs on or a lyric slur, targets apart, the checked kinds ticked);
+// so are Courier's paste (titles) and Omnibus's Copy System Layout, drawn more often (RunnerPasteBiasOthers.h);
 // after a command of Capo, Braid, Tether or Omnibus's Add ... Ties, what it
 // must leave of the music (RunnerOracles.h): Capo's notes moved by its interval, Braid's notes kept at
 // their times and voices (in Replace In Target all but the target's in the measures it cleared), new tie

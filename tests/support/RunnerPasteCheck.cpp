@@ -121,6 +121,60 @@ std::string Where(uint16_t staff, uint16_t measure, const EXENTRY& entry) {
 
 }  // namespace
 
+namespace pasterule {
+
+bool LastPressed(const std::string& actions, std::size_t scanned, uint16_t dialog, int32_t control) {
+  const std::string line = "press " + std::to_string(dialog) + ":" + std::to_string(control) + "\n";
+  return actions.size() >= line.size() && actions.size() - line.size() >= scanned &&
+         actions.compare(actions.size() - line.size(), line.size(), line) == 0 &&
+         (actions.size() == line.size() || actions[actions.size() - line.size() - 1] == '\n');
+}
+
+bool Kept(const std::vector<standin::EditEvent>& edits, std::size_t at) {
+  int depth = 0;
+  for (std::size_t i = at; i < edits.size(); ++i) {
+    depth += edits[i].kind == standin::EditEvent::kStart ? 1 : -1;
+    if (depth == 0) return edits[i].kind == standin::EditEvent::kEnd;
+  }
+  return false;
+}
+
+// A number field as the window reads it: digits alone (none: the check doesn't judge).
+std::optional<int32_t> TypedNumber(const std::u16string& text) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int32_t value = 0;
+  for (const char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return std::nullopt;
+    value = value * 10 + (unit - u'0');
+  }
+  return value;
+}
+
+// The views as the part pop-ups list them: the score and its parts by their place in
+// the lists of parts (of two at one place, the later walked).
+std::vector<int16_t> ListedViews(const standin::Document& document) {
+  std::vector<int16_t> walked = {0};
+  for (const int16_t part : document.Parts()) walked.push_back(part);
+  std::map<int16_t, int16_t> byOrder;
+  for (const int16_t part : walked) {
+    const standin::Bytes* bytes = document.Records().Find(standin::Tag("Dpto"), standin::RecordKey{part, -1, 0});
+    if (!bytes || bytes->size() < 4) return {};
+    byOrder[static_cast<int16_t>((*bytes)[2] | (*bytes)[3] << 8)] = part;
+  }
+  std::vector<int16_t> views;
+  for (const auto& [order, part] : byOrder) views.push_back(part);
+  return views;
+}
+
+int OpenWindows(standin::Host& host, uint16_t dialog) {
+  int windows = 0;
+  for (const auto& [window, id] : host.Dialogs().OpenWindows())
+    if (id == dialog) ++windows;
+  return windows;
+}
+
+}  // namespace pasterule
+
 RunnerPasteCheck::RunnerPasteCheck(standin::Host& host, const std::string& actions)
     : host_(host), actions_(actions) {}
 
@@ -136,6 +190,8 @@ void RunnerPasteCheck::Start() {
   stale_.clear();
   pending_.reset();
   found_.clear();
+  courier_.Start();
+  omnibus_.Start();
   // Every outermost edit is met as it starts: a paste's target as it found it is kept then.
   host_.WatchCalls([this](const char* function) {
     if (std::strcmp(function, "FX_StartFinaleEdit_UTF16") == 0 && host_.OpenEdits() == 0) EditStarts();
@@ -197,10 +253,9 @@ void RunnerPasteCheck::EditStarts() {
   Finish();
   Observe();
   // The edit is a paste when the last thing the user did was press Paste, and no edit came of that press yet.
-  const std::string line = PressLine(kPaste) + "\n";
-  const bool pasted = actions_.size() >= line.size() && actions_.size() - line.size() >= scanned_ &&
-                      actions_.compare(actions_.size() - line.size(), line.size(), line) == 0 &&
-                      (actions_.size() == line.size() || actions_[actions_.size() - line.size() - 1] == '\n');
+  const bool pasted = pasterule::LastPressed(actions_, scanned_, kFerryWindow, kPaste);
+  courier_.EditStarts(scanned_);
+  omnibus_.EditStarts(scanned_);
   scanned_ = actions_.size();
   if (!pasted || !window_ || !known_ || !source_) return;
   const std::optional<Region> target = CurrentSelection();
@@ -225,21 +280,12 @@ void RunnerPasteCheck::EditStarts() {
 }
 
 void RunnerPasteCheck::Finish() {
+  courier_.Finish();
+  omnibus_.Finish();
   if (!pending_ || host_.OpenEdits() != 0) return;
   const Paste paste = std::move(*pending_);
   pending_.reset();
-  // Whether the edit that began with it was kept.
-  const std::vector<standin::EditEvent>& edits = host_.Edits();
-  int depth = 0;
-  bool kept = false;
-  for (std::size_t i = paste.editAt; i < edits.size(); ++i) {
-    depth += edits[i].kind == standin::EditEvent::kStart ? 1 : -1;
-    if (depth == 0) {
-      kept = edits[i].kind == standin::EditEvent::kEnd;
-      break;
-    }
-  }
-  if (kept) Hold(paste);
+  if (pasterule::Kept(host_.Edits(), paste.editAt)) Hold(paste);
 }
 
 void RunnerPasteCheck::Hold(const Paste& paste) {
@@ -412,6 +458,8 @@ void RunnerPasteCheck::Settle(const std::string& when, std::vector<std::string>&
   scanned_ = actions_.size();
   for (const std::string& fault : found_) faults.push_back(when + ": " + fault);
   found_.clear();
+  courier_.Settle(when, faults);
+  omnibus_.Settle(when, faults);
 }
 
 }  // namespace kivtest

@@ -12,7 +12,8 @@
 // changed) and only articulations are held. It stays silent elsewhere: a source it can't be sure of (two
 // Ferry windows, the item chosen again while one is open, a layer hidden), Paste Attributes Only, a part's
 // view or another staff list, another document (its definitions are others), a source and target that share
-// a staff's measures, staves in their own time.
+// a staff's measures, staves in their own time. The same rule holds Courier's paste of page titles
+// (RunnerPasteCheckCourier.h) and Omnibus's Copy System Layout (RunnerPasteCheckOmnibus.h); each meets a paste as its edit starts and judge it once the host kept it.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +26,29 @@
 #include <vector>
 
 #include "library/host/KivHostRecords.h"
+#include "standin/host/Document.h"
 #include "standin/host/Frames.h"
 #include "standin/host/Host.h"
+#include "tests/support/RunnerPasteCheckCourier.h"
+#include "tests/support/RunnerPasteCheckOmnibus.h"
 
 namespace kivtest {
+
+// What the paste checks share: how a paste is met and when it is judged.
+namespace pasterule {
+// Whether the user's last action, read from `scanned` on, was a press of the control in that dialog.
+bool LastPressed(const std::string& actions, std::size_t scanned, uint16_t dialog, int32_t control);
+// Whether the outermost edit that started at that index of the host's edit events ended kept (not
+// cancelled); false while it is open.
+bool Kept(const std::vector<standin::EditEvent>& edits, std::size_t at);
+// How many windows of that dialog are open (a press in one of two can't be told from one in the other).
+int OpenWindows(standin::Host& host, uint16_t dialog);
+// A number field as a window reads it: digits alone (anything else: none, and the check doesn't judge).
+std::optional<int32_t> TypedNumber(const std::u16string& text);
+// The views of a document as the library's part pop-ups list them (score and parts): by their place in the
+// lists of parts, of two at one place the later walked. Empty when a part's record is missing.
+std::vector<int16_t> ListedViews(const standin::Document& document);
+}  // namespace pasterule
 
 class RunnerPasteCheck {
  public:
@@ -82,6 +102,8 @@ class RunnerPasteCheck {
   std::optional<Region> source_;
   std::optional<Paste> pending_;
   std::vector<std::string> found_;
+  RunnerPasteCheckCourier courier_{host_, actions_};  // Courier's pastes of page titles
+  RunnerPasteCheckOmnibus omnibus_{host_, actions_};  // Omnibus's copies of system layouts
 };
 
 }  // namespace kivtest
