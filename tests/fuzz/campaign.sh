@@ -17,16 +17,23 @@ build=${KIV_CAMPAIGN_BUILD:-$tree/build/fuzz}
 target=$build/tests/fuzz/fuzz_commands_at_random
 
 summary() {
-  local run cpu inputs total=0
+  local run cpu inputs total=0 allInputs=0
   for run in "$dir"/p*/; do
     run=${run%/}
     cpu=$(cat "$run/cpu" 2>/dev/null || echo "?")
-    inputs=$(cat "$run"/s*/log | grep -o 'commands at random: [0-9]* inputs' | awk '{ n += $4 } END { if (NR) print n }' || true)
+    # Each start's inputs: libFuzzer's final count, which it prints at a finding and at its memory limit too,
+    # else (a start stopped from outside) the last count of its progress lines.
+    inputs=$(for log in "$run"/s*/log; do
+               grep -o 'number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 |
+                 grep . || grep -oE '^#[0-9]+' "$log" | tr -d '#' | tail -1
+             done | awk '{ n += $1 } END { if (NR) print n }' || true)
     printf '%s: %s s of CPU, %s starts, %s inputs, %s findings\n' "$(basename "$run")" "$cpu" \
       "$(ls -d "$run"/s* | wc -l)" "${inputs:-?}" "$(cat "$run"/s*/log | grep -c '^commands at random (input' || true)"
     [ "$cpu" = "?" ] || total=$((total + cpu))
+    allInputs=$((allInputs + ${inputs:-0}))
   done
-  printf 'all: %d s of CPU (%s core-hours)\n\n' "$total" "$(awk -v t="$total" 'BEGIN { printf "%.2f", t / 3600 }')"
+  printf 'all: %d s of CPU (%s core-hours), %d inputs\n\n' "$total" "$(awk -v t="$total" 'BEGIN { printf "%.2f", t / 3600 }')" \
+    "$allInputs"
   # A finding's lines of what was found (indented under its report), made alike across documents, measures
   # and counts (every whole number a word of its own becomes #), grouped, each with its first input.
   for log in "$dir"/p*/s*/log; do
