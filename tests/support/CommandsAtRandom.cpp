@@ -781,9 +781,9 @@ void CommandsAtRandom::Repeat(Command& command, Choices& choices, std::vector<st
                          was->second.frames == now.frames;
       if (!equal && !RepeatChangesByDesign(command.plugIn, host_, logged))
         faults.push_back(which + " changed again\n  " +
-                         (was->second.records == now.records
-                              ? std::string("its views or music")
-                              : standin::DiffStores(was->second.records, now.records)));
+                         (was->second.records != now.records   ? standin::DiffStores(was->second.records, now.records)
+                          : was->second.frames != now.frames ? "its music\n" + standin::DiffFrames(was->second.frames, now.frames)
+                                                             : std::string("its views")));
     }
     if (const auto was = counts.find(document->Id()); was != counts.end()) {
       std::map<std::string, std::size_t> before = was->second;
