@@ -8,6 +8,8 @@
 //   3. runs of rests (BraidRests.cpp, BraidPlacement.cpp): each run of one voice's destination rests takes
 //      the source entries of that voice that fill its time exactly, when music is among them (a second
 //      voice goes along with the entry that launches it, or the run stays as it is);
+//      when music filled a run, the chords are looked for once more: a moved entry may stand at the time of
+//      a source entry of its voice that stays (two second voices meeting in the source);
 //   4. expressions (BraidMerge.cpp): the source layer's expressions at moved entries go to the destination.
 // Every source entry whose music moved becomes a rest of its note value (hidden with Hide Added Rests), or
 // goes when it is a grace note; its details and smart-shape marks follow it (Settle). Any refusal of the

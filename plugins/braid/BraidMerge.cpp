@@ -72,7 +72,13 @@ uint16_t LayerMerge::Run() {
   if (!Chords()) return 0;
   bool reduce = false;
   if (!RestsForPartlySelectedMeasure(&reduce)) return 0;
+  const std::size_t chorded = moved_.size();
   if (!FillRests(reduce)) return 0;
+  // Music that filled a run of rests may now stand at the time of a source entry of its voice that stays
+  // (a second voice that runs on past its launcher meets the next launcher's there): the chords are looked
+  // for once more, as a run again would, so that one run merges all it can. A chord adds notes only, so it
+  // opens no run of rests: once more is enough.
+  if (moved_.size() > chorded && !Chords()) return 0;
   ties_.Merged(destination_);
   return MoveExpressions();
 }

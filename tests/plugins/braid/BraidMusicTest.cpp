@@ -483,5 +483,26 @@ TEST_F(BraidMusicTest, InALinkedPartTheSlursOfMovedEntriesFollowThemInEveryView)
   }
 }
 
+// A second voice that runs on past the entry that launches it meets the second voice of the next launcher:
+// when that launcher's music fills the destination's rests, the note of the first second voice at the time
+// of the moved one joins it as a chord in the same run, so that running the merge again finds nothing more.
+TEST_F(BraidMusicTest, MusicThatFillsRestsTakesTheOtherSecondVoiceAtItsTimeAsAChord) {
+  standin::Document& doc = standin::Score()
+                               .Measures(1)
+                               .Music(1, 1, "2:c5@11 2r@12")
+                               .Music(1, 1, 2, "^2:c5@1 _2:e4@2 _2:g4@3 ^2:d5@4 _2:a4@5")
+                               .Build(host);
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  const std::string merged = Music(doc, 1, 1, 0);
+  const std::string left = Music(doc, 1, 1, 1);
+  EXPECT_EQ(merged, "2:c5@11 ^2:d5@13 _2:g4=2+a4=1@14");
+  EXPECT_EQ(left, "^2:c5@1 _2:e4@2 _2r{80000800}@3 ^2r{80000800}@4 _2r{80000800}@5");
+  EXPECT_EQ(standin::CheckIntegrity(doc), std::vector<std::string>{});
+  Merge(doc, {.source = 1, .destination = 0}, "1:1.0-1:1.end");
+  EXPECT_EQ(Music(doc, 1, 1, 0), merged) << "run again";
+  EXPECT_EQ(Music(doc, 1, 1, 1), left) << "run again";
+  EXPECT_EQ(Alerts(), std::vector<std::string>{});
+}
+
 }  // namespace braid_music_test
 }  // namespace kivtest
